@@ -1,0 +1,79 @@
+# One helper per target kind, so that each folder's CMakeLists.txt stays a few lines.
+#
+#   pv_add_library(pv_rtl DEPENDS ... [QT Core Gui ...] [SOURCES ...])
+#     A static library. Without SOURCES it takes every *.cpp of the folder
+#     (and *.ui with AUTOUIC), so adding a file needs no CMake edit.
+#   pv_add_executable(Pennaverde3 DEPENDS ... SOURCES ...)   -> build/dist/
+#   pv_add_module(Postino DEPENDS ... SOURCES ...)            -> build/dist/libs/X.so
+#   pv_add_tests(DEPENDS ...)
+#     One test executable per tests/<folder>/test_*.cpp, run through the
+#     isolation wrapper (own HOME and XDG folders, offscreen Qt).
+
+function(_pv_sources out)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp
+                                   ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*/*.ui)
+  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
+function(_pv_link target)
+  cmake_parse_arguments(A "" "" "DEPENDS;QT" ${ARGN})
+  foreach(m IN LISTS A_QT)
+    target_link_libraries(${target} PUBLIC Qt6::${m})
+  endforeach()
+  if(A_QT)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+  endif()
+  target_link_libraries(${target} PUBLIC ${A_DEPENDS})
+endfunction()
+
+function(pv_add_library name)
+  cmake_parse_arguments(A "" "" "DEPENDS;QT;SOURCES" ${ARGN})
+  if(NOT A_SOURCES)
+    _pv_sources(A_SOURCES)
+  endif()
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  _pv_link(${name} DEPENDS ${A_DEPENDS} QT ${A_QT})
+endfunction()
+
+function(pv_add_executable name)
+  cmake_parse_arguments(A "" "" "DEPENDS;QT;SOURCES" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  _pv_link(${name} DEPENDS ${A_DEPENDS} QT ${A_QT})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PV_DIST_DIR}
+                                           BUILD_RPATH "$ORIGIN/libs")
+  add_dependencies(${name} pv_resources)
+endfunction()
+
+function(pv_add_module name)
+  cmake_parse_arguments(A "" "" "DEPENDS;QT;SOURCES" ${ARGN})
+  if(NOT A_SOURCES)
+    _pv_sources(A_SOURCES)
+  endif()
+  add_library(${name} MODULE ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  _pv_link(${name} DEPENDS ${A_DEPENDS} QT ${A_QT})
+  set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${PV_LIBS_DIR})
+endfunction()
+
+function(pv_add_tests)
+  cmake_parse_arguments(A "" "" "DEPENDS;QT" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" prefix "${rel}")
+  foreach(src IN LISTS tests)
+    get_filename_component(stem ${src} NAME_WE)
+    set(t ${prefix}_${stem})
+    add_executable(${t} ${src})
+    target_include_directories(${t} PRIVATE ${PROJECT_SOURCE_DIR})
+    _pv_link(${t} DEPENDS ${A_DEPENDS} pv_testsupport GTest::gtest GTest::gmock QT ${A_QT})
+    target_compile_definitions(${t} PRIVATE PV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                            PV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
+                                            PV_SHARED_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/../shared/fixtures"
+                                            PV_DIST_DIR="${PV_DIST_DIR}")
+    add_test(NAME ${t} COMMAND ${PROJECT_SOURCE_DIR}/tests/isolated.sh $<TARGET_FILE:${t}>)
+    set_tests_properties(${t} PROPERTIES LABELS "${prefix}" TIMEOUT 600)
+  endforeach()
+endfunction()
