@@ -1,18 +1,25 @@
 # One helper per target kind, so that each folder's CMakeLists.txt stays a few lines.
 #
-#   pv_add_library(pv_rtl DEPENDS ... [QT Core Gui ...] [SOURCES ...])
-#     A static library. Without SOURCES it takes every *.cpp of the folder
-#     (and *.ui with AUTOUIC), so adding a file needs no CMake edit.
+#   pv_add_library(pv_rtl DEPENDS ... [QT Core Gui ...] [SOURCES ...] [UI])
+#     A static library. Without SOURCES it takes every *.cpp of the folder and
+#     its role sub-folders, except ui/ and main.cpp, so adding a file needs no
+#     CMake edit. With UI it takes the folder's ui/ sub-folder instead: windows
+#     live there, in a target of their own that alone links Qt Widgets.
 #   pv_add_executable(Pennaverde3 DEPENDS ... SOURCES ...)   -> build/dist/
 #   pv_add_module(Postino DEPENDS ... SOURCES ...)            -> build/dist/libs/X.so
 #   pv_add_tests(DEPENDS ...)
 #     One test executable per tests/<folder>/test_*.cpp, run through the
 #     isolation wrapper (own HOME and XDG folders, offscreen Qt).
 
-function(_pv_sources out)
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp
-                                   ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*/*.ui)
-  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+function(_pv_sources out ui)
+  set(d ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ui)
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${d}/ui/*.cpp ${d}/ui/*.ui ${d}/ui/*.qrc)
+  else()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${d}/*.cpp)
+    list(FILTER srcs EXCLUDE REGEX "^${d}/ui/")
+    list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  endif()
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
@@ -28,9 +35,16 @@ function(_pv_link target)
 endfunction()
 
 function(pv_add_library name)
-  cmake_parse_arguments(A "" "" "DEPENDS;QT;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "UI" "" "DEPENDS;QT;SOURCES" ${ARGN})
   if(NOT A_SOURCES)
-    _pv_sources(A_SOURCES)
+    _pv_sources(A_SOURCES "${A_UI}")
+  endif()
+  if(NOT A_SOURCES)
+    # A folder whose first sources are still to come: a header-only stand-in.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${A_DEPENDS})
+    return()
   endif()
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -50,7 +64,7 @@ endfunction()
 function(pv_add_module name)
   cmake_parse_arguments(A "" "" "DEPENDS;QT;SOURCES" ${ARGN})
   if(NOT A_SOURCES)
-    _pv_sources(A_SOURCES)
+    _pv_sources(A_SOURCES FALSE)
   endif()
   add_library(${name} MODULE ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
