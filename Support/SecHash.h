@@ -1,0 +1,37 @@
+// SHA-1 digest of a file, as five 32-bit words H0 to H4 (the standard digest
+// read big-endian, four bytes a word). The enciphered settings take their
+// per-installation key from the digest of "Support.dat".
+#pragma once
+
+#include "platform/rtl/Exceptions.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace support {
+
+class ESecHashException : public rtl::Exception {
+public:
+    explicit ESecHashException(const std::string& message,
+                               std::source_location where = std::source_location::current())
+        : rtl::Exception(message, where) {}
+    const char* ClassName() const noexcept override { return "ESecHashException"; }
+};
+
+class TSecHash {
+public:
+    using Digest = std::array<std::uint32_t, 5>;
+
+    // Digest of the file's bytes. A file that cannot be opened raises
+    // ESecHashException "File not found !"; a read error rtl::EReadError.
+    Digest HashFile(const std::string& path);
+
+    // The words of the last digest (zero before the first).
+    const Digest& Risultato() const { return h_; }
+
+private:
+    Digest h_{};
+};
+
+} // namespace support
