@@ -1,0 +1,184 @@
+// Path texts, the case-tolerant resolver and the name sanitiser. Names are
+// compared without case for ASCII and the Latin-1 letters written in UTF-8
+// (À..Þ against à..þ), which covers the names an Italian user gives files.
+#include "platform/rtl/Paths.h"
+
+#include "platform/rtl/Exceptions.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace rtl {
+
+std::string IncludeTrailingPathDelimiter(std::string_view path)
+{
+    std::string result(path);
+    if (!result.empty() && result.back() != PathDelim)
+        result += PathDelim;
+    return result;
+}
+
+std::string ExcludeTrailingPathDelimiter(std::string_view path)
+{
+    std::string result(path);
+    if (result.size() > 1 && result.back() == PathDelim)
+        result.pop_back();
+    return result;
+}
+
+std::string TranslateWindowsPath(std::string_view path)
+{
+    std::string result(path);
+    std::replace(result.begin(), result.end(), '\\', PathDelim);
+    return result;
+}
+
+std::string ExtractFilePath(std::string_view path)
+{
+    const auto slash = path.rfind(PathDelim);
+    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+std::string ExtractFileName(std::string_view path)
+{
+    const auto slash = path.rfind(PathDelim);
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string ExtractFileExt(std::string_view path)
+{
+    const auto slash = path.rfind(PathDelim);
+    const auto dot = path.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return {};
+    return std::string(path.substr(dot));
+}
+
+std::string ChangeFileExt(std::string_view path, std::string_view ext)
+{
+    const std::string current = ExtractFileExt(path);
+    return std::string(path.substr(0, path.size() - current.size())) + std::string(ext);
+}
+
+namespace {
+
+// Lower case for ASCII and for the UTF-8 Latin-1 capitals U+00C0..U+00DE (not U+00D7).
+std::string FoldCase(std::string_view text)
+{
+    std::string folded(text);
+    for (std::size_t i = 0; i < folded.size(); ++i) {
+        const auto c = static_cast<unsigned char>(folded[i]);
+        if (c >= 'A' && c <= 'Z') {
+            folded[i] = static_cast<char>(c + 32);
+        } else if (c == 0xC3 && i + 1 < folded.size()) {
+            const auto next = static_cast<unsigned char>(folded[i + 1]);
+            if (next >= 0x80 && next <= 0x9E && next != 0x97)
+                folded[i + 1] = static_cast<char>(next + 0x20);
+            ++i;
+        }
+    }
+    return folded;
+}
+
+bool Exists(const fs::path& p)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+// The entry of folder whose name matches name without case, if any.
+std::optional<std::string> FindEntry(const fs::path& folder, const std::string& name)
+{
+    const std::string wanted = FoldCase(name);
+    std::optional<std::string> best;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::string entry = it->path().filename().string();
+        if (FoldCase(entry) == wanted && (!best || entry < *best))
+            best = std::move(entry);
+    }
+    return best;
+}
+
+} // namespace
+
+std::string ResolvePathCase(std::string_view path)
+{
+    const std::string given(path);
+    if (given.empty() || Exists(given))
+        return given;
+
+    std::string resolved = given.front() == PathDelim ? "/" : "";
+    std::size_t start = 0;
+    while (start <= given.size()) {
+        auto end = given.find(PathDelim, start);
+        if (end == std::string::npos)
+            end = given.size();
+        const std::string part = given.substr(start, end - start);
+        if (!part.empty()) {
+            std::string candidate = resolved + part;
+            if (part != "." && part != ".." && !Exists(candidate)) {
+                const auto entry = FindEntry(resolved, part);
+                if (!entry)
+                    return given;
+                candidate = resolved + *entry;
+            }
+            resolved = candidate;
+            if (end < given.size())
+                resolved += PathDelim;
+        }
+        start = end + 1;
+    }
+    return resolved;
+}
+
+bool FileExists(std::string_view path)
+{
+    std::error_code ec;
+    return fs::is_regular_file(ResolvePathCase(path), ec);
+}
+
+bool DirectoryExists(std::string_view path)
+{
+    std::error_code ec;
+    return fs::is_directory(ResolvePathCase(path), ec);
+}
+
+std::string FileNameError(std::string_view name)
+{
+    const std::string shown(name);
+    if (name.empty())
+        return "Il nome non può essere vuoto.";
+    if (name == "." || name == "..")
+        return "Il nome \"" + shown + "\" non è ammesso.";
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return "Il nome \"" + shown + "\" contiene un carattere di controllo, che non è ammesso.";
+        if (std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos)
+            return "Il nome \"" + shown + "\" contiene il carattere " + std::string(1, c) +
+                   ", che non è ammesso nei nomi di file e cartelle (\\ / : * ? \" < > |).";
+    }
+    return {};
+}
+
+std::string SafeFilePath(std::string_view folder, std::string_view name)
+{
+    if (const std::string error = FileNameError(name); !error.empty())
+        throw Exception(error);
+    const std::string base = IncludeTrailingPathDelimiter(folder);
+    const std::string result = base + std::string(name);
+    // The checks above already keep the name to one component; this states the
+    // promise once more on the normalised paths.
+    const fs::path normalBase = fs::path(base.empty() ? "./" : base).lexically_normal();
+    const fs::path normalResult = fs::path(base.empty() ? "./" + result : result).lexically_normal();
+    if (normalResult.parent_path() != normalBase.parent_path() || normalResult.filename().empty())
+        throw Exception("Il percorso \"" + result + "\" uscirebbe dalla cartella \"" + base + "\".");
+    return result;
+}
+
+} // namespace rtl
