@@ -1,0 +1,376 @@
+// Lines are kept as read (comments and blank lines included) so that a write
+// changes only its own line; the sections are found by scanning, which is cheap
+// for files of settings. The lock file is opened per call, so the flock also
+// orders threads of one process that use different objects on the same file.
+#include "platform/rtl/IniFile.h"
+
+#include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/Cp1252.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Paths.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rtl {
+
+namespace {
+
+std::string Trim(std::string_view s)
+{
+    const auto primo = s.find_first_not_of(" \t\r\n\v\f");
+    if (primo == std::string_view::npos)
+        return {};
+    const auto ultimo = s.find_last_not_of(" \t\r\n\v\f");
+    return std::string(s.substr(primo, ultimo - primo + 1));
+}
+
+bool StessoNome(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// "[name]" -> name; false for other lines.
+bool Intestazione(const std::string& riga, std::string& nome)
+{
+    const std::string t = Trim(riga);
+    if (t.size() < 2 || t.front() != '[')
+        return false;
+    const auto chiusa = t.find(']');
+    if (chiusa == std::string::npos)
+        return false;
+    nome = Trim(std::string_view(t).substr(1, chiusa - 1));
+    return true;
+}
+
+// "key = value" -> key and value, trimmed; false for comments and lines without "=".
+bool Voce(const std::string& riga, std::string& chiave, std::string& valore)
+{
+    const auto uguale = riga.find('=');
+    if (uguale == std::string::npos)
+        return false;
+    chiave = Trim(std::string_view(riga).substr(0, uguale));
+    if (chiave.empty() || chiave.front() == ';')
+        return false;
+    valore = Trim(std::string_view(riga).substr(uguale + 1));
+    return true;
+}
+
+// A lock held for the length of one call: shared for reads, exclusive for writes.
+class Blocco {
+public:
+    Blocco(const std::string& percorso, bool esclusivo)
+    {
+        fd_ = ::open(percorso.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0 && !esclusivo)
+            fd_ = ::open(percorso.c_str(), O_RDONLY | O_CLOEXEC); // a read-only folder
+        if (fd_ < 0) {
+            errore_ = errno;
+            return;
+        }
+        while (::flock(fd_, esclusivo ? LOCK_EX : LOCK_SH) != 0) {
+            if (errno != EINTR) {
+                errore_ = errno;
+                break;
+            }
+        }
+    }
+    ~Blocco()
+    {
+        if (fd_ >= 0)
+            ::close(fd_); // releases the flock
+    }
+    Blocco(const Blocco&) = delete;
+    Blocco& operator=(const Blocco&) = delete;
+    int Errore() const { return errore_; }
+
+private:
+    int fd_ = -1;
+    int errore_ = 0;
+};
+
+void ControllaNome(const std::string& nome, bool sezione)
+{
+    const std::string t = Trim(nome);
+    const bool vietato = t.empty() || t.find_first_of("\r\n") != std::string::npos ||
+                         (sezione ? t.find(']') != std::string::npos
+                                  : (t.find('=') != std::string::npos || t.front() == '[' ||
+                                     t.front() == ';'));
+    if (vietato)
+        throw EWriteError("Nome non valido per un file di impostazioni: \"" + nome + "\"");
+}
+
+} // namespace
+
+TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
+
+bool TIniFile::Aggiorna() const
+{
+    const std::string percorso = ResolvePathCase(fileName_);
+    Impronta nuova;
+    struct stat st {};
+    if (::stat(percorso.c_str(), &st) == 0) {
+        nuova.esiste = true;
+        nuova.dispositivo = st.st_dev;
+        nuova.inode = st.st_ino;
+        nuova.dimensione = st.st_size;
+        nuova.secondi = st.st_mtim.tv_sec;
+        nuova.nanosecondi = st.st_mtim.tv_nsec;
+    }
+    if (caricato_ && nuova == impronta_)
+        return true;
+    if (!nuova.esiste) {
+        lines_.clear();
+        impronta_ = nuova;
+        caricato_ = true;
+        return true;
+    }
+
+    const int fd = ::open(percorso.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::string bytes;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+
+    const std::string testo = TextFromFileBytes(bytes);
+    lines_.clear();
+    std::size_t inizio = 0;
+    for (std::size_t i = 0; i < testo.size(); ++i) {
+        if (testo[i] == '\r' || testo[i] == '\n') {
+            lines_.push_back(testo.substr(inizio, i - inizio));
+            if (testo[i] == '\r' && i + 1 < testo.size() && testo[i + 1] == '\n')
+                ++i;
+            inizio = i + 1;
+        }
+    }
+    if (inizio < testo.size())
+        lines_.push_back(testo.substr(inizio)); // a last line without its line end
+    impronta_ = nuova;
+    caricato_ = true;
+    return true;
+}
+
+void TIniFile::Salva()
+{
+    std::string testo;
+    for (const std::string& riga : lines_) {
+        testo += riga;
+        testo += "\r\n";
+    }
+    caricato_ = false; // on failure, the next call reads the file as it is
+    AtomicSave(fileName_, testo);
+    Aggiorna();
+}
+
+std::vector<TIniFile::Sezione> TIniFile::Sezioni() const
+{
+    std::vector<Sezione> out;
+    std::string nome;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (!Intestazione(lines_[i], nome))
+            continue;
+        if (!out.empty())
+            out.back().fine = i;
+        out.push_back({nome, i, lines_.size()});
+    }
+    return out;
+}
+
+const TIniFile::Sezione* TIniFile::TrovaSezione(const std::vector<Sezione>& sezioni,
+                                                const std::string& nome) const
+{
+    const std::string cercato = Trim(nome);
+    for (const Sezione& s : sezioni)
+        if (StessoNome(s.nome, cercato))
+            return &s;
+    return nullptr;
+}
+
+std::size_t TIniFile::TrovaChiave(const Sezione& sezione, const std::string& ident) const
+{
+    const std::string cercata = Trim(ident);
+    std::string chiave, valore;
+    for (std::size_t i = sezione.intestazione + 1; i < sezione.fine; ++i)
+        if (Voce(lines_[i], chiave, valore) && StessoNome(chiave, cercata))
+            return i;
+    return std::string::npos;
+}
+
+std::string TIniFile::ReadString(const std::string& section, const std::string& ident,
+                                 const std::string& defaultValue) const
+{
+    std::lock_guard<std::mutex> guardia(mutex_);
+    Blocco blocco(ResolvePathCase(fileName_) + ".lock", false);
+    if (!Aggiorna())
+        return defaultValue;
+    const auto sezioni = Sezioni();
+    const Sezione* s = TrovaSezione(sezioni, section);
+    if (!s)
+        return defaultValue;
+    const std::size_t riga = TrovaChiave(*s, ident);
+    if (riga == std::string::npos)
+        return defaultValue;
+    std::string chiave, valore;
+    Voce(lines_[riga], chiave, valore);
+    return valore;
+}
+
+void TIniFile::WriteString(const std::string& section, const std::string& ident,
+                           const std::string& value)
+{
+    ControllaNome(section, true);
+    ControllaNome(ident, false);
+    if (value.find_first_of("\r\n") != std::string::npos)
+        throw EWriteError("Un valore delle impostazioni non può contenere un a capo (" + section +
+                          ", " + ident + ")");
+
+    std::lock_guard<std::mutex> guardia(mutex_);
+    Blocco blocco(ResolvePathCase(fileName_) + ".lock", true);
+    if (blocco.Errore() != 0)
+        throw EWriteError("Impossibile salvare il file \"" + fileName_ + "\". " +
+                          std::strerror(blocco.Errore()));
+    if (!Aggiorna())
+        throw EReadError("Impossibile leggere il file \"" + fileName_ + "\".");
+
+    const auto sezioni = Sezioni();
+    const Sezione* s = TrovaSezione(sezioni, section);
+    const std::string nuovaRiga = Trim(ident) + "=" + Trim(value);
+    if (!s) {
+        if (!lines_.empty() && !Trim(lines_.back()).empty())
+            lines_.emplace_back();
+        lines_.push_back("[" + Trim(section) + "]");
+        lines_.push_back(nuovaRiga);
+    } else {
+        const std::size_t riga = TrovaChiave(*s, ident);
+        if (riga != std::string::npos) {
+            std::string chiave, vecchio;
+            Voce(lines_[riga], chiave, vecchio);
+            if (vecchio == Trim(value))
+                return;
+            lines_[riga] = chiave + "=" + Trim(value);
+        } else {
+            // after the section's last non-blank line, so blank separators stay in place
+            std::size_t dopo = s->intestazione + 1;
+            for (std::size_t i = s->intestazione + 1; i < s->fine; ++i)
+                if (!Trim(lines_[i]).empty())
+                    dopo = i + 1;
+            lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(dopo), nuovaRiga);
+        }
+    }
+    Salva();
+}
+
+std::vector<std::string> TIniFile::ReadSections() const
+{
+    std::lock_guard<std::mutex> guardia(mutex_);
+    Blocco blocco(ResolvePathCase(fileName_) + ".lock", false);
+    std::vector<std::string> out;
+    if (!Aggiorna())
+        return out;
+    const auto sezioni = Sezioni();
+    for (const Sezione& s : sezioni)
+        if (TrovaSezione(sezioni, s.nome) == &s)
+            out.push_back(s.nome);
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>>
+TIniFile::ReadSectionValues(const std::string& section) const
+{
+    std::lock_guard<std::mutex> guardia(mutex_);
+    Blocco blocco(ResolvePathCase(fileName_) + ".lock", false);
+    std::vector<std::pair<std::string, std::string>> out;
+    if (!Aggiorna())
+        return out;
+    const auto sezioni = Sezioni();
+    const Sezione* s = TrovaSezione(sezioni, section);
+    if (!s)
+        return out;
+    std::string chiave, valore;
+    for (std::size_t i = s->intestazione + 1; i < s->fine; ++i) {
+        if (!Voce(lines_[i], chiave, valore))
+            continue;
+        bool doppia = false;
+        for (const auto& gia : out)
+            doppia = doppia || StessoNome(gia.first, chiave);
+        if (!doppia)
+            out.emplace_back(chiave, valore);
+    }
+    return out;
+}
+
+std::vector<std::string> TIniFile::ReadSection(const std::string& section) const
+{
+    std::vector<std::string> out;
+    for (auto& voce : ReadSectionValues(section))
+        out.push_back(std::move(voce.first));
+    return out;
+}
+
+bool TIniFile::SectionExists(const std::string& section) const
+{
+    for (const std::string& s : ReadSections())
+        if (StessoNome(s, Trim(section)))
+            return true;
+    return false;
+}
+
+bool TIniFile::ValueExists(const std::string& section, const std::string& ident) const
+{
+    for (const std::string& k : ReadSection(section))
+        if (StessoNome(k, Trim(ident)))
+            return true;
+    return false;
+}
+
+void TIniFile::DeleteKey(const std::string& section, const std::string& ident)
+{
+    std::lock_guard<std::mutex> guardia(mutex_);
+    Blocco blocco(ResolvePathCase(fileName_) + ".lock", true);
+    if (!Aggiorna())
+        throw EReadError("Impossibile leggere il file \"" + fileName_ + "\".");
+    const auto sezioni = Sezioni();
+    const Sezione* s = TrovaSezione(sezioni, section);
+    if (!s)
+        return;
+    const std::size_t riga = TrovaChiave(*s, ident);
+    if (riga == std::string::npos)
+        return;
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(riga));
+    Salva();
+}
+
+void TIniFile::EraseSection(const std::string& section)
+{
+    std::lock_guard<std::mutex> guardia(mutex_);
+    Blocco blocco(ResolvePathCase(fileName_) + ".lock", true);
+    if (!Aggiorna())
+        throw EReadError("Impossibile leggere il file \"" + fileName_ + "\".");
+    const auto sezioni = Sezioni();
+    const Sezione* s = TrovaSezione(sezioni, section);
+    if (!s)
+        return;
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(s->intestazione),
+                 lines_.begin() + static_cast<std::ptrdiff_t>(s->fine));
+    Salva();
+}
+
+} // namespace rtl
