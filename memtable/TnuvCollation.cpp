@@ -1,0 +1,60 @@
+// ICU collators for the Italian order of table texts (Windows-1252 bytes
+// widened to UTF-16 in small buffers before each comparison).
+#include "memtable/TnuvCollation.h"
+
+#include "platform/rtl/Cp1252.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <unicode/ucol.h>
+
+#include <vector>
+
+namespace memtable {
+
+struct TnuvCollation::Impl {
+    UCollator* tertiary = nullptr;
+    UCollator* secondary = nullptr;
+    std::vector<UChar> a, b;
+};
+
+namespace {
+UCollator* OpenItalian(UCollationStrength strength)
+{
+    UErrorCode err = U_ZERO_ERROR;
+    UCollator* c = ucol_open("it_IT", &err);
+    if (U_FAILURE(err))
+        throw rtl::EMemTableError("Invalid locale. 1040");
+    ucol_setStrength(c, strength);
+    return c;
+}
+
+void Widen(const char* s, std::size_t n, std::vector<UChar>& out)
+{
+    out.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = static_cast<UChar>(rtl::Cp1252ToUnicode(static_cast<unsigned char>(s[i])));
+}
+} // namespace
+
+TnuvCollation::TnuvCollation() : d_(std::make_unique<Impl>())
+{
+    d_->tertiary = OpenItalian(UCOL_TERTIARY);
+    d_->secondary = OpenItalian(UCOL_SECONDARY);
+}
+
+TnuvCollation::~TnuvCollation()
+{
+    ucol_close(d_->tertiary);
+    ucol_close(d_->secondary);
+}
+
+int TnuvCollation::Compare(const char* a, std::size_t alen, const char* b, std::size_t blen, bool caseInsensitive)
+{
+    Widen(a, alen, d_->a);
+    Widen(b, blen, d_->b);
+    UCollationResult r = ucol_strcoll(caseInsensitive ? d_->secondary : d_->tertiary, d_->a.data(),
+                                      int32_t(alen), d_->b.data(), int32_t(blen));
+    return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+}
+
+} // namespace memtable

@@ -1,0 +1,739 @@
+// The record store: row layout, row life (allocation, copies, slots), versions
+// and transactions, per-field modified flags, locale numbers and the list of
+// tables attached to the store.
+#include "memtable/TnuvCommon.h"
+
+#include "memtable/TnuvTableCore.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <cstdlib>
+#include <new>
+#include <random>
+
+namespace memtable {
+
+namespace {
+std::int32_t RandomDataID()
+{
+    static thread_local std::mt19937_64 gen{std::random_device{}()};
+    std::uniform_int_distribution<std::int64_t> d(0, 2147483648LL);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(d(gen)));
+}
+} // namespace
+
+TnuvCommon::TnuvCommon(TnuvTableCore* owner) : owner_(owner)
+{
+    dataID_ = GetUniqueDataID();
+    SetLocaleID(1024);
+}
+
+TnuvCommon::~TnuvCommon()
+{
+    for (TnuvTableCore* t : std::vector<TnuvTableCore*>(attached_)) {
+        if (!t)
+            continue;
+        t->Close();
+        t->ForgetStore(this);
+    }
+    _InternalEmpty();
+}
+
+void TnuvCommon::Lock()
+{
+    if (!standalone_)
+        lock_.lock();
+}
+
+void TnuvCommon::Unlock()
+{
+    if (!standalone_)
+        lock_.unlock();
+}
+
+TnuvCollation& TnuvCommon::Collation()
+{
+    if (!collation_)
+        collation_ = std::make_unique<TnuvCollation>();
+    return *collation_;
+}
+
+// ---- layout ----------------------------------------------------------------
+
+int TnuvCommon::GetFieldSize(db::TFieldType dataType, int size) { return db::FieldDataSize(dataType, size); }
+
+bool TnuvCommon::GetFieldIsVarLength(db::TFieldType dataType, int size) const
+{
+    if (db::IsBlobType(dataType))
+        return true;
+    bool nonBlobVar = dataType == db::ftString || dataType == db::ftBytes || dataType == db::ftVarBytes;
+    return nonBlobVar && size > 12 && performance_ != TnuvPerformance::mtpfFast;
+}
+
+bool TnuvCommon::IsSupportedType(db::TFieldType dataType)
+{
+    int n = static_cast<int>(dataType);
+    return n >= static_cast<int>(db::ftString) && n <= static_cast<int>(db::ftTypedBinary);
+}
+
+void TnuvCommon::LayoutRecord()
+{
+    int calcSize = 0;
+    std::vector<TnuvFieldLayoutInput> defs = owner_->LayoutInputs(calcSize);
+    LayoutRecord(defs, calcSize);
+}
+
+void TnuvCommon::LayoutRecord(const std::vector<TnuvFieldLayoutInput>& defs, int calcFieldsSize)
+{
+    Guard g(*this);
+    if (defs.empty())
+        throw rtl::EMemTableError("There must be at least one field");
+    if (defs.size() > NUV_MAX_FIELDS)
+        throw rtl::Exception("Too many fielddefs. Please raise NUV_MAX_FIELDS value.");
+    bookmarkAreaSize_ = attachMaxCount_ * 8;
+    int offset = 0;
+    fieldCount_ = 0;
+    fieldFlags_.fill(0);
+    for (const TnuvFieldLayoutInput& d : defs) {
+        int i = fieldCount_;
+        if (!IsSupportedType(d.DataType))
+            throw rtl::EMemTableError("Fielddef " + d.Name + " Datatype " +
+                                      std::to_string(static_cast<int>(d.DataType)) + " not supported.");
+        fieldTypes_[i] = d.DataType;
+        fieldSizes_[i] = GetFieldSize(d.DataType, d.Size);
+        if (d.IsDataField && GetFieldIsVarLength(d.DataType, d.Size)) {
+            fieldFlags_[i] |= 1;
+            if (owner_ && !db::IsBlobType(d.DataType))
+                owner_->DoSetupField(i, fieldFlags_[i]);
+        }
+        if (fieldFlags_[i] & 1) {
+            fieldOffsets_[i] = -1;
+        } else {
+            fieldOffsets_[i] = offset;
+            offset += fieldSizes_[i] + 1;
+        }
+        ++fieldCount_;
+    }
+    calcAreaOffset_ = offset;
+    calcAreaSize_ = calcFieldsSize;
+    bookmarkAreaOffset_ = calcAreaOffset_ + calcAreaSize_;
+    varAreaOffset_ = bookmarkAreaOffset_ + bookmarkAreaSize_;
+    varCount_ = 0;
+    for (int i = 0; i < fieldCount_; ++i) {
+        if (!(fieldFlags_[i] & 1))
+            continue;
+        if (performance_ == TnuvPerformance::mtpfSmall)
+            fieldFlags_[i] |= 2;
+        fieldOffsets_[i] = varAreaOffset_ + VarSlotSize * varCount_;
+        ++varCount_;
+    }
+    varAreaSize_ = VarSlotSize * varCount_;
+    fixedPartSize_ = varAreaOffset_;
+    dataSize_ = fixedPartSize_ + varAreaSize_;
+    isDataModified_ = false;
+    ClearModifiedFlags();
+}
+
+std::uint8_t* TnuvCommon::GetFieldPointer(TnuvRecord* record, int fieldNo, int calcOffset) const
+{
+    if (!record)
+        return nullptr;
+    if (fieldNo > 0)
+        return fieldNo <= fieldCount_ ? record->Data() + fieldOffsets_[fieldNo - 1] : nullptr;
+    return record->Data() + calcAreaOffset_ + calcOffset;
+}
+
+const std::uint8_t* TnuvCommon::GetFieldPointer(const TnuvRecord* record, int fieldNo, int calcOffset) const
+{
+    return GetFieldPointer(const_cast<TnuvRecord*>(record), fieldNo, calcOffset);
+}
+
+const std::uint8_t* TnuvCommon::CompressFieldBuffer(db::TFieldType dataType, const std::uint8_t* buffer, int& size)
+{
+    if (dataType == db::ftString) {
+        int n = 0;
+        while (n < size && buffer[n] != 0)
+            ++n;
+        size = n < size ? n + 1 : size;
+    }
+    return buffer;
+}
+
+const std::uint8_t* TnuvCommon::DecompressFieldBuffer(db::TFieldType, const std::uint8_t* buffer, int&)
+{
+    return buffer;
+}
+
+// ---- records ---------------------------------------------------------------
+
+TnuvRecord* TnuvCommon::_InternalAllocRecord()
+{
+    void* mem = std::malloc(sizeof(TnuvRecord) + std::size_t(dataSize_));
+    if (!mem)
+        throw std::bad_alloc();
+    auto* r = new (mem) TnuvRecord;
+    _InternalClearRecord(r);
+    return r;
+}
+
+void TnuvCommon::_InternalClearRecord(TnuvRecord* record)
+{
+    *record = TnuvRecord{};
+    std::memset(record->Data(), 0, std::size_t(dataSize_));
+}
+
+void TnuvCommon::_InternalFreeRecordVarLengths(TnuvRecord* record)
+{
+    if (!record || varCount_ == 0)
+        return;
+    for (int v = 0; v < varCount_; ++v) {
+        std::uint8_t* slot = record->Data() + varAreaOffset_ + VarSlotSize * v;
+        FreeValueBlock(VarSlotBlock(slot));
+        SetVarSlotBlock(slot, nullptr);
+        slot[0] = 0;
+    }
+}
+
+void TnuvCommon::FreeVersionChain(TnuvRecord* record, bool freeValues)
+{
+    TnuvRecord* v = record->OlderVersion;
+    record->OlderVersion = nullptr;
+    while (v) {
+        TnuvRecord* next = v->OlderVersion;
+        if (freeValues)
+            _InternalFreeRecordVarLengths(v);
+        std::free(v);
+        v = next;
+    }
+}
+
+void TnuvCommon::_InternalFreeRecord(TnuvRecord* record, bool freeValues, bool freeVersions)
+{
+    if (!record)
+        return;
+    if (freeValues)
+        _InternalFreeRecordVarLengths(record);
+    if (freeVersions && record->IsStoredRow())
+        FreeVersionChain(record, freeValues);
+    std::free(record);
+}
+
+void TnuvCommon::_InternalMoveRecord(const TnuvRecord* source, TnuvRecord* destination)
+{
+    destination->RecordNo = source->RecordNo;
+    destination->RecordID = source->RecordID;
+    destination->UniqueRecordID = source->UniqueRecordID;
+    destination->UpdateStatus = source->UpdateStatus;
+    destination->OlderVersion = source->OlderVersion;
+    destination->TransactionLevel = source->TransactionLevel;
+    destination->Tag = source->Tag;
+    std::memcpy(destination->Data(), source->Data(), std::size_t(fixedPartSize_));
+    for (int v = 0; v < varCount_; ++v) {
+        int off = varAreaOffset_ + VarSlotSize * v;
+        destination->Data()[off] = source->Data()[off];
+    }
+}
+
+void TnuvCommon::_InternalCopyVarLength(const TnuvRecord* source, TnuvRecord* destination, int fieldIndex)
+{
+    int off = fieldOffsets_[fieldIndex];
+    std::uint8_t* dslot = destination->Data() + off;
+    FreeValueBlock(VarSlotBlock(dslot));
+    SetVarSlotBlock(dslot, nullptr);
+    dslot[0] = 0;
+    if (TnuvValueBlock* b = VarSlotBlock(source->Data() + off)) {
+        SetVarSlotBlock(dslot, CopyValueBlock(b));
+        dslot[0] = FieldHasValue;
+    }
+}
+
+void TnuvCommon::_InternalCopyVarLengths(const TnuvRecord* source, TnuvRecord* destination)
+{
+    for (int i = 0; i < fieldCount_; ++i)
+        if (IsVarLength(i))
+            _InternalCopyVarLength(source, destination, i);
+}
+
+TnuvRecord* TnuvCommon::_InternalCopyRecord(const TnuvRecord* record, bool withValues)
+{
+    TnuvRecord* r = _InternalAllocRecord();
+    _InternalMoveRecord(record, r);
+    if (withValues)
+        _InternalCopyVarLengths(record, r);
+    return r;
+}
+
+void TnuvCommon::_InternalTransferRecord(TnuvRecord* source, TnuvRecord* destination)
+{
+    for (int i = 0; i < fieldCount_; ++i) {
+        if (!IsVarLength(i))
+            continue;
+        std::uint8_t* sslot = source->Data() + fieldOffsets_[i];
+        std::uint8_t* dslot = destination->Data() + fieldOffsets_[i];
+        if (TnuvValueBlock* b = VarSlotBlock(sslot)) {
+            FreeValueBlock(VarSlotBlock(dslot));
+            SetVarSlotBlock(dslot, b);
+            SetVarSlotBlock(sslot, nullptr);
+        } else if (sslot[0] == 0) {
+            FreeValueBlock(VarSlotBlock(dslot));
+            SetVarSlotBlock(dslot, nullptr);
+            dslot[0] = 0;
+        }
+    }
+    // The destination keeps its own blocks: only the markers move with the data.
+    std::vector<TnuvValueBlock*> kept(std::size_t(varCount_), nullptr);
+    for (int v = 0; v < varCount_; ++v)
+        kept[v] = VarSlotBlock(destination->Data() + varAreaOffset_ + VarSlotSize * v);
+    _InternalMoveRecord(source, destination);
+    for (int v = 0; v < varCount_; ++v)
+        SetVarSlotBlock(destination->Data() + varAreaOffset_ + VarSlotSize * v, kept[v]);
+}
+
+void TnuvCommon::AppendRecord(TnuvRecord* record)
+{
+    Guard g(*this);
+    _InternalAppendRecord(record);
+}
+
+void TnuvCommon::_InternalAppendRecord(TnuvRecord* record)
+{
+    record->UniqueRecordID = nextUniqueID_++;
+    record->Flags |= 1;
+    if (enableVersioning_)
+        record->UpdateStatus = db::usInserted;
+    if (!freeSlots_.empty()) {
+        int slot = freeSlots_.back();
+        freeSlots_.pop_back();
+        record->RecordID = slot;
+        records_[slot] = record;
+        return;
+    }
+    record->RecordID = nextRecordID_++;
+    records_.push_back(record);
+    if (nextUniqueID_ > 2147483599)
+        throw rtl::EMemTableError("Bookmark counter is out of range. Please close and reopen table.");
+}
+
+void TnuvCommon::DeleteRecord(TnuvRecord* record)
+{
+    Guard g(*this);
+    int slot = record->RecordID;
+    if (slot >= 0 && slot < int(records_.size()) && records_[slot] == record) {
+        freeSlots_.push_back(slot);
+        records_[slot] = nullptr;
+    }
+}
+
+void TnuvCommon::_InternalDeleteRecord(TnuvRecord* record)
+{
+    if (!record)
+        return;
+    DeleteRecord(record);
+    _InternalFreeRecord(record, true, true);
+}
+
+void TnuvCommon::PackRecords()
+{
+    Guard g(*this);
+    _InternalPackRecords();
+}
+
+void TnuvCommon::_InternalPackRecords()
+{
+    std::size_t n = 0;
+    for (TnuvRecord* r : records_) {
+        if (!r)
+            continue;
+        r->RecordID = static_cast<std::int32_t>(n);
+        records_[n++] = r;
+    }
+    records_.resize(n);
+    nextRecordID_ = static_cast<std::int32_t>(n);
+    freeSlots_.clear();
+}
+
+void TnuvCommon::_InternalEmpty()
+{
+    Guard g(*this);
+    for (TnuvRecord* r : records_)
+        _InternalFreeRecord(r, true, true);
+    records_.clear();
+    freeSlots_.clear();
+    nextRecordID_ = 0;
+    nextUniqueID_ = 0;
+    deletedCount_ = 0;
+    dataID_ = GetUniqueDataID();
+}
+
+int TnuvCommon::RecordCount()
+{
+    Guard g(*this);
+    return int(records_.size());
+}
+
+int TnuvCommon::DeletedRecordCount()
+{
+    Guard g(*this);
+    return int(freeSlots_.size());
+}
+
+std::int32_t TnuvCommon::GetUniqueDataID()
+{
+    std::int32_t id;
+    do
+        id = RandomDataID();
+    while (id == dataID_);
+    return id;
+}
+
+// ---- versions and transactions ---------------------------------------------
+
+int TnuvCommon::GetTransactionLevel()
+{
+    Guard g(*this);
+    return transactionLevel_;
+}
+
+void TnuvCommon::IncTransactionLevel()
+{
+    Guard g(*this);
+    ++transactionLevel_;
+}
+
+void TnuvCommon::DecTransactionLevel()
+{
+    Guard g(*this);
+    if (transactionLevel_ > 0)
+        --transactionLevel_;
+}
+
+void TnuvCommon::Commit()
+{
+    Guard g(*this);
+    for (TnuvRecord* r : records_) {
+        if (!r)
+            continue;
+        TnuvRecord* v = r->OlderVersion;
+        while (v && v->TransactionLevel == transactionLevel_) {
+            TnuvRecord* next = v->OlderVersion;
+            _InternalFreeRecordVarLengths(v);
+            std::free(v);
+            v = next;
+        }
+        r->OlderVersion = v;
+        if (r->TransactionLevel == transactionLevel_)
+            r->TransactionLevel = transactionLevel_ > 0 ? transactionLevel_ - 1 : 0;
+    }
+}
+
+void TnuvCommon::RollBack()
+{
+    Guard g(*this);
+    isDataModified_ = false;
+    for (std::size_t slot = 0; slot < records_.size(); ++slot) {
+        TnuvRecord* r = records_[slot];
+        while (r && r->TransactionLevel == transactionLevel_) {
+            if (r->UpdateStatus == db::usUnmodified)
+                break;
+            if (r->UpdateStatus == db::usInserted) {
+                _InternalFreeRecord(r, true, true);
+                records_[slot] = nullptr;
+                // The emptied slot is reused like the slot of a deleted row.
+                freeSlots_.push_back(int(slot));
+                r = nullptr;
+                break;
+            }
+            TnuvRecord* older = r->OlderVersion;
+            if (r->UpdateStatus == db::usDeleted && deletedCount_ > 0)
+                --deletedCount_;
+            if (older) {
+                older->Flags |= 1;
+                older->RecordID = r->RecordID;
+            }
+            records_[slot] = older;
+            _InternalFreeRecord(r, true, false);
+            r = older;
+            if (!r) {
+                freeSlots_.push_back(int(slot));
+            }
+        }
+        if (r && r->UpdateStatus != db::usUnmodified)
+            isDataModified_ = true;
+    }
+}
+
+// ---- modified flags --------------------------------------------------------
+
+void TnuvCommon::ClearModifiedFlags()
+{
+    Guard g(*this);
+    for (auto& f : fieldFlags_)
+        f &= ~std::uint8_t(4);
+}
+
+bool TnuvCommon::GetModifiedFlag(int fieldIndex)
+{
+    Guard g(*this);
+    if (fieldIndex < 0 || fieldIndex >= fieldCount_)
+        throw rtl::ERangeError("Out of range (" + std::to_string(fieldIndex) + ")");
+    return (fieldFlags_[fieldIndex] & 4) != 0;
+}
+
+void TnuvCommon::SetModifiedFlag(int fieldIndex, bool on)
+{
+    Guard g(*this);
+    if (fieldIndex < 0 || fieldIndex >= fieldCount_)
+        throw rtl::ERangeError("Out of range (" + std::to_string(fieldIndex) + ")");
+    if (on)
+        fieldFlags_[fieldIndex] |= 4;
+    else
+        fieldFlags_[fieldIndex] &= ~std::uint8_t(4);
+}
+
+// ---- locale ----------------------------------------------------------------
+
+void TnuvCommon::SetLocaleID(int id)
+{
+    Guard g(*this);
+    localeID_ = id;
+    sortID_ = (id >> 16) & 0xF;
+    languageID_ = id & 0xFF;
+    subLanguageID_ = ((id & 0xFFFF) >> 10) & 0x3F;
+}
+
+namespace {
+int ComposeLocale(int language, int subLanguage, int sort)
+{
+    return ((subLanguage * 1024 | language) & 0xFFFF) + sort * 65536;
+}
+} // namespace
+
+void TnuvCommon::SetLanguageID(int id)
+{
+    Guard g(*this);
+    languageID_ = id;
+    localeID_ = ComposeLocale(languageID_, subLanguageID_, sortID_);
+}
+
+void TnuvCommon::SetSubLanguageID(int id)
+{
+    Guard g(*this);
+    subLanguageID_ = id;
+    localeID_ = ComposeLocale(languageID_, subLanguageID_, sortID_);
+}
+
+void TnuvCommon::SetSortID(int id)
+{
+    Guard g(*this);
+    sortID_ = id;
+    localeID_ = ComposeLocale(languageID_, subLanguageID_, sortID_);
+}
+
+// ---- settings --------------------------------------------------------------
+
+void TnuvCommon::SetAutoIncMin(int v)
+{
+    Guard g(*this);
+    autoIncMin_ = v;
+    if (autoIncMax_ < v)
+        autoIncMax_ = v - 1;
+}
+
+void TnuvCommon::SetAutoIncMax(int v)
+{
+    Guard g(*this);
+    autoIncMax_ = v;
+}
+
+void TnuvCommon::SetPerformance(TnuvPerformance p)
+{
+    Guard g(*this);
+    performance_ = p;
+}
+
+void TnuvCommon::SetVersioningMode(TnuvVersioningMode m)
+{
+    Guard g(*this);
+    versioningMode_ = m;
+}
+
+void TnuvCommon::SetEnableVersioning(bool on)
+{
+    Guard g(*this);
+    enableVersioning_ = on;
+}
+
+void TnuvCommon::SetCapacity(int n)
+{
+    Guard g(*this);
+    if (n > int(records_.size()))
+        records_.reserve(std::size_t(n));
+}
+
+int TnuvCommon::GetCapacity()
+{
+    Guard g(*this);
+    return int(records_.capacity());
+}
+
+void TnuvCommon::SetIsDataModified(bool on)
+{
+    Guard g(*this);
+    isDataModified_ = on;
+}
+
+bool TnuvCommon::GetIsDataModified()
+{
+    Guard g(*this);
+    return isDataModified_;
+}
+
+void TnuvCommon::SetStandalone(bool on)
+{
+    {
+        Guard g(*this);
+        if (attached_.size() > 1)
+            throw rtl::EMemTableError("Children are attached to this table.");
+    }
+    standalone_ = on;
+}
+
+// ---- attached tables -------------------------------------------------------
+
+void TnuvCommon::AttachTable(TnuvTableCore* table)
+{
+    Guard g(*this);
+    for (std::size_t i = 0; i < attached_.size(); ++i) {
+        if (!attached_[i]) {
+            attached_[i] = table;
+            table->SetAttachSlot(int(i));
+            return;
+        }
+    }
+    for (TnuvTableCore* t : attached_)
+        if (t && t->Active())
+            throw rtl::EMemTableError("Table must be closed for this operation.");
+    attached_.push_back(table);
+    table->SetAttachSlot(int(attached_.size()) - 1);
+    attachMaxCount_ = int(attached_.size());
+}
+
+void TnuvCommon::DeAttachTable(TnuvTableCore* table)
+{
+    Guard g(*this);
+    for (auto& t : attached_)
+        if (t == table)
+            t = nullptr;
+}
+
+int TnuvCommon::GetAttachMaxCount()
+{
+    Guard g(*this);
+    return attachMaxCount_;
+}
+
+int TnuvCommon::GetAttachCount()
+{
+    Guard g(*this);
+    int n = 0;
+    for (TnuvTableCore* t : attached_)
+        n += t ? 1 : 0;
+    return n;
+}
+
+void TnuvCommon::SetAttachMaxCount(int n)
+{
+    if (n == attachMaxCount_)
+        return;
+    if (n <= 0)
+        throw rtl::EMemTableError("Invalid argument.");
+    if (IsAnyTableActive())
+        throw rtl::EMemTableError("Table must be closed for this operation.");
+    Guard g(*this);
+    attached_.resize(std::size_t(n), nullptr);
+    attachMaxCount_ = n;
+}
+
+bool TnuvCommon::IsAnyTableActive()
+{
+    Guard g(*this);
+    for (TnuvTableCore* t : attached_)
+        if (t && t->Active())
+            return true;
+    return false;
+}
+
+void TnuvCommon::CloseTables(TnuvTableCore* except)
+{
+    Guard g(*this);
+    for (std::size_t i = attached_.size(); i-- > 0;)
+        if (attached_[i] && attached_[i] != except)
+            attached_[i]->Close();
+}
+
+void TnuvCommon::RefreshTables(TnuvTableCore* except)
+{
+    Guard g(*this);
+    for (TnuvTableCore* t : std::vector<TnuvTableCore*>(attached_))
+        if (t && t != except && t->Active() && t->State() == db::dsBrowse)
+            t->Refresh();
+}
+
+void TnuvCommon::ResyncTables()
+{
+    Guard g(*this);
+    for (TnuvTableCore* t : std::vector<TnuvTableCore*>(attached_))
+        if (t && t->Active())
+            t->ResyncRows();
+}
+
+void TnuvCommon::EmptyTables()
+{
+    Guard g(*this);
+    for (TnuvTableCore* t : std::vector<TnuvTableCore*>(attached_))
+        if (t && t->Active())
+            t->EmptyOwnState();
+    _InternalEmpty();
+}
+
+void TnuvCommon::RebuildIndexes()
+{
+    Guard g(*this);
+    for (TnuvTableCore* t : attached_)
+        if (t && t->Active())
+            t->GetIndexes().ReBuildAll();
+}
+
+void TnuvCommon::MarkIndexesDirty()
+{
+    Guard g(*this);
+    for (TnuvTableCore* t : attached_)
+        if (t && t->Active())
+            t->GetIndexes().MarkAllDirty();
+}
+
+void TnuvCommon::ClearIndexes()
+{
+    Guard g(*this);
+    for (TnuvTableCore* t : attached_)
+        if (t && t->Active())
+            t->GetIndexes().EmptyAll();
+}
+
+void TnuvCommon::UpdateIndexes()
+{
+    Guard g(*this);
+    for (TnuvTableCore* t : attached_)
+        if (t && t->Active())
+            t->UpdateIndexes();
+}
+
+void TnuvCommon::ReflectToIndexes(TnuvTableCore* table, TnuvIndexUpdateHow how, TnuvRecord* record,
+                                  TnuvRecord* other, int position)
+{
+    Guard g(*this);
+    for (TnuvTableCore* t : attached_)
+        if (t && t->Active())
+            t->GetIndexes().ReflectToIndexes(how, record, other, t == table ? position : -1);
+}
+
+} // namespace memtable

@@ -1,0 +1,219 @@
+// The record store of the memory tables: lays a row out from the owner table's
+// field definitions, allocates, copies, moves and frees rows, keeps them in one
+// list of slots (deleted slots are reused), keeps older versions for
+// transactions, and serialises access with one re-entrant lock. Tables that
+// attach to a store share its rows.
+#pragma once
+
+#include "memtable/NuvTypes.h"
+#include "memtable/TnuvRecord.h"
+
+#include "memtable/TnuvCollation.h"
+
+#include <array>
+#include <memory>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace memtable {
+
+// What the store needs to know of one field definition to lay it out.
+struct TnuvFieldLayoutInput {
+    std::string Name;
+    db::TFieldType DataType = db::ftUnknown;
+    int Size = 0;
+    bool IsDataField = true; // a data field (not calculated or lookup)
+};
+
+class TnuvCommon {
+public:
+    explicit TnuvCommon(TnuvTableCore* owner);
+    ~TnuvCommon();
+    TnuvCommon(const TnuvCommon&) = delete;
+    TnuvCommon& operator=(const TnuvCommon&) = delete;
+
+    void Lock();
+    void Unlock();
+    // Holds the lock for a scope (nothing when the store is standalone).
+    class Guard {
+    public:
+        explicit Guard(TnuvCommon& s) : s_(s) { s_.Lock(); }
+        ~Guard() { s_.Unlock(); }
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+    private:
+        TnuvCommon& s_;
+    };
+
+    TnuvTableCore* Owner() const { return owner_; }
+
+    // Layout.
+    void LayoutRecord();
+    void LayoutRecord(const std::vector<TnuvFieldLayoutInput>& defs, int calcFieldsSize);
+    static int GetFieldSize(db::TFieldType dataType, int size);
+    bool GetFieldIsVarLength(db::TFieldType dataType, int size) const;
+    static bool IsSupportedType(db::TFieldType dataType);
+    // The field's place in a record: fieldNo > 0 a data field, else a calculated
+    // field at calcOffset inside the calculated area. Null for no record.
+    std::uint8_t* GetFieldPointer(TnuvRecord* record, int fieldNo, int calcOffset = 0) const;
+    const std::uint8_t* GetFieldPointer(const TnuvRecord* record, int fieldNo, int calcOffset = 0) const;
+    int FieldCount() const { return fieldCount_; }
+    int FieldOffset(int index) const { return fieldOffsets_[index]; }
+    db::TFieldType FieldDataType(int index) const { return fieldTypes_[index]; }
+    int FieldStorageSize(int index) const { return fieldSizes_[index]; }
+    bool IsVarLength(int index) const { return (fieldFlags_[index] & 1) != 0; }
+    bool IsCompressed(int index) const { return (fieldFlags_[index] & 2) != 0; }
+    std::uint8_t& FieldFlags(int index) { return fieldFlags_[index]; }
+    int FixedPartSize() const { return fixedPartSize_; }
+    int CalcAreaOffset() const { return calcAreaOffset_; }
+    int CalcAreaSize() const { return calcAreaSize_; }
+    int BookmarkAreaOffset() const { return bookmarkAreaOffset_; }
+    int BookmarkAreaSize() const { return bookmarkAreaSize_; }
+    int VarLengthAreaOffset() const { return varAreaOffset_; }
+    int VarLengthFieldCount() const { return varCount_; }
+    int DataSize() const { return dataSize_; }
+    int RecordSize() const { return dataSize_ + 32; }
+    // Default packing of a variable-length value when the table has no handler:
+    // a text keeps its bytes up to and including the terminating zero.
+    static const std::uint8_t* CompressFieldBuffer(db::TFieldType dataType, const std::uint8_t* buffer, int& size);
+    static const std::uint8_t* DecompressFieldBuffer(db::TFieldType dataType, const std::uint8_t* buffer, int& size);
+
+    // Records.
+    TnuvRecord* _InternalAllocRecord();
+    void _InternalClearRecord(TnuvRecord* record);
+    void _InternalFreeRecordVarLengths(TnuvRecord* record);
+    void _InternalFreeRecord(TnuvRecord* record, bool freeValues, bool freeVersions);
+    void _InternalMoveRecord(const TnuvRecord* source, TnuvRecord* destination);
+    void _InternalCopyVarLength(const TnuvRecord* source, TnuvRecord* destination, int fieldIndex);
+    void _InternalCopyVarLengths(const TnuvRecord* source, TnuvRecord* destination);
+    TnuvRecord* _InternalCopyRecord(const TnuvRecord* record, bool withValues);
+    void _InternalTransferRecord(TnuvRecord* source, TnuvRecord* destination);
+    void AppendRecord(TnuvRecord* record);
+    void _InternalAppendRecord(TnuvRecord* record);
+    void DeleteRecord(TnuvRecord* record);
+    void _InternalDeleteRecord(TnuvRecord* record);
+    void PackRecords();
+    void _InternalPackRecords();
+    void _InternalEmpty();
+    int RecordCount();
+    int DeletedRecordCount();
+    int GetDeletedRecordsCount() const { return deletedCount_; }
+    void SetDeletedRecordsCount(int n) { deletedCount_ = n; }
+    // The row in a slot, or null for an empty slot or a slot out of range.
+    TnuvRecord* RecordAt(int slot) const
+    {
+        return slot >= 0 && slot < int(records_.size()) ? records_[slot] : nullptr;
+    }
+    const std::vector<TnuvRecord*>& Records() const { return records_; }
+    // Replace the row held in a slot (roll-back of versions, check points).
+    void SetRecordAt(int slot, TnuvRecord* record) { records_[slot] = record; }
+    std::int32_t DataID() const { return dataID_; }
+    std::int32_t GetUniqueDataID();
+    // The next unique identifier (for tests of the counter's limit).
+    void SetNextUniqueRecordID(std::int32_t n) { nextUniqueID_ = n; }
+
+    // Compares two records over a field list (at most limit fields when limit > 0).
+    int _InternalCompareRecords(TnuvFieldList& list, int limit, TnuvRecord* key, TnuvRecord* other,
+                                bool ignoreNulls, bool partial, TnuvCompareHow how);
+    // The stored value of a field in a record (after its marker), or null when
+    // the field is null. Variable-length values not held by the record come from
+    // the stored row with the record's identifier; packed ones are unpacked into scratch.
+    const std::uint8_t* FieldValue(TnuvRecord* record, const TnuvFieldSlot& slot,
+                                   std::vector<std::uint8_t>& scratch);
+
+    // Versions and transactions.
+    int GetTransactionLevel();
+    void IncTransactionLevel();
+    void DecTransactionLevel();
+    void Commit();
+    void RollBack();
+
+    // Modified flags.
+    void ClearModifiedFlags();
+    bool GetModifiedFlag(int fieldIndex);
+    void SetModifiedFlag(int fieldIndex, bool on);
+
+    // Locale.
+    void SetLocaleID(int id);
+    void SetLanguageID(int id);
+    void SetSubLanguageID(int id);
+    void SetSortID(int id);
+    int GetLocaleID() const { return localeID_; }
+    int GetLanguageID() const { return languageID_; }
+    int GetSubLanguageID() const { return subLanguageID_; }
+    int GetSortID() const { return sortID_; }
+
+    // Settings.
+    void SetAutoIncMin(int v);
+    void SetAutoIncMax(int v);
+    int GetAutoIncMin() const { return autoIncMin_; }
+    int GetAutoIncMax() const { return autoIncMax_; }
+    void SetPerformance(TnuvPerformance p);
+    TnuvPerformance GetPerformance() const { return performance_; }
+    void SetVersioningMode(TnuvVersioningMode m);
+    TnuvVersioningMode GetVersioningMode() const { return versioningMode_; }
+    void SetEnableVersioning(bool on);
+    bool GetEnableVersioning() const { return enableVersioning_; }
+    void SetCapacity(int n);
+    int GetCapacity();
+    void SetIsDataModified(bool on);
+    bool GetIsDataModified();
+    void SetStandalone(bool on);
+    bool GetStandalone() const { return standalone_; }
+
+    // Attached tables.
+    void AttachTable(TnuvTableCore* table);
+    void DeAttachTable(TnuvTableCore* table);
+    int GetAttachMaxCount();
+    int GetAttachCount();
+    void SetAttachMaxCount(int n);
+    bool IsAnyTableActive();
+    void CloseTables(TnuvTableCore* except);
+    void RefreshTables(TnuvTableCore* except);
+    void ResyncTables();
+    void EmptyTables();
+    void RebuildIndexes();
+    void MarkIndexesDirty();
+    void ClearIndexes();
+    void UpdateIndexes();
+    void ReflectToIndexes(TnuvTableCore* table, TnuvIndexUpdateHow how, TnuvRecord* record,
+                          TnuvRecord* other, int position);
+    const std::vector<TnuvTableCore*>& AttachedTables() const { return attached_; }
+
+    // Italian text order of the store's rows, made on first use.
+    TnuvCollation& Collation();
+
+private:
+    void FreeVersionChain(TnuvRecord* record, bool freeValues);
+
+    std::recursive_mutex lock_;
+    bool standalone_ = false;
+    std::vector<TnuvRecord*> records_;
+    TnuvTableCore* owner_;
+    int fieldCount_ = 0;
+    std::array<int, NUV_MAX_FIELDS> fieldOffsets_{};
+    std::array<db::TFieldType, NUV_MAX_FIELDS> fieldTypes_{};
+    std::array<int, NUV_MAX_FIELDS> fieldSizes_{};
+    std::array<std::uint8_t, NUV_MAX_FIELDS> fieldFlags_{};
+    int languageID_ = 0, subLanguageID_ = 1, sortID_ = 0, localeID_ = 1024;
+    std::int32_t dataID_ = 0;
+    int fixedPartSize_ = 0, calcAreaOffset_ = 0, calcAreaSize_ = 0, bookmarkAreaOffset_ = 0,
+        bookmarkAreaSize_ = 0, varAreaOffset_ = 0, varAreaSize_ = 0, varCount_ = 0, dataSize_ = 0;
+    bool isDataModified_ = false;
+    int autoIncMin_ = 0, autoIncMax_ = 0;
+    int deletedCount_ = 0;
+    std::int32_t nextUniqueID_ = 0;
+    std::int32_t nextRecordID_ = 0;
+    TnuvPerformance performance_ = TnuvPerformance::mtpfFast;
+    int attachMaxCount_ = 1;
+    std::vector<TnuvTableCore*> attached_;
+    std::vector<int> freeSlots_;
+    TnuvVersioningMode versioningMode_ = TnuvVersioningMode::mtvm1SinceCheckPoint;
+    bool enableVersioning_ = false;
+    int transactionLevel_ = 0;
+    std::unique_ptr<TnuvCollation> collation_;
+};
+
+} // namespace memtable

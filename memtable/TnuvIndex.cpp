@@ -1,0 +1,320 @@
+// One index: loading, sorting with a total order (ties by row number, then row
+// identifier), bisection above 20 rows and sequential search below, searches
+// of a stored row by its identifier.
+#include "memtable/TnuvIndex.h"
+
+#include "memtable/TnuvCommon.h"
+#include "memtable/TnuvTableCore.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <algorithm>
+
+namespace memtable {
+
+namespace {
+constexpr int BisectionThreshold = 20;
+
+// Restores the table state, the lock and the progress report of a sort or search.
+class BusyScope {
+public:
+    BusyScope(TnuvTableCore* t, TnuvState state, TnuvProgressCode code) : t_(t), code_(code)
+    {
+        t_->Progress(0, code_);
+        t_->SetTableState(state);
+        t_->Common().Lock();
+    }
+    ~BusyScope()
+    {
+        t_->Common().Unlock();
+        t_->Progress(100, code_);
+        t_->SetTableState(TnuvState::mtstBrowse);
+    }
+private:
+    TnuvTableCore* t_;
+    TnuvProgressCode code_;
+};
+} // namespace
+
+TnuvIndex::TnuvIndex(std::string name, TnuvTableCore* table, std::string fieldNames,
+                     TnuvMemTableCompareOptions options, TnuvIndexType type, bool internal)
+    : name_(std::move(name)), fieldNames_(std::move(fieldNames)), options_(options), type_(type),
+      internal_(internal), table_(table)
+{
+    if (!fieldNames_.empty()) {
+        table_->BuildFieldList(fieldList_, fieldNames_);
+        const int inherited = mtcoDescending | mtcoCaseInsensitive | mtcoPartialKey | mtcoIgnoreNullKey |
+                              mtcoIgnoreLocale;
+        for (int i = 0; i < fieldList_.GetCount(); ++i)
+            fieldList_.PutVal(i, fieldList_.GetVal(i) | (options_ & inherited));
+    }
+    upToDate_ = table_->Common().RecordCount() == 0;
+}
+
+void TnuvIndex::SetEnabled(bool on)
+{
+    enabled_ = on;
+    if (on && !upToDate_)
+        Rebuild();
+}
+
+void TnuvIndex::Clear()
+{
+    refs_.clear();
+    upToDate_ = false;
+}
+
+void TnuvIndex::LoadAll()
+{
+    Clear();
+    TnuvCommon& s = table_->Common();
+    TnuvCommon::Guard g(s);
+    refs_.reserve(filtered_ ? 100 : s.Records().size());
+    for (TnuvRecord* r : s.Records())
+        if (r && Filter(r))
+            refs_.push_back(r);
+}
+
+bool TnuvIndex::Filter(TnuvRecord* record)
+{
+    if (!filtered_ && !table_->OnFilterIndex)
+        return true;
+    if (!table_->OnFilterIndex)
+        return true;
+    TnuvRecord* previous = table_->ForcedActiveRecord();
+    table_->SetForcedActiveRecord(record);
+    bool accept = true;
+    try {
+        table_->OnFilterIndex(*table_, *this, accept);
+    } catch (...) {
+        table_->SetForcedActiveRecord(previous);
+        throw;
+    }
+    table_->SetForcedActiveRecord(previous);
+    return accept;
+}
+
+int TnuvIndex::CompareRecords(TnuvFieldList& list, TnuvRecord* key, TnuvRecord* other, bool tieBreak, bool partial)
+{
+    int r = table_->Common()._InternalCompareRecords(list, 0, key, other, false, partial, TnuvCompareHow::chBreakNE);
+    if (r != 0 || !tieBreak)
+        return r;
+    if (key->RecordNo < 0 && other->RecordNo < 0)
+        r = key->RecordID < other->RecordID ? -1 : (key->RecordID > other->RecordID ? 1 : 0);
+    else if (key->RecordNo < 0)
+        r = -1;
+    else if (other->RecordNo < 0)
+        r = 1;
+    if (list.GetCount() > 0 && (list.GetVal(0) & mtcoDescending))
+        r = -r;
+    return r;
+}
+
+void TnuvIndex::FastQuickSort(int first, int last)
+{
+    if (last > first) {
+        // Any sort with this total order (key, then row identifier) gives the one
+        // order of the rows; the library sort does it in O(n log n).
+        std::sort(refs_.begin() + first, refs_.begin() + last + 1, [this](TnuvRecord* a, TnuvRecord* b) {
+            return CompareRecords(fieldList_, a, b, true, false) < 0;
+        });
+    }
+    upToDate_ = true;
+}
+
+void TnuvIndex::ReSort()
+{
+    if (type_ != TnuvIndexType::mtitSorted)
+        return;
+    BusyScope busy(table_, TnuvState::mtstSort, TnuvProgressCode::mtpcSort);
+    if (table_->RecalcOnIndex())
+        for (TnuvRecord* r : refs_)
+            table_->CalculateRowFields(r);
+    FastQuickSort(0, Count() - 1);
+    if (options_ & mtcoUnique) {
+        for (int i = 1; i < Count(); ++i)
+            if (CompareRecords(fieldList_, refs_[i - 1], refs_[i], false, false) == 0) {
+                upToDate_ = false;
+                throw rtl::EMemTableError("Duplicate index value. Operation aborted.");
+            }
+    }
+}
+
+void TnuvIndex::Rebuild()
+{
+    if (table_->Active()) {
+        LoadAll();
+        if (!refs_.empty())
+            ReSort();
+        upToDate_ = true;
+    } else {
+        upToDate_ = true;
+    }
+    if (table_->CurrentIndex() == this && table_->CurrentPosition() >= Count())
+        table_->SetCurrentPosition(Count() - 1);
+}
+
+int TnuvIndex::BinarySearch(TnuvFieldList& list, int first, int last, TnuvRecord* key, bool nearest,
+                            bool respectFilter, int& position, bool& found)
+{
+    found = false;
+    int result = 0;
+    while (first <= last) {
+        int middle = (first + last) / 2;
+        int c = CompareRecords(list, key, refs_[middle], false, false);
+        result = c;
+        if (c < 0) {
+            last = middle - 1;
+        } else if (c > 0) {
+            first = middle + 1;
+        } else {
+            int p = middle - 1;
+            while (p >= first && CompareRecords(list, key, refs_[p], false, nearest) == 0)
+                --p;
+            first = p + 1;
+            found = true;
+            result = 0;
+            break;
+        }
+    }
+    if (first < Count() && respectFilter && table_->IsFiltered() && !table_->FilterRecord(refs_[first], false)) {
+        int p = first + 1;
+        bool moved = false;
+        for (; p < Count(); ++p) {
+            int c = CompareRecords(list, key, refs_[p], false, nearest);
+            if (c != 0 && !(nearest && c < 0))
+                break;
+            if (table_->FilterRecord(refs_[p], false)) {
+                moved = true;
+                break;
+            }
+        }
+        if (!moved) {
+            found = false;
+            if (!nearest)
+                p = -1;
+        }
+        first = p;
+    }
+    position = first;
+    return result;
+}
+
+int TnuvIndex::SequentialSearch(TnuvFieldList& list, int first, int last, TnuvRecord* key, bool nearest,
+                                bool respectFilter, int& position, bool& found, bool progress)
+{
+    position = -1;
+    found = false;
+    int result = 0;
+    int span = last - first + 1;
+    for (int p = first; p <= last; ++p) {
+        if (progress && (p - first) % 100 == 0 && p > first)
+            table_->Progress(int((long long)(p - first) * 100 / span), TnuvProgressCode::mtpcSearch);
+        if (table_->RecalcOnIndex())
+            table_->CalculateRowFields(refs_[p]);
+        result = CompareRecords(list, key, refs_[p], false, nearest);
+        if (result == 0 && (!respectFilter || table_->FilterRecord(refs_[p], false))) {
+            position = p;
+            found = true;
+            break;
+        }
+        if (nearest && result < 0) {
+            position = p;
+            break;
+        }
+    }
+    return result;
+}
+
+int TnuvIndex::Search(TnuvFieldList* list, TnuvRecord* key, bool nearest, bool respectFilter, int& position,
+                      bool& found)
+{
+    position = -1;
+    found = false;
+    TnuvFieldList& fl = (list && list->GetCount() > 0) ? *list : fieldList_;
+    BusyScope busy(table_, TnuvState::mtstSearch, TnuvProgressCode::mtpcSearch);
+    if (refs_.empty())
+        return 0;
+    if (!upToDate_ || rowOrder_ || Count() <= BisectionThreshold)
+        return SequentialSearch(fl, 0, Count() - 1, key, nearest, respectFilter, position, found, true);
+    return BinarySearch(fl, 0, Count() - 1, key, nearest, respectFilter, position, found);
+}
+
+void TnuvIndex::SearchRecord(TnuvRecord* record, int& position, bool respectFilter)
+{
+    TnuvCommon::Guard g(table_->Common());
+    position = -1;
+    if (refs_.empty())
+        return;
+    int start = 0;
+    if (upToDate_ && Count() > BisectionThreshold) {
+        if (rowOrder_) {
+            SearchRecordID(record->RecordID, position);
+            return;
+        }
+        bool found = false;
+        int p = -1;
+        BinarySearch(fieldList_, 0, Count() - 1, record, false, respectFilter, p, found);
+        if (found && p >= 0)
+            start = p;
+    }
+    for (int p = start; p < Count(); ++p)
+        if (refs_[p]->RecordID == record->RecordID) {
+            position = p;
+            return;
+        }
+    if (start > 0) // the row's key may have changed since it was placed
+        for (int p = 0; p < start; ++p)
+            if (refs_[p]->RecordID == record->RecordID) {
+                position = p;
+                return;
+            }
+}
+
+void TnuvIndex::SearchRecordID(int recordID, int& position)
+{
+    TnuvCommon::Guard g(table_->Common());
+    position = -1;
+    if (rowOrder_ && upToDate_) {
+        // The row order keeps ascending identifiers unless rows were moved or
+        // inserted in the middle, so a miss falls back to the scan below.
+        int first = 0, last = Count() - 1;
+        while (first <= last) {
+            int middle = (first + last + 1) / 2;
+            int id = refs_[middle]->RecordID;
+            if (id == recordID) {
+                position = middle;
+                return;
+            }
+            if (id < recordID)
+                first = middle + 1;
+            else
+                last = middle - 1;
+        }
+    }
+    for (int p = 0; p < Count(); ++p)
+        if (refs_[p]->RecordID == recordID) {
+            position = p;
+            return;
+        }
+}
+
+int TnuvIndex::FindRecordNumber(const TnuvRecord* record) const
+{
+    auto it = std::find(refs_.begin(), refs_.end(), record);
+    return it == refs_.end() ? -1 : int(it - refs_.begin());
+}
+
+int TnuvIndex::InsertionPoint(TnuvRecord* key)
+{
+    int first = 0, last = Count();
+    while (first < last) {
+        int middle = (first + last) / 2;
+        if (CompareRecords(fieldList_, key, refs_[middle], false, false) < 0)
+            last = middle;
+        else
+            first = middle + 1;
+    }
+    return first;
+}
+
+} // namespace memtable

@@ -1,0 +1,79 @@
+// An index of a memory table: references to the rows of the record store in
+// row order (the row-order index) or sorted by a field list; sorting, searches
+// by key and by row identifier. The collection of a table's indexes keeps
+// every index in step with inserts, edits and deletes.
+#pragma once
+
+#include "memtable/NuvTypes.h"
+#include "memtable/TnuvFieldList.h"
+
+#include <string>
+#include <vector>
+
+namespace memtable {
+
+class TnuvIndex {
+public:
+    TnuvIndex(std::string name, TnuvTableCore* table, std::string fieldNames,
+              TnuvMemTableCompareOptions options, TnuvIndexType type, bool internal);
+
+    const std::string& Name() const { return name_; }
+    const std::string& FieldNames() const { return fieldNames_; }
+    TnuvFieldList& FieldList() { return fieldList_; }
+    TnuvMemTableCompareOptions Options() const { return options_; }
+    TnuvIndexType IndexType() const { return type_; }
+    std::vector<TnuvRecord*>& References() { return refs_; }
+    int Count() const { return int(refs_.size()); }
+    bool UpToDate() const { return upToDate_; }
+    void SetUpToDate(bool on) { upToDate_ = on; }
+    bool IsRowOrder() const { return rowOrder_; }
+    void SetRowOrder(bool on) { rowOrder_ = on; }
+    bool Internal() const { return internal_; }
+    bool Filtered() const { return filtered_; }
+    void SetFiltered(bool on) { filtered_ = on; }
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    int Position() const { return position_; }
+    void SetPosition(int p) { position_ = p; }
+    TnuvTableCore* Table() const { return table_; }
+
+    void Clear();
+    void LoadAll();
+    bool Filter(TnuvRecord* record);
+    void ReSort();
+    void Rebuild();
+    void FastQuickSort(int first, int last);
+
+    // Compares with the index's tie-break (row numbers, then row identifiers).
+    int CompareRecords(TnuvFieldList& list, TnuvRecord* key, TnuvRecord* other, bool tieBreak, bool partial);
+    int Search(TnuvFieldList* list, TnuvRecord* key, bool nearest, bool respectFilter, int& position, bool& found);
+    void SearchRecord(TnuvRecord* record, int& position, bool respectFilter);
+    void SearchRecordID(int recordID, int& position);
+    int FindRecordNumber(const TnuvRecord* record) const;
+    // Where a row with the key of the given record is inserted: after every row
+    // that compares equal to it (and before the first that sorts after it).
+    int InsertionPoint(TnuvRecord* key);
+
+private:
+    int BinarySearch(TnuvFieldList& list, int first, int last, TnuvRecord* key, bool nearest,
+                     bool respectFilter, int& position, bool& found);
+    int SequentialSearch(TnuvFieldList& list, int first, int last, TnuvRecord* key, bool nearest,
+                         bool respectFilter, int& position, bool& found, bool progress);
+    friend class TnuvIndexes;
+
+    std::string name_;
+    std::string fieldNames_;
+    TnuvFieldList fieldList_;
+    TnuvMemTableCompareOptions options_;
+    TnuvIndexType type_;
+    std::vector<TnuvRecord*> refs_;
+    bool upToDate_ = false;
+    bool rowOrder_ = false;
+    bool internal_ = false;
+    bool filtered_ = false;
+    bool enabled_ = true;
+    int position_ = 0;
+    TnuvTableCore* table_;
+};
+
+} // namespace memtable

@@ -1,0 +1,278 @@
+// The collection of a table's indexes and their upkeep on every change.
+#include "memtable/TnuvIndexes.h"
+
+#include "memtable/TnuvCommon.h"
+#include "memtable/TnuvTableCore.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <strings.h>
+
+namespace memtable {
+
+namespace {
+bool SameText(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+}
+} // namespace
+
+TnuvIndexes::TnuvIndexes(TnuvTableCore* table) : table_(table)
+{
+    rowOrder_ = new TnuvIndex(RowOrderIndexName, table, "", 0, TnuvIndexType::mtitNonSorted, true);
+    rowOrder_->SetRowOrder(true);
+    AddIndex(rowOrder_);
+}
+
+TnuvIndexes::~TnuvIndexes()
+{
+    for (TnuvIndex* i : list_)
+        delete i;
+}
+
+TnuvIndex* TnuvIndexes::GetIndex(int i) const
+{
+    return i >= 0 && i < Count() ? list_[std::size_t(i)] : nullptr;
+}
+
+TnuvIndex* TnuvIndexes::Get(const std::string& name) const
+{
+    for (TnuvIndex* i : list_)
+        if (SameText(i->Name(), name))
+            return i;
+    return nullptr;
+}
+
+TnuvIndex* TnuvIndexes::GetByFieldNames(const std::string& names) const
+{
+    for (TnuvIndex* i : list_)
+        if (SameText(i->FieldNames(), names))
+            return i;
+    return nullptr;
+}
+
+void TnuvIndexes::AddIndex(TnuvIndex* index)
+{
+    index->SetPosition(Count());
+    list_.push_back(index);
+}
+
+TnuvIndex* TnuvIndexes::Add(const std::string& name, const std::string& fields, TnuvMemTableCompareOptions options)
+{
+    if (fields.empty())
+        throw rtl::EMemTableError("Missing Name or FieldNames in IndexDef!");
+    auto* index = new TnuvIndex(name, table_, fields, options, TnuvIndexType::mtitSorted, false);
+    AddIndex(index);
+    return index;
+}
+
+void TnuvIndexes::DeleteIndex(TnuvIndex* index)
+{
+    if (!index || index == rowOrder_)
+        return;
+    if (table_->CurrentIndex() == index)
+        table_->SetCurrentIndexRaw(rowOrder_);
+    for (std::size_t i = 0; i < list_.size(); ++i) {
+        if (list_[i] != index)
+            continue;
+        list_.erase(list_.begin() + long(i));
+        for (std::size_t j = i; j < list_.size(); ++j)
+            list_[j]->SetPosition(list_[j]->Position() - 1);
+        return;
+    }
+}
+
+void TnuvIndexes::Delete(const std::string& name)
+{
+    TnuvIndex* i = Get(name);
+    if (i && i != rowOrder_) {
+        DeleteIndex(i);
+        delete i;
+    }
+}
+
+void TnuvIndexes::Clear()
+{
+    for (std::size_t k = list_.size(); k-- > 0;) {
+        TnuvIndex* i = list_[k];
+        i->Clear();
+        if (i == rowOrder_)
+            continue;
+        if (table_->CurrentIndex() == i)
+            table_->SetCurrentIndexRaw(rowOrder_);
+        if (table_->SortIndex() == i)
+            table_->ForgetSortIndex();
+        list_.erase(list_.begin() + long(k));
+        delete i;
+    }
+    rowOrder_->SetPosition(0);
+}
+
+void TnuvIndexes::Empty(const std::string& name)
+{
+    if (TnuvIndex* i = Get(name))
+        i->Clear();
+}
+
+void TnuvIndexes::EmptyAll()
+{
+    for (TnuvIndex* i : list_)
+        i->Clear();
+}
+
+void TnuvIndexes::ReBuild(const std::string& name)
+{
+    if (!table_->Active())
+        return;
+    if (TnuvIndex* i = Get(name))
+        i->Rebuild();
+}
+
+void TnuvIndexes::ReBuildAll()
+{
+    for (TnuvIndex* i : list_)
+        i->Rebuild();
+}
+
+void TnuvIndexes::MarkAllDirty()
+{
+    for (TnuvIndex* i : list_)
+        i->SetUpToDate(false);
+}
+
+int TnuvIndexes::Search(TnuvFieldList& list, TnuvRecord* key, bool nearest, bool respectFilter, int& position,
+                        bool& found)
+{
+    position = -1;
+    found = false;
+    TnuvIndex* current = table_->CurrentIndex();
+    if (!current)
+        return 0;
+    if (table_->IsFieldListsEqual(list, current->FieldList()))
+        return current->Search(&list, key, nearest, respectFilter, position, found);
+    int result = 0;
+    auto& refs = current->References();
+    for (int p = 0; p < int(refs.size()); ++p) {
+        if (table_->RecalcOnIndex())
+            table_->CalculateRowFields(refs[std::size_t(p)]);
+        result = current->CompareRecords(list, key, refs[std::size_t(p)], false, nearest);
+        if (result == 0 && (!respectFilter || table_->FilterRecord(refs[std::size_t(p)], false))) {
+            position = p;
+            found = true;
+            break;
+        }
+        if (nearest && result < 0) {
+            position = p;
+            break;
+        }
+    }
+    return result;
+}
+
+void TnuvIndexes::CheckRecordUniqueness(TnuvRecord* record, TnuvRecord* storedRow)
+{
+    if (!table_->EnableIndexes())
+        return;
+    for (TnuvIndex* i : list_) {
+        if (!i->Enabled() || !(i->Options() & mtcoUnique))
+            continue;
+        if (!i->UpToDate())
+            i->Rebuild();
+        // Every row holding the same key, not only the first one found.
+        int p = i->InsertionPoint(record);
+        for (int q = p - 1; q >= 0; --q) {
+            TnuvRecord* row = i->References()[std::size_t(q)];
+            if (i->CompareRecords(i->FieldList(), record, row, false, false) != 0)
+                break;
+            if (row != storedRow)
+                throw rtl::EMemTableError("Duplicate index value. Operation aborted.");
+        }
+    }
+}
+
+void TnuvIndexes::ReflectToIndexes(TnuvIndexUpdateHow how, TnuvRecord* record, TnuvRecord* other, int position)
+{
+    for (TnuvIndex* i : list_) {
+        bool current = table_->CurrentIndex() == i;
+        if ((!table_->EnableIndexes() && how != TnuvIndexUpdateHow::mtiuhDelete) || !i->Enabled() ||
+            !i->UpToDate()) {
+            // An index that cannot follow this change is rebuilt before its next use.
+            i->SetUpToDate(false);
+            if (how == TnuvIndexUpdateHow::mtiuhDelete) {
+                int p = i->FindRecordNumber(record);
+                if (p >= 0)
+                    i->References().erase(i->References().begin() + p);
+            }
+            continue;
+        }
+        auto& refs = i->References();
+        switch (how) {
+        case TnuvIndexUpdateHow::mtiuhInsert: {
+            if (!i->Filter(other))
+                break;
+            int place;
+            if (i->IsRowOrder()) {
+                if (current && position >= 0)
+                    place = position > 0 ? position - 1 : 0;
+                else
+                    place = int(refs.size());
+                if (place > int(refs.size()))
+                    place = int(refs.size());
+            } else {
+                place = i->InsertionPoint(other);
+            }
+            refs.insert(refs.begin() + place, other);
+            if (current) {
+                table_->SetRepositionTarget(place);
+                other->RecordNo = place;
+            }
+            break;
+        }
+        case TnuvIndexUpdateHow::mtiuhEdit: {
+            if (i->IsRowOrder()) {
+                if (current)
+                    table_->SetRepositionTarget(other->RecordNo);
+                break;
+            }
+            if (i->CompareRecords(i->FieldList(), record, other, false, false) == 0) {
+                if (current)
+                    table_->SetRepositionTarget(other->RecordNo);
+                break;
+            }
+            int p = -1;
+            if (current && position >= 0 && position < int(refs.size()) && refs[std::size_t(position)] == record)
+                p = position;
+            else
+                p = i->FindRecordNumber(record);
+            if (p >= 0)
+                refs.erase(refs.begin() + p);
+            if (i->Filter(other)) {
+                int place = i->InsertionPoint(other);
+                refs.insert(refs.begin() + place, record);
+                if (current) {
+                    table_->SetRepositionTarget(place);
+                    record->RecordNo = place;
+                }
+            }
+            break;
+        }
+        case TnuvIndexUpdateHow::mtiuhDelete: {
+            int p = -1;
+            if (!refs.empty()) {
+                if (i->IsRowOrder())
+                    i->SearchRecordID(record->RecordID, p);
+                else
+                    i->SearchRecord(record, p, false);
+                if (p >= 0 && refs[std::size_t(p)] == record)
+                    refs.erase(refs.begin() + p);
+                else if ((p = i->FindRecordNumber(record)) >= 0)
+                    refs.erase(refs.begin() + p);
+            }
+            if (current)
+                table_->SetRepositionTarget(p);
+            break;
+        }
+        }
+    }
+}
+
+} // namespace memtable

@@ -1,0 +1,52 @@
+// The indexes of one memory table: the row-order index "__MT__ROWORDER", the
+// indexes made from index definitions and the sort index "__MT__DEFSORT";
+// lookup by name and field names, key search, uniqueness checks and the upkeep
+// of every index when a row is inserted, changed or deleted.
+#pragma once
+
+#include "memtable/TnuvIndex.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace db {
+class TIndexDef;
+}
+
+namespace memtable {
+
+inline constexpr const char* RowOrderIndexName = "__MT__ROWORDER";
+inline constexpr const char* SortIndexName = "__MT__DEFSORT";
+
+class TnuvIndexes {
+public:
+    explicit TnuvIndexes(TnuvTableCore* table);
+    ~TnuvIndexes();
+
+    int Count() const { return int(list_.size()); }
+    TnuvIndex* GetIndex(int i) const;
+    TnuvIndex* Get(const std::string& name) const;
+    TnuvIndex* GetByFieldNames(const std::string& names) const;
+    TnuvIndex* RowOrder() const { return rowOrder_; }
+    void AddIndex(TnuvIndex* index);
+    TnuvIndex* Add(const std::string& name, const std::string& fields, TnuvMemTableCompareOptions options);
+    void DeleteIndex(TnuvIndex* index);
+    void Delete(const std::string& name);
+    void Clear();
+    void Empty(const std::string& name);
+    void EmptyAll();
+    void ReBuild(const std::string& name);
+    void ReBuildAll();
+    void MarkAllDirty();
+    int Search(TnuvFieldList& list, TnuvRecord* key, bool nearest, bool respectFilter, int& position, bool& found);
+    void CheckRecordUniqueness(TnuvRecord* record, TnuvRecord* storedRow);
+    void ReflectToIndexes(TnuvIndexUpdateHow how, TnuvRecord* record, TnuvRecord* other, int position);
+
+private:
+    TnuvTableCore* table_;
+    TnuvIndex* rowOrder_;
+    std::vector<TnuvIndex*> list_; // in the order added; the row-order index first
+};
+
+} // namespace memtable

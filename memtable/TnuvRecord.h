@@ -1,0 +1,63 @@
+// A row of the record store: a 32-byte header followed in the same allocation
+// by the row's data (fixed places, calculated area, bookmark slots, slots of
+// variable-length values). Value blocks hold variable-length values: a 32-bit
+// length followed by that many bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/db/FieldType.h"
+
+namespace memtable {
+
+using db::TUpdateStatus;
+
+struct TnuvRecord {
+    std::int32_t RecordNo = -1;       // position in the index it was fetched from
+    std::int32_t RecordID = -1;       // slot in the store's row list
+    std::int32_t UniqueRecordID = -1; // never given to another row of the store
+    std::uint8_t Flags = 0;           // bit 0: a row of the store (not a buffer or an old version)
+    TUpdateStatus UpdateStatus = TUpdateStatus::usUnmodified;
+    std::int32_t TransactionLevel = -1;
+    std::int32_t Tag = 0;
+    TnuvRecord* OlderVersion = nullptr;
+
+    std::uint8_t* Data() { return reinterpret_cast<std::uint8_t*>(this + 1); }
+    const std::uint8_t* Data() const { return reinterpret_cast<const std::uint8_t*>(this + 1); }
+    bool IsStoredRow() const { return (Flags & 1) != 0; }
+};
+static_assert(sizeof(TnuvRecord) == 32, "the row header is 32 bytes");
+
+inline constexpr std::uint8_t FieldHasValue = 2; // marker byte written for a value
+
+// Value block: 32-bit length, then the bytes. Allocated zero-filled.
+using TnuvValueBlock = std::uint8_t;
+
+TnuvValueBlock* AllocValueBlock(std::uint32_t n);
+TnuvValueBlock* MakeValueBlock(const void* bytes, std::uint32_t n);
+TnuvValueBlock* CopyValueBlock(const TnuvValueBlock* block);
+inline std::uint32_t ValueBlockLength(const TnuvValueBlock* block)
+{
+    std::uint32_t n = 0;
+    if (block)
+        std::memcpy(&n, block, 4);
+    return n;
+}
+inline std::uint8_t* ValueBlockBytes(TnuvValueBlock* block) { return block + 4; }
+inline const std::uint8_t* ValueBlockBytes(const TnuvValueBlock* block) { return block + 4; }
+void FreeValueBlock(TnuvValueBlock* block);
+
+// A slot of a variable-length value in the row data: a marker byte and the
+// reference to its block (a full pointer on this platform).
+inline constexpr int VarSlotSize = 1 + static_cast<int>(sizeof(void*));
+inline TnuvValueBlock* VarSlotBlock(const std::uint8_t* slot)
+{
+    TnuvValueBlock* b;
+    std::memcpy(&b, slot + 1, sizeof b);
+    return b;
+}
+inline void SetVarSlotBlock(std::uint8_t* slot, TnuvValueBlock* b) { std::memcpy(slot + 1, &b, sizeof b); }
+
+} // namespace memtable
