@@ -1,0 +1,67 @@
+// The standard PDF filter: vector text and lines through QPdfWriter and the
+// same renderer as the preview, each PDF page the size of its prepared page
+// (96 page pixels = 72 points), fonts embedded by Qt.
+#include "platform/report/export/TrpExportFilter.h"
+#include "platform/report/render/TrpRenderer.h"
+
+#include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <algorithm>
+
+namespace report {
+
+namespace {
+
+QPageLayout LayoutFor(const TrpPreparedPage& page)
+{
+    const double w = page.Width * 72.0 / 96.0, h = page.Height * 72.0 / 96.0;
+    const bool landscape = w > h;
+    QPageSize size(QSizeF(std::min(w, h), std::max(w, h)), QPageSize::Point, QString(), QPageSize::ExactMatch);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+class PdfFilter : public TrpExportFilter {
+public:
+    void Export(const TrpExportJob& job, const std::string& path) override
+    {
+        QByteArray bytes;
+        {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QPdfWriter writer(&buffer);
+            writer.setCreator("Pennaverde");
+            writer.setTitle(QString::fromStdString(job.Title));
+            TrpPreparedPages blank;
+            const TrpPreparedPages& pages = job.Pages.empty() ? (blank.emplace_back(), blank) : job.Pages;
+            writer.setPageLayout(LayoutFor(pages.front()));
+            QPainter painter;
+            if (!painter.begin(&writer)) throw rtl::EWriteError("Impossibile creare il documento PDF \"" + path + "\"");
+            TrpDrawOptions draw;
+            draw.Pictures = job.Options.ExportPictures;
+            const TrpExportOptions& opt = job.Options;
+            draw.BandFilter = [&opt](TrpBandType band) { return opt.Includes(band); };
+            for (size_t i = 0; i < pages.size(); ++i) {
+                if (i) {
+                    writer.setPageLayout(LayoutFor(pages[i]));
+                    writer.newPage();
+                }
+                DrawPage(pages[i], painter, QRectF(0, 0, writer.width(), writer.height()), draw);
+            }
+            painter.end();
+        }
+        rtl::AtomicSave(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    }
+};
+
+} // namespace
+
+std::unique_ptr<TrpExportFilter> CreatePdfExportFilter() { return std::make_unique<PdfFilter>(); }
+
+} // namespace report

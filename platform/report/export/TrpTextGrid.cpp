@@ -1,0 +1,175 @@
+// Builds the row and column grid of the text-family filters.
+#include "platform/report/export/TrpTextGrid.h"
+
+#include "platform/rtl/Cp1252.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+namespace report {
+
+namespace {
+
+constexpr double kRowTolerance = 3;
+constexpr double kColumnTolerance = 3;
+
+double LineHeight(const TrpFont& font) { return font.Size * 96.0 / 72.0 * 1.15; }
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (true) {
+        size_t end = text.find('\n', start);
+        out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) return out;
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+TrpTextGrid BuildTextGrid(const TrpExportJob& job)
+{
+    const auto& opt = job.Options;
+    TrpTextGrid grid;
+    std::vector<std::vector<TrpGridCell>> cellsByPage;
+    std::vector<std::vector<double>> topsByPage;
+    std::vector<double> lefts;
+    for (const auto& page : job.Pages) {
+        std::vector<TrpGridCell> cells;
+        std::vector<double> tops;
+        for (const auto& o : page.Objects) {
+            if (o.kind != TrpPreparedObject::Kind::Text || !opt.Includes(o.Band)) continue;
+            const auto lines = SplitLines(o.Text);
+            for (size_t i = 0; i < lines.size(); ++i) {
+                TrpGridCell c;
+                c.Left = o.Left * opt.ScaleX;
+                c.Right = (o.Left + o.Width) * opt.ScaleX;
+                c.Text = lines[i];
+                c.Object = &o;
+                cells.push_back(c);
+                tops.push_back((o.Top + i * LineHeight(o.Font)) * opt.ScaleY);
+                lefts.push_back(c.Left);
+            }
+        }
+        cellsByPage.push_back(std::move(cells));
+        topsByPage.push_back(std::move(tops));
+    }
+    // Columns: distinct left edges.
+    std::sort(lefts.begin(), lefts.end());
+    std::vector<double> columns;
+    for (double l : lefts)
+        if (columns.empty() || l - columns.back() > kColumnTolerance) columns.push_back(l);
+    grid.ColumnCount = static_cast<int>(columns.size());
+    auto columnOf = [&](double left) {
+        auto it = std::upper_bound(columns.begin(), columns.end(), left + kColumnTolerance);
+        return static_cast<int>(it - columns.begin()) - 1;
+    };
+    for (size_t p = 0; p < cellsByPage.size(); ++p) {
+        auto& cells = cellsByPage[p];
+        auto& tops = topsByPage[p];
+        std::vector<size_t> order(cells.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return tops[a] < tops[b]; });
+        std::vector<TrpGridRow> rows;
+        for (size_t idx : order) {
+            if (rows.empty() || tops[idx] - rows.back().Top > kRowTolerance) rows.push_back({tops[idx], {}});
+            TrpGridCell c = cells[idx];
+            c.Column = std::max(0, columnOf(c.Left));
+            rows.back().Cells.push_back(std::move(c));
+        }
+        for (auto& row : rows)
+            std::stable_sort(row.Cells.begin(), row.Cells.end(),
+                             [](const TrpGridCell& a, const TrpGridCell& b) { return a.Left < b.Left; });
+        if (opt.RemoveEmptyRows)
+            rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                      [](const TrpGridRow& r) {
+                                          return std::all_of(r.Cells.begin(), r.Cells.end(), [](const TrpGridCell& c) {
+                                              return c.Text.find_first_not_of(" \t") == std::string::npos;
+                                          });
+                                      }),
+                       rows.end());
+        grid.Pages.push_back(std::move(rows));
+    }
+    return grid;
+}
+
+std::string EscapeHtml(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string EscapeRtf(const std::string& text)
+{
+    std::string out;
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        // Decode one UTF-8 character; bytes that are not UTF-8 pass as Windows-1252.
+        char32_t code = s[i];
+        size_t len = 1;
+        if (code >= 0x80) {
+            const int extra = code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : code >= 0xC0 ? 1 : 0;
+            if (extra) {
+                char32_t c = code & (0x3F >> extra);
+                bool ok = true;
+                for (int k = 1; k <= extra; ++k) {
+                    if (i + k >= n || (s[i + k] & 0xC0) != 0x80) { ok = false; break; }
+                    c = (c << 6) | (s[i + k] & 0x3F);
+                }
+                if (ok) { code = c; len = 1 + extra; }
+                else code = rtl::Cp1252ToUnicode(s[i]);
+            } else {
+                code = rtl::Cp1252ToUnicode(s[i]);
+            }
+        }
+        i += len;
+        if (code == '\\' || code == '{' || code == '}') { out += '\\'; out += static_cast<char>(code); }
+        else if (code == '\n') out += "\\line ";
+        else if (code == '\t') out += "\\tab ";
+        else if (code < 0x20) continue;
+        else if (code < 0x80) out += static_cast<char>(code);
+        else {
+            const int b = rtl::UnicodeToCp1252(code);
+            char buf[24];
+            if (b >= 0) std::snprintf(buf, sizeof buf, "\\'%02x", b);
+            else if (code <= 0xFFFF) std::snprintf(buf, sizeof buf, "\\u%d?", static_cast<int>(static_cast<int16_t>(code)));
+            else {
+                // Beyond the basic plane: a UTF-16 surrogate pair.
+                const char32_t v = code - 0x10000;
+                std::snprintf(buf, sizeof buf, "\\u%d?\\u%d?", static_cast<int>(static_cast<int16_t>(0xD800 + (v >> 10))),
+                              static_cast<int>(static_cast<int16_t>(0xDC00 + (v & 0x3FF))));
+            }
+            out += buf;
+        }
+    }
+    return out;
+}
+
+std::string CsvField(const std::string& text, char separator)
+{
+    if (text.find_first_of(std::string(1, separator) + "\"\r\n") == std::string::npos) return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+} // namespace report

@@ -1,0 +1,300 @@
+// The ".frf" reader and writer over Qt's JSON classes. The reader checks every
+// value's type and fills a scratch layout, so a bad file changes nothing.
+#include "platform/report/layout/TrpLayoutFile.h"
+
+#include "platform/report/layout/TrpLayout.h"
+#include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace report {
+
+namespace {
+
+constexpr const char* kFormatName = "Pennaverde.frf";
+constexpr int kFormatVersion = 1;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+[[noreturn]] void Bad(const QString& what)
+{
+    throw rtl::EReadError("Il file di layout non è valido: " + what.toStdString());
+}
+
+// Typed readers: a missing key keeps the default, a key of the wrong type is an error.
+void Read(const QJsonObject& o, const char* key, double& out)
+{
+    auto v = o.value(key);
+    if (v.isUndefined()) return;
+    if (!v.isDouble()) Bad(QString("\"%1\" non è un numero").arg(key));
+    out = v.toDouble();
+}
+void Read(const QJsonObject& o, const char* key, int& out)
+{
+    double d = out;
+    Read(o, key, d);
+    if (d != static_cast<int>(d)) Bad(QString("\"%1\" non è un intero").arg(key));
+    out = static_cast<int>(d);
+}
+void Read(const QJsonObject& o, const char* key, bool& out)
+{
+    auto v = o.value(key);
+    if (v.isUndefined()) return;
+    if (!v.isBool()) Bad(QString("\"%1\" non è un valore vero/falso").arg(key));
+    out = v.toBool();
+}
+void Read(const QJsonObject& o, const char* key, std::string& out)
+{
+    auto v = o.value(key);
+    if (v.isUndefined()) return;
+    if (!v.isString()) Bad(QString("\"%1\" non è un testo").arg(key));
+    out = v.toString().toStdString();
+}
+QJsonObject ReadObject(const QJsonObject& o, const char* key)
+{
+    auto v = o.value(key);
+    if (v.isUndefined()) return {};
+    if (!v.isObject()) Bad(QString("\"%1\" non è un oggetto").arg(key));
+    return v.toObject();
+}
+QJsonArray ReadArray(const QJsonObject& o, const char* key)
+{
+    auto v = o.value(key);
+    if (v.isUndefined()) return {};
+    if (!v.isArray()) Bad(QString("\"%1\" non è un elenco").arg(key));
+    return v.toArray();
+}
+QJsonObject AsObject(const QJsonValue& v, const char* what)
+{
+    if (!v.isObject()) Bad(QString("un elemento di \"%1\" non è un oggetto").arg(what));
+    return v.toObject();
+}
+
+TrpView ReadView(const QJsonObject& o)
+{
+    TrpView view;
+    std::string cls;
+    Read(o, "class", cls);
+    if (!ViewKindFromClassName(cls, view.Kind)) Bad("classe di oggetto sconosciuta \"" + Q(cls) + "\"");
+    Read(o, "name", view.Name);
+    Read(o, "left", view.Left);
+    Read(o, "top", view.Top);
+    Read(o, "width", view.Width);
+    Read(o, "height", view.Height);
+    for (const auto& line : ReadArray(o, "memo")) {
+        if (!line.isString()) Bad("una riga di \"memo\" non è un testo");
+        view.Memo.push_back(line.toString().toStdString());
+    }
+    const QJsonObject font = ReadObject(o, "font");
+    Read(font, "name", view.Font.Name);
+    Read(font, "size", view.Font.Size);
+    Read(font, "bold", view.Font.Bold);
+    Read(font, "italic", view.Font.Italic);
+    Read(font, "underline", view.Font.Underline);
+    Read(font, "strikeOut", view.Font.StrikeOut);
+    Read(font, "color", view.Font.Color);
+    Read(o, "alignment", view.Alignment);
+    const QJsonObject frame = ReadObject(o, "frame");
+    Read(frame, "sides", view.Frame.Sides);
+    Read(frame, "color", view.Frame.Color);
+    Read(frame, "width", view.Frame.Width);
+    Read(frame, "style", view.Frame.Style);
+    Read(o, "fill", view.FillColor);
+    Read(o, "format", view.FormatCode);
+    Read(o, "formatString", view.FormatString);
+    Read(o, "wordWrap", view.WordWrap);
+    Read(o, "stretched", view.Stretched);
+    std::string picture;
+    Read(o, "picture", picture);
+    if (!picture.empty()) {
+        auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(picture),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded) Bad("l'immagine di \"" + Q(view.Name) + "\" non è base64 valido");
+        view.Picture = decoded.decoded.toStdString();
+    }
+    Read(o, "keepAspect", view.KeepAspect);
+    int shape = static_cast<int>(view.Shape);
+    Read(o, "shape", shape);
+    if (shape < 0 || shape > 2) Bad("forma sconosciuta");
+    view.Shape = static_cast<TrpShapeKind>(shape);
+    return view;
+}
+
+TrpBand ReadBand(const QJsonObject& o)
+{
+    TrpBand band;
+    std::string type;
+    Read(o, "type", type);
+    if (!BandTypeFromName(type, band.Type)) Bad("tipo di banda sconosciuto \"" + Q(type) + "\"");
+    Read(o, "name", band.Name);
+    Read(o, "height", band.Height);
+    Read(o, "dataSet", band.DataSet);
+    Read(o, "groupCondition", band.GroupCondition);
+    Read(o, "reprintOnNewPage", band.ReprintOnNewPage);
+    Read(o, "newPageAfter", band.NewPageAfter);
+    for (const auto& v : ReadArray(o, "views")) band.Views.push_back(ReadView(AsObject(v, "views")));
+    return band;
+}
+
+TrpLayoutPage ReadPage(const QJsonObject& o)
+{
+    TrpLayoutPage page;
+    Read(o, "width", page.Width);
+    Read(o, "height", page.Height);
+    if (page.Width <= 0 || page.Height <= 0) Bad("dimensioni della pagina non valide");
+    std::string orientation = "portrait";
+    Read(o, "orientation", orientation);
+    if (orientation == "landscape") page.Orientation = TrpOrientation::Landscape;
+    else if (orientation != "portrait") Bad("orientamento sconosciuto \"" + Q(orientation) + "\"");
+    if (o.contains("margins")) {
+        const QJsonArray m = ReadArray(o, "margins");
+        if (m.size() != 4) Bad("\"margins\" deve avere quattro valori");
+        double* targets[] = {&page.MarginLeft, &page.MarginTop, &page.MarginRight, &page.MarginBottom};
+        for (int i = 0; i < 4; ++i) {
+            if (!m[i].isDouble()) Bad("un margine non è un numero");
+            *targets[i] = m[i].toDouble();
+        }
+    }
+    for (const auto& v : ReadArray(o, "bands")) page.Bands.push_back(ReadBand(AsObject(v, "bands")));
+    return page;
+}
+
+// Writers: a property equal to the default is left out.
+template <typename T>
+void Put(QJsonObject& o, const char* key, const T& value, const T& def)
+{
+    if (value == def) return;
+    if constexpr (std::is_same_v<T, std::string>) o.insert(key, Q(value));
+    else o.insert(key, value);
+}
+
+QJsonObject WriteView(const TrpView& v)
+{
+    const TrpView d;
+    QJsonObject o;
+    o.insert("class", ViewClassName(v.Kind));
+    Put(o, "name", v.Name, d.Name);
+    Put(o, "left", v.Left, d.Left);
+    Put(o, "top", v.Top, d.Top);
+    Put(o, "width", v.Width, d.Width);
+    Put(o, "height", v.Height, d.Height);
+    if (!v.Memo.empty()) {
+        QJsonArray memo;
+        for (const auto& line : v.Memo) memo.append(Q(line));
+        o.insert("memo", memo);
+    }
+    QJsonObject font;
+    Put(font, "name", v.Font.Name, d.Font.Name);
+    Put(font, "size", v.Font.Size, d.Font.Size);
+    Put(font, "bold", v.Font.Bold, d.Font.Bold);
+    Put(font, "italic", v.Font.Italic, d.Font.Italic);
+    Put(font, "underline", v.Font.Underline, d.Font.Underline);
+    Put(font, "strikeOut", v.Font.StrikeOut, d.Font.StrikeOut);
+    Put(font, "color", v.Font.Color, d.Font.Color);
+    if (!font.isEmpty()) o.insert("font", font);
+    Put(o, "alignment", v.Alignment, d.Alignment);
+    QJsonObject frame;
+    Put(frame, "sides", v.Frame.Sides, d.Frame.Sides);
+    Put(frame, "color", v.Frame.Color, d.Frame.Color);
+    Put(frame, "width", v.Frame.Width, d.Frame.Width);
+    Put(frame, "style", v.Frame.Style, d.Frame.Style);
+    if (!frame.isEmpty()) o.insert("frame", frame);
+    Put(o, "fill", v.FillColor, d.FillColor);
+    Put(o, "format", v.FormatCode, d.FormatCode);
+    Put(o, "formatString", v.FormatString, d.FormatString);
+    Put(o, "wordWrap", v.WordWrap, d.WordWrap);
+    Put(o, "stretched", v.Stretched, d.Stretched);
+    if (!v.Picture.empty())
+        o.insert("picture", QString::fromLatin1(QByteArray::fromStdString(v.Picture).toBase64()));
+    Put(o, "keepAspect", v.KeepAspect, d.KeepAspect);
+    Put(o, "shape", static_cast<int>(v.Shape), static_cast<int>(d.Shape));
+    return o;
+}
+
+QJsonObject WriteBand(const TrpBand& b)
+{
+    const TrpBand d;
+    QJsonObject o;
+    o.insert("type", BandTypeName(b.Type));
+    Put(o, "name", b.Name, d.Name);
+    Put(o, "height", b.Height, d.Height);
+    Put(o, "dataSet", b.DataSet, d.DataSet);
+    Put(o, "groupCondition", b.GroupCondition, d.GroupCondition);
+    Put(o, "reprintOnNewPage", b.ReprintOnNewPage, d.ReprintOnNewPage);
+    Put(o, "newPageAfter", b.NewPageAfter, d.NewPageAfter);
+    QJsonArray views;
+    for (const auto& v : b.Views) views.append(WriteView(v));
+    if (!views.isEmpty()) o.insert("views", views);
+    return o;
+}
+
+QJsonObject WritePage(const TrpLayoutPage& p)
+{
+    const TrpLayoutPage d;
+    QJsonObject o;
+    Put(o, "width", p.Width, d.Width);
+    Put(o, "height", p.Height, d.Height);
+    if (p.Orientation == TrpOrientation::Landscape) o.insert("orientation", "landscape");
+    if (p.MarginLeft != d.MarginLeft || p.MarginTop != d.MarginTop || p.MarginRight != d.MarginRight ||
+        p.MarginBottom != d.MarginBottom)
+        o.insert("margins", QJsonArray{p.MarginLeft, p.MarginTop, p.MarginRight, p.MarginBottom});
+    QJsonArray bands;
+    for (const auto& b : p.Bands) bands.append(WriteBand(b));
+    if (!bands.isEmpty()) o.insert("bands", bands);
+    return o;
+}
+
+} // namespace
+
+void LoadLayoutFromText(TrpLayout& layout, const std::string& json)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json), &error);
+    if (error.error != QJsonParseError::NoError)
+        Bad(QString("%1 (posizione %2)").arg(error.errorString()).arg(error.offset));
+    if (!doc.isObject()) Bad("manca l'oggetto principale");
+    const QJsonObject root = doc.object();
+    std::string format;
+    Read(root, "format", format);
+    if (format != kFormatName) Bad("non è un file di layout di Pennaverde");
+    int version = 0;
+    Read(root, "version", version);
+    if (version < 1 || version > kFormatVersion) Bad(QString("versione %1 non supportata").arg(version));
+    TrpLayout scratch;
+    for (const auto& v : ReadArray(root, "pages")) scratch.Pages.push_back(ReadPage(AsObject(v, "pages")));
+    layout = std::move(scratch);
+}
+
+void LoadLayoutFromFile(TrpLayout& layout, const std::string& path)
+{
+    QFile file(Q(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw rtl::EFOpenError("Impossibile aprire il file \"" + path + "\": " + file.errorString().toStdString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw rtl::EReadError("Impossibile leggere il file \"" + path + "\": " + file.errorString().toStdString());
+    LoadLayoutFromText(layout, bytes.toStdString());
+}
+
+std::string SaveLayoutToText(const TrpLayout& layout)
+{
+    QJsonObject root;
+    root.insert("format", kFormatName);
+    root.insert("version", kFormatVersion);
+    QJsonArray pages;
+    for (const auto& p : layout.Pages) pages.append(WritePage(p));
+    root.insert("pages", pages);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
+}
+
+void SaveLayoutToFile(const TrpLayout& layout, const std::string& path)
+{
+    rtl::AtomicSave(path, SaveLayoutToText(layout));
+}
+
+} // namespace report

@@ -1,0 +1,147 @@
+// Draws display lists with QPainter.
+#include "platform/report/render/TrpRenderer.h"
+
+#include <QFont>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+
+namespace report {
+
+namespace {
+
+Qt::PenStyle PenStyle(int style)
+{
+    switch (style) {
+    case 1: return Qt::DashLine;
+    case 2: return Qt::DotLine;
+    case 3: return Qt::DashDotLine;
+    case 4: return Qt::DashDotDotLine;
+    default: return Qt::SolidLine;
+    }
+}
+
+QPen MakePen(const TrpPreparedObject& o)
+{
+    if (o.PenColor == clNone) return Qt::NoPen;
+    QPen pen(ToQColor(o.PenColor));
+    pen.setWidthF(o.PenWidth);
+    pen.setStyle(PenStyle(o.PenStyle));
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+int TextFlags(const TrpPreparedObject& o)
+{
+    int flags = 0;
+    switch (HorizontalAlign(o.Alignment)) {
+    case TrpHAlign::Left: flags |= Qt::AlignLeft; break;
+    case TrpHAlign::Right: flags |= Qt::AlignRight; break;
+    case TrpHAlign::Center: flags |= Qt::AlignHCenter; break;
+    case TrpHAlign::Justify: flags |= Qt::AlignJustify; break;
+    }
+    switch (VerticalAlign(o.Alignment)) {
+    case TrpVAlign::Top: flags |= Qt::AlignTop; break;
+    case TrpVAlign::Middle: flags |= Qt::AlignVCenter; break;
+    case TrpVAlign::Bottom: flags |= Qt::AlignBottom; break;
+    }
+    if (o.WordWrap) flags |= Qt::TextWordWrap;
+    return flags;
+}
+
+QFont MakeFont(const TrpFont& f, const QPaintDevice* device)
+{
+    QFont font(QString::fromStdString(f.Name));
+    // The painter works in 96-dpi page pixels; the device resolves points at its
+    // own resolution, so the size is given in points of a 96-dpi device.
+    const int dpi = device ? device->logicalDpiY() : 96;
+    font.setPointSizeF(f.Size * 96.0 / (dpi > 0 ? dpi : 96));
+    font.setBold(f.Bold);
+    font.setItalic(f.Italic);
+    font.setUnderline(f.Underline);
+    font.setStrikeOut(f.StrikeOut);
+    return font;
+}
+
+} // namespace
+
+QColor ToQColor(TColor color)
+{
+    if (color == clNone) return Qt::transparent;
+    if (color < 0) return Qt::black; // system colours: the printed default
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+void DrawPage(const TrpPreparedPage& page, QPainter& painter, const QRectF& target, const TrpDrawOptions& options)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / page.Width, target.height() / page.Height);
+    painter.fillRect(QRectF(0, 0, page.Width, page.Height), Qt::white);
+    painter.setClipRect(QRectF(0, 0, page.Width, page.Height));
+
+    for (size_t i = 0; i < page.Objects.size(); ++i) {
+        const TrpPreparedObject& o = page.Objects[i];
+        if (options.BandFilter && !options.BandFilter(o.Band)) continue;
+        const QRectF rect(o.Left, o.Top, o.Width, o.Height);
+        switch (o.kind) {
+        case TrpPreparedObject::Kind::Text: {
+            if (options.Highlighted &&
+                std::find(options.Highlighted->begin(), options.Highlighted->end(), static_cast<int>(i)) !=
+                    options.Highlighted->end())
+                painter.fillRect(rect, QColor(255, 255, 0));
+            painter.setFont(MakeFont(o.Font, painter.device()));
+            painter.setPen(ToQColor(o.Font.Color));
+            const QRectF inner = rect.adjusted(TrpTextPadding, TrpTextPadding, -TrpTextPadding, -TrpTextPadding);
+            painter.drawText(inner, TextFlags(o), QString::fromStdString(o.Text));
+            break;
+        }
+        case TrpPreparedObject::Kind::Line:
+            painter.setPen(MakePen(o));
+            painter.drawLine(QPointF(o.Left, o.Top), QPointF(o.Left + o.Width, o.Top + o.Height));
+            break;
+        case TrpPreparedObject::Kind::Rect:
+        case TrpPreparedObject::Kind::RoundRect:
+        case TrpPreparedObject::Kind::Ellipse:
+            painter.setPen(MakePen(o));
+            painter.setBrush(o.FillColor == clNone ? QBrush(Qt::NoBrush) : QBrush(ToQColor(o.FillColor)));
+            if (o.kind == TrpPreparedObject::Kind::Ellipse) painter.drawEllipse(rect);
+            else if (o.kind == TrpPreparedObject::Kind::RoundRect) painter.drawRoundedRect(rect, 8, 8);
+            else painter.drawRect(rect);
+            painter.setBrush(Qt::NoBrush);
+            break;
+        case TrpPreparedObject::Kind::Picture: {
+            if (!options.Pictures || !o.Picture) break;
+            QImage image;
+            if (!image.loadFromData(reinterpret_cast<const uchar*>(o.Picture->data()),
+                                    static_cast<int>(o.Picture->size())))
+                break;
+            QRectF place = rect;
+            if (o.KeepAspect && image.width() > 0 && image.height() > 0) {
+                const QSizeF fitted = QSizeF(image.size()).scaled(rect.size(), Qt::KeepAspectRatio);
+                place = QRectF(rect.topLeft(), fitted);
+            }
+            painter.drawImage(place, image);
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+QImage RenderPageImage(const TrpPreparedPage& page, double scale)
+{
+    QImage image(qRound(page.Width * scale), qRound(page.Height * scale), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(96 / 0.0254));
+    image.setDotsPerMeterY(qRound(96 / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    DrawPage(page, painter, QRectF(0, 0, image.width(), image.height()));
+    return image;
+}
+
+} // namespace report

@@ -1,0 +1,35 @@
+// The one QPainter renderer of prepared pages, used by the preview, the
+// printer, the PDF filter and page images, so that all of them look alike.
+// Fonts are sized for the device the painter draws on, so a page keeps its
+// proportions at any resolution.
+#pragma once
+
+#include "platform/report/prepare/TrpPreparedPages.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+
+#include <functional>
+
+class QPainter;
+
+namespace report {
+
+struct TrpDrawOptions {
+    bool Pictures = true;
+    std::function<bool(TrpBandType)> BandFilter;  // null: every band
+    const std::vector<int>* Highlighted = nullptr; // objects drawn on a yellow mark
+};
+
+// Draws the page scaled into `target` (device coordinates of the painter).
+void DrawPage(const TrpPreparedPage& page, QPainter& painter, const QRectF& target,
+              const TrpDrawOptions& options = {});
+
+// The page as an RGB image: `scale` 1 gives one pixel per page pixel (96 dpi).
+QImage RenderPageImage(const TrpPreparedPage& page, double scale = 1.0);
+
+// The class library's colour integer (0x00BBGGRR) as a QColor; clNone is transparent.
+QColor ToQColor(TColor color);
+
+} // namespace report
