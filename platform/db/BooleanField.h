@@ -1,0 +1,29 @@
+// TBooleanField: stored as a 16-bit value, 0 false. DisplayValues ("True;False"
+// by default) gives the texts shown and accepted; an empty text clears the field.
+#pragma once
+
+#include "platform/db/Field.h"
+
+namespace db {
+
+class TBooleanField : public TField {
+public:
+    TBooleanField();
+    const std::string& DisplayValues() const { return displayValues_; }
+    void SetDisplayValues(std::string values);
+
+protected:
+    std::string ReadString(const rtl::FormatSettings& fs) const override;
+    void WriteString(const std::string& text, const rtl::FormatSettings& fs) override;
+    bool ReadBoolean() const override;
+    void WriteBoolean(bool value) override;
+    Variant ReadVariant() const override;
+    int DefaultDisplayWidth() const override { return 5; }
+
+private:
+    std::string displayValues_;
+    std::string trueText_ = "True";
+    std::string falseText_ = "False";
+};
+
+} // namespace db

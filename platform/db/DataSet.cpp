@@ -1,0 +1,646 @@
+// The data-set base: opening and closing, the state machine, navigation over the
+// implementation's cursor with one active buffer, the edit cycle with its events
+// and error handlers, bookmarks, calculated fields and the observers.
+#include "platform/db/DataSet.h"
+
+#include "platform/db/BlobField.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace db {
+
+namespace {
+
+std::function<void(std::exception_ptr)>& ApplicationExceptionHandler()
+{
+    static std::function<void(std::exception_ptr)> handler;
+    return handler;
+}
+
+std::vector<std::string> SplitNames(const std::string& names)
+{
+    std::vector<std::string> out;
+    std::string item;
+    std::istringstream in(names);
+    while (std::getline(in, item, ';')) {
+        const auto b = item.find_first_not_of(" \t");
+        const auto e = item.find_last_not_of(" \t");
+        if (b != std::string::npos) out.push_back(item.substr(b, e - b + 1));
+    }
+    return out;
+}
+
+} // namespace
+
+TDataSet::TDataSet() : fields_(this) {}
+
+TDataSet::~TDataSet()
+{
+    const auto observers = observers_;
+    observers_.clear();
+    for (TDataSetObserver* o : observers) o->DataSetDestroyed(*this);
+}
+
+void TDataSet::SetApplicationExceptionHandler(std::function<void(std::exception_ptr)> handler)
+{
+    ApplicationExceptionHandler() = std::move(handler);
+}
+
+void TDataSet::InternalHandleException()
+{
+    if (ApplicationExceptionHandler()) ApplicationExceptionHandler()(std::current_exception());
+}
+
+// ---- open and close ------------------------------------------------------------
+
+void TDataSet::CheckActive() const
+{
+    if (!Active()) DatabaseError("Cannot perform this operation on a closed dataset", this);
+}
+
+void TDataSet::CheckInactive() const
+{
+    if (Active()) DatabaseError("Cannot perform this operation on an open dataset", this);
+}
+
+void TDataSet::Open()
+{
+    if (Active()) return;
+    DoBeforeOpen();
+    defaultFields_ = fields_.Count() == 0;
+    try {
+        InternalOpen();
+        AllocateBuffers();
+        bof_ = true;
+        eof_ = true;
+        InternalFirst();
+        if (FetchInto(gmNext)) eof_ = false;
+    } catch (...) {
+        FreeBuffers();
+        if (IsCursorOpen()) InternalClose();
+        throw;
+    }
+    SetState(dsBrowse);
+    DoAfterOpen();
+    if (!IsEmpty()) DoAfterScroll();
+}
+
+void TDataSet::Close()
+{
+    if (!Active()) return;
+    DoBeforeClose();
+    SetState(dsInactive);
+    FreeFieldBuffers();
+    FreeBuffers();
+    InternalClose();
+    defaultFields_ = false;
+    DoAfterClose();
+}
+
+void TDataSet::AllocateBuffers()
+{
+    activeBuffer_ = AllocRecordBuffer();
+    tempBuffer_ = AllocRecordBuffer();
+    hasRecord_ = false;
+    cursorInSync_ = false;
+}
+
+void TDataSet::FreeBuffers()
+{
+    for (TRecordBuffer* b : {&activeBuffer_, &tempBuffer_})
+        if (*b) FreeRecordBuffer(*b);
+    activeBuffer_ = tempBuffer_ = calcBuffer_ = nullptr;
+    hasRecord_ = false;
+    cursorInSync_ = false;
+    bof_ = eof_ = true;
+}
+
+// ---- states ---------------------------------------------------------------------
+
+void TDataSet::SetState(TDataSetState state)
+{
+    if (state_ == state) return;
+    state_ = state;
+    modified_ = false;
+    DataEvent(deUpdateState);
+}
+
+TDataSetState TDataSet::SetTempState(TDataSetState state)
+{
+    const TDataSetState old = state_;
+    state_ = state;
+    ++disableCount_;
+    return old;
+}
+
+void TDataSet::RestoreState(TDataSetState previous)
+{
+    state_ = previous;
+    --disableCount_;
+}
+
+// ---- fields ---------------------------------------------------------------------
+
+TFieldRef TDataSet::FieldByName(std::string_view name) const
+{
+    return TFieldRef(fields_.FieldByName(name));
+}
+
+TFieldRef TDataSet::FindField(std::string_view name) const
+{
+    return TFieldRef(fields_.FindField(name));
+}
+
+std::vector<TField*> TDataSet::GetFieldList(const std::string& names) const
+{
+    std::vector<TField*> list;
+    for (const std::string& n : SplitNames(names)) list.push_back(fields_.FieldByName(n));
+    return list;
+}
+
+Variant TDataSet::FieldValues(const std::string& names) const
+{
+    const auto list = GetFieldList(names);
+    if (list.size() == 1) return list[0]->AsVariant();
+    std::vector<Variant> values;
+    for (TField* f : list) values.push_back(f->AsVariant());
+    return Variant::ArrayOf(std::move(values));
+}
+
+void TDataSet::SetFieldValues(const std::string& names, const Variant& values)
+{
+    const auto list = GetFieldList(names);
+    if (list.size() == 1 && !values.IsArray()) {
+        list[0]->SetAsVariant(values);
+        return;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i)
+        list[i]->SetAsVariant(values.ArrayItem(static_cast<int>(i)));
+}
+
+void TDataSet::InitFieldDefs()
+{
+    if (!fieldDefs_.Updated()) {
+        InternalInitFieldDefs();
+        fieldDefs_.SetUpdated(true);
+    }
+}
+
+void TDataSet::CreateFields()
+{
+    for (int i = 0; i < fieldDefs_.Count(); ++i) fieldDefs_[i].CreateField(*this);
+}
+
+void TDataSet::DestroyFields()
+{
+    fields_.Clear();
+}
+
+void TDataSet::BindFields(bool binding)
+{
+    calcFieldsSize_ = 0;
+    for (int i = 0; i < fields_.Count(); ++i) {
+        TField* f = fields_[i];
+        if (!binding) {
+            f->fieldNo_ = 0;
+            f->offset_ = 0;
+            continue;
+        }
+        if (f->FieldKind() == fkData || f->FieldKind() == fkInternalCalc) {
+            const TFieldDef& def = fieldDefs_.Find(f->FieldName());
+            if (def.DataType() != f->DataType())
+                DatabaseError(std::string("Type mismatch for field '") + f->DisplayName() + "', expecting: " +
+                                  FieldTypeName(f->DataType()) + " actual: " + FieldTypeName(def.DataType()),
+                              this);
+            f->fieldNo_ = def.FieldNo();
+        } else {
+            f->fieldNo_ = 0;
+            f->offset_ = calcFieldsSize_;
+            calcFieldsSize_ += f->DataSize() + 1;
+        }
+    }
+}
+
+std::unique_ptr<rtl::TStream> TDataSet::CreateBlobStream(TField* field, TBlobStreamMode mode)
+{
+    DatabaseError("Cannot access field '" + field->DisplayName() + "' as type Blob", this);
+}
+
+void TDataSet::GetCalcFields(TRecordBuffer buffer)
+{
+    if (calcFieldsSize_ == 0 && !OnCalcFields) return;
+    const TDataSetState old = SetTempState(dsCalcFields);
+    try {
+        CalculateFields(buffer);
+    } catch (...) {
+        RestoreState(old);
+        throw;
+    }
+    RestoreState(old);
+}
+
+void TDataSet::CalculateFields(TRecordBuffer buffer)
+{
+    calcBuffer_ = buffer;
+    DoOnCalcFields();
+}
+
+// ---- buffers and cursor -----------------------------------------------------------
+
+bool TDataSet::FetchInto(TGetMode mode)
+{
+    if (GetRecord(tempBuffer_, mode, true) != grOK) {
+        CursorPosChanged();
+        return false;
+    }
+    std::swap(activeBuffer_, tempBuffer_);
+    hasRecord_ = true;
+    cursorInSync_ = true;
+    return true;
+}
+
+void TDataSet::UpdateCursorPos()
+{
+    if (hasRecord_ && !cursorInSync_) {
+        InternalSetToRecord(activeBuffer_);
+        cursorInSync_ = true;
+    }
+}
+
+void TDataSet::ClearBuffers()
+{
+    hasRecord_ = false;
+    cursorInSync_ = false;
+    bof_ = true;
+    eof_ = true;
+}
+
+void TDataSet::Resync(bool exact)
+{
+    if (exact) {
+        CursorPosChanged();
+        if (GetRecord(tempBuffer_, gmCurrent, true) != grOK) DatabaseError("Record not found", this);
+        std::swap(activeBuffer_, tempBuffer_);
+        hasRecord_ = true;
+        cursorInSync_ = true;
+    } else if (!FetchInto(gmCurrent) && !FetchInto(gmNext) && !FetchInto(gmPrior)) {
+        ClearBuffers();
+        DataEvent(deDataSetChange);
+        return;
+    }
+    bof_ = false;
+    eof_ = false;
+    DataEvent(deDataSetChange);
+}
+
+void TDataSet::Refresh()
+{
+    CheckBrowseMode();
+    UpdateCursorPos();
+    InternalRefresh();
+    Resync(false);
+}
+
+// ---- navigation ------------------------------------------------------------------
+
+void TDataSet::First()
+{
+    CheckBrowseMode();
+    DoBeforeScroll();
+    ClearBuffers();
+    try {
+        InternalFirst();
+        if (FetchInto(gmNext)) eof_ = false;
+    } catch (...) {
+        bof_ = true;
+        DataEvent(deDataSetChange);
+        throw;
+    }
+    bof_ = true;
+    DataEvent(deDataSetChange);
+    DoAfterScroll();
+}
+
+void TDataSet::Last()
+{
+    CheckBrowseMode();
+    DoBeforeScroll();
+    ClearBuffers();
+    try {
+        InternalLast();
+        if (FetchInto(gmPrior)) bof_ = false;
+    } catch (...) {
+        eof_ = true;
+        DataEvent(deDataSetChange);
+        throw;
+    }
+    eof_ = true;
+    DataEvent(deDataSetChange);
+    DoAfterScroll();
+}
+
+int TDataSet::MoveBy(int distance)
+{
+    CheckBrowseMode();
+    int moved = 0;
+    DoBeforeScroll();
+    if ((distance > 0 && !eof_) || (distance < 0 && !bof_)) {
+        bof_ = false;
+        eof_ = false;
+        try {
+            for (; distance > 0; --distance, ++moved) {
+                UpdateCursorPos();
+                if (!FetchInto(gmNext)) {
+                    eof_ = true;
+                    break;
+                }
+            }
+            for (; distance < 0; ++distance, --moved) {
+                UpdateCursorPos();
+                if (!FetchInto(gmPrior)) {
+                    bof_ = true;
+                    break;
+                }
+            }
+        } catch (...) {
+            DataEvent(deDataSetScroll, moved);
+            throw;
+        }
+        DataEvent(deDataSetScroll, moved);
+        DoAfterScroll();
+    }
+    return moved;
+}
+
+// ---- editing ---------------------------------------------------------------------
+
+void TDataSet::CheckCanModify()
+{
+    if (!GetCanModify()) DatabaseError("Cannot modify a read-only dataset", this);
+}
+
+void TDataSet::CheckOperation(void (TDataSet::*operation)(), const TDataSetErrorEvent& onError)
+{
+    for (;;) {
+        try {
+            UpdateCursorPos();
+            (this->*operation)();
+            return;
+        } catch (rtl::EDatabaseError& e) {
+            TDataAction action = daFail;
+            if (onError) onError(*this, e, action);
+            if (action == daFail) throw;
+            if (action == daAbort) throw EAbort();
+        }
+    }
+}
+
+void TDataSet::CheckBrowseMode()
+{
+    CheckActive();
+    DataEvent(deCheckBrowseMode);
+    if (state_ == dsEdit || state_ == dsInsert) {
+        UpdateRecord();
+        if (modified_) Post();
+        else Cancel();
+    } else if (state_ == dsSetKey) {
+        Post();
+    }
+}
+
+void TDataSet::UpdateRecord()
+{
+    if (state_ != dsEdit && state_ != dsInsert && state_ != dsSetKey)
+        DatabaseError("Dataset not in edit or insert mode", this);
+    DataEvent(deUpdateRecord);
+}
+
+void TDataSet::Edit()
+{
+    if (state_ == dsEdit || state_ == dsInsert) return;
+    if (!hasRecord_) {
+        Insert();
+        return;
+    }
+    CheckBrowseMode();
+    CheckCanModify();
+    DoBeforeEdit();
+    CheckOperation(&TDataSet::InternalEdit, OnEditError);
+    GetCalcFields(activeBuffer_);
+    SetState(dsEdit);
+    DataEvent(deRecordChange);
+    DoAfterEdit();
+}
+
+void TDataSet::BeginInsertAppend()
+{
+    CheckBrowseMode();
+    CheckCanModify();
+    DoBeforeInsert();
+    DoBeforeScroll();
+}
+
+void TDataSet::EndInsertAppend()
+{
+    SetState(dsInsert);
+    try {
+        DoOnNewRecord();
+    } catch (...) {
+        UpdateCursorPos();
+        FreeFieldBuffers();
+        SetState(dsBrowse);
+        Resync(false);
+        throw;
+    }
+    modified_ = false;
+    DataEvent(deDataSetChange);
+    DoAfterInsert();
+    DoAfterScroll();
+}
+
+void TDataSet::Insert()
+{
+    BeginInsertAppend();
+    // The new row takes the place of the current one: the cursor stays on that
+    // row, and the new buffer carries its bookmark so that a cancel comes back.
+    UpdateCursorPos();
+    std::vector<std::uint8_t> current(static_cast<std::size_t>(bookmarkSize_));
+    const bool hadRecord = hasRecord_;
+    if (hadRecord && bookmarkSize_ > 0) GetBookmarkData(activeBuffer_, current.data());
+    InternalInitRecord(activeBuffer_);
+    SetBookmarkFlag(activeBuffer_, bfInserted);
+    if (!hadRecord) SetBookmarkFlag(activeBuffer_, bfBOF);
+    else if (bookmarkSize_ > 0) SetBookmarkData(activeBuffer_, current.data());
+    hasRecord_ = true;
+    cursorInSync_ = true;
+    bof_ = eof_ = false;
+    EndInsertAppend();
+}
+
+void TDataSet::Append()
+{
+    BeginInsertAppend();
+    ClearBuffers();
+    InternalInitRecord(activeBuffer_);
+    SetBookmarkFlag(activeBuffer_, bfEOF);
+    hasRecord_ = true;
+    bof_ = eof_ = false;
+    InternalLast();
+    cursorInSync_ = true;
+    EndInsertAppend();
+}
+
+void TDataSet::FreeFieldBuffers()
+{
+    for (int i = 0; i < fields_.Count(); ++i) {
+        auto* blob = dynamic_cast<TBlobField*>(fields_[i]);
+        if (blob && blob->Modified()) {
+            CloseBlob(blob);
+            blob->SetModified(false);
+        }
+    }
+}
+
+void TDataSet::Post()
+{
+    UpdateRecord();
+    if (state_ == dsSetKey) {
+        DataEvent(deCheckBrowseMode);
+        SetState(dsBrowse);
+        DataEvent(deDataSetChange);
+        return;
+    }
+    DataEvent(deCheckBrowseMode);
+    DoBeforePost();
+    CheckOperation(&TDataSet::InternalPost, OnPostError);
+    FreeFieldBuffers();
+    SetState(dsBrowse);
+    Resync(false);
+    DoAfterPost();
+}
+
+void TDataSet::Cancel()
+{
+    if (state_ == dsSetKey) {
+        SetState(dsBrowse);
+        DataEvent(deDataSetChange);
+        return;
+    }
+    if (state_ != dsEdit && state_ != dsInsert) return;
+    DataEvent(deCheckBrowseMode);
+    DoBeforeCancel();
+    UpdateCursorPos();
+    InternalCancel();
+    FreeFieldBuffers();
+    SetState(dsBrowse);
+    Resync(false);
+    DoAfterCancel();
+}
+
+void TDataSet::Delete()
+{
+    CheckActive();
+    if (state_ == dsInsert || state_ == dsSetKey) {
+        Cancel();
+        return;
+    }
+    if (!hasRecord_) DatabaseError("Cannot perform this operation on an empty dataset", this);
+    DataEvent(deCheckBrowseMode);
+    DoBeforeDelete();
+    DoBeforeScroll();
+    CheckOperation(&TDataSet::InternalDelete, OnDeleteError);
+    FreeFieldBuffers();
+    SetState(dsBrowse);
+    Resync(false);
+    DoAfterDelete();
+    DoAfterScroll();
+}
+
+void TDataSet::ClearFields()
+{
+    if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode", this);
+    for (int i = 0; i < fields_.Count(); ++i)
+        if (!fields_[i]->Calculated() && !fields_[i]->ReadOnly()) fields_[i]->Clear();
+}
+
+// ---- bookmarks ---------------------------------------------------------------------
+
+TBookmark TDataSet::GetBookmark()
+{
+    if ((state_ != dsBrowse && state_ != dsEdit && state_ != dsInsert) || !hasRecord_ || bookmarkSize_ <= 0 ||
+        GetBookmarkFlag(activeBuffer_) != bfCurrent)
+        return {};
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(bookmarkSize_));
+    GetBookmarkData(activeBuffer_, data.data());
+    return TBookmark(std::move(data));
+}
+
+void TDataSet::GotoBookmark(const TBookmark& bookmark)
+{
+    if (bookmark.IsEmpty()) return;
+    CheckBrowseMode();
+    DoBeforeScroll();
+    InternalGotoBookmark(bookmark);
+    Resync(true);
+    DoAfterScroll();
+}
+
+// ---- observers ----------------------------------------------------------------------
+
+void TDataSet::AddObserver(TDataSetObserver* observer)
+{
+    if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
+}
+
+void TDataSet::RemoveObserver(TDataSetObserver* observer)
+{
+    std::erase(observers_, observer);
+}
+
+void TDataSet::DisableControls()
+{
+    if (disableCount_ == 0) {
+        disableState_ = state_;
+        enableEvent_ = deDataSetChange;
+    }
+    ++disableCount_;
+}
+
+void TDataSet::EnableControls()
+{
+    if (disableCount_ == 0) return;
+    if (--disableCount_ > 0) return;
+    if (disableState_ != state_) NotifyObservers(deUpdateState, 0);
+    if (disableState_ != dsInactive && state_ != dsInactive) NotifyObservers(enableEvent_, 0);
+}
+
+void TDataSet::DataEvent(TDataEvent event, std::intptr_t info)
+{
+    if (event == deFieldChange) {
+        auto* field = reinterpret_cast<TField*>(info);
+        if (field->FieldKind() == fkData || field->FieldKind() == fkInternalCalc) modified_ = true;
+        if (state_ != dsSetKey) {
+            if (field->FieldKind() == fkData && autoCalcFields_ && calcFieldsSize_ > 0 && hasRecord_)
+                CalculateFields(activeBuffer_);
+            field->Change();
+        }
+    }
+    if (disableCount_ == 0) NotifyObservers(event, info);
+    else if ((event == deUpdateState && state_ == dsInactive) || event == deLayoutChange)
+        enableEvent_ = deLayoutChange;
+}
+
+void TDataSet::NotifyObservers(TDataEvent event, std::intptr_t info)
+{
+    // An observer may add or remove observers while it is told.
+    const auto observers = observers_;
+    for (TDataSetObserver* o : observers)
+        if (std::find(observers_.begin(), observers_.end(), o) != observers_.end()) o->DataSetEvent(*this, event, info);
+}
+
+} // namespace db

@@ -1,0 +1,112 @@
+// The field list of a data set and the checked handles to its fields.
+#include "platform/db/Fields.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/DatabaseError.h"
+
+#include <algorithm>
+#include "platform/rtl/TextCompare.h"
+
+namespace db {
+
+TFields::TFields(TDataSet* owner) : owner_(owner) {}
+
+TFields::~TFields() = default;
+
+TField* TFields::operator[](int index) const
+{
+    if (index < 0 || index >= Count()) throw rtl::ERangeError("List index out of bounds (" + std::to_string(index) + ")");
+    return list_[static_cast<std::size_t>(index)].get();
+}
+
+TField* TFields::FindField(std::string_view name) const
+{
+    for (const auto& f : list_)
+        if (rtl::SameText(f->FieldName(), name)) return f.get();
+    return nullptr;
+}
+
+TField* TFields::FieldByName(std::string_view name) const
+{
+    TField* f = FindField(name);
+    if (!f) DatabaseError("Field '" + std::string(name) + "' not found", owner_);
+    return f;
+}
+
+TField* TFields::FieldByNumber(int fieldNo) const
+{
+    for (const auto& f : list_)
+        if (f->FieldNo() == fieldNo) return f.get();
+    return nullptr;
+}
+
+int TFields::IndexOf(const TField* field) const
+{
+    for (std::size_t i = 0; i < list_.size(); ++i)
+        if (list_[i].get() == field) return static_cast<int>(i);
+    return -1;
+}
+
+TField* TFields::Add(std::unique_ptr<TField> field)
+{
+    if (FindField(field->FieldName())) DatabaseError("Duplicate field name '" + field->FieldName() + "'", owner_);
+    field->dataSet_ = owner_;
+    list_.push_back(std::move(field));
+    if (owner_) owner_->DataEvent(deLayoutChange);
+    return list_.back().get();
+}
+
+void TFields::Remove(TField* field)
+{
+    const int i = IndexOf(field);
+    if (i < 0) return;
+    list_.erase(list_.begin() + i);
+    if (owner_) owner_->DataEvent(deLayoutChange);
+}
+
+void TFields::Clear()
+{
+    if (list_.empty()) return;
+    list_.clear();
+    if (owner_) owner_->DataEvent(deLayoutChange);
+}
+
+void TFields::SetFieldIndex(TField* field, int index)
+{
+    const int from = IndexOf(field);
+    if (from < 0) return;
+    index = std::clamp(index, 0, Count() - 1);
+    auto item = std::move(list_[static_cast<std::size_t>(from)]);
+    list_.erase(list_.begin() + from);
+    list_.insert(list_.begin() + index, std::move(item));
+    if (owner_) owner_->DataEvent(deLayoutChange);
+}
+
+TFieldRef::TFieldRef(TField* field) : field_(field)
+{
+    if (!field) return;
+    name_ = field->FieldName();
+    alive_ = field->AliveToken();
+}
+
+bool TFieldRef::Valid() const
+{
+    return field_ && *alive_;
+}
+
+TField* TFieldRef::Get() const
+{
+    if (field_ && !Valid())
+        throw rtl::EDatabaseError("Il campo '" + name_ +
+                                  "' non esiste più: la struttura della tabella è stata ricaricata o chiusa");
+    return field_;
+}
+
+TField* TFieldRef::operator->() const
+{
+    TField* f = Get();
+    if (!f) throw rtl::EDatabaseError("Nessun campo: il riferimento al campo è vuoto");
+    return f;
+}
+
+} // namespace db
