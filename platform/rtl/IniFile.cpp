@@ -105,6 +105,15 @@ void ControllaNome(const std::string& nome, bool sezione)
         throw EWriteError("Nome non valido per un file di impostazioni: \"" + nome + "\"");
 }
 
+void ControllaValore(const std::string& section, const std::string& ident, const std::string& value)
+{
+    ControllaNome(section, true);
+    ControllaNome(ident, false);
+    if (value.find_first_of("\r\n") != std::string::npos)
+        throw EWriteError("Un valore delle impostazioni non può contenere un a capo (" + section +
+                          ", " + ident + ")");
+}
+
 } // namespace
 
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
@@ -233,23 +242,17 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     return valore;
 }
 
-void TIniFile::WriteString(const std::string& section, const std::string& ident,
-                           const std::string& value)
+void TIniFile::PreparaScrittura(int erroreBlocco) const
 {
-    ControllaNome(section, true);
-    ControllaNome(ident, false);
-    if (value.find_first_of("\r\n") != std::string::npos)
-        throw EWriteError("Un valore delle impostazioni non può contenere un a capo (" + section +
-                          ", " + ident + ")");
-
-    std::lock_guard<std::mutex> guardia(mutex_);
-    Blocco blocco(ResolvePathCase(fileName_) + ".lock", true);
-    if (blocco.Errore() != 0)
+    if (erroreBlocco != 0)
         throw EWriteError("Impossibile salvare il file \"" + fileName_ + "\". " +
-                          std::strerror(blocco.Errore()));
+                          std::strerror(erroreBlocco));
     if (!Aggiorna())
         throw EReadError("Impossibile leggere il file \"" + fileName_ + "\".");
+}
 
+bool TIniFile::Imposta(const std::string& section, const std::string& ident, const std::string& value)
+{
     const auto sezioni = Sezioni();
     const Sezione* s = TrovaSezione(sezioni, section);
     const std::string nuovaRiga = Trim(ident) + "=" + Trim(value);
@@ -258,24 +261,69 @@ void TIniFile::WriteString(const std::string& section, const std::string& ident,
             lines_.emplace_back();
         lines_.push_back("[" + Trim(section) + "]");
         lines_.push_back(nuovaRiga);
-    } else {
-        const std::size_t riga = TrovaChiave(*s, ident);
-        if (riga != std::string::npos) {
-            std::string chiave, vecchio;
-            Voce(lines_[riga], chiave, vecchio);
-            if (vecchio == Trim(value))
-                return;
-            lines_[riga] = chiave + "=" + Trim(value);
-        } else {
-            // after the section's last non-blank line, so blank separators stay in place
-            std::size_t dopo = s->intestazione + 1;
-            for (std::size_t i = s->intestazione + 1; i < s->fine; ++i)
-                if (!Trim(lines_[i]).empty())
-                    dopo = i + 1;
-            lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(dopo), nuovaRiga);
-        }
+        return true;
     }
-    Salva();
+    const std::size_t riga = TrovaChiave(*s, ident);
+    if (riga != std::string::npos) {
+        std::string chiave, vecchio;
+        Voce(lines_[riga], chiave, vecchio);
+        if (vecchio == Trim(value))
+            return false;
+        lines_[riga] = chiave + "=" + Trim(value); // the stored spelling of the key stays
+        return true;
+    }
+    // after the section's last non-blank line, so blank separators stay in place
+    std::size_t dopo = s->intestazione + 1;
+    for (std::size_t i = s->intestazione + 1; i < s->fine; ++i)
+        if (!Trim(lines_[i]).empty())
+            dopo = i + 1;
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(dopo), nuovaRiga);
+    return true;
+}
+
+bool TIniFile::Elimina(const std::string& section, const std::string& ident)
+{
+    const auto sezioni = Sezioni();
+    const Sezione* s = TrovaSezione(sezioni, section);
+    if (!s)
+        return false;
+    const std::size_t riga = TrovaChiave(*s, ident);
+    if (riga == std::string::npos)
+        return false;
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(riga));
+    return true;
+}
+
+void TIniFile::WriteString(const std::string& section, const std::string& ident,
+                           const std::string& value)
+{
+    WriteStrings({{section, ident, value}});
+}
+
+void TIniFile::WriteStrings(const std::vector<Value>& values)
+{
+    for (const Value& v : values)
+        ControllaValore(v.Section, v.Ident, v.Text);
+    std::lock_guard<std::mutex> guardia(mutex_);
+    Blocco blocco(ResolvePathCase(fileName_) + ".lock", true);
+    PreparaScrittura(blocco.Errore());
+    bool cambiato = false;
+    for (const Value& v : values)
+        cambiato = Imposta(v.Section, v.Ident, v.Text) || cambiato;
+    if (cambiato)
+        Salva();
+}
+
+void TIniFile::DeleteKeys(const std::vector<std::pair<std::string, std::string>>& keys)
+{
+    std::lock_guard<std::mutex> guardia(mutex_);
+    Blocco blocco(ResolvePathCase(fileName_) + ".lock", true);
+    PreparaScrittura(blocco.Errore());
+    bool cambiato = false;
+    for (const auto& k : keys)
+        cambiato = Elimina(k.first, k.second) || cambiato;
+    if (cambiato)
+        Salva();
 }
 
 std::vector<std::string> TIniFile::ReadSections() const
@@ -343,27 +391,14 @@ bool TIniFile::ValueExists(const std::string& section, const std::string& ident)
 
 void TIniFile::DeleteKey(const std::string& section, const std::string& ident)
 {
-    std::lock_guard<std::mutex> guardia(mutex_);
-    Blocco blocco(ResolvePathCase(fileName_) + ".lock", true);
-    if (!Aggiorna())
-        throw EReadError("Impossibile leggere il file \"" + fileName_ + "\".");
-    const auto sezioni = Sezioni();
-    const Sezione* s = TrovaSezione(sezioni, section);
-    if (!s)
-        return;
-    const std::size_t riga = TrovaChiave(*s, ident);
-    if (riga == std::string::npos)
-        return;
-    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(riga));
-    Salva();
+    DeleteKeys({{section, ident}});
 }
 
 void TIniFile::EraseSection(const std::string& section)
 {
     std::lock_guard<std::mutex> guardia(mutex_);
     Blocco blocco(ResolvePathCase(fileName_) + ".lock", true);
-    if (!Aggiorna())
-        throw EReadError("Impossibile leggere il file \"" + fileName_ + "\".");
+    PreparaScrittura(blocco.Errore());
     const auto sezioni = Sezioni();
     const Sezione* s = TrovaSezione(sezioni, section);
     if (!s)

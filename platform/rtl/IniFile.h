@@ -45,6 +45,14 @@ public:
     void DeleteKey(const std::string& section, const std::string& ident);
     void EraseSection(const std::string& section);
 
+    // Many values written, or keys deleted, with one lock and one save: all of
+    // them reach the disk or, on an error, none.
+    struct Value {
+        std::string Section, Ident, Text;
+    };
+    void WriteStrings(const std::vector<Value>& values);
+    void DeleteKeys(const std::vector<std::pair<std::string, std::string>>& keys);
+
 private:
     struct Impronta {
         bool esiste = false;
@@ -58,6 +66,12 @@ private:
         std::size_t fine;         // first line after the section
     };
 
+    // Changes lines_ only; true when something changed.
+    bool Imposta(const std::string& section, const std::string& ident, const std::string& value);
+    bool Elimina(const std::string& section, const std::string& ident);
+    // Given the error of taking the exclusive lock (0 when taken), reads the
+    // file's current text, or raises.
+    void PreparaScrittura(int erroreBlocco) const;
     // Brings lines_ in step with the disk; false when the file exists but cannot be read.
     bool Aggiorna() const;
     void Salva();

@@ -229,3 +229,17 @@ TEST(TIniFile, UnProcessoFiglioScriveInsieme)
     EXPECT_EQ(ini.ReadSection("Figlio").size(), std::size_t(kScritture));
     EXPECT_EQ(ini.ReadString("Figlio", "k149", ""), "149");
 }
+
+TEST(TIniFile, ScrittureInBloccoTuttoONiente)
+{
+    TempDir dir;
+    const std::string prima = "[A]\r\nk=v\r\nx=1\r\n";
+    TIniFile ini(dir.write("a.ini", prima));
+    ini.WriteStrings({{"A", "k", "w"}, {"B", "n", "1"}, {"A", "nuova", "2"}});
+    EXPECT_EQ(TempDir::read(ini.FileName()), "[A]\r\nk=w\r\nx=1\r\nnuova=2\r\n\r\n[B]\r\nn=1\r\n");
+    // one bad value refuses the whole list
+    EXPECT_THROW(ini.WriteStrings({{"A", "k", "z"}, {"A", "j", "a\nb"}}), rtl::Exception);
+    EXPECT_EQ(ini.ReadString("A", "k", ""), "w");
+    ini.DeleteKeys({{"a", "K"}, {"B", "n"}, {"Manca", "x"}});
+    EXPECT_EQ(TempDir::read(ini.FileName()), "[A]\r\nx=1\r\nnuova=2\r\n\r\n[B]\r\n");
+}
