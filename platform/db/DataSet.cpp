@@ -105,15 +105,16 @@ void TDataSet::AllocateBuffers()
 {
     activeBuffer_ = AllocRecordBuffer();
     tempBuffer_ = AllocRecordBuffer();
+    rowBuffer_ = AllocRecordBuffer();
     hasRecord_ = false;
     cursorInSync_ = false;
 }
 
 void TDataSet::FreeBuffers()
 {
-    for (TRecordBuffer* b : {&activeBuffer_, &tempBuffer_})
+    for (TRecordBuffer* b : {&activeBuffer_, &tempBuffer_, &rowBuffer_})
         if (*b) FreeRecordBuffer(*b);
-    activeBuffer_ = tempBuffer_ = calcBuffer_ = nullptr;
+    activeBuffer_ = tempBuffer_ = rowBuffer_ = calcBuffer_ = nullptr;
     hasRecord_ = false;
     cursorInSync_ = false;
     bof_ = eof_ = true;
@@ -247,6 +248,33 @@ void TDataSet::CalculateFields(TRecordBuffer buffer)
 {
     calcBuffer_ = buffer;
     DoOnCalcFields();
+}
+
+template <typename Read>
+auto TDataSet::ReadAt(int recNo, Read read) -> decltype(read())
+{
+    if (!Active() || !rowBuffer_ || !GetRecordAt(recNo, rowBuffer_)) return {};
+    const TRecordBuffer previous = calcBuffer_;
+    const TDataSetState old = SetTempState(dsCalcFields);
+    calcBuffer_ = rowBuffer_;
+    struct Restore {
+        TDataSet* ds;
+        TRecordBuffer previous;
+        TDataSetState old;
+        ~Restore() { ds->calcBuffer_ = previous; ds->RestoreState(old); }
+    } restore{this, previous, old};
+    return read();
+}
+
+Variant TDataSet::FieldValueAt(int recNo, TField* field)
+{
+    Variant v = ReadAt(recNo, [&] { return field->AsVariant(); });
+    return v.IsEmpty() ? Variant::Null() : v;
+}
+
+std::string TDataSet::DisplayTextAt(int recNo, TField* field)
+{
+    return ReadAt(recNo, [&] { return field->DisplayText(); });
 }
 
 // ---- buffers and cursor -----------------------------------------------------------

@@ -6,10 +6,10 @@
 //
 // For the implementation (the memory-table engine), what to override and when
 // the base calls it:
-//   Record buffers. The base holds two buffers: the active buffer (the current
-//   row, or the new row while inserting) and a temporary buffer that fetches land
+//   Record buffers. The base holds three buffers: the active buffer (the current
+//   row, or the new row while inserting), a temporary buffer that fetches land
 //   in (swapped with the active one on success, so a failed fetch keeps the
-//   current row). It asks for them after InternalOpen with
+//   current row) and a row buffer for GetRecordAt. It asks for them after InternalOpen with
 //   AllocRecordBuffer and gives them back with FreeRecordBuffer before
 //   InternalClose. InternalInitRecord clears a buffer for a new row.
 //   Open: Open() runs DoBeforeOpen, then InternalOpen (lay out the record; call
@@ -237,6 +237,12 @@ public:
     TRecordBuffer ActiveBuffer() const { return hasRecord_ ? activeBuffer_ : nullptr; }
     TRecordBuffer CalcBuffer() const { return calcBuffer_; }
 
+    // Views read rows by position without moving the cursor: the value or the
+    // display text of a field in the row with that record number (1-based, as
+    // RecNo counts). Null / "" when there is no such row.
+    Variant FieldValueAt(int recNo, TField* field);
+    std::string DisplayTextAt(int recNo, TField* field);
+
     // Runs OnCalcFields for a buffer in the dsCalcFields state (nothing when the
     // set has neither calculated fields nor a handler).
     void GetCalcFields(TRecordBuffer buffer);
@@ -259,6 +265,11 @@ protected:
     virtual void InternalInitRecord(TRecordBuffer buffer) = 0;
     virtual int GetRecordSize() = 0;
     virtual TGetResult GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) = 0;
+    // Copies the row with that record number into buffer as GetRecord does
+    // (calculated fields included) without moving the cursor; false when there
+    // is no such row. Views read through it (FieldValueAt, DisplayTextAt), with
+    // the buffer as the record of the dsCalcFields state.
+    virtual bool GetRecordAt(int recNo, TRecordBuffer buffer) { return false; }
     virtual void ClearCalcFields(TRecordBuffer buffer) {}
 
     // Cursor.
@@ -342,6 +353,8 @@ private:
     void CheckCanModify();
     void CheckOperation(void (TDataSet::*operation)(), const TDataSetErrorEvent& onError);
     bool FetchInto(TGetMode mode);
+    template <typename Read>
+    auto ReadAt(int recNo, Read read) -> decltype(read());
     void AllocateBuffers();
     void FreeBuffers();
     void FreeFieldBuffers();
@@ -361,6 +374,7 @@ private:
 
     TRecordBuffer activeBuffer_ = nullptr;
     TRecordBuffer tempBuffer_ = nullptr;
+    TRecordBuffer rowBuffer_ = nullptr; // rows read by position for views
     TRecordBuffer calcBuffer_ = nullptr;
     bool hasRecord_ = false;
     bool cursorInSync_ = false;

@@ -63,6 +63,16 @@ char32_t NextCodePoint(std::string_view s, std::size_t& pos)
 
 } // namespace
 
+bool NextUtf8(std::string_view text, std::size_t& pos, char32_t& code)
+{
+    code = NextCodePoint(text, pos);
+    if (code == kMalformed) {
+        code = 0xFFFD;
+        return false;
+    }
+    return true;
+}
+
 void AppendUtf8(std::string& out, char32_t code)
 {
     if (code < 0x80) {

@@ -47,6 +47,10 @@ bool IsValidUtf8(std::string_view bytes);
 // bytes are valid UTF-8, else decoded as Windows-1252.
 std::string TextFromFileBytes(std::string_view bytes);
 
+// The code point at pos, pos moved past it. A malformed sequence gives false,
+// U+FFFD and moves one byte on.
+bool NextUtf8(std::string_view text, std::size_t& pos, char32_t& code);
+
 // One code point appended to a UTF-8 string.
 void AppendUtf8(std::string& out, char32_t code);
 

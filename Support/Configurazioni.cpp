@@ -1,0 +1,122 @@
+// Process-wide state set while the data module is built and unchanged for the
+// run; nothing here writes the configuration files.
+#include "Support/Configurazioni.h"
+
+#include "Support/Configurazione.h"
+#include "Support/FileHelpers.h"
+#include "Support/Supportstring.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/TextCompare.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace support {
+
+namespace {
+
+std::unique_ptr<TConfigurazione> configurazioneApplicazione;
+std::unique_ptr<TConfigurazione> configurazioneUtente;
+std::string cartellaUtente;
+std::string cartellaCondivisa;
+
+const char* const kSezioneAvvio = "Avvio";
+const char* const kUserDirPredefinita = "<UserAppData>";
+
+std::string Crea(const std::string& cartella)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(cartella, ec); // failures show at the first file operation
+    return cartella;
+}
+
+} // namespace
+
+void InizializzaConfigurazioni(const std::string& nome)
+{
+    InizializzaConfigurazioni(nome, PercorsoEseguibile());
+}
+
+void InizializzaConfigurazioni(const std::string& nome, const std::string& cartellaProgramma)
+{
+    const std::string programma = rtl::IncludeTrailingPathDelimiter(cartellaProgramma);
+    configurazioneApplicazione = std::make_unique<TConfigurazione>(
+        Crea(programma + "Config/"), nome, TConfigurazione::ModalitaIni, programma);
+
+    const std::string userDir =
+        configurazioneApplicazione->ReadString(kSezioneAvvio, "UserDir", kUserDirPredefinita);
+    const std::string token = rtl::UpperCase(userDir);
+    if (token == "<USERAPPDATA>")
+        cartellaUtente = CartellaDatiApplicazione();
+    else if (token == "<SHAREDAPPDATA>")
+        cartellaUtente = CartellaDatiComuni();
+    else if (token == "<APPDIR>")
+        cartellaUtente = Crea(programma + "User/");
+    else
+        cartellaUtente = userDir;
+
+    configurazioneUtente = std::make_unique<TConfigurazione>(
+        SottocartellaUtente("Config"), nome, TConfigurazione::ModalitaIni, programma);
+}
+
+void LiberaConfigurazioni()
+{
+    configurazioneApplicazione.reset();
+    configurazioneUtente.reset();
+}
+
+TConfigurazione* ConfigurazioneUtente() { return configurazioneUtente.get(); }
+TConfigurazione* ConfigurazioneApplicazione() { return configurazioneApplicazione.get(); }
+
+std::string ModalitaCartellaUtente()
+{
+    const std::string token = rtl::UpperCase(
+        configurazioneApplicazione
+            ? configurazioneApplicazione->ReadString(kSezioneAvvio, "UserDir", kUserDirPredefinita)
+            : std::string(kUserDirPredefinita));
+    if (token == "<USERAPPDATA>")
+        return "Utente corrente";
+    if (token == "<SHAREDAPPDATA>")
+        return "Tutti gli utenti";
+    if (token == "<APPDIR>")
+        return "Portabile";
+    return "Personalizzata";
+}
+
+std::string CartellaUtente()
+{
+    return cartellaUtente.empty() ? cartellaUtente : Crea(cartellaUtente);
+}
+
+std::string SottocartellaUtente(const std::string& nome)
+{
+    return Crea(CartellaUtente() + rtl::TranslateWindowsPath(nome) + "/");
+}
+
+std::string CartellaTemp() { return SottocartellaUtente("Temp"); }
+
+std::string SottocartellaTemp(const std::string& nome) { return SottocartellaUtente("Temp/" + nome); }
+
+std::string CartellaCondivisa()
+{
+    std::string cartella = configurazioneApplicazione
+                               ? configurazioneApplicazione->ReadString(kSezioneAvvio, "SharedDir", "")
+                               : std::string();
+    if (cartella.empty())
+        cartella = SottocartellaUtente("Shared");
+    cartellaCondivisa = Crea(AggiungiBarraFinale(cartella));
+    return cartellaCondivisa;
+}
+
+std::string CartellaCondivisaCorrente() { return cartellaCondivisa; }
+
+std::string SottocartellaCondivisa(const std::string& nome)
+{
+    return Crea(cartellaCondivisa + rtl::TranslateWindowsPath(nome) + "/");
+}
+
+std::string CertificatoSmtp() { return SottocartellaUtente("Cert") + "Smtp.cer"; }
+
+std::string CertificatoTemporaneo() { return SottocartellaUtente("Cert") + "Temp.cer"; }
+
+} // namespace support

@@ -1,0 +1,41 @@
+// TUnZip: extracts every entry of a zip archive into a folder. It reads stored,
+// shrunk, reduced (factors 1 to 4) and imploded entries; an entry of another
+// method, an encrypted one, one with broken data or a wrong CRC-32, and one whose
+// name would leave the folder is skipped and makes Run fail, while the other
+// entries are still extracted. A file is replaced only once its entry was
+// decoded whole and checked. Problems are described through OnMessage; nothing
+// is raised.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace zip {
+
+class TUnZip {
+public:
+    const std::string& ArchiveName() const { return archiveName_; }
+    void SetArchiveName(const std::string& name) { archiveName_ = name; }
+    // The folder that receives the entries; created when missing.
+    const std::string& ExtractPath() const { return extractPath_; }
+    void SetExtractPath(const std::string& path) { extractPath_ = path; }
+    // When off, existing files are kept and their entries skipped.
+    bool Overwrite() const { return overwrite_; }
+    void SetOverwrite(bool on) { overwrite_ = on; }
+
+    // Receives each problem met while working, as a text for a warning box.
+    std::function<void(const std::string&)> OnMessage;
+
+    // Extracts the archive; true when every entry was extracted (or kept).
+    bool Run();
+
+private:
+    bool Extract();
+    void Report(const std::string& text) const;
+
+    std::string archiveName_;
+    std::string extractPath_;
+    bool overwrite_ = false;
+};
+
+} // namespace zip

@@ -1,0 +1,133 @@
+// The unshrinking decoder. It keeps the output of the previous code, so that a
+// code equal to the next free one (a string followed by its own first byte) is
+// decoded without the table entry that it is about to define.
+#include "platform/zip/Unshrink.h"
+
+#include "platform/zip/BitReader.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace zip {
+namespace {
+
+constexpr unsigned kMaxBits = 13;
+constexpr unsigned kCodes = 1u << kMaxBits;
+constexpr unsigned kControl = 256;
+constexpr unsigned kFirstFree = 257;
+
+struct Table {
+    std::array<std::uint16_t, kCodes> prefix{};
+    std::array<std::uint8_t, kCodes> suffix{};
+    std::array<bool, kCodes> used{};
+    std::vector<std::uint16_t> free;
+    std::size_t next = 0;
+
+    Table()
+    {
+        for (unsigned c = 0; c < kFirstFree; ++c)
+            used[c] = true;
+        for (unsigned c = kFirstFree; c < kCodes; ++c)
+            free.push_back(static_cast<std::uint16_t>(c));
+    }
+
+    bool HasFree() const { return next < free.size(); }
+    unsigned NextFree() const { return HasFree() ? free[next] : kCodes; }
+
+    void PartialClear()
+    {
+        std::array<bool, kCodes> parent{};
+        for (unsigned c = kFirstFree; c < kCodes; ++c)
+            if (used[c])
+                parent[prefix[c]] = true;
+        free.clear();
+        next = 0;
+        for (unsigned c = kFirstFree; c < kCodes; ++c) {
+            if (used[c] && !parent[c])
+                used[c] = false;
+            if (!used[c])
+                free.push_back(static_cast<std::uint16_t>(c));
+        }
+    }
+
+    // Appends the string of a code in use; false on a broken chain.
+    bool Append(unsigned code, std::vector<std::uint8_t>& out, std::vector<std::uint8_t>& scratch) const
+    {
+        scratch.clear();
+        while (code >= kFirstFree) {
+            if (!used[code] || scratch.size() >= kCodes)
+                return false;
+            scratch.push_back(suffix[code]);
+            code = prefix[code];
+        }
+        if (code == kControl)
+            return false;
+        scratch.push_back(static_cast<std::uint8_t>(code));
+        out.insert(out.end(), scratch.rbegin(), scratch.rend());
+        return true;
+    }
+};
+
+} // namespace
+
+bool Unshrink(std::span<const std::uint8_t> data, std::size_t size, std::vector<std::uint8_t>& out)
+{
+    out.clear();
+    if (size == 0)
+        return true;
+    out.reserve(std::min<std::size_t>(size, data.size() * 8 + 1024));
+    auto table = std::make_unique<Table>();
+    detail::BitReader reader(data);
+    std::vector<std::uint8_t> scratch;
+    unsigned bits = 9;
+
+    unsigned previous = reader.Bits(bits);
+    if (previous > 255 || reader.Overrun())
+        return false;
+    out.push_back(static_cast<std::uint8_t>(previous));
+    std::size_t previousStart = 0;
+
+    while (out.size() < size) {
+        const unsigned code = reader.Bits(bits);
+        if (reader.Overrun())
+            return false;
+        if (code == kControl) {
+            const unsigned what = reader.Bits(bits);
+            if (reader.Overrun())
+                return false;
+            if (what == 1 && bits < kMaxBits)
+                ++bits;
+            else if (what == 2)
+                table->PartialClear();
+            else
+                return false;
+            continue;
+        }
+        const std::size_t start = out.size();
+        if (table->used[code]) {
+            if (!table->Append(code, out, scratch))
+                return false;
+        } else if (code == table->NextFree()) {
+            // The string of the previous code followed by its own first byte.
+            const std::size_t length = start - previousStart;
+            for (std::size_t i = 0; i < length; ++i)
+                out.push_back(out[previousStart + i]);
+            out.push_back(out[previousStart]);
+        } else {
+            return false;
+        }
+        if (table->HasFree()) {
+            const unsigned added = table->free[table->next++];
+            table->prefix[added] = static_cast<std::uint16_t>(previous);
+            table->suffix[added] = out[start];
+            table->used[added] = true;
+        }
+        previous = code;
+        previousStart = start;
+    }
+    out.resize(size);
+    return true;
+}
+
+} // namespace zip

@@ -1,0 +1,15 @@
+// Unshrink: the decoder of method 1 (see Shrink.h for the code layout).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace zip {
+
+// Decodes size bytes from data into out; false when the data is not a valid
+// shrunk stream or ends too early.
+bool Unshrink(std::span<const std::uint8_t> data, std::size_t size, std::vector<std::uint8_t>& out);
+
+} // namespace zip

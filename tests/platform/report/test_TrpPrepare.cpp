@@ -1,0 +1,179 @@
+// Pagination of prepared reports: headers repeat, footers keep their room,
+// totals carry from page to page, groups restart their totals, page numbers
+// know the page count, and preparing again gives the same pages.
+#include "platform/report/TrpReport.h"
+#include "platform/rtl/Exceptions.h"
+#include "tests/platform/report/ReportTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace report;
+using namespace reporttest;
+
+namespace {
+
+TrpView Memo(const std::string& name, double left, double width, const std::string& text, double height = 20)
+{
+    TrpView v;
+    v.Name = name;
+    v.Left = left;
+    v.Width = width;
+    v.Height = height;
+    v.SetText(text);
+    return v;
+}
+
+TrpBand Band(TrpBandType type, double height, std::vector<TrpView> views)
+{
+    TrpBand b;
+    b.Type = type;
+    b.Height = height;
+    b.Views = std::move(views);
+    return b;
+}
+
+// A list over "Righe" (fields Gruppo, Importo) on a short page: 10 rows a page.
+struct ListFixture {
+    VectorCursor rows;
+    TrpDBDataSet ds{"Righe", &rows};
+    TrpDataSetList list;
+    TrpReport report;
+
+    ListFixture(int count, bool groups = false)
+    {
+        EnsureGuiApp();
+        list.Add(&ds);
+        for (int i = 1; i <= count; ++i)
+            rows.rows.push_back({{"Gruppo", T(i <= count / 2 ? "A" : "B")}, {"Importo", N(i)}});
+        auto& page = report.Layout().Pages[0];
+        page.Height = 400;
+        page.MarginTop = page.MarginBottom = 20;
+        page.Bands.push_back(Band(TrpBandType::btPageHeader, 40,
+                                  {Memo("Testata", 0, 300, "Pagina [PAGE#] di [TOTALPAGES]"),
+                                   Memo("Riporto", 300, 200, "Riporto [SUM(Righe.\"Importo\")]")}));
+        TrpBand header = Band(TrpBandType::btMasterHeader, 20, {Memo("Titoli", 0, 200, "Importo")});
+        header.ReprintOnNewPage = true;
+        page.Bands.push_back(header);
+        if (groups) {
+            TrpBand gh = Band(TrpBandType::btGroupHeader, 20, {Memo("G", 0, 200, "Gruppo [Righe.\"Gruppo\"]")});
+            gh.GroupCondition = "Righe.\"Gruppo\"";
+            page.Bands.push_back(gh);
+            page.Bands.push_back(Band(TrpBandType::btGroupFooter, 20, {Memo("GF", 0, 200, "Totale gruppo [SUM(Righe.\"Importo\")]")}));
+        }
+        TrpBand data = Band(TrpBandType::btMasterData, 20, {Memo("Riga", 0, 200, "[Righe.\"Importo\"]")});
+        data.DataSet = "Righe";
+        page.Bands.push_back(data);
+        page.Bands.push_back(Band(TrpBandType::btReportSummary, 20, {Memo("Fine", 0, 200, "Totale [SUM(Righe.\"Importo\")]")}));
+        page.Bands.push_back(Band(TrpBandType::btPageFooter, 40, {Memo("Piede", 0, 300, "A riportare [SUM(Righe.\"Importo\")]")}));
+        report.DataSetScopes = {&list};
+    }
+};
+
+std::vector<const TrpPreparedObject*> Texts(const TrpPreparedPage& page, TrpBandType band)
+{
+    std::vector<const TrpPreparedObject*> out;
+    for (const auto& o : page.Objects)
+        if (o.kind == TrpPreparedObject::Kind::Text && o.Band == band) out.push_back(&o);
+    return out;
+}
+
+} // namespace
+
+TEST(TrpPrepare, PagesRepeatHeadersAndCarryTotals)
+{
+    ListFixture f(45);
+    f.report.PrepareReport();
+    const auto& pages = f.report.PreparedPages();
+    ASSERT_GE(pages.size(), 4u);
+    long double carried = 0;
+    int printed = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE(p + 1);
+        const auto header = Texts(pages[p], TrpBandType::btPageHeader);
+        ASSERT_EQ(header.size(), 2u);
+        EXPECT_EQ(header[0]->Text, "Pagina " + std::to_string(p + 1) + " di " + std::to_string(pages.size()));
+        EXPECT_EQ(header[1]->Text, "Riporto " + std::to_string(static_cast<int>(carried)));
+        EXPECT_EQ(Texts(pages[p], TrpBandType::btMasterHeader).size(), 1u); // column titles on every page
+
+        const auto footer = Texts(pages[p], TrpBandType::btPageFooter);
+        ASSERT_EQ(footer.size(), 1u);
+        const double footerTop = footer[0]->Top;
+        EXPECT_DOUBLE_EQ(footerTop, 400 - 20 - 40);
+        for (const auto* o : Texts(pages[p], TrpBandType::btMasterData)) {
+            EXPECT_LE(o->Top + o->Height, footerTop); // data never reaches the footer
+            carried += std::stoi(o->Text);
+            ++printed;
+            EXPECT_TRUE(o->IsNumber);
+        }
+        EXPECT_EQ(footer[0]->Text, "A riportare " + std::to_string(static_cast<int>(carried)));
+    }
+    EXPECT_EQ(printed, 45);
+    EXPECT_EQ(carried, 45 * 46 / 2);
+    const auto summary = Texts(pages.back(), TrpBandType::btReportSummary);
+    ASSERT_EQ(summary.size(), 1u);
+    EXPECT_EQ(summary[0]->Text, "Totale 1035");
+}
+
+TEST(TrpPrepare, GroupsRestartTheirTotals)
+{
+    ListFixture f(10, true);
+    f.report.PrepareReport();
+    std::vector<std::string> texts;
+    for (const auto& page : f.report.PreparedPages())
+        for (const auto& o : page.Objects)
+            if (o.Band == TrpBandType::btGroupHeader || o.Band == TrpBandType::btGroupFooter) texts.push_back(o.Text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Gruppo A", "Totale gruppo 15", "Gruppo B", "Totale gruppo 40"}));
+}
+
+TEST(TrpPrepare, PreparingAgainGivesTheSamePages)
+{
+    ListFixture f(25);
+    int asked = 0;
+    f.report.OnGetValue = [&](const std::string&, TrpValue&) { ++asked; };
+    f.report.PrepareReport();
+    const TrpPreparedPages first = f.report.PreparedPages();
+    f.report.PrepareReport();
+    const auto& second = f.report.PreparedPages();
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t p = 0; p < first.size(); ++p) {
+        ASSERT_EQ(first[p].Objects.size(), second[p].Objects.size());
+        for (size_t i = 0; i < first[p].Objects.size(); ++i) {
+            EXPECT_EQ(first[p].Objects[i].Text, second[p].Objects[i].Text);
+            EXPECT_EQ(first[p].Objects[i].Top, second[p].Objects[i].Top);
+        }
+    }
+    EXPECT_EQ(asked, 0); // built-ins and fields never reach OnGetValue
+}
+
+TEST(TrpPrepare, EmptyDataAndMissingDataSets)
+{
+    ListFixture empty(0);
+    empty.report.PrepareReport();
+    ASSERT_EQ(empty.report.PageCount(), 1);
+    EXPECT_TRUE(Texts(empty.report.PreparedPages()[0], TrpBandType::btMasterData).empty());
+
+    ListFixture broken(3);
+    broken.report.Layout().Pages[0].Bands[2].DataSet = "Sparito";
+    EXPECT_THROW(broken.report.PrepareReport(), rtl::EDatabaseError);
+}
+
+TEST(TrpPrepare, StretchedMemosGrowTheirBandAndFramesFollow)
+{
+    ListFixture f(3);
+    auto& data = f.report.Layout().Pages[0].Bands[2];
+    data.Views[0].Stretched = true;
+    data.Views[0].Frame.Sides = frAll;
+    std::string words;
+    for (int i = 0; i < 40; ++i) words += "parola ";
+    f.rows.rows[1]["Importo"] = T(words); // wraps over several lines
+    f.report.PrepareReport();
+    const auto rows = Texts(f.report.PreparedPages()[0], TrpBandType::btMasterData);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_GT(rows[1]->Height, 40);
+    EXPECT_DOUBLE_EQ(rows[2]->Top, rows[1]->Top + rows[1]->Height); // the next row comes after it
+    double frameBottom = 0;
+    for (const auto& o : f.report.PreparedPages()[0].Objects)
+        if (o.kind == TrpPreparedObject::Kind::Line && o.Top > rows[1]->Top - 1 && o.Top < rows[2]->Top - 1)
+            frameBottom = std::max(frameBottom, o.Top + o.Height);
+    EXPECT_DOUBLE_EQ(frameBottom, rows[2]->Top);
+}

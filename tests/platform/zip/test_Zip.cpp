@@ -1,0 +1,165 @@
+// The archive writer: every archive must pass Debian's unzip and give back the
+// same bytes, through unzip and through our own reader; shrunk or stored as
+// the sizes decide, version needed 1.0 and flags 0 in every local header.
+#include "platform/zip/UnZip.h"
+#include "platform/zip/Zip.h"
+#include "tests/platform/zip/ZipTestSupport.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sys/stat.h>
+
+using namespace ziptest;
+using testsupport::TempDir;
+
+namespace {
+
+// Text of pseudo-random words from a large vocabulary, so that the string
+// table fills up many times over and partial clearing is exercised.
+std::string WordText(std::size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<std::string> words;
+    for (int i = 0; i < 3000; ++i) {
+        std::string w;
+        const int length = 2 + random() % 9;
+        for (int k = 0; k < length; ++k)
+            w += static_cast<char>('a' + random() % 26);
+        words.push_back(w);
+    }
+    std::string text;
+    while (text.size() < size) {
+        text += words[random() % words.size()];
+        text += (random() % 12 == 0) ? "\r\n" : " ";
+    }
+    text.resize(size);
+    return text;
+}
+
+std::string RandomBytes(std::size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string s(size, '\0');
+    for (char& c : s)
+        c = static_cast<char>(random());
+    return s;
+}
+
+struct Sample {
+    std::string name;
+    std::string bytes;
+    int method;  // expected method
+};
+
+std::vector<Sample> Samples()
+{
+    std::string mixed = WordText(300000, 1) + RandomBytes(40000, 2) + std::string(70000, 'z') + WordText(200000, 3);
+    return {
+        {"Vuoto.txt", "", 0},
+        {"Uno.txt", "x", 0},
+        {"Ripetuto.txt", std::string(100000, 'a'), 1},  // every string is its predecessor plus one byte
+        {"Articoli.aft", WordText(20000, 7), 1},
+        {"Casuale.bin", RandomBytes(50000, 9), 0},
+        {"Misto.dat", mixed, 1},
+        {"Caffè Però.txt", "prezzo: 1.234,56 EUR\r\n", 0},
+    };
+}
+
+std::uint16_t Le16(const std::string& b, std::size_t at)
+{
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
+}
+
+} // namespace
+
+TEST(TZip, ArchivePassesUnzipAndGivesBackTheSameBytes)
+{
+    TempDir dir;
+    const auto samples = Samples();
+    zip::TZip zip;
+    for (const Sample& s : samples)
+        zip.FileList().push_back(dir.write("sorgenti/" + s.name, s.bytes));
+    zip.SetArchiveName(dir.file("Prova.pnt"));
+    zip.SetOverwrite(true);
+    std::vector<std::string> messages;
+    zip.OnMessage = [&](const std::string& m) { messages.push_back(m); };
+    ASSERT_TRUE(zip.Run());
+    EXPECT_TRUE(messages.empty());
+
+    // Local headers, in list order: version needed 10, flags 0 (UTF-8 mark only
+    // for the name that is not ASCII), the method the sizes call for.
+    const std::string archive = TempDir::read(dir.file("Prova.pnt"));
+    std::size_t at = 0;
+    for (const Sample& s : samples) {
+        SCOPED_TRACE(s.name);
+        ASSERT_EQ(archive.compare(at, 4, "PK\x03\x04"), 0);
+        EXPECT_EQ(Le16(archive, at + 4), 10);
+        EXPECT_EQ(Le16(archive, at + 6), s.name == "Caffè Però.txt" ? 0x800 : 0);
+        EXPECT_EQ(Le16(archive, at + 8), s.method);
+        EXPECT_EQ(archive.compare(at + 30, s.name.size(), s.name), 0);
+        const std::uint32_t packed = Le16(archive, at + 18) | (std::uint32_t(Le16(archive, at + 20)) << 16);
+        if (s.method == 1)
+            EXPECT_LT(packed, s.bytes.size());
+        at += 30 + s.name.size() + packed;
+    }
+
+    zip::TUnZip unzip;
+    unzip.SetArchiveName(dir.file("Prova.pnt"));
+    unzip.SetExtractPath(dir.file("nostro"));
+    unzip.SetOverwrite(true);
+    ASSERT_TRUE(unzip.Run());
+    for (const Sample& s : samples)
+        EXPECT_EQ(TempDir::read(dir.file("nostro/" + s.name)), s.bytes) << s.name;
+
+    if (!HaveUnzip())
+        GTEST_SKIP() << "unzip is not installed";
+    EXPECT_TRUE(Unzip("-t -qq " + Quote(dir.file("Prova.pnt"))));
+    ASSERT_TRUE(Unzip("-qq -o " + Quote(dir.file("Prova.pnt")) + " -d " + Quote(dir.file("unzip"))));
+    for (const Sample& s : samples)
+        EXPECT_EQ(TempDir::read(dir.file("unzip/" + s.name)), s.bytes) << s.name;
+}
+
+TEST(TZip, FailureLeavesTheExistingArchiveAsItWas)
+{
+    TempDir dir;
+    const std::string archive = dir.write("Doc.pnt", "vecchio archivio");
+    const std::string source = dir.write("Cliente.cft", "dati");
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        bool overwrite;
+    };
+    const Case cases[] = {
+        {"missing source", {source, dir.file("Manca.aft")}, true},
+        {"overwrite off", {source}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zip::TZip zip;
+        zip.SetArchiveName(archive);
+        zip.FileList() = c.files;
+        zip.SetOverwrite(c.overwrite);
+        std::vector<std::string> messages;
+        zip.OnMessage = [&](const std::string& m) { messages.push_back(m); };
+        EXPECT_FALSE(zip.Run());
+        EXPECT_FALSE(messages.empty());
+        EXPECT_EQ(TempDir::read(archive), "vecchio archivio");
+    }
+}
+
+TEST(TZip, UnwritableFolderFails)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes everywhere";
+    TempDir dir;
+    const std::string source = dir.write("Cliente.cft", "dati");
+    ::mkdir(dir.file("chiusa").c_str(), 0500);
+    zip::TZip zip;
+    zip.SetArchiveName(dir.file("chiusa/Doc.pnt"));
+    zip.FileList() = {source};
+    zip.SetOverwrite(true);
+    EXPECT_FALSE(zip.Run());
+}
