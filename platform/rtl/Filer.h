@@ -1,0 +1,118 @@
+// The component filer's value encoding, which the table files are made of. Every
+// value begins with a one-byte tag; numbers are little-endian:
+//
+//   tag   value             bytes after the tag
+//   0x00  end of list       -
+//   0x01  begin of list     -
+//   0x02  integer, 8-bit    1, signed
+//   0x03  integer, 16-bit   2, signed
+//   0x04  integer, 32-bit   4, signed
+//   0x05  float             10, extended precision (Extended80.h)
+//   0x06  short string      1 length byte, then the bytes
+//   0x08  false             -
+//   0x09  true              -
+//   0x0C  long string       4 length bytes (unsigned), then the bytes
+//
+// The writer picks the smallest integer form and the short string form up to 255
+// bytes; the reader accepts every integer form (sign-extended), both string forms
+// and, for a float, any integer form. A stream begins with the raw signature
+// "TPF0". Both sides go through a buffer of at least 16384 bytes. Read errors
+// are EReadError with the filer's texts: "Invalid property value" (a wrong tag),
+// "Stream read error" (data ends early, or a string longer than what is left)
+// and "Invalid stream format" (a wrong signature).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rtl {
+
+class TStream;
+
+enum class TValueType : std::uint8_t {
+    vaNull = 0x00,
+    vaList = 0x01,
+    vaInt8 = 0x02,
+    vaInt16 = 0x03,
+    vaInt32 = 0x04,
+    vaExtended = 0x05,
+    vaString = 0x06,
+    vaFalse = 0x08,
+    vaTrue = 0x09,
+    vaLString = 0x0C,
+};
+
+inline constexpr int FilerMinBufferSize = 16384;
+
+class TWriter {
+public:
+    // bufferSize below FilerMinBufferSize is raised to it.
+    TWriter(TStream& stream, int bufferSize);
+    // Bytes still buffered are NOT written here: call FlushBuffer, whose failure
+    // the caller must see.
+    ~TWriter() = default;
+    TWriter(const TWriter&) = delete;
+    TWriter& operator=(const TWriter&) = delete;
+
+    void WriteSignature();
+    void WriteListBegin();
+    void WriteListEnd();
+    void WriteInteger(std::int32_t value);
+    void WriteBoolean(bool value);
+    void WriteFloat(double value);
+    // Bytes as they are (the caller converts text to the file's code page).
+    void WriteString(const std::string& bytes);
+    // A bare tag, for the one-byte integer forms written unconditionally.
+    void WriteValue(TValueType type);
+    void Write(const void* bytes, std::size_t count);
+
+    // Hands the buffered bytes to the stream (EWriteError when it refuses them).
+    void FlushBuffer();
+
+private:
+    TStream& stream_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t used_ = 0;
+};
+
+class TReader {
+public:
+    TReader(TStream& stream, int bufferSize);
+    // Gives back to the stream the bytes read ahead, so its position is right
+    // after the last value read.
+    ~TReader();
+    TReader(const TReader&) = delete;
+    TReader& operator=(const TReader&) = delete;
+
+    void ReadSignature();
+    void ReadListBegin();
+    void ReadListEnd();
+    // True when the next value is an end of list (nothing is consumed).
+    bool EndOfList();
+    TValueType NextValue();
+    TValueType ReadValue();
+    std::int32_t ReadInteger();
+    // True only for the tag 0x09; any other byte is false.
+    bool ReadBoolean();
+    double ReadFloat();
+    std::string ReadString();
+    void Read(void* bytes, std::size_t count);
+
+    // Position in the stream of the next byte to be read.
+    std::int64_t Position() const;
+
+private:
+    [[noreturn]] static void PropertyError();
+    void Fill();
+    std::int32_t ReadIntegerOf(TValueType type);
+
+    TStream& stream_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    std::int64_t bufferStart_ = 0; // stream position of buffer_[0]
+    std::int64_t streamSize_ = 0;
+};
+
+} // namespace rtl
