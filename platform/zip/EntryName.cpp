@@ -1,9 +1,17 @@
 // Entry name decoding and the path check applied before anything is written.
 #include "platform/zip/EntryName.h"
 
+#include "platform/rtl/Cp1252.h"
+#include "platform/zip/ZipFormat.h"
+
+#include <zlib.h>
+
 #include <cstdint>
 
 namespace zip {
+
+using detail::kFlagUtf8;
+
 namespace {
 
 // Code page 437, bytes 0x80 to 0xFF.
@@ -21,32 +29,84 @@ constexpr char16_t kCp437High[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-void AppendUtf8(std::string& out, char32_t c)
+constexpr std::uint16_t kUnicodePathTag = 0x7075;
+
+std::uint32_t Crc(std::string_view bytes)
 {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+    return static_cast<std::uint32_t>(
+        crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+// The code page 437 byte of a character, or 0 when the code page lacks it.
+std::uint8_t Cp437Byte(char32_t c)
+{
+    if (c < 0x80)
+        return static_cast<std::uint8_t>(c);
+    for (unsigned i = 0; i < 128; ++i)
+        if (kCp437High[i] == c)
+            return static_cast<std::uint8_t>(0x80 + i);
+    return 0;
+}
+
+// The UTF-8 name of a Unicode path field whose CRC matches the stored name.
+bool UnicodePath(std::string_view stored, std::string_view extra, std::string& name)
+{
+    for (std::size_t at = 0; extra.size() - at >= 4;) {
+        const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(extra[at + i]); };
+        const unsigned tag = byte(0) | (byte(1) << 8);
+        const std::size_t length = byte(2) | (byte(3) << 8);
+        if (extra.size() - at - 4 < length)
+            return false;
+        if (tag == kUnicodePathTag && length >= 5 && byte(4) == 1) {
+            const std::uint32_t crc = byte(5) | (byte(6) << 8) | (byte(7) << 16) | (std::uint32_t(byte(8)) << 24);
+            const std::string_view text = extra.substr(at + 9, length - 5);
+            if (crc != Crc(stored) || !rtl::IsValidUtf8(text))
+                return false;
+            name = std::string(text);
+            return true;
+        }
+        at += 4 + length;
     }
+    return false;
 }
 
 } // namespace
 
-std::string EntryNameText(std::string_view stored, bool utf8)
+StoredName EntryNameForArchive(std::string_view utf8Name)
 {
-    if (utf8)
+    StoredName result;
+    bool ascii = true;
+    for (std::size_t pos = 0; pos < utf8Name.size();) {
+        char32_t c = 0;
+        rtl::NextUtf8(utf8Name, pos, c);
+        const std::uint8_t byte = Cp437Byte(c);
+        result.bytes += static_cast<char>(byte != 0 ? byte : '_');
+        ascii = ascii && c < 0x80;
+    }
+    if (ascii)
+        return result;
+    const std::size_t length = 5 + utf8Name.size();
+    const std::uint32_t crc = Crc(result.bytes);
+    result.extra = {static_cast<std::uint8_t>(kUnicodePathTag), static_cast<std::uint8_t>(kUnicodePathTag >> 8),
+                    static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8), 1,
+                    static_cast<std::uint8_t>(crc), static_cast<std::uint8_t>(crc >> 8),
+                    static_cast<std::uint8_t>(crc >> 16), static_cast<std::uint8_t>(crc >> 24)};
+    result.extra.insert(result.extra.end(), utf8Name.begin(), utf8Name.end());
+    return result;
+}
+
+std::string EntryNameText(std::string_view stored, std::uint16_t flags, std::string_view extra)
+{
+    std::string name;
+    if (UnicodePath(stored, extra, name))
+        return name;
+    if (flags & kFlagUtf8)
         return std::string(stored);
-    std::string out;
     for (const char ch : stored) {
         const auto byte = static_cast<std::uint8_t>(ch);
-        AppendUtf8(out, byte < 0x80 ? char32_t(byte) : char32_t(kCp437High[byte - 0x80]));
+        rtl::AppendUtf8(name, byte < 0x80 ? char32_t(byte) : char32_t(kCp437High[byte - 0x80]));
     }
-    return out;
+    return name;
 }
 
 std::string SafeRelativePath(std::string_view name)

@@ -1,18 +1,18 @@
 // The archive writer: local header and data of each file, then the central
-// directory and the end record (layout in ZipFormat.h). Names that are not
-// plain ASCII are marked as UTF-8 so that other readers restore them as given.
+// directory and the end record (layout in ZipFormat.h). Names are written as
+// EntryName.h describes, so every header keeps flags 0.
 #include "platform/zip/Zip.h"
 
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
+#include "platform/zip/EntryName.h"
 #include "platform/zip/Shrink.h"
 #include "platform/zip/ZipFormat.h"
 
 #include <sys/stat.h>
 #include <zlib.h>
 
-#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -26,8 +26,8 @@ using namespace detail;
 namespace {
 
 struct Written {
-    std::string name;
-    std::uint16_t flags, method, time, date;
+    StoredName name;
+    std::uint16_t method, time, date;
     std::uint32_t crc, compressedSize, size, offset;
 };
 
@@ -47,9 +47,14 @@ void DosTime(const std::string& path, std::uint16_t& time, std::uint16_t& date)
     std::tm tm {};
     time_t when = ::stat(path.c_str(), &info) == 0 ? info.st_mtime : std::time(nullptr);
     localtime_r(&when, &tm);
-    if (tm.tm_year < 80) {
+    if (tm.tm_year < 80) {  // before 1980: the first day DOS can say
         time = 0;
         date = (1 << 5) | 1;
+        return;
+    }
+    if (tm.tm_year > 207) {  // after 2107: the last moment DOS can say
+        time = (23 << 11) | (59 << 5) | 29;
+        date = (127 << 9) | (12 << 5) | 31;
         return;
     }
     time = static_cast<std::uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
@@ -59,15 +64,21 @@ void DosTime(const std::string& path, std::uint16_t& time, std::uint16_t& date)
 void PutCommon(std::vector<std::uint8_t>& out, const Written& w)
 {
     Put16(out, 10);  // version needed: 1.0
-    Put16(out, w.flags);
+    Put16(out, 0);  // flags
     Put16(out, w.method);
     Put16(out, w.time);
     Put16(out, w.date);
     Put32(out, w.crc);
     Put32(out, w.compressedSize);
     Put32(out, w.size);
-    Put16(out, static_cast<std::uint32_t>(w.name.size()));
-    Put16(out, 0);  // extra field length
+    Put16(out, static_cast<std::uint32_t>(w.name.bytes.size()));
+    Put16(out, static_cast<std::uint32_t>(w.name.extra.size()));
+}
+
+void AppendName(std::vector<std::uint8_t>& out, const StoredName& name)
+{
+    out.insert(out.end(), name.bytes.begin(), name.bytes.end());
+    out.insert(out.end(), name.extra.begin(), name.extra.end());
 }
 
 } // namespace
@@ -108,18 +119,16 @@ bool TZip::Write()
     std::vector<std::uint8_t> data;
     for (const std::string& path : fileList_) {
         Written w {};
-        w.name = rtl::ExtractFileName(path);
-        if (w.name.empty() || !ReadWholeFile(path, data)) {
+        const std::string name = rtl::ExtractFileName(path);
+        w.name = EntryNameForArchive(name);
+        if (name.empty() || !ReadWholeFile(path, data)) {
             Report("Impossibile leggere il file '" + path + "'.");
             return false;
         }
-        if (data.size() > kLimit || w.name.size() > 0xFFFF) {
+        if (data.size() > kLimit || w.name.bytes.size() > 0xFFFF || w.name.extra.size() > 0xFFFF) {
             Report("Il file '" + path + "' è troppo grande per l'archivio.");
             return false;
         }
-        const bool ascii = std::all_of(w.name.begin(), w.name.end(),
-                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        w.flags = ascii ? 0 : kFlagUtf8;
         w.crc = static_cast<std::uint32_t>(crc32(0L, data.data(), static_cast<uInt>(data.size())));
         std::vector<std::uint8_t> shrunk = Shrink(data);
         const bool stored = shrunk.size() >= data.size();
@@ -136,7 +145,7 @@ bool TZip::Write()
 
         Put32(archive, kLocalSignature);
         PutCommon(archive, w);
-        archive.insert(archive.end(), w.name.begin(), w.name.end());
+        AppendName(archive, w.name);
         archive.insert(archive.end(), body.begin(), body.end());
         written.push_back(std::move(w));
     }
@@ -151,7 +160,7 @@ bool TZip::Write()
         Put16(archive, 0);  // internal attributes
         Put32(archive, 0);  // external attributes
         Put32(archive, w.offset);
-        archive.insert(archive.end(), w.name.begin(), w.name.end());
+        AppendName(archive, w.name);
     }
     const std::size_t directorySize = archive.size() - directoryOffset;
     if (archive.size() > kLimit) {

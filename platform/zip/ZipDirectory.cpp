@@ -67,8 +67,9 @@ bool ReadZipDirectory(std::span<const std::uint8_t> archive, std::vector<ZipEntr
         entry.crc = Get32(archive, at + 16);
         entry.compressedSize = Get32(archive, at + 20);
         entry.size = Get32(archive, at + 24);
-        const std::string_view stored(reinterpret_cast<const char*>(archive.data() + at + kCentralSize), nameLength);
-        entry.name = EntryNameText(stored, (entry.flags & kFlagUtf8) != 0);
+        const char* text = reinterpret_cast<const char*>(archive.data() + at + kCentralSize);
+        entry.name = EntryNameText(std::string_view(text, nameLength), entry.flags,
+                                   std::string_view(text + nameLength, Get16(archive, at + 30)));
 
         const std::size_t local = Get32(archive, at + 42);
         if (local > archive.size() || archive.size() - local < kLocalSize ||

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -95,6 +96,19 @@ inline bool HaveUnzip() { return std::system("unzip -v >/dev/null 2>&1") == 0; }
 inline bool Unzip(const std::string& arguments)
 {
     return std::system(("unzip " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The standard output of unzip with the given arguments.
+inline std::string UnzipOutput(const std::string& arguments)
+{
+    std::string out;
+    if (FILE* pipe = ::popen(("unzip " + arguments + " 2>/dev/null").c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
 }
 
 inline std::string Quote(const std::string& path) { return "'" + path + "'"; }

@@ -63,7 +63,9 @@ std::vector<Sample> Samples()
         {"Articoli.aft", WordText(20000, 7), 1},
         {"Casuale.bin", RandomBytes(50000, 9), 0},
         {"Misto.dat", mixed, 1},
+        // Names beyond ASCII: one that code page 437 holds, one it does not (Ò, €).
         {"Caffè Però.txt", "prezzo: 1.234,56 EUR\r\n", 0},
+        {"FATTURA PERÒ 100€.txt", "€", 0},
     };
 }
 
@@ -88,21 +90,21 @@ TEST(TZip, ArchivePassesUnzipAndGivesBackTheSameBytes)
     ASSERT_TRUE(zip.Run());
     EXPECT_TRUE(messages.empty());
 
-    // Local headers, in list order: version needed 10, flags 0 (UTF-8 mark only
-    // for the name that is not ASCII), the method the sizes call for.
+    // Local headers, in list order: version needed 10, flags 0, the method the
+    // sizes call for.
     const std::string archive = TempDir::read(dir.file("Prova.pnt"));
     std::size_t at = 0;
     for (const Sample& s : samples) {
         SCOPED_TRACE(s.name);
         ASSERT_EQ(archive.compare(at, 4, "PK\x03\x04"), 0);
         EXPECT_EQ(Le16(archive, at + 4), 10);
-        EXPECT_EQ(Le16(archive, at + 6), s.name == "Caffè Però.txt" ? 0x800 : 0);
+        EXPECT_EQ(Le16(archive, at + 6), 0);
         EXPECT_EQ(Le16(archive, at + 8), s.method);
-        EXPECT_EQ(archive.compare(at + 30, s.name.size(), s.name), 0);
         const std::uint32_t packed = Le16(archive, at + 18) | (std::uint32_t(Le16(archive, at + 20)) << 16);
-        if (s.method == 1)
+        if (s.method == 1) {
             EXPECT_LT(packed, s.bytes.size());
-        at += 30 + s.name.size() + packed;
+        }
+        at += 30 + Le16(archive, at + 26) + Le16(archive, at + 28) + packed;
     }
 
     zip::TUnZip unzip;
@@ -116,6 +118,11 @@ TEST(TZip, ArchivePassesUnzipAndGivesBackTheSameBytes)
     if (!HaveUnzip())
         GTEST_SKIP() << "unzip is not installed";
     EXPECT_TRUE(Unzip("-t -qq " + Quote(dir.file("Prova.pnt"))));
+    // unzip lists the names as given, in list order.
+    std::string names;
+    for (const Sample& s : samples)
+        names += s.name + "\n";
+    EXPECT_EQ(UnzipOutput("-Z1 " + Quote(dir.file("Prova.pnt"))), names);
     ASSERT_TRUE(Unzip("-qq -o " + Quote(dir.file("Prova.pnt")) + " -d " + Quote(dir.file("unzip"))));
     for (const Sample& s : samples)
         EXPECT_EQ(TempDir::read(dir.file("unzip/" + s.name)), s.bytes) << s.name;
