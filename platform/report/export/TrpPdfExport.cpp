@@ -8,24 +8,12 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <QBuffer>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-
-#include <algorithm>
 
 namespace report {
 
 namespace {
-
-QPageLayout LayoutFor(const TrpPreparedPage& page)
-{
-    const double w = page.Width * 72.0 / 96.0, h = page.Height * 72.0 / 96.0;
-    const bool landscape = w > h;
-    QPageSize size(QSizeF(std::min(w, h), std::max(w, h)), QPageSize::Point, QString(), QPageSize::ExactMatch);
-    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-}
 
 class PdfFilter : public TrpExportFilter {
 public:
@@ -40,7 +28,7 @@ public:
             writer.setTitle(QString::fromStdString(job.Title));
             TrpPreparedPages blank;
             const TrpPreparedPages& pages = job.Pages.empty() ? (blank.emplace_back(), blank) : job.Pages;
-            writer.setPageLayout(LayoutFor(pages.front()));
+            writer.setPageLayout(SheetLayout(pages.front()));
             QPainter painter;
             if (!painter.begin(&writer)) throw rtl::EWriteError("Impossibile creare il documento PDF \"" + path + "\"");
             TrpDrawOptions draw;
@@ -49,7 +37,7 @@ public:
             draw.BandFilter = [&opt](TrpBandType band) { return opt.Includes(band); };
             for (size_t i = 0; i < pages.size(); ++i) {
                 if (i) {
-                    writer.setPageLayout(LayoutFor(pages[i]));
+                    writer.setPageLayout(SheetLayout(pages[i]));
                     writer.newPage();
                 }
                 DrawPage(pages[i], painter, QRectF(0, 0, writer.width(), writer.height()), draw);

@@ -6,9 +6,12 @@
 
 #include "platform/report/prepare/TrpValue.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace db { class TDataSet; }
 
 namespace report {
 
@@ -22,17 +25,25 @@ public:
     virtual std::optional<TrpValue> FieldValue(const std::string& field) const = 0;
 };
 
-// `TrpDBDataSet`: a name and the cursor it reads (not owned).
+// `TrpDBDataSet`: a name and the cursor it reads (not owned), or a data set of
+// the data-set layer (a memory table) read through a cursor of its own.
 class TrpDBDataSet {
 public:
     TrpDBDataSet(std::string name, TrpDataCursor* dataSet) : name_(std::move(name)), dataSet_(dataSet) {}
+    TrpDBDataSet(std::string name, db::TDataSet* table);
+    ~TrpDBDataSet();
+    TrpDBDataSet(const TrpDBDataSet&) = delete;
+    TrpDBDataSet& operator=(const TrpDBDataSet&) = delete;
+
     const std::string& Name() const { return name_; }
     TrpDataCursor* DataSet() const { return dataSet_; }
-    void SetDataSet(TrpDataCursor* dataSet) { dataSet_ = dataSet; }
+    void SetDataSet(TrpDataCursor* dataSet);
+    void SetDataSet(db::TDataSet* table);
 
 private:
     std::string name_;
     TrpDataCursor* dataSet_;
+    std::unique_ptr<TrpDataCursor> owned_;
 };
 
 class TrpDataSetList {

@@ -62,9 +62,11 @@ int FormatDecimals(int code, const std::string& formatString)
 }
 
 std::string ApplyDisplayFormat(const TrpValue& value, int code, const std::string& formatString,
-                               TrpRoundingMode mode, const rtl::FormatSettings& settings, bool& isNumber)
+                               TrpRoundingMode mode, const rtl::FormatSettings& settings, bool& isNumber,
+                               long double* shown)
 {
     isNumber = value.kind == TrpValue::Kind::Number;
+    if (shown) *shown = value.number;
     const int kind = Kind(code);
     if (kind == 0 || value.IsEmpty() || value.kind == TrpValue::Kind::Text) return ValueToText(value, settings);
     rtl::FormatSettings fs = settings;
@@ -77,6 +79,7 @@ std::string ApplyDisplayFormat(const TrpValue& value, int code, const std::strin
         const int decimals = FormatDecimals(code, formatString);
         const auto& round = RoundingFunctions().RoundNormalD;
         if (mode == TrpRoundingMode::rmNormalRound && decimals >= 0 && round) x = round(x, decimals);
+        if (shown) *shown = x;
         switch (Sub(code)) {
         case 1: return FormatNumber(FixedFormat(Decimals(code), false), x, fs);
         case 2: return FormatNumber(FixedFormat(Decimals(code), true), x, fs);

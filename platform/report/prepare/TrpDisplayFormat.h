@@ -28,8 +28,9 @@ int FormatDecimals(int code, const std::string& formatString);
 
 // The text of a value under a display format. With rmNormalRound a number is
 // first rounded to the format's decimals by the program's RoundNormalD.
-// `isNumber` tells whether the text shows a number.
+// `isNumber` tells whether the text shows a number, `shown` the number as shown.
 std::string ApplyDisplayFormat(const TrpValue& value, int code, const std::string& formatString,
-                               TrpRoundingMode mode, const rtl::FormatSettings& settings, bool& isNumber);
+                               TrpRoundingMode mode, const rtl::FormatSettings& settings, bool& isNumber,
+                               long double* shown = nullptr);
 
 } // namespace report

@@ -278,7 +278,7 @@ private:
         y_ += r.height;
     }
 
-    std::string MemoText(const TrpView& view, bool& isNumber)
+    std::string MemoText(const TrpView& view, bool& isNumber, long double& number)
     {
         const Lines& lines = compiled_.at(&view);
         std::string text;
@@ -295,7 +295,8 @@ private:
                 ++expressions;
                 const TrpValue v = seg.expression->Evaluate(*this);
                 bool num = false;
-                text += ApplyDisplayFormat(v, view.FormatCode, view.FormatString, in_.RoundingMode, Settings(), num);
+                text += ApplyDisplayFormat(v, view.FormatCode, view.FormatString, in_.RoundingMode, Settings(), num,
+                                           &number);
                 lastNumber = num;
             }
         }
@@ -351,12 +352,12 @@ private:
     {
         Rendered r;
         r.height = band.Height;
-        struct Pending { const TrpView* view; std::string text; bool isNumber; };
+        struct Pending { const TrpView* view; std::string text; bool isNumber; long double number; };
         std::vector<Pending> texts;
         for (const auto& v : band.Views) {
             if (v.Kind == TrpViewKind::Memo || v.Kind == TrpViewKind::RichText || v.Kind == TrpViewKind::CheckBox) {
-                Pending p{&v, {}, false};
-                p.text = MemoText(v, p.isNumber);
+                Pending p{&v, {}, false, 0};
+                p.text = MemoText(v, p.isNumber, p.number);
                 if (v.Stretched && v.Kind != TrpViewKind::CheckBox && !IsPageBand(band.Type))
                     r.height = std::max(r.height, v.Top + std::max(v.Height, MeasureTextHeight(v, p.text)));
                 texts.push_back(std::move(p));
@@ -389,6 +390,7 @@ private:
                 o.Alignment = v.Alignment;
                 o.WordWrap = v.WordWrap;
                 o.IsNumber = p.isNumber;
+                o.Number = p.number;
                 if (!o.Text.empty()) r.objects.push_back(std::move(o));
                 AddFrame(v, height, r.objects, band.Type);
                 break;

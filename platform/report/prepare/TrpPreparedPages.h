@@ -24,6 +24,7 @@ struct TrpPreparedObject {
     int Alignment = 0;
     bool WordWrap = true;
     bool IsNumber = false;
+    long double Number = 0; // the value shown by a number text, after rounding
 
     TColor PenColor = clNone; // outline of shapes, colour of lines
     double PenWidth = 1;

@@ -2,6 +2,7 @@
 #include "platform/report/render/TrpRenderer.h"
 
 #include <QFont>
+#include <QPageSize>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
@@ -131,6 +132,14 @@ void DrawPage(const TrpPreparedPage& page, QPainter& painter, const QRectF& targ
         }
     }
     painter.restore();
+}
+
+QPageLayout SheetLayout(const TrpPreparedPage& page)
+{
+    const double w = page.Width * 72.0 / 96.0, h = page.Height * 72.0 / 96.0;
+    const QPageSize size(QSizeF(std::min(w, h), std::max(w, h)), QPageSize::Point, QString(),
+                         QPageSize::FuzzyMatch);
+    return QPageLayout(size, w > h ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
 }
 
 QImage RenderPageImage(const TrpPreparedPage& page, double scale)

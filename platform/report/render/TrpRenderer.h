@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPageLayout>
 #include <QRectF>
 
 #include <functional>
@@ -28,6 +29,11 @@ void DrawPage(const TrpPreparedPage& page, QPainter& painter, const QRectF& targ
 
 // The page as an RGB image: `scale` 1 gives one pixel per page pixel (96 dpi).
 QImage RenderPageImage(const TrpPreparedPage& page, double scale = 1.0);
+
+// The sheet of a prepared page for QPdfWriter and QPrinter: its size in points
+// (96 page pixels = 72 points; a standard size within a point is taken as
+// such), its orientation, no margins.
+QPageLayout SheetLayout(const TrpPreparedPage& page);
 
 // The class library's colour integer (0x00BBGGRR) as a QColor; clNone is transparent.
 QColor ToQColor(TColor color);
