@@ -52,7 +52,21 @@ void TDataSet::SetApplicationExceptionHandler(std::function<void(std::exception_
 
 void TDataSet::InternalHandleException()
 {
-    if (ApplicationExceptionHandler()) ApplicationExceptionHandler()(std::current_exception());
+    HandleApplicationException(std::current_exception());
+}
+
+void TDataSet::HandleApplicationException(std::exception_ptr error)
+{
+    if (ApplicationExceptionHandler()) ApplicationExceptionHandler()(std::move(error));
+}
+
+void TDataSet::SetFiltered(bool on)
+{
+    if (Active()) {
+        CheckBrowseMode();
+        UpdateCursorPos();
+    }
+    filtered_ = on;
 }
 
 // ---- open and close ------------------------------------------------------------
@@ -611,9 +625,17 @@ void TDataSet::GotoBookmark(const TBookmark& bookmark)
 {
     if (bookmark.IsEmpty()) return;
     CheckBrowseMode();
+    // A bookmark of a row that was deleted, or that the set no longer shows,
+    // is refused rather than leaving the cursor silently on another row.
+    const auto refuse = [this] {
+        DatabaseError("Il record indicato dal segnalibro non esiste più: è stato cancellato o non è visibile", this);
+    };
+    if (bookmark.Data().size() != static_cast<std::size_t>(bookmarkSize_) || !BookmarkValid(bookmark)) refuse();
     DoBeforeScroll();
+    UpdateCursorPos();
     InternalGotoBookmark(bookmark);
     Resync(true);
+    if (GetBookmark() != bookmark) refuse();
     DoAfterScroll();
 }
 
@@ -654,7 +676,7 @@ void TDataSet::DataEvent(TDataEvent event, std::intptr_t info)
         if (field->FieldKind() == fkData || field->FieldKind() == fkInternalCalc) modified_ = true;
         if (state_ != dsSetKey) {
             if (field->FieldKind() == fkData && autoCalcFields_ && calcFieldsSize_ > 0 && hasRecord_)
-                CalculateFields(activeBuffer_);
+                GetCalcFields(activeBuffer_);
             field->Change();
         }
     }

@@ -53,7 +53,9 @@
 //   SetBookmarkData/GetBookmarkFlag/SetBookmarkFlag work on a buffer;
 //   InternalGotoBookmark positions the cursor (GotoBookmark then Resync(exact),
 //   raising "Record not found" when the row cannot be read); BookmarkValid and
-//   CompareBookmarks are the implementation's.
+//   CompareBookmarks are the implementation's. GotoBookmark refuses a bookmark
+//   that BookmarkValid rejects, or whose row the cursor did not reach (a row
+//   deleted or no longer shown), with an EDatabaseError; the cursor stays put.
 //   Searching and filtering: Locate, Lookup and FindRecord (behind FindFirst,
 //   FindNext, FindLast, FindPrior; set the found flag with SetFound) are virtual;
 //   SetFiltered/SetFilterText/SetFilterOptions store the value, overrides refresh.
@@ -204,8 +206,11 @@ public:
     bool Found() const { return found_; }
 
     // Filtering. The filter text is stored; no data set of the program evaluates it.
+    // Which rows OnFilterRecord accepts (run by the implementation in the dsFilter
+    // state) is the implementation's; changing Filtered first settles a pending
+    // edit the browse-mode way.
     bool Filtered() const { return filtered_; }
-    virtual void SetFiltered(bool on) { filtered_ = on; }
+    virtual void SetFiltered(bool on);
     const std::string& Filter() const { return filterText_; }
     virtual void SetFilterText(const std::string& text) { filterText_ = text; }
     TFilterOptions FilterOptions() const { return filterOptions_; }
@@ -249,6 +254,8 @@ public:
 
     // The program's level-0 error entry; InternalHandleException calls it.
     static void SetApplicationExceptionHandler(std::function<void(std::exception_ptr)> handler);
+    // Hands an error to that entry (views call it where no exception may pass).
+    static void HandleApplicationException(std::exception_ptr error);
 
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
     TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;

@@ -70,8 +70,10 @@ std::string TIntegerField::ReadString(const rtl::FormatSettings&) const
 
 void TIntegerField::WriteString(const std::string& text, const rtl::FormatSettings&)
 {
+    int value = 0;
     if (text.empty()) Clear();
-    else WriteInteger(rtl::StrToInt(text));
+    else if (rtl::TryStrToInt(text, value)) WriteInteger(value);
+    else FieldError("'" + text + "' is not a valid integer value for field '" + DisplayName() + "'");
 }
 
 Variant TIntegerField::ReadVariant() const
@@ -121,8 +123,10 @@ std::string TFloatField::ReadString(const rtl::FormatSettings& fs) const
 
 void TFloatField::WriteString(const std::string& text, const rtl::FormatSettings& fs)
 {
+    double value = 0;
     if (text.empty()) Clear();
-    else WriteFloat(static_cast<double>(rtl::StrToFloat(text, fs)));
+    else if (rtl::TryStrToFloat(text, value, fs)) WriteFloat(value);
+    else FieldError("'" + text + "' is not a valid floating point value for field '" + DisplayName() + "'");
 }
 
 Variant TFloatField::ReadVariant() const

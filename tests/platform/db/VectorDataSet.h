@@ -1,7 +1,11 @@
 // A small data set over a vector of rows, for testing the data-set layer and its
 // views without the memory-table engine. Record buffer: a header (position, row
 // id, bookmark flag) followed by one place per field definition (marker byte +
-// native value) and the calculated area. Rows keep only the data part.
+// native value) and the calculated area. Rows keep everything after the header,
+// calculated area included, as the memory tables do, so that values code wrote
+// into calculated fields survive post and fetch. With Filtered set and an
+// OnFilterRecord handler, only the rows it accepts are shown (record numbers
+// count those rows).
 #pragma once
 
 #include "platform/db/DataSet.h"
@@ -39,17 +43,25 @@ public:
     void SetFieldData(db::TField* field, const void* buffer) override
     {
         using enum db::TDataSetState;
-        if (State() != dsEdit && State() != dsInsert && State() != dsCalcFields && State() != dsSetKey)
+        const db::TDataSetState s = State();
+        if (s != dsEdit && s != dsInsert && s != dsCalcFields && s != dsSetKey && s != dsFilter)
             db::DatabaseError("Dataset is not in edit mode.", this);
+        if (field->ReadOnly() && s != dsSetKey) db::DatabaseError("Field " + field->DisplayName() + " is read only", this);
         std::uint8_t* rec = Record();
         field->Validate(buffer);
         std::uint8_t* place = Place(rec, field);
         place[0] = buffer ? 2 : 0;
         if (buffer) std::memcpy(place + 1, buffer, static_cast<std::size_t>(field->DataSize()));
-        if (State() != dsCalcFields) DataEvent(db::deFieldChange, reinterpret_cast<std::intptr_t>(field));
+        if (s != dsCalcFields && s != dsFilter) DataEvent(db::deFieldChange, reinterpret_cast<std::intptr_t>(field));
     }
 
     bool BookmarkValid(const db::TBookmark& b) override { return IndexOfId(IdOf(b)) >= 0; }
+
+    void SetFiltered(bool on) override
+    {
+        TDataSet::SetFiltered(on);
+        if (Active()) First();
+    }
 
 protected:
     static constexpr int kHeader = 12;
@@ -67,15 +79,25 @@ protected:
     {
         const int n = RowCount();
         if (mode == db::gmNext) {
-            if (pos >= n - 1) return db::grEOF;
-            ++pos;
+            int p = pos;
+            do {
+                if (p >= n - 1) return db::grEOF;
+                ++p;
+            } while (!Accepts(p));
+            pos = p;
         } else if (mode == db::gmPrior) {
-            if (pos < 1) return db::grBOF;
-            --pos;
+            int p = pos;
+            do {
+                if (p < 1) return db::grBOF;
+                --p;
+            } while (!Accepts(p));
+            pos = p;
         } else if (pos < 0) {
             return db::grBOF;
         } else if (pos >= n) {
             return db::grEOF;
+        } else if (!Accepts(pos)) {
+            return db::grError;
         }
         CopyRow(pos, b);
         return db::grOK;
@@ -83,8 +105,9 @@ protected:
 
     bool GetRecordAt(int recNo, db::TRecordBuffer b) override
     {
-        if (recNo < 1 || recNo > RowCount()) return false;
-        CopyRow(recNo - 1, b);
+        const int i = RowOfRecNo(recNo);
+        if (i < 0) return false;
+        CopyRow(i, b);
         return true;
     }
 
@@ -100,6 +123,7 @@ protected:
         }
         calcOffset_ = offset;
         recordSize_ = offset + CalcFieldsSize();
+        filterBuffer_.assign(std::size_t(recordSize_), 0);
         SetBookmarkSize(4);
         open_ = true;
         pos = -1;
@@ -122,17 +146,22 @@ protected:
     int GetRecordCount() override
     {
         CheckActive();
-        return RowCount();
+        int count = 0;
+        for (int i = 0; i < RowCount(); ++i) count += Accepts(i) ? 1 : 0;
+        return count;
     }
     int GetRecNo() override
     {
         db::TRecordBuffer b = ActiveBuffer();
-        return b && State() == db::dsBrowse ? Pos(b) + 1 : -1;
+        if (!b || State() != db::dsBrowse) return -1;
+        int recNo = 0;
+        for (int i = 0; i <= Pos(b); ++i) recNo += Accepts(i) ? 1 : 0;
+        return recNo;
     }
     void SetRecNo(int n) override
     {
         CheckActive();
-        if (n < 1 || n > RowCount() || n == RecNo()) return;
+        if (n < 1 || n > RecordCount() || n == RecNo()) return;
         MoveBy(n - RecNo());
         CursorPosChanged();
     }
@@ -141,20 +170,21 @@ protected:
     void InternalPost() override
     {
         db::TRecordBuffer b = ActiveBuffer();
-        std::vector<std::uint8_t> data(b + kHeader, b + calcOffset_);
+        std::vector<std::uint8_t> data(b + kHeader, b + recordSize_);
         if (State() == db::dsEdit) {
             rows[std::size_t(pos)].data = std::move(data);
             return;
         }
         const int at = GetBookmarkFlag(b) == db::bfEOF || pos < 0 ? RowCount() : pos;
         rows.insert(rows.begin() + at, Row{nextId_++, std::move(data)});
+        pos = at;
     }
     void InternalDelete() override { rows.erase(rows.begin() + pos); }
 
     void InternalGotoBookmark(const db::TBookmark& bm) override
     {
         const int i = IndexOfId(IdOf(bm));
-        if (i >= 0) pos = i;
+        if (i >= 0 && Accepts(i)) pos = i;
     }
     void GetBookmarkData(db::TRecordBuffer b, std::uint8_t* data) override { std::memcpy(data, b + 4, 4); }
     void SetBookmarkData(db::TRecordBuffer b, const std::uint8_t* data) override { std::memcpy(b + 4, data, 4); }
@@ -164,7 +194,11 @@ protected:
 private:
     std::uint8_t* Record()
     {
-        return State() == db::dsCalcFields ? CalcBuffer() : ActiveBuffer();
+        switch (State()) {
+        case db::dsCalcFields: return CalcBuffer();
+        case db::dsFilter: return filterBuffer_.data();
+        default: return ActiveBuffer();
+        }
     }
     std::uint8_t* Place(std::uint8_t* rec, const db::TField* f) const
     {
@@ -176,8 +210,33 @@ private:
         std::memcpy(b, &i, 4);
         SetId(b, rows[std::size_t(i)].id);
         b[8] = std::uint8_t(db::bfCurrent);
-        std::memcpy(b + kHeader, rows[std::size_t(i)].data.data(), rows[std::size_t(i)].data.size());
+        const auto& data = rows[std::size_t(i)].data;
+        std::memcpy(b + kHeader, data.data(), std::min(data.size(), std::size_t(recordSize_ - kHeader)));
         GetCalcFields(b);
+    }
+    // The filter handler looks at row i in the dsFilter state.
+    bool Accepts(int i)
+    {
+        if (!Filtered() || !OnFilterRecord) return true;
+        const auto& data = rows[std::size_t(i)].data;
+        std::fill(filterBuffer_.begin(), filterBuffer_.end(), 0);
+        std::memcpy(filterBuffer_.data() + kHeader, data.data(), std::min(data.size(), filterBuffer_.size() - kHeader));
+        const db::TDataSetState old = SetTempState(db::dsFilter);
+        bool accept = true;
+        try {
+            OnFilterRecord(*this, accept);
+        } catch (...) {
+            RestoreState(old);
+            throw;
+        }
+        RestoreState(old);
+        return accept;
+    }
+    int RowOfRecNo(int recNo)
+    {
+        for (int i = 0, seen = 0; i < RowCount(); ++i)
+            if (Accepts(i) && ++seen == recNo) return i;
+        return -1;
     }
     static int Pos(const std::uint8_t* b) { int v; std::memcpy(&v, b, 4); return v; }
     static int Id(const std::uint8_t* b) { int v; std::memcpy(&v, b + 4, 4); return v; }
@@ -196,6 +255,7 @@ private:
     }
 
     std::vector<int> offsets_;
+    std::vector<std::uint8_t> filterBuffer_;
     int calcOffset_ = 0;
     int recordSize_ = kHeader;
     int nextId_ = 1;
