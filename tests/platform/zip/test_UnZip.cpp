@@ -1,0 +1,431 @@
+// The archive reader: archives written by old PKWARE-compatible tools (shrunk,
+// reduced, imploded entries) must give every entry with the size and CRC-32
+// that Debian's unzip lists; the method variants those archives lack come from
+// streams built here; hostile archives end in a failure and write nothing
+// outside the extraction folder, and never replace a file with a bad entry.
+#include "platform/zip/UnZip.h"
+#include "platform/zip/Zip.h"
+#include "tests/platform/zip/ZipTestSupport.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+using namespace ziptest;
+using testsupport::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Listed {
+    std::string name;
+    std::size_t size = 0;
+    std::uint32_t crc = 0;
+};
+
+// The entries of an "unzip -v" listing: length, method, size, ratio, date,
+// time, CRC-32, name.
+std::vector<Listed> ParseListing(const std::string& listing)
+{
+    std::vector<Listed> entries;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string length, method, packed, ratio, date, time, crc, name;
+        if (!(fields >> length >> method >> packed >> ratio >> date >> time >> crc >> name))
+            continue;
+        if (length.find_first_not_of("0123456789") != std::string::npos || crc.size() != 8)
+            continue;
+        entries.push_back({name, std::stoul(length), static_cast<std::uint32_t>(std::stoul(crc, nullptr, 16))});
+    }
+    return entries;
+}
+
+std::string Fixture(const std::string& name) { return std::string(PV_FIXTURES_DIR) + "/zip/" + name; }
+
+Bytes ReadBytes(const std::string& path) { return ToBytes(TempDir::read(path)); }
+
+void WriteBytes(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct Outcome {
+    bool ok;
+    std::vector<std::string> messages;
+};
+
+Outcome Extract(const std::string& archive, const std::string& folder, bool overwrite = true)
+{
+    zip::TUnZip unzip;
+    unzip.SetArchiveName(archive);
+    unzip.SetExtractPath(folder);
+    unzip.SetOverwrite(overwrite);
+    Outcome run {};
+    unzip.OnMessage = [&](const std::string& m) { run.messages.push_back(m); };
+    run.ok = unzip.Run();
+    return run;
+}
+
+// Every regular file below a folder, by relative path.
+std::vector<std::string> FilesBelow(const std::string& folder)
+{
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (!it->is_directory())
+            files.push_back(fs::relative(it->path(), folder).string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Bits written lowest first, as the old methods read them; Code writes a
+// prefix code from its highest bit down.
+class BitWriter {
+public:
+    void Bits(std::uint32_t value, unsigned n)
+    {
+        for (unsigned i = 0; i < n; ++i)
+            Bit((value >> i) & 1);
+    }
+    void Code(std::uint32_t code, unsigned n)
+    {
+        for (unsigned i = n; i-- > 0;)
+            Bit((code >> i) & 1);
+    }
+    Bytes Finish()
+    {
+        if (count_ > 0)
+            out_.push_back(current_);
+        return out_;
+    }
+
+private:
+    void Bit(unsigned bit)
+    {
+        current_ |= static_cast<std::uint8_t>(bit << count_);
+        if (++count_ == 8) {
+            out_.push_back(current_);
+            current_ = 0;
+            count_ = 0;
+        }
+    }
+    Bytes out_;
+    std::uint8_t current_ = 0;
+    unsigned count_ = 0;
+};
+
+Bytes Text(std::size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    Bytes b(size);
+    for (auto& c : b)
+        c = static_cast<std::uint8_t>('a' + random() % 26);
+    return b;
+}
+
+} // namespace
+
+// The fixtures' listings were recorded with "unzip -v"; when unzip is present the
+// recording is checked against it as well.
+TEST(TUnZip, OldToolArchivesGiveTheSizesAndCrcsUnzipLists)
+{
+    for (const char* name : {"Zip.shrink.zip", "Zip.reduce1.zip", "Zip.reduce3.zip", "Zip.implode.zip"}) {
+        SCOPED_TRACE(name);
+        const std::string listing = TempDir::read(Fixture(std::string(name) + ".list"));
+        const std::vector<Listed> expected = ParseListing(listing);
+        ASSERT_EQ(expected.size(), 3u);
+        if (HaveUnzip()) {
+            const std::vector<Listed> live = ParseListing(UnzipOutput("-v " + Quote(Fixture(name))));
+            ASSERT_EQ(live.size(), expected.size());
+            for (std::size_t i = 0; i < live.size(); ++i)
+                EXPECT_TRUE(live[i].name == expected[i].name && live[i].size == expected[i].size &&
+                            live[i].crc == expected[i].crc);
+        }
+        TempDir dir;
+        const Outcome run = Extract(Fixture(name), dir.file("out"));
+        EXPECT_TRUE(run.ok);
+        EXPECT_TRUE(run.messages.empty());
+        for (const Listed& entry : expected) {
+            const Bytes data = ReadBytes(dir.file("out/" + entry.name));
+            EXPECT_EQ(data.size(), entry.size) << entry.name;
+            EXPECT_EQ(Crc(data), entry.crc) << entry.name;
+        }
+    }
+}
+
+// Reduced streams with empty follower sets (so every byte is 8 plain bits),
+// one per factor: a back-reference reaching past 256 bytes, one with the extra
+// length byte, and the escaped 144. (Debian's unzip does not read this method:
+// the fixtures' listings are the outside check for it.)
+TEST(TUnZip, ReducedWithEveryFactor)
+{
+    for (unsigned factor = 1; factor <= 4; ++factor) {
+        SCOPED_TRACE(factor);
+        const unsigned mask = 0x7Fu >> (factor - 1);
+        Bytes plain = Text(300, factor);
+        Bytes stream(192, 0);  // 256 follower sets of 6 zero bits
+        stream.insert(stream.end(), plain.begin(), plain.end());
+        auto copy = [&](std::size_t distance, std::size_t length) {
+            const std::size_t d = distance - 1;
+            const std::size_t l = length - 3;
+            stream.push_back(144);
+            if (l < mask) {
+                stream.push_back(static_cast<std::uint8_t>(((d >> 8) << (8 - factor)) | l));
+            } else {
+                stream.push_back(static_cast<std::uint8_t>(((d >> 8) << (8 - factor)) | mask));
+                stream.push_back(static_cast<std::uint8_t>(l - mask));
+            }
+            stream.push_back(static_cast<std::uint8_t>(d & 0xFF));
+            for (std::size_t i = 0; i < length; ++i)
+                plain.push_back(plain[plain.size() - distance]);
+        };
+        copy(290, 7);
+        copy(4, mask + 3 + 40);  // overlapping copy with the extra length byte
+        stream.push_back(144);
+        stream.push_back(0);
+        plain.push_back(144);
+
+        TempDir dir;
+        WriteBytes(dir.file("r.zip"), MakeZip({{"R.TXT", static_cast<std::uint16_t>(factor + 1), 0, stream,
+                                                static_cast<std::uint32_t>(plain.size()), Crc(plain)}}));
+        ASSERT_TRUE(Extract(dir.file("r.zip"), dir.file("out")).ok);
+        EXPECT_EQ(ReadBytes(dir.file("out/R.TXT")), plain);
+    }
+}
+
+// Imploded streams with uniform trees (every code of one length, so symbol s
+// has the code count-1-s): 4K and 8K dictionaries, with and without the
+// literal tree, a match with the extra length byte; unzip reads them too.
+TEST(TUnZip, ImplodedWithEveryDictionaryAndTreeCount)
+{
+    for (const std::uint16_t flags : {0, 2, 4, 6}) {
+        SCOPED_TRACE(flags);
+        const bool big = flags & 2;
+        const bool literalTree = flags & 4;
+        const unsigned lowBits = big ? 7 : 6;
+        const std::size_t minimum = literalTree ? 3 : 2;
+        Bytes stream;
+        if (literalTree) {  // 256 codes of 8 bits: 16 bytes of "16 codes, length 8"
+            stream.push_back(15);
+            stream.insert(stream.end(), 16, 0xF7);
+        }
+        for (int tree = 0; tree < 2; ++tree) {  // lengths, distances: 64 codes of 6 bits
+            stream.push_back(3);
+            stream.insert(stream.end(), 4, 0xF5);
+        }
+        BitWriter bits;
+        Bytes plain;
+        auto literal = [&](std::uint8_t c) {
+            bits.Bits(1, 1);
+            if (literalTree)
+                bits.Code(255 - c, 8);
+            else
+                bits.Bits(c, 8);
+            plain.push_back(c);
+        };
+        auto match = [&](std::size_t distance, std::size_t length) {
+            const std::size_t d = distance - 1;
+            const std::size_t l = length - minimum;
+            bits.Bits(0, 1);
+            bits.Bits(static_cast<std::uint32_t>(d & ((1u << lowBits) - 1)), lowBits);
+            bits.Code(static_cast<std::uint32_t>(63 - (d >> lowBits)), 6);
+            bits.Code(static_cast<std::uint32_t>(63 - std::min<std::size_t>(l, 63)), 6);
+            if (l >= 63)
+                bits.Bits(static_cast<std::uint32_t>(l - 63), 8);
+            for (std::size_t i = 0; i < length; ++i)
+                plain.push_back(plain[plain.size() - distance]);
+        };
+        for (const std::uint8_t c : Text(600, flags))
+            literal(c);
+        match(590, 9);
+        match(3, minimum + 63 + 20);
+        literal(0xFF);
+        const Bytes tail = bits.Finish();
+        stream.insert(stream.end(), tail.begin(), tail.end());
+
+        TempDir dir;
+        WriteBytes(dir.file("i.zip"), MakeZip({{"I.TXT", 6, flags, stream, static_cast<std::uint32_t>(plain.size()),
+                                                Crc(plain)}}));
+        ASSERT_TRUE(Extract(dir.file("i.zip"), dir.file("out")).ok);
+        EXPECT_EQ(ReadBytes(dir.file("out/I.TXT")), plain);
+        if (HaveUnzip()) {
+            EXPECT_EQ(ToBytes(UnzipOutput("-p " + Quote(dir.file("i.zip")))), plain);
+        }
+    }
+}
+
+// Each broken archive fails; the good entries beside a bad one are still
+// extracted, a file of the bad entry's name keeps its old bytes, and nothing
+// appears outside the extraction folder.
+TEST(TUnZip, BadArchivesFailAndWriteNothingOutside)
+{
+    const Bytes good = ToBytes("contenuto buono\r\n");
+    const RawEntry goodEntry {"Buono.txt", 0, 0, good, static_cast<std::uint32_t>(good.size()), Crc(good)};
+    auto with = [&](RawEntry bad) { return MakeZip({goodEntry, std::move(bad)}); };
+    RawEntry badCrc {"Cliente.cft", 0, 0, good, static_cast<std::uint32_t>(good.size()), Crc(good) ^ 1};
+    RawEntry deflated {"Cliente.cft", 8, 0, {0x03, 0x00}, 0, 0};
+    RawEntry encrypted {"Cliente.cft", 0, 1, good, static_cast<std::uint32_t>(good.size()), Crc(good)};
+    RawEntry absurd {"Cliente.cft", 1, 0, {0x41, 0x00}, 0xFFFFFFF0u, 0};
+    RawEntry brokenShrink {"Cliente.cft", 1, 0, {0xFF, 0xFF, 0xFF, 0xFF}, 40, 0};
+    RawEntry shortStored {"Cliente.cft", 0, 0, good, static_cast<std::uint32_t>(good.size() + 5), Crc(good)};
+
+    Bytes outside = with(badCrc);
+    outside[outside.size() - 6] = 0xF0;  // directory offset far past the end
+    Bytes truncated = with(badCrc);
+    truncated.resize(truncated.size() - 30);
+    Bytes localOutside = with(badCrc);
+    const std::string text = ToString(localOutside);
+    const std::size_t second = text.find("PK\x01\x02", text.find("PK\x01\x02") + 1);
+    localOutside[second + 45] = 0x7F;  // the second entry's local header offset
+
+    struct Case {
+        const char* what;
+        Bytes archive;
+        bool goodExtracted;
+    };
+    std::vector<Case> cases = {
+        {"wrong CRC", with(badCrc), true},
+        {"unknown method", with(deflated), true},
+        {"encrypted", with(encrypted), true},
+        {"absurd size", with(absurd), true},
+        {"broken shrunk data", with(brokenShrink), true},
+        {"stored shorter than stated", with(shortStored), true},
+        {"directory outside the file", outside, false},
+        {"truncated", truncated, false},
+        {"local header outside the file", localOutside, false},
+        {"empty file", {}, false},
+        {"not an archive", ToBytes("Cliente.cft: questo non è uno zip"), false},
+    };
+    for (const char* name : {"../Cliente.cft", "/tmp/Cliente.cft", "a/../../Cliente.cft", "..\\Cliente.cft",
+                             "C:\\Cliente.cft", "C:Cliente.cft", "dentro/\x01.cft"})
+        cases.push_back({name, with({name, 0, 0, good, static_cast<std::uint32_t>(good.size()), Crc(good)}), true});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("sopra/target/Cliente.cft", "vecchio");
+        WriteBytes(dir.file("sopra/a.zip"), c.archive);
+        const Outcome run = Extract(dir.file("sopra/a.zip"), dir.file("sopra/target"));
+        EXPECT_FALSE(run.ok);
+        EXPECT_FALSE(run.messages.empty());
+        EXPECT_EQ(TempDir::read(dir.file("sopra/target/Cliente.cft")), "vecchio");
+        std::vector<std::string> expected = {"sopra/a.zip", "sopra/target/Cliente.cft"};
+        if (c.goodExtracted)
+            expected.push_back("sopra/target/Buono.txt");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(FilesBelow(dir.path()), expected);
+    }
+}
+
+TEST(TUnZip, UnknownMethodGivesItsWarning)
+{
+    TempDir dir;
+    WriteBytes(dir.file("a.zip"), MakeZip({{"Nota.txt", 8, 0, {0x03, 0x00}, 0, 0}}));
+    const Outcome run = Extract(dir.file("a.zip"), dir.file("out"));
+    EXPECT_FALSE(run.ok);
+    ASSERT_EQ(run.messages.size(), 1u);
+    EXPECT_EQ(run.messages[0], "Unknown compress method (8) use on Nota.txt ! Skip next...");
+}
+
+// A folder of the extraction path that is a symbolic link to elsewhere is not
+// followed, and an entry cannot write through a link that sits where its file goes.
+TEST(TUnZip, SymbolicLinksDoNotLeadOutside)
+{
+    TempDir dir;
+    fs::create_directories(dir.file("fuori"));
+    fs::create_directories(dir.file("target"));
+    fs::create_directory_symlink(dir.file("fuori"), dir.file("target/link"));
+    fs::create_symlink(dir.file("fuori/segreto.txt"), dir.file("target/Cliente.cft"));
+    const Bytes data = ToBytes("x");
+    WriteBytes(dir.file("a.zip"), MakeZip({{"link/evil.txt", 0, 0, data, 1, Crc(data)},
+                                           {"Cliente.cft", 0, 0, data, 1, Crc(data)}}));
+    EXPECT_FALSE(Extract(dir.file("a.zip"), dir.file("target")).ok);
+    EXPECT_TRUE(FilesBelow(dir.file("fuori")).empty());
+    EXPECT_FALSE(fs::is_symlink(dir.file("target/Cliente.cft")));
+    EXPECT_EQ(TempDir::read(dir.file("target/Cliente.cft")), "x");
+}
+
+TEST(TUnZip, OverwriteOffKeepsExistingFiles)
+{
+    TempDir dir;
+    const Bytes data = ToBytes("nuovo");
+    WriteBytes(dir.file("a.zip"), MakeZip({{"Cliente.cft", 0, 0, data, 5, Crc(data)},
+                                           {"sub/Articoli.aft", 0, 0, data, 5, Crc(data)}}));
+    dir.write("out/Cliente.cft", "vecchio");
+    EXPECT_TRUE(Extract(dir.file("a.zip"), dir.file("out"), false).ok);
+    EXPECT_EQ(TempDir::read(dir.file("out/Cliente.cft")), "vecchio");
+    EXPECT_EQ(TempDir::read(dir.file("out/sub/Articoli.aft")), "nuovo");
+    EXPECT_TRUE(Extract(dir.file("a.zip"), dir.file("out"), true).ok);
+    EXPECT_EQ(TempDir::read(dir.file("out/Cliente.cft")), "nuovo");
+}
+
+TEST(TUnZip, MissingArchiveFails)
+{
+    TempDir dir;
+    EXPECT_FALSE(Extract(dir.file("manca.zip"), dir.file("out")).ok);
+    EXPECT_FALSE(Extract("", dir.file("out")).ok);
+}
+
+// Mutated fixtures and one of our own archives: whatever the damage, the run
+// ends, writes only inside its folder, and every file it writes is an entry
+// whose CRC checked (so equal to one of the original entries' bytes).
+TEST(TUnZip, MutatedArchivesNeverEscapeOrCrash)
+{
+    TempDir dir;
+    zip::TZip writer;
+    writer.FileList() = {dir.write("src/Articoli.aft", ToString(Text(20000, 5))),
+                         dir.write("src/Cliente.cft", std::string(3000, 'c'))};
+    writer.SetArchiveName(dir.file("nostro.zip"));
+    writer.SetOverwrite(true);
+    ASSERT_TRUE(writer.Run());
+
+    std::mt19937 random(20261212);
+    const std::vector<std::string> sources = {Fixture("Zip.shrink.zip"), Fixture("Zip.reduce1.zip"),
+                                              Fixture("Zip.reduce3.zip"), Fixture("Zip.implode.zip"),
+                                              dir.file("nostro.zip")};
+    for (const std::string& source : sources) {
+        const Bytes original = ReadBytes(source);
+        TempDir clean;
+        ASSERT_TRUE(Extract(source, clean.file("out")).ok);
+        std::vector<std::uint32_t> goodCrcs;
+        for (const std::string& f : FilesBelow(clean.file("out")))
+            goodCrcs.push_back(Crc(ReadBytes(clean.file("out/" + f))));
+
+        for (int iteration = 0; iteration < 150; ++iteration) {
+            Bytes mutated = original;
+            const int kind = iteration % 4;
+            if (kind == 0) {  // a few random bytes anywhere
+                for (int k = 0; k < 4; ++k)
+                    mutated[random() % mutated.size()] = static_cast<std::uint8_t>(random());
+            } else if (kind == 1) {  // a header field set to an extreme value in the directory
+                const std::size_t at = mutated.size() - 1 - random() % std::min<std::size_t>(mutated.size(), 300);
+                for (std::size_t k = at; k < std::min(at + 4, mutated.size()); ++k)
+                    mutated[k] = random() % 2 ? 0xFF : 0x00;
+            } else if (kind == 2) {  // cut short
+                mutated.resize(random() % mutated.size());
+            } else {  // a burst of damage inside the data
+                const std::size_t at = random() % mutated.size();
+                for (std::size_t k = at; k < std::min(at + 64, mutated.size()); ++k)
+                    mutated[k] ^= static_cast<std::uint8_t>(random());
+            }
+            TempDir work;
+            WriteBytes(work.file("a.zip"), mutated);
+            Extract(work.file("a.zip"), work.file("dentro/out"));
+            for (const std::string& f : FilesBelow(work.path())) {
+                if (f == "a.zip")
+                    continue;
+                ASSERT_EQ(f.rfind("dentro/out/", 0), 0u) << f;
+                const std::uint32_t crc = Crc(ReadBytes(work.file(f)));
+                EXPECT_NE(std::find(goodCrcs.begin(), goodCrcs.end(), crc), goodCrcs.end()) << f;
+            }
+        }
+    }
+}
