@@ -6,11 +6,13 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Streams.h"
 #include "printing/Base64.h"
 
+#include <cstdio>
 #include <optional>
 #include <sys/stat.h>
 
@@ -67,6 +69,54 @@ bool ValoreComeNumero(db::TFieldType tipo)
     default:
         return false;
     }
+}
+
+// Floats in the general format of 15 significant digits, as the fields show
+// them; a value that 15 digits would not give back exactly (DBL_MAX would even
+// read back as infinite) is written with the 17 digits that do.
+std::string TestoFloat(const db::TField& campo, const rtl::FormatSettings& fs)
+{
+    const std::string breve = campo.AsString(fs);
+    const double valore = campo.AsFloat();
+    double riletto = 0;
+    if (rtl::TryStrToFloat(breve, riletto, fs) && riletto == valore) return breve;
+    char cifre[40];
+    std::snprintf(cifre, sizeof cifre, "%.17G", valore);
+    std::string testo;
+    for (const char* c = cifre; *c; ++c) {
+        if (*c == '.') {
+            testo += fs.DecimalSeparator;
+        } else if (*c == 'E') {
+            testo += 'E';
+            if (c[1] == '-') testo += *++c;
+            else if (c[1] == '+') ++c;
+            while (c[1] == '0' && c[2]) ++c; // no leading zeros in the exponent
+        } else {
+            testo += *c;
+        }
+    }
+    return testo;
+}
+
+bool TipoTesto(db::TFieldType tipo)
+{
+    return tipo == db::ftString || tipo == db::ftMemo || tipo == db::ftFmtMemo;
+}
+
+// A value read from the file goes into its field even when the field is marked
+// read-only (the flag is for the user, and the file sets it before the rows).
+void Assegna(db::TField& campo, const std::optional<std::string>& testo, const rtl::FormatSettings& fs)
+{
+    const bool soloLettura = campo.ReadOnly();
+    campo.SetReadOnly(false);
+    try {
+        if (testo) campo.SetAsString(*testo, fs);
+        else campo.Clear();
+    } catch (...) {
+        campo.SetReadOnly(soloLettura);
+        throw;
+    }
+    campo.SetReadOnly(soloLettura);
 }
 
 std::optional<std::string> Valore(const std::vector<std::pair<std::string, std::string>>& attributi,
@@ -168,6 +218,8 @@ void TXMLDataset::SaveToStream(rtl::TStream* stream)
                 const std::string nome = Attributo("name", f->FieldName());
                 if (f->IsNull()) {
                     riga("<field" + nome + Attributo("size", "-1") + "/>");
+                } else if (f->DataType() == db::ftFloat) {
+                    riga("<field" + nome + Attributo("value", TestoFloat(*f, fs)) + "/>");
                 } else if (ValoreComeNumero(f->DataType())) {
                     riga("<field" + nome + Attributo("value", f->AsString(fs)) + "/>");
                 } else if (f->DataType() == db::ftBytes || f->DataType() == db::ftVarBytes) {
@@ -201,7 +253,7 @@ void TXMLDataset::SaveToStream(rtl::TStream* stream)
 
 void TXMLDataset::Clear() { seeker_.Clear(); }
 
-void TXMLDataset::LoadFromFile(const std::string& nome)
+bool TXMLDataset::LoadFromFile(const std::string& nome)
 {
     if (!dataSet_) NessunDataSet();
     struct stat st {};
@@ -209,26 +261,28 @@ void TXMLDataset::LoadFromFile(const std::string& nome)
     Clear();
     seeker_.LoadFromFile(nome);
     nomeFile_ = nome;
-    Execute();
+    const bool riuscito = Execute();
     seeker_.Clear();
+    return riuscito;
 }
 
-void TXMLDataset::LoadFromStream(rtl::TStream* stream)
+bool TXMLDataset::LoadFromStream(rtl::TStream* stream)
 {
     if (!dataSet_ || !stream) NessunDataSet();
     Clear();
     rtl::TStringStream copia;
     copia.CopyFrom(*stream, 0);
     seeker_.SetText(copia.DataString());
-    Execute();
+    const bool riuscito = Execute();
     seeker_.Clear();
+    return riuscito;
 }
 
-void TXMLDataset::SetText(const std::string& testo)
+bool TXMLDataset::SetText(const std::string& testo)
 {
     nomeFile_.clear();
     rtl::TStringStream stream(testo);
-    LoadFromStream(&stream);
+    return LoadFromStream(&stream);
 }
 
 std::int64_t TXMLDataset::FindFirst(std::string_view testo, std::int64_t inizio, std::int64_t limite)
@@ -273,8 +327,10 @@ TXMLDataset::Attributi TXMLDataset::DoAtribAndValue(std::int64_t apertura, std::
         if (apre == std::string::npos) break;
         const std::size_t chiude = testo.find('"', apre + 1);
         if (chiude == std::string::npos) break;
-        attributi.emplace_back(testo.substr(pos + 1, uguale - pos - 1),
-                               UnescapeXml(testo.substr(apre + 1, chiude - apre - 1)));
+        // Files written by older versions of the program are Windows-1252.
+        std::string valore = UnescapeXml(testo.substr(apre + 1, chiude - apre - 1));
+        if (!rtl::IsValidUtf8(valore)) valore = rtl::Cp1252ToUtf8(valore);
+        attributi.emplace_back(testo.substr(pos + 1, uguale - pos - 1), std::move(valore));
         pos = testo.find(' ', chiude);
     }
     return attributi;
@@ -320,6 +376,13 @@ bool TXMLDataset::Execute()
         LeggiPacchetto(fs);
     } catch (const std::exception&) {
         completo = false;
+        // A row refused half way is dropped, not left pending to be posted later.
+        if (ds.State() == db::dsInsert || ds.State() == db::dsEdit) {
+            try {
+                ds.Cancel();
+            } catch (const std::exception&) {
+            }
+        }
     }
     if (!eranoDisabilitati) ds.EnableControls();
     return completo;
@@ -428,14 +491,14 @@ void TXMLDataset::DoFieldData(std::int64_t inizio, std::int64_t fine, const rtl:
             throw rtl::EDatabaseError("Unexpected parameter(s)");
         db::TField* campo = ds.Fields().FieldByName(a[0].second);
         if (a[1].first == "value") {
-            campo->SetAsString(a[1].second, fs);
+            Assegna(*campo, a[1].second, fs);
             continue;
         }
         const int dimensione = rtl::StrToInt(a[1].second);
         if (dimensione < 0) {
-            campo->Clear();
+            Assegna(*campo, std::nullopt, fs);
         } else if (dimensione == 0) {
-            campo->SetAsString("", fs);
+            Assegna(*campo, std::string(), fs);
         } else {
             constexpr std::string_view kChiusura = "</field>";
             const std::int64_t chiusura = FindFirst(kChiusura, e, fine);
@@ -447,7 +510,8 @@ void TXMLDataset::DoFieldData(std::int64_t inizio, std::int64_t fine, const rtl:
                     CopyToString(cs + static_cast<std::int64_t>(CDATA_BOUNDS.Inizio.size()) - 1, ce));
             if (static_cast<std::int64_t>(dati.size()) != dimensione)
                 throw rtl::EDatabaseError("Unexpected CDATA Size");
-            campo->SetAsString(dati, fs);
+            if (TipoTesto(campo->DataType()) && !rtl::IsValidUtf8(dati)) dati = rtl::Cp1252ToUtf8(dati);
+            Assegna(*campo, dati, fs);
             pos = limite;
         }
     }

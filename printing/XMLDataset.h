@@ -72,10 +72,11 @@ public:
     void SaveToStream(rtl::TStream* stream);
 
     // Reading. "Dataset not assigned", "File does not exist" and the seeker's file
-    // errors reach the caller; the reading itself reports through Execute.
-    void LoadFromFile(const std::string& nome);
-    void LoadFromStream(rtl::TStream* stream);
-    void SetText(const std::string& testo);
+    // errors reach the caller; the result is Execute's, so a file whose reading
+    // stopped half way is never taken for a whole one.
+    bool LoadFromFile(const std::string& nome);
+    bool LoadFromStream(rtl::TStream* stream);
+    bool SetText(const std::string& testo);
     std::string GetText() const { return std::string(seeker_.GetText()); }
     void Clear();
     // Reads the held text into the data set: true when it ran to its end, false

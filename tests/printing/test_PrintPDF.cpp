@@ -96,7 +96,7 @@ TEST(PrintPDF, PaginaVuotaByteEsatta)
     pdf.EndDoc();
 
     const std::string ottenuto = TempDir::read(dir.file("vuota.pdf"));
-    EXPECT_EQ(ottenuto, TempDir::read(PV_SOURCE_DIR "/tests/printing/dati/pagina_vuota.pdf"));
+    EXPECT_EQ(ottenuto, TempDir::read(PV_FIXTURES_DIR "/printing/pagina_vuota.pdf"));
     int dimensione = 0;
     const auto voci = VociXref(ottenuto, dimensione);
     EXPECT_EQ(dimensione, 23);
