@@ -1,5 +1,7 @@
-// The current user-dialog instance and the fallback used before the program sets one.
+// The current user-dialog instance and the behaviour used before the program sets one.
 #include "Support/UserDialogs.h"
+
+#include "platform/os/ShellOpen.h"
 
 #include <atomic>
 #include <iostream>
@@ -8,21 +10,59 @@ namespace support {
 
 namespace {
 
-class StandardErrorDialogs : public UserDialogs {
-public:
-    void Warning(const std::string& caption, const std::string& text) override
-    {
-        std::cerr << caption << ": " << text << '\n';
-    }
-};
-
 std::atomic<UserDialogs*> current{nullptr};
 
 } // namespace
 
+int UserDialogs::Message(const std::string& text, const std::string& caption, int flags)
+{
+    std::cerr << caption << ": " << text << '\n';
+    switch (flags & 0x0F) {
+    case MB_YESNO: return IDNO;
+    case MB_OKCANCEL: return IDCANCEL;
+    default: return IDOK;
+    }
+}
+
+void UserDialogs::Warning(const std::string& caption, const std::string& text)
+{
+    Message(text, caption, MB_OK | MB_ICONWARNING);
+}
+
+std::string UserDialogs::OpenFileName(const std::string&, const std::string&, const std::string&)
+{
+    return {};
+}
+
+std::string UserDialogs::SaveFileName(const std::string&, const std::string&, const std::string&)
+{
+    return {};
+}
+
+std::string UserDialogs::FolderName(const std::string&, const std::string&)
+{
+    return {};
+}
+
+bool UserDialogs::ChooseColour(int&)
+{
+    return false;
+}
+
+std::string UserDialogs::Prompt(const std::string&, const std::string&, int, char, const std::vector<std::string>*)
+{
+    return {};
+}
+
+bool UserDialogs::ShellOpen(const std::string& pathOrLink)
+{
+    if (os::IsWebLink(pathOrLink)) return os::OpenWebLink(pathOrLink);
+    return os::OpenDocument(pathOrLink) == 0;
+}
+
 UserDialogs& UserDialogs::Current()
 {
-    static StandardErrorDialogs fallback;
+    static UserDialogs fallback;
     UserDialogs* set = current.load();
     return set ? *set : fallback;
 }

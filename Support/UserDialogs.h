@@ -1,21 +1,50 @@
-// How the support core reaches the user: an abstract set of dialogs with one
-// process-wide current instance. The program sets its Qt implementation at start;
-// tests set a scripted one. Kept small: further dialogs join as they are needed.
+// How the program reaches the user: an abstract set of dialogs with one
+// process-wide current instance. The program sets its Qt implementation at start
+// (Support/ui/QtUserDialogs.h); tests set a scripted one (Support/ScriptedDialogs.h).
+// Until one is set, the base behaviour stands in for an absent user: texts go to
+// the standard error stream, boxes answer OK or No, dialogs are cancelled.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace support {
+
+// Flags of a message box: buttons in the low four bits, icon above.
+enum FlagsMessaggio : int {
+    MB_OK = 0, MB_OKCANCEL = 1, MB_YESNO = 4,
+    MB_ICONERROR = 16, MB_ICONQUESTION = 32, MB_ICONWARNING = 48, MB_ICONINFORMATION = 64,
+};
+// The buttons that close a box.
+enum RispostaMessaggio : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
 class UserDialogs {
 public:
     virtual ~UserDialogs() = default;
 
+    // A message box with the text, caption and flags; returns the button pressed.
+    virtual int Message(const std::string& text, const std::string& caption, int flags);
     // A warning box (warning icon, one OK button) with the caption and text.
-    virtual void Warning(const std::string& caption, const std::string& text) = 0;
+    virtual void Warning(const std::string& caption, const std::string& text);
 
-    // The instance in use. Until the program sets one, a plain fallback writes the
-    // texts to the standard error stream, so that nothing is lost without a GUI.
+    // File dialogs: the chosen path, "" when cancelled. The filter reads as Qt's
+    // ("Documenti (*.pnt);;Tutti i file (*)").
+    virtual std::string OpenFileName(const std::string& caption, const std::string& folder,
+                                     const std::string& filter);
+    virtual std::string SaveFileName(const std::string& caption, const std::string& folder,
+                                     const std::string& filter);
+    virtual std::string FolderName(const std::string& caption, const std::string& folder);
+    // The colour dialog on a class-library colour (0x00BBGGRR); false when cancelled.
+    virtual bool ChooseColour(int& colour);
+    // The one-field prompt: the text entered, "" when cancelled. A maximum length
+    // of 0 means none, a password character of 0 shows the text; with choices the
+    // field is a combo box over them that also takes free text.
+    virtual std::string Prompt(const std::string& caption, const std::string& label, int maxLength,
+                               char passwordChar, const std::vector<std::string>* choices);
+    // Hands a file or a web link to the desktop; false when it could not.
+    virtual bool ShellOpen(const std::string& pathOrLink);
+
+    // The instance in use.
     static UserDialogs& Current();
     // Sets the instance in use (not owned); nullptr returns to the fallback.
     static void SetCurrent(UserDialogs* dialogs);

@@ -1,0 +1,86 @@
+// Scripted user dialogs for tests.
+#include "Support/ScriptedDialogs.h"
+
+namespace support {
+
+ScriptedDialogs::ScriptedDialogs()
+{
+    SetCurrent(this);
+}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    SetCurrent(nullptr);
+}
+
+bool ScriptedDialogs::Next(std::string& answer)
+{
+    if (answers.empty()) return false;
+    answer = answers.front();
+    answers.pop_front();
+    return true;
+}
+
+int ScriptedDialogs::Message(const std::string& text, const std::string& caption, int flags)
+{
+    calls.push_back({"message", text, caption, flags});
+    std::string answer;
+    if (Next(answer)) return std::stoi(answer);
+    switch (flags & 0x0F) {
+    case MB_YESNO: return IDNO;
+    case MB_OKCANCEL: return IDCANCEL;
+    default: return IDOK;
+    }
+}
+
+std::string ScriptedDialogs::OpenFileName(const std::string& caption, const std::string& folder,
+                                          const std::string& filter)
+{
+    calls.push_back({"open", folder + "|" + filter, caption, 0});
+    std::string answer;
+    Next(answer);
+    return answer;
+}
+
+std::string ScriptedDialogs::SaveFileName(const std::string& caption, const std::string& folder,
+                                          const std::string& filter)
+{
+    calls.push_back({"save", folder + "|" + filter, caption, 0});
+    std::string answer;
+    Next(answer);
+    return answer;
+}
+
+std::string ScriptedDialogs::FolderName(const std::string& caption, const std::string& folder)
+{
+    calls.push_back({"folder", folder, caption, 0});
+    std::string answer;
+    Next(answer);
+    return answer;
+}
+
+bool ScriptedDialogs::ChooseColour(int& colour)
+{
+    calls.push_back({"colour", std::to_string(colour), "", 0});
+    std::string answer;
+    if (!Next(answer) || answer.empty()) return false;
+    colour = std::stoi(answer, nullptr, 0);
+    return true;
+}
+
+std::string ScriptedDialogs::Prompt(const std::string& caption, const std::string& label, int maxLength,
+                                    char passwordChar, const std::vector<std::string>* choices)
+{
+    calls.push_back({"prompt", label, caption, maxLength});
+    std::string answer;
+    Next(answer);
+    return answer;
+}
+
+bool ScriptedDialogs::ShellOpen(const std::string& pathOrLink)
+{
+    calls.push_back({"shell", pathOrLink, "", 0});
+    return true;
+}
+
+} // namespace support

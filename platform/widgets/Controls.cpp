@@ -1,0 +1,45 @@
+// The few controls that do more than carry a class name.
+#include "platform/widgets/Controls.h"
+
+#include <QHeaderView>
+#include <QPainter>
+
+namespace widgets {
+
+TComboBox::TComboBox(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+}
+
+TFlatComboBox::TFlatComboBox(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+}
+
+TPanel::TPanel(QWidget* parent) : QFrame(parent)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+}
+
+void TPanel::SetCaption(const QString& caption)
+{
+    caption_ = caption;
+    update();
+}
+
+void TPanel::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    if (caption_.isEmpty()) return;
+    QPainter p(this);
+    p.drawText(contentsRect(), Qt::AlignCenter, caption_);
+}
+
+TListView::TListView(QWidget* parent) : QTreeWidget(parent)
+{
+    setRootIsDecorated(false);
+}
+
+} // namespace widgets

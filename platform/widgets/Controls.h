@@ -1,0 +1,147 @@
+// The other standard controls by their class-library names: labels, check
+// boxes, combo boxes, memos, buttons, panels, group boxes, page controls, list
+// views and menu items. Only the class names matter to the binding and the
+// translation; behaviour is Qt's.
+#pragma once
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace widgets {
+
+
+class TLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TLabel(QWidget* parent = nullptr) : QLabel(parent) {}
+};
+
+class TCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit TCheckBox(QWidget* parent = nullptr) : QCheckBox(parent) {}
+};
+
+class TFlatCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit TFlatCheckBox(QWidget* parent = nullptr) : QCheckBox(parent) {}
+};
+
+class TComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TComboBox(QWidget* parent = nullptr);
+};
+
+// The flat-look combo box: translated like a combo box, never bound.
+class TFlatComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TFlatComboBox(QWidget* parent = nullptr);
+};
+
+class TMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TMemo(QWidget* parent = nullptr) : QPlainTextEdit(parent) {}
+};
+
+class TBitBtn : public QPushButton {
+    Q_OBJECT
+public:
+    explicit TBitBtn(QWidget* parent = nullptr) : QPushButton(parent) {}
+};
+
+class TPNGButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit TPNGButton(QWidget* parent = nullptr) : QPushButton(parent) {}
+};
+
+class TFlatButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit TFlatButton(QWidget* parent = nullptr) : QPushButton(parent) {}
+};
+
+class TSpeedButton : public QToolButton {
+    Q_OBJECT
+public:
+    explicit TSpeedButton(QWidget* parent = nullptr) : QToolButton(parent) {}
+};
+
+class TRxSpeedButton : public QToolButton {
+    Q_OBJECT
+public:
+    explicit TRxSpeedButton(QWidget* parent = nullptr) : QToolButton(parent) {}
+};
+
+class TFlatSpeedButton : public QToolButton {
+    Q_OBJECT
+public:
+    explicit TFlatSpeedButton(QWidget* parent = nullptr) : QToolButton(parent) {}
+};
+
+// A panel with a caption drawn in its middle.
+class TPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit TPanel(QWidget* parent = nullptr);
+    QString Caption() const { return caption_; }
+    void SetCaption(const QString& caption);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString caption_;
+};
+
+class TFlatPanel : public TPanel {
+    Q_OBJECT
+public:
+    explicit TFlatPanel(QWidget* parent = nullptr) : TPanel(parent) {}
+};
+
+class TGroupBox : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit TGroupBox(QWidget* parent = nullptr) : QGroupBox(parent) {}
+};
+
+class TFlatGroupBox : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit TFlatGroupBox(QWidget* parent = nullptr) : QGroupBox(parent) {}
+};
+
+class TPageControl : public QTabWidget {
+    Q_OBJECT
+public:
+    explicit TPageControl(QWidget* parent = nullptr) : QTabWidget(parent) {}
+};
+
+// A list view in report style: its columns are the header's sections.
+class TListView : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit TListView(QWidget* parent = nullptr);
+};
+
+class TMenuItem : public QAction {
+    Q_OBJECT
+public:
+    explicit TMenuItem(QObject* parent = nullptr) : QAction(parent) {}
+};
+
+} // namespace widgets

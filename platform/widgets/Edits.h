@@ -1,0 +1,76 @@
+// One-line edit controls: the plain edit and its masked, file and folder
+// variants, the numeric edits (calculator, currency, spin) and the date edit,
+// which may be empty. All are QLineEdits, so a binding reads and writes text().
+#pragma once
+
+#include <QDate>
+#include <QLineEdit>
+
+namespace widgets {
+
+class TEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TEdit(QWidget* parent = nullptr) : QLineEdit(parent) {}
+};
+
+class TMaskEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TMaskEdit(QWidget* parent = nullptr) : QLineEdit(parent) {}
+};
+
+class TFileNameEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TFileNameEdit(QWidget* parent = nullptr) : QLineEdit(parent) {}
+};
+
+class TDirectoryEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TDirectoryEdit(QWidget* parent = nullptr) : QLineEdit(parent) {}
+};
+
+// The numeric edits: a number shown with the program's decimal comma.
+class TCustomNumEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TCustomNumEdit(QWidget* parent = nullptr);
+    double Value() const; // 0 when the text is no number
+    void SetValue(double value);
+    int DecimalPlaces() const { return decimali_; }
+    void SetDecimalPlaces(int n) { decimali_ = n; }
+
+private:
+    int decimali_ = 2;
+};
+
+class TRxCalcEdit : public TCustomNumEdit {
+    Q_OBJECT
+public:
+    explicit TRxCalcEdit(QWidget* parent = nullptr) : TCustomNumEdit(parent) {}
+};
+
+class TCurrencyEdit : public TCustomNumEdit {
+    Q_OBJECT
+public:
+    explicit TCurrencyEdit(QWidget* parent = nullptr) : TCustomNumEdit(parent) {}
+};
+
+class TRxSpinEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TRxSpinEdit(QWidget* parent = nullptr);
+};
+
+// A date "dd/mm/yyyy", or nothing: an empty or incomplete text is no date.
+class TDateEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TDateEdit(QWidget* parent = nullptr);
+    QDate Date() const; // null when the text is no valid date
+    void SetDate(const QDate& date); // a null date empties the edit
+};
+
+} // namespace widgets
