@@ -82,6 +82,11 @@ void InizializzaVersioneWindows()
     LeggiVersioneWindows();
 }
 
+int CodiceVersioneWindows()
+{
+    return 0;
+}
+
 std::string NomeVersioneWindows()
 {
     std::lock_guard guard(versioneLock);

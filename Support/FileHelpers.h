@@ -22,6 +22,8 @@ namespace support {
 // "unknown Windows version".
 void LeggiVersioneWindows();
 void InizializzaVersioneWindows();
+// The Windows version code (1 to 7, 101 to 107, 201): always 0, "unknown", here.
+int CodiceVersioneWindows();
 std::string NomeVersioneWindows();
 std::string ServicePackWindows();
 

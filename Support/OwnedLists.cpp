@@ -1,6 +1,8 @@
 // Freeing owned lists: the objects go first, last to first, then the list.
 #include "Support/OwnedLists.h"
 
+#include "platform/rtl/IniFile.h"
+
 namespace support {
 
 void LiberaStringListConOggetti(rtl::TStringList*& lista)
@@ -16,6 +18,11 @@ void LiberaStringListConOggetti(rtl::TStringList*& lista)
     lista->Clear();
     delete lista;
     lista = nullptr;
+}
+
+void RilasciaIniFile(rtl::TIniFile*& ini)
+{
+    RilasciaOggetto(ini);
 }
 
 } // namespace support

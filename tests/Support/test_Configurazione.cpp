@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using support::TConfigurazione;
 using testsupport::TempDir;
@@ -41,6 +45,11 @@ struct Installazione {
         std::filesystem::create_directories(programma + "Config");
         if (conModello)
             dir.write("prog/Config/Settings.tpl", kModello);
+    }
+    explicit Installazione(const std::string& modello)
+    {
+        std::filesystem::create_directories(programma + "Config");
+        dir.write("prog/Config/Settings.tpl", modello);
     }
     TConfigurazione Apri() const
     {
@@ -297,4 +306,128 @@ TEST(TConfigurazione, EstraiAttributo)
     };
     for (const auto& c : casi)
         EXPECT_EQ(TConfigurazione::EstraiAttributo(c.voce, c.attributo), c.atteso) << c.voce;
+}
+
+TEST(TConfigurazione, IlModelloDistribuito)
+{
+    Installazione inst(TempDir::read(std::string(PV_SOURCE_DIR) + "/resources/Config/Settings.tpl"));
+    TConfigurazione c = inst.Apri();
+    // every setting has a type the settings window knows
+    for (int s = 0; s < static_cast<int>(c.DescrizioniSezioni().size()); ++s) {
+        const std::string sezione = c.SezioneModello(s);
+        for (const std::string& chiave : c.ChiaviModello(sezione))
+            EXPECT_NE(c.TipoCampo(sezione, chiave), TConfigurazione::tcNessuno) << sezione << "." << chiave;
+    }
+    // a fresh installation reads the defaults the program is built around
+    EXPECT_EQ(c.ReadString("Interfaccia", "Lingua", ""), "Italiano");
+    EXPECT_TRUE(c.ReadBool("Interfaccia", "MostraSuggerimenti", false));
+    EXPECT_FALSE(c.ReadBool("Interfaccia", "AvvisoAllarmi", true));
+    EXPECT_EQ(c.ReadInteger("Interfaccia", "ColoriPersonalizzati2", 0), static_cast<int>(0x80000010u));
+    EXPECT_EQ(c.ReadInteger("Interfaccia", "ColoriPersonalizzati3", 0), 16564924);
+    EXPECT_EQ(c.ReadString("Fatture", "Valuta", ""), "\xE2\x82\xAC."); // the euro sign and a full stop
+    for (const char* chiave : {"DecimaliTotali", "DecimaliTotaliRiga", "DecimaliPrezzi", "DecimaliQuantita"})
+        EXPECT_EQ(c.ReadInteger("Fatture", chiave, -1), 2) << chiave;
+    EXPECT_EQ(c.ReadString("EMail", "PortaSMTP", ""), "smtp");
+    EXPECT_EQ(c.ReadString("EMail", "ServerSMTP", "x"), "x");
+    EXPECT_EQ(c.TipoCampo("email", "password"), TConfigurazione::tcStringaCifrata);
+    EXPECT_EQ(c.ReadInteger("Backup", "BackupAutomatico", -1), 0);
+    EXPECT_EQ(c.ReadInteger("Backup", "BackupBackground", -1), 7);
+    EXPECT_EQ(c.ReadString("FormatiStampa", "FormatoStampaFT", ""), "");
+}
+
+TEST(TConfigurazione, FileGuastoOTroncatoNonPerdeNulla)
+{
+    Installazione inst;
+    TConfigurazione c = inst.Apri();
+    // binary garbage, a line that is not Windows-1252 text in UTF-8, a cut last line
+    const std::string guasto = std::string("[Fatture]\r\nValuta=USD\r\n\x00\x01\xFF\xFE", 27) +
+                               "riga senza uguale\r\n[Finestre]\r\nPrincipale=0,0,8";
+    inst.dir.write("utente/Config/Ventoblu/Pennaverde3.ini", guasto);
+    EXPECT_EQ(c.ReadString("Fatture", "Valuta", ""), "USD");
+    EXPECT_EQ(c.ReadString("Finestre", "Principale", ""), "0,0,8");
+    EXPECT_EQ(c.ReadInteger("Fatture", "DecimaliPrezzo", 2), 3); // template default
+    EXPECT_TRUE(c.WriteInteger("Fatture", "DecimaliPrezzo", 4));
+    EXPECT_TRUE(c.WriteString("Finestre", "Altra", "1"));
+    TConfigurazione riletta = inst.Apri();
+    EXPECT_EQ(riletta.ReadString("Fatture", "Valuta", ""), "USD");
+    EXPECT_EQ(riletta.ReadInteger("Fatture", "DecimaliPrezzo", 0), 4);
+    EXPECT_EQ(riletta.ReadString("Finestre", "Principale", ""), "0,0,8");
+    EXPECT_EQ(riletta.ReadString("Finestre", "Altra", ""), "1");
+
+    // an empty file and a file cut inside a section name
+    for (const char* testo : {"", "[Fatt"}) {
+        inst.dir.write("utente/Config/Ventoblu/Pennaverde3.ini", testo);
+        EXPECT_EQ(c.ReadString("Fatture", "Valuta", "x"), "EUR") << testo;
+        EXPECT_TRUE(c.WriteString("Fatture", "Valuta", "CHF")) << testo;
+        EXPECT_EQ(riletta.ReadString("Fatture", "Valuta", ""), "CHF") << testo;
+    }
+
+    // a settings file that cannot be read: defaults, and writes refused without loss
+    std::filesystem::remove(c.FileIni());
+    std::filesystem::create_directories(c.FileIni());
+    EXPECT_EQ(c.ReadString("Fatture", "Valuta", "x"), "EUR");
+    EXPECT_FALSE(c.WriteString("Fatture", "Valuta", "GBP"));
+}
+
+TEST(TConfigurazione, FileDiSupportoIlleggibile)
+{
+    Installazione inst;
+    {
+        TConfigurazione c = inst.Apri();
+        ASSERT_TRUE(c.WriteCryptedString("EMail", "Password", "segreta"));
+        c.WriteString("EMail", "ServerSMTP", "smtp.esempio.it");
+    }
+    // a folder in the place of the file: the digest cannot read it
+    std::filesystem::remove(inst.programma + "Support.dat");
+    std::filesystem::create_directories(inst.programma + "Support.dat");
+    TConfigurazione c = inst.Apri(); // construction goes on
+    EXPECT_THROW(c.ReadCryptedString("EMail", "Password", ""), rtl::Exception);
+    EXPECT_THROW(c.WriteCryptedString("EMail", "Password", "nuova"), rtl::Exception);
+    // the enciphered value and every other setting are still there
+    EXPECT_FALSE(c.ReadString("EMail", "Password", "").empty());
+    EXPECT_EQ(c.ReadString("EMail", "ServerSMTP", ""), "smtp.esempio.it");
+}
+
+TEST(TConfigurazione, UnThreadEUnAltroProcessoVedonoDatiCoerenti)
+{
+    Installazione inst;
+    TConfigurazione c = inst.Apri();
+    constexpr int kScritture = 100;
+    // the background backup records its date from a worker thread while the
+    // settings window writes on the main one
+    std::thread sfondo([&c] {
+        for (int i = 0; i < kScritture; ++i)
+            c.WriteDate("Backup", "UltimoBackupBackground", 45000 + i + 0.5);
+    });
+    for (int i = 0; i < kScritture; ++i)
+        ASSERT_TRUE(c.WriteInteger("Finestra", "k" + std::to_string(i), i));
+    sfondo.join();
+    EXPECT_EQ(c.ReadDate("Backup", "UltimoBackupBackground", 0), 45000 + kScritture - 1);
+
+    // the mailer program opens the same user-level file with its own store
+    const pid_t figlio = fork();
+    ASSERT_GE(figlio, 0);
+    if (figlio == 0) {
+        int esito = 0;
+        try {
+            TConfigurazione assist = inst.Apri();
+            for (int i = 0; i < kScritture; ++i)
+                if (assist.ReadInteger("Finestra", "k" + std::to_string(i), -1) != i)
+                    esito = 2;
+            if (!assist.WriteString("Assist", "Visto", "Sì"))
+                esito = 3;
+        } catch (...) {
+            esito = 1;
+        }
+        _exit(esito);
+    }
+    for (int i = 0; i < kScritture; ++i)
+        c.WriteInteger("Padre", "k" + std::to_string(i), i);
+    int stato = 0;
+    ASSERT_EQ(waitpid(figlio, &stato, 0), figlio);
+    ASSERT_TRUE(WIFEXITED(stato));
+    EXPECT_EQ(WEXITSTATUS(stato), 0);
+    EXPECT_EQ(c.ReadString("Assist", "Visto", ""), "Sì");
+    EXPECT_EQ(c.ReadInteger("Padre", "k99", -1), 99);
+    EXPECT_EQ(c.ReadInteger("Finestra", "k0", -1), 0);
 }

@@ -2,6 +2,7 @@
 #include "Support/OwnedLists.h"
 
 #include "Support/ValueBoxes.h"
+#include "platform/rtl/IniFile.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -41,4 +42,20 @@ TEST(OwnedLists, FreesObjectsLastToFirstAndClearsThePointer)
     RilasciaOggetto(date);
     EXPECT_EQ(date, nullptr);
     RilasciaOggetto(date);
+}
+
+TEST(OwnedLists, PointerListsOfRecordsAndIniFiles)
+{
+    struct Riga {
+        int numero;
+    };
+    auto* righe = new std::vector<Riga*>{new Riga{1}, nullptr, new Riga{3}};
+    LiberaTListConOggetti(righe); // under the address sanitizer a leak or double free shows here
+    EXPECT_EQ(righe, nullptr);
+    LiberaTListConOggetti(righe);
+
+    auto* ini = new rtl::TIniFile("/nonexistent/Helper.ini");
+    RilasciaIniFile(ini);
+    EXPECT_EQ(ini, nullptr);
+    RilasciaIniFile(ini);
 }
