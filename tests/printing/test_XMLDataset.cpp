@@ -66,7 +66,8 @@ void Aggiungi(VectorDataSet& ds, const Riga& r)
     ds.FieldByName("Attivo")->SetAsBoolean(r.attivo);
     ds.FieldByName("Data")->SetAsDateTime(rtl::EncodeDate(2023, 12, 31));
     ds.FieldByName("Ora")->SetAsDateTime(rtl::EncodeTime(17, 45, 30, 0));
-    ds.FieldByName("Momento")->SetAsDateTime(rtl::EncodeDate(2024, 1, 2));
+    ds.FieldByName("Momento")->SetAsDateTime(rtl::EncodeDate(2024, 1, 2) +
+                                             (r.attivo ? 0 : rtl::EncodeTime(8, 30, 15, 0)));
     ds.Post();
 }
 
@@ -206,6 +207,13 @@ TEST(XMLDataset, AndataERitorno)
     EXPECT_NE(file.find("size=\"57\">\r\n<![CDATA[\r\n" + q + "\r\n]]>"), std::string::npos);
     EXPECT_NE(file.find("size=\"58\">\r\n<![CDATA[\r\n" + z + "\r\neg==\r\n]]>"), std::string::npos);
     EXPECT_NE(file.find("<field name=\"Prezzo\" value=\"-1E-20\"/>"), std::string::npos);
+    // Dates as yyyy-mm-dd, times in the long time format, no time at midnight.
+    EXPECT_NE(file.find("<field name=\"Data\" size=\"10\">\r\n<![CDATA[\r\nMjAyMy0xMi0zMQ==\r\n]]>"),
+              std::string::npos);
+    EXPECT_NE(file.find("<field name=\"Ora\" size=\"8\">\r\n<![CDATA[\r\nMTc6NDU6MzA=\r\n]]>"),
+              std::string::npos);
+    EXPECT_NE(file.find("<field name=\"Momento\" size=\"10\">\r\n<![CDATA[\r\nMjAyNC0wMS0wMg==\r\n]]>"),
+              std::string::npos);
     // A number that 15 digits would push past the largest double keeps all 17.
     EXPECT_NE(file.find("<field name=\"Prezzo\" value=\"1.7976931348623157E308\"/>"), std::string::npos);
     EXPECT_NE(file.find("<field name=\"Importo\" value=\"1234.5\"/>"), std::string::npos);
@@ -388,4 +396,43 @@ TEST(XMLDataset, ErroriAlChiamante)
         EXPECT_EQ(xml.DataSet(), &breve);
     }
     EXPECT_EQ(xml.DataSet(), nullptr); // cleared when the data set went away
+}
+
+// A byte field with a value cannot be written: the caller hears of it, the file
+// already there stays whole, and the data set is left as it was.
+TEST(XMLDataset, CampoBinarioRifiutato)
+{
+    TempDir dir;
+    VectorDataSet ds;
+    ds.FieldDefs().Add("Nome", db::ftString, 20);
+    ds.FieldDefs().Add("Impronta", db::ftBytes, 4);
+    ds.Open();
+    ds.Append();
+    ds.FieldByName("Nome")->SetAsString("vuoto");
+    ds.Post();
+    ds.Append();
+    ds.FieldByName("Nome")->SetAsString("pieno");
+    ds.FieldByName("Impronta")->SetAsString("abcd");
+    ds.Post();
+    ds.First();
+
+    TXMLDataset xml;
+    xml.SetDataSet(&ds);
+    dir.write("Tabella.dst", "precedente");
+    try {
+        xml.SaveToFile(dir.file("Tabella.dst"));
+        FAIL() << "a byte value was written";
+    } catch (const rtl::EDatabaseError& e) {
+        EXPECT_STREQ(e.what(), "BinaryFields are not handled!");
+    }
+    EXPECT_EQ(TempDir::read(dir.file("Tabella.dst")), "precedente");
+    EXPECT_EQ(ds.FieldByName("Nome")->AsString(), "vuoto");
+    EXPECT_FALSE(ds.ControlsDisabled());
+
+    // Null byte values are written like any null.
+    ds.Last();
+    ds.Delete();
+    xml.SaveToFile(dir.file("Tabella.dst"));
+    EXPECT_NE(TempDir::read(dir.file("Tabella.dst")).find("<field name=\"Impronta\" size=\"-1\"/>"),
+              std::string::npos);
 }
