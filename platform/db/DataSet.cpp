@@ -671,6 +671,9 @@ void TDataSet::EnableControls()
 
 void TDataSet::DataEvent(TDataEvent event, std::intptr_t info)
 {
+    // Fields made or dropped while the set opens or closes are part of that
+    // state change; only a change of an open set's fields is news to a view.
+    if (event == deLayoutChange && !Active()) return;
     if (event == deFieldChange) {
         auto* field = reinterpret_cast<TField*>(info);
         if (field->FieldKind() == fkData || field->FieldKind() == fkInternalCalc) modified_ = true;

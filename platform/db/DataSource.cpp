@@ -44,6 +44,7 @@ bool TDataLink::Edit()
 
 void TDataLink::UpdateFlags(bool forceActiveChanged)
 {
+    // Forced: the link now shows another open data set.
     const TDataSetState state = dataSource_ ? dataSource_->State() : dsInactive;
     const bool active = state != dsInactive;
     const bool editing = active && IsEditingState(state);
@@ -51,7 +52,7 @@ void TDataLink::UpdateFlags(bool forceActiveChanged)
     const bool editingChanged = editing != editing_;
     active_ = active;
     editing_ = editing;
-    if (activeChanged || forceActiveChanged) ActiveChanged();
+    if (activeChanged || (forceActiveChanged && active)) ActiveChanged();
     if (editingChanged) EditingChanged();
 }
 

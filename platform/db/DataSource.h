@@ -45,7 +45,7 @@ protected:
 private:
     friend class TDataSource;
     void Notify(TDataEvent event, std::intptr_t info);
-    void UpdateFlags(bool notify);
+    void UpdateFlags(bool forceActiveChanged);
 
     TDataSource* dataSource_ = nullptr;
     bool active_ = false;

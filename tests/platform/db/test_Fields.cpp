@@ -1,6 +1,7 @@
 // Field conversions by type: text in and out under the Italian and the invariant
 // settings, empty text, the native stored forms, cutting texts to the field size
 // and the errors for values a field cannot take.
+#include "ErrorText.h"
 #include "VectorDataSet.h"
 
 #include "platform/db/BooleanField.h"
@@ -12,6 +13,7 @@
 #include <cstring>
 
 using namespace db;
+using testsupport::ErrorOf;
 
 namespace {
 
@@ -31,16 +33,6 @@ struct OneField {
         field = ds.Fields()[0];
     }
 };
-
-std::string ErrorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const rtl::Exception& e) {
-        return std::string(e.ClassName()) + ": " + e.Message();
-    }
-    return "no error";
-}
 
 struct TextCase {
     TFieldType type;
