@@ -64,7 +64,7 @@ inline void InstallTestRounding()
     report::SetRoundingFunctions(f);
 }
 
-inline std::string Run(const std::string& command, int* status = nullptr)
+inline std::string RunCommand(const std::string& command, int* status = nullptr)
 {
     std::string out;
     FILE* p = popen((command + " 2>&1").c_str(), "r");

@@ -128,28 +128,28 @@ TEST_F(Invoice, EveryExportHoldsTheSameValues)
         report.ExportTo(c.filter, path);
         char command[512];
         std::snprintf(command, sizeof command, c.reader.c_str(), path.c_str());
-        const std::string text = reporttest::Run(command);
+        const std::string text = RunCommand(command);
         const bool isHtml = std::string(c.file).find(".htm") != std::string::npos;
         for (const auto& value : Expected())
             EXPECT_NE(text.find(isHtml ? html(value) : value), std::string::npos) << value;
     }
 
     int status = -1;
-    const std::string check = reporttest::Run("qpdf --check '" + dir.file("f.pdf") + "'", &status);
+    const std::string check = RunCommand("qpdf --check '" + dir.file("f.pdf") + "'", &status);
     EXPECT_EQ(status, 0) << check;
-    const std::string info = reporttest::Run("pdfinfo '" + dir.file("f.pdf") + "'");
+    const std::string info = RunCommand("pdfinfo '" + dir.file("f.pdf") + "'");
     const size_t pages = info.find("Pages:");
     ASSERT_NE(pages, std::string::npos) << info;
     EXPECT_EQ(std::stoi(info.substr(pages + 6)), report.PageCount()) << info;
     EXPECT_NE(info.find("595 x 842 pts (A4)"), std::string::npos) << info; // 794 x 1123 page pixels
-    EXPECT_NE(reporttest::Run("pdffonts '" + dir.file("f.pdf") + "'").find("Liberation"), std::string::npos); // vector text
+    EXPECT_NE(RunCommand("pdffonts '" + dir.file("f.pdf") + "'").find("Liberation"), std::string::npos); // vector text
     for (const char* f : {"f.htm", "f.html"}) {
-        const std::string out = reporttest::Run("xmllint --html --noout '" + dir.file(f) + "'", &status);
+        const std::string out = RunCommand("xmllint --html --noout '" + dir.file(f) + "'", &status);
         EXPECT_EQ(status, 0) << f << out;
         EXPECT_EQ(out, "") << f;
     }
     // The CSV reader sees one record per row, all with the same number of fields.
-    const std::string csv = reporttest::Run("/usr/bin/python3 -c \"import csv,sys; r=list(csv.reader(open(sys.argv[1], "
+    const std::string csv = RunCommand("/usr/bin/python3 -c \"import csv,sys; r=list(csv.reader(open(sys.argv[1], "
                                 "encoding='utf-8'), delimiter=';')); print(len(r), len(set(map(len, r))))\" '" +
                                 dir.file("f.csv") + "'");
     EXPECT_EQ(csv.substr(csv.find(' ') + 1), "1\n") << csv;
@@ -169,7 +169,7 @@ TEST_F(Invoice, OptionsChooseBandsAndDropEmptyRows)
         const std::string path = dir.file(c.file);
         report.ExportToWithOptions(c.filter, path, &options);
         const std::string text =
-            path.back() == 't' ? testsupport::TempDir::read(path) : reporttest::Run("pdftotext '" + path + "' -");
+            path.back() == 't' ? testsupport::TempDir::read(path) : RunCommand("pdftotext '" + path + "' -");
         EXPECT_NE(text.find("Descrizione"), std::string::npos);
         EXPECT_NE(text.find(Euro(data.lines.rows[59].at("ImportoTotale").number)), std::string::npos);
         EXPECT_EQ(text.find("Pennaverde Forniture"), std::string::npos); // page header left out
