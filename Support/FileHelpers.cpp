@@ -4,6 +4,7 @@
 #include "Support/FileHelpers.h"
 
 #include "Support/OwnedLists.h"
+#include "Support/Supportstring.h"
 #include "Support/SystemHelpers.h"
 #include "platform/os/SystemInfo.h"
 #include "platform/rtl/AtomicSave.h"
@@ -178,10 +179,7 @@ std::string NomeFileSenzaEstensione(const std::string& percorso)
 
 int PosizioneCarattereNonValido(const std::string& nome)
 {
-    for (const char c : std::string("\\/:*?\"<>|"))
-        if (const auto p = nome.find(c); p != std::string::npos)
-            return static_cast<int>(p) + 1;
-    return 0;
+    return PosizioneCaratteri(nome, "\\/:*?\"<>|");
 }
 
 rtl::TStringList* ElencoFilesFiltrato(const std::string& modello, bool soloCartelle, bool percorsiCompleti)

@@ -39,6 +39,12 @@ TEST(ControllaPartitaIva, CasiCalcolatiAMano)
         {"12345678903", ""},
         // s 0 -> check (10 - 0) mod 10 = 0
         {"00000000000", ""},
+        // published numbers of two Italian companies: odd 0+3+3+9+0 = 15, even
+        // 6->3, 6->3, 3->6, 1->2, 0 = 14 -> s 29 -> check 1; and s 30 -> check 0
+        {"06363391001", ""},
+        {"00488410010", ""},
+        {"06363391002", kControlloIva},
+        {"00488410011", kControlloIva},
         {"00743110158", kControlloIva},
         {"01234567890", kControlloIva},
         {"0074311015", kLunghezzaIva},

@@ -54,6 +54,7 @@ TEST(FileHelpers, NamesAndDates)
     const std::pair<const char*, int> positions[] = {
         {"Rossi", 0}, {"a/b", 2}, {"a\\b", 2}, {"ab:", 3}, {"a|b", 2}, {"<x>", 1},
         {"x*y\\z", 4}, // the backslash is tried first, wherever it stands
+        {"Società?", 8},  // counted in characters
     };
     for (const auto& [name, position] : positions)
         EXPECT_EQ(PosizioneCarattereNonValido(name), position) << name;
