@@ -276,3 +276,48 @@ TEST(NativeXls, ValoriRifiutati)
     cartellaMancante.SetFileName(dir.file("manca/x.xls"));
     EXPECT_THROW(cartellaMancante.SaveFile(), rtl::EStreamError);
 }
+
+// Every begin-of-file version gives a file that xlrd and LibreOffice both open
+// with the same cells (LibreOffice only where it is installed).
+TEST(NativeXls, OgniVersioneSiApre)
+{
+    TempDir dir;
+    const std::pair<TXlsBIFFVersion, const char*> versioni[] = {
+        {TXlsBIFFVersion::bvBIFF2, "b2"}, {TXlsBIFFVersion::bvBIFF3, "b3"},
+        {TXlsBIFFVersion::bvBIFF4, "b4"}, {TXlsBIFFVersion::bvBIFF5, "b5"}};
+    std::string nomi;
+    for (const auto& [versione, nome] : versioni) {
+        TNativeXls xls;
+        xls.SetBIFF(versione);
+        xls.SetFileName(dir.file(nome));
+        xls.AddFont({"Arial", 10, true});
+        xls.SetActiveFont(1);
+        xls.WriteStringAt(1, 1, "Caffè \"arabica\" & <tè>");
+        xls.WriteStringAt(1, 2, "€ uno");
+        xls.SetActiveFont(0);
+        xls.WriteIntegerAt(2, 1, 65535);
+        xls.WriteNumberAt(2, 2, -0.1);
+        xls.WriteNumberAt(2, 3, 1.7976931348623157e308);
+        xls.SetColumnWidth(1, 30);
+        xls.EndFile();
+        xls.SaveFile();
+        nomi += " " + testprinting::Tra(xls.FileName());
+
+        const auto celle = LettoDaXlrd(xls.FileName())["celle"].toArray();
+        EXPECT_EQ(QJsonDocument(celle).toJson(QJsonDocument::Compact).toStdString(),
+                  R"([[0,0,"testo","Caffè \"arabica\" & <tè>"],[0,1,"testo","€ uno"],)"
+                  R"([1,0,"numero",65535],[1,1,"numero",-0.1],[1,2,"numero",1.7976931348623157e+308]])")
+            << nome;
+    }
+
+    if (testprinting::Esegui("command -v soffice").codice != 0) GTEST_SKIP() << "LibreOffice is not installed";
+    const auto conversione = testprinting::Esegui(
+        "soffice -env:UserInstallation=file://" + dir.file("profilo") +
+        " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " +
+        testprinting::Tra(dir.file("csv")) + nomi);
+    ASSERT_EQ(conversione.codice, 0) << conversione.uscita;
+    for (const auto& [versione, nome] : versioni)
+        EXPECT_EQ(TempDir::read(dir.file("csv/") + nome + ".csv"),
+                  "\"Caffè \"\"arabica\"\" & <tè>\",€ uno,\n65535,-0.1,1.7976931348623157E+308\n")
+            << nome;
+}
