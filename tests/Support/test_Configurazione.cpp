@@ -2,6 +2,7 @@
 // typed values as stored text, enciphered values bound to the installation,
 // the template queries and the settings backup.
 #include "Support/Configurazione.h"
+#include "Support/FileHelpers.h"
 #include "Support/SecHash.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFile.h"
@@ -81,6 +82,12 @@ TEST(TConfigurazione, CostruzioneEFileDiSupporto)
     // a second store (the program-level one) leaves the file as it is
     TConfigurazione(inst.dir.path() + "prog/Config/", "Ventoblu\\Pennaverde3", 1, inst.programma);
     EXPECT_EQ(TempDir::read(inst.programma + "Support.dat"), supporto);
+    // without a folder the file goes to the per-user "Config" folder; the folder stays as given
+    TConfigurazione senzaCartella("", "Ventoblu\\Pennaverde3", 1, inst.programma);
+    EXPECT_EQ(senzaCartella.FileIni(), support::CartellaDatiUtente("Config") + "Ventoblu/Pennaverde3.ini");
+    EXPECT_EQ(senzaCartella.Cartella(), "");
+    EXPECT_TRUE(senzaCartella.WriteString("A", "b", "c"));
+    EXPECT_EQ(TConfigurazione("", "Ventoblu\\Pennaverde3", 1, inst.programma).ReadString("A", "b", ""), "c");
 }
 
 TEST(TConfigurazione, RicadutaSulModelloESulPredefinito)
