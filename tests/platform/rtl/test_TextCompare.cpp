@@ -42,8 +42,9 @@ TEST(TextCompare, ItalianCollatorStrengths)
         for (const auto& b : words) {
             const int coarse = without.Compare(a, b);
             // The case-free order is a coarsening of the case-aware one.
-            if (coarse != 0)
+            if (coarse != 0) {
                 EXPECT_EQ(withCase.Compare(a, b), coarse) << a << " / " << b;
+            }
             for (const TextCollator* c : {&withCase, &without}) {
                 const int expected = c->Compare(a, b);
                 const std::string ca = Utf8ToCp1252(a), cb = Utf8ToCp1252(b);
