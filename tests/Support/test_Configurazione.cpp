@@ -1,6 +1,7 @@
 // The settings store on real files: fallbacks to the template and the caller,
 // typed values as stored text, enciphered values bound to the installation,
 // the template queries and the settings backup.
+#include "Support/CifraTesto.h"
 #include "Support/Configurazione.h"
 #include "Support/FileHelpers.h"
 #include "Support/SecHash.h"
@@ -437,4 +438,18 @@ TEST(TConfigurazione, UnThreadEUnAltroProcessoVedonoDatiCoerenti)
     EXPECT_EQ(c.ReadString("Assist", "Visto", ""), "Sì");
     EXPECT_EQ(c.ReadInteger("Padre", "k99", -1), 99);
     EXPECT_EQ(c.ReadInteger("Finestra", "k0", -1), 0);
+}
+
+TEST(TConfigurazione, ChiaviDelleImpostazioniCifrate)
+{
+    Installazione inst;
+    // a known installation file: SHA-1 of "abc" is A9993E36 4706816A BA3E2571 7850C26C 9CD0D89D
+    inst.dir.write("prog/Support.dat", "abc");
+    TConfigurazione c = inst.Apri();
+    c.WriteString("Sicurezza", "ChiaveFissa", "chiave-di-prova!");
+    ASSERT_TRUE(c.WriteCryptedString("EMail", "Password", "posta"));
+    // words H3, H2, H1, H4 make the installation key; the fixed key comes from its setting
+    const std::string chiave = "7850C26CBA3E25714706816A9CD0D89D";
+    EXPECT_EQ(c.ReadString("EMail", "Password", ""), support::CifraTesto("posta", chiave, "chiave-di-prova!"));
+    EXPECT_EQ(TempDir::read(inst.programma + "Support.dat"), "abc"); // never rewritten
 }
