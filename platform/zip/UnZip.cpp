@@ -114,6 +114,7 @@ void TUnZip::Report(const std::string& text) const
 
 bool TUnZip::Run()
 {
+    extracted_.clear();
     try {
         return Extract();
     } catch (const std::exception& e) {
@@ -207,6 +208,7 @@ bool TUnZip::Extract()
         try {
             rtl::AtomicSave(destination.string(),
                             std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+            extracted_.push_back(destination.string());
         } catch (const rtl::Exception& e) {
             Report("Impossibile scrivere il file '" + destination.string() + "': " + e.Message());
             complete = false;

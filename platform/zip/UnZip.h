@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zip {
 
@@ -28,6 +29,8 @@ public:
 
     // Extracts the archive; true when every entry was extracted (or kept).
     bool Run();
+    // The files the last run wrote, as full paths inside the extraction folder.
+    const std::vector<std::string>& Extracted() const { return extracted_; }
 
 private:
     bool Extract();
@@ -36,6 +39,7 @@ private:
     std::string archiveName_;
     std::string extractPath_;
     bool overwrite_ = false;
+    std::vector<std::string> extracted_;
 };
 
 } // namespace zip
