@@ -5,6 +5,7 @@
 
 #include "platform/db/BooleanField.h"
 #include "platform/db/Field.h"
+#include "platform/db/NumericFields.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
@@ -435,4 +436,38 @@ TEST(XMLDataset, CampoBinarioRifiutato)
     xml.SaveToFile(dir.file("Tabella.dst"));
     EXPECT_NE(TempDir::read(dir.file("Tabella.dst")).find("<field name=\"Impronta\" size=\"-1\"/>"),
               std::string::npos);
+}
+
+// A calculated field is written with its kind and its value, and read back as a
+// calculated field of the same name.
+TEST(XMLDataset, CampoCalcolato)
+{
+    VectorDataSet ds;
+    ds.FieldDefs().Add("Prezzo", db::ftFloat);
+    ds.FieldDefs()[0].CreateField(ds);
+    auto ivato = std::make_unique<db::TFloatField>();
+    ivato->SetFieldName("Ivato");
+    ivato->SetFieldKind(db::fkCalculated);
+    ds.Fields().Add(std::move(ivato));
+    ds.OnCalcFields = [](db::TDataSet& d) {
+        d.FieldByName("Ivato")->SetAsFloat(d.FieldByName("Prezzo")->AsFloat() * 1.22);
+    };
+    ds.Open();
+    ds.Append();
+    ds.FieldByName("Prezzo")->SetAsFloat(100);
+    ds.Post();
+
+    TXMLDataset xml;
+    xml.SetDataSet(&ds);
+    const std::string file = Scritto(xml);
+    EXPECT_NE(file.find("<fielddef name=\"Ivato\" fieldkind=\"calculated\" datatype=\"float\""), std::string::npos);
+    EXPECT_NE(file.find("<field name=\"Ivato\" value=\"122\"/>"), std::string::npos);
+
+    VectorDataSet letto;
+    TXMLDataset lettore;
+    lettore.SetDataSet(&letto);
+    EXPECT_TRUE(lettore.SetText(file));
+    ASSERT_EQ(letto.FieldCount(), 2);
+    EXPECT_EQ(letto.FieldByName("Ivato")->FieldKind(), db::fkCalculated);
+    EXPECT_DOUBLE_EQ(letto.FieldByName("Prezzo")->AsFloat(), 100);
 }
