@@ -89,7 +89,7 @@ void TnuvCommon::LayoutRecord(const std::vector<TnuvFieldLayoutInput>& defs, int
         throw rtl::EMemTableError("There must be at least one field");
     if (defs.size() > NUV_MAX_FIELDS)
         throw rtl::Exception("Too many fielddefs. Please raise NUV_MAX_FIELDS value.");
-    bookmarkAreaSize_ = attachMaxCount_ * 8;
+    bookmarkAreaSize_ = attachMaxCount_ * 16; // per table: row identifiers and the bookmark flag
     int offset = 0;
     fieldCount_ = 0;
     fieldFlags_.fill(0);

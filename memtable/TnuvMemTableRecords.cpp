@@ -1,0 +1,485 @@
+// The memory table's records: buffers taken from the store, fetching rows of the
+// current index into them, the cursor over the index, bookmarks, record numbers
+// and counts, and reading and writing field values in the record the data-set
+// state selects.
+#include "memtable/TnuvCustomMemTable.h"
+
+#include "platform/db/DatabaseError.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <cstring>
+
+namespace memtable {
+
+namespace {
+constexpr int BookmarkSlotSize = 16;
+
+struct BookmarkBytes {
+    std::int32_t RecordID;
+    std::int32_t UniqueID;
+    std::int32_t DataID;
+};
+} // namespace
+
+// ---- buffers ---------------------------------------------------------------------
+
+db::TRecordBuffer TnuvCustomMemTable::AllocRecordBuffer()
+{
+    TnuvRecord* r = Common()._InternalAllocRecord();
+    return Buf(r);
+}
+
+void TnuvCustomMemTable::FreeRecordBuffer(db::TRecordBuffer& buffer)
+{
+    if (buffer)
+        Common()._InternalFreeRecord(Rec(buffer), true, false);
+    buffer = nullptr;
+}
+
+void TnuvCustomMemTable::InternalInitRecord(db::TRecordBuffer buffer)
+{
+    TnuvRecord* r = Rec(buffer);
+    Common()._InternalFreeRecordVarLengths(r);
+    Common()._InternalClearRecord(r);
+}
+
+void TnuvCustomMemTable::ClearCalcFields(db::TRecordBuffer buffer)
+{
+    if (Common().CalcAreaSize() > 0)
+        std::memset(Rec(buffer)->Data() + Common().CalcAreaOffset(), 0, std::size_t(Common().CalcAreaSize()));
+}
+
+std::uint8_t* TnuvCustomMemTable::BookmarkSlot(TnuvRecord* record) const
+{
+    return record->Data() + Common().BookmarkAreaOffset() + attachSlot_ * BookmarkSlotSize;
+}
+
+TnuvRecord* TnuvCustomMemTable::StoredRowOf(std::int32_t recordID, std::int32_t uniqueID) const
+{
+    TnuvRecord* row = Common().RecordAt(recordID);
+    return row && row->UniqueRecordID == uniqueID ? row : nullptr;
+}
+
+TnuvRecord* TnuvCustomMemTable::SlotRow(TnuvRecord* buffer) const
+{
+    std::int32_t ids[2];
+    std::memcpy(ids, BookmarkSlot(buffer), sizeof ids);
+    return StoredRowOf(ids[0], ids[1]);
+}
+
+TnuvRecord* TnuvCustomMemTable::RowAt(int position) const
+{
+    auto& refs = currentIndex_->References();
+    return position >= 0 && position < int(refs.size()) ? refs[std::size_t(position)] : nullptr;
+}
+
+// ---- cursor -----------------------------------------------------------------------
+
+void TnuvCustomMemTable::_InternalFirst() { currentPosition_ = -1; }
+
+void TnuvCustomMemTable::_InternalLast() { currentPosition_ = currentIndex_->Count(); }
+
+bool TnuvCustomMemTable::_InternalNext(bool forFind)
+{
+    for (;;) {
+        if (currentPosition_ >= currentIndex_->Count() - 1)
+            return false;
+        ++currentPosition_;
+        if (FilterRecord(RowAt(currentPosition_), forFind))
+            return true;
+    }
+}
+
+bool TnuvCustomMemTable::_InternalPrior(bool forFind)
+{
+    for (;;) {
+        if (currentPosition_ < 1)
+            return false;
+        --currentPosition_;
+        if (FilterRecord(RowAt(currentPosition_), forFind))
+            return true;
+    }
+}
+
+void TnuvCustomMemTable::CopyRowToBuffer(int position, TnuvRecord* buffer)
+{
+    TnuvRecord* row = RowAt(position);
+    Common()._InternalFreeRecordVarLengths(buffer);
+    Common()._InternalClearRecord(buffer);
+    Common()._InternalMoveRecord(row, buffer);
+    buffer->OlderVersion = nullptr;
+    buffer->RecordNo = position;
+    buffer->Flags &= ~std::uint8_t(1);
+    std::uint8_t* slot = BookmarkSlot(buffer);
+    std::int32_t ids[2] = {row->RecordID, row->UniqueRecordID};
+    std::memcpy(slot, ids, sizeof ids);
+    slot[8] = static_cast<std::uint8_t>(db::bfCurrent);
+}
+
+db::TGetResult TnuvCustomMemTable::GetRecord(db::TRecordBuffer buffer, db::TGetMode mode, bool)
+{
+    TnuvCommon::Guard g(Common());
+    switch (mode) {
+    case db::gmNext:
+        if (!_InternalNext(false))
+            return db::grEOF;
+        break;
+    case db::gmPrior:
+        if (!_InternalPrior(false))
+            return db::grBOF;
+        break;
+    case db::gmCurrent:
+        if (currentPosition_ < 0 || currentPosition_ >= currentIndex_->Count() ||
+            !FilterRecord(RowAt(currentPosition_), false))
+            return db::grError;
+        break;
+    }
+    CopyRowToBuffer(currentPosition_, Rec(buffer));
+    if (recalcOnFetch_)
+        GetCalcFields(buffer);
+    return db::grOK;
+}
+
+bool TnuvCustomMemTable::GetRecordAt(int recNo, db::TRecordBuffer buffer)
+{
+    if (!cursorOpen_ || recNo < 1)
+        return false;
+    TnuvCommon::Guard g(Common());
+    int position = recNo - 1;
+    if (IsFiltered()) {
+        int seen = 0;
+        position = -1;
+        for (int p = 0; p < currentIndex_->Count(); ++p)
+            if (FilterRecord(RowAt(p), false) && ++seen == recNo) {
+                position = p;
+                break;
+            }
+    }
+    if (!RowAt(position))
+        return false;
+    CopyRowToBuffer(position, Rec(buffer));
+    if (recalcOnFetch_)
+        GetCalcFields(buffer);
+    return true;
+}
+
+void TnuvCustomMemTable::InternalSetToRecord(db::TRecordBuffer buffer)
+{
+    TnuvRecord* row = SlotRow(Rec(buffer));
+    if (!row)
+        return;
+    TnuvCommon::Guard g(Common());
+    int position = -1;
+    currentIndex_->SearchRecord(row, position, false);
+    if (position >= 0)
+        currentPosition_ = position;
+}
+
+int TnuvCustomMemTable::GetRecNo()
+{
+    if (!cursorOpen_)
+        return -1;
+    TnuvRecord* b = Rec(ActiveBuffer());
+    if (!b || b->RecordNo < 0)
+        return -1;
+    if (State() == db::dsInsert)
+        return -1;
+    if (!IsFiltered())
+        return b->RecordNo + 1;
+    // Filtered rows are not counted.
+    int n = 0;
+    for (int p = 0; p <= b->RecordNo && p < currentIndex_->Count(); ++p)
+        if (FilterRecord(RowAt(p), false))
+            ++n;
+    return n;
+}
+
+void TnuvCustomMemTable::SetRecNo(int value)
+{
+    CheckActive();
+    int count = currentIndex_->Count();
+    int current = GetRecNo();
+    if (value <= 0 || value > count || value == current)
+        return;
+    MoveBy(value - current);
+    CursorPosChanged();
+}
+
+int TnuvCustomMemTable::GetRecordCount()
+{
+    CheckActive();
+    TnuvCommon::Guard g(Common());
+    if (!IsFiltered())
+        return currentIndex_->Count();
+    int n = 0;
+    for (int p = 0; p < currentIndex_->Count(); ++p)
+        if (FilterRecord(RowAt(p), false))
+            ++n;
+    return n;
+}
+
+bool TnuvCustomMemTable::FindRecord(bool restart, bool goForward)
+{
+    CheckBrowseMode();
+    DoBeforeScroll();
+    SetFound(false);
+    UpdateCursorPos();
+    CursorPosChanged();
+    bool found;
+    int saved = currentPosition_;
+    if (goForward) {
+        if (restart)
+            _InternalFirst();
+        found = _InternalNext(true);
+    } else {
+        if (restart)
+            _InternalLast();
+        found = _InternalPrior(true);
+    }
+    if (found) {
+        Resync(true);
+        SetFound(true);
+        DoAfterScroll();
+    } else {
+        currentPosition_ = saved;
+    }
+    return found;
+}
+
+// ---- bookmarks -----------------------------------------------------------------------
+
+void TnuvCustomMemTable::GetBookmarkData(db::TRecordBuffer buffer, std::uint8_t* data)
+{
+    BookmarkBytes b{};
+    std::memcpy(&b, BookmarkSlot(Rec(buffer)), 8);
+    b.DataID = Common().DataID();
+    std::memcpy(data, &b, sizeof b);
+}
+
+void TnuvCustomMemTable::SetBookmarkData(db::TRecordBuffer buffer, const std::uint8_t* data)
+{
+    std::memcpy(BookmarkSlot(Rec(buffer)), data, 8);
+}
+
+db::TBookmarkFlag TnuvCustomMemTable::GetBookmarkFlag(db::TRecordBuffer buffer)
+{
+    return static_cast<db::TBookmarkFlag>(BookmarkSlot(Rec(buffer))[8]);
+}
+
+void TnuvCustomMemTable::SetBookmarkFlag(db::TRecordBuffer buffer, db::TBookmarkFlag flag)
+{
+    std::uint8_t* slot = BookmarkSlot(Rec(buffer));
+    slot[8] = static_cast<std::uint8_t>(flag);
+    if (flag == db::bfEOF || flag == db::bfBOF)
+        std::memset(slot, 0xFF, 8); // names no row
+}
+
+namespace {
+bool ReadBookmark(const db::TBookmark& bookmark, BookmarkBytes& out)
+{
+    if (bookmark.Data().size() != sizeof(BookmarkBytes))
+        return false;
+    std::memcpy(&out, bookmark.Data().data(), sizeof out);
+    return true;
+}
+} // namespace
+
+bool TnuvCustomMemTable::BookmarkValid(const db::TBookmark& bookmark)
+{
+    BookmarkBytes b{};
+    if (!ReadBookmark(bookmark, b) || !cursorOpen_)
+        return false;
+    TnuvCommon::Guard g(Common());
+    return b.DataID == Common().DataID() && StoredRowOf(b.RecordID, b.UniqueID) != nullptr;
+}
+
+int TnuvCustomMemTable::CompareBookmarks(const db::TBookmark& a, const db::TBookmark& b)
+{
+    if (!BookmarkValid(a) || !BookmarkValid(b))
+        return 0;
+    BookmarkBytes x{}, y{};
+    ReadBookmark(a, x);
+    ReadBookmark(b, y);
+    TnuvCommon::Guard g(Common());
+    TnuvRecord* ra = StoredRowOf(x.RecordID, x.UniqueID);
+    TnuvRecord* rb = StoredRowOf(y.RecordID, y.UniqueID);
+    int r = 0;
+    if (!currentIndex_->IsRowOrder()) {
+        r = currentIndex_->CompareRecords(currentIndex_->FieldList(), ra, rb, false, false);
+        if (r == 0) {
+            int pa = currentIndex_->FindRecordNumber(ra), pb = currentIndex_->FindRecordNumber(rb);
+            r = pa < pb ? -1 : (pa > pb ? 1 : 0);
+        }
+    }
+    if (r == 0)
+        r = ra->RecordID < rb->RecordID ? -1 : (ra->RecordID > rb->RecordID ? 1 : 0);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+void TnuvCustomMemTable::InternalGotoBookmark(const db::TBookmark& bookmark)
+{
+    BookmarkBytes b{};
+    if (!ReadBookmark(bookmark, b))
+        throw rtl::EMemTableError("Bookmark -200 not found.");
+    if (b.RecordID < 0)
+        return;
+    TnuvCommon::Guard g(Common());
+    TnuvRecord* row = b.DataID == Common().DataID() ? StoredRowOf(b.RecordID, b.UniqueID) : nullptr;
+    // A bookmark of a row that is gone is refused; the cursor stays.
+    if (!row)
+        db::DatabaseError("Record not found", this);
+    int position = -1;
+    currentIndex_->SearchRecord(row, position, false);
+    if (position >= 0)
+        currentPosition_ = position;
+}
+
+// ---- field values ------------------------------------------------------------------
+
+TnuvFieldSlot TnuvCustomMemTable::FieldSlot(const db::TField* field) const
+{
+    TnuvFieldSlot s;
+    s.DataType = field->DataType();
+    s.Calculated = field->FieldNo() <= 0;
+    s.FieldNo = field->FieldNo();
+    s.CalcOffset = s.Calculated ? field->Offset() : 0;
+    return s;
+}
+
+TnuvRecord* TnuvCustomMemTable::GetActiveRecord()
+{
+    if (forcedActive_)
+        return forcedActive_;
+    switch (State()) {
+    case db::dsBrowse:
+    case db::dsEdit:
+    case db::dsInsert:
+    case db::dsNewValue:
+    case db::dsCurValue:
+        return Rec(ActiveBuffer());
+    case db::dsSetKey:
+        return keyRecord_;
+    case db::dsCalcFields:
+        return Rec(CalcBuffer());
+    case db::dsFilter:
+        return filteringRecord_;
+    case db::dsOldValue: {
+        TnuvRecord* b = Rec(ActiveBuffer());
+        if (!b || b->RecordID < 0)
+            return b;
+        TnuvRecord* row = Common().RecordAt(b->RecordID);
+        if (!row)
+            return b;
+        while (row->OlderVersion)
+            row = row->OlderVersion;
+        return row;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+bool TnuvCustomMemTable::GetFieldData(db::TField* field, void* buffer)
+{
+    if (!cursorOpen_)
+        return false;
+    TnuvCommon::Guard g(Common());
+    TnuvRecord* record = GetActiveRecord();
+    if (!record)
+        return false;
+    TnuvFieldSlot slot = FieldSlot(field);
+    if (slot.FieldNo > Common().FieldCount())
+        return false;
+    const std::uint8_t* place = Common().GetFieldPointer(record, slot.FieldNo, slot.CalcOffset);
+    if (!place || place[0] == 0)
+        return false;
+    if (!buffer)
+        return true;
+    int index = slot.FieldNo - 1;
+    if (slot.Calculated || !Common().IsVarLength(index)) {
+        std::memcpy(buffer, place + 1, std::size_t(field->DataSize()));
+        return true;
+    }
+    if (db::IsBlobType(slot.DataType))
+        return true;
+    std::vector<std::uint8_t> scratch;
+    const std::uint8_t* value = Common().FieldValue(record, slot, scratch);
+    int size = field->DataSize();
+    std::memset(buffer, 0, std::size_t(size));
+    if (value)
+        std::memcpy(buffer, value, std::min<std::size_t>(std::size_t(size), scratch.size()));
+    return true;
+}
+
+void TnuvCustomMemTable::WriteFieldBytes(TnuvRecord* record, db::TField* field, const void* bytes)
+{
+    TnuvFieldSlot slot = FieldSlot(field);
+    std::uint8_t* place = Common().GetFieldPointer(record, slot.FieldNo, slot.CalcOffset);
+    if (!place)
+        return;
+    int index = slot.FieldNo - 1;
+    bool varLength = !slot.Calculated && Common().IsVarLength(index);
+    if (varLength) {
+        FreeValueBlock(VarSlotBlock(place));
+        SetVarSlotBlock(place, nullptr);
+        place[0] = 0;
+        if (!bytes)
+            return;
+        int size = Common().FieldStorageSize(index);
+        const auto* data = static_cast<const std::uint8_t*>(bytes);
+        if (Common().IsCompressed(index)) {
+            std::vector<std::uint8_t> packed;
+            if (OnCompressField) {
+                packed = OnCompressField(*this, index, data, size);
+                SetVarSlotBlock(place, MakeValueBlock(packed.data(), std::uint32_t(packed.size())));
+            } else {
+                const std::uint8_t* p = TnuvCommon::CompressFieldBuffer(slot.DataType, data, size);
+                SetVarSlotBlock(place, MakeValueBlock(p, std::uint32_t(size)));
+            }
+        } else {
+            SetVarSlotBlock(place, MakeValueBlock(data, std::uint32_t(size)));
+        }
+        place[0] = FieldHasValue;
+        return;
+    }
+    if (!bytes) {
+        place[0] = 0;
+        return;
+    }
+    place[0] = FieldHasValue;
+    std::memcpy(place + 1, bytes, std::size_t(field->DataSize()));
+}
+
+void TnuvCustomMemTable::SetFieldData(db::TField* field, const void* buffer)
+{
+    if (!cursorOpen_)
+        return;
+    TnuvCommon::Guard g(Common());
+    db::TDataSetState s = State();
+    if (s != db::dsEdit && s != db::dsInsert && s != db::dsSetKey && s != db::dsCalcFields && s != db::dsFilter &&
+        s != db::dsNewValue)
+        db::DatabaseError("Dataset is not in edit mode.", this);
+    TnuvRecord* record = GetActiveRecord();
+    if (!record)
+        return;
+    if (!ignoreReadOnly_ && (readOnly_ || (field->ReadOnly() && s != db::dsSetKey)))
+        db::DatabaseError("Field " + field->DisplayName() + " is read only", this);
+    // A value the field's check refuses leaves the record as it was.
+    field->Validate(buffer);
+    WriteFieldBytes(record, field, buffer);
+    if (field->FieldKind() == db::fkData && field->FieldNo() > 0)
+        Common().SetModifiedFlag(field->FieldNo() - 1, true);
+    if (s != db::dsCalcFields && s != db::dsFilter && s != db::dsNewValue)
+        DataEvent(db::deFieldChange, reinterpret_cast<std::intptr_t>(field));
+}
+
+void TnuvCustomMemTable::CalculateRowFields(TnuvRecord* row)
+{
+    if (CalcFieldsSize() == 0 && !OnCalcFields)
+        return;
+    ClearCalcFields(Buf(row));
+    GetCalcFields(Buf(row));
+}
+
+} // namespace memtable

@@ -1,0 +1,140 @@
+// A memory table handed to a stream format: saving into and loading from files
+// and streams, the rows as comma text and as one byte-array value.
+#include "memtable/TnuvCustomMemTable.h"
+
+#include "memtable/TnuvStreamFormatSteps.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
+
+#include <filesystem>
+
+namespace memtable {
+
+namespace {
+void CheckFormat(const TnuvCustomStreamFormat* format)
+{
+    if (!format)
+        throw rtl::EMemTableError("No format specified.");
+}
+
+// Runs a format's before, main and after steps; the after step runs also when
+// the main step fails, and the work streams are given back in any case.
+template <typename Before, typename Main, typename After>
+void RunSteps(TnuvCustomStreamFormat& format, rtl::TStream& stream, Before before, Main main, After after)
+{
+    format.SetWorkStreams(&stream, nullptr);
+    try {
+        before();
+        try {
+            main();
+        } catch (...) {
+            after();
+            throw;
+        }
+        after();
+    } catch (...) {
+        format.SetWorkStreams(nullptr, nullptr);
+        throw;
+    }
+    format.SetWorkStreams(nullptr, nullptr);
+}
+} // namespace
+
+void TnuvCustomMemTable::InternalSaveToStreamViaFormat(rtl::TStream& stream, TnuvCustomStreamFormat* format)
+{
+    CheckFormat(format);
+    RunSteps(*format, stream, [&] { format->BeforeSave(*this); }, [&] { format->Save(*this); },
+             [&] { format->AfterSave(*this); });
+}
+
+void TnuvCustomMemTable::InternalLoadFromStreamViaFormat(rtl::TStream& stream, TnuvCustomStreamFormat* format)
+{
+    CheckFormat(format);
+    RunSteps(*format, stream, [&] { format->BeforeLoad(*this); }, [&] { format->Load(*this); },
+             [&] { format->AfterLoad(*this); });
+}
+
+void TnuvCustomMemTable::SaveToFileViaFormat(const std::string& fileName, TnuvCustomStreamFormat* format)
+{
+    CheckActive();
+    CheckFormat(format);
+    std::error_code ec;
+    bool append = format->SaveAppends() && std::filesystem::exists(fileName, ec);
+    rtl::TFileStream file(fileName, append ? rtl::fmOpenReadWrite | rtl::fmShareDenyWrite : rtl::fmCreate);
+    if (append)
+        file.Seek(0, rtl::soEnd);
+    if (OnSave)
+        OnSave(*this, TnuvMemTableStorageType::mtstFile, &file);
+    InternalSaveToStreamViaFormat(file, format);
+}
+
+void TnuvCustomMemTable::LoadFromFileViaFormat(const std::string& fileName, TnuvCustomStreamFormat* format)
+{
+    CheckFormat(format);
+    rtl::TFileStream file(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
+    if (OnLoad)
+        OnLoad(*this, TnuvMemTableStorageType::mtstFile, &file);
+    InternalLoadFromStreamViaFormat(file, format);
+}
+
+void TnuvCustomMemTable::SaveToStreamViaFormat(rtl::TStream& stream, TnuvCustomStreamFormat* format)
+{
+    CheckActive();
+    if (OnSave)
+        OnSave(*this, TnuvMemTableStorageType::mtstStream, &stream);
+    InternalSaveToStreamViaFormat(stream, format);
+}
+
+void TnuvCustomMemTable::LoadFromStreamViaFormat(rtl::TStream& stream, TnuvCustomStreamFormat* format)
+{
+    if (OnLoad)
+        OnLoad(*this, TnuvMemTableStorageType::mtstStream, &stream);
+    InternalLoadFromStreamViaFormat(stream, format);
+}
+
+std::string TnuvCustomMemTable::CommaText()
+{
+    rtl::TStringStream stream;
+    InternalSaveToStreamViaFormat(stream, commaTextFormat_);
+    return stream.DataString();
+}
+
+void TnuvCustomMemTable::SetCommaText(const std::string& text)
+{
+    CheckFormat(commaTextFormat_);
+    EmptyTable();
+    rtl::TStringStream stream(text);
+    InternalLoadFromStreamViaFormat(stream, commaTextFormat_);
+}
+
+db::Variant TnuvCustomMemTable::AllData()
+{
+    if (!Active())
+        return db::Variant::Unassigned();
+    rtl::TMemoryStream stream;
+    InternalSaveToStreamViaFormat(stream, allDataFormat_);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(stream.Memory());
+    return db::Variant(std::vector<std::uint8_t>(bytes, bytes + stream.Size()));
+}
+
+void TnuvCustomMemTable::SetAllData(const db::Variant& value)
+{
+    if (value.IsNullOrEmpty() || !value.IsArray())
+        return;
+    CheckFormat(allDataFormat_);
+    rtl::TMemoryStream stream;
+    if (value.Type() == db::varBytes) {
+        const auto& bytes = value.Bytes();
+        stream.WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
+    } else {
+        for (int i = 0; i <= value.ArrayHighBound(); ++i) {
+            auto b = static_cast<std::uint8_t>(value.ArrayItem(i).AsInteger());
+            stream.WriteBuffer(&b, 1);
+        }
+    }
+    stream.SetPosition(0);
+    EmptyTable();
+    InternalLoadFromStreamViaFormat(stream, allDataFormat_);
+}
+
+} // namespace memtable
