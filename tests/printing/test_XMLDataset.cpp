@@ -471,3 +471,42 @@ TEST(XMLDataset, CampoCalcolato)
     EXPECT_EQ(letto.FieldByName("Ivato")->FieldKind(), db::fkCalculated);
     EXPECT_DOUBLE_EQ(letto.FieldByName("Prezzo")->AsFloat(), 100);
 }
+
+// Damaged files (cut anywhere, or one byte changed into markup) end reading
+// cleanly: no error escapes, and the data set is never left half way through a row.
+TEST(XMLDataset, FileDanneggiati)
+{
+    VectorDataSet ds;
+    ds.FieldDefs().Add("Nome", db::ftString, 20);
+    ds.FieldDefs().Add("Pezzi", db::ftInteger);
+    ds.Open();
+    for (const char* nome : {"Rossi", "Bianchi"}) {
+        ds.Append();
+        ds.FieldByName("Nome")->SetAsString(nome);
+        ds.FieldByName("Pezzi")->SetAsInteger(7);
+        ds.Post();
+    }
+    TXMLDataset xml;
+    xml.SetDataSet(&ds);
+    const std::string file = Scritto(xml);
+
+    std::vector<std::string> danneggiati;
+    for (std::size_t n = 0; n < file.size(); ++n) danneggiati.push_back(file.substr(0, n));
+    for (std::size_t n = 0; n < file.size(); n += 3)
+        for (const char c : {'"', '>', '<', ' ', '='}) {
+            std::string f = file;
+            f[n] = c;
+            danneggiati.push_back(f);
+        }
+    int completi = 0;
+    for (const auto& f : danneggiati) {
+        VectorDataSet letto;
+        TXMLDataset lettore;
+        lettore.SetDataSet(&letto);
+        bool riuscito = false;
+        ASSERT_NO_THROW(riuscito = lettore.SetText(f)) << f;
+        EXPECT_TRUE(letto.State() == db::dsBrowse || letto.State() == db::dsInactive) << f;
+        if (riuscito && letto.Active() && letto.RecordCount() == 2) ++completi;
+    }
+    EXPECT_GT(completi, 0); // damage to unread parts (say, the metadata flags) is harmless
+}
