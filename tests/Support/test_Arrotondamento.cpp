@@ -2,6 +2,7 @@
 // fixed to 9 decimals, so amounts whose binary value lies a hair below a half
 // still round up, on both signs.
 #include "Support/Arrotondamento.h"
+#include "Support/Supportstring.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,20 @@ TEST(Arrotondamento, RoundNormalDImportiDaFattura)
     for (const auto& c : casi)
         EXPECT_EQ(RoundNormalD(c.valore, c.decimali), c.atteso)
             << static_cast<double>(c.valore) << " a " << c.decimali << " decimali";
+}
+
+TEST(Arrotondamento, ImportiDigitati)
+{
+    // amounts as the user types them, read and then rounded to cents
+    const struct {
+        const char* testo;
+        long double atteso;
+    } casi[] = {
+        {"0,285", 0.29L}, {"1,005", 1.01L}, {"1,015", 1.02L}, {"8,325", 8.33L},
+        {"-8,325", -8.33L}, {"1.234,565", 1234.57L}, {"-0,004", 0.0L}, {"2,675", 2.68L},
+    };
+    for (const auto& c : casi)
+        EXPECT_EQ(RoundNormalD(TestoInFloat(c.testo), 2), c.atteso) << c.testo;
 }
 
 TEST(Arrotondamento, RoundNormalFrazioneANoveDecimali)
