@@ -32,7 +32,6 @@ class TMemoryStream;
 namespace memtable {
 
 class TnuvStreamFormatSteps;
-using TnuvCustomStreamFormat = TnuvStreamFormatSteps;
 
 class TnuvCustomMemTable : public db::TDataSet, public TnuvTableCore {
 public:
@@ -111,16 +110,23 @@ public:
     bool MasterDetailFiltering() const { return masterDetailOn_; }
     void SetMasterDetailFiltering(bool on) { masterDetailOn_ = on; }
     db::TField* AutoIncField() const { return autoIncField_; }
+    // While set, field reads and writes go to the forced active record whatever
+    // the data-set state (a format filling store records).
+    bool LoadingRecords() const { return loadingRecords_; }
+    void SetLoadingRecords(bool on) { loadingRecords_ = on; }
+    // Forget the first auto-increment field and the store's highest value.
+    void ResetAutoInc();
+    void DestroyIndexes();
 
     // Formats.
-    TnuvCustomStreamFormat* DefaultFormat() const { return defaultFormat_; }
-    void SetDefaultFormat(TnuvCustomStreamFormat* f) { defaultFormat_ = f; }
-    TnuvCustomStreamFormat* CommaTextFormat() const { return commaTextFormat_; }
-    void SetCommaTextFormat(TnuvCustomStreamFormat* f) { commaTextFormat_ = f; }
-    TnuvCustomStreamFormat* AllDataFormat() const { return allDataFormat_; }
-    void SetAllDataFormat(TnuvCustomStreamFormat* f) { allDataFormat_ = f; }
-    TnuvCustomStreamFormat* PersistentFormat() const { return persistentFormat_; }
-    void SetPersistentFormat(TnuvCustomStreamFormat* f) { persistentFormat_ = f; }
+    TnuvStreamFormatSteps* DefaultFormat() const { return defaultFormat_; }
+    void SetDefaultFormat(TnuvStreamFormatSteps* f) { defaultFormat_ = f; }
+    TnuvStreamFormatSteps* CommaTextFormat() const { return commaTextFormat_; }
+    void SetCommaTextFormat(TnuvStreamFormatSteps* f) { commaTextFormat_ = f; }
+    TnuvStreamFormatSteps* AllDataFormat() const { return allDataFormat_; }
+    void SetAllDataFormat(TnuvStreamFormatSteps* f) { allDataFormat_ = f; }
+    TnuvStreamFormatSteps* PersistentFormat() const { return persistentFormat_; }
+    void SetPersistentFormat(TnuvStreamFormatSteps* f) { persistentFormat_ = f; }
     bool Persistent() const { return persistent_; }
     void SetPersistent(bool on) { persistent_ = on; }
     const std::string& PersistentFile() const { return persistentFile_; }
@@ -178,6 +184,7 @@ public:
     void SetRange(const db::Variant& startValues, const db::Variant& endValues);
     void CancelRange();
     bool RangeActive() const { return rangeActive_; }
+    void SetRangeActive(bool on) { rangeActive_ = on && keyBuffers_[1] && keyBuffers_[2]; }
 
     // Field lists: "Name[:DCPNL];Name..." over a data set's fields.
     void BuildFieldList(TnuvFieldList& list, const std::string& text) override;
@@ -229,22 +236,25 @@ public:
     static TnuvMemTableCompareOptions IndexOptions2CompareOptions(db::TIndexOptions options);
 
     // ---- saving and loading through a format --------------------------------------
-    void SaveToFileViaFormat(const std::string& fileName, TnuvCustomStreamFormat* format);
-    void LoadFromFileViaFormat(const std::string& fileName, TnuvCustomStreamFormat* format);
-    void SaveToStreamViaFormat(rtl::TStream& stream, TnuvCustomStreamFormat* format);
-    void LoadFromStreamViaFormat(rtl::TStream& stream, TnuvCustomStreamFormat* format);
+    void SaveToFileViaFormat(const std::string& fileName, TnuvStreamFormatSteps* format);
+    void LoadFromFileViaFormat(const std::string& fileName, TnuvStreamFormatSteps* format);
+    void SaveToStreamViaFormat(rtl::TStream& stream, TnuvStreamFormatSteps* format);
+    void LoadFromStreamViaFormat(rtl::TStream& stream, TnuvStreamFormatSteps* format);
     void SaveToFile(const std::string& fileName) { SaveToFileViaFormat(fileName, defaultFormat_); }
     void LoadFromFile(const std::string& fileName) { LoadFromFileViaFormat(fileName, defaultFormat_); }
     void SaveToStream(rtl::TStream& stream) { SaveToStreamViaFormat(stream, defaultFormat_); }
     void LoadFromStream(rtl::TStream& stream) { LoadFromStreamViaFormat(stream, defaultFormat_); }
-    virtual void InternalSaveToStreamViaFormat(rtl::TStream& stream, TnuvCustomStreamFormat* format);
-    virtual void InternalLoadFromStreamViaFormat(rtl::TStream& stream, TnuvCustomStreamFormat* format);
+    virtual void InternalSaveToStreamViaFormat(rtl::TStream& stream, TnuvStreamFormatSteps* format);
+    virtual void InternalLoadFromStreamViaFormat(rtl::TStream& stream, TnuvStreamFormatSteps* format);
     std::string CommaText();
     void SetCommaText(const std::string& text);
     db::Variant AllData();
     void SetAllData(const db::Variant& value);
 
     // ---- events ----------------------------------------------------------------
+    // Per row and per field while rows are copied or streamed.
+    std::function<void(TnuvCustomMemTable&, bool& accept)> OnLoadRecord, OnSaveRecord;
+    std::function<void(TnuvCustomMemTable&, int fieldNo, db::TField&)> OnLoadField, OnSaveField;
     std::function<void(TnuvCustomMemTable&, TnuvMemTableStorageType, rtl::TStream*)> OnSave, OnLoad;
     // (table, uncompressed or compressed stream in, stream out)
     std::function<void(TnuvCustomMemTable&, rtl::TStream&, rtl::TStream&)> OnCompressBlobStream;
@@ -326,7 +336,6 @@ private:
     void CopyRowToBuffer(int position, TnuvRecord* buffer);
     void StayOnRow(TnuvRecord* row);
     void CheckStructureChange();
-    void ResetAutoInc();
     void DrawAutoIncValue();
     void WriteFieldBytes(TnuvRecord* record, db::TField* field, const void* bytes);
     void MakeKeyRecord(TnuvRecord*& record, bool clear);
@@ -363,7 +372,7 @@ private:
     bool beforeCloseDone_ = false;
     bool persistentSaved_ = false;
     bool inAfterOpen_ = false;
-    bool populating_ = false;
+    bool loadingRecords_ = false;
     int insertPosition_ = -1;
     int loadLimit_ = -1, saveLimit_ = -1, loadCount_ = -1, saveCount_ = -1;
     std::string version_ = "3.01";
@@ -380,10 +389,10 @@ private:
     std::unique_ptr<db::TDataLink> masterLink_;
     std::string masterFieldNames_, detailFieldNames_;
     std::string indexName_, indexFieldNames_;
-    TnuvCustomStreamFormat* defaultFormat_ = nullptr;
-    TnuvCustomStreamFormat* commaTextFormat_ = nullptr;
-    TnuvCustomStreamFormat* allDataFormat_ = nullptr;
-    TnuvCustomStreamFormat* persistentFormat_ = nullptr;
+    TnuvStreamFormatSteps* defaultFormat_ = nullptr;
+    TnuvStreamFormatSteps* commaTextFormat_ = nullptr;
+    TnuvStreamFormatSteps* allDataFormat_ = nullptr;
+    TnuvStreamFormatSteps* persistentFormat_ = nullptr;
     bool persistent_ = false, persistentBackup_ = false;
     std::string persistentFile_, persistentBackupExt_;
 };

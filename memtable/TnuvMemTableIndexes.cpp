@@ -32,6 +32,12 @@ void TnuvCustomMemTable::CreateIndexes()
     }
 }
 
+void TnuvCustomMemTable::DestroyIndexes()
+{
+    GetIndexes().Clear();
+    currentIndex_ = GetIndexes().RowOrder();
+}
+
 void TnuvCustomMemTable::UpdateIndexes()
 {
     TnuvIndexes& indexes = GetIndexes();

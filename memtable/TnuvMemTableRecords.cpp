@@ -457,7 +457,7 @@ void TnuvCustomMemTable::SetFieldData(db::TField* field, const void* buffer)
         return;
     TnuvCommon::Guard g(Common());
     db::TDataSetState s = State();
-    if (s != db::dsEdit && s != db::dsInsert && s != db::dsSetKey && s != db::dsCalcFields && s != db::dsFilter &&
+    if (!loadingRecords_ && s != db::dsEdit && s != db::dsInsert && s != db::dsSetKey && s != db::dsCalcFields && s != db::dsFilter &&
         s != db::dsNewValue)
         db::DatabaseError("Dataset is not in edit mode.", this);
     TnuvRecord* record = GetActiveRecord();
@@ -470,7 +470,7 @@ void TnuvCustomMemTable::SetFieldData(db::TField* field, const void* buffer)
     WriteFieldBytes(record, field, buffer);
     if (field->FieldKind() == db::fkData && field->FieldNo() > 0)
         Common().SetModifiedFlag(field->FieldNo() - 1, true);
-    if (s != db::dsCalcFields && s != db::dsFilter && s != db::dsNewValue)
+    if (!loadingRecords_ && s != db::dsCalcFields && s != db::dsFilter && s != db::dsNewValue)
         DataEvent(db::deFieldChange, reinterpret_cast<std::intptr_t>(field));
 }
 

@@ -11,50 +11,26 @@
 namespace memtable {
 
 namespace {
-void CheckFormat(const TnuvCustomStreamFormat* format)
+void CheckFormat(const TnuvStreamFormatSteps* format)
 {
     if (!format)
         throw rtl::EMemTableError("No format specified.");
 }
-
-// Runs a format's before, main and after steps; the after step runs also when
-// the main step fails, and the work streams are given back in any case.
-template <typename Before, typename Main, typename After>
-void RunSteps(TnuvCustomStreamFormat& format, rtl::TStream& stream, Before before, Main main, After after)
-{
-    format.SetWorkStreams(&stream, nullptr);
-    try {
-        before();
-        try {
-            main();
-        } catch (...) {
-            after();
-            throw;
-        }
-        after();
-    } catch (...) {
-        format.SetWorkStreams(nullptr, nullptr);
-        throw;
-    }
-    format.SetWorkStreams(nullptr, nullptr);
-}
 } // namespace
 
-void TnuvCustomMemTable::InternalSaveToStreamViaFormat(rtl::TStream& stream, TnuvCustomStreamFormat* format)
+void TnuvCustomMemTable::InternalSaveToStreamViaFormat(rtl::TStream& stream, TnuvStreamFormatSteps* format)
 {
     CheckFormat(format);
-    RunSteps(*format, stream, [&] { format->BeforeSave(*this); }, [&] { format->Save(*this); },
-             [&] { format->AfterSave(*this); });
+    format->SaveTable(*this, stream);
 }
 
-void TnuvCustomMemTable::InternalLoadFromStreamViaFormat(rtl::TStream& stream, TnuvCustomStreamFormat* format)
+void TnuvCustomMemTable::InternalLoadFromStreamViaFormat(rtl::TStream& stream, TnuvStreamFormatSteps* format)
 {
     CheckFormat(format);
-    RunSteps(*format, stream, [&] { format->BeforeLoad(*this); }, [&] { format->Load(*this); },
-             [&] { format->AfterLoad(*this); });
+    format->LoadTable(*this, stream);
 }
 
-void TnuvCustomMemTable::SaveToFileViaFormat(const std::string& fileName, TnuvCustomStreamFormat* format)
+void TnuvCustomMemTable::SaveToFileViaFormat(const std::string& fileName, TnuvStreamFormatSteps* format)
 {
     CheckActive();
     CheckFormat(format);
@@ -68,7 +44,7 @@ void TnuvCustomMemTable::SaveToFileViaFormat(const std::string& fileName, TnuvCu
     InternalSaveToStreamViaFormat(file, format);
 }
 
-void TnuvCustomMemTable::LoadFromFileViaFormat(const std::string& fileName, TnuvCustomStreamFormat* format)
+void TnuvCustomMemTable::LoadFromFileViaFormat(const std::string& fileName, TnuvStreamFormatSteps* format)
 {
     CheckFormat(format);
     rtl::TFileStream file(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
@@ -77,7 +53,7 @@ void TnuvCustomMemTable::LoadFromFileViaFormat(const std::string& fileName, Tnuv
     InternalLoadFromStreamViaFormat(file, format);
 }
 
-void TnuvCustomMemTable::SaveToStreamViaFormat(rtl::TStream& stream, TnuvCustomStreamFormat* format)
+void TnuvCustomMemTable::SaveToStreamViaFormat(rtl::TStream& stream, TnuvStreamFormatSteps* format)
 {
     CheckActive();
     if (OnSave)
@@ -85,7 +61,7 @@ void TnuvCustomMemTable::SaveToStreamViaFormat(rtl::TStream& stream, TnuvCustomS
     InternalSaveToStreamViaFormat(stream, format);
 }
 
-void TnuvCustomMemTable::LoadFromStreamViaFormat(rtl::TStream& stream, TnuvCustomStreamFormat* format)
+void TnuvCustomMemTable::LoadFromStreamViaFormat(rtl::TStream& stream, TnuvStreamFormatSteps* format)
 {
     if (OnLoad)
         OnLoad(*this, TnuvMemTableStorageType::mtstStream, &stream);

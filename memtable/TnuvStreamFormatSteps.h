@@ -1,7 +1,7 @@
-// What a memory table needs from a stream format to save itself into a stream
-// or load itself from one: the work streams for the duration, and the before,
-// main and after steps of a save and of a load. The stream formats (binary
-// table file, CSV) derive from this through TnuvCustomStreamFormat.
+// What a memory table needs from a stream format: run a whole save of the table
+// into a stream (the format's before, save and after steps) or a whole load
+// from one, and say whether a save to an existing file goes to its end. The
+// stream format framework (formats/TnuvCustomStreamFormat) implements it.
 #pragma once
 
 namespace rtl {
@@ -16,17 +16,11 @@ class TnuvStreamFormatSteps {
 public:
     virtual ~TnuvStreamFormatSteps() = default;
 
-    // The stream the steps read or write (and a second one, or none).
-    virtual void SetWorkStreams(rtl::TStream* stream, rtl::TStream* second) = 0;
-    // True when a save to an existing file is to be added to its end.
+    // True when the format's append flags ask a file save to add to the file's end.
     virtual bool SaveAppends() const = 0;
-
-    virtual void BeforeSave(TnuvCustomMemTable& table) = 0;
-    virtual void Save(TnuvCustomMemTable& table) = 0;
-    virtual void AfterSave(TnuvCustomMemTable& table) = 0;
-    virtual void BeforeLoad(TnuvCustomMemTable& table) = 0;
-    virtual void Load(TnuvCustomMemTable& table) = 0;
-    virtual void AfterLoad(TnuvCustomMemTable& table) = 0;
+    // The after step runs also when the save or load step fails; the error goes on.
+    virtual void SaveTable(TnuvCustomMemTable& table, rtl::TStream& stream) = 0;
+    virtual void LoadTable(TnuvCustomMemTable& table, rtl::TStream& stream) = 0;
 };
 
 } // namespace memtable
