@@ -61,6 +61,7 @@ void BM_QTextDocumentPdf(benchmark::State& state)
     auto text = [](const report::TrpValue& v) { return QString::fromStdString(v.text); };
     for (auto _ : state) {
         QTextDocument doc;
+        doc.setPageSize(QPageSize(QPageSize::A4).size(QPageSize::Point));
         QTextCursor cursor(&doc);
         const auto& company = invoice.data.company.rows[0];
         const auto& customer = invoice.data.header.rows[0];

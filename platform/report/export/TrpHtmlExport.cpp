@@ -8,8 +8,6 @@
 
 #include "platform/rtl/AtomicSave.h"
 
-#include <QBuffer>
-#include <QImage>
 
 #include <cstdio>
 
@@ -47,13 +45,9 @@ std::string WithBreaks(const std::string& text)
 
 std::string PngDataUri(const std::string& bytes)
 {
-    QImage image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))) return {};
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return "data:image/png;base64," + png.toBase64().toStdString();
+    const QImage image = DecodePicture(bytes);
+    if (image.isNull()) return {};
+    return "data:image/png;base64," + EncodePng(image).toBase64().toStdString();
 }
 
 class HtmlFilter : public TrpExportFilter {

@@ -10,8 +10,6 @@
 
 #include "platform/rtl/AtomicSave.h"
 
-#include <QBuffer>
-#include <QImage>
 
 #include <cmath>
 #include <map>
@@ -84,14 +82,9 @@ private:
                     if (o.Font.Underline) out += "\\ul";
                     out += " " + EscapeRtf(o.Text) + "\\par}\n";
                 } else if (o.kind == TrpPreparedObject::Kind::Picture && opt.ExportPictures && o.Picture) {
-                    QImage image;
-                    if (!image.loadFromData(reinterpret_cast<const uchar*>(o.Picture->data()),
-                                            static_cast<int>(o.Picture->size())))
-                        continue;
-                    QByteArray png;
-                    QBuffer buffer(&png);
-                    buffer.open(QIODevice::WriteOnly);
-                    image.save(&buffer, "PNG");
+                    const QImage image = DecodePicture(*o.Picture);
+                    if (image.isNull()) continue;
+                    const QByteArray png = EncodePng(image);
                     out += "{" + frame + "{\\pict\\pngblip\\picw" + N(image.width()) + "\\pich" + N(image.height()) +
                            "\\picwgoal" + N(Twips(o.Width * opt.ScaleX)) + "\\pichgoal" + N(Twips(o.Height * opt.ScaleY)) +
                            "\n" + png.toHex().toStdString() + "}\\par}\n";

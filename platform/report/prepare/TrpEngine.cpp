@@ -341,6 +341,17 @@ private:
         if (v.Frame.Sides & frBottom) line(l, b, r, b);
     }
 
+    // The background of a memo or picture, drawn before it.
+    static void AddFill(const TrpPreparedObject& o, double height, TColor color, std::vector<TrpPreparedObject>& out)
+    {
+        if (color == clNone) return;
+        TrpPreparedObject fill = o;
+        fill.kind = TrpPreparedObject::Kind::Rect;
+        fill.Height = height;
+        fill.FillColor = color;
+        out.push_back(std::move(fill));
+    }
+
     std::shared_ptr<const std::string> PictureOf(const TrpView& v)
     {
         auto& p = pictures_[&v];
@@ -376,13 +387,7 @@ private:
             case TrpViewKind::RichText: {
                 const Pending& p = texts[next++];
                 if (v.Stretched) height = std::max(v.Height, r.height - v.Top);
-                if (v.FillColor != clNone) {
-                    TrpPreparedObject fill = o;
-                    fill.kind = TrpPreparedObject::Kind::Rect;
-                    fill.Height = height;
-                    fill.FillColor = v.FillColor;
-                    r.objects.push_back(fill);
-                }
+                AddFill(o, height, v.FillColor, r.objects);
                 o.kind = TrpPreparedObject::Kind::Text;
                 o.Height = height;
                 o.Text = p.text;
@@ -416,13 +421,7 @@ private:
                 break;
             }
             case TrpViewKind::Picture:
-                if (v.FillColor != clNone) {
-                    TrpPreparedObject fill = o;
-                    fill.kind = TrpPreparedObject::Kind::Rect;
-                    fill.Height = height;
-                    fill.FillColor = v.FillColor;
-                    r.objects.push_back(fill);
-                }
+                AddFill(o, height, v.FillColor, r.objects);
                 if (!v.Picture.empty()) {
                     o.kind = TrpPreparedObject::Kind::Picture;
                     o.Height = height;

@@ -1,6 +1,7 @@
 // Draws display lists with QPainter.
 #include "platform/report/render/TrpRenderer.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QPageSize>
 #include <QPaintDevice>
@@ -117,10 +118,8 @@ void DrawPage(const TrpPreparedPage& page, QPainter& painter, const QRectF& targ
             break;
         case TrpPreparedObject::Kind::Picture: {
             if (!options.Pictures || !o.Picture) break;
-            QImage image;
-            if (!image.loadFromData(reinterpret_cast<const uchar*>(o.Picture->data()),
-                                    static_cast<int>(o.Picture->size())))
-                break;
+            const QImage image = DecodePicture(*o.Picture);
+            if (image.isNull()) break;
             QRectF place = rect;
             if (o.KeepAspect && image.width() > 0 && image.height() > 0) {
                 const QSizeF fitted = QSizeF(image.size()).scaled(rect.size(), Qt::KeepAspectRatio);
@@ -132,6 +131,22 @@ void DrawPage(const TrpPreparedPage& page, QPainter& painter, const QRectF& targ
         }
     }
     painter.restore();
+}
+
+QImage DecodePicture(const std::string& bytes)
+{
+    QImage image;
+    image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+    return image;
+}
+
+QByteArray EncodePng(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
 }
 
 QPageLayout SheetLayout(const TrpPreparedPage& page)

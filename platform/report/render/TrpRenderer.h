@@ -30,6 +30,11 @@ void DrawPage(const TrpPreparedPage& page, QPainter& painter, const QRectF& targ
 // The page as an RGB image: `scale` 1 gives one pixel per page pixel (96 dpi).
 QImage RenderPageImage(const TrpPreparedPage& page, double scale = 1.0);
 
+// A picture object's image (null when its bytes are no image), and an image
+// as PNG file bytes, for the filters that embed pictures.
+QImage DecodePicture(const std::string& bytes);
+QByteArray EncodePng(const QImage& image);
+
 // The sheet of a prepared page for QPdfWriter and QPrinter: its size in points
 // (96 page pixels = 72 points; a standard size within a point is taken as
 // such), its orientation, no margins.
