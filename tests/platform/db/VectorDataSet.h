@@ -153,7 +153,7 @@ protected:
     int GetRecNo() override
     {
         db::TRecordBuffer b = ActiveBuffer();
-        if (!b || State() != db::dsBrowse) return -1;
+        if (!b || State() == db::dsInsert) return -1;
         int recNo = 0;
         for (int i = 0; i <= Pos(b); ++i) recNo += Accepts(i) ? 1 : 0;
         return recNo;
