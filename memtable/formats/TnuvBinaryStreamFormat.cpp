@@ -1,0 +1,529 @@
+// Writing and reading the table file. Values go through the table's fields with
+// the row being written or read as the table's forced active record; text and
+// bytes move in their stored form (Windows-1252), so a file saved, loaded and
+// saved again is the same bytes.
+#include "memtable/formats/TnuvBinaryStreamFormat.h"
+
+#include "memtable/TnuvCommon.h"
+#include "memtable/TnuvIndex.h"
+#include "memtable/TnuvTableCore.h"
+
+#include "platform/db/BlobField.h"
+#include "platform/db/DataSet.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/Streams.h"
+
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <vector>
+
+namespace memtable {
+
+namespace {
+
+constexpr const char* kKindNames[] = {"Data", "Calculated", "Lookup", "InternalCalc", "Aggregate"};
+
+db::TFieldKind KindFromName(const std::string& name)
+{
+    for (int k = 0; k < 4; ++k)
+        if (name == kKindNames[k])
+            return db::TFieldKind(k);
+    // "Aggregate" has no kind of its own here: such a field is kept as data.
+    return db::fkData;
+}
+
+// The rows a save walks: the current index's references or the store's slots.
+const std::vector<TnuvRecord*>& SaveRows(TnuvFormatTable& table, bool usingIndex)
+{
+    if (usingIndex && table.Core().CurrentIndex())
+        return table.Core().CurrentIndex()->References();
+    return table.Core().Common().Records();
+}
+
+void FreeRowWithVersions(TnuvCommon& store, TnuvRecord* row)
+{
+    while (row) {
+        TnuvRecord* older = row->OlderVersion;
+        store._InternalFreeRecord(row, true, false);
+        row = older;
+    }
+}
+
+} // namespace
+
+db::TFieldType FieldTypeFromName(const std::string& name)
+{
+    for (int t = int(db::ftString); t <= int(db::ftTypedBinary); ++t)
+        if (name == db::FieldTypeName(db::TFieldType(t)))
+            return db::TFieldType(t);
+    return db::ftUnknown;
+}
+
+const char* FieldKindName(db::TFieldKind kind)
+{
+    const int k = int(kind);
+    return k >= 0 && k < 5 ? kKindNames[k] : kKindNames[0];
+}
+
+TnuvCustomBinaryStreamFormat::TnuvCustomBinaryStreamFormat() = default;
+TnuvCustomBinaryStreamFormat::~TnuvCustomBinaryStreamFormat() = default;
+
+void TnuvCustomBinaryStreamFormat::SetBuffSize(int size) { bufferSize_ = size < 16384 ? 16384 : size; }
+
+// ---- Save ----
+
+void TnuvCustomBinaryStreamFormat::BeforeSave(TnuvFormatTable& table)
+{
+    TnuvCustomStreamFormat::BeforeSave(table);
+    writer_ = std::make_unique<rtl::TWriter>(WorkStream(), bufferSize_);
+    writer_->WriteSignature();
+    writer_->WriteInteger(NuvBinaryFileVersion);
+}
+
+void TnuvCustomBinaryStreamFormat::SaveDef(TnuvFormatTable& table)
+{
+    db::TDataSet& ds = table.DataSet();
+    rtl::TWriter& w = *writer_;
+    w.WriteListBegin();
+    if (sfDef.Contains(sfSaveDef)) {
+        for (int i = 0; i < ds.Fields().Count(); ++i) {
+            if (SavePosition(i) < 0)
+                continue;
+            const db::TField& f = *ds.Fields()[i];
+            w.WriteString(f.FieldName());
+            w.WriteString(db::FieldTypeName(f.DataType()));
+            w.WriteInteger(f.Size());
+            w.WriteString(f.DisplayName());
+            w.WriteString(f.EditMask());
+            w.WriteInteger(f.DisplayWidth());
+            w.WriteBoolean(f.Required());
+            w.WriteBoolean(f.ReadOnly());
+            w.WriteString(sfFieldKind.Contains(sfSaveFieldKind) ? FieldKindName(f.FieldKind()) : "Data");
+            w.WriteString("");
+        }
+    }
+    w.WriteListEnd();
+    w.WriteListBegin();
+    if (sfIndexDef.Contains(sfSaveIndexDef)) {
+        const db::TIndexDefs& defs = ds.IndexDefs();
+        for (int i = 0; i < defs.Count(); ++i) {
+            w.WriteString(defs[i].Name);
+            w.WriteString(defs[i].Fields);
+            w.WriteString(defs[i].Name);
+            w.WriteBoolean(defs[i].Options.Contains(db::ixDescending));
+            w.WriteBoolean(defs[i].Options.Contains(db::ixCaseInsensitive));
+            w.WriteBoolean(false);
+            w.WriteBoolean(defs[i].Options.Contains(db::ixUnique));
+        }
+    }
+    w.WriteListEnd();
+}
+
+void TnuvCustomBinaryStreamFormat::SaveData(TnuvFormatTable& table)
+{
+    TnuvTableCore& core = table.Core();
+    int saveCount = 0;
+    table.SetSaveCount(0);
+    table.SetSavedCompletely(true);
+    writer_->WriteListBegin();
+    const std::vector<TnuvRecord*>& rows = SaveRows(table, sfUsingIndex.Contains(sfSaveUsingIndex));
+    const int count = int(rows.size());
+    for (int i = 0; i < count; ++i) {
+        if (table.SaveLimit() > 0 && saveCount >= table.SaveLimit()) {
+            table.SetSavedCompletely(false);
+            break;
+        }
+        if (i % 100 == 0)
+            core.Progress(int(double(i) / count * 100), TnuvProgressCode::mtpcSave);
+        TnuvRecord* row = rows[std::size_t(i)];
+        if (!row)
+            continue;
+        core.SetForcedActiveRecord(row);
+        core.CalculateRowFields(row);
+        if (!core.FilterRecord(row, false) || !table.DoSaveRecord())
+            continue;
+        if (!sfData.Contains(sfSaveData) && row->UpdateStatus == db::usUnmodified)
+            continue;
+        if (!sfDontFilterDeltas.Contains(sfSaveDontFilterDeltas) && row->UpdateStatus == db::usDeleted) {
+            // A row inserted and deleted since the last check point never existed
+            // for the reader. A deleted row without older versions is written.
+            const TnuvRecord* oldest = row;
+            while (oldest->OlderVersion)
+                oldest = oldest->OlderVersion;
+            if (oldest != row && oldest->UpdateStatus == db::usInserted)
+                continue;
+        }
+        writer_->WriteListBegin();
+        WriteVersion(table, row, true);
+        if (sfDeltas.Contains(sfSaveDeltas)) {
+            for (TnuvRecord* older = row->OlderVersion; older; older = older->OlderVersion) {
+                core.SetForcedActiveRecord(older);
+                WriteVersion(table, older, false);
+            }
+        }
+        writer_->WriteListEnd();
+        table.SetSaveCount(++saveCount);
+    }
+    core.SetForcedActiveRecord(nullptr);
+    writer_->WriteListEnd();
+}
+
+void TnuvCustomBinaryStreamFormat::WriteVersion(TnuvFormatTable& table, TnuvRecord* record, bool newest)
+{
+    writer_->WriteValue(rtl::TValueType::vaInt8);
+    const auto status = std::uint8_t(record->UpdateStatus);
+    writer_->Write(&status, 1);
+    const db::TFields& fields = table.DataSet().Fields();
+    for (int i = 0; i < fields.Count(); ++i) {
+        if (SavePosition(i) < 0)
+            continue;
+        db::TField& f = *fields[i];
+        if (newest)
+            table.DoSaveField(i, f);
+        const bool isNull = f.IsNull();
+        writer_->WriteBoolean(isNull);
+        if (!isNull)
+            WriteValue(f);
+    }
+}
+
+void TnuvCustomBinaryStreamFormat::WriteValue(db::TField& f)
+{
+    using enum db::TFieldType;
+    switch (f.DataType()) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc:
+        writer_->WriteInteger(f.AsInteger());
+        break;
+    case ftBoolean:
+        writer_->WriteBoolean(f.AsBoolean());
+        break;
+    case ftFloat: case ftDate: case ftTime: case ftDateTime:
+        writer_->WriteFloat(f.AsFloat());
+        break;
+    case ftCurrency: case ftBCD:
+        writer_->WriteFloat(double(f.AsCurrency()));
+        break;
+    case ftString: {
+        std::vector<char> stored(std::size_t(f.DataSize()) + 1, '\0');
+        f.GetData(stored.data());
+        writer_->WriteString(std::string(stored.data()));
+        break;
+    }
+    case ftBytes: {
+        std::string bytes(std::size_t(f.DataSize()), '\0');
+        f.GetData(bytes.data());
+        writer_->WriteString(bytes);
+        break;
+    }
+    case ftVarBytes: {
+        std::vector<std::uint8_t> stored(std::size_t(f.DataSize()), 0);
+        f.GetData(stored.data());
+        const std::size_t n = std::min<std::size_t>(std::size_t(stored[0] | (stored[1] << 8)), stored.size() - 2);
+        writer_->WriteString(std::string(reinterpret_cast<const char*>(stored.data()) + 2, n));
+        break;
+    }
+    default: {
+        const auto bytes = static_cast<db::TBlobField&>(f).AsBytes();
+        writer_->WriteString(std::string(bytes.begin(), bytes.end()));
+        break;
+    }
+    }
+}
+
+void TnuvCustomBinaryStreamFormat::AfterSave(TnuvFormatTable& table)
+{
+    std::exception_ptr failure;
+    try {
+        if (writer_)
+            writer_->FlushBuffer();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    writer_.reset();
+    table.Core().SetForcedActiveRecord(nullptr);
+    TnuvCustomStreamFormat::AfterSave(table);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// ---- Load ----
+
+void TnuvCustomBinaryStreamFormat::BeforeLoad(TnuvFormatTable& table)
+{
+    TnuvCustomStreamFormat::BeforeLoad(table);
+    streamSize_ = WorkStream().Size();
+    rowCounter_ = 0;
+    reader_ = std::make_unique<rtl::TReader>(WorkStream(), bufferSize_);
+    reader_->ReadSignature();
+    indexDefsRead_ = false;
+    fileVersion_ = reader_->NextValue() == rtl::TValueType::vaList ? 100 : reader_->ReadInteger();
+}
+
+void TnuvCustomBinaryStreamFormat::LoadDef(TnuvFormatTable& table)
+{
+    db::TDataSet& ds = table.DataSet();
+    rtl::TReader& r = *reader_;
+    const bool applying = sfDef.Contains(sfLoadDef);
+    int read = 0;
+    struct Finish {
+        TnuvCustomBinaryStreamFormat& f;
+        db::TDataSet& ds;
+        const int& read;
+        bool applying;
+        ~Finish()
+        {
+            try {
+                if (read > 0 && !ds.Active())
+                    ds.Open();
+            } catch (...) {
+                // The load's own error, if any, is the one the caller sees.
+            }
+            if (!applying)
+                f.indexDefsRead_ = false;
+        }
+    } finish{*this, ds, read, applying};
+
+    r.ReadListBegin();
+    while (!r.EndOfList()) {
+        if (read == 0 && applying)
+            table.DeleteTable();
+        const std::string name = r.ReadString();
+        const std::string typeName = r.ReadString();
+        const int size = r.ReadInteger();
+        const std::string label = r.ReadString();
+        const std::string editMask = r.ReadString();
+        const int displayWidth = r.ReadInteger();
+        const bool required = r.ReadBoolean();
+        const bool readOnly = r.ReadBoolean();
+        const std::string kindName = fileVersion_ >= 250 ? r.ReadString() : "Data";
+        if (fileVersion_ >= 251)
+            (void)r.ReadString();
+        const db::TFieldType type = FieldTypeFromName(typeName);
+        if (type == db::ftUnknown)
+            throw rtl::EMemTableError("Unknown field type (" + typeName + ")");
+        if (++read > NUV_MAX_FIELDS)
+            throw rtl::EMemTableError("Too many fielddefs. Please raise NUV_MAX_FIELDS value.");
+        if (applying) {
+            db::TFieldDef& def = ds.FieldDefs().Add(name, type, size & 0xFFFF, required);
+            db::TField* field = def.CreateField(ds);
+            field->SetFieldKind(KindFromName(kindName));
+            field->SetDisplayLabel(label);
+            field->SetEditMask(editMask);
+            field->SetReadOnly(readOnly);
+            field->SetDisplayWidth(displayWidth);
+        }
+    }
+    r.ReadListEnd();
+
+    if (fileVersion_ >= 200) {
+        r.ReadListBegin();
+        bool first = true;
+        while (!r.EndOfList()) {
+            if (first && applying) {
+                table.DestroyIndexes();
+                ds.IndexDefs().Clear();
+                indexDefsRead_ = true;
+            }
+            first = false;
+            const std::string name = r.ReadString();
+            const std::string fields = r.ReadString();
+            (void)r.ReadString();
+            const bool descending = r.ReadBoolean();
+            const bool caseInsensitive = r.ReadBoolean();
+            (void)r.ReadBoolean();
+            const bool unique = r.ReadBoolean();
+            if (applying) {
+                db::TIndexOptions options;
+                if (descending)
+                    options.Include(db::ixDescending);
+                if (caseInsensitive)
+                    options.Include(db::ixCaseInsensitive);
+                if (unique)
+                    options.Include(db::ixUnique);
+                ds.IndexDefs().Add(name, fields, options);
+            }
+        }
+        r.ReadListEnd();
+    }
+}
+
+void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
+{
+    TnuvTableCore& core = table.Core();
+    TnuvCommon& store = core.Common();
+    rtl::TReader& r = *reader_;
+    struct Finish {
+        TnuvFormatTable& table;
+        ~Finish()
+        {
+            table.SetLoadingRecords(false);
+            table.Core().SetForcedActiveRecord(nullptr);
+        }
+    } finish{table};
+    table.SetLoadingRecords(true);
+    table.ResetAutoInc();
+
+    if (store.DataSize() > 0) {
+        const std::int64_t estimate = streamSize_ / store.DataSize();
+        const std::int64_t capacity = store.RecordCount() + estimate / 50 + estimate;
+        if (capacity > 0 && capacity < (std::int64_t(1) << 31))
+            store.SetCapacity(int(capacity));
+    }
+
+    int loadCount = 0;
+    table.SetLoadCount(0);
+    table.SetLoadedCompletely(true);
+    r.ReadListBegin();
+    bool stoppedAtLimit = false;
+    while (!r.EndOfList()) {
+        rowCounter_ = (rowCounter_ + 1) % 100;
+        if (rowCounter_ == 0 && streamSize_ > 0)
+            core.Progress(int(double(r.Position()) / double(streamSize_) * 100), TnuvProgressCode::mtpcLoad);
+        if (table.LoadLimit() > 0 && loadCount >= table.LoadLimit()) {
+            table.SetLoadedCompletely(false);
+            stoppedAtLimit = true;
+            break;
+        }
+        // The row and its older versions belong to this step until the store takes them.
+        struct RowHolder {
+            TnuvCommon& store;
+            TnuvRecord* row;
+            ~RowHolder() { FreeRowWithVersions(store, row); }
+        } holder{store, store._InternalAllocRecord()};
+        TnuvRecord* newest = holder.row;
+        core.SetForcedActiveRecord(newest);
+        if (fileVersion_ >= 230)
+            r.ReadListBegin();
+        ReadVersion(table, newest, true);
+        if (fileVersion_ >= 230) {
+            TnuvRecord* last = newest;
+            while (!r.EndOfList()) {
+                TnuvRecord* older = store._InternalAllocRecord();
+                last->OlderVersion = older;
+                last = older;
+                core.SetForcedActiveRecord(older);
+                ReadVersion(table, older, false);
+            }
+            r.ReadListEnd();
+        }
+        core.SetForcedActiveRecord(newest);
+        if (!table.DoLoadRecord())
+            continue;
+        const db::TUpdateStatus status = newest->UpdateStatus;
+        holder.row = nullptr;
+        store._InternalAppendRecord(newest);
+        newest->UpdateStatus = status;
+        if (status == db::usDeleted)
+            store.SetDeletedRecordsCount(store.GetDeletedRecordsCount() + 1);
+        table.SetLoadCount(++loadCount);
+    }
+    if (!stoppedAtLimit)
+        r.ReadListEnd();
+}
+
+void TnuvCustomBinaryStreamFormat::ReadVersion(TnuvFormatTable& table, TnuvRecord* record, bool newest)
+{
+    rtl::TReader& r = *reader_;
+    if (fileVersion_ >= 230) {
+        const int status = r.ReadInteger();
+        if (status < 0 || status > int(db::usDeleted))
+            throw rtl::EReadError("Invalid property value");
+        record->UpdateStatus = db::TUpdateStatus(status);
+    } else {
+        record->UpdateStatus = db::usUnmodified;
+    }
+    const db::TFields& fields = table.DataSet().Fields();
+    for (int i = 0; i < fields.Count(); ++i) {
+        db::TField& f = *fields[i];
+        const bool isNull = fileVersion_ >= 249 && r.ReadBoolean();
+        if (isNull)
+            f.Clear();
+        else
+            ReadValue(table, f);
+        if (newest)
+            table.DoLoadField(i, f);
+    }
+}
+
+void TnuvCustomBinaryStreamFormat::ReadValue(TnuvFormatTable& table, db::TField& f)
+{
+    using enum db::TFieldType;
+    rtl::TReader& r = *reader_;
+    switch (f.DataType()) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: {
+        const int value = r.ReadInteger();
+        f.SetAsInteger(value);
+        if (f.DataType() == ftAutoInc && value > table.Core().Common().GetAutoIncMax())
+            table.Core().Common().SetAutoIncMax(value);
+        break;
+    }
+    case ftBoolean:
+        f.SetAsBoolean(r.ReadBoolean());
+        break;
+    case ftFloat:
+        f.SetAsFloat(r.ReadFloat());
+        break;
+    case ftCurrency: case ftBCD:
+        f.SetAsCurrency(std::nearbyint(static_cast<long double>(r.ReadFloat()) * 10000) / 10000);
+        break;
+    case ftDate: case ftTime: case ftDateTime: {
+        // Older files have no null flags and write 0 for an empty date; from
+        // version 249 a 0 is a real value (midnight).
+        const double value = r.ReadFloat();
+        if (value == 0 && fileVersion_ < 249)
+            f.Clear();
+        else
+            f.SetAsFloat(value);
+        break;
+    }
+    case ftString: {
+        const std::string bytes = r.ReadString();
+        std::vector<char> stored(std::size_t(f.DataSize()), '\0');
+        std::memcpy(stored.data(), bytes.data(), std::min(bytes.size(), stored.size() - 1));
+        f.SetData(stored.data());
+        break;
+    }
+    case ftBytes: {
+        const std::string bytes = r.ReadString();
+        std::vector<char> stored(std::size_t(f.DataSize()), '\0');
+        std::memcpy(stored.data(), bytes.data(), std::min(bytes.size(), stored.size()));
+        f.SetData(stored.data());
+        break;
+    }
+    case ftVarBytes: {
+        const std::string bytes = r.ReadString();
+        std::vector<std::uint8_t> stored(std::size_t(f.DataSize()), 0);
+        const std::size_t n = std::min(bytes.size(), stored.size() - 2);
+        stored[0] = std::uint8_t(n);
+        stored[1] = std::uint8_t(n >> 8);
+        std::memcpy(stored.data() + 2, bytes.data(), n);
+        f.SetData(stored.data());
+        break;
+    }
+    default: {
+        const std::string bytes = r.ReadString();
+        static_cast<db::TBlobField&>(f).SetAsBytes({bytes.begin(), bytes.end()});
+        break;
+    }
+    }
+}
+
+void TnuvCustomBinaryStreamFormat::AfterLoad(TnuvFormatTable& table)
+{
+    reader_.reset();
+    std::exception_ptr failure;
+    try {
+        if (indexDefsRead_ && sfDef.Contains(sfLoadDef))
+            table.CreateIndexes();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    table.Core().SetForcedActiveRecord(nullptr);
+    TnuvCustomStreamFormat::AfterLoad(table);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace memtable

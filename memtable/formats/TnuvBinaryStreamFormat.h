@@ -1,0 +1,84 @@
+// The table file: one memory table (field definitions, index definitions, rows
+// with their update status and a null flag per field) in the filer's value
+// encoding (platform/rtl/Filer.h). Version 251 is written; 100 to 251 are read.
+//
+//   signature       "TPF0" (raw)
+//   file version    integer 251                        (absent in version 100)
+//   field defs      list of: name, type name, size, label, edit mask,
+//                   display width, required, read-only, kind name (from 250),
+//                   reserved "" (from 251)
+//   index defs      list of: name, fields, name again, descending,
+//                   case-insensitive, reserved false, unique    (from 200)
+//   rows            list of rows; a row (from 230) is a list of versions, newest
+//                   first; a version is the status (0x02 and one byte), then per
+//                   saved field its null flag (from 249) and, when not null, its
+//                   value. Before 230 a row is just its field values.
+//
+// Values by type: integers for SmallInt/Integer/Word/AutoInc, booleans, floats
+// for Float, Currency and BCD (the amount) and for dates and times (the day
+// count since 30/12/1899, 0 reading as null), strings (Windows-1252 bytes, or
+// the raw bytes of byte and blob fields) for the rest.
+#pragma once
+
+#include "memtable/formats/TnuvCustomStreamFormat.h"
+
+#include <memory>
+
+namespace rtl {
+class TReader;
+class TWriter;
+} // namespace rtl
+
+namespace db {
+class TField;
+}
+
+namespace memtable {
+
+inline constexpr int NuvBinaryFileVersion = 251;
+
+// The field type of a name written in a table file (exact, case-sensitive), or
+// ftUnknown when the name is none of the supported types.
+db::TFieldType FieldTypeFromName(const std::string& name);
+const char* FieldKindName(db::TFieldKind kind);
+
+class TnuvCustomBinaryStreamFormat : public TnuvCustomStreamFormat {
+public:
+    TnuvCustomBinaryStreamFormat();
+    ~TnuvCustomBinaryStreamFormat() override;
+
+    TnuvStreamFormatFlags sfUsingIndex{sfSaveUsingIndex};
+    int BufferSize() const { return bufferSize_; }
+    void SetBuffSize(int size);
+
+    std::string GetVersion() const override { return "3.00"; }
+    void BeforeSave(TnuvFormatTable& table) override;
+    void SaveDef(TnuvFormatTable& table) override;
+    void SaveData(TnuvFormatTable& table) override;
+    void AfterSave(TnuvFormatTable& table) override;
+    void BeforeLoad(TnuvFormatTable& table) override;
+    void LoadDef(TnuvFormatTable& table) override;
+    void LoadData(TnuvFormatTable& table) override;
+    void AfterLoad(TnuvFormatTable& table) override;
+
+    // The file version of the load in progress (or the last one).
+    int FileVersion() const { return fileVersion_; }
+
+private:
+    void WriteVersion(TnuvFormatTable& table, TnuvRecord* record, bool newest);
+    void WriteValue(db::TField& field);
+    void ReadVersion(TnuvFormatTable& table, TnuvRecord* record, bool newest);
+    void ReadValue(TnuvFormatTable& table, db::TField& field);
+
+    int bufferSize_ = 16384;
+    std::unique_ptr<rtl::TWriter> writer_;
+    std::unique_ptr<rtl::TReader> reader_;
+    int fileVersion_ = NuvBinaryFileVersion;
+    bool indexDefsRead_ = false;
+    int rowCounter_ = 0;
+    std::int64_t streamSize_ = 0;
+};
+
+class TnuvBinaryStreamFormat : public TnuvCustomBinaryStreamFormat {};
+
+} // namespace memtable

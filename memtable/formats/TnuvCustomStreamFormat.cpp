@@ -1,0 +1,331 @@
+// The framework's default steps: preparing the table (controls off, store
+// locked, switches noted and changed), choosing the fields, running the
+// format's steps in order and restoring the table afterwards in every case.
+#include "memtable/formats/TnuvCustomStreamFormat.h"
+
+#include "memtable/TnuvCommon.h"
+#include "memtable/TnuvTableCore.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
+
+#include <exception>
+
+namespace memtable {
+
+bool IsNuvBlobType(db::TFieldType type)
+{
+    using enum db::TFieldType;
+    switch (type) {
+    case ftBlob: case ftMemo: case ftGraphic: case ftFmtMemo: case ftParadoxOle: case ftDBaseOle: case ftTypedBinary:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// Does a field of this kind take part, given the data / calculated / lookup flags?
+bool KindTakesPart(db::TFieldKind kind, const TnuvCustomStreamFormat& f, bool save)
+{
+    switch (kind) {
+    case db::fkData:
+    case db::fkInternalCalc:
+        return f.sfData.Contains(save ? sfSaveData : sfLoadData);
+    case db::fkCalculated:
+        return f.sfCalculated.Contains(save ? sfSaveCalculated : sfLoadCalculated);
+    case db::fkLookup:
+        return f.sfLookup.Contains(save ? sfSaveLookup : sfLoadLookup);
+    }
+    return false;
+}
+
+} // namespace
+
+TnuvCustomStreamFormat::TnuvCustomStreamFormat() = default;
+TnuvCustomStreamFormat::~TnuvCustomStreamFormat() = default;
+
+void TnuvCustomStreamFormat::Assign(const TnuvCustomStreamFormat& s)
+{
+    sfData = s.sfData;
+    sfCalculated = s.sfCalculated;
+    sfLookup = s.sfLookup;
+    sfNonVisible = s.sfNonVisible;
+    sfBlobs = s.sfBlobs;
+    sfDef = s.sfDef;
+    sfIndexDef = s.sfIndexDef;
+    sfFiltered = s.sfFiltered;
+    sfIgnoreRange = s.sfIgnoreRange;
+    sfIgnoreMasterDetail = s.sfIgnoreMasterDetail;
+    sfDeltas = s.sfDeltas;
+    sfDontFilterDeltas = s.sfDontFilterDeltas;
+    sfAppend = s.sfAppend;
+    sfFieldKind = s.sfFieldKind;
+    sfFromStart = s.sfFromStart;
+}
+
+void TnuvCustomStreamFormat::SetIgnoreAutoIncPopulation(TnuvFormatTable& table, bool on)
+{
+    table.SetIgnoreAutoIncPopulation(on);
+}
+
+void TnuvCustomStreamFormat::FreeOwnStream()
+{
+    if (ownStream_ && workStream_ == ownStream_.get())
+        workStream_ = nullptr;
+    ownStream_.reset();
+}
+
+// ---- Save ----
+
+void TnuvCustomStreamFormat::SaveTo(TnuvFormatTable& table, rtl::TStream& stream)
+{
+    stream_ = &stream;
+    std::exception_ptr failure;
+    try {
+        BeforeSave(table);
+        Save(table);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        AfterSave(table);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    stream_ = workStream_ = nullptr;
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TnuvCustomStreamFormat::BeforeSave(TnuvFormatTable& table)
+{
+    db::TDataSet& ds = table.DataSet();
+    TnuvTableCore& core = table.Core();
+    ds.DisableControls();
+    core.Common().Lock();
+    core.SetTableState(TnuvState::mtstSave);
+    core.Progress(0, TnuvProgressCode::mtpcSave);
+
+    savedFiltered_ = ds.Filtered();
+    savedMasterDetail_ = table.MasterDetailFiltering();
+    savedRangeActive_ = table.RangeActive();
+    if (savedFiltered_ && sfFiltered.Contains(sfSaveFiltered))
+        ds.SetFiltered(false);
+    if (savedMasterDetail_ && sfIgnoreMasterDetail.Contains(sfSaveIgnoreMasterDetail))
+        table.SetMasterDetailFiltering(false);
+    if (savedRangeActive_ && sfIgnoreRange.Contains(sfSaveIgnoreRange))
+        table.SetRangeActive(false);
+
+    if (OnCompress) {
+        ownStream_ = std::make_unique<rtl::TMemoryStream>();
+        workStream_ = ownStream_.get();
+    } else {
+        workStream_ = stream_;
+    }
+    if (sfAppend.Contains(sfSaveAppend)) {
+        workStream_->Seek(0, rtl::soEnd);
+    } else if (!sfAppend.Contains(sfSaveInsert)) {
+        workStream_->SetSize(0);
+        workStream_->SetPosition(0);
+    }
+    DetermineSaveFields(table);
+}
+
+void TnuvCustomStreamFormat::DetermineSaveFields(TnuvFormatTable& table)
+{
+    const db::TFields& fields = table.DataSet().Fields();
+    saveFieldCount_ = fields.Count();
+    savePositions_.assign(std::size_t(saveFieldCount_), -1);
+    for (int i = 0; i < saveFieldCount_; ++i) {
+        const db::TField& f = *fields[i];
+        bool takesPart = false;
+        if (IsNuvBlobType(f.DataType())) {
+            if (!sfBlobs.Contains(sfSaveBlobs))
+                continue;
+            takesPart = true;
+        }
+        if (KindTakesPart(f.FieldKind(), *this, true))
+            takesPart = true;
+        if (!f.Visible() && !sfNonVisible.Contains(sfSaveNonVisible))
+            takesPart = false;
+        savePositions_[std::size_t(i)] = takesPart ? i : -1;
+    }
+}
+
+void TnuvCustomStreamFormat::Save(TnuvFormatTable& table)
+{
+    if (OnBeforeSave)
+        OnBeforeSave(*this);
+    SaveDef(table);
+    SaveData(table);
+    if (OnAfterSave)
+        OnAfterSave(*this);
+}
+
+void TnuvCustomStreamFormat::AfterSave(TnuvFormatTable& table)
+{
+    struct FreeStream {
+        TnuvCustomStreamFormat& f;
+        ~FreeStream() { f.FreeOwnStream(); }
+    } freeStream{*this};
+    if (OnCompress && ownStream_ && stream_) {
+        ownStream_->SetPosition(0);
+        OnCompress(table, *ownStream_, *stream_);
+    }
+    db::TDataSet& ds = table.DataSet();
+    TnuvTableCore& core = table.Core();
+    table.SetMasterDetailFiltering(savedMasterDetail_);
+    table.SetRangeActive(savedRangeActive_);
+    if (ds.Filtered() != savedFiltered_)
+        ds.SetFiltered(savedFiltered_);
+    core.SetTableState(TnuvState::mtstBrowse);
+    core.Progress(100, TnuvProgressCode::mtpcSave);
+    core.Common().Unlock();
+    ds.EnableControls();
+}
+
+// ---- Load ----
+
+void TnuvCustomStreamFormat::LoadFrom(TnuvFormatTable& table, rtl::TStream& stream)
+{
+    stream_ = &stream;
+    std::exception_ptr failure;
+    try {
+        BeforeLoad(table);
+        Load(table);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        AfterLoad(table);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    stream_ = workStream_ = nullptr;
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TnuvCustomStreamFormat::BeforeLoad(TnuvFormatTable& table)
+{
+    db::TDataSet& ds = table.DataSet();
+    TnuvTableCore& core = table.Core();
+    ds.DisableControls();
+    core.Common().Lock();
+    core.SetTableState(TnuvState::mtstLoad);
+
+    savedPersistent_ = table.Persistent();
+    savedEnableIndexes_ = core.EnableIndexes();
+    table.SetPersistent(false);
+    table.SetEnableIndexes(false);
+    table.SetIgnoreReadOnly(true);
+    table.SetIgnoreAutoIncPopulation(true);
+
+    savedBookmark_.reset();
+    if (table.AutoReposition() && ds.Active())
+        savedBookmark_ = ds.GetBookmark();
+    core.Progress(0, TnuvProgressCode::mtpcLoad);
+
+    if (OnDeCompress) {
+        ownStream_ = std::make_unique<rtl::TMemoryStream>();
+        if (sfFromStart.Contains(sfLoadFromStart))
+            stream_->SetPosition(0);
+        OnDeCompress(table, *stream_, *ownStream_);
+        ownStream_->SetPosition(0);
+        workStream_ = ownStream_.get();
+    } else {
+        workStream_ = stream_;
+        if (sfFromStart.Contains(sfLoadFromStart))
+            workStream_->SetPosition(0);
+    }
+    DetermineLoadFields(table, dlfBeforeLoad);
+}
+
+void TnuvCustomStreamFormat::DetermineLoadFieldIDs(TnuvFormatTable& table, std::vector<std::string>& ids,
+                                                   TnuvDetermineLoadFieldsSituation)
+{
+    const db::TFields& fields = table.DataSet().Fields();
+    for (int i = 0; i < fields.Count(); ++i)
+        ids.push_back(fields[i]->DisplayName());
+}
+
+void TnuvCustomStreamFormat::DetermineLoadFields(TnuvFormatTable& table, TnuvDetermineLoadFieldsSituation situation)
+{
+    std::vector<std::string> ids;
+    DetermineLoadFieldIDs(table, ids, situation);
+    loadFieldCount_ = int(ids.size());
+    loadPositions_.assign(ids.size(), -1);
+    const db::TFields& fields = table.DataSet().Fields();
+    for (int e = 0; e < loadFieldCount_; ++e) {
+        int position = -1;
+        DetermineLoadFieldIndex(table, ids[std::size_t(e)], loadFieldCount_, e, position, situation);
+        if (position >= 0 && position < fields.Count()) {
+            const db::TField& f = *fields[position];
+            if (!KindTakesPart(f.FieldKind(), *this, false) ||
+                (IsNuvBlobType(f.DataType()) && !sfBlobs.Contains(sfLoadBlobs)) ||
+                (!f.Visible() && !sfNonVisible.Contains(sfLoadNonVisible)))
+                position = -1;
+        } else {
+            position = -1;
+        }
+        loadPositions_[std::size_t(e)] = position;
+    }
+}
+
+void TnuvCustomStreamFormat::Load(TnuvFormatTable& table)
+{
+    if (OnBeforeLoad)
+        OnBeforeLoad(*this);
+    LoadDef(table);
+    DetermineLoadFields(table, dlfAfterLoadDef);
+    if (loadFieldCount_ <= 0)
+        throw rtl::EMemTableError("Couldnt determine field count for load.");
+    LoadData(table);
+    if (OnAfterLoad)
+        OnAfterLoad(*this);
+}
+
+void TnuvCustomStreamFormat::AfterLoad(TnuvFormatTable& table)
+{
+    struct FreeStream {
+        TnuvCustomStreamFormat& f;
+        ~FreeStream() { f.FreeOwnStream(); }
+    } freeStream{*this};
+    db::TDataSet& ds = table.DataSet();
+    TnuvTableCore& core = table.Core();
+    table.SetPersistent(savedPersistent_);
+    table.SetEnableIndexes(savedEnableIndexes_);
+    table.SetIgnoreReadOnly(false);
+    table.SetIgnoreAutoIncPopulation(false);
+    try {
+        core.Common().MarkIndexesDirty();
+        core.Common().RebuildIndexes();
+    } catch (...) {
+        core.Common().Unlock();
+        ds.EnableControls();
+        core.SetTableState(TnuvState::mtstBrowse);
+        throw;
+    }
+    core.Common().Unlock();
+
+    if (table.AutoReposition() && ds.Active()) {
+        table.ClearBuffers();
+        if (savedBookmark_ && ds.BookmarkValid(*savedBookmark_))
+            ds.GotoBookmark(*savedBookmark_);
+        else
+            ds.First();
+    }
+    savedBookmark_.reset();
+    ds.EnableControls();
+    core.Progress(100, TnuvProgressCode::mtpcLoad);
+    core.SetTableState(TnuvState::mtstBrowse);
+    if (ds.Active())
+        ds.Refresh();
+}
+
+} // namespace memtable
