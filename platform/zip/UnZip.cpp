@@ -123,6 +123,65 @@ bool TUnZip::Run()
     }
 }
 
+// Checks, decodes and writes one entry; false when it was skipped for a fault.
+// Nothing is created for an entry before its data decoded and checked.
+bool TUnZip::ExtractEntry(const ZipEntry& entry, std::span<const std::uint8_t> archive, const fs::path& base,
+                          std::vector<std::uint8_t>& data)
+{
+    const std::string relative = SafeRelativePath(entry.name);
+    if (relative.empty()) {
+        Report("Il nome '" + entry.name + "' porta fuori dalla cartella di estrazione: voce saltata.");
+        return false;
+    }
+    const bool isFolder = relative.back() == '/';
+    const fs::path target(relative);
+    if (!isFolder) {
+        if (entry.flags & detail::kFlagEncrypted) {
+            Report("Il file " + entry.name + " è cifrato: voce saltata.");
+            return false;
+        }
+        if (entry.method > 6) {
+            Report("Unknown compress method (" + std::to_string(entry.method) + ") use on " + entry.name +
+                   " ! Skip next...");
+            return false;
+        }
+        if (entry.size > MaximumSize(entry)) {
+            Report("Il file " + entry.name + " dichiara una dimensione impossibile: voce saltata.");
+            return false;
+        }
+        if (!Decode(entry, archive.subspan(entry.dataOffset, entry.compressedSize), data) ||
+            data.size() != entry.size) {
+            Report("I dati compressi del file " + entry.name + " non sono validi: voce saltata.");
+            return false;
+        }
+        const auto crc = static_cast<std::uint32_t>(crc32(0L, data.data(), static_cast<uInt>(data.size())));
+        if (crc != entry.crc) {
+            Report("File " + entry.name + " has bad CRC ! Stored CRC is " + Hex(entry.crc) +
+                   ", computed CRC is " + Hex(crc) + ".");
+            return false;
+        }
+    }
+    const fs::path realParent = FolderInside(base, isFolder ? target : target.parent_path());
+    if (realParent.empty()) {
+        Report("Il nome '" + entry.name + "' porta fuori dalla cartella di estrazione: voce saltata.");
+        return false;
+    }
+    if (isFolder)
+        return true;
+    const fs::path destination = realParent / target.filename();
+    if (!overwrite_ && fs::exists(fs::symlink_status(destination)))
+        return true;
+    try {
+        rtl::AtomicSave(destination.string(),
+                        std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+        extracted_.push_back(destination.string());
+    } catch (const rtl::Exception& e) {
+        Report("Impossibile scrivere il file '" + destination.string() + "': " + e.Message());
+        return false;
+    }
+    return true;
+}
+
 bool TUnZip::Extract()
 {
     std::vector<std::uint8_t> archive;
@@ -157,62 +216,8 @@ bool TUnZip::Extract()
     bool complete = true;
     std::vector<std::uint8_t> data;
     for (const ZipEntry& entry : entries) {
-        const std::string relative = SafeRelativePath(entry.name);
-        if (relative.empty()) {
-            Report("Il nome '" + entry.name + "' porta fuori dalla cartella di estrazione: voce saltata.");
+        if (!ExtractEntry(entry, archive, base, data))
             complete = false;
-            continue;
-        }
-        const bool isFolder = relative.back() == '/';
-        const fs::path target(relative);
-        const fs::path realParent = FolderInside(base, isFolder ? target : target.parent_path());
-        if (realParent.empty()) {
-            Report("Il nome '" + entry.name + "' porta fuori dalla cartella di estrazione: voce saltata.");
-            complete = false;
-            continue;
-        }
-        if (isFolder)
-            continue;
-        if (entry.flags & detail::kFlagEncrypted) {
-            Report("Il file " + entry.name + " è cifrato: voce saltata.");
-            complete = false;
-            continue;
-        }
-        if (entry.method > 6) {
-            Report("Unknown compress method (" + std::to_string(entry.method) + ") use on " + entry.name +
-                   " ! Skip next...");
-            complete = false;
-            continue;
-        }
-        if (entry.size > MaximumSize(entry)) {
-            Report("Il file " + entry.name + " dichiara una dimensione impossibile: voce saltata.");
-            complete = false;
-            continue;
-        }
-        const fs::path destination = realParent / target.filename();
-        if (!overwrite_ && fs::exists(fs::symlink_status(destination)))
-            continue;
-        const auto packed = std::span<const std::uint8_t>(archive).subspan(entry.dataOffset, entry.compressedSize);
-        if (!Decode(entry, packed, data) || data.size() != entry.size) {
-            Report("I dati compressi del file " + entry.name + " non sono validi: voce saltata.");
-            complete = false;
-            continue;
-        }
-        const auto crc = static_cast<std::uint32_t>(crc32(0L, data.data(), static_cast<uInt>(data.size())));
-        if (crc != entry.crc) {
-            Report("File " + entry.name + " has bad CRC ! Stored CRC is " + Hex(entry.crc) +
-                   ", computed CRC is " + Hex(crc) + ".");
-            complete = false;
-            continue;
-        }
-        try {
-            rtl::AtomicSave(destination.string(),
-                            std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
-            extracted_.push_back(destination.string());
-        } catch (const rtl::Exception& e) {
-            Report("Impossibile scrivere il file '" + destination.string() + "': " + e.Message());
-            complete = false;
-        }
     }
     return complete;
 }

@@ -7,11 +7,16 @@
 // is raised.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace zip {
+
+struct ZipEntry;
 
 class TUnZip {
 public:
@@ -34,6 +39,8 @@ public:
 
 private:
     bool Extract();
+    bool ExtractEntry(const ZipEntry& entry, std::span<const std::uint8_t> archive, const std::filesystem::path& base,
+                      std::vector<std::uint8_t>& data);
     void Report(const std::string& text) const;
 
     std::string archiveName_;
