@@ -42,4 +42,11 @@ TListView::TListView(QWidget* parent) : QTreeWidget(parent)
     setRootIsDecorated(false);
 }
 
+TMenuItem::TMenuItem(QObject* parent) : QAction(parent)
+{
+    connect(this, &QAction::triggered, this, [this] {
+        if (OnClick) OnClick(this);
+    });
+}
+
 } // namespace widgets

@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <functional>
+
 namespace widgets {
 
 
@@ -95,6 +97,7 @@ public:
 // A panel with a caption drawn in its middle.
 class TPanel : public QFrame {
     Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
 public:
     explicit TPanel(QWidget* parent = nullptr);
     QString Caption() const { return caption_; }
@@ -138,10 +141,17 @@ public:
     explicit TListView(QWidget* parent = nullptr);
 };
 
+// A menu item with its tag (a picture number) and its click handler.
 class TMenuItem : public QAction {
     Q_OBJECT
 public:
-    explicit TMenuItem(QObject* parent = nullptr) : QAction(parent) {}
+    explicit TMenuItem(QObject* parent = nullptr);
+    int Tag() const { return tag_; }
+    void SetTag(int tag) { tag_ = tag; }
+    std::function<void(TMenuItem*)> OnClick;
+
+private:
+    int tag_ = 0;
 };
 
 } // namespace widgets

@@ -1,0 +1,160 @@
+// Colours, button pictures and run-time menus.
+#include "Support/ui/Aspetto.h"
+
+#include "Support/FileHelpers.h"
+#include "platform/rtl/Paths.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/NomeClasse.h"
+
+#include <QAbstractButton>
+#include <QIcon>
+#include <QMenu>
+
+#include <map>
+#include <memory>
+
+namespace support {
+
+namespace {
+
+std::unique_ptr<std::map<std::string, QPixmap>> cache;
+std::string cartellaImmagini;
+
+bool Tra(const QString& nome, std::initializer_list<const char*> nomi)
+{
+    for (const char* n : nomi)
+        if (nome == QLatin1String(n)) return true;
+    return false;
+}
+
+} // namespace
+
+QColor ColoreQt(TColor colore)
+{
+    const TColor c = ColoreInRGB(colore);
+    return QColor(RossoDi(c), VerdeDi(c), BluDi(c));
+}
+
+TColor ColoreDaQt(const QColor& colore)
+{
+    return RGBColore(colore.red(), colore.green(), colore.blue());
+}
+
+void ImpostaColoriPannello(QWidget* pannello, TColor colore, int quantita)
+{
+    const TColor rgb = ColoreInRGB(colore);
+    QPalette p = pannello->palette();
+    p.setColor(QPalette::Window, ColoreQt(rgb));
+    p.setColor(QPalette::Light, ColoreQt(SchiarisciColore(rgb, quantita)));
+    p.setColor(QPalette::Dark, ColoreQt(ScurisciColore(rgb, quantita)));
+    pannello->setPalette(p);
+    pannello->setAutoFillBackground(true);
+}
+
+void ImpostaColorePannello(QWidget* pannello, TColor colore)
+{
+    ImpostaColoriPannello(pannello, colore, 120);
+}
+
+std::string CartellaImmagini()
+{
+    return cartellaImmagini.empty() ? CartellaApplicazione("pics") : cartellaImmagini;
+}
+
+void ImpostaCartellaImmagini(const std::string& cartella)
+{
+    cartellaImmagini = cartella.empty() ? std::string() : rtl::IncludeTrailingPathDelimiter(cartella);
+}
+
+const QPixmap* ImmagineDaCache(const std::string& nome, bool png)
+{
+    if (!cache) cache = std::make_unique<std::map<std::string, QPixmap>>();
+    const std::string chiave = png ? "PNG." + nome : nome;
+    if (auto trovata = cache->find(chiave); trovata != cache->end()) return &trovata->second;
+    const std::string file = rtl::ResolvePathCase(CartellaImmagini() + nome + (png ? ".png" : ".bmp"));
+    QPixmap immagine;
+    if (!rtl::FileExists(file) || !immagine.load(QString::fromStdString(file))) return nullptr;
+    return &cache->emplace(chiave, immagine).first->second;
+}
+
+void LiberaCacheImmagini()
+{
+    cache.reset();
+}
+
+void ImpostaImmaginePulsante(QWidget* pulsante, const std::string& nome, int numeroGlifi)
+{
+    auto* bottone = qobject_cast<QAbstractButton*>(pulsante);
+    if (!bottone) return;
+    const QString classe = widgets::NomeClasse(pulsante);
+    if (classe == QLatin1String("TPNGButton")) {
+        QIcon icona = bottone->icon();
+        const struct { const char* suffisso; QIcon::Mode modo; } immagini[] = {
+            {"", QIcon::Normal}, {"_Over", QIcon::Active}, {"_Down", QIcon::Selected}};
+        for (const auto& i : immagini)
+            if (const QPixmap* p = ImmagineDaCache(nome + i.suffisso, true)) icona.addPixmap(*p, i.modo);
+        bottone->setIcon(icona);
+    } else if (Tra(classe, {"TBitBtn", "TSpeedButton", "TRxSpeedButton", "TFlatButton", "TFlatSpeedButton"})) {
+        const QPixmap* glifo = ImmagineDaCache(nome, false);
+        bottone->setProperty("NumGlyphs", numeroGlifi);
+        if (!glifo) {
+            bottone->setIcon(QIcon());
+            return;
+        }
+        const int glifi = std::max(1, numeroGlifi);
+        bottone->setIcon(QIcon(glifo->copy(0, 0, glifo->width() / glifi, glifo->height())));
+        bottone->setIconSize(QSize(glifo->width() / glifi, glifo->height()));
+    }
+}
+
+widgets::TMenuItem* CreaVoceMenu(QObject* proprietario, QMenu* genitore, const std::string& nome,
+                                 const std::string& didascalia, std::function<void(widgets::TMenuItem*)> click,
+                                 int tag, int posizione)
+{
+    auto* voce = new widgets::TMenuItem(proprietario);
+    voce->setObjectName(QString::fromStdString(nome));
+    voce->setText(QString::fromStdString(didascalia));
+    voce->SetTag(tag);
+    voce->OnClick = std::move(click);
+    const QList<QAction*> voci = genitore->actions();
+    if (posizione < 0 || posizione >= voci.size()) genitore->addAction(voce);
+    else genitore->insertAction(voci[posizione], voce);
+    return voce;
+}
+
+void CopiaMenu(QObject* proprietario, QMenu* destinazione, const QMenu* sorgente, int scostamentoTag)
+{
+    const QList<QAction*> voci = sorgente->actions();
+    for (int i = 0; i < voci.size(); ++i) {
+        const QAction* s = voci[i];
+        const auto* voce = qobject_cast<const widgets::TMenuItem*>(s);
+        const QString parte = s->objectName().isEmpty() ? QString::number(i) : s->objectName();
+        widgets::TMenuItem* copia = CreaVoceMenu(
+            proprietario, destinazione, (destinazione->objectName() + parte).toStdString(), s->text().toStdString(),
+            voce ? voce->OnClick : nullptr, (voce ? voce->Tag() : 0) + scostamentoTag, -1);
+        if (s->menu()) {
+            auto* sottomenu = new QMenu(destinazione);
+            sottomenu->setObjectName(copia->objectName());
+            copia->setMenu(sottomenu);
+            CopiaMenu(proprietario, sottomenu, s->menu(), scostamentoTag);
+        }
+    }
+}
+
+void EliminaVociMenu(QMenu* voce, int quante, bool tieniUltime)
+{
+    QList<QAction*> voci = voce->actions();
+    const qsizetype togliere = std::max<qsizetype>(0, voci.size() - quante);
+    for (qsizetype i = 0; i < togliere; ++i) {
+        QAction* a = tieniUltime ? voci[i] : voci[voci.size() - 1 - i];
+        voce->removeAction(a);
+        delete a;
+    }
+}
+
+void SvuotaMenu(QMenu* voce)
+{
+    EliminaVociMenu(voce, 0, false);
+}
+
+} // namespace support

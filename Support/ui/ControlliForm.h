@@ -1,0 +1,52 @@
+// Helpers that windows use on their controls: bringing a control into view,
+// finding, enabling and destroying controls, the text a control shows, the
+// field-error label, and creating a window without letting an error escape.
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <string>
+
+class QObject;
+class QWidget;
+
+namespace support {
+
+// Every page control on the way up to the window shows the page the control is
+// on; then the control takes the focus.
+void MostraControllo(QWidget* controllo);
+// The first direct child of the parent with that name (case-sensitive), or null.
+QWidget* TrovaControllo(const QString& nome, QWidget* genitore);
+// Enables or disables every control and menu item the owner holds.
+void AbilitaComponenti(QObject* proprietario, bool abilitato);
+// Destroys the children of a control, last to first (and the control too).
+void DistruggiControlliFigli(QWidget* controllo, bool compresoSeStesso);
+// The text a control shows, by its class; "" for controls that show none.
+QString TestoControllo(const QObject* controllo);
+
+// The message in red on a label (any control with a text); returns the message.
+std::string MostraErroreCampo(QWidget* controllo, const std::string& messaggio);
+// "Il campo specificato non è nel formato corretto" on the label.
+std::string ErroreFormatoCampo(QWidget* controllo);
+// With a message and a control, shows and focuses the control first.
+std::string MostraErroreControllo(QWidget* etichetta, const std::string& messaggio, QWidget* controllo);
+
+// Reports a window that could not be made ("Create", level 1): used by CreaFormSicura.
+void SegnalaErroreCreazione(const std::exception* errore);
+
+// Makes a window; an error while making it is reported and the result is null.
+template <typename Finestra, typename... Argomenti>
+Finestra* CreaFormSicura(Argomenti&&... argomenti)
+{
+    try {
+        return new Finestra(std::forward<Argomenti>(argomenti)...);
+    } catch (const std::exception& e) {
+        SegnalaErroreCreazione(&e);
+    } catch (...) {
+        SegnalaErroreCreazione(nullptr);
+    }
+    return nullptr;
+}
+
+} // namespace support

@@ -1,0 +1,47 @@
+// Window placement: a window's position and size kept in the user-level INI
+// file, saved when the window closes or hides and restored when it is first
+// shown. The section is the window's name up to its first "_", so a second
+// instance ("FormDatiClienti_1") shares the first one's place.
+#pragma once
+
+#include <QObject>
+
+#include <string>
+
+class QWidget;
+
+namespace support {
+
+class TConfigurazione;
+
+class TFormPlacement : public QObject {
+    Q_OBJECT
+public:
+    explicit TFormPlacement(QWidget* finestra);
+
+    const std::string& IniFileName() const { return iniFileName_; }
+    void SetIniFileName(const std::string& nome) { iniFileName_ = nome; }
+    const std::string& IniSection() const { return iniSection_; }
+    void SetIniSection(const std::string& sezione) { iniSection_ = sezione; }
+
+    void SaveFormPlacement();
+    // False when nothing was stored for the window.
+    bool RestoreFormPlacement();
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
+private:
+    QWidget* finestra_;
+    std::string iniFileName_;
+    std::string iniSection_;
+    bool ripristinata_ = false;
+};
+
+// Binds the placement to the configuration's INI file and the window's section.
+void ImpostaPosizioneForm(const TConfigurazione& configurazione, TFormPlacement& placement, const QWidget* finestra);
+// The same for the line-entry window of documents.
+void ImpostaPosizioneFormArticoli(const TConfigurazione& configurazione, TFormPlacement& placement,
+                                  const QWidget* finestra);
+
+} // namespace support

@@ -1,0 +1,23 @@
+// The program's user dialogs on Qt: message boxes with the icons and buttons of
+// their flags, the file, folder and colour dialogs, the one-field prompt and
+// the desktop's shell open.
+#pragma once
+
+#include "Support/UserDialogs.h"
+
+namespace support {
+
+class QtUserDialogs : public UserDialogs {
+public:
+    int Message(const std::string& text, const std::string& caption, int flags) override;
+    std::string OpenFileName(const std::string& caption, const std::string& folder,
+                             const std::string& filter) override;
+    std::string SaveFileName(const std::string& caption, const std::string& folder,
+                             const std::string& filter) override;
+    std::string FolderName(const std::string& caption, const std::string& folder) override;
+    bool ChooseColour(int& colour) override;
+    std::string Prompt(const std::string& caption, const std::string& label, int maxLength, char passwordChar,
+                       const std::vector<std::string>* choices) override;
+};
+
+} // namespace support

@@ -1,0 +1,17 @@
+// The one QApplication of a widget test program (offscreen, set by the test harness).
+#pragma once
+
+#include <QApplication>
+
+namespace testsupport {
+
+inline QApplication& QtApp()
+{
+    static int argc = 1;
+    static char nome[] = "pv_test";
+    static char* argv[] = {nome, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+} // namespace testsupport
