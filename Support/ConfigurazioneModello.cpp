@@ -1,8 +1,11 @@
 // The template "Settings.tpl" as the settings window asks about it, and the
 // settings backup "Settings.bkp" that carries every templated setting as text.
 // The mail password and every other enciphered setting travel in their stored,
-// enciphered form: the backup never holds one in clear.
+// enciphered form: the backup never holds one in clear, and a plain value read
+// from a backup is enciphered before it is stored.
 #include "Support/Configurazione.h"
+
+#include "Support/CifraTesto.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFile.h"
@@ -45,6 +48,13 @@ bool TipoIntero(unsigned char t)
 {
     return t == TConfigurazione::tcIntero || t == TConfigurazione::tcOra ||
            t == TConfigurazione::tcData || t == TConfigurazione::tcColore;
+}
+
+// The letters "a" to "p", four for every byte of the plain text.
+bool FormaCifrata(const std::string& testo)
+{
+    return testo.size() % 4 == 0 &&
+           testo.find_first_not_of("abcdefghijklmnop") == std::string::npos;
 }
 
 bool TipoFloat(unsigned char t)
@@ -170,8 +180,16 @@ bool TConfigurazione::ImportaImpostazioni()
                 continue;
             const unsigned char tipo = TipoCampo(sezione, chiave);
             std::string valore;
-            if (tipo == tcStringa || tipo == tcStringaCifrata) {
+            if (tipo == tcStringa) {
                 valore = testo;
+            } else if (tipo == tcStringaCifrata) {
+                // Our backups carry the stored form; one written by the earlier
+                // program holds the plain text, which is enciphered here.
+                try {
+                    valore = FormaCifrata(testo) ? testo : CifraTesto(testo, ChiaveInstallazione(), ChiaveFissa());
+                } catch (const rtl::Exception&) {
+                    return false; // no installation key: nothing is imported
+                }
             } else if (TipoIntero(tipo)) {
                 valore = rtl::IntToStr(rtl::StrToIntDef(testo, 0));
             } else if (tipo == tcBooleano) {

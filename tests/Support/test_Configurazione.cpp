@@ -281,6 +281,18 @@ TEST(TConfigurazione, CopiaDelleImpostazioni)
     EXPECT_EQ(file.ReadString("Backup", "Cartella", "x"), "x");      // not imported
     EXPECT_EQ(file.ReadString("Fuori", "Modello", "x"), "x");        // not in the template
 
+    // a backup of the earlier program holds the password in clear: it is stored enciphered
+    bkp.WriteString("EMail", "Password", "vecchia parola");
+    ASSERT_TRUE(c.ImportaImpostazioni());
+    EXPECT_EQ(c.ReadCryptedString("EMail", "Password", ""), "vecchia parola");
+    EXPECT_EQ(TempDir::read(c.FileIni()).find("vecchia"), std::string::npos);
+    // without the installation file nothing of the backup is taken
+    bkp.WriteString("EMail", "Password", "altra");
+    bkp.WriteString("Fatture", "Valuta", "CHF");
+    std::filesystem::remove(inst.programma + "Support.dat");
+    EXPECT_FALSE(c.ImportaImpostazioni());
+    EXPECT_EQ(c.ReadString("Fatture", "Valuta", ""), "EUR");
+
     std::filesystem::remove(inst.utente + "Settings.bkp");
     EXPECT_FALSE(c.ImportaImpostazioni());
 }
