@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <regex>
+#include <zlib.h>
 
 using printing::TPrintPDF;
 using testprinting::Esegui;
@@ -140,6 +141,22 @@ TEST(PrintPDF, DuePagineConImmagini)
               std::string::npos);
     EXPECT_NE(f.find("trailer\r\n<< /Size 28\r\n/Root 27 0 R\r\n/Info 1 0 R\r\n>>\r\n"), std::string::npos);
     EXPECT_EQ(f.substr(f.size() - 7), "%%EOF\r\n");
+
+    // The first page's stream: a zlib stream at the default level (header 78 9C)
+    // whose length object tells its size, holding the placing of Im1.
+    const std::string testa = "2 0 obj\r\n<< /Length 3 0 R\r\n/Filter [/FlateDecode]\r\n >>\r\nstream\r\n";
+    ASSERT_EQ(f.compare(voci[1], testa.size(), testa), 0);
+    const std::size_t inizio = voci[1] + testa.size();
+    const long lunghezza = std::atol(f.c_str() + voci[2] + 9);
+    EXPECT_EQ(f.substr(inizio, 2), "\x78\x9C");
+    EXPECT_EQ(f.substr(inizio + lunghezza, 11), "endstream\r\n");
+    std::string pagina(200, '\0');
+    uLongf n = pagina.size();
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(pagina.data()), &n,
+                         reinterpret_cast<const Bytef*>(f.data() + inizio), static_cast<uLong>(lunghezza)),
+              Z_OK);
+    pagina.resize(n);
+    EXPECT_EQ(pagina, "q\r\n127 0 0 69 52 723 cm\r\n/Im1 Do\r\nQ\r\n");
 
     const auto check = Esegui("qpdf --check " + Tra(dir.file("due.pdf")));
     EXPECT_EQ(check.codice, 0) << check.uscita;
