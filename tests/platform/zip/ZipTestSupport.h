@@ -30,6 +30,7 @@ struct RawEntry {
     Bytes packed;           // the entry's data as stored
     std::uint32_t size = 0; // unpacked size
     std::uint32_t crc = 0;
+    Bytes extra {};         // extra field, in both headers
 };
 
 inline void Put16(Bytes& out, std::uint32_t v)
@@ -58,13 +59,14 @@ inline Bytes MakeZip(const std::vector<RawEntry>& entries)
         Put32(o, static_cast<std::uint32_t>(e.packed.size()));
         Put32(o, e.size);
         Put16(o, static_cast<std::uint32_t>(e.name.size()));
-        Put16(o, 0);
+        Put16(o, static_cast<std::uint32_t>(e.extra.size()));
     };
     for (const RawEntry& e : entries) {
         offsets.push_back(static_cast<std::uint32_t>(out.size()));
         Put32(out, 0x04034b50);
         common(out, e);
         out.insert(out.end(), e.name.begin(), e.name.end());
+        out.insert(out.end(), e.extra.begin(), e.extra.end());
         out.insert(out.end(), e.packed.begin(), e.packed.end());
     }
     const auto directory = static_cast<std::uint32_t>(out.size());
@@ -78,6 +80,7 @@ inline Bytes MakeZip(const std::vector<RawEntry>& entries)
         Put32(out, 0);
         Put32(out, offsets[i]);
         out.insert(out.end(), entries[i].name.begin(), entries[i].name.end());
+        out.insert(out.end(), entries[i].extra.begin(), entries[i].extra.end());
     }
     const auto directorySize = static_cast<std::uint32_t>(out.size()) - directory;
     Put32(out, 0x06054b50);

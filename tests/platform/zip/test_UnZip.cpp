@@ -325,6 +325,54 @@ TEST(TUnZip, BadArchivesFailAndWriteNothingOutside)
     }
 }
 
+// Names as the readers of the old tools and of today store them: code page 437,
+// UTF-8 marked by flag bit 11, and a Unicode path field that counts only while
+// its CRC matches the stored name (a tool that renames may leave it stale).
+TEST(TUnZip, EntryNamesInEveryStoredForm)
+{
+    auto unicodePath = [](const std::string& stored, const std::string& utf8, std::uint32_t crcChange) {
+        Bytes extra;
+        Put16(extra, 0x7075);
+        Put16(extra, static_cast<std::uint32_t>(5 + utf8.size()));
+        extra.push_back(1);
+        Put32(extra, Crc(ToBytes(stored)) ^ crcChange);
+        extra.insert(extra.end(), utf8.begin(), utf8.end());
+        return extra;
+    };
+    struct Case {
+        std::string stored;
+        std::uint16_t flags;
+        Bytes extra;
+        std::string expected;
+    };
+    Bytes otherField = {0x0A, 0x00, 0x04, 0x00, 1, 2, 3, 4};
+    Bytes chained = otherField;
+    const Bytes path = unicodePath("PER_.txt", "PERÒ.txt", 0);
+    chained.insert(chained.end(), path.begin(), path.end());
+    Bytes cut = path;
+    cut.resize(cut.size() - 3);
+    const Case cases[] = {
+        {"Caff\x8A Per\x95.txt", 0, {}, "Caffè Però.txt"},
+        {"Caffè.txt", 0x800, {}, "Caffè.txt"},
+        {"PER_.txt", 0, path, "PERÒ.txt"},
+        {"PER_.txt", 0, chained, "PERÒ.txt"},
+        {"PER_.txt", 0, unicodePath("PER_.txt", "PERÒ.txt", 1), "PER_.txt"},
+        {"PER_.txt", 0, cut, "PER_.txt"},
+        {"x.txt", 0, unicodePath("x.txt", "../fuori.txt", 0), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        TempDir dir;
+        const Bytes data = ToBytes("dati");
+        WriteBytes(dir.file("a.zip"), MakeZip({{c.stored, 0, c.flags, data, 4, Crc(data), c.extra}}));
+        const Outcome run = Extract(dir.file("a.zip"), dir.file("out"));
+        EXPECT_EQ(run.ok, !c.expected.empty());
+        const std::vector<std::string> expected =
+            c.expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.expected};
+        EXPECT_EQ(FilesBelow(dir.file("out")), expected);
+    }
+}
+
 TEST(TUnZip, UnknownMethodGivesItsWarning)
 {
     TempDir dir;
