@@ -49,6 +49,7 @@ TrpTextGrid BuildTextGrid(const TrpExportJob& job)
                 c.Left = o.Left * opt.ScaleX;
                 c.Right = (o.Left + o.Width) * opt.ScaleX;
                 c.Text = lines[i];
+                c.Text.erase(c.Text.find_last_not_of(" \t") + 1); // blanks left by empty values
                 c.Object = &o;
                 cells.push_back(c);
                 tops.push_back((o.Top + i * LineHeight(o.Font)) * opt.ScaleY);

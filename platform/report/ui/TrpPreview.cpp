@@ -86,14 +86,21 @@ const TrpPreparedPage* TrpPreview::Page() const
 void TrpPreview::SetZoom(int percent)
 {
     mode_ = TrpPreviewZoom::pzDefault;
-    zoom_ = std::max(1, percent);
+    const int zoom = std::max(1, percent);
+    if (zoom != zoom_) {
+        zoom_ = zoom;
+        emit ZoomChanged(zoom_);
+    }
     UpdateLayout();
 }
 
 void TrpPreview::SetZoomMode(TrpPreviewZoom mode)
 {
+    if (mode == TrpPreviewZoom::pzDefault) {
+        SetZoom(100);
+        return;
+    }
     mode_ = mode;
-    if (mode == TrpPreviewZoom::pzDefault) zoom_ = 100;
     UpdateLayout();
 }
 
