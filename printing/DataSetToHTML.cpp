@@ -14,16 +14,6 @@
 
 namespace printing {
 
-class TDataSetToHTML::Osservatore : public db::TDataSetObserver {
-public:
-    explicit Osservatore(TDataSetToHTML& padrone) : padrone_(padrone) {}
-    void DataSetEvent(db::TDataSet&, db::TDataEvent, std::intptr_t) override {}
-    void DataSetDestroyed(db::TDataSet&) override { padrone_.dataSet_ = nullptr; }
-
-private:
-    TDataSetToHTML& padrone_;
-};
-
 namespace {
 
 std::string TestoValuta(long double valore, const rtl::FormatSettings& fs)
@@ -35,26 +25,10 @@ std::string TestoValuta(long double valore, const rtl::FormatSettings& fs)
 
 } // namespace
 
-TDataSetToHTML::TDataSetToHTML() : osservatore_(new Osservatore(*this)) {}
-
-TDataSetToHTML::~TDataSetToHTML()
-{
-    SetDataSet(nullptr);
-    delete osservatore_;
-}
-
-void TDataSetToHTML::SetDataSet(db::TDataSet* dataSet)
-{
-    if (dataSet == dataSet_) return;
-    if (dataSet_) dataSet_->RemoveObserver(osservatore_);
-    dataSet_ = dataSet;
-    if (dataSet_) dataSet_->AddObserver(osservatore_);
-}
-
 void TDataSetToHTML::SaveToFile(const std::string& percorso)
 {
-    if (!dataSet_) throw rtl::EDatabaseError("Nessun archivio di dati da esportare in HTML.");
-    db::TDataSet& ds = *dataSet_;
+    if (!DataSet()) throw rtl::EDatabaseError("Nessun archivio di dati da esportare in HTML.");
+    db::TDataSet& ds = *DataSet();
     ds.CheckActive();
 
     std::vector<std::string> righe;

@@ -4,13 +4,11 @@
 // escaped for HTML before the handler sees them; the file is UTF-8.
 #pragma once
 
+#include "printing/RiferimentoDataSet.h"
+
 #include <functional>
 #include <string>
 #include <vector>
-
-namespace db {
-class TDataSet;
-}
 
 namespace printing {
 
@@ -22,14 +20,13 @@ public:
         std::function<void(TDataSetToHTML& sender, int CellRow, int CellColumn, const std::string& FieldName,
                            std::string& CustomAttrs, std::string& CellData)>;
 
-    TDataSetToHTML();
-    ~TDataSetToHTML();
+    TDataSetToHTML() = default;
     TDataSetToHTML(const TDataSetToHTML&) = delete;
     TDataSetToHTML& operator=(const TDataSetToHTML&) = delete;
 
     // Cleared by itself when the data set is destroyed.
-    db::TDataSet* DataSet() const { return dataSet_; }
-    void SetDataSet(db::TDataSet* dataSet);
+    db::TDataSet* DataSet() const { return dataSet_.Get(); }
+    void SetDataSet(db::TDataSet* dataSet) { dataSet_.Imposta(dataSet); }
     const std::vector<std::string>& Header() const { return header_; }
     void SetHeader(const std::vector<std::string>& righe) { header_ = righe; }
     const std::vector<std::string>& Footer() const { return footer_; }
@@ -42,11 +39,9 @@ public:
     void SaveToFile(const std::string& percorso);
 
 private:
-    class Osservatore;
-    db::TDataSet* dataSet_ = nullptr;
+    RiferimentoDataSet dataSet_;
     std::vector<std::string> header_;
     std::vector<std::string> footer_;
-    Osservatore* osservatore_;
 };
 
 } // namespace printing

@@ -18,16 +18,6 @@
 
 namespace printing {
 
-class TXMLDataset::Osservatore : public db::TDataSetObserver {
-public:
-    explicit Osservatore(TXMLDataset& padrone) : padrone_(padrone) {}
-    void DataSetEvent(db::TDataSet&, db::TDataEvent, std::intptr_t) override {}
-    void DataSetDestroyed(db::TDataSet&) override { padrone_.dataSet_ = nullptr; }
-
-private:
-    TXMLDataset& padrone_;
-};
-
 namespace {
 
 constexpr std::size_t kMassimoElementi = 256;
@@ -135,31 +125,21 @@ std::string Obbligatorio(const std::vector<std::pair<std::string, std::string>>&
 
 } // namespace
 
-TXMLDataset::TXMLDataset() : osservatore_(std::make_unique<Osservatore>(*this)), orologio_(rtl::Now) {}
-
-TXMLDataset::~TXMLDataset() { SetDataSet(nullptr); }
-
-void TXMLDataset::SetDataSet(db::TDataSet* dataSet)
-{
-    if (dataSet == dataSet_) return;
-    if (dataSet_) dataSet_->RemoveObserver(osservatore_.get());
-    dataSet_ = dataSet;
-    if (dataSet_) dataSet_->AddObserver(osservatore_.get());
-}
+TXMLDataset::TXMLDataset() : orologio_(rtl::Now) {}
 
 // ---------------------------------------------------------------- writing
 
 void TXMLDataset::SaveToFile(const std::string& nome)
 {
-    if (!dataSet_) NessunDataSet();
+    if (!DataSet()) NessunDataSet();
     nomeFile_ = nome;
     rtl::AtomicSave(nome, [this](rtl::TStream& s) { SaveToStream(&s); });
 }
 
 void TXMLDataset::SaveToStream(rtl::TStream* stream)
 {
-    if (!dataSet_ || !stream) NessunDataSet();
-    db::TDataSet& ds = *dataSet_;
+    if (!DataSet() || !stream) NessunDataSet();
+    db::TDataSet& ds = *DataSet();
     rtl::FormatSettings fs = ds.FormatSettings();
     fs.DecimalSeparator = '.';
     fs.ShortDateFormat = "yyyy-mm-dd";
@@ -255,7 +235,7 @@ void TXMLDataset::Clear() { seeker_.Clear(); }
 
 bool TXMLDataset::LoadFromFile(const std::string& nome)
 {
-    if (!dataSet_) NessunDataSet();
+    if (!DataSet()) NessunDataSet();
     struct stat st {};
     if (::stat(nome.c_str(), &st) != 0) throw rtl::EFOpenError("File does not exist");
     Clear();
@@ -268,7 +248,7 @@ bool TXMLDataset::LoadFromFile(const std::string& nome)
 
 bool TXMLDataset::LoadFromStream(rtl::TStream* stream)
 {
-    if (!dataSet_ || !stream) NessunDataSet();
+    if (!DataSet() || !stream) NessunDataSet();
     Clear();
     rtl::TStringStream copia;
     copia.CopyFrom(*stream, 0);
@@ -354,8 +334,8 @@ void TXMLDataset::GetDataPacketProperties(const Attributi& a, const rtl::FormatS
 
 bool TXMLDataset::Execute()
 {
-    if (!dataSet_) NessunDataSet();
-    db::TDataSet& ds = *dataSet_;
+    if (!DataSet()) NessunDataSet();
+    db::TDataSet& ds = *DataSet();
     rtl::FormatSettings fs = ds.FormatSettings();
     fs.CurrencyString = "$";
     fs.CurrencyDecimals = 2;
@@ -429,7 +409,7 @@ void TXMLDataset::LeggiPacchetto(const rtl::FormatSettings& fs)
 
 void TXMLDataset::DoFieldDefinitions(std::int64_t inizio, std::int64_t fine)
 {
-    db::TDataSet& ds = *dataSet_;
+    db::TDataSet& ds = *DataSet();
     ds.Close();
     ds.Fields().Clear();
     ds.FieldDefs().Clear();
@@ -463,7 +443,7 @@ void TXMLDataset::DoFieldDefinitions(std::int64_t inizio, std::int64_t fine)
 
 void TXMLDataset::DoRecordData(std::int64_t inizio, std::int64_t fine, const rtl::FormatSettings& fs)
 {
-    db::TDataSet& ds = *dataSet_;
+    db::TDataSet& ds = *DataSet();
     ds.Open();
     int letti = 0;
     std::int64_t s, e;
@@ -479,7 +459,7 @@ void TXMLDataset::DoRecordData(std::int64_t inizio, std::int64_t fine, const rtl
 
 void TXMLDataset::DoFieldData(std::int64_t inizio, std::int64_t fine, const rtl::FormatSettings& fs)
 {
-    db::TDataSet& ds = *dataSet_;
+    db::TDataSet& ds = *DataSet();
     ds.Append();
     std::int64_t s, e;
     std::int64_t pos = inizio;

@@ -19,19 +19,16 @@
 #pragma once
 
 #include "platform/rtl/DateTime.h"
+#include "printing/RiferimentoDataSet.h"
 #include "printing/SeekInXMLFile.h"
 #include "printing/XMLDatasetUtils.h"
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace db {
-class TDataSet;
-}
 namespace rtl {
 class TStream;
 struct FormatSettings;
@@ -45,13 +42,12 @@ public:
     using Orologio = std::function<rtl::TDateTime()>;
 
     TXMLDataset();
-    ~TXMLDataset();
     TXMLDataset(const TXMLDataset&) = delete;
     TXMLDataset& operator=(const TXMLDataset&) = delete;
 
     // Cleared by itself when the data set is destroyed.
-    db::TDataSet* DataSet() const { return dataSet_; }
-    void SetDataSet(db::TDataSet* dataSet);
+    db::TDataSet* DataSet() const { return dataSet_.Get(); }
+    void SetDataSet(db::TDataSet* dataSet) { dataSet_.Imposta(dataSet); }
     const std::string& TableName() const { return tableName_; }
     float FileVersion() const { return FILE_VERSION; }
     float PacketVersion() const { return packetVersion_; }
@@ -93,7 +89,6 @@ public:
 
 private:
     using Attributi = std::vector<std::pair<std::string, std::string>>;
-    class Osservatore;
 
     Attributi DoAtribAndValue(std::int64_t apertura, std::int64_t fine) const;
     std::int64_t FineTagIniziale(std::int64_t apertura, std::int64_t limite);
@@ -104,8 +99,7 @@ private:
     void DoFieldData(std::int64_t inizio, std::int64_t fine, const rtl::FormatSettings& fs);
     void Azzera();
 
-    db::TDataSet* dataSet_ = nullptr;
-    std::unique_ptr<Osservatore> osservatore_;
+    RiferimentoDataSet dataSet_;
     std::string tableName_;
     float packetVersion_ = 0;
     rtl::TDateTime packetTime_ = 0;
