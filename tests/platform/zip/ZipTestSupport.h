@@ -3,6 +3,8 @@
 // unzip as the independent reader.
 #pragma once
 
+#include "platform/zip/ZipFormat.h"
+
 #include <zlib.h>
 
 #include <cstdint>
@@ -33,16 +35,8 @@ struct RawEntry {
     Bytes extra {};         // extra field, in both headers
 };
 
-inline void Put16(Bytes& out, std::uint32_t v)
-{
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-inline void Put32(Bytes& out, std::uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
+using zip::detail::Put16;
+using zip::detail::Put32;
 
 // A plain one-disk archive of the given entries.
 inline Bytes MakeZip(const std::vector<RawEntry>& entries)

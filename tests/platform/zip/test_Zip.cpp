@@ -157,6 +157,22 @@ TEST(TZip, FailureLeavesTheExistingArchiveAsItWas)
     }
 }
 
+TEST(TZip, OverwriteReplacesAnExistingArchive)
+{
+    TempDir dir;
+    const std::string archive = dir.write("Doc.pnt", "vecchio archivio");
+    zip::TZip zip;
+    zip.SetArchiveName(archive);
+    zip.FileList() = {dir.write("src/Cliente.cft", "nuova testata")};
+    zip.SetOverwrite(true);
+    ASSERT_TRUE(zip.Run());
+    zip::TUnZip unzip;
+    unzip.SetArchiveName(archive);
+    unzip.SetExtractPath(dir.file("out"));
+    ASSERT_TRUE(unzip.Run());
+    EXPECT_EQ(TempDir::read(dir.file("out/Cliente.cft")), "nuova testata");
+}
+
 TEST(TZip, UnwritableFolderFails)
 {
     if (::geteuid() == 0)
