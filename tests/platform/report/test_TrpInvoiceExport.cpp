@@ -9,6 +9,9 @@
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/TempDir.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -175,6 +178,37 @@ TEST_F(Invoice, OptionsChooseBandsAndDropEmptyRows)
         EXPECT_EQ(text.find("Pennaverde Forniture"), std::string::npos); // page header left out
         EXPECT_EQ(text.find("Totale a Pagare"), std::string::npos);      // summary left out
         if (path.back() == 't') EXPECT_EQ(text.find("\n\n"), std::string::npos);
+    }
+}
+
+TEST_F(Invoice, PicturesFollowTheOption)
+{
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::darkGreen);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(logo.save(&buffer, "BMP")); // the element editor loads logos from bitmaps
+    report.FindObject("ImgLogo")->Picture = bmp.toStdString();
+    report.PrepareReport(TrpRoundingMode::rmNormalRound);
+
+    TrpIHtmExportOptions options;
+    for (bool pictures : {true, false}) {
+        SCOPED_TRACE(pictures);
+        options.ExportPictures = pictures;
+        options.FillPage = pictures;
+        report.ExportToWithOptions("TrpIHTMExport", dir.file("p.html"), &options);
+        report.ExportToWithOptions("TrpIRtfExport", dir.file("p.rtf"), &options);
+        report.ExportToWithOptions("TrpTNPDFExportFilter", dir.file("p.pdf"), &options);
+        const std::string html = testsupport::TempDir::read(dir.file("p.html"));
+        EXPECT_EQ(html.find("src=\"data:image/png;base64,") != std::string::npos, pictures);
+        EXPECT_EQ(html.find("width:100%") != std::string::npos, pictures); // "fill page"
+        EXPECT_EQ(testsupport::TempDir::read(dir.file("p.rtf")).find("\\pngblip") != std::string::npos, pictures);
+        // One logo per page in the PDF, or none.
+        const std::string images = RunCommand("pdfimages -list '" + dir.file("p.pdf") + "'");
+        int count = 0;
+        for (size_t at = 0; (at = images.find(" image ", at)) != std::string::npos; ++at) ++count;
+        EXPECT_EQ(count, pictures ? report.PageCount() : 0) << images;
     }
 }
 
