@@ -8,6 +8,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/zip/EntryName.h"
 #include "platform/zip/Explode.h"
+#include "platform/zip/FileBytes.h"
 #include "platform/zip/Unreduce.h"
 #include "platform/zip/Unshrink.h"
 #include "platform/zip/ZipDirectory.h"
@@ -17,8 +18,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -185,17 +184,9 @@ bool TUnZip::ExtractEntry(const ZipEntry& entry, std::span<const std::uint8_t> a
 bool TUnZip::Extract()
 {
     std::vector<std::uint8_t> archive;
-    {
-        std::ifstream in(archiveName_, std::ios::binary);
-        if (archiveName_.empty() || !in) {
-            Report("Impossibile aprire l'archivio '" + archiveName_ + "'.");
-            return false;
-        }
-        archive.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) {
-            Report("Impossibile leggere l'archivio '" + archiveName_ + "'.");
-            return false;
-        }
+    if (!detail::ReadFileBytes(archiveName_, archive)) {
+        Report("Impossibile leggere l'archivio '" + archiveName_ + "'.");
+        return false;
     }
     std::vector<ZipEntry> entries;
     std::string error;

@@ -7,6 +7,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
 #include "platform/zip/EntryName.h"
+#include "platform/zip/FileBytes.h"
 #include "platform/zip/Shrink.h"
 #include "platform/zip/ZipFormat.h"
 
@@ -15,8 +16,6 @@
 
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 namespace zip {
@@ -30,15 +29,6 @@ struct Written {
     std::uint16_t method, time, date;
     std::uint32_t crc, compressedSize, size, offset;
 };
-
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& data)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 // The file's modification time in the DOS form of the headers (local time).
 void DosTime(const std::string& path, std::uint16_t& time, std::uint16_t& date)
@@ -121,7 +111,7 @@ bool TZip::Write()
         Written w {};
         const std::string name = rtl::ExtractFileName(path);
         w.name = EntryNameForArchive(name);
-        if (name.empty() || !ReadWholeFile(path, data)) {
+        if (name.empty() || !ReadFileBytes(path, data)) {
             Report("Impossibile leggere il file '" + path + "'.");
             return false;
         }
