@@ -3,6 +3,7 @@
 // a field class does not offer.
 #include "platform/db/Field.h"
 
+#include "platform/db/BCDField.h"
 #include "platform/db/BinaryFields.h"
 #include "platform/db/BlobField.h"
 #include "platform/db/BooleanField.h"
@@ -151,6 +152,7 @@ std::unique_ptr<TField> CreateFieldOfType(TFieldType type, int size)
     case ftBoolean: return std::make_unique<TBooleanField>();
     case ftFloat: return std::make_unique<TFloatField>();
     case ftCurrency: return std::make_unique<TCurrencyField>();
+    case ftBCD: return std::make_unique<TBCDField>(size > 0 ? size : 4);
     case ftDate: return std::make_unique<TDateField>();
     case ftTime: return std::make_unique<TTimeField>();
     case ftDateTime: return std::make_unique<TDateTimeField>();

@@ -15,6 +15,22 @@ TNumericField::TNumericField(TFieldType type, int size) : TField(type, size)
     SetAlignment(taRightJustify);
 }
 
+std::string TNumericField::NumberText(long double value, bool displayText, bool currency,
+                                      const rtl::FormatSettings& fs) const
+{
+    const std::string& format = displayText || EditFormat().empty() ? DisplayFormat() : EditFormat();
+    if (!format.empty()) return rtl::FormatFloat(format, value, fs);
+    if (currency) {
+        // Money: fixed decimals; shown with the currency text.
+        std::string digits = rtl::FormatFloat(displayText ? ",0." + std::string(fs.CurrencyDecimals, '0')
+                                                          : "0." + std::string(fs.CurrencyDecimals, '0'),
+                                              value, fs);
+        if (digits.back() == '.' || digits.back() == fs.DecimalSeparator) digits.pop_back();
+        return displayText && !fs.CurrencyString.empty() ? digits + " " + fs.CurrencyString : digits;
+    }
+    return rtl::FloatToStr(value, fs);
+}
+
 TIntegerField::TIntegerField(TFieldType type) : TNumericField(type, 0)
 {
     switch (type) {
@@ -139,17 +155,7 @@ std::string TFloatField::GetText(bool displayText, const rtl::FormatSettings& fs
 {
     double v = 0;
     if (!GetData(&v)) return {};
-    const std::string& format = displayText || EditFormat().empty() ? DisplayFormat() : EditFormat();
-    if (!format.empty()) return rtl::FormatFloat(format, v, fs);
-    if (currency_) {
-        // Money: fixed decimals; shown with the currency text.
-        std::string digits = rtl::FormatFloat(displayText ? ",0." + std::string(fs.CurrencyDecimals, '0')
-                                                          : "0." + std::string(fs.CurrencyDecimals, '0'),
-                                              v, fs);
-        if (digits.back() == '.' || digits.back() == fs.DecimalSeparator) digits.pop_back();
-        return displayText && !fs.CurrencyString.empty() ? digits + " " + fs.CurrencyString : digits;
-    }
-    return rtl::FloatToStr(v, fs);
+    return NumberText(v, displayText, currency_, fs);
 }
 
 } // namespace db

@@ -19,6 +19,9 @@ public:
 
 protected:
     TNumericField(TFieldType type, int size);
+    // Text of a value: the display (or edit) format when set; else money with
+    // the settings' decimals (and currency text when shown), else the plain number.
+    std::string NumberText(long double value, bool displayText, bool currency, const rtl::FormatSettings& fs) const;
 
 private:
     std::string displayFormat_;

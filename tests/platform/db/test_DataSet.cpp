@@ -163,6 +163,14 @@ TEST(DataSet, EditCycleErrorTexts)
               "EDatabaseError: Clienti: Field Codice is read only");
     ds.Cancel();
     EXPECT_EQ(ds.FieldByName("Codice")->AsInteger(), 1);
+
+    struct ReadOnly : Clienti {
+        bool GetCanModify() override { return false; }
+    } locked;
+    locked.Open();
+    EXPECT_EQ(ErrorOf([&] { locked.Append(); }), "EDatabaseError: Clienti: Cannot modify a read-only dataset");
+    EXPECT_EQ(ErrorOf([&] { locked.Edit(); }), "EDatabaseError: Clienti: Cannot modify a read-only dataset");
+    EXPECT_EQ(locked.State(), dsBrowse);
 }
 
 TEST(DataSet, PostCancelAndDeleteKeepTheRowsRight)

@@ -53,6 +53,7 @@ const TextCase kTextCases[] = {
     {ftFloat, 0, "1234,5", true, "1234,5", "1234.5"},
     {ftFloat, 0, "0.25", false, "0,25", "0.25"},
     {ftCurrency, 0, "12,5", true, "12,5", "12.5"},
+    {ftBCD, 2, "-1234,567", true, "-1234,57", "-1234.57"}, // rounded to the field's decimals
     {ftBoolean, 0, "false", true, "False", "False"},
     {ftBoolean, 0, "T", true, "True", "True"},
     {ftDate, 0, "29/02/2024", true, "29/02/2024", "2024/02/29"},
@@ -86,7 +87,7 @@ TEST(Fields, EmptyTextClearsNumbersAndDatesButNotStrings)
 {
     const std::pair<TFieldType, const char*> cases[] = {
         {ftSmallint, "1"}, {ftInteger, "1"}, {ftWord, "1"}, {ftFloat, "1,5"}, {ftCurrency, "1"},
-        {ftBoolean, "True"}, {ftDate, "01/01/2024"}, {ftTime, "10:00"}, {ftDateTime, "01/01/2024 10:00"}};
+        {ftBCD, "1"}, {ftBoolean, "True"}, {ftDate, "01/01/2024"}, {ftTime, "10:00"}, {ftDateTime, "01/01/2024 10:00"}};
     for (const auto& [type, text] : cases) {
         SCOPED_TRACE(FieldTypeName(type));
         OneField t(type);
@@ -157,6 +158,18 @@ TEST(Fields, NativeStoredForms)
     std::memcpy(&word, raw, 2);
     EXPECT_NE(word, 0);
     EXPECT_EQ(flag.field->DataSize(), 2);
+
+    // BCD: digits, then decimals with the sign bit, then two digits a byte.
+    OneField bcd(ftBCD, 2);
+    bcd.field->SetAsCurrency(-12.5L);
+    std::uint8_t record[34] = {};
+    ASSERT_EQ(bcd.field->DataSize(), 34);
+    bcd.field->GetData(record);
+    EXPECT_EQ(record[0], 32);
+    EXPECT_EQ(record[1], 0x82);
+    EXPECT_EQ(record[16], 0x12);
+    EXPECT_EQ(record[17], 0x50);
+    EXPECT_EQ(bcd.field->AsVariant(), Variant(-12.5L));
 
     // Strings: Windows-1252, zero-terminated, Size + 1 bytes.
     OneField text(ftString, 4);
