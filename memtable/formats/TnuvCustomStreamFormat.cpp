@@ -3,6 +3,9 @@
 // format's steps in order and restoring the table afterwards in every case.
 #include "memtable/formats/TnuvCustomStreamFormat.h"
 
+#include "memtable/formats/TnuvMemTableFormatAdapter.h"
+#include "memtable/formats/TnuvTableFile.h"
+
 #include "memtable/TnuvCommon.h"
 #include "memtable/TnuvTableCore.h"
 
@@ -78,20 +81,33 @@ void TnuvCustomStreamFormat::FreeOwnStream()
     ownStream_.reset();
 }
 
+void TnuvCustomStreamFormat::SaveTable(TnuvCustomMemTable& table, rtl::TStream& stream)
+{
+    TnuvMemTableFormatAdapter adapter(table);
+    SaveTo(adapter, stream);
+}
+
+void TnuvCustomStreamFormat::LoadTable(TnuvCustomMemTable& table, rtl::TStream& stream)
+{
+    TnuvMemTableFormatAdapter adapter(table);
+    LoadTableFromStream(adapter, *this, stream);
+}
+
 // ---- Save ----
 
-void TnuvCustomStreamFormat::SaveTo(TnuvFormatTable& table, rtl::TStream& stream)
+void TnuvCustomStreamFormat::RunSteps(TnuvFormatTable& table, rtl::TStream& stream, Step before, Step main,
+                                      Step after)
 {
     stream_ = &stream;
     std::exception_ptr failure;
     try {
-        BeforeSave(table);
-        Save(table);
+        (this->*before)(table);
+        (this->*main)(table);
     } catch (...) {
         failure = std::current_exception();
     }
     try {
-        AfterSave(table);
+        (this->*after)(table);
     } catch (...) {
         if (!failure)
             failure = std::current_exception();
@@ -99,6 +115,12 @@ void TnuvCustomStreamFormat::SaveTo(TnuvFormatTable& table, rtl::TStream& stream
     stream_ = workStream_ = nullptr;
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void TnuvCustomStreamFormat::SaveTo(TnuvFormatTable& table, rtl::TStream& stream)
+{
+    RunSteps(table, stream, &TnuvCustomStreamFormat::BeforeSave, &TnuvCustomStreamFormat::Save,
+             &TnuvCustomStreamFormat::AfterSave);
 }
 
 void TnuvCustomStreamFormat::BeforeSave(TnuvFormatTable& table)
@@ -192,23 +214,8 @@ void TnuvCustomStreamFormat::AfterSave(TnuvFormatTable& table)
 
 void TnuvCustomStreamFormat::LoadFrom(TnuvFormatTable& table, rtl::TStream& stream)
 {
-    stream_ = &stream;
-    std::exception_ptr failure;
-    try {
-        BeforeLoad(table);
-        Load(table);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    try {
-        AfterLoad(table);
-    } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
-    }
-    stream_ = workStream_ = nullptr;
-    if (failure)
-        std::rethrow_exception(failure);
+    RunSteps(table, stream, &TnuvCustomStreamFormat::BeforeLoad, &TnuvCustomStreamFormat::Load,
+             &TnuvCustomStreamFormat::AfterLoad);
 }
 
 void TnuvCustomStreamFormat::BeforeLoad(TnuvFormatTable& table)

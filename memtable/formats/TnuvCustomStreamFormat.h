@@ -5,6 +5,7 @@
 // and read. A table runs a format through SaveTo / LoadFrom below.
 #pragma once
 
+#include "memtable/TnuvStreamFormatSteps.h"
 #include "memtable/formats/TnuvFormatTable.h"
 
 #include "platform/db/Bookmark.h"
@@ -63,10 +64,10 @@ using TnuvOnDeCompress = std::function<void(TnuvFormatTable&, rtl::TStream&, rtl
 // Blob types: ftBlob, ftMemo, ftGraphic, ftFmtMemo, ftParadoxOle, ftDBaseOle, ftTypedBinary.
 bool IsNuvBlobType(db::TFieldType type);
 
-class TnuvCustomStreamFormat {
+class TnuvCustomStreamFormat : public TnuvStreamFormatSteps {
 public:
     TnuvCustomStreamFormat();
-    virtual ~TnuvCustomStreamFormat();
+    ~TnuvCustomStreamFormat() override;
     TnuvCustomStreamFormat(const TnuvCustomStreamFormat&) = delete;
     TnuvCustomStreamFormat& operator=(const TnuvCustomStreamFormat&) = delete;
 
@@ -103,6 +104,12 @@ public:
     void SaveTo(TnuvFormatTable& table, rtl::TStream& stream);
     void LoadFrom(TnuvFormatTable& table, rtl::TStream& stream);
 
+    // The memory table's entry points: a save, or an all-or-nothing load
+    // (the stream is read into a scratch table first, see TnuvTableFile.h).
+    bool SaveAppends() const override { return sfAppend.Contains(sfSaveAppend); }
+    void SaveTable(TnuvCustomMemTable& table, rtl::TStream& stream) override;
+    void LoadTable(TnuvCustomMemTable& table, rtl::TStream& stream) override;
+
     // The steps, in slot order.
     virtual std::string GetVersion() const { return "1.00"; }
     virtual void DetermineSaveFields(TnuvFormatTable& table);
@@ -135,6 +142,8 @@ protected:
     int LoadFieldCount() const { return loadFieldCount_; }
 
 private:
+    using Step = void (TnuvCustomStreamFormat::*)(TnuvFormatTable&);
+    void RunSteps(TnuvFormatTable& table, rtl::TStream& stream, Step before, Step main, Step after);
     void FreeOwnStream();
 
     rtl::TStream* stream_ = nullptr;

@@ -55,4 +55,26 @@ inline std::string FieldDef(const std::string& name, const std::string& type, in
 
 inline std::string Header251() { return "TPF0" + Int(251); }
 
+// The file of a table with every field type the program's tables use: fields
+// Descrizione (String 1024), Ivato, Prezzo, Numero, Data, Ora, Creato, Note
+// (Memo), a unique index on Numero, and two rows: one full, one with nulls.
+inline const std::string kMemo = std::string(300, 'm') + "\xE8"; // long string form, Windows-1252 "è"
+
+inline std::string EveryTypeFile()
+{
+    const std::string defs = FieldDef("Descrizione", "String", 1024, 1024) + FieldDef("Ivato", "Boolean", 0, 5) +
+                             FieldDef("Prezzo", "Float", 0, 10) + FieldDef("Numero", "Integer", 0, 11) +
+                             FieldDef("Data", "Date", 0, 10) + FieldDef("Ora", "Time", 0, 10) +
+                             FieldDef("Creato", "DateTime", 0, 18) + FieldDef("Note", "Memo", 0, 10);
+    const std::string index = Str("PerNumero") + Str("Numero") + Str("PerNumero") + False + False + False + True;
+    const std::string row1 = ListBegin + Status(0) + False + Str("Caff\xE8 d'orzo") + False + True + False +
+                             Float(static_cast<long double>(12.3456)) + False + Int(70000) +
+                             False + Float(40545) + False + Float(0.5) + False + Float(40545.75) + False + Str(kMemo) +
+                             ListEnd;
+    const std::string row2 = ListBegin + Status(0) + True + False + False + True + False + Int(-5) + True + False +
+                             Float(0) + True + True + ListEnd;
+    return Header251() + ListBegin + defs + ListEnd + ListBegin + index + ListEnd + ListBegin + row1 + row2 + ListEnd;
+}
+
+
 } // namespace memtable::testing

@@ -74,8 +74,6 @@ void MakeEveryTypeTable(FormatTestTable& t)
     t.Open();
 }
 
-const std::string kMemo = std::string(300, 'm') + "\xE8"; // long string form, Windows-1252 "è"
-
 void FillEveryType(FormatTestTable& t)
 {
     t.AddRow([](FormatTestTable& r) {
@@ -93,22 +91,6 @@ void FillEveryType(FormatTestTable& t)
         r.FieldByName("Ivato")->SetAsBoolean(false);
         r.FieldByName("Ora")->SetAsDateTime(0); // midnight: a value, not null
     });
-}
-
-std::string EveryTypeFile()
-{
-    const std::string defs = FieldDef("Descrizione", "String", 1024, 1024) + FieldDef("Ivato", "Boolean", 0, 5) +
-                             FieldDef("Prezzo", "Float", 0, 10) + FieldDef("Numero", "Integer", 0, 11) +
-                             FieldDef("Data", "Date", 0, 10) + FieldDef("Ora", "Time", 0, 10) +
-                             FieldDef("Creato", "DateTime", 0, 18) + FieldDef("Note", "Memo", 0, 10);
-    const std::string index = Str("PerNumero") + Str("Numero") + Str("PerNumero") + False + False + False + True;
-    const std::string row1 = ListBegin + Status(0) + False + Str("Caff\xE8 d'orzo") + False + True + False +
-                             Float(static_cast<long double>(12.3456)) + False + Int(70000) +
-                             False + Float(40545) + False + Float(0.5) + False + Float(40545.75) + False + Str(kMemo) +
-                             ListEnd;
-    const std::string row2 = ListBegin + Status(0) + True + False + False + True + False + Int(-5) + True + False +
-                             Float(0) + True + True + ListEnd;
-    return Header251() + ListBegin + defs + ListEnd + ListBegin + index + ListEnd + ListBegin + row1 + row2 + ListEnd;
 }
 
 } // namespace

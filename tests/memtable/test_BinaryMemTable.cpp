@@ -1,0 +1,110 @@
+// The table file through the memory table itself: its save gives the bytes of
+// the hand-made file, its load gives back the rows, a load after a save gives
+// the same bytes again, and a damaged file leaves the table as it was.
+#include "TableFileBytes.h"
+
+#include "memtable/TnuvMemTable.h"
+#include "memtable/formats/TnuvBinaryStreamFormat.h"
+
+#include "platform/db/BlobField.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+using namespace memtable;
+using namespace memtable::testing;
+
+namespace {
+
+void Define(TnuvMemTable& t)
+{
+    t.FieldDefs().Add("Descrizione", db::ftString, 1024);
+    t.FieldDefs().Add("Ivato", db::ftBoolean);
+    t.FieldDefs().Add("Prezzo", db::ftFloat);
+    t.FieldDefs().Add("Numero", db::ftInteger);
+    t.FieldDefs().Add("Data", db::ftDate);
+    t.FieldDefs().Add("Ora", db::ftTime);
+    t.FieldDefs().Add("Creato", db::ftDateTime);
+    t.FieldDefs().Add("Note", db::ftMemo);
+    t.IndexDefs().Add("PerNumero", "Numero", {db::ixUnique});
+    t.CreateTable();
+    t.Open();
+}
+
+void Fill(TnuvMemTable& t)
+{
+    t.Append();
+    t.FieldByName("Descrizione")->SetAsString("Caff\xC3\xA8 d'orzo");
+    t.FieldByName("Ivato")->SetAsBoolean(true);
+    t.FieldByName("Prezzo")->SetAsFloat(12.3456);
+    t.FieldByName("Numero")->SetAsInteger(70000);
+    t.FieldByName("Data")->SetAsDateTime(40545);
+    t.FieldByName("Ora")->SetAsDateTime(0.5);
+    t.FieldByName("Creato")->SetAsDateTime(40545.75);
+    static_cast<db::TBlobField&>(*t.FieldByName("Note")).SetAsBytes({kMemo.begin(), kMemo.end()});
+    t.Post();
+    t.Append();
+    t.FieldByName("Numero")->SetAsInteger(-5);
+    t.FieldByName("Ivato")->SetAsBoolean(false);
+    t.FieldByName("Ora")->SetAsDateTime(0);
+    t.Post();
+}
+
+std::string Saved(TnuvMemTable& t)
+{
+    TnuvBinaryStreamFormat format;
+    rtl::TMemoryStream stream;
+    t.SaveToStreamViaFormat(stream, &format);
+    return std::string(stream.Memory(), std::size_t(stream.Size()));
+}
+
+} // namespace
+
+TEST(BinaryMemTable, SaveLoadSaveGivesTheHandMadeBytes)
+{
+    TnuvMemTable t;
+    Define(t);
+    Fill(t);
+    const std::string expected = EveryTypeFile();
+    ASSERT_EQ(Saved(t), expected);
+
+    TnuvMemTable loaded;
+    TnuvBinaryStreamFormat format;
+    rtl::TStringStream stream(expected);
+    loaded.LoadFromStreamViaFormat(stream, &format);
+    ASSERT_TRUE(loaded.Active());
+    EXPECT_EQ(loaded.RecordCount(), 2);
+    loaded.First();
+    EXPECT_EQ(loaded.FieldByName("Descrizione")->AsString(), "Caff\xC3\xA8 d'orzo");
+    EXPECT_EQ(loaded.FieldByName("Prezzo")->AsFloat(), 12.3456);
+    EXPECT_EQ(loaded.FieldByName("Creato")->AsDateTime(), 40545.75);
+    EXPECT_EQ(loaded.FieldByName("Note")->AsString().size(), 302u); // "è" is two bytes in UTF-8
+    loaded.Next();
+    EXPECT_TRUE(loaded.FieldByName("Descrizione")->IsNull());
+    EXPECT_FALSE(loaded.FieldByName("Ora")->IsNull());
+    EXPECT_EQ(Saved(loaded), expected);
+}
+
+TEST(BinaryMemTable, DamagedFileLeavesTableAndFileAsTheyWere)
+{
+    testsupport::TempDir dir;
+    TnuvMemTable t;
+    Define(t);
+    Fill(t);
+    const std::string before = Saved(t);
+    std::string broken = before.substr(0, before.size() - 40);
+    const std::string file = dir.write("Articoli.DAT", broken);
+    TnuvBinaryStreamFormat format;
+    try {
+        t.LoadFromFileViaFormat(file, &format);
+        ADD_FAILURE() << "loaded";
+    } catch (const rtl::EReadError& e) {
+        EXPECT_EQ(e.Message(), "Stream read error");
+    }
+    EXPECT_EQ(testsupport::TempDir::read(file), broken);
+    EXPECT_EQ(t.State(), db::dsBrowse);
+    EXPECT_EQ(t.RecordCount(), 2);
+    EXPECT_EQ(Saved(t), before);
+}
