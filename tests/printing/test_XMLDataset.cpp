@@ -3,6 +3,7 @@
 // parameters, sizes) and the files checked by xmllint.
 #include "printing/XMLDataset.h"
 
+#include "memtable/TnuvMemTable.h"
 #include "platform/db/BooleanField.h"
 #include "platform/db/Field.h"
 #include "platform/db/NumericFields.h"
@@ -509,4 +510,51 @@ TEST(XMLDataset, FileDanneggiati)
         if (riuscito && letto.Active() && letto.RecordCount() == 2) ++completi;
     }
     EXPECT_GT(completi, 0); // damage to unread parts (say, the metadata flags) is harmless
+}
+
+// A memory table as the program hands it over: its texts (held as Windows-1252
+// in the rows) are written as UTF-8, memos of any length included, and a
+// memory table reads the file back.
+TEST(XMLDataset, TabellaInMemoria)
+{
+    memtable::TnuvMemTable tabella;
+    tabella.FieldDefs().Add("Articolo", db::ftString, 30);
+    tabella.FieldDefs().Add("Note", db::ftMemo);
+    tabella.FieldDefs().Add("Prezzo", db::ftCurrency);
+    tabella.Open();
+    std::string lunga;
+    for (int i = 0; i < 3000; ++i) lunga += "riga " + std::to_string(i) + " perché €\r\n";
+    const std::pair<std::string, std::string> righe[] = {
+        {"Caffè", "Tostatura \"media\" <scura> & più\r\nsecondo rigo"}, {"Lunga", lunga}, {"Vuota", ""}};
+    for (const auto& [articolo, note] : righe) {
+        tabella.Append();
+        tabella.FieldByName("Articolo")->SetAsString(articolo);
+        tabella.FieldByName("Note")->SetAsString(note);
+        tabella.FieldByName("Prezzo")->SetAsCurrency(12.34L);
+        tabella.Post();
+    }
+
+    TempDir dir;
+    TXMLDataset xml;
+    xml.SetDataSet(&tabella);
+    xml.SaveToFile(dir.file("Articoli.dst"));
+    const std::string file = TempDir::read(dir.file("Articoli.dst"));
+    EXPECT_NE(file.find("<field name=\"Articolo\" size=\"6\">\r\n<![CDATA[\r\nQ2FmZsOo\r\n]]>"), std::string::npos);
+    EXPECT_NE(file.find("<field name=\"Note\" size=\"" + std::to_string(lunga.size()) + "\">"), std::string::npos);
+    EXPECT_NE(file.find("<fielddef name=\"Note\" fieldkind=\"data\" datatype=\"memo\""), std::string::npos);
+    const auto xmllint = testprinting::Esegui("xmllint --noout " + testprinting::Tra(dir.file("Articoli.dst")));
+    EXPECT_EQ(xmllint.codice, 0) << xmllint.uscita;
+
+    memtable::TnuvMemTable letta;
+    TXMLDataset lettore;
+    lettore.SetDataSet(&letta);
+    ASSERT_TRUE(lettore.LoadFromFile(dir.file("Articoli.dst")));
+    ASSERT_EQ(letta.RecordCount(), 3);
+    letta.First();
+    for (const auto& [articolo, note] : righe) {
+        EXPECT_EQ(letta.FieldByName("Articolo")->AsString(), articolo);
+        EXPECT_EQ(letta.FieldByName("Note")->AsString(), note) << articolo;
+        EXPECT_EQ(letta.FieldByName("Prezzo")->AsString(), "12,34");
+        letta.Next();
+    }
 }
