@@ -7,6 +7,7 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <algorithm>
+#include <strings.h>
 
 namespace memtable {
 
@@ -151,8 +152,14 @@ void TnuvCustomMemTable::SetIndexFieldNames(const std::string& names)
         SwitchToIndex(GetIndexes().RowOrder());
         return;
     }
-    if (TnuvIndex* index = GetIndexes().GetByFieldNames(names))
-        SwitchToIndex(index);
+    // A user index; the row-order and sort indexes are not chosen by field names.
+    for (int k = 0; k < GetIndexes().Count(); ++k) {
+        TnuvIndex* index = GetIndexes().GetIndex(k);
+        if (!index->Internal() && strcasecmp(index->FieldNames().c_str(), names.c_str()) == 0) {
+            SwitchToIndex(index);
+            return;
+        }
+    }
 }
 
 void TnuvCustomMemTable::SwitchToIndex(TnuvIndex* index, bool force)
