@@ -22,11 +22,14 @@ void TDataSetSelection::ViewRowChanged(const QModelIndex& current, const QModelI
 {
     TDataSet* ds = model_->DataSet();
     if (syncing_ || !ds || !current.isValid()) return;
+    const int row = current.row(); // the index may not outlive a reload of the model
+    if (row == model_->CurrentRow()) return;
     syncing_ = true;
     try {
-        // A pending edit is settled first: the row numbers then count stored rows only.
+        // A pending edit is settled first, as any move does: the row numbers
+        // then count stored rows only.
         ds->CheckBrowseMode();
-        if (current.row() != model_->CurrentRow()) ds->SetRecNo(current.row() + 1);
+        ds->SetRecNo(row + 1);
     } catch (...) {
         TDataSet::HandleApplicationException(std::current_exception());
     }

@@ -123,6 +123,11 @@ TEST_F(ModelTest, SelectionAndCurrentRowFollowEachOther)
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(ds.RecNo(), 2);
     EXPECT_EQ(ds.Nome(), "Bianchi");
+    // A click on the row being edited leaves the edit open.
+    ds.Edit();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(model.index(1, 0)).center());
+    EXPECT_EQ(ds.State(), dsEdit);
+    ds.Cancel();
 
     // Moving away from a pending edit posts it, as any move does.
     ds.Edit();
