@@ -98,14 +98,9 @@ int TnuvIndex::CompareRecords(TnuvFieldList& list, TnuvRecord* key, TnuvRecord* 
     int r = table_->Common()._InternalCompareRecords(list, 0, key, other, false, partial, TnuvCompareHow::chBreakNE);
     if (r != 0 || !tieBreak)
         return r;
-    if (key->RecordNo < 0 && other->RecordNo < 0)
-        r = key->RecordID < other->RecordID ? -1 : (key->RecordID > other->RecordID ? 1 : 0);
-    else if (key->RecordNo < 0)
-        r = -1;
-    else if (other->RecordNo < 0)
-        r = 1;
-    if (list.GetCount() > 0 && (list.GetVal(0) & mtcoDescending))
-        r = -r;
+    // Equal keys keep the order in which the rows were added, in every
+    // direction, so an insert after its equals and a rebuild agree.
+    r = key->UniqueRecordID < other->UniqueRecordID ? -1 : (key->UniqueRecordID > other->UniqueRecordID ? 1 : 0);
     return r;
 }
 

@@ -44,7 +44,7 @@ public:
     void Rebuild();
     void FastQuickSort(int first, int last);
 
-    // Compares with the index's tie-break (row numbers, then row identifiers).
+    // Compares over a field list; with tieBreak equal keys order by unique identifier.
     int CompareRecords(TnuvFieldList& list, TnuvRecord* key, TnuvRecord* other, bool tieBreak, bool partial);
     int Search(TnuvFieldList* list, TnuvRecord* key, bool nearest, bool respectFilter, int& position, bool& found);
     void SearchRecord(TnuvRecord* record, int& position, bool respectFilter);

@@ -109,6 +109,15 @@ TEST(TnuvMemTableSearch, SortOnOptionsAndFailures)
     }
     EXPECT_TRUE(t->Active());
     EXPECT_EQ(Column(*t, "Codice"), "1,2,3,4") << "left on the row order";
+    // Equal keys keep the order the rows were added in, also after edits.
+    t->SetRecNo(3);
+    t->Edit();
+    t->FieldByName("Nome")->SetAsString("zeta");
+    t->Post();
+    t->SortOn("Importo:D", 0);
+    EXPECT_EQ(Column(*t, "Codice"), "1,2,3,4");
+    AppendCliente(*t, {5, "e"});
+    EXPECT_EQ(Column(*t, "Codice"), "1,2,3,4,5");
 }
 
 TEST(TnuvMemTableSearch, RangeIsABoxOverTheIndexFields)
