@@ -4,18 +4,18 @@
 // saved again is the same bytes.
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
 
+#include "memtable/formats/TnuvFieldBytes.h"
+
 #include "memtable/TnuvCommon.h"
 #include "memtable/TnuvIndex.h"
 #include "memtable/TnuvTableCore.h"
 
-#include "platform/db/BlobField.h"
 #include "platform/db/DataSet.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Streams.h"
 
 #include <cmath>
-#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -205,30 +205,9 @@ void TnuvCustomBinaryStreamFormat::WriteValue(db::TField& f)
     case ftCurrency: case ftBCD:
         writer_->WriteFloat(double(f.AsCurrency()));
         break;
-    case ftString: {
-        std::vector<char> stored(std::size_t(f.DataSize()) + 1, '\0');
-        f.GetData(stored.data());
-        writer_->WriteString(std::string(stored.data()));
+    default:
+        writer_->WriteString(FieldBytes(f));
         break;
-    }
-    case ftBytes: {
-        std::string bytes(std::size_t(f.DataSize()), '\0');
-        f.GetData(bytes.data());
-        writer_->WriteString(bytes);
-        break;
-    }
-    case ftVarBytes: {
-        std::vector<std::uint8_t> stored(std::size_t(f.DataSize()), 0);
-        f.GetData(stored.data());
-        const std::size_t n = std::min<std::size_t>(std::size_t(stored[0] | (stored[1] << 8)), stored.size() - 2);
-        writer_->WriteString(std::string(reinterpret_cast<const char*>(stored.data()) + 2, n));
-        break;
-    }
-    default: {
-        const auto bytes = static_cast<db::TBlobField&>(f).AsBytes();
-        writer_->WriteString(std::string(bytes.begin(), bytes.end()));
-        break;
-    }
     }
 }
 
@@ -478,35 +457,9 @@ void TnuvCustomBinaryStreamFormat::ReadValue(TnuvFormatTable& table, db::TField&
             f.SetAsFloat(value);
         break;
     }
-    case ftString: {
-        const std::string bytes = r.ReadString();
-        std::vector<char> stored(std::size_t(f.DataSize()), '\0');
-        std::memcpy(stored.data(), bytes.data(), std::min(bytes.size(), stored.size() - 1));
-        f.SetData(stored.data());
+    default:
+        SetFieldBytes(f, r.ReadString());
         break;
-    }
-    case ftBytes: {
-        const std::string bytes = r.ReadString();
-        std::vector<char> stored(std::size_t(f.DataSize()), '\0');
-        std::memcpy(stored.data(), bytes.data(), std::min(bytes.size(), stored.size()));
-        f.SetData(stored.data());
-        break;
-    }
-    case ftVarBytes: {
-        const std::string bytes = r.ReadString();
-        std::vector<std::uint8_t> stored(std::size_t(f.DataSize()), 0);
-        const std::size_t n = std::min(bytes.size(), stored.size() - 2);
-        stored[0] = std::uint8_t(n);
-        stored[1] = std::uint8_t(n >> 8);
-        std::memcpy(stored.data() + 2, bytes.data(), n);
-        f.SetData(stored.data());
-        break;
-    }
-    default: {
-        const std::string bytes = r.ReadString();
-        static_cast<db::TBlobField&>(f).SetAsBytes({bytes.begin(), bytes.end()});
-        break;
-    }
     }
 }
 
