@@ -156,9 +156,6 @@ private:
         const TrpBand* groupHeader = First(page, TrpBandType::btGroupHeader);
         const TrpBand* groupFooter = First(page, TrpBandType::btGroupFooter);
         const TrpBand* masterFooter = First(page, TrpBandType::btMasterFooter);
-        const TrpBand* detailHeader = First(page, TrpBandType::btDetailHeader);
-        const TrpBand* detail = First(page, TrpBandType::btDetailData);
-        const TrpBand* detailFooter = First(page, TrpBandType::btDetailFooter);
 
         if (masterHeader_) PrintBand(*masterHeader_);
         inMaster_ = true;
@@ -178,16 +175,7 @@ private:
             PrintBand(master);
             Accumulate();
             any = true;
-            if (detail) {
-                TrpDataCursor* dc = BandCursor(*detail);
-                if (detailHeader) PrintBand(*detailHeader);
-                if (dc) {
-                    for (dc->First(); !dc->Eof(); dc->Next()) PrintBand(*detail);
-                } else {
-                    PrintBand(*detail);
-                }
-                if (detailFooter) PrintBand(*detailFooter);
-            }
+            RunDetail(page, 0);
         };
         if (cursor) {
             for (cursor->First(); !cursor->Eof(); cursor->Next()) printRow();
@@ -197,6 +185,31 @@ private:
         if (any && groupHeader && groupFooter && !groupHeader->GroupCondition.empty()) PrintGroupFooter(*groupFooter);
         inMaster_ = false;
         if (masterFooter) PrintBand(*masterFooter);
+    }
+
+    // The detail level under each master row, and the sub-detail level under
+    // each detail row: header, the rows of the level's data set, footer.
+    void RunDetail(const TrpLayoutPage& page, int level)
+    {
+        static constexpr TrpBandType kLevels[2][3] = {
+            {TrpBandType::btDetailHeader, TrpBandType::btDetailData, TrpBandType::btDetailFooter},
+            {TrpBandType::btSubDetailHeader, TrpBandType::btSubDetailData, TrpBandType::btSubDetailFooter},
+        };
+        if (level >= 2) return;
+        const TrpBand* data = First(page, kLevels[level][1]);
+        if (!data) return;
+        TrpDataCursor* cursor = BandCursor(*data);
+        if (auto* header = First(page, kLevels[level][0])) PrintBand(*header);
+        auto printRow = [&] {
+            PrintBand(*data);
+            RunDetail(page, level + 1);
+        };
+        if (cursor) {
+            for (cursor->First(); !cursor->Eof(); cursor->Next()) printRow();
+        } else {
+            printRow();
+        }
+        if (auto* footer = First(page, kLevels[level][2])) PrintBand(*footer);
     }
 
     void PrintGroupFooter(const TrpBand& footer)

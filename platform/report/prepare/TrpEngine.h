@@ -2,7 +2,10 @@
 // prepared pages. Bands flow down the page; a band that does not fit starts a
 // new page, whose header (and the master header marked to be reprinted) comes
 // first, while the page footer's room is kept free on every page so that data
-// never overprints it. Layouts that show TOTALPAGES are prepared twice.
+// never overprints it. Under each master row the detail bands run over their
+// data set, and under each detail row the sub-detail bands; group headers and
+// footers follow the change of their condition's value. Layouts that show
+// TOTALPAGES are prepared twice.
 // Needs a QGuiApplication for the font metrics of stretched memos.
 #pragma once
 

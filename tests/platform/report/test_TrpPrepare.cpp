@@ -177,3 +177,33 @@ TEST(TrpPrepare, StretchedMemosGrowTheirBandAndFramesFollow)
             frameBottom = std::max(frameBottom, o.Top + o.Height);
     EXPECT_DOUBLE_EQ(frameBottom, rows[2]->Top);
 }
+
+TEST(TrpPrepare, DetailAndSubDetailRunUnderEachRow)
+{
+    ListFixture f(2);
+    VectorCursor details, subDetails;
+    details.rows = {{{"Nome", T("d1")}}, {{"Nome", T("d2")}}};
+    subDetails.rows = {{{"Nome", T("s")}}};
+    TrpDBDataSet dsDetails("Dettagli", &details), dsSub("Sotto", &subDetails);
+    f.list.Add(&dsDetails);
+    f.list.Add(&dsSub);
+    auto& bands = f.report.Layout().Pages[0].Bands;
+    bands.erase(bands.begin()); // no page header: only the rows matter here
+    auto data = [](TrpBandType type, const std::string& set, const std::string& text) {
+        TrpBand b = Band(type, 20, {Memo("", 0, 200, text)});
+        b.DataSet = set;
+        return b;
+    };
+    bands.push_back(data(TrpBandType::btDetailHeader, "", "DH"));
+    bands.push_back(data(TrpBandType::btDetailData, "Dettagli", "[Dettagli.\"Nome\"]"));
+    bands.push_back(data(TrpBandType::btDetailFooter, "", "DF"));
+    bands.push_back(data(TrpBandType::btSubDetailData, "Sotto", "[Sotto.\"Nome\"]"));
+    f.report.PrepareReport();
+    std::vector<std::string> texts;
+    for (const auto& o : f.report.PreparedPages()[0].Objects)
+        if (o.Band != TrpBandType::btPageFooter && o.Band != TrpBandType::btMasterHeader &&
+            o.Band != TrpBandType::btReportSummary)
+            texts.push_back(o.Text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"1", "DH", "d1", "s", "d2", "s", "DF", //
+                                               "2", "DH", "d1", "s", "d2", "s", "DF"}));
+}
