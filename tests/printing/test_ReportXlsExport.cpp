@@ -30,6 +30,7 @@ struct Records {
     std::vector<std::string> fonts; // names
     std::vector<int> fontStyles;
     std::vector<Cell> cells;
+    std::map<int, int> widths; // column -> characters
 };
 
 Records ReadRecords(const std::string& bytes)
@@ -42,6 +43,9 @@ Records ReadRecords(const std::string& bytes)
         if (id == 0x31) {
             r.fontStyles.push_back(word(data + 2));
             r.fonts.push_back(bytes.substr(data + 5, static_cast<unsigned char>(bytes[data + 4])));
+        } else if (id == 0x24) {
+            for (int c = static_cast<unsigned char>(bytes[data]); c <= static_cast<unsigned char>(bytes[data + 1]); ++c)
+                r.widths[c] = word(data + 2) / 256;
         } else if (id == 0x02 || id == 0x03 || id == 0x04) {
             r.cells.push_back({word(data), word(data + 2), static_cast<unsigned char>(bytes[data + 5]) / 64,
                                static_cast<unsigned char>(bytes[data + 6]) & 7});
@@ -131,6 +135,8 @@ TEST_F(XlsExport, FontOptions)
         EXPECT_EQ(c.alignment, 0); // general
     }
     EXPECT_EQ(same.cells.size(), formatted.cells.size());
+    // Every column in use has a width.
+    for (const auto& c : same.cells) EXPECT_GT(same.widths[c.column], 1) << c.column;
 }
 
 } // namespace
