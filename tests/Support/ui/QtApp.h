@@ -10,8 +10,9 @@ inline QApplication& QtApp()
     static int argc = 1;
     static char nome[] = "pv_test";
     static char* argv[] = {nome, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: Qt's own statics may be gone by the time the program's are.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 } // namespace testsupport
