@@ -14,6 +14,11 @@
 
 namespace report {
 
+// What the options do: the scales stretch page positions in the text, CSV,
+// HTML, RTF and spreadsheet layouts (the PDF keeps the page size); pictures go
+// into the PDF, rich HTML and rich RTF only when asked; empty rows are dropped
+// from the text-family files; the band choice keeps only objects printed by
+// bands of the chosen kinds, in every filter.
 struct TrpExportOptions {
     virtual ~TrpExportOptions() = default;
     double ScaleX = 1.0;
