@@ -34,6 +34,37 @@ const rtl::FormatSettings& TField::Settings() const
     return dataSet_ ? dataSet_->FormatSettings() : rtl::FormatSettings::Italian();
 }
 
+void TField::SetDisplayLabel(std::string label)
+{
+    displayLabel_ = std::move(label);
+    PropertyChanged(true);
+}
+
+void TField::SetDisplayWidth(int width)
+{
+    displayWidth_ = width;
+    PropertyChanged(true);
+}
+
+void TField::SetVisible(bool on)
+{
+    if (on == visible_) return;
+    visible_ = on;
+    PropertyChanged(true);
+}
+
+void TField::SetAlignment(TAlignment a)
+{
+    if (a == alignment_) return;
+    alignment_ = a;
+    PropertyChanged(false);
+}
+
+void TField::PropertyChanged(bool layout)
+{
+    if (dataSet_ && dataSet_->Active()) dataSet_->DataEvent(layout ? deLayoutChange : deDataSetChange);
+}
+
 bool TField::GetData(void* buffer) const
 {
     if (validating_) {

@@ -50,23 +50,25 @@ public:
     // calculated area of a record; assigned when the data set binds its fields.
     int Offset() const { return offset_; }
 
-    // Presentation and rules.
+    // Presentation and rules. Changing how an open data set's field is shown
+    // tells the views: label, width and visibility change the columns
+    // (deLayoutChange), the alignment only the cells (deDataSetChange).
     const std::string& DisplayLabel() const { return displayLabel_; }
-    void SetDisplayLabel(std::string label) { displayLabel_ = std::move(label); }
+    void SetDisplayLabel(std::string label);
     // The display label, or the field name when there is none.
     const std::string& DisplayName() const { return displayLabel_.empty() ? fieldName_ : displayLabel_; }
     const std::string& EditMask() const { return editMask_; }
     void SetEditMask(std::string mask) { editMask_ = std::move(mask); }
     int DisplayWidth() const { return displayWidth_ > 0 ? displayWidth_ : DefaultDisplayWidth(); }
-    void SetDisplayWidth(int width) { displayWidth_ = width; }
+    void SetDisplayWidth(int width);
     bool Required() const { return required_; }
     void SetRequired(bool on) { required_ = on; }
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool on) { readOnly_ = on; }
     bool Visible() const { return visible_; }
-    void SetVisible(bool on) { visible_ = on; }
+    void SetVisible(bool on);
     TAlignment Alignment() const { return alignment_; }
-    void SetAlignment(TAlignment a) { alignment_ = a; }
+    void SetAlignment(TAlignment a);
     const std::string& DefaultExpression() const { return defaultExpression_; }
     void SetDefaultExpression(std::string e) { defaultExpression_ = std::move(e); }
     bool Transliterate() const { return transliterate_; }
@@ -159,6 +161,7 @@ protected:
     virtual int DefaultDisplayWidth() const { return 10; }
 
     [[noreturn]] void AccessError(const char* typeName) const;
+    void PropertyChanged(bool layout);
     // Raises EDatabaseError with the message, prefixed with the data set's name.
     [[noreturn]] void FieldError(const std::string& message) const;
 

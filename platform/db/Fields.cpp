@@ -49,6 +49,8 @@ int TFields::IndexOf(const TField* field) const
 
 TField* TFields::Add(std::unique_ptr<TField> field)
 {
+    // The record layout of an open set has no place for another field.
+    if (owner_) owner_->CheckInactive();
     if (FindField(field->FieldName())) DatabaseError("Duplicate field name '" + field->FieldName() + "'", owner_);
     field->dataSet_ = owner_;
     list_.push_back(std::move(field));
@@ -60,6 +62,7 @@ void TFields::Remove(TField* field)
 {
     const int i = IndexOf(field);
     if (i < 0) return;
+    if (owner_) owner_->CheckInactive();
     list_.erase(list_.begin() + i);
     if (owner_) owner_->DataEvent(deLayoutChange);
 }

@@ -33,7 +33,8 @@ public:
     int IndexOf(const TField* field) const;
 
     // Takes the field over. A name already present raises
-    // EDatabaseError "Duplicate field name 'X'".
+    // EDatabaseError "Duplicate field name 'X'"; an open data set refuses
+    // ("Cannot perform this operation on an open dataset"), as Remove does.
     TField* Add(std::unique_ptr<TField> field);
     void Remove(TField* field); // destroys it
     void Clear();               // destroys every field

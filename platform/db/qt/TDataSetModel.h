@@ -48,7 +48,8 @@ private:
         void ActiveChanged() override { model_.Reload(); }
         void LayoutChanged() override { model_.Reload(); }
         void DataSetChanged() override { model_.RowsChanged(); }
-        void DataSetScrolled(int) override { model_.RowsChanged(); }
+        // A move changes no row: only the current row is news (no recount).
+        void DataSetScrolled(int) override { emit model_.CurrentRowChanged(model_.CurrentRow()); }
         void EditingChanged() override { emit model_.CurrentRowChanged(model_.CurrentRow()); }
     private:
         TDataSetModel& model_;

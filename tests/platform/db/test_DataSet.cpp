@@ -102,8 +102,10 @@ TEST(DataSet, StatesOfAnEmptyAndAClosedSet)
     EXPECT_EQ(ds.RecordCount(), 0);
     EXPECT_EQ(ds.RecNo(), -1);
     EXPECT_TRUE(ds.FieldByName("Nome")->IsNull());
-    EXPECT_EQ(ErrorOf([&] { ds.FieldDefs().Add("Altro", ftInteger); ds.CheckInactive(); }),
+    // The record of an open set has no place for another field.
+    EXPECT_EQ(ErrorOf([&] { ds.FieldDefs()[0].CreateField(ds); }),
               "EDatabaseError: Clienti: Cannot perform this operation on an open dataset");
+    EXPECT_EQ(ds.FieldCount(), 4);
     ds.Close();
     EXPECT_EQ(ds.State(), dsInactive);
 }

@@ -187,14 +187,14 @@ TEST_F(ModelTest, ResetsWhenTheStructureChanges)
     EXPECT_EQ(model.headerData(3, Qt::Horizontal).toString(), "Saldo");
     EXPECT_EQ(model.rowCount(), 4);
 
-    // A field added to an open set, another data set, and a data set destroyed.
+    // A column hidden or relabelled while open, another data set, and a data set destroyed.
     const int before = resets.count();
-    auto extra = CreateFieldOfType(ftInteger, 0);
-    extra->SetFieldName("Calcolato");
-    extra->SetFieldKind(fkCalculated);
-    ds.Fields().Add(std::move(extra));
+    ds.Fields().FieldByName("Nota")->SetVisible(false);
     EXPECT_GT(resets.count(), before);
-    EXPECT_EQ(model.columnCount(), 5);
+    EXPECT_EQ(model.columnCount(), 3);
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), "Saldo");
+    ds.Fields().FieldByName("Saldo")->SetDisplayLabel("Saldo contabile");
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), "Saldo contabile");
 
     auto other = std::make_unique<Clienti>();
     other->Open();
