@@ -212,6 +212,23 @@ TEST_F(Invoice, PicturesFollowTheOption)
     }
 }
 
+TEST(TrpExportFilters, EmptyLayoutGivesOneBlankPage)
+{
+    EnsureGuiApp();
+    testsupport::TempDir dir;
+    TrpReport report;
+    report.LoadFromFile(ShippedLayout("Empty.frf"));
+    report.PrepareReport(TrpRoundingMode::rmNormalRound);
+    ASSERT_EQ(report.PageCount(), 1);
+    report.ExportTo("TrpTNPDFExportFilter", dir.file("vuoto.pdf"));
+    int status = -1;
+    RunCommand("qpdf --check '" + dir.file("vuoto.pdf") + "'", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(RunCommand("pdfinfo '" + dir.file("vuoto.pdf") + "'").find("Pages:           1"), std::string::npos);
+    report.ExportTo("TrpCSVExportFilter", dir.file("vuoto.csv"));
+    EXPECT_EQ(testsupport::TempDir::read(dir.file("vuoto.csv")), "");
+}
+
 TEST(TrpExportFilters, UnknownFilterAndUnwritableTargetFailLoudly)
 {
     EnsureGuiApp();
