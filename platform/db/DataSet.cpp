@@ -261,6 +261,14 @@ void TDataSet::GetCalcFields(TRecordBuffer buffer)
 void TDataSet::CalculateFields(TRecordBuffer buffer)
 {
     calcBuffer_ = buffer;
+    // Lookup fields: the row of the lookup set whose key fields hold this row's
+    // key values gives the result field's value (null when there is none).
+    for (int i = 0; i < fields_.Count(); ++i) {
+        TField* f = fields_[i];
+        TDataSet* source = f->LookupDataSet();
+        if (f->FieldKind() != fkLookup || !source || !source->Active()) continue;
+        f->SetAsVariant(source->Lookup(f->LookupKeyFields(), FieldValues(f->KeyFields()), f->LookupResultField()));
+    }
     DoOnCalcFields();
 }
 

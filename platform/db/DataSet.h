@@ -46,7 +46,8 @@
 //   Calculated fields: BindFields gives each calculated or lookup field an
 //   Offset() in the calculated area (1 marker byte + DataSize per field) and sets
 //   CalcFieldsSize(). GetCalcFields(buffer) enters dsCalcFields with CalcBuffer()
-//   = buffer and runs OnCalcFields; it never wipes the area first (values that
+//   = buffer, fills the lookup fields (Lookup on their open lookup data set) and
+//   runs OnCalcFields; it never wipes the area first (values that
 //   code wrote survive). ClearCalcFields is the implementation's, called by it
 //   where it wants the area wiped.
 //   Bookmarks: BookmarkSize() bytes (SetBookmarkSize at open). GetBookmarkData/

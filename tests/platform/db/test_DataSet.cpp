@@ -376,6 +376,53 @@ TEST(DataSet, CalculatedFieldsKeepWhatCodeWroteAndFollowTheirSources)
     EXPECT_GT(calcRuns, 0);
 }
 
+TEST(DataSet, LookupFieldsShowTheLinkedRowsValue)
+{
+    struct Province : testsupport::VectorDataSet {
+        Province()
+        {
+            FieldDefs().Add("Sigla", ftString, 2);
+            FieldDefs().Add("Nome", ftString, 30);
+        }
+        Variant Lookup(const std::string& keyFields, const Variant& keyValues, const std::string& resultFields) override
+        {
+            for (int recNo = 1; recNo <= RecordCount(); ++recNo)
+                if (FieldValueAt(recNo, Fields().FieldByName(keyFields)) == keyValues)
+                    return FieldValueAt(recNo, Fields().FieldByName(resultFields));
+            return Variant::Null();
+        }
+    } province;
+    province.Open();
+    for (const auto& [sigla, nome] : {std::pair{"MI", "Milano"}, {"TO", "Torino"}}) {
+        province.Append();
+        province.FieldByName("Sigla")->SetAsString(sigla);
+        province.FieldByName("Nome")->SetAsString(nome);
+        province.Post();
+    }
+
+    Clienti ds;
+    ds.FieldDefs().Add("Provincia", ftString, 2);
+    for (int i = 0; i < ds.FieldDefs().Count(); ++i) ds.FieldDefs()[i].CreateField(ds);
+    auto nome = std::make_unique<TStringField>(30);
+    nome->SetFieldName("NomeProvincia");
+    nome->SetFieldKind(fkLookup);
+    nome->SetLookupDataSet(&province);
+    nome->SetKeyFields("Provincia");
+    nome->SetLookupKeyFields("Sigla");
+    nome->SetLookupResultField("Nome");
+    ds.Fields().Add(std::move(nome));
+    ds.Open();
+    ds.Append();
+    ds.FieldByName("Provincia")->SetAsString("TO");
+    EXPECT_EQ(ds.FieldByName("NomeProvincia")->AsString(), "Torino"); // follows the key at once
+    ds.Post();
+    ds.Add(2, "Bianchi");
+    ds.First();
+    EXPECT_EQ(ds.FieldByName("NomeProvincia")->AsString(), "Torino");
+    ds.Next();
+    EXPECT_TRUE(ds.FieldByName("NomeProvincia")->IsNull()); // no province: no name
+}
+
 TEST(DataSet, FiltersShowOnlyAcceptedRows)
 {
     Clienti ds;
