@@ -25,15 +25,6 @@ namespace {
 
 constexpr const char* kKindNames[] = {"Data", "Calculated", "Lookup", "InternalCalc", "Aggregate"};
 
-db::TFieldKind KindFromName(const std::string& name)
-{
-    for (int k = 0; k < 4; ++k)
-        if (name == kKindNames[k])
-            return db::TFieldKind(k);
-    // "Aggregate" has no kind of its own here: such a field is kept as data.
-    return db::fkData;
-}
-
 // The rows a save walks: the current index's references or the store's slots.
 const std::vector<TnuvRecord*>& SaveRows(TnuvFormatTable& table, bool usingIndex)
 {
@@ -59,6 +50,15 @@ db::TFieldType FieldTypeFromName(const std::string& name)
         if (name == db::FieldTypeName(db::TFieldType(t)))
             return db::TFieldType(t);
     return db::ftUnknown;
+}
+
+db::TFieldKind FieldKindFromName(const std::string& name)
+{
+    for (int k = 0; k < 4; ++k)
+        if (name == kKindNames[k])
+            return db::TFieldKind(k);
+    // "Aggregate" has no kind of its own here: such a field is kept as data.
+    return db::fkData;
 }
 
 const char* FieldKindName(db::TFieldKind kind)
@@ -287,7 +287,7 @@ void TnuvCustomBinaryStreamFormat::LoadDef(TnuvFormatTable& table)
         if (applying) {
             db::TFieldDef& def = ds.FieldDefs().Add(name, type, size & 0xFFFF, required);
             db::TField* field = def.CreateField(ds);
-            field->SetFieldKind(KindFromName(kindName));
+            field->SetFieldKind(FieldKindFromName(kindName));
             field->SetDisplayLabel(label);
             field->SetEditMask(editMask);
             field->SetReadOnly(readOnly);

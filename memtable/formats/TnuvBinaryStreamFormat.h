@@ -41,6 +41,8 @@ inline constexpr int NuvBinaryFileVersion = 251;
 // ftUnknown when the name is none of the supported types.
 db::TFieldType FieldTypeFromName(const std::string& name);
 const char* FieldKindName(db::TFieldKind kind);
+// The kind of a kind name (exact); an unknown name, and "Aggregate", read as data.
+db::TFieldKind FieldKindFromName(const std::string& name);
 
 class TnuvCustomBinaryStreamFormat : public TnuvCustomStreamFormat {
 public:

@@ -129,6 +129,7 @@ void TnuvCustomStreamFormat::BeforeSave(TnuvFormatTable& table)
     TnuvTableCore& core = table.Core();
     ds.DisableControls();
     core.Common().Lock();
+    prepared_ = true;
     core.SetTableState(TnuvState::mtstSave);
     core.Progress(0, TnuvProgressCode::mtpcSave);
 
@@ -194,6 +195,9 @@ void TnuvCustomStreamFormat::AfterSave(TnuvFormatTable& table)
         TnuvCustomStreamFormat& f;
         ~FreeStream() { f.FreeOwnStream(); }
     } freeStream{*this};
+    if (!prepared_)
+        return;
+    prepared_ = false;
     if (OnCompress && ownStream_ && stream_) {
         ownStream_->SetPosition(0);
         OnCompress(table, *ownStream_, *stream_);
@@ -224,6 +228,7 @@ void TnuvCustomStreamFormat::BeforeLoad(TnuvFormatTable& table)
     TnuvTableCore& core = table.Core();
     ds.DisableControls();
     core.Common().Lock();
+    prepared_ = true;
     core.SetTableState(TnuvState::mtstLoad);
 
     savedPersistent_ = table.Persistent();
@@ -303,6 +308,9 @@ void TnuvCustomStreamFormat::AfterLoad(TnuvFormatTable& table)
         TnuvCustomStreamFormat& f;
         ~FreeStream() { f.FreeOwnStream(); }
     } freeStream{*this};
+    if (!prepared_)
+        return;
+    prepared_ = false;
     db::TDataSet& ds = table.DataSet();
     TnuvTableCore& core = table.Core();
     table.SetPersistent(savedPersistent_);

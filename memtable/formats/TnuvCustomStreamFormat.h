@@ -146,6 +146,8 @@ private:
     void RunSteps(TnuvFormatTable& table, rtl::TStream& stream, Step before, Step main, Step after);
     void FreeOwnStream();
 
+    // Set once a before-step has disabled the controls and locked the store.
+    bool prepared_ = false;
     rtl::TStream* stream_ = nullptr;
     rtl::TStream* workStream_ = nullptr;
     std::unique_ptr<rtl::TMemoryStream> ownStream_;
