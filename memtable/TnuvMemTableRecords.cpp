@@ -105,12 +105,13 @@ bool TnuvCustomMemTable::_InternalPrior(bool forFind)
 void TnuvCustomMemTable::CopyRowToBuffer(int position, TnuvRecord* buffer)
 {
     TnuvRecord* row = RowAt(position);
+    // The move overwrites the whole fixed part and the markers of the
+    // variable-length values, whose blocks the buffer gave back first.
     Common()._InternalFreeRecordVarLengths(buffer);
-    Common()._InternalClearRecord(buffer);
     Common()._InternalMoveRecord(row, buffer);
+    buffer->Flags = 0;
     buffer->OlderVersion = nullptr;
     buffer->RecordNo = position;
-    buffer->Flags &= ~std::uint8_t(1);
     std::uint8_t* slot = BookmarkSlot(buffer);
     std::int32_t ids[2] = {row->RecordID, row->UniqueRecordID};
     std::memcpy(slot, ids, sizeof ids);
