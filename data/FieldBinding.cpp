@@ -1,0 +1,81 @@
+// Binding rules by class and name, and choice lists from a table.
+#include "data/FieldBinding.h"
+
+#include "Support/FunzioniData.h"
+#include "Support/Supportstring.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Fields.h"
+
+#include <functional>
+
+namespace data {
+
+namespace {
+
+std::string Trim(std::string_view s)
+{
+    const std::size_t inizio = s.find_first_not_of(" \t\r\n");
+    if (inizio == std::string_view::npos) return {};
+    const std::size_t fine = s.find_last_not_of(" \t\r\n");
+    return std::string(s.substr(inizio, fine - inizio + 1));
+}
+
+void PerOgniRiga(db::TDataSet& tabella, const std::function<void()>& azione)
+{
+    db::TBookmark posizione = tabella.GetBookmark();
+    tabella.DisableControls();
+    try {
+        for (tabella.First(); !tabella.Eof(); tabella.Next()) azione();
+    } catch (...) {
+        tabella.GotoBookmark(posizione);
+        tabella.EnableControls();
+        throw;
+    }
+    tabella.GotoBookmark(posizione);
+    tabella.EnableControls();
+}
+
+} // namespace
+
+bool ControlloAssociabile(std::string_view nomeClasse)
+{
+    for (std::string_view c : {"TEdit", "TRxCalcEdit", "TFileNameEdit", "TDirectoryEdit", "TDateEdit", "TCurrencyEdit",
+                               "TMaskEdit", "TRxSpinEdit", "TComboBox", "TMemo", "TCheckBox"})
+        if (nomeClasse == c) return true;
+    return false;
+}
+
+Associazione AssociazioneDaNome(std::string_view nome)
+{
+    const struct { std::string_view prefisso; TipoAssociazione tipo; } prefissi[] = {
+        {"EditS_", TipoAssociazione::Testo}, {"EditKS_", TipoAssociazione::ChiaveTesto},
+        {"EditI_", TipoAssociazione::Indice}, {"EditB_", TipoAssociazione::Booleano}};
+    for (const auto& p : prefissi)
+        if (nome.starts_with(p.prefisso)) return {p.tipo, std::string(nome.substr(nome.find('_') + 1))};
+    return {};
+}
+
+std::string TestoPerCampo(TipoAssociazione tipo, std::string_view testo, std::string_view separatore, bool editData)
+{
+    if (editData && !support::DataValida(Trim(testo))) return {};
+    if (tipo == TipoAssociazione::ChiaveTesto) return Trim(support::TestoPrimaDi(testo, separatore));
+    return Trim(testo);
+}
+
+void RiempiListaDaCampo(rtl::TStringList& lista, db::TDataSet& tabella, const std::string& campo)
+{
+    lista.Clear();
+    const db::TFieldRef f = tabella.FieldByName(campo);
+    PerOgniRiga(tabella, [&] { lista.Add(f->AsString()); });
+}
+
+void RiempiListaCodiceDescrizione(rtl::TStringList& lista, db::TDataSet& tabella, const std::string& campoChiave,
+                                  const std::string& campoDescrizione)
+{
+    lista.Clear();
+    const db::TFieldRef chiave = tabella.FieldByName(campoChiave);
+    const db::TFieldRef descrizione = tabella.FieldByName(campoDescrizione);
+    PerOgniRiga(tabella, [&] { lista.Add(chiave->AsString() + std::string(SeparatorePredefinito) + descrizione->AsString()); });
+}
+
+} // namespace data

@@ -1,0 +1,190 @@
+// Copying between bound controls and the current record.
+#include "data/ui/CampiControlli.h"
+
+#include "Support/Supportstring.h"
+#include "Support/ui/ControlliForm.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/widgets/Edits.h"
+#include "platform/widgets/NomeClasse.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+namespace data {
+
+namespace {
+
+struct Legame {
+    QObject* controllo = nullptr;
+    QString classe;
+    Associazione associazione;
+    db::TField* campo = nullptr;
+};
+
+// The binding of a component, with no field when it does not take part.
+Legame LegameDi(db::TDataSet& ds, QObject* c)
+{
+    Legame l{c, widgets::NomeClasse(c), {}, nullptr};
+    if (!ControlloAssociabile(l.classe.toStdString())) return l;
+    l.associazione = AssociazioneDaNome(c->objectName().toStdString());
+    if (l.associazione.tipo != TipoAssociazione::Nessuna) l.campo = ds.FindField(l.associazione.campo).Get();
+    return l;
+}
+
+int IndiceVoce(const QComboBox* combo, const std::string& testo, bool prefisso)
+{
+    rtl::TStringList voci;
+    for (int i = 0; i < combo->count(); ++i) voci.Add(combo->itemText(i).toStdString());
+    return support::IndiceInLista(voci, testo, prefisso);
+}
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+std::string TestoControlloAssociato(const Legame& l)
+{
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(l.controllo))
+        return memo->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")).toStdString();
+    if (auto* combo = qobject_cast<QComboBox*>(l.controllo)) return combo->currentText().toStdString();
+    if (auto* edit = qobject_cast<QLineEdit*>(l.controllo)) return edit->text().toStdString();
+    return {};
+}
+
+} // namespace
+
+void CampoInControllo(db::TDataSet& ds, QObject* componente, std::string_view)
+{
+    const Legame l = LegameDi(ds, componente);
+    if (!l.campo) return;
+    const std::string valore = l.campo->AsString();
+    switch (l.associazione.tipo) {
+    case TipoAssociazione::Testo:
+    case TipoAssociazione::ChiaveTesto:
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(componente)) {
+            memo->setPlainText(Q(valore).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        } else if (auto* numero = qobject_cast<widgets::TCustomNumEdit*>(componente)) {
+            numero->SetValue(valore.empty() ? 0.0 : double(support::TestoInFloat(valore)));
+        } else if (auto* combo = qobject_cast<QComboBox*>(componente)) {
+            if (l.associazione.tipo == TipoAssociazione::ChiaveTesto) {
+                combo->setCurrentIndex(IndiceVoce(combo, valore, true));
+            } else {
+                const int uguale = IndiceVoce(combo, valore, false);
+                if (uguale >= 0) combo->setCurrentIndex(uguale);
+                combo->setEditText(Q(valore));
+            }
+        } else if (auto* edit = qobject_cast<QLineEdit*>(componente)) {
+            edit->setText(Q(valore));
+        }
+        break;
+    case TipoAssociazione::Indice:
+        if (auto* combo = qobject_cast<QComboBox*>(componente)) {
+            int indice = -1;
+            if (l.campo->DataType() == db::ftSmallint || l.campo->DataType() == db::ftInteger) {
+                try {
+                    indice = l.campo->IsNull() ? -1 : l.campo->AsInteger();
+                } catch (const rtl::Exception&) {
+                    indice = -1;
+                }
+            } else {
+                indice = IndiceVoce(combo, valore, false);
+            }
+            combo->setCurrentIndex(indice < combo->count() ? indice : -1);
+        }
+        break;
+    case TipoAssociazione::Booleano:
+        if (auto* spunta = qobject_cast<QCheckBox*>(componente))
+            spunta->setChecked(!l.campo->IsNull() && l.campo->AsBoolean());
+        break;
+    case TipoAssociazione::Nessuna:
+        break;
+    }
+}
+
+void CampiInControlli(db::TDataSet& ds, QWidget* form)
+{
+    for (QObject* c : form->findChildren<QObject*>()) CampoInControllo(ds, c);
+}
+
+std::string ControlliInCampiSep(db::TDataSet& ds, QWidget* form, QWidget* etichetta, std::string_view separatore)
+{
+    for (QObject* c : form->findChildren<QObject*>()) {
+        const Legame l = LegameDi(ds, c);
+        if (!l.campo) continue;
+        try {
+            switch (l.associazione.tipo) {
+            case TipoAssociazione::Testo:
+            case TipoAssociazione::ChiaveTesto:
+                l.campo->SetAsString(TestoPerCampo(l.associazione.tipo, TestoControlloAssociato(l), separatore,
+                                                   l.classe == QLatin1String("TDateEdit")));
+                break;
+            case TipoAssociazione::Indice:
+                if (auto* combo = qobject_cast<QComboBox*>(c)) l.campo->SetAsInteger(combo->currentIndex());
+                break;
+            case TipoAssociazione::Booleano:
+                if (auto* spunta = qobject_cast<QCheckBox*>(c)) l.campo->SetAsBoolean(spunta->isChecked());
+                break;
+            case TipoAssociazione::Nessuna:
+                break;
+            }
+        } catch (const rtl::Exception&) {
+            support::MostraControllo(qobject_cast<QWidget*>(c));
+            support::ErroreFormatoCampo(etichetta);
+            return l.campo->FieldName();
+        }
+    }
+    return {};
+}
+
+std::string ControlliInCampi(db::TDataSet& ds, QWidget* form, QWidget* etichetta)
+{
+    return ControlliInCampiSep(ds, form, etichetta, SeparatorePredefinito);
+}
+
+bool RegistraDaControlli(db::TDataSet& ds, QWidget* form, QWidget* etichetta)
+{
+    if (ControlliInCampi(ds, form, etichetta).empty()) {
+        ds.Post();
+        return true;
+    }
+    ds.Cancel();
+    return false;
+}
+
+bool AccodaDaControlli(db::TDataSet& ds, QWidget* form, QWidget* etichetta)
+{
+    ds.Append();
+    return RegistraDaControlli(ds, form, etichetta);
+}
+
+bool ModificaDaControlli(db::TDataSet& ds, QWidget* form, QWidget* etichetta)
+{
+    ds.Edit();
+    return RegistraDaControlli(ds, form, etichetta);
+}
+
+bool SalvaDaControlli(db::TDataSet& ds, QWidget* form, QWidget* etichetta, const std::string& campoChiave,
+                      const std::string& valoreChiave)
+{
+    if (ds.Locate(campoChiave, db::Variant(valoreChiave), {})) ds.Edit();
+    else ds.Append();
+    return RegistraDaControlli(ds, form, etichetta);
+}
+
+void ImpostaLunghezzeControlli(db::TDataSet& ds, QWidget* form)
+{
+    for (QObject* c : form->findChildren<QObject*>()) {
+        const Legame l = LegameDi(ds, c);
+        if (!l.campo || l.associazione.tipo != TipoAssociazione::Testo || l.campo->DataType() != db::ftString)
+            continue;
+        const int lunghezza = l.campo->Size();
+        if (l.classe == QLatin1String("TEdit")) static_cast<QLineEdit*>(c)->setMaxLength(lunghezza);
+        else if (l.classe == QLatin1String("TComboBox")) static_cast<QComboBox*>(c)->lineEdit()->setMaxLength(lunghezza);
+        else if (l.classe == QLatin1String("TMemo")) c->setProperty("MaxLength", lunghezza);
+    }
+}
+
+} // namespace data
