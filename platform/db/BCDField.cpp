@@ -72,6 +72,10 @@ long double TBCDField::ReadCurrency() const
 
 void TBCDField::WriteCurrency(long double value)
 {
+    if ((minValue_ != 0 || maxValue_ != 0) && (value < minValue_ || value > maxValue_))
+        FieldError(rtl::FloatToStr(value, Settings()) + " is not a valid value for field '" + DisplayName() +
+                   "'. The allowed range is " + rtl::FloatToStr(minValue_, Settings()) + " to " +
+                   rtl::FloatToStr(maxValue_, Settings()));
     std::uint8_t raw[34];
     if (!ToNative(value, precision_, Size(), raw))
         FieldError(rtl::FloatToStr(value, Settings()) + " is not a valid value for field '" + DisplayName() + "'");

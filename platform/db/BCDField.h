@@ -16,6 +16,11 @@ public:
     void SetPrecision(int p) { precision_ = p; }
     bool Currency() const { return currency_; }
     void SetCurrency(bool on) { currency_ = on; }
+    // When either is not 0, values outside MinValue .. MaxValue are refused.
+    long double MinValue() const { return minValue_; }
+    void SetMinValue(long double v) { minValue_ = v; }
+    long double MaxValue() const { return maxValue_; }
+    void SetMaxValue(long double v) { maxValue_ = v; }
 
     // The stored record of a value (34 bytes at out) and back; false when the
     // value does not fit the digits.
@@ -38,6 +43,8 @@ private:
     bool Read(long double& value) const;
     int precision_ = 0;
     bool currency_ = false;
+    long double minValue_ = 0;
+    long double maxValue_ = 0;
 };
 
 } // namespace db

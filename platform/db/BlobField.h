@@ -13,7 +13,7 @@ namespace db {
 
 class TBlobField : public TField {
 public:
-    explicit TBlobField(TFieldType type = ftBlob) : TField(type, 0) {}
+    explicit TBlobField(TFieldType type = ftBlob) : TField(type, 0), blobType_(type) {}
     std::vector<std::uint8_t> AsBytes() const;
     void SetAsBytes(const std::vector<std::uint8_t>& bytes);
     // Bytes of the stored value.
@@ -22,6 +22,9 @@ public:
     // set then lets its implementation release the edit copy (CloseBlob).
     bool Modified() const { return modified_; }
     void SetModified(bool on) { modified_ = on; }
+    // The kind of content (ftBlob, ftMemo, ftGraphic, ...), the field's type by default.
+    TFieldType BlobType() const { return blobType_; }
+    void SetBlobType(TFieldType type) { blobType_ = type; }
 
 protected:
     std::string ReadString(const rtl::FormatSettings& fs) const override;
@@ -34,6 +37,7 @@ protected:
 
 private:
     bool modified_ = false;
+    TFieldType blobType_;
 };
 
 class TMemoField : public TBlobField {

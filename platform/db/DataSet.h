@@ -139,6 +139,9 @@ public:
     TIndexDefs& IndexDefs() { return indexDefs_; }
     const TIndexDefs& IndexDefs() const { return indexDefs_; }
     int FieldCount() const { return fields_.Count(); }
+    // Brings FieldDefs up to date (InternalInitFieldDefs) unless they are: a
+    // closed set asked for its structure.
+    void InitFieldDefs();
     // Handles that notice when the field objects were made again (see Fields.h).
     TFieldRef FieldByName(std::string_view name) const; // "<name>: Field 'X' not found"
     TFieldRef FindField(std::string_view name) const;   // empty handle when missing
@@ -338,8 +341,6 @@ protected:
     void SetFound(bool on) { found_ = on; }
     void SetModified(bool on) { modified_ = on; }
     void SetBookmarkSize(int size) { bookmarkSize_ = size; }
-    // Brings FieldDefs up to date (InternalInitFieldDefs) unless they are.
-    void InitFieldDefs();
     void CreateFields();  // one field per definition, kinds as the definitions say
     void DestroyFields(); // every field object goes; handles taken before go stale
     // Binding gives data fields their FieldNo (checking name and type against
