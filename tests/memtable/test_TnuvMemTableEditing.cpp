@@ -273,3 +273,30 @@ TEST(TnuvMemTableEditing, CalculatedValuesWrittenByCodeSurvivePostAndFetch)
     t.First();
     EXPECT_DOUBLE_EQ(t.FieldByName("Totale")->AsFloat(), 12.5);
 }
+
+TEST(TnuvMemTableEditing, ProgressAndAttachedTableRefusals)
+{
+    auto t = Numbered(3, 2);
+    std::vector<std::pair<int, TnuvProgressCode>> reports;
+    t->ProgressFlags |= ProgressBit(TnuvProgressCode::mtpcEmpty) | ProgressBit(TnuvProgressCode::mtpcPack);
+    t->OnProgress = [&](TnuvTableCore&, int percent, TnuvProgressCode code) { reports.push_back({percent, code}); };
+    t->EmptyTable();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports.front(), std::make_pair(0, TnuvProgressCode::mtpcEmpty));
+    EXPECT_EQ(reports.back(), std::make_pair(100, TnuvProgressCode::mtpcEmpty));
+
+    TnuvMemTable attached;
+    attached.SetAttachedTo(t.get());
+    for (auto op : {&TnuvMemTable::CheckPoint, &TnuvMemTable::PackTable}) {
+        try {
+            (attached.*op)();
+            FAIL();
+        } catch (const rtl::EMemTableError& e) {
+            EXPECT_STREQ(e.what(), "Cannot checkpoint attached table.");
+        }
+    }
+    TnuvMemTable closed;
+    DefineClienti(closed);
+    closed.StartTransaction();
+    EXPECT_EQ(closed.TransactionLevel(), 0);
+}

@@ -1,0 +1,105 @@
+// A memory table saved and loaded through a format: files replaced or added
+// to, a missing file or a missing format refused with the table unchanged, the
+// rows as comma text and as one byte-array value, and the persistent copy with
+// its backup.
+#include "MemTableFixture.h"
+
+#include "memtable/formats/TnuvBinaryStreamFormat.h"
+#include "memtable/formats/TnuvCSVStreamFormat.h"
+#include "platform/rtl/Exceptions.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace memtable;
+using namespace memtable::testing;
+
+TEST(TnuvMemTableStreaming, FileSaveReplacesOrAppends)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.file("Clienti.csv");
+    auto t = Numbered(2);
+    TnuvCSVStreamFormat csv;
+    t->SaveToFileViaFormat(file, &csv);
+    auto once = std::filesystem::file_size(file);
+    t->SaveToFileViaFormat(file, &csv);
+    EXPECT_EQ(std::filesystem::file_size(file), once) << "replaced";
+    csv.sfAppend.Include(sfSaveAppend);
+    t->SaveToFileViaFormat(file, &csv);
+    EXPECT_GT(std::filesystem::file_size(file), once) << "added to its end";
+}
+
+TEST(TnuvMemTableStreaming, RefusalsKeepTheRows)
+{
+    testsupport::TempDir dir;
+    auto t = Numbered(3);
+    TnuvBinaryStreamFormat binary;
+    EXPECT_THROW(t->LoadFromFileViaFormat(dir.file("manca.DAT"), &binary), rtl::EFOpenError);
+    EXPECT_EQ(t->RecordCount(), 3);
+    try {
+        t->SaveToFile(dir.file("x.DAT"));
+        FAIL();
+    } catch (const rtl::EMemTableError& e) {
+        EXPECT_STREQ(e.what(), "No format specified.");
+    }
+    EXPECT_EQ(t->RecordCount(), 3);
+    t->Close();
+    EXPECT_THROW(t->SaveToFileViaFormat(dir.file("x.DAT"), &binary), rtl::EDatabaseError);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("x.DAT")));
+}
+
+TEST(TnuvMemTableStreaming, CommaTextAndAllDataRoundTrip)
+{
+    auto t = Numbered(3);
+    TnuvCSVStreamFormat csv;
+    TnuvBinaryStreamFormat binary;
+    t->SetCommaTextFormat(&csv);
+    t->SetAllDataFormat(&binary);
+    std::string text = t->CommaText();
+    db::Variant data = t->AllData();
+    ASSERT_EQ(data.Type(), db::varBytes);
+
+    auto copy = Clienti();
+    copy->SetCommaTextFormat(&csv);
+    copy->SetAllDataFormat(&binary);
+    AppendCliente(*copy, {9, "da togliere"});
+    copy->SetCommaText(text);
+    EXPECT_EQ(Column(*copy, "Nome"), "N1,N2,N3");
+    AppendCliente(*copy, {9, "da togliere"});
+    copy->SetAllData(data);
+    EXPECT_EQ(Column(*copy, "Nome"), "N1,N2,N3");
+    copy->Close();
+    EXPECT_TRUE(copy->AllData().IsEmpty());
+}
+
+TEST(TnuvMemTableStreaming, PersistentCopyWithBackup)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.file("Persistente.DAT");
+    TnuvBinaryStreamFormat binary;
+    {
+        auto t = Numbered(2);
+        t->SetPersistentFormat(&binary);
+        t->SetPersistentFile(file);
+        t->SetPersistent(true);
+        t->Close();
+    }
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Persistente.$$$")));
+    TnuvMemTable t;
+    DefineClienti(t);
+    t.SetPersistentFormat(&binary);
+    t.SetPersistentFile(file);
+    t.SetPersistent(true);
+    t.SetPersistentBackup(true);
+    t.SetPersistentBackupExt(".bak");
+    t.Open();
+    EXPECT_EQ(Column(t, "Nome"), "N1,N2");
+    AppendCliente(t, {3, "N3"});
+    t.Close();
+    EXPECT_TRUE(std::filesystem::exists(dir.file("Persistente.bak")));
+    t.Open();
+    EXPECT_EQ(t.RecordCount(), 3);
+}
