@@ -177,6 +177,14 @@ TEST_F(ModelTest, ResetsWhenTheStructureChanges)
     EXPECT_EQ(resets.count(), 1);
     EXPECT_EQ(model.rowCount(), 4);
 
+    // A filter shows only the rows it accepts, by position.
+    ds.OnFilterRecord = [](TDataSet& d, bool& accept) { accept = d.FieldByName("Nome")->AsString() != "Bianchi"; };
+    ds.SetFiltered(true);
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), "Verdi");
+    ds.SetFiltered(false);
+    EXPECT_EQ(model.rowCount(), 4);
+
     // Closed: nothing to show; opened on new definitions: new columns.
     ds.Close();
     EXPECT_EQ(model.rowCount(), 0);
