@@ -3,6 +3,7 @@
 
 #include "platform/report/prepare/TrpRounding.h"
 #include "platform/report/prepare/TrpValueText.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 
 namespace report {
@@ -78,7 +79,11 @@ std::string ApplyDisplayFormat(const TrpValue& value, int code, const std::strin
         long double x = value.number;
         const int decimals = FormatDecimals(code, formatString);
         const auto& round = RoundingFunctions().RoundNormalD;
-        if (mode == TrpRoundingMode::rmNormalRound && decimals >= 0 && round) x = round(x, decimals);
+        if (mode == TrpRoundingMode::rmNormalRound && decimals >= 0) {
+            // Printing unrounded amounts would be wrong without a sign: refuse instead.
+            if (!round) throw rtl::EInvalidOperation("Funzione di arrotondamento non disponibile: ROUNDNORMAL");
+            x = round(x, decimals);
+        }
         if (shown) *shown = x;
         switch (Sub(code)) {
         case 1: return FormatNumber(FixedFormat(Decimals(code), false), x, fs);

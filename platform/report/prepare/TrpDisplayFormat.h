@@ -27,7 +27,8 @@ constexpr int FormatCode(int kind, int sub, int decimals, char separator)
 int FormatDecimals(int code, const std::string& formatString);
 
 // The text of a value under a display format. With rmNormalRound a number is
-// first rounded to the format's decimals by the program's RoundNormalD.
+// first rounded to the format's decimals by the program's RoundNormalD
+// (rtl::EInvalidOperation when the program has not handed it over).
 // `isNumber` tells whether the text shows a number, `shown` the number as shown.
 std::string ApplyDisplayFormat(const TrpValue& value, int code, const std::string& formatString,
                                TrpRoundingMode mode, const rtl::FormatSettings& settings, bool& isNumber,

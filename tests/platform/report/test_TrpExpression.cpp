@@ -107,4 +107,10 @@ TEST(TrpExpression, DisplayFormatsRoundNormallyBeforeFormatting)
     EXPECT_EQ(Print("[PIVADitta]", FormatCode(4, 0, 0, 0), "No;Sì"), "Sì");
     // Text answered by the program is printed as it came.
     EXPECT_EQ(Print("[Importo1]", custom, ",0.00"), "1.234,50");
+
+    // Without the program's rounding the normal mode refuses to print amounts.
+    SetRoundingFunctions({});
+    EXPECT_THROW(Print("[Numero]", custom, ",0.00"), rtl::EInvalidOperation);
+    EXPECT_EQ(Print("[Numero]", custom, ",0.00", TrpRoundingMode::rmNone), "0,28");
+    InstallTestRounding();
 }
