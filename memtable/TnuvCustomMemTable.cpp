@@ -155,6 +155,9 @@ void TnuvCustomMemTable::InternalOpen()
         BindFields(true);
         if (ownsStore_)
             Common().LayoutRecord();
+        else if (CalcFieldsSize() > Common().CalcAreaSize())
+            // The owner lays the rows out; an attached table's calculated values must fit.
+            throw rtl::EMemTableError("Attached table has more calculated fields than its owner table.");
         cursorOpen_ = true;
         currentPosition_ = -1;
         repositionTarget_ = -1;
@@ -206,8 +209,10 @@ void TnuvCustomMemTable::DoBeforeClose()
 
 void TnuvCustomMemTable::InternalClose()
 {
+    // Reached without the before-close step only when an open failed half-way:
+    // the event runs, but a table that never opened writes no persistent copy.
     if (!beforeCloseDone_)
-        DoBeforeClose();
+        TDataSet::DoBeforeClose();
     {
         TnuvCommon::Guard g(Common());
         if (ownsStore_) {

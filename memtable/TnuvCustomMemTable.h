@@ -86,6 +86,14 @@ public:
     void SetSortOptions(TnuvMemTableCompareOptions o) { sortOptions_ = o; }
     int LocaleID() const { return Common().GetLocaleID(); }
     void SetLocaleID(int id) { Common().SetLocaleID(id); }
+    int LanguageID() const { return Common().GetLanguageID(); }
+    void SetLanguageID(int id) { Common().SetLanguageID(id); }
+    int SubLanguageID() const { return Common().GetSubLanguageID(); }
+    void SetSubLanguageID(int id) { Common().SetSubLanguageID(id); }
+    int SortID() const { return Common().GetSortID(); }
+    void SetSortID(int id) { Common().SetSortID(id); }
+    int Capacity() { return Common().GetCapacity(); }
+    void SetCapacity(int n) { Common().SetCapacity(n); }
     bool LoadedCompletely() const { return loadedCompletely_; }
     void SetLoadedCompletely(bool on) { loadedCompletely_ = on; }
     bool SavedCompletely() const { return savedCompletely_; }

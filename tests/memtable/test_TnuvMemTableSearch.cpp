@@ -274,3 +274,43 @@ TEST(TnuvMemTableSearch, MoveRecordInRowOrder)
     t->SortOn("Nome", 0);
     EXPECT_FALSE(t->MoveRecord(1, 2));
 }
+
+TEST(TnuvMemTableSearch, DisabledIndexesCatchUpWhenEnabledAgain)
+{
+    TnuvMemTable t;
+    DefineClienti(t);
+    t.IndexDefs().Add("Unico", "Codice", {db::ixUnique});
+    t.Open();
+    t.SetIndexName("Unico");
+    t.SetEnableIndexes(false);
+    AppendCliente(t, {2, "b"});
+    AppendCliente(t, {1, "a"});
+    t.SetEnableIndexes(true);
+    EXPECT_EQ(Column(t, "Codice"), "1,2");
+    // Keys broken while the indexes were off are found when they come back.
+    t.SetEnableIndexes(false);
+    AppendCliente(t, {1, "doppio"});
+    EXPECT_THROW(t.SetEnableIndexes(true), rtl::EMemTableError);
+}
+
+TEST(TnuvMemTableSearch, SortOnACalculatedField)
+{
+    TnuvMemTable t;
+    DefineClienti(t);
+    t.CreateTable();
+    auto calc = db::CreateFieldOfType(db::ftInteger, 0);
+    calc->SetFieldName("Resto");
+    calc->SetFieldKind(db::fkCalculated);
+    t.Fields().Add(std::move(calc));
+    t.OnCalcFields = [](db::TDataSet& ds) {
+        ds.FieldByName("Resto")->SetAsInteger(ds.FieldByName("Codice")->AsInteger() % 3);
+    };
+    t.Open();
+    for (int i = 1; i <= 6; ++i)
+        AppendCliente(t, {i, "N" + std::to_string(i)});
+    t.SortOn("Resto;Codice:D", 0);
+    EXPECT_TRUE(t.RecalcOnIndex());
+    EXPECT_EQ(Column(t, "Codice"), "6,3,4,1,5,2");
+    EXPECT_TRUE(t.Locate("Resto", db::Variant(2), {}));
+    EXPECT_EQ(t.FieldByName("Codice")->AsInteger(), 5);
+}
