@@ -1,0 +1,66 @@
+// The scroll-event grid.
+#include "components/TEventDBGrid.h"
+
+#include "Support/MessaggiChiave.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/qt/TDataSetModel.h"
+#include "platform/db/qt/TDataSetSelection.h"
+
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace components {
+
+TEventDBGrid::TEventDBGrid(QWidget* parent) : QTableView(parent), modello_(new db::TDataSetModel(this))
+{
+    setModel(modello_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    new db::TDataSetSelection(modello_, selectionModel(), this);
+    // actionTriggered comes before the bar's value changes, so before the view scrolls.
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { emit OnScrollVert(this); });
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this] { emit OnScrollHorz(this); });
+}
+
+void TEventDBGrid::SetDataSource(db::TDataSource* source)
+{
+    modello_->SetDataSource(source);
+}
+
+db::TDataSource* TEventDBGrid::DataSource() const
+{
+    return modello_->DataSource();
+}
+
+db::TDataSet* TEventDBGrid::DataSet() const
+{
+    return modello_->DataSet();
+}
+
+void TEventDBGrid::wheelEvent(QWheelEvent* event)
+{
+    const int delta = event->angleDelta().y();
+    db::TDataSet* ds = DataSet();
+    if (delta != 0 && ds && ds->Active()) {
+        // A refused move (a pending edit that does not post) must not leave the event loop.
+        try {
+            if (delta > 0) ds->Prior();
+            else ds->Next();
+        } catch (const std::exception& e) {
+            support::MessaggioErrore(e.what());
+        }
+        emit OnScrollVert(this);
+    }
+    event->accept();
+}
+
+std::vector<ColonnaGriglia> ColonneGriglia(const TEventDBGrid& griglia)
+{
+    std::vector<ColonnaGriglia> colonne;
+    const db::TDataSetModel* m = griglia.Modello();
+    for (int c = 0; c < m->columnCount(); ++c)
+        colonne.push_back({m->headerData(c, Qt::Horizontal).toString().toStdString(), m->FieldOfColumn(c)});
+    return colonne;
+}
+
+} // namespace components

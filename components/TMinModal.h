@@ -1,0 +1,38 @@
+// TMinModal: placed on a modal window, it makes minimising that window
+// minimise the program's main window instead (the modal window itself stays as
+// it is), and activating the modal window again shows the main window normally.
+// It serves the first window up its owner chain that is a form (a dialog or a
+// main window); without one it does nothing.
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+namespace components {
+
+class TMinModal : public QObject {
+    Q_OBJECT
+public:
+    explicit TMinModal(QObject* owner);
+    ~TMinModal() override;
+
+    bool Installato() const { return form_ != nullptr; }
+    QWidget* Form() const { return form_; }
+    // The main window to minimise; by default the form's parent's window, else
+    // the application's first top-level main window.
+    void SetMainWindow(QWidget* finestra) { mainWindow_ = finestra; }
+    QWidget* MainWindow() const;
+
+signals:
+    void OnMinimize(TMinModal* sender);
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
+private:
+    QWidget* form_ = nullptr;
+    QWidget* mainWindow_ = nullptr;
+};
+
+} // namespace components
