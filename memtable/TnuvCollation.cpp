@@ -57,4 +57,19 @@ int TnuvCollation::Compare(const char* a, std::size_t alen, const char* b, std::
     return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
 }
 
+std::string TnuvCollation::SortKey(const char* a, std::size_t alen, bool caseInsensitive)
+{
+    Widen(a, alen, d_->a);
+    UCollator* c = caseInsensitive ? d_->secondary : d_->tertiary;
+    std::string key(64, '\0');
+    int32_t n = ucol_getSortKey(c, d_->a.data(), int32_t(alen), reinterpret_cast<uint8_t*>(key.data()),
+                                int32_t(key.size()));
+    if (n > int32_t(key.size())) {
+        key.resize(std::size_t(n));
+        n = ucol_getSortKey(c, d_->a.data(), int32_t(alen), reinterpret_cast<uint8_t*>(key.data()), n);
+    }
+    key.resize(std::size_t(n));
+    return key;
+}
+
 } // namespace memtable

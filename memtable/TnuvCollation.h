@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace memtable {
 
@@ -17,6 +18,8 @@ public:
     TnuvCollation& operator=(const TnuvCollation&) = delete;
 
     int Compare(const char* a, std::size_t alen, const char* b, std::size_t blen, bool caseInsensitive);
+    // A byte string whose byte order is the order Compare gives.
+    std::string SortKey(const char* a, std::size_t alen, bool caseInsensitive);
 
 private:
     struct Impl;

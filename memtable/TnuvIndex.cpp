@@ -8,6 +8,7 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace memtable {
 
@@ -104,9 +105,55 @@ int TnuvIndex::CompareRecords(TnuvFieldList& list, TnuvRecord* key, TnuvRecord* 
     return r;
 }
 
+bool TnuvIndex::SortByTextKeys(int first, int last)
+{
+    constexpr int MinRows = 64;
+    constexpr int Unfit = mtcoIgnoreLocale | mtcoPartialKey | mtcoIgnoreNullKey;
+    if (last - first + 1 < MinRows || fieldList_.GetCount() == 0 || table_->OnCompareFields ||
+        (fieldList_.GetVal(0) & Unfit))
+        return false;
+    TnuvFieldSlot slot = table_->FieldSlot(fieldList_.Get(0));
+    if (slot.DataType != db::ftString)
+        return false;
+    // One collation key per row for the first field: most comparisons become
+    // byte comparisons; rows whose keys tie are compared in full as before.
+    struct Item {
+        TnuvRecord* Row;
+        std::string Key;
+        bool Null;
+    };
+    TnuvCommon& s = table_->Common();
+    const TnuvMemTableCompareOptions o = fieldList_.GetVal(0);
+    const bool ci = (o & mtcoCaseInsensitive) != 0, descending = (o & mtcoDescending) != 0;
+    std::vector<Item> items;
+    items.reserve(std::size_t(last - first + 1));
+    std::vector<std::uint8_t> scratch;
+    for (int p = first; p <= last; ++p) {
+        const std::uint8_t* v = s.FieldValue(refs_[p], slot, scratch);
+        Item item{refs_[p], {}, v == nullptr};
+        if (v)
+            item.Key = s.Collation().SortKey(reinterpret_cast<const char*>(v),
+                                             std::strlen(reinterpret_cast<const char*>(v)), ci);
+        items.push_back(std::move(item));
+    }
+    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        if (a.Null != b.Null)
+            return a.Null; // nulls first, in both directions
+        if (!a.Null) {
+            int c = a.Key.compare(b.Key);
+            if (c != 0)
+                return descending ? c > 0 : c < 0;
+        }
+        return CompareRecords(fieldList_, a.Row, b.Row, true, false) < 0;
+    });
+    for (std::size_t i = 0; i < items.size(); ++i)
+        refs_[std::size_t(first) + i] = items[i].Row;
+    return true;
+}
+
 void TnuvIndex::FastQuickSort(int first, int last)
 {
-    if (last > first) {
+    if (last > first && !SortByTextKeys(first, last)) {
         // Any sort with this total order (key, then row identifier) gives the one
         // order of the rows; the library sort does it in O(n log n).
         std::sort(refs_.begin() + first, refs_.begin() + last + 1, [this](TnuvRecord* a, TnuvRecord* b) {

@@ -55,6 +55,7 @@ public:
     int InsertionPoint(TnuvRecord* key);
 
 private:
+    bool SortByTextKeys(int first, int last);
     int BinarySearch(TnuvFieldList& list, int first, int last, TnuvRecord* key, bool nearest,
                      bool respectFilter, int& position, bool& found);
     int SequentialSearch(TnuvFieldList& list, int first, int last, TnuvRecord* key, bool nearest,

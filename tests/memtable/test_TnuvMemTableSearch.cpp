@@ -314,3 +314,31 @@ TEST(TnuvMemTableSearch, SortOnACalculatedField)
     EXPECT_TRUE(t.Locate("Resto", db::Variant(2), {}));
     EXPECT_EQ(t.FieldByName("Codice")->AsInteger(), 5);
 }
+
+// Large sorts compare collation keys first; every sort must still give the one
+// total order of the index's own comparison (key, then order of adding).
+TEST(TnuvMemTableSearch, SortsFollowTheIndexComparisonAtEverySize)
+{
+    const char* words[] = {"perché", "Perche", "perche", "àncora", "ancora", "Ancora", "zeta", "Zeta", "",
+                           "città", "citta", "CITTÀ", "abc", "abc ", "a-b", "ab"};
+    for (int n : {30, 300}) {
+        auto t = Clienti();
+        for (int i = 0; i < n; ++i) {
+            t->Append();
+            t->FieldByName("Codice")->SetAsInteger(i % 7);
+            if (i % 11 != 0)
+                t->FieldByName("Nome")->SetAsString(words[(i * 5) % 16]);
+            t->Post();
+        }
+        for (const char* spec : {"Nome", "Nome:D", "Nome:C", "Nome:CD;Codice", "Nome;Codice:D"}) {
+            t->SortOn(spec, 0);
+            TnuvIndex* index = t->SortIndex();
+            ASSERT_NE(index, nullptr);
+            auto& refs = index->References();
+            ASSERT_EQ(int(refs.size()), n);
+            for (int p = 1; p < n; ++p)
+                ASSERT_LT(index->CompareRecords(index->FieldList(), refs[p - 1], refs[p], true, false), 0)
+                    << spec << " rows " << n << " at " << p;
+        }
+    }
+}
