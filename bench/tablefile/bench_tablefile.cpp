@@ -1,0 +1,232 @@
+// Table file save and load of 100,000 customers, against SQLite writing the same
+// rows into a database file (one transaction, prepared insert) and reading them
+// back, and against a plain write (atomic, flushed) and read of a file of the
+// table file's size. The save is the program's atomic save; the load reads the
+// file into a scratch table first and then into the table, as every load does.
+#include "memtable/TnuvMemTable.h"
+#include "memtable/formats/TnuvBinaryStreamFormat.h"
+#include "memtable/formats/TnuvMemTableFormatAdapter.h"
+#include "memtable/formats/TnuvTableFile.h"
+
+#include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/Streams.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Customers = 100000;
+
+// The customer columns that a typical customer fills, with their sizes.
+const std::vector<std::pair<std::string, int>>& Columns()
+{
+    static const std::vector<std::pair<std::string, int>> columns = {
+        {"Denominazione", 128}, {"Indirizzo", 128}, {"Citta", 32},         {"CAP", 5},
+        {"Provincia", 4},       {"PartitaIVA", 24}, {"CodiceFiscale", 24}, {"Telefono", 24},
+        {"IndirizzoMail", 64},  {"ModalitaPagamento", 128}, {"Destinazione", 1024}};
+    return columns;
+}
+
+std::string Value(int row, int column)
+{
+    char text[96];
+    switch (column) {
+    case 0: std::snprintf(text, sizeof text, "Cliente %06d S.r.l.", row); break;
+    case 1: std::snprintf(text, sizeof text, "Via Roma %d", row % 300 + 1); break;
+    case 2: return row % 2 ? "Bologna" : "Modena";
+    case 3: std::snprintf(text, sizeof text, "%05d", 40100 + row % 90); break;
+    case 4: return row % 2 ? "BO" : "MO";
+    case 5: std::snprintf(text, sizeof text, "IT%011d", row); break;
+    case 6: return "";
+    case 7: std::snprintf(text, sizeof text, "051 %07d", row); break;
+    case 8: std::snprintf(text, sizeof text, "cliente%d@esempio.it", row); break;
+    case 9: return "Bonifico 30 giorni";
+    default: return "";
+    }
+    return text;
+}
+
+std::string Folder()
+{
+    static const std::string folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pv-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("no temporary folder");
+        return pattern + "/";
+    }();
+    return folder;
+}
+
+memtable::TnuvMemTable& Customers100k()
+{
+    static std::unique_ptr<memtable::TnuvMemTable> table = [] {
+        auto t = std::make_unique<memtable::TnuvMemTable>();
+        for (const auto& [name, size] : Columns())
+            t->FieldDefs().Add(name, db::ftString, size);
+        t->CreateTable();
+        t->Open();
+        std::vector<db::TField*> fields;
+        for (const auto& column : Columns())
+            fields.push_back(t->FieldByName(column.first).Get());
+        for (int r = 0; r < Customers; ++r) {
+            t->Append();
+            for (std::size_t c = 0; c < fields.size(); ++c)
+                if (std::string v = Value(r, int(c)); !v.empty())
+                    fields[c]->SetAsString(v);
+            t->Post();
+        }
+        return t;
+    }();
+    return *table;
+}
+
+std::string TableFile()
+{
+    const std::string file = Folder() + "Clienti.DAT";
+    if (!std::filesystem::exists(file)) {
+        memtable::TnuvBinaryStreamFormat format;
+        memtable::TnuvMemTableFormatAdapter adapter(Customers100k());
+        memtable::SaveTableToFile(adapter, format, file);
+    }
+    return file;
+}
+
+void BM_TableFileSave(benchmark::State& state)
+{
+    memtable::TnuvMemTableFormatAdapter adapter(Customers100k());
+    memtable::TnuvBinaryStreamFormat format;
+    const std::string file = Folder() + "Salvato.DAT";
+    for (auto _ : state)
+        memtable::SaveTableToFile(adapter, format, file);
+    state.counters["bytes"] = double(std::filesystem::file_size(file));
+}
+
+void BM_TableFileLoad(benchmark::State& state)
+{
+    const std::string file = TableFile();
+    memtable::TnuvBinaryStreamFormat format;
+    for (auto _ : state) {
+        memtable::TnuvMemTable t;
+        t.LoadFromFileViaFormat(file, &format);
+        if (t.RecordCount() != Customers)
+            state.SkipWithError("rows lost");
+    }
+}
+
+// ---- SQLite -------------------------------------------------------------------------
+
+void Check(int rc, sqlite3* db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+std::string CreateSql()
+{
+    std::string sql = "CREATE TABLE Clienti (";
+    for (std::size_t c = 0; c < Columns().size(); ++c)
+        sql += (c ? ", " : "") + Columns()[c].first + " TEXT";
+    return sql + ")";
+}
+
+void BM_SQLiteWrite(benchmark::State& state)
+{
+    const std::string file = Folder() + "clienti.sqlite";
+    std::string insert = "INSERT INTO Clienti VALUES (";
+    for (std::size_t c = 0; c < Columns().size(); ++c)
+        insert += c ? ", ?" : "?";
+    insert += ")";
+    for (auto _ : state) {
+        std::filesystem::remove(file);
+        sqlite3* db = nullptr;
+        Check(sqlite3_open(file.c_str(), &db), db);
+        Check(sqlite3_exec(db, CreateSql().c_str(), nullptr, nullptr, nullptr), db);
+        Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+        sqlite3_stmt* stmt = nullptr;
+        Check(sqlite3_prepare_v2(db, insert.c_str(), -1, &stmt, nullptr), db);
+        for (int r = 0; r < Customers; ++r) {
+            for (std::size_t c = 0; c < Columns().size(); ++c) {
+                const std::string v = Value(r, int(c));
+                if (v.empty())
+                    sqlite3_bind_null(stmt, int(c) + 1);
+                else
+                    sqlite3_bind_text(stmt, int(c) + 1, v.c_str(), int(v.size()), SQLITE_TRANSIENT);
+            }
+            Check(sqlite3_step(stmt), db);
+            sqlite3_reset(stmt);
+        }
+        sqlite3_finalize(stmt);
+        Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+        sqlite3_close(db);
+    }
+    state.counters["bytes"] = double(std::filesystem::file_size(file));
+}
+
+void BM_SQLiteRead(benchmark::State& state)
+{
+    const std::string file = Folder() + "clienti.sqlite";
+    if (!std::filesystem::exists(file)) {
+        state.SkipWithError("run BM_SQLiteWrite first");
+        return;
+    }
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        Check(sqlite3_open(file.c_str(), &db), db);
+        sqlite3_stmt* stmt = nullptr;
+        Check(sqlite3_prepare_v2(db, "SELECT * FROM Clienti", -1, &stmt, nullptr), db);
+        std::vector<std::vector<std::string>> rows;
+        rows.reserve(Customers);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::vector<std::string>& row = rows.emplace_back();
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                const auto* text = sqlite3_column_text(stmt, c);
+                row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+            }
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        if (int(rows.size()) != Customers)
+            state.SkipWithError("rows lost");
+    }
+}
+
+// ---- plain file of the same size ----------------------------------------------------
+
+void BM_PlainWrite(benchmark::State& state)
+{
+    const std::string bytes(std::size_t(std::filesystem::file_size(TableFile())), 'x');
+    const std::string file = Folder() + "plain.bin";
+    for (auto _ : state)
+        rtl::AtomicSave(file, bytes);
+    state.counters["bytes"] = double(bytes.size());
+}
+
+void BM_PlainRead(benchmark::State& state)
+{
+    const std::string file = TableFile();
+    for (auto _ : state) {
+        rtl::TMemoryStream stream;
+        stream.LoadFromFile(file);
+        benchmark::DoNotOptimize(stream.Memory());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_TableFileSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableFileLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLiteWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLiteRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
