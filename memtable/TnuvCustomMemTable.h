@@ -272,9 +272,8 @@ public:
     using TnuvTableCore::SetTableState;
     using TnuvTableCore::TableState;
     void InternalHandleException() override { TDataSet::InternalHandleException(); }
-    // Copies of the base's services the formats and copy helpers use.
+    // The base's buffer reset, for the formats: the table shows no row until the next fetch.
     void ClearDataSetBuffers() { ClearBuffers(); }
-    void ResyncDataSet(bool exact) { Resync(exact); }
 
 protected:
     // Record buffers.

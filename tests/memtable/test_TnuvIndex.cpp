@@ -86,7 +86,7 @@ TEST(TnuvIndex, BisectionAboveTwentyRows)
     for (int rows : {20, 21}) {
         std::unique_ptr<CoreTable> t(TextTable());
         for (int i = 0; i < rows; ++i) {
-            char s[8];
+            char s[16];
             std::snprintf(s, sizeof s, "k%02d", i);
             t->AddText(s);
         }

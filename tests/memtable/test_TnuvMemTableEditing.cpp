@@ -267,7 +267,6 @@ TEST(TnuvMemTableEditing, CalculatedValuesWrittenByCodeSurvivePostAndFetch)
     t.FieldByName("Codice")->SetAsInteger(1);
     t.Post();
     t.Edit();
-    t.SetLoadingRecords(false);
     t.FieldByName("Totale")->SetAsFloat(12.5);
     t.Post();
     t.First();

@@ -17,7 +17,7 @@ std::unique_ptr<TnuvMemTable> Backwards(int n)
 {
     std::vector<Cliente> rows;
     for (int i = n; i >= 1; --i) {
-        char name[8];
+        char name[16];
         std::snprintf(name, sizeof name, "C%03d", i);
         rows.push_back({i, name, double(i % 3)});
     }
