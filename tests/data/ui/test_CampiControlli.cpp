@@ -48,12 +48,12 @@ struct Scheda : QWidget {
     template <typename T>
     T* Crea(const char* nome)
     {
+        if (!layout()) new QVBoxLayout(this);
         auto* w = new T(this);
         w->setObjectName(nome);
         layout()->addWidget(w);
         return w;
     }
-    Scheda() { new QVBoxLayout(this); }
     widgets::TLabel* Errore = Crea<widgets::TLabel>("LblErrore");
     widgets::TEdit* Nome = Crea<widgets::TEdit>("EditS_Nome");
     widgets::TEdit* Colore = Crea<widgets::TEdit>("EditS_CstPn_Colore");
@@ -68,12 +68,15 @@ struct Scheda : QWidget {
     widgets::TEdit* Ignoto = Crea<widgets::TEdit>("EditS_Inesistente");
 };
 
-struct Binding : ::testing::Test {
+struct ConApp {
+    ConApp() { testsupport::QtApp(); }
+};
+
+struct Binding : ::testing::Test, ConApp {
     Clienti ds;
     Scheda scheda;
     void SetUp() override
     {
-        testsupport::QtApp();
         scheda.Pagamento->addItems({"CO - Contanti", "RB - Ricevuta bancaria"});
         scheda.Priorita->addItems({"Bassa", "Media", "Alta"});
         scheda.Livello->addItems({"Basso", "Alto"});
