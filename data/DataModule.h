@@ -1,0 +1,165 @@
+// TDC, the program's one data module: created before any window, destroyed
+// after the last. It owns the 33 memory tables the windows share (built from
+// the registry in StruttureTabelle.h), the data sources that bind them to
+// controls, the report data sets that layouts name, and the one binary format
+// SaveFormat through which every table file is read and written. Windows reach
+// it through the global DC.
+//
+// Table files: a table lies in the shared table folder ("Data" below the shared
+// data folder) or in the current company's folder below it, by the registry's
+// rule; the current company is the current row of TabellaDitta. Every path
+// that takes a company or a customer name passes the program's name check, so
+// no name can lead outside its folder.
+#pragma once
+
+#include "memtable/TnuvMemTable.h"
+#include "memtable/formats/TnuvBinaryStreamFormat.h"
+#include "platform/db/DataSource.h"
+#include "platform/report/prepare/TrpDataSet.h"
+#include "platform/rtl/DateTime.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rtl {
+class TStringList;
+}
+
+namespace data {
+
+struct DefinizioneTabella;
+
+// A table file that could not be read while the company's tables were loaded.
+struct ErroreCaricamento {
+    std::string tabella;   // "TabellaClienti"
+    std::string file;      // the full path
+    std::string messaggio; // the reader's message
+};
+
+class TDC {
+public:
+    // Builds every table, source and report data set, then sets up the
+    // configuration objects ("Ventoblu\Pennaverde3") and the shared data folder.
+    // The program folder is the executable's unless given.
+    explicit TDC(const std::string& cartellaProgramma = {});
+    // Frees what the data module made itself; no table is saved.
+    ~TDC();
+    TDC(const TDC&) = delete;
+    TDC& operator=(const TDC&) = delete;
+
+    // The create event, run once right after the constructor: loads the
+    // company table from the shared table folder.
+    void DCCreate();
+
+    // ---- tables, in the data module's order ----
+    memtable::TnuvMemTable TabellaArticoliInFattura, TabellaClienti, TabellaClienteInFattura, TabellaDitta,
+        TabellaFattureReport, TabellaArticoli, TabellaFatture, TabellaStampaArticoli, TabellaContributi,
+        TabellaFattureFiltrate, TabellaMastrino, TabellaRiepilogo, TabellaAppunti, TabellaRiepilogoIva,
+        TabellaAliquoteIva, TabellaRiepilogoContributi, TabellaDettaglioCalcolo, TabellaAltroFatture,
+        TabellaUnitaMisura, TabellaDiciture, TabellaCommenti, TabellaFiscaleClienti, TabellaDocumenti,
+        TabellaDocumentiFiltrati, TabellaRiba, TabellaFormati, TabellaTipologieDocumenti, TabellaRibaDebitore,
+        TabellaRibaCreditore, TabellaClientiFiltrati, TabellaGruppiClienti, TabellaGruppi, TabellaTrasporto;
+
+    // ---- data sources ----
+    db::TDataSource SourceArticoliInFattura, SourceClienti, SourceClienteInFattura, SourceDitta,
+        SourceFattureReport, SourceArticoli, SourceFatture, SourceStampaArticoli, SourceContributi,
+        SourceFattureFiltrate, SourceMastrino, SourceRiepilogo, SourceAliquoteIva, SourceDettaglioCalcolo,
+        SourceDocumenti, SourceDocumentiFiltrati, ScrClientiFiltrati;
+
+    // The one format of table files and document entries.
+    memtable::TnuvBinaryStreamFormat SaveFormat;
+
+    unsigned IdMessaggioApriFattura = 0;
+    unsigned IdMessaggioAggiornaTabella = 0;
+    bool AggiornamentoRifiutato = false;
+    // The built-in field names of the two in-document tables (before any
+    // user-defined field), and the unit codes of TabellaUnitaMisura.
+    rtl::TStringList* CampiArticoliInFattura = nullptr;
+    rtl::TStringList* CampiClienteInFattura = nullptr;
+    rtl::TStringList* ElencoUnitaMisura = nullptr;
+
+    // ---- lookup by name ----
+    memtable::TnuvMemTable* Tabella(std::string_view nome);
+    db::TDataSource* Sorgente(std::string_view nome);
+    // The report data sets, found by name without case.
+    const report::TrpDataSetList& ReportDataSets() const { return reportDataSets_; }
+
+    void RegistraMessaggi();
+    // Published for the update message; they do nothing.
+    void LoadTabellaArticoli() {}
+    void LoadTabellaClienti() {}
+    // Copies the user-defined ("CstPn_") fields that both sets have: booleans as
+    // booleans, the rest as text. The target must be editing or inserting.
+    static void CopiaCampiPersonalizzati(const db::TDataSet& sorgente, db::TDataSet& destinazione);
+
+    // ---- table files (TabelleFile.cpp) ----
+    // True unless TabellaDitta has a field "Cnd" + nome that is true for the
+    // current company.
+    bool TabellaCondivisa(const std::string& nome) const;
+    std::string CartellaTabelle(bool condivisa, const std::string& sottocartella);
+    // Raises rtl::Exception with the user's message when the company name cannot
+    // name a folder.
+    std::string CartellaDatiDitta(bool condivisa, const std::string& sottocartella, const std::string& ditta);
+    std::string CartellaArchivio(const std::string& codice);
+    // The table file's path (".DAT"); the name may be a pattern ("FT*").
+    std::string PercorsoTabella(bool condivisa, const std::string& nome);
+
+    void CaricaTabellaDaFile(bool condivisa, db::TDataSet& tabella, const std::string& sottocartella,
+                             const std::string& file, const std::string& ordinamento,
+                             const std::string& estensione);
+    void CaricaTabellaDat(bool condivisa, db::TDataSet& tabella, const std::string& sottocartella,
+                          const std::string& file);
+    void CaricaTabellaOrdinata(bool condivisa, db::TDataSet& tabella, const std::string& sottocartella,
+                               const std::string& file, const std::string& ordinamento);
+    // Reloading and saving find the table's file where the registry puts it
+    // (TabellaRiba in the company folder, TabellaFiscaleClienti beside the
+    // customers); other file names follow TabellaCondivisa.
+    void RicaricaTabella(db::TDataSet& tabella, const std::string& sottocartella, const std::string& file);
+    void SalvaTabellaSuFile(bool condivisa, db::TDataSet& tabella, const std::string& sottocartella,
+                            const std::string& file, int salva);
+    void SalvaTabella(db::TDataSet& tabella, const std::string& sottocartella, const std::string& file, int salva);
+
+    // Loads every table of the current company; a file that cannot be read is
+    // reported in the result, its table is left empty and refuses to be saved
+    // over the damaged file until it was read again, and the other tables load.
+    std::vector<ErroreCaricamento> LoadTabelle();
+    void InizializzaFormati();
+    void CaricaUnitaMisura();
+
+    static std::string NomeFileDocumento(const std::string& prefisso, int numero, const std::string& modificatore,
+                                         const std::string& nome, rtl::TDateTime data);
+    static std::string NomeDocumento(int numero, const std::string& modificatore, const std::string& nome,
+                                     rtl::TDateTime data);
+    // Raises rtl::Exception when the name cannot be a file name (a "/" in the
+    // customer's name, for instance).
+    std::string PercorsoDocumento(const std::string& codice, int numero, const std::string& modificatore,
+                                  const std::string& nome, rtl::TDateTime data);
+
+private:
+    struct Voce {
+        const DefinizioneTabella* definizione;
+        memtable::TnuvMemTable* tabella;
+    };
+    const DefinizioneTabella* Definizione(const db::TDataSet& tabella) const;
+    // Whether the table's file of that name lies in the shared table folder.
+    bool CondivisaPer(const db::TDataSet& tabella, const std::string& file) const;
+    void CaricaTabellaDiDitta(const DefinizioneTabella& definizione, memtable::TnuvMemTable& tabella,
+                              std::vector<ErroreCaricamento>& errori);
+    std::string DittaCorrente() const;
+
+    std::vector<Voce> tabelle_;
+    std::vector<std::pair<std::string, db::TDataSource*>> sorgenti_;
+    std::vector<std::unique_ptr<report::TrpDBDataSet>> reportPropri_;
+    report::TrpDataSetList reportDataSets_;
+    // Tables whose file failed to load in LoadTabelle: a save would overwrite
+    // the damaged file with an empty table.
+    std::set<const db::TDataSet*> nonCaricate_;
+};
+
+// The data module of the running program; null before it is made and after.
+extern TDC* DC;
+
+} // namespace data

@@ -1,0 +1,351 @@
+// The data module's tables, field by field, and how a table is built from its
+// definition. The field lists are the shared data model: table files, document
+// files, layouts and copies by position all rely on their order.
+#include "data/StruttureTabelle.h"
+
+#include "memtable/TnuvMemTable.h"
+#include "platform/db/Field.h"
+#include "platform/db/NumericFields.h"
+
+namespace data {
+namespace {
+
+using db::TFieldType;
+using Campi = std::vector<DefinizioneCampo>;
+
+DefinizioneCampo S(const char* nome, int dimensione) { return {nome, db::ftString, dimensione}; }
+DefinizioneCampo I(const char* nome) { return {nome, db::ftInteger}; }
+DefinizioneCampo F(const char* nome) { return {nome, db::ftFloat}; }
+DefinizioneCampo B(const char* nome) { return {nome, db::ftBoolean}; }
+DefinizioneCampo D(const char* nome) { return {nome, db::ftDate}; }
+DefinizioneCampo T(const char* nome) { return {nome, db::ftTime}; }
+DefinizioneCampo DT(const char* nome) { return {nome, db::ftDateTime}; }
+
+DefinizioneCampo Etichetta(DefinizioneCampo c, const char* etichetta)
+{
+    c.etichetta = etichetta;
+    return c;
+}
+DefinizioneCampo Formato(DefinizioneCampo c, const char* formato)
+{
+    c.formato = formato;
+    return c;
+}
+DefinizioneCampo Larghezza(DefinizioneCampo c, int larghezza)
+{
+    c.larghezza = larghezza;
+    return c;
+}
+DefinizioneCampo Obbligatorio(DefinizioneCampo c)
+{
+    c.obbligatorio = true;
+    return c;
+}
+DefinizioneCampo Calcolato(DefinizioneCampo c)
+{
+    c.calcolato = true;
+    return c;
+}
+
+Campi operator+(Campi a, const Campi& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The eighteen fields every document index row starts with.
+Campi CampiRigaIndice()
+{
+    return {I("Fattura"), S("Modificatore", 5), D("Data"), S("Denominazione", 128), F("Aliquota"),
+            F("IVA"), F("Ritenuta"), F("ImportoTotale"), F("ScontoTotale"), F("AliquotaTotale"),
+            F("IVATotale"), F("RitenutaTotale"), F("RitenutaEnasarcoTotale"), D("DataScadenza"),
+            B("Pagato"), D("DataPagamento"), S("Tipologia", 2), B("Protetta")};
+}
+
+const DefinizioneIndice IndiceTipologia{"TabellaFattureIndex0", "Tipologia", {}};
+
+DefinizioneTabella Tabella(const char* nome, Campi campi)
+{
+    DefinizioneTabella t;
+    t.nome = nome;
+    t.campi = std::move(campi);
+    return t;
+}
+
+DefinizioneTabella Collegata(DefinizioneTabella t, const char* sorgente = "", const char* report = "")
+{
+    t.sorgente = sorgente;
+    t.report = report;
+    return t;
+}
+
+DefinizioneTabella Archiviata(DefinizioneTabella t, Conservazione c, const char* file, const char* ordinamento = "")
+{
+    t.conservazione = c;
+    t.file = file;
+    t.estensione = "DAT";
+    t.regola = file;
+    t.ordinamento = ordinamento;
+    return t;
+}
+
+DefinizioneTabella ComeCampione(DefinizioneTabella t, const char* file, const char* estensione)
+{
+    t.conservazione = Conservazione::Campione;
+    t.file = file;
+    t.estensione = estensione;
+    return t;
+}
+
+DefinizioneTabella Filtrata(DefinizioneTabella t, bool confrontoEsatto = false)
+{
+    t.filtrata = true;
+    t.confrontoEsatto = confrontoEsatto;
+    return t;
+}
+
+DefinizioneTabella ConIndice(DefinizioneTabella t, DefinizioneIndice indice)
+{
+    t.indici.push_back(std::move(indice));
+    return t;
+}
+
+std::vector<DefinizioneTabella> Costruisci()
+{
+    std::vector<DefinizioneTabella> v;
+
+    v.push_back(Collegata(ComeCampione(Tabella("TabellaArticoliInFattura",
+        {S("Nome", 64), S("Descrizione", 1024), B("Descrittivo"), Etichetta(F("Quantita"), "QUANTc"),
+         S("Misura", 5), S("Valuta", 4), F("Prezzo"), B("ScontoPercentuale"), F("Sconto"), F("IVA"),
+         B("Ivato"), S("CodiceIva", 16), S("DicituraIva", 128), B("NoContributi"), B("NoRitenuta"),
+         B("NoRitenutaEnasarco")}), "Articoli", "aft"), "SourceArticoliInFattura"));
+
+    v.push_back(Collegata(Archiviata(Tabella("TabellaClienti",
+        {S("Denominazione", 128), Larghezza(S("CodiceFiscale", 24), 24), Larghezza(S("PartitaIVA", 24), 24),
+         S("Indirizzo", 128), S("Citta", 32), S("CAP", 5), Obbligatorio(S("Provincia", 4)), S("Stato", 16),
+         S("Telefono", 24), S("TelefonoAlternativo", 24), S("Fax", 24), S("IndirizzoMail", 64),
+         S("BancaAppoggio", 128), S("ModalitaPagamento", 128), S("Destinazione", 1024), S("CodiceIva", 16)}),
+        Conservazione::SecondoCnd, "Clienti", "Denominazione"), "SourceClienti", "ReportClienti"));
+
+    v.push_back(Collegata(ComeCampione(Tabella("TabellaClienteInFattura",
+        {S("Denominazione", 128), Larghezza(S("CodiceFiscale", 24), 24), Larghezza(S("PartitaIVA", 24), 24),
+         S("Indirizzo", 128), S("Citta", 32), S("CAP", 5), S("Provincia", 4), S("Stato", 16),
+         S("IndirizzoMail", 64), S("Telefono", 24), S("TelefonoAlternativo", 24), S("Fax", 24),
+         S("BancaAppoggio", 128), S("Destinazione", 1024), F("Iva"), B("IvaSuContributi"), F("Aliquota"),
+         F("Ritenuta"), F("RitenutaSul"), F("RitenutaTotale"), B("RitenutaSuContributi"),
+         F("RitenutaEnasarco"), F("RitenutaEnasarcoSul"), F("RitenutaEnasarcoTotale"),
+         B("RitenutaEnasarcoSuContributi"), I("Numero"), S("Modificatore", 5), D("Data"),
+         S("Commenti", 512), I("IdContributo"), S("Dicitura", 24), B("ContributiCorpoFattura"),
+         F("ImportoTotale"), F("ScontoTotale"), F("AliquotaTotale"), F("IVATotale"), B("Accompagnatoria"),
+         I("NumeroColli"), F("Peso"), S("UnitaPeso", 4), S("AspettoEsteriore", 128),
+         S("ModalitaPagamento", 128), S("CuratoreTrasporto", 24), S("CausaleTrasporto", 64),
+         D("DataTrasporto"), T("OraTrasporto"), D("DataRitiro"), T("OraRitiro"), S("Vettore", 128),
+         S("Tipologia", 2), D("DataScadenza"), S("CodiceIva", 16), B("Pagato"), D("DataPagamento")}),
+        "Cliente", "cft"), "SourceClienteInFattura", "ReportClienteInFattura"));
+
+    v.push_back(Collegata(Archiviata(Tabella("TabellaDitta",
+        {S("DenominazioneBreve", 32), S("Denominazione", 192), S("CodiceFiscale", 24), S("PartitaIVA", 24),
+         S("Indirizzo", 128), S("Citta", 32), S("CAP", 5), S("Provincia", 4), S("NumeroTelefono", 16),
+         S("NumeroFax", 16), S("NumeroCellulare", 16), S("IndirizzoMail", 64), S("Banca", 64),
+         S("IBAN", 34), S("BIC", 11), S("Abi", 5), S("Cab", 5), S("Conto", 12), S("CodiceSIA", 5),
+         I("Colore"), B("CndArticoli"), B("CndClienti"), B("CndAppunti"), B("CndContributi"),
+         B("CndAliquoteIva"), B("CndUnitaMisura"), B("CndCommenti"), B("CndDiciture"), B("CndFormati")}),
+        Conservazione::Condivisa, "Ditta"), "SourceDitta", "ReportDitta"));
+
+    v.push_back(Collegata(Tabella("TabellaFattureReport", CampiRigaIndice()), "SourceFattureReport",
+                        "ReportDocumenti"));
+
+    v.push_back(Collegata(Archiviata(Tabella("TabellaArticoli",
+        {S("Nome", 64), S("Descrizione", 1024), B("Descrittivo"), S("Misura", 4), F("Prezzo"),
+         B("ScontoPercentuale"), F("Sconto"), S("CodiceIva", 16), F("IVA"), B("Ivato"), S("DicituraIva", 128),
+         B("NoContributi"), B("NoRitenuta"), B("NoRitenutaEnasarco")}),
+        Conservazione::SecondoCnd, "Articoli", "Nome"), "SourceArticoli", "ReportArticoli"));
+
+    {
+        DefinizioneTabella t = Filtrata(ConIndice(Tabella("TabellaFatture",
+            CampiRigaIndice() + Campi{B("Selezione"), Formato(F("ImportoComplessivo"), "0.00")}), IndiceTipologia));
+        t.conservazione = Conservazione::IndiceAnnuale;
+        t.estensione = "DAT";
+        v.push_back(Collegata(std::move(t), "SourceFatture"));
+    }
+
+    v.push_back(Collegata(ComeCampione(Tabella("TabellaStampaArticoli",
+        {S("Nome", 60), S("Descrizione", 1024), B("Descrittivo"), Etichetta(F("Quantita"), "QUANTc"),
+         S("Misura", 5), F("Prezzo"), F("PrezzoScontato"), F("PrezzoIvato"), B("ScontoPercentuale"),
+         F("Sconto"), S("Valuta", 4), S("CodiceIva", 16), F("IVA"), B("Ivato"), F("ImportoTotale")}),
+        "StampaArticoli", "DAT"), "SourceStampaArticoli", "ReportArticoliInFattura"));
+
+    v.push_back(Collegata(Archiviata(Tabella("TabellaContributi",
+        {I("IdContributo"), S("DescContributo", 64), S("LabelContributo", 20), S("Dicitura", 24),
+         F("Aliquota"), B("IvaSuContributi"), F("Ritenuta"), F("RitenutaSul"), B("RitenutaSuContributi"),
+         F("RitenutaEnasarco"), F("RitenutaEnasarcoSul"), B("RitenutaEnasarcoSuContributi"),
+         B("ContributiCorpoFattura")}),
+        Conservazione::SecondoCnd, "Contributi", "IdContributo"), "SourceContributi"));
+
+    v.push_back(Collegata(Filtrata(Tabella("TabellaFattureFiltrate",
+        CampiRigaIndice() + Campi{B("Selezione"), F("ImportoComplessivo")})),
+        "SourceFattureFiltrate", "ReportSourceDocumenti"));
+
+    v.push_back(Collegata(Tabella("TabellaMastrino",
+        {D("Data"), S("Descrizione", 128), Formato(F("Dare"), "0.00"), Formato(F("Avere"), "0.00"),
+         Formato(F("Totale"), "0.00"), S("Cliente", 128), S("Valuta", 4)}), "SourceMastrino", "ReportMastrini"));
+
+    v.push_back(Collegata(Tabella("TabellaRiepilogo", {S("Descrizione", 128), F("Importo")}), "SourceRiepilogo"));
+
+    v.push_back(Archiviata(Tabella("TabellaAppunti",
+        {S("Appunto", 128), S("MemoAppunto", 2048), I("Priorita"), D("DataScadenza"), T("OraScadenza"),
+         B("Allarme"), I("OrePreavviso"), I("MinutiPreavviso")}),
+        Conservazione::SecondoCnd, "Appunti", "DataScadenza"));
+
+    v.push_back(Tabella("TabellaRiepilogoIva",
+        {S("CodiceIva", 16), S("DescrizioneIva", 128), F("Imponibile"), F("Aliquota"), F("Importo")}));
+
+    v.push_back(Collegata(Archiviata(Tabella("TabellaAliquoteIva",
+        {S("CodiceIva", 16), F("IVA"), S("DicituraIva", 128)}), Conservazione::SecondoCnd, "AliquoteIva"), "SourceAliquoteIva"));
+
+    v.push_back(Tabella("TabellaRiepilogoContributi",
+        {F("ImportoContributo"), S("CodiceIva", 16), F("Iva"), S("DicituraIva", 28)}));
+
+    v.push_back(Collegata(Tabella("TabellaDettaglioCalcolo", {S("Descrizione", 96), F("Importo")}),
+                        "SourceDettaglioCalcolo", "ReportDettaglioCalcolo"));
+
+    v.push_back(Filtrata(Archiviata(Tabella("TabellaAltroFatture",
+        {S("Tipologia", 2), I("Fattura"), S("Modificatore", 5), D("Data"), D("DataInvioMail"), I("Anno")}),
+        Conservazione::Ditta, "AltroFatture", "Tipologia;Fattura"), true));
+
+    v.push_back(Archiviata(Tabella("TabellaUnitaMisura", {S("Unita", 6), S("Descrizione", 32)}),
+                           Conservazione::SecondoCnd, "UnitaMisura"));
+
+    v.push_back(Archiviata(Tabella("TabellaDiciture", {S("IdDicitura", 32), S("Dicitura", 256)}),
+                           Conservazione::SecondoCnd, "Diciture"));
+
+    v.push_back(Archiviata(Tabella("TabellaCommenti",
+        {S("IdCommento", 32), S("IdTipologia", 2), S("Commento", 1024)}), Conservazione::SecondoCnd, "Commenti"));
+
+    {
+        DefinizioneTabella t = Archiviata(Tabella("TabellaFiscaleClienti",
+            {S("Denominazione", 128), S("Abi", 5), S("Cab", 5), S("Conto", 12), S("Banca", 128),
+             S("Filiale", 128)}), Conservazione::SecondoCnd, "FiscaleClienti");
+        t.regola = "Clienti"; // the customers' bank data lie beside the customers
+        v.push_back(std::move(t));
+    }
+
+    const Campi campiDocumenti = CampiRigaIndice() + Campi{Formato(F("ImportoComplessivo"), "0.00"), B("Selezione")};
+    v.push_back(Collegata(Filtrata(ConIndice(Tabella("TabellaDocumenti", campiDocumenti), IndiceTipologia)),
+                        "SourceDocumenti"));
+    v.push_back(Collegata(Filtrata(ConIndice(Tabella("TabellaDocumentiFiltrati", campiDocumenti), IndiceTipologia)),
+                        "SourceDocumentiFiltrati"));
+
+    v.push_back(Filtrata(ConIndice(Archiviata(Tabella("TabellaRiba",
+        {I("NumeroAutorizzazione"), I("Fattura"), S("Modificatore", 5), D("Data"), S("Tipologia", 2),
+         D("DataRiba"), I("Anno")}), Conservazione::Ditta, "Riba"), IndiceTipologia)));
+
+    v.push_back(ConIndice(Archiviata(Tabella("TabellaFormati", {S("Tipologia", 5), S("Formato", 256)}),
+                                     Conservazione::SecondoCnd, "Formati"),
+                          {"FormatiTipologiaIdx", "Tipologia", {db::ixPrimary, db::ixUnique}}));
+
+    v.push_back(ConIndice(Tabella("TabellaTipologieDocumenti",
+        {S("TipoArchivio", 2), S("TipoDocumento", 2), S("Descrizione", 32), S("DescrizionePlurale", 32)}),
+        {"TipologieDocIdx", "TipoDocumento", {}}));
+
+    v.push_back(Collegata(Filtrata(Tabella("TabellaRibaDebitore",
+        {I("ProgressivoDisposizione"), D("DataScadenza"), F("Importo"), S("NumeroDocumento", 16),
+         D("DataDocumento"), I("AbiDebitore"), I("CabDebitore"), S("ContoDebitore", 12),
+         S("BancaDebitore", 128), S("FilialeDebitore", 128), S("CodiceDebitore", 16),
+         Calcolato(S("DescrizioneDebitore", 60)), S("RiferimentoDebito", 80), S("CodiceFiscaleDebitore", 16),
+         S("IndirizzoDebitore", 30), Calcolato(S("CapDebitore", 5)), S("LocalitaDebitore", 25),
+         S("SportelloDebitore", 30), S("TipoDocDebitore", 1), S("RichiestaEsito", 1), S("StampaAvviso", 1),
+         S("ChiaveControllo", 16)}), true), "", "SourceRibaDebitore"));
+
+    v.push_back(Filtrata(Tabella("TabellaRibaCreditore",
+        {I("AbiAzienda"), I("CabAzienda"), S("ContoAzienda", 12), S("CodiceSia", 5),
+         S("DescrizioneAzienda", 96), I("NumeroAutorizzazione"), DT("DataAutorizzazione"),
+         Calcolato(S("ProvinciaFinanza", 15)), Calcolato(S("NomeSupporto", 20)), DT("DataCreazione"),
+         I("NumeroRecord"), I("NumeroDisposizioni"), F("ImportoDisposizioni")}), true));
+
+    v.push_back(Collegata(Tabella("TabellaClientiFiltrati",
+        {S("Denominazione", 128), Larghezza(S("CodiceFiscale", 24), 24), Larghezza(S("PartitaIVA", 24), 24),
+         S("Indirizzo", 128), S("Citta", 32), S("CAP", 5), Obbligatorio(S("Provincia", 4)), S("Stato", 16),
+         S("Telefono", 24), S("TelefonoAlternativo", 24), S("Fax", 24), S("IndirizzoMail", 64),
+         S("BancaAppoggio", 128), S("Destinazione", 1024), S("CodiceIva", 16), Etichetta(B("Selezione"), " ")}),
+        "ScrClientiFiltrati"));
+
+    v.push_back(Archiviata(Tabella("TabellaGruppiClienti", {S("Denominazione", 128), S("Gruppo", 64)}),
+                           Conservazione::Condivisa, "GruppiClienti"));
+    v.push_back(Archiviata(Tabella("TabellaGruppi", {S("Gruppo", 64)}), Conservazione::Condivisa, "Gruppi"));
+    v.push_back(Archiviata(Tabella("TabellaTrasporto",
+        {S("Identificativo", 32), S("Vettore", 128), S("CausaleTrasporto", 64), S("AspettoEsteriore", 128),
+         S("CuratoreTrasporto", 24), I("NumeroColli"), F("Peso"), S("UnitaPeso", 4)}),
+        Conservazione::Condivisa, "Trasporto"));
+    return v;
+}
+
+void ImpostaVisualizzazione(db::TField& campo, const DefinizioneCampo& c)
+{
+    if (!c.etichetta.empty())
+        campo.SetDisplayLabel(c.etichetta);
+    if (c.larghezza > 0)
+        campo.SetDisplayWidth(c.larghezza);
+    if (!c.formato.empty())
+        if (auto* numero = dynamic_cast<db::TNumericField*>(&campo))
+            numero->SetDisplayFormat(c.formato);
+}
+
+} // namespace
+
+const std::vector<DefinizioneTabella>& StruttureTabelle()
+{
+    static const std::vector<DefinizioneTabella> tabelle = Costruisci();
+    return tabelle;
+}
+
+const DefinizioneTabella* StrutturaTabella(std::string_view nome)
+{
+    for (const DefinizioneTabella& t : StruttureTabelle())
+        if (t.nome == nome)
+            return &t;
+    return nullptr;
+}
+
+void CreaStruttura(memtable::TnuvMemTable& tabella, const DefinizioneTabella& definizione)
+{
+    tabella.FieldDefs().Clear();
+    for (const DefinizioneCampo& c : definizione.campi)
+        if (!c.calcolato)
+            tabella.FieldDefs().Add(c.nome, c.tipo, c.dimensione, c.obbligatorio);
+    tabella.IndexDefs().Clear();
+    for (const DefinizioneIndice& i : definizione.indici)
+        tabella.IndexDefs().Add(i.nome, i.campi, i.opzioni);
+    tabella.SetAttachedAutoRefresh(true);
+    tabella.SetAttachMaxCount(1);
+    tabella.SetLocaleID(1024);
+    tabella.CreateTable();
+
+    // Calculated fields take their place among the data fields, as listed.
+    for (std::size_t i = 0; i < definizione.campi.size(); ++i) {
+        const DefinizioneCampo& c = definizione.campi[i];
+        if (!c.calcolato)
+            continue;
+        auto campo = db::CreateFieldOfType(c.tipo, c.dimensione);
+        campo->SetFieldName(c.nome);
+        campo->SetFieldKind(db::fkCalculated);
+        db::TField* aggiunto = tabella.Fields().Add(std::move(campo));
+        tabella.Fields().SetFieldIndex(aggiunto, static_cast<int>(i));
+    }
+    ApplicaImpostazioniCampi(tabella, definizione);
+    if (definizione.filtrata) {
+        tabella.SetFiltered(true);
+        if (definizione.confrontoEsatto)
+            tabella.SetFilterOptions({db::foNoPartialCompare});
+    }
+    tabella.Open();
+}
+
+void ApplicaImpostazioniCampi(memtable::TnuvMemTable& tabella, const DefinizioneTabella& definizione)
+{
+    for (const DefinizioneCampo& c : definizione.campi)
+        if (db::TField* campo = tabella.FindField(c.nome).Get())
+            ImpostaVisualizzazione(*campo, c);
+}
+
+} // namespace data

@@ -1,0 +1,74 @@
+// The one registry of the data module's 33 memory tables: for each table its
+// fields (order, type, size, display settings), where its file lies and under
+// which name, how it is sorted after a load, its index definitions, its filter
+// settings, and the data source and report data set bound to it. The data
+// module builds its tables from here; nothing else repeats these facts.
+#pragma once
+
+#include "platform/db/FieldType.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace memtable {
+class TnuvMemTable;
+}
+
+namespace data {
+
+struct DefinizioneCampo {
+    std::string nome;
+    db::TFieldType tipo;
+    int dimensione = 0;
+    bool obbligatorio = false;
+    bool calcolato = false;   // written by code, never stored in a file
+    std::string etichetta;    // display label ("" = the field name)
+    std::string formato;      // display format of a number field
+    int larghezza = 0;        // display width (0 = the field's own)
+};
+
+struct DefinizioneIndice {
+    std::string nome;
+    std::string campi;
+    db::TIndexOptions opzioni;
+};
+
+// Where a table's file lies.
+enum class Conservazione {
+    Memoria,           // filled at run time, never saved by the data module
+    Campione,          // structure sample in the shared "TableSamples" folder
+    Condivisa,         // always the shared table folder
+    Ditta,             // always the current company's folder
+    SecondoCnd,        // company folder when the company's "Cnd" + regola flag is true
+    IndiceAnnuale,     // the yearly document indexes, named by archive and year
+};
+
+struct DefinizioneTabella {
+    std::string nome;                 // "TabellaClienti"
+    std::vector<DefinizioneCampo> campi;
+    Conservazione conservazione = Conservazione::Memoria;
+    std::string file;                 // file name without extension ("Clienti")
+    std::string estensione;           // "DAT", or the sample's own ("aft", "cft")
+    std::string regola;               // the name the Cnd rule is asked for ("Clienti")
+    std::string ordinamento;          // sort fields after a load ("Tipologia;Fattura")
+    std::vector<DefinizioneIndice> indici;
+    bool filtrata = false;            // Filtered, with no filter ever set
+    bool confrontoEsatto = false;     // filter options without partial compare
+    std::string sorgente;             // data source name, or ""
+    std::string report;               // report data set name, or ""
+};
+
+// The tables in the data module's order.
+const std::vector<DefinizioneTabella>& StruttureTabelle();
+// The definition of a table by name (exact), or null.
+const DefinizioneTabella* StrutturaTabella(std::string_view nome);
+
+// Gives an inactive, empty table its field objects, index definitions and
+// settings, then opens it.
+void CreaStruttura(memtable::TnuvMemTable& tabella, const DefinizioneTabella& definizione);
+// Puts the display label, format and width of the definition back on the
+// table's fields of the same names (a file load makes the fields anew).
+void ApplicaImpostazioniCampi(memtable::TnuvMemTable& tabella, const DefinizioneTabella& definizione);
+
+} // namespace data

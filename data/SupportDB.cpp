@@ -1,0 +1,214 @@
+// Dataset helpers: copies, searches and reads by field name.
+#include "data/SupportDB.h"
+
+#include "memtable/TnuvMemTable.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
+
+#include <typeinfo>
+
+namespace data {
+namespace {
+
+// Keeps a data set's current row across a walk over its rows.
+class PosizioneSalvata {
+public:
+    explicit PosizioneSalvata(db::TDataSet& ds) : ds_(ds)
+    {
+        if (!ds_.IsEmpty())
+            segnalibro_ = ds_.GetBookmark();
+    }
+    ~PosizioneSalvata()
+    {
+        try {
+            if (!segnalibro_.IsEmpty() && ds_.BookmarkValid(segnalibro_))
+                ds_.GotoBookmark(segnalibro_);
+        } catch (const rtl::Exception&) {
+            // The row went away meanwhile: the walk's own position stays.
+        }
+    }
+    PosizioneSalvata(const PosizioneSalvata&) = delete;
+    PosizioneSalvata& operator=(const PosizioneSalvata&) = delete;
+
+private:
+    db::TDataSet& ds_;
+    db::TBookmark segnalibro_;
+};
+
+// Copies the source's current row into the target's row being edited, by name,
+// as text. A value the target cannot take raises EConvertError naming the field.
+void CopiaCampiPerNome(const db::TDataSet& sorgente, db::TDataSet& destinazione)
+{
+    for (int i = 0; i < destinazione.Fields().Count(); ++i) {
+        db::TField* campo = destinazione.Fields()[i];
+        if (sorgente.FieldDefs().IndexOf(campo->FieldName()) < 0)
+            continue;
+        const std::string testo = sorgente.FieldByName(campo->FieldName())->AsString();
+        try {
+            campo->SetAsString(testo);
+        } catch (const rtl::EConvertError&) {
+            throw rtl::EConvertError("Il valore \"" + testo + "\" non è valido per il campo \"" +
+                                     campo->FieldName() + "\".");
+        }
+    }
+}
+
+// The other engine's tables are emptied by CopiaTuttiRecord; the program has
+// none, so only memory tables exist and they keep their rows.
+bool TabellaAltroMotore(const db::TDataSet& ds)
+{
+    return dynamic_cast<const memtable::TnuvCustomMemTable*>(&ds) == nullptr;
+}
+
+} // namespace
+
+int CopiaTuttiRecord(db::TDataSet& sorgente, db::TDataSet& destinazione, bool svuotaPrima)
+{
+    if (svuotaPrima && TabellaAltroMotore(destinazione))
+        while (!destinazione.IsEmpty())
+            destinazione.Delete();
+    PosizioneSalvata posizione(sorgente);
+    int copiati = 0;
+    sorgente.First();
+    while (!sorgente.Eof()) {
+        AccodaRecordPerNome(sorgente, destinazione);
+        ++copiati;
+        sorgente.Next();
+    }
+    return copiati;
+}
+
+bool AccodaRecordPerNome(db::TDataSet& sorgente, db::TDataSet& destinazione)
+{
+    destinazione.Append();
+    try {
+        CopiaCampiPerNome(sorgente, destinazione);
+        destinazione.Post();
+    } catch (...) {
+        destinazione.Cancel();
+        throw;
+    }
+    return true;
+}
+
+bool CopyRecordByFieldName(db::TDataSet& sorgente, db::TDataSet& destinazione, bool accoda)
+{
+    try {
+        if (accoda)
+            destinazione.Append();
+        else
+            destinazione.Edit();
+        CopiaCampiPerNome(sorgente, destinazione);
+        destinazione.Post();
+        return true;
+    } catch (const std::exception&) {
+        // Reported with no text for the user: the caller sees the false result.
+        return false;
+    }
+}
+
+bool AppendRecordByFieldName(db::TDataSet& sorgente, db::TDataSet& destinazione)
+{
+    return CopyRecordByFieldName(sorgente, destinazione, true);
+}
+
+bool AccodaRecordPerPosizione(db::TDataSet& sorgente, db::TDataSet& destinazione)
+{
+    destinazione.Append();
+    const bool stessaStruttura = sorgente.Fields().Count() == destinazione.Fields().Count();
+    try {
+        for (int i = 0; stessaStruttura && i < destinazione.Fields().Count(); ++i) {
+            db::TField* da = sorgente.Fields()[i];
+            db::TField* a = destinazione.Fields()[i];
+            if (da->FieldName() != a->FieldName()) {
+                destinazione.Cancel();
+                return false;
+            }
+            if (da->IsNull())
+                a->Clear();
+            else
+                a->SetAsVariant(da->AsVariant());
+        }
+        if (!stessaStruttura) {
+            destinazione.Cancel();
+            return false;
+        }
+        destinazione.Post();
+    } catch (...) {
+        destinazione.Cancel();
+        throw;
+    }
+    return true;
+}
+
+bool CopiaTabellaPerNome(db::TDataSet& sorgente, db::TDataSet& tabella)
+{
+    if (auto* memoria = dynamic_cast<memtable::TnuvCustomMemTable*>(&tabella))
+        memoria->EmptyTable();
+    else
+        while (!tabella.IsEmpty())
+            tabella.Delete();
+    CopiaTuttiRecord(sorgente, tabella, false);
+    return true;
+}
+
+bool LocalizzaRecord(db::TDataSet& dataSet, const std::string& campi, const std::string& valore)
+{
+    return dataSet.Locate(campi, db::Variant(valore), {});
+}
+
+bool LocalizzaRecordParziale(db::TDataSet& dataSet, const std::string& campi, const std::string& valore)
+{
+    return dataSet.Locate(campi, db::Variant(valore), {db::loCaseInsensitive, db::loPartialKey});
+}
+
+bool LocalizzaRecordMultiplo(db::TDataSet& dataSet, const std::string& campi, const std::vector<std::string>& valori)
+{
+    std::vector<db::Variant> elementi(valori.begin(), valori.end());
+    return dataSet.Locate(campi, db::Variant::ArrayOf(std::move(elementi)), {});
+}
+
+bool EsisteCampo(const db::TDataSet& dataSet, const std::string& nome)
+{
+    return dataSet.FieldDefs().IndexOf(nome) >= 0;
+}
+
+std::string ValoreCampo(const db::TDataSet& dataSet, const std::string& nome)
+{
+    if (!EsisteCampo(dataSet, nome))
+        return {};
+    return dataSet.FieldByName(nome)->AsString();
+}
+
+int ValoreCampoIntero(const db::TDataSet& dataSet, const std::string& nome)
+{
+    if (!EsisteCampo(dataSet, nome))
+        return -1;
+    try {
+        return dataSet.FieldByName(nome)->AsInteger();
+    } catch (const rtl::Exception&) {
+        return -1;
+    }
+}
+
+std::unique_ptr<rtl::TStringList> NomiCampi(const memtable::TnuvMemTable& tabella)
+{
+    auto nomi = std::make_unique<rtl::TStringList>();
+    for (int i = 0; i < tabella.FieldDefs().Count(); ++i)
+        nomi->Add(tabella.FieldDefs()[i].Name());
+    return nomi;
+}
+
+db::Variant RecordComeVariant(const memtable::TnuvMemTable& tabella)
+{
+    std::vector<db::Variant> valori;
+    for (int i = 0; i < tabella.Fields().Count(); ++i) {
+        const db::TField* campo = tabella.Fields()[i];
+        valori.push_back(campo->IsNull() ? db::Variant::Null() : campo->AsVariant());
+    }
+    return db::Variant::ArrayOf(std::move(valori));
+}
+
+} // namespace data

@@ -1,0 +1,63 @@
+// Dataset helpers shared by the whole program: copying rows and whole tables by
+// field name or by position, locating a row, reading a field by name with a
+// fallback and listing field names. A copy by name carries each value as text
+// (the source field's text becomes the target field's text), so a null source
+// gives an empty text, which leaves a number or date target null.
+#pragma once
+
+#include "platform/db/Variant.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace db {
+class TDataSet;
+}
+namespace memtable {
+class TnuvMemTable;
+}
+namespace rtl {
+class TStringList;
+}
+
+namespace data {
+
+// Copying. Every copy by name fills each target field for which the source
+// has a field definition of that name.
+// Appends a copy of every source row; the source's position is kept. The flag
+// empties the target only for tables of another engine: memory tables keep
+// their rows. Returns the number of rows copied.
+int CopiaTuttiRecord(db::TDataSet& sorgente, db::TDataSet& destinazione, bool svuotaPrima);
+// Appends a copy of the source's current row and posts it. A value the target
+// field cannot take (letters for a number) cancels the new row and raises
+// EConvertError naming the field and the value.
+bool AccodaRecordPerNome(db::TDataSet& sorgente, db::TDataSet& destinazione);
+// The same, appending (accoda) or over the target's current row; any error
+// gives false and leaves the target row in its edit or insert state.
+bool CopyRecordByFieldName(db::TDataSet& sorgente, db::TDataSet& destinazione, bool accoda);
+bool AppendRecordByFieldName(db::TDataSet& sorgente, db::TDataSet& destinazione);
+// Appends the current row field by field at the same positions (value and null
+// state) when both sets have the same field names in the same order; otherwise
+// cancels the new row and returns false.
+bool AccodaRecordPerPosizione(db::TDataSet& sorgente, db::TDataSet& destinazione);
+// Replaces the table's rows by copies of the source's rows by name; the
+// source's position is kept. A source without rows leaves the table empty.
+bool CopiaTabellaPerNome(db::TDataSet& sorgente, db::TDataSet& tabella);
+
+// Locating (the found row becomes the current row). The field list separates
+// names with ";".
+bool LocalizzaRecord(db::TDataSet& dataSet, const std::string& campi, const std::string& valore);
+// Case-free match of the beginning of the field's text.
+bool LocalizzaRecordParziale(db::TDataSet& dataSet, const std::string& campi, const std::string& valore);
+bool LocalizzaRecordMultiplo(db::TDataSet& dataSet, const std::string& campi, const std::vector<std::string>& valori);
+
+// Reading.
+bool EsisteCampo(const db::TDataSet& dataSet, const std::string& nome); // case-free
+std::string ValoreCampo(const db::TDataSet& dataSet, const std::string& nome); // "" when missing
+int ValoreCampoIntero(const db::TDataSet& dataSet, const std::string& nome);   // -1 when missing or unreadable
+std::unique_ptr<rtl::TStringList> NomiCampi(const memtable::TnuvMemTable& tabella);
+// The current row as an array, element i holding field i (null for null fields).
+db::Variant RecordComeVariant(const memtable::TnuvMemTable& tabella);
+
+} // namespace data

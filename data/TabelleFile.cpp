@@ -1,0 +1,282 @@
+// Where the data module's table files lie, loading the current company's
+// tables, saving a table, and the names and paths of stored documents.
+#include "data/DataModule.h"
+
+#include "data/StruttureTabelle.h"
+#include "data/SupportDB.h"
+
+#include "Support/Configurazione.h"
+#include "Support/Configurazioni.h"
+#include "Support/OwnedLists.h"
+#include "masterdata/TipologieDocumenti.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/TextCompare.h"
+
+#include <filesystem>
+#include <typeinfo>
+
+namespace data {
+namespace {
+
+// Table files are written with this spelling; reading finds any case of it.
+const std::string EstensioneTabelle = "DAT";
+
+memtable::TnuvMemTable* SoloTnuvMemTable(db::TDataSet& tabella)
+{
+    if (typeid(tabella) != typeid(memtable::TnuvMemTable))
+        return nullptr;
+    return static_cast<memtable::TnuvMemTable*>(&tabella);
+}
+
+std::string Trim(const std::string& s)
+{
+    const auto inizio = s.find_first_not_of(" \t\r\n");
+    if (inizio == std::string::npos)
+        return {};
+    return s.substr(inizio, s.find_last_not_of(" \t\r\n") - inizio + 1);
+}
+
+std::string Estensione(const std::string& estensione)
+{
+    // "DAT", ".DAT", "dat" and ".dat" all name the one spelling of table files.
+    std::string e = estensione.rfind('.', 0) == 0 ? estensione.substr(1) : estensione;
+    return rtl::SameText(e, EstensioneTabelle) ? EstensioneTabelle : e;
+}
+
+void CreaCartella(const std::string& cartella)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(cartella, ec);
+    // A failure shows up in the file operation that follows.
+}
+
+} // namespace
+
+std::string TDC::DittaCorrente() const
+{
+    if (!TabellaDitta.Active() || TabellaDitta.IsEmpty())
+        return {};
+    return TabellaDitta.FieldByName("DenominazioneBreve")->AsString();
+}
+
+bool TDC::TabellaCondivisa(const std::string& nome) const
+{
+    const std::string campo = "Cnd" + nome;
+    if (!EsisteCampo(TabellaDitta, campo) || TabellaDitta.IsEmpty())
+        return true;
+    return !TabellaDitta.FieldByName(campo)->AsBoolean();
+}
+
+std::string TDC::CartellaTabelle(bool condivisa, const std::string& sottocartella)
+{
+    return CartellaDatiDitta(condivisa, sottocartella, DittaCorrente());
+}
+
+std::string TDC::CartellaDatiDitta(bool condivisa, const std::string& sottocartella, const std::string& ditta)
+{
+    const std::string cartella = support::SottocartellaCondivisa(sottocartella);
+    if (condivisa)
+        return cartella;
+    const std::string dittaCartella = rtl::SafeFilePath(cartella, ditta) + "/";
+    CreaCartella(dittaCartella);
+    return dittaCartella;
+}
+
+std::string TDC::CartellaArchivio(const std::string& codice)
+{
+    const std::string cartella = rtl::SafeFilePath(CartellaTabelle(false, "Data"), codice) + "/";
+    CreaCartella(cartella);
+    return cartella;
+}
+
+std::string TDC::PercorsoTabella(bool condivisa, const std::string& nome)
+{
+    std::string cartella = support::SottocartellaCondivisa("Data");
+    if (!condivisa)
+        cartella = rtl::SafeFilePath(cartella, DittaCorrente()) + "/";
+    return cartella + nome + "." + EstensioneTabelle;
+}
+
+void TDC::CaricaTabellaDaFile(bool condivisa, db::TDataSet& tabella, const std::string& sottocartella,
+                              const std::string& file, const std::string& ordinamento,
+                              const std::string& estensione)
+{
+    memtable::TnuvMemTable* t = SoloTnuvMemTable(tabella);
+    if (!t)
+        return;
+    const std::string percorso =
+        rtl::ResolvePathCase(CartellaTabelle(condivisa, sottocartella) + file + "." + Estensione(estensione));
+    if (rtl::FileExists(percorso)) {
+        // The load reads the whole file into a scratch table first: a damaged
+        // file leaves the table as it was.
+        t->LoadFromFileViaFormat(percorso, &SaveFormat);
+        if (!t->Active())
+            t->Open();
+        nonCaricate_.erase(t);
+        if (const DefinizioneTabella* d = Definizione(*t))
+            ApplicaImpostazioniCampi(*t, *d);
+    }
+    if (const std::string campi = Trim(ordinamento); !campi.empty())
+        t->SortOn(campi, t->SortOptions());
+}
+
+void TDC::CaricaTabellaDat(bool condivisa, db::TDataSet& tabella, const std::string& sottocartella,
+                           const std::string& file)
+{
+    CaricaTabellaDaFile(condivisa, tabella, sottocartella, file, "", EstensioneTabelle);
+}
+
+void TDC::CaricaTabellaOrdinata(bool condivisa, db::TDataSet& tabella, const std::string& sottocartella,
+                                const std::string& file, const std::string& ordinamento)
+{
+    CaricaTabellaDaFile(condivisa, tabella, sottocartella, file, ordinamento, EstensioneTabelle);
+}
+
+bool TDC::CondivisaPer(const db::TDataSet& tabella, const std::string& file) const
+{
+    // The registry's place for the table's own file; any other name follows
+    // the company's flag of that name.
+    const DefinizioneTabella* d = Definizione(tabella);
+    if (d && rtl::SameText(d->file, file)) {
+        switch (d->conservazione) {
+        case Conservazione::Condivisa: return true;
+        case Conservazione::Ditta: return false;
+        case Conservazione::SecondoCnd: return TabellaCondivisa(d->regola);
+        default: break;
+        }
+    }
+    return TabellaCondivisa(file);
+}
+
+void TDC::RicaricaTabella(db::TDataSet& tabella, const std::string& sottocartella, const std::string& file)
+{
+    CaricaTabellaDaFile(CondivisaPer(tabella, file), tabella, sottocartella, file, "", EstensioneTabelle);
+}
+
+void TDC::SalvaTabellaSuFile(bool condivisa, db::TDataSet& tabella, const std::string& sottocartella,
+                             const std::string& file, int salva)
+{
+    memtable::TnuvMemTable* t = SoloTnuvMemTable(tabella);
+    if (!t || salva != 1)
+        return;
+    if (nonCaricate_.count(t))
+        throw rtl::EDatabaseError("Il file della tabella \"" + file +
+                                  "\" non è stato letto perché danneggiato: la tabella non viene salvata, "
+                                  "per non sostituire il file.");
+    const std::string percorso = CartellaTabelle(condivisa, sottocartella) + file + "." + EstensioneTabelle;
+    rtl::AtomicSave(percorso, [&](rtl::TStream& stream) { t->SaveToStreamViaFormat(stream, &SaveFormat); });
+}
+
+void TDC::SalvaTabella(db::TDataSet& tabella, const std::string& sottocartella, const std::string& file, int salva)
+{
+    SalvaTabellaSuFile(CondivisaPer(tabella, file), tabella, sottocartella, file, salva);
+}
+
+void TDC::CaricaTabellaDiDitta(const DefinizioneTabella& d, memtable::TnuvMemTable& tabella,
+                               std::vector<ErroreCaricamento>& errori)
+{
+    std::string percorso;
+    try {
+        const bool condivisa = CondivisaPer(tabella, d.file);
+        percorso = rtl::ResolvePathCase(CartellaTabelle(condivisa, "Data") + d.file + "." + EstensioneTabelle);
+        // A company without its own file of a table starts with none of the
+        // rows that the company shown before had.
+        if (!rtl::FileExists(percorso)) {
+            tabella.EmptyTable();
+            nonCaricate_.erase(&tabella);
+        }
+        CaricaTabellaDaFile(condivisa, tabella, "Data", d.file, d.ordinamento, EstensioneTabelle);
+    } catch (const std::exception& e) {
+        tabella.EmptyTable();
+        nonCaricate_.insert(&tabella);
+        errori.push_back({d.nome, percorso, e.what()});
+    }
+}
+
+std::vector<ErroreCaricamento> TDC::LoadTabelle()
+{
+    std::vector<ErroreCaricamento> errori;
+    // The in-document tables take the structure of their samples, user-defined
+    // fields included.
+    for (const Voce& v : tabelle_) {
+        const DefinizioneTabella& d = *v.definizione;
+        if (d.conservazione != Conservazione::Campione)
+            continue;
+        try {
+            CaricaTabellaDaFile(true, *v.tabella, "TableSamples", d.file, "", d.estensione);
+        } catch (const std::exception& e) {
+            errori.push_back({d.nome, CartellaTabelle(true, "TableSamples") + d.file + "." + d.estensione, e.what()});
+        }
+    }
+    memtable::TnuvMemTable* const dati[] = {
+        &TabellaAppunti, &TabellaContributi, &TabellaAliquoteIva, &TabellaUnitaMisura, &TabellaAltroFatture,
+        &TabellaCommenti, &TabellaDiciture, &TabellaFiscaleClienti, &TabellaRiba, &TabellaArticoli,
+        &TabellaClienti, &TabellaFormati, &TabellaGruppiClienti, &TabellaGruppi, &TabellaTrasporto};
+    for (memtable::TnuvMemTable* t : dati)
+        CaricaTabellaDiDitta(*Definizione(*t), *t, errori);
+    try {
+        InizializzaFormati();
+    } catch (const std::exception& e) {
+        errori.push_back({"TabellaFormati", "", e.what()});
+    }
+    CaricaUnitaMisura();
+    return errori;
+}
+
+void TDC::InizializzaFormati()
+{
+    std::unique_ptr<rtl::TStringList> tipi = masterdata::ElencoTipiDocumento(TabellaTipologieDocumenti);
+    for (int i = 0; i < tipi->Count(); ++i) {
+        const std::string& tipo = tipi->Strings(i);
+        if (LocalizzaRecord(TabellaFormati, "Tipologia", tipo))
+            continue;
+        const support::TConfigurazione* configurazione = support::ConfigurazioneUtente();
+        TabellaFormati.Append();
+        TabellaFormati.FieldByName("Tipologia")->SetAsString(tipo);
+        TabellaFormati.FieldByName("Formato")->SetAsString(
+            configurazione ? configurazione->ReadString("FormatiStampa", "FormatoStampa" + tipo, "") : "");
+        TabellaFormati.Post();
+    }
+    SalvaTabella(TabellaFormati, "Data", "Formati", 1);
+}
+
+void TDC::CaricaUnitaMisura()
+{
+    support::LiberaStringListConOggetti(ElencoUnitaMisura);
+    ElencoUnitaMisura = new rtl::TStringList();
+    TabellaUnitaMisura.First();
+    while (!TabellaUnitaMisura.Eof()) {
+        ElencoUnitaMisura->Add(TabellaUnitaMisura.FieldByName("Unita")->AsString());
+        TabellaUnitaMisura.Next();
+    }
+}
+
+std::string TDC::NomeFileDocumento(const std::string& prefisso, int numero, const std::string& modificatore,
+                                   const std::string& nome, rtl::TDateTime data)
+{
+    int anno = 0, mese = 0, giorno = 0;
+    rtl::DecodeDate(data, anno, mese, giorno);
+    std::string risultato = prefisso + std::to_string(numero);
+    if (!modificatore.empty())
+        risultato += "." + modificatore;
+    return risultato + " - " + nome + " (" + std::to_string(giorno) + "-" + std::to_string(mese) + "-" +
+           std::to_string(anno) + ")";
+}
+
+std::string TDC::NomeDocumento(int numero, const std::string& modificatore, const std::string& nome,
+                               rtl::TDateTime data)
+{
+    return NomeFileDocumento("Doc", numero, modificatore, nome, data);
+}
+
+std::string TDC::PercorsoDocumento(const std::string& codice, int numero, const std::string& modificatore,
+                                   const std::string& nome, rtl::TDateTime data)
+{
+    return rtl::SafeFilePath(CartellaArchivio(codice), NomeDocumento(numero, modificatore, nome, data) + ".pnt");
+}
+
+} // namespace data

@@ -1,0 +1,47 @@
+// Seeding and reading the document kinds table.
+#include "masterdata/TipologieDocumenti.h"
+
+#include "memtable/TnuvMemTable.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/StringList.h"
+
+namespace masterdata {
+
+void InizializzaTipologieDocumenti(memtable::TnuvMemTable& tabella)
+{
+    if (tabella.RecordCount() > 0)
+        return;
+    AggiungiTipologiaDocumento(tabella, "FT", "FT", "Fattura", "Fatture");
+    AggiungiTipologiaDocumento(tabella, "FT", "NA", "Nota d'accredito", "Note d'accredito");
+    AggiungiTipologiaDocumento(tabella, "FT", "AC", "Fattura accompagnatoria", "Fatture accompagnatorie");
+    AggiungiTipologiaDocumento(tabella, "PV", "PV", "Preventivo", "Preventivi");
+    AggiungiTipologiaDocumento(tabella, "DT", "DT", "Documento di trasporto", "Documenti di trasporto");
+}
+
+void AggiungiTipologiaDocumento(memtable::TnuvMemTable& tabella, const std::string& tipoArchivio,
+                                const std::string& tipoDocumento, const std::string& descrizione,
+                                const std::string& descrizionePlurale)
+{
+    tabella.Append();
+    tabella.FieldByName("TipoArchivio")->SetAsString(tipoArchivio);
+    tabella.FieldByName("TipoDocumento")->SetAsString(tipoDocumento);
+    tabella.FieldByName("Descrizione")->SetAsString(descrizione);
+    tabella.FieldByName("DescrizionePlurale")->SetAsString(descrizionePlurale);
+    tabella.Post();
+}
+
+std::unique_ptr<rtl::TStringList> ElencoTipiDocumento(memtable::TnuvMemTable& tabella)
+{
+    InizializzaTipologieDocumenti(tabella);
+    auto elenco = std::make_unique<rtl::TStringList>();
+    tabella.First();
+    while (!tabella.Eof()) {
+        const std::string tipo = tabella.FieldByName("TipoDocumento")->AsString();
+        if (elenco->IndexOf(tipo) < 0)
+            elenco->Add(tipo);
+        tabella.Next();
+    }
+    return elenco;
+}
+
+} // namespace masterdata

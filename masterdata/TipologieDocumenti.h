@@ -1,0 +1,27 @@
+// The five document kinds and the memory table that lists them (the data
+// module's TabellaTipologieDocumenti, passed in): seeded on first use, in the
+// order invoice, credit note, accompanying invoice, quote, transport document.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace memtable {
+class TnuvMemTable;
+}
+namespace rtl {
+class TStringList;
+}
+
+namespace masterdata {
+
+// Appends the five built-in kinds when the table holds no row.
+void InizializzaTipologieDocumenti(memtable::TnuvMemTable& tabella);
+void AggiungiTipologiaDocumento(memtable::TnuvMemTable& tabella, const std::string& tipoArchivio,
+                                const std::string& tipoDocumento, const std::string& descrizione,
+                                const std::string& descrizionePlurale);
+// The distinct TipoDocumento values in table order ("FT", "NA", "AC", "PV", "DT"),
+// after seeding; the table's cursor ends past its last row.
+std::unique_ptr<rtl::TStringList> ElencoTipiDocumento(memtable::TnuvMemTable& tabella);
+
+} // namespace masterdata

@@ -1,0 +1,327 @@
+// Table files of the data module on a temporary data tree: where each table's
+// file lies, two companies saved, switched and reloaded byte for byte, a
+// damaged file, the print-format seeding, and names that must never become
+// paths outside the data folder.
+#include "data/StruttureTabelle.h"
+#include "tests/data/DataTree.h"
+
+#include "Support/Configurazione.h"
+#include "Support/Configurazioni.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+using namespace data;
+using datatest::DataTree;
+using datatest::Riempi;
+using testsupport::TempDir;
+
+namespace {
+
+bool Archiviata(const DefinizioneTabella& d)
+{
+    return d.nome != "TabellaDitta" && (d.conservazione == Conservazione::Condivisa ||
+                                        d.conservazione == Conservazione::Ditta ||
+                                        d.conservazione == Conservazione::SecondoCnd);
+}
+
+void SalvaTutte(DataTree& t, const std::string& tag)
+{
+    for (const DefinizioneTabella& d : StruttureTabelle()) {
+        if (!Archiviata(d))
+            continue;
+        memtable::TnuvMemTable& tab = *t.dc->Tabella(d.nome);
+        Riempi(tab, tag, 3);
+        t.dc->SalvaTabella(tab, "Data", d.file, 1);
+    }
+}
+
+void Accoda(memtable::TnuvMemTable& t, const char* campo, std::initializer_list<const char*> valori)
+{
+    for (const char* v : valori) {
+        t.Append();
+        t.FieldByName(campo)->SetAsString(v);
+        t.Post();
+    }
+}
+
+std::vector<std::string> FileSotto(const std::string& cartella)
+{
+    std::vector<std::string> v;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(cartella))
+        if (e.is_regular_file())
+            v.push_back(std::filesystem::relative(e.path(), cartella).string());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+} // namespace
+
+TEST(TabelleFile, CartelleSecondoLaDittaCorrente)
+{
+    DataTree t;
+    TDC& dc = *t.dc;
+    // No company yet: every table is shared.
+    EXPECT_TRUE(dc.TabellaCondivisa("Clienti"));
+    t.AggiungiDitta("Alfa", {"Clienti"});
+    EXPECT_FALSE(dc.TabellaCondivisa("Clienti"));
+    EXPECT_TRUE(dc.TabellaCondivisa("Articoli"));
+    EXPECT_TRUE(dc.TabellaCondivisa("Gruppi")); // no Cnd field for it
+    EXPECT_EQ(dc.CartellaTabelle(true, "Data"), t.Dati());
+    EXPECT_EQ(dc.CartellaTabelle(false, "Data"), t.Dati() + "Alfa/");
+    EXPECT_TRUE(std::filesystem::is_directory(t.Dati() + "Alfa"));
+    EXPECT_EQ(dc.CartellaArchivio("FT"), t.Dati() + "Alfa/FT/");
+    EXPECT_TRUE(std::filesystem::is_directory(t.Dati() + "Alfa/FT"));
+    EXPECT_EQ(dc.PercorsoTabella(false, "FT*"), t.Dati() + "Alfa/FT*.DAT");
+    EXPECT_EQ(dc.PercorsoTabella(true, "Ditta"), t.Dati() + "Ditta.DAT");
+    EXPECT_EQ(dc.PercorsoDocumento("FT", 12, "A", "Rossi Srl", rtl::EncodeDate(2011, 2, 3)),
+              t.Dati() + "Alfa/FT/Doc12.A - Rossi Srl (3-2-2011).pnt");
+
+    // With CndClienti the customers and their bank data both come from the company folder.
+    Riempi(dc.TabellaClienti, "Alfa", 2);
+    Riempi(dc.TabellaFiscaleClienti, "Alfa", 2);
+    dc.SalvaTabella(dc.TabellaClienti, "Data", "Clienti", 1);
+    dc.SalvaTabella(dc.TabellaFiscaleClienti, "Data", "FiscaleClienti", 1);
+    dc.SalvaTabella(dc.TabellaGruppi, "Data", "Gruppi", 1);
+    dc.SalvaTabella(dc.TabellaRiba, "Data", "Riba", 1);
+    EXPECT_TRUE(std::filesystem::exists(t.Dati() + "Alfa/Clienti.DAT"));
+    EXPECT_TRUE(std::filesystem::exists(t.Dati() + "Alfa/FiscaleClienti.DAT"));
+    EXPECT_TRUE(std::filesystem::exists(t.Dati() + "Gruppi.DAT"));
+    // Riba always lies in the company folder, whatever the flags.
+    EXPECT_TRUE(std::filesystem::exists(t.Dati() + "Alfa/Riba.DAT"));
+    dc.TabellaClienti.EmptyTable();
+    dc.TabellaFiscaleClienti.EmptyTable();
+    EXPECT_TRUE(t.Passa("Alfa").empty());
+    EXPECT_EQ(dc.TabellaClienti.RecordCount(), 2);
+    EXPECT_EQ(dc.TabellaFiscaleClienti.RecordCount(), 2);
+}
+
+TEST(TabelleFile, DueDitteSalvateCambiateERicaricateByte_per_byte)
+{
+    DataTree t;
+    TDC& dc = *t.dc;
+    t.AggiungiDitta("Alfa", {"Clienti", "Articoli", "Formati"});
+    t.AggiungiDitta("Beta", {"Clienti", "Articoli", "Appunti", "Contributi", "AliquoteIva", "UnitaMisura",
+                             "Commenti", "Diciture", "Formati"});
+    dc.SalvaTabella(dc.TabellaDitta, "Data", "Ditta", 1);
+
+    ASSERT_TRUE(t.Passa("Alfa").empty());
+    SalvaTutte(t, "A");
+    ASSERT_TRUE(t.Passa("Alfa").empty()); // sorted as loaded, print formats completed
+    std::map<std::string, std::string> alfa;
+    for (const DefinizioneTabella& d : StruttureTabelle())
+        if (Archiviata(d)) {
+            alfa[d.nome] = t.Bytes(*dc.Tabella(d.nome));
+            EXPECT_GE(dc.Tabella(d.nome)->RecordCount(), 3) << d.nome;
+        }
+    EXPECT_EQ(dc.TabellaFormati.RecordCount(), 3 + 5);
+
+    // A company without its own files: none of Alfa's rows in its per-company tables.
+    ASSERT_TRUE(t.Passa("Beta").empty());
+    for (const char* n : {"TabellaClienti", "TabellaArticoli", "TabellaAppunti", "TabellaAltroFatture",
+                          "TabellaRiba", "TabellaFiscaleClienti", "TabellaDiciture"})
+        EXPECT_EQ(dc.Tabella(n)->RecordCount(), 0) << n;
+    EXPECT_EQ(dc.TabellaFormati.RecordCount(), 5); // the kinds only, saved in Beta's folder
+    EXPECT_TRUE(std::filesystem::exists(t.Dati() + "Beta/Formati.DAT"));
+    EXPECT_EQ(dc.TabellaGruppi.RecordCount(), 3); // shared by both companies
+    SalvaTutte(t, "B");
+    // The tables shared by every company now hold the rows of both.
+    for (const DefinizioneTabella& d : StruttureTabelle())
+        if (d.nome != "TabellaDitta" && d.conservazione == Conservazione::Condivisa)
+            alfa[d.nome] = t.Bytes(*dc.Tabella(d.nome));
+
+    ASSERT_TRUE(t.Passa("Alfa").empty());
+    for (const auto& [nome, bytes] : alfa)
+        EXPECT_EQ(t.Bytes(*dc.Tabella(nome)), bytes) << nome;
+    EXPECT_EQ(dc.TabellaClienti.FieldByName("Denominazione")->AsString().substr(0, 4), "A0è");
+
+    // The company table's own file reloads as written.
+    const std::string ditta = t.Bytes(dc.TabellaDitta);
+    dc.TabellaDitta.EmptyTable();
+    dc.DCCreate();
+    EXPECT_EQ(t.Bytes(dc.TabellaDitta), ditta);
+    // Every file lies inside the shared data folder, each under one spelling.
+    for (const std::string& f : FileSotto(t.comune))
+        EXPECT_EQ(f.rfind("Data/", 0), 0u) << f;
+}
+
+TEST(TabelleFile, FileDanneggiatoNonFermaLeAltreTabelle)
+{
+    struct Caso {
+        const char* nome;
+        std::function<std::string(const std::string&)> guasta;
+    };
+    const Caso casi[] = {
+        {"troncato", [](const std::string& b) { return b.substr(0, b.size() / 2); }},
+        {"non una tabella", [](const std::string&) { return std::string("questo non è un file di tabella"); }},
+        {"vuoto", [](const std::string&) { return std::string(); }},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        DataTree t;
+        TDC& dc = *t.dc;
+        t.AggiungiDitta("Alfa", {"Clienti"});
+        ASSERT_TRUE(t.Passa("Alfa").empty());
+        Riempi(dc.TabellaClienti, "A", 3);
+        Riempi(dc.TabellaArticoli, "A", 2);
+        dc.SalvaTabella(dc.TabellaClienti, "Data", "Clienti", 1);
+        dc.SalvaTabella(dc.TabellaArticoli, "Data", "Articoli", 1);
+        const std::string file = t.Dati() + "Alfa/Clienti.DAT";
+        const std::string guasto = c.guasta(TempDir::read(file));
+        t.dir.write("Comune/Data/Alfa/Clienti.DAT", guasto);
+
+        const auto errori = t.Passa("Alfa");
+        ASSERT_EQ(errori.size(), 1u);
+        EXPECT_EQ(errori[0].tabella, "TabellaClienti");
+        EXPECT_EQ(errori[0].file, file);
+        EXPECT_FALSE(errori[0].messaggio.empty());
+        EXPECT_EQ(dc.TabellaArticoli.RecordCount(), 2);
+        EXPECT_EQ(dc.TabellaClienti.RecordCount(), 0);
+        EXPECT_EQ(dc.TabellaFormati.RecordCount(), 5);
+        // The damaged file stays for the user to restore; nothing saves over it.
+        EXPECT_THROW(dc.SalvaTabella(dc.TabellaClienti, "Data", "Clienti", 1), rtl::EDatabaseError);
+        EXPECT_EQ(TempDir::read(file), guasto);
+    }
+}
+
+TEST(TabelleFile, RicaricaFallitaLasciaLaTabellaComEra)
+{
+    DataTree t;
+    TDC& dc = *t.dc;
+    Riempi(dc.TabellaGruppi, "G", 2);
+    dc.SalvaTabella(dc.TabellaGruppi, "Data", "Gruppi", 1);
+    t.dir.write("Comune/Data/Gruppi.DAT", "TPF0 guasto");
+    EXPECT_THROW(dc.RicaricaTabella(dc.TabellaGruppi, "Data", "Gruppi"), rtl::Exception);
+    EXPECT_EQ(dc.TabellaGruppi.RecordCount(), 2);
+}
+
+TEST(TabelleFile, CaricamentoTrovaIlFileInAltreMaiuscole)
+{
+    DataTree t;
+    TDC& dc = *t.dc;
+    Riempi(dc.TabellaTrasporto, "T", 2);
+    dc.SalvaTabella(dc.TabellaTrasporto, "Data", "Trasporto", 1);
+    std::filesystem::rename(t.Dati() + "Trasporto.DAT", t.Dati() + "trasporto.dat");
+    dc.TabellaTrasporto.EmptyTable();
+    dc.CaricaTabellaDaFile(true, dc.TabellaTrasporto, "Data", "Trasporto", "", ".dat");
+    EXPECT_EQ(dc.TabellaTrasporto.RecordCount(), 2);
+    // A save replaces that file rather than adding a second spelling.
+    dc.SalvaTabella(dc.TabellaTrasporto, "Data", "Trasporto", 1);
+    EXPECT_EQ(FileSotto(t.Dati()), std::vector<std::string>{"trasporto.dat"});
+}
+
+TEST(TabelleFile, OrdinamentoDopoIlCaricamento)
+{
+    DataTree t;
+    TDC& dc = *t.dc;
+    Accoda(dc.TabellaGruppi, "Gruppo", {"Zeta", "alfa", "Beta"});
+    dc.SalvaTabella(dc.TabellaGruppi, "Data", "Gruppi", 1);
+    auto ordine = [&] {
+        std::string s;
+        for (dc.TabellaGruppi.First(); !dc.TabellaGruppi.Eof(); dc.TabellaGruppi.Next())
+            s += dc.TabellaGruppi.FieldByName("Gruppo")->AsString() + ",";
+        return s;
+    };
+    dc.CaricaTabellaOrdinata(true, dc.TabellaGruppi, "Data", "Gruppi", "   ");
+    EXPECT_EQ(ordine(), "Zeta,alfa,Beta,");
+    dc.CaricaTabellaOrdinata(true, dc.TabellaGruppi, "Data", "Gruppi", " Gruppo ");
+    EXPECT_EQ(ordine(), "alfa,Beta,Zeta,");
+    // Without a file, the sort still applies to the rows there are.
+    Accoda(dc.TabellaGruppi, "Gruppo", {"Delta"});
+    dc.CaricaTabellaOrdinata(true, dc.TabellaGruppi, "Data", "Mancante", "Gruppo");
+    EXPECT_EQ(ordine(), "alfa,Beta,Delta,Zeta,");
+}
+
+TEST(TabelleFile, FormatiDiStampaPerOgniTipoDiDocumento)
+{
+    DataTree t;
+    TDC& dc = *t.dc;
+    support::ConfigurazioneUtente()->WriteString("FormatiStampa", "FormatoStampaNA", "Elegante");
+    t.AggiungiDitta("Alfa");
+    ASSERT_TRUE(t.Passa("Alfa").empty());
+    std::string righe;
+    for (dc.TabellaFormati.First(); !dc.TabellaFormati.Eof(); dc.TabellaFormati.Next())
+        righe += dc.TabellaFormati.FieldByName("Tipologia")->AsString() + "=" +
+                 dc.TabellaFormati.FieldByName("Formato")->AsString() + ";";
+    EXPECT_EQ(righe, "FT=;NA=Elegante;AC=;PV=;DT=;");
+    EXPECT_TRUE(std::filesystem::exists(t.Dati() + "Formati.DAT"));
+    // A second load adds nothing.
+    ASSERT_TRUE(t.Passa("Alfa").empty());
+    EXPECT_EQ(dc.TabellaFormati.RecordCount(), 5);
+    ASSERT_NE(dc.ElencoUnitaMisura, nullptr);
+    EXPECT_EQ(dc.ElencoUnitaMisura->Count(), 0);
+}
+
+TEST(TabelleFile, ElencoUnitaMisuraDallaTabella)
+{
+    DataTree t;
+    TDC& dc = *t.dc;
+    Accoda(dc.TabellaUnitaMisura, "Unita", {"pz", "kg", "m²"});
+    dc.CaricaUnitaMisura();
+    ASSERT_EQ(dc.ElencoUnitaMisura->Count(), 3);
+    EXPECT_EQ(dc.ElencoUnitaMisura->Strings(2), "m²");
+    EXPECT_TRUE(dc.TabellaUnitaMisura.Eof());
+}
+
+TEST(TabelleFile, NomiDeiDocumenti)
+{
+    struct Caso {
+        std::string prefisso;
+        int numero;
+        std::string modificatore, nome;
+        int anno, mese, giorno;
+        std::string atteso;
+    };
+    const Caso casi[] = {
+        {"Doc", 7, "", "Bianchi", 2010, 12, 25, "Doc7 - Bianchi (25-12-2010)"},
+        {"Doc", 7, "bis", "Bianchi", 2010, 12, 25, "Doc7.bis - Bianchi (25-12-2010)"},
+        {"Doc", 12, "A", "Rossi Srl", 2011, 2, 3, "Doc12.A - Rossi Srl (3-2-2011)"},
+        {"Fattura", 1, "", "Verdi & C.", 2009, 1, 1, "Fattura1 - Verdi & C. (1-1-2009)"},
+    };
+    for (const Caso& c : casi)
+        EXPECT_EQ(TDC::NomeFileDocumento(c.prefisso, c.numero, c.modificatore, c.nome,
+                                         rtl::EncodeDate(c.anno, c.mese, c.giorno)),
+                  c.atteso);
+    EXPECT_EQ(TDC::NomeDocumento(7, "", "Bianchi", rtl::EncodeDate(2010, 12, 25)), "Doc7 - Bianchi (25-12-2010)");
+}
+
+TEST(TabelleFile, NomiCheNonDiventanoPercorsi)
+{
+    DataTree t;
+    TDC& dc = *t.dc;
+    const rtl::TDateTime data = rtl::EncodeDate(2020, 5, 1);
+    t.AggiungiDitta("Alfa");
+    // A customer's name with "/" cannot name a document file; ".." stays a plain part of the name.
+    EXPECT_THROW(dc.PercorsoDocumento("FT", 1, "", "Rossi/Bianchi", data), rtl::Exception);
+    EXPECT_THROW(dc.PercorsoDocumento("FT", 1, "../..", "Rossi", data), rtl::Exception);
+    EXPECT_EQ(dc.PercorsoDocumento("FT", 1, "", "..", data), t.Dati() + "Alfa/FT/Doc1 - .. (1-5-2020).pnt");
+    EXPECT_THROW(dc.CartellaArchivio("../FT"), rtl::Exception);
+
+    for (const char* breve : {"..", "../Fuori", "a/b", "", "C:\\x"}) {
+        SCOPED_TRACE(breve);
+        DataTree u;
+        u.AggiungiDitta(breve, {"Clienti"});
+        EXPECT_THROW(u.dc->CartellaTabelle(false, "Data"), rtl::Exception);
+        EXPECT_THROW(u.dc->PercorsoTabella(false, "Clienti"), rtl::Exception);
+        Riempi(u.dc->TabellaClienti, "X", 1);
+        EXPECT_THROW(u.dc->SalvaTabella(u.dc->TabellaClienti, "Data", "Clienti", 1), rtl::Exception);
+        // The company's own tables are reported; the shared ones load.
+        const auto errori = u.Passa(breve);
+        std::vector<std::string> tabelle;
+        for (const auto& e : errori)
+            tabelle.push_back(e.tabella);
+        EXPECT_EQ(tabelle, (std::vector<std::string>{"TabellaAltroFatture", "TabellaFiscaleClienti", "TabellaRiba",
+                                                     "TabellaClienti"}));
+        EXPECT_EQ(u.dc->TabellaClienti.RecordCount(), 0);
+        // Nothing was written anywhere but the shared table folder itself.
+        for (const std::string& f : FileSotto(u.dir.path()))
+            EXPECT_TRUE(f.rfind("Comune/Data/Formati.DAT", 0) == 0 || f.rfind("Utente/", 0) == 0 ||
+                        f.rfind("prog/", 0) == 0)
+                << f;
+    }
+}
