@@ -3,6 +3,7 @@
 #include "memtable/TnuvCustomMemTable.h"
 
 #include "memtable/TnuvStreamFormatSteps.h"
+#include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 
@@ -36,9 +37,17 @@ void TnuvCustomMemTable::SaveToFileViaFormat(const std::string& fileName, TnuvSt
     CheckFormat(format);
     std::error_code ec;
     bool append = format->SaveAppends() && std::filesystem::exists(fileName, ec);
-    rtl::TFileStream file(fileName, append ? rtl::fmOpenReadWrite | rtl::fmShareDenyWrite : rtl::fmCreate);
-    if (append)
-        file.Seek(0, rtl::soEnd);
+    if (!append) {
+        // A new file replaces the old one only once it was written whole.
+        rtl::AtomicSave(fileName, [&](rtl::TStream& file) {
+            if (OnSave)
+                OnSave(*this, TnuvMemTableStorageType::mtstFile, &file);
+            InternalSaveToStreamViaFormat(file, format);
+        });
+        return;
+    }
+    rtl::TFileStream file(fileName, rtl::fmOpenReadWrite | rtl::fmShareDenyWrite);
+    file.Seek(0, rtl::soEnd);
     if (OnSave)
         OnSave(*this, TnuvMemTableStorageType::mtstFile, &file);
     InternalSaveToStreamViaFormat(file, format);

@@ -108,3 +108,21 @@ TEST(BinaryMemTable, DamagedFileLeavesTableAndFileAsTheyWere)
     EXPECT_EQ(t.RecordCount(), 2);
     EXPECT_EQ(Saved(t), before);
 }
+
+TEST(BinaryMemTable, FailedSaveKeepsTheOldFile)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.write("Clienti.DAT", "previous contents");
+    TnuvMemTable t;
+    Define(t);
+    Fill(t);
+    TnuvBinaryStreamFormat format;
+    t.OnSaveRecord = [](TnuvCustomMemTable&, bool&) { throw rtl::EWriteError("Stream write error"); };
+    EXPECT_THROW(t.SaveToFileViaFormat(file, &format), rtl::EWriteError);
+    EXPECT_EQ(testsupport::TempDir::read(file), "previous contents");
+    EXPECT_EQ(t.State(), db::dsBrowse);
+
+    t.OnSaveRecord = nullptr;
+    t.SaveToFileViaFormat(file, &format);
+    EXPECT_EQ(testsupport::TempDir::read(file), EveryTypeFile());
+}
