@@ -1,0 +1,265 @@
+// The amount computation over the data module's in-document tables.
+#include "documents/CalcolaImporti.h"
+
+#include "Support/ValueBoxes.h"
+#include "data/DataModule.h"
+#include "documents/ArrotondamentoImporti.h"
+#include "platform/db/DataSet.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/TextCompare.h"
+
+#include <algorithm>
+
+namespace documents {
+
+namespace {
+
+data::TDC& Modulo()
+{
+    if (!data::DC)
+        throw rtl::Exception("Il modulo dati non \xC3\xA8 disponibile.");
+    return *data::DC;
+}
+
+std::string SenzaSpazi(const std::string& s)
+{
+    const auto inizio = std::find_if(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) > ' '; });
+    const auto fine = std::find_if(s.rbegin(), s.rend(), [](char c) { return static_cast<unsigned char>(c) > ' '; });
+    return inizio < fine.base() ? std::string(inizio, fine.base()) : std::string();
+}
+
+// The fields of one document line, looked up once for the whole walk.
+struct CampiRiga {
+    explicit CampiRiga(const db::TDataSet& righe)
+        : Prezzo(righe.FieldByName("Prezzo")), Quantita(righe.FieldByName("Quantita")),
+          Sconto(righe.FieldByName("Sconto")), ScontoPercentuale(righe.FieldByName("ScontoPercentuale")),
+          IVA(righe.FieldByName("IVA")), Ivato(righe.FieldByName("Ivato")),
+          CodiceIva(righe.FieldByName("CodiceIva")), DicituraIva(righe.FieldByName("DicituraIva")),
+          NoContributi(righe.FieldByName("NoContributi")), NoRitenuta(righe.FieldByName("NoRitenuta")),
+          NoRitenutaEnasarco(righe.FieldByName("NoRitenutaEnasarco"))
+    {
+    }
+    db::TFieldRef Prezzo, Quantita, Sconto, ScontoPercentuale, IVA, Ivato, CodiceIva, DicituraIva,
+        NoContributi, NoRitenuta, NoRitenutaEnasarco;
+};
+
+// A withholding rate keeps at least cents of a point, whatever the totals' decimals.
+long double ArrotondaAliquotaRitenuta(long double aliquota)
+{
+    return ArrotondaImporto(aliquota, std::max(DecimaliTotali(), 2));
+}
+
+void CopiaData(const db::TDataSet& da, db::TDataSet& a, const char* campoDa, const char* campoA)
+{
+    const db::TFieldRef origine = da.FieldByName(campoDa);
+    const db::TFieldRef destinazione = a.FieldByName(campoA);
+    if (origine->IsNull())
+        destinazione->Clear();
+    else
+        destinazione->SetAsDateTime(origine->AsDateTime());
+}
+
+void CopiaTesto(const db::TDataSet& da, db::TDataSet& a, const char* campo)
+{
+    a.FieldByName(campo)->SetAsString(da.FieldByName(campo)->AsString());
+}
+
+} // namespace
+
+bool TCalcolaImporti::CalcolaTotali(TAggregazioneImporti& totali, rtl::TStringList& valori)
+{
+    data::TDC& dc = Modulo();
+    db::TDataSet& testata = dc.TabellaClienteInFattura;
+    db::TDataSet& righe = dc.TabellaArticoliInFattura;
+
+    const long double s = rtl::UpperCase(testata.FieldByName("Tipologia")->AsString()) == "NA" ? -1 : 1;
+    const long double A = testata.FieldByName("Aliquota")->AsFloat();
+    const bool ivaSuContributi = testata.FieldByName("IvaSuContributi")->AsBoolean();
+
+    long double xr = 0; // amounts outside the withholding-tax base
+    long double xe = 0; // amounts outside the agents'-fund base
+    const CampiRiga f(righe);
+    for (righe.First(); !righe.Eof(); righe.Next()) {
+        const long double Q = ArrotondaQuantita(f.Quantita->AsFloat());
+        const long double R = f.IVA->AsFloat();
+        const long double prezzo = s * f.Prezzo->AsFloat();
+        long double P;
+        if (f.Ivato->AsBoolean()) {
+            if (100 + R == 0)
+                throw rtl::EConvertError("Aliquota IVA non valida per un prezzo IVA inclusa: " +
+                                         FormattaImporto(R, 2) + "%");
+            P = ArrotondaPrezzo(prezzo * 100 / (100 + R));
+        } else {
+            P = ArrotondaPrezzo(prezzo);
+        }
+        const long double sconto = f.Sconto->AsFloat();
+        const long double N =
+            ArrotondaPrezzo(f.ScontoPercentuale->AsBoolean() ? P - P * sconto * 0.01L : P - s * sconto);
+        const bool noContributi = f.NoContributi->AsBoolean();
+
+        totali.ScontoTotale += ArrotondaTotaleRiga((P - N) * Q);
+        const long double importoRiga = ArrotondaTotaleRiga(N * Q);
+        totali.ImportoTotale += importoRiga;
+        if (!noContributi)
+            totali.AliquotaTotale += ArrotondaImporto(N * A * 0.01L * Q, 2);
+        if (f.NoRitenuta->AsBoolean())
+            xr += importoRiga;
+        if (f.NoRitenutaEnasarco->AsBoolean())
+            xe += importoRiga;
+
+        const long double B =
+            ivaSuContributi && !noContributi ? ArrotondaTotaleRiga((N + N * A * 0.01L) * Q) : importoRiga;
+        const std::string C = SenzaSpazi(f.CodiceIva->AsString());
+        const std::string D = SenzaSpazi(f.DicituraIva->AsString());
+        if (!C.empty() || !D.empty() || B != 0)
+            AggiungiImponibileIva(totali.RiepilogoIva, C, D, static_cast<double>(R), static_cast<double>(B));
+    }
+
+    totali.IvaTotale = TotaleIva(totali.RiepilogoIva);
+
+    const long double RR = ArrotondaAliquotaRitenuta(testata.FieldByName("Ritenuta")->AsFloat());
+    const long double RS = ArrotondaImporto(testata.FieldByName("RitenutaSul")->AsFloat(), 2);
+    const long double ER = ArrotondaAliquotaRitenuta(testata.FieldByName("RitenutaEnasarco")->AsFloat());
+    const long double ES = ArrotondaImporto(testata.FieldByName("RitenutaEnasarcoSul")->AsFloat(), 2);
+
+    const long double baseRitenuta = totali.ImportoTotale - xr +
+        (testata.FieldByName("RitenutaSuContributi")->AsBoolean() ? totali.AliquotaTotale : 0.0L);
+    const long double applicataSu = baseRitenuta * RS * 0.01L;
+    totali.RitenutaApplicataSu = static_cast<double>(applicataSu);
+    totali.RitenutaTotale = static_cast<double>(-ArrotondaTotale(applicataSu * RR * 0.01L));
+
+    const long double baseEnasarco = totali.ImportoTotale - xe +
+        (testata.FieldByName("RitenutaEnasarcoSuContributi")->AsBoolean() ? totali.AliquotaTotale : 0.0L);
+    const long double enasarcoApplicataSu = baseEnasarco * ES * 0.01L;
+    totali.RitenutaEnasarcoApplicataSu = static_cast<double>(enasarcoApplicataSu);
+    // Rounded like the withholding tax, so that the stored amount to pay and
+    // the printed one are the same number.
+    totali.RitenutaEnasarcoTotale = static_cast<double>(-ArrotondaTotale(enasarcoApplicataSu * ER * 0.01L));
+
+    const long double importoTotale = totali.ImportoTotale;
+    const long double scontoTotale = totali.ScontoTotale;
+    const struct {
+        const char* nome;
+        long double valore;
+    } valoriCalcolati[] = {
+        {"ScontoTotale", ArrotondaTotale(scontoTotale)},
+        {"ImportoScontato", ArrotondaTotale(importoTotale)},
+        {"ImportoTotale", ArrotondaTotale(importoTotale + scontoTotale)},
+        {"AliquotaTotale", ArrotondaTotale(totali.AliquotaTotale)},
+        {"IvaTotale", ArrotondaTotale(totali.IvaTotale)},
+        {"ImportoComplessivo",
+         ArrotondaTotale(importoTotale + static_cast<long double>(totali.AliquotaTotale) + totali.IvaTotale +
+                         totali.RitenutaTotale + totali.RitenutaEnasarcoTotale)},
+        {"Ritenuta", RR},
+        {"RitenutaSul", RS},
+        {"RitenutaEnasarco", ER},
+        {"RitenutaEnasarcoSul", ES},
+        {"RitenutaTotaleApplicataSu", ArrotondaImporto(applicataSu, 2)},
+        {"RitenutaTotale", ArrotondaTotale(totali.RitenutaTotale)},
+        {"RitenutaEnasarcoApplicataSu", ArrotondaImporto(enasarcoApplicataSu, 2)},
+        {"RitenutaEnasarcoTotale", ArrotondaTotale(totali.RitenutaEnasarcoTotale)},
+    };
+    for (const auto& v : valoriCalcolati)
+        valori.AddObject(v.nome, new support::TOggettoFloat(static_cast<double>(v.valore)));
+    return true;
+}
+
+double TCalcolaImporti::TotaleIva(const TListaRiepilogoIva& righe)
+{
+    long double totale = 0;
+    for (const auto& riga : righe)
+        totale += riga->Imposta();
+    return static_cast<double>(totale);
+}
+
+void TCalcolaImporti::AggiungiImponibileIva(TListaRiepilogoIva& righe, const std::string& codiceIva,
+                                            const std::string& dicituraIva, double aliquota, double imponibile)
+{
+    const std::string dicitura =
+        dicituraIva.empty() ? "Aliquota IVA " + FormattaImporto(aliquota, 2) + "%" : dicituraIva;
+    bool trovata = false;
+    for (const auto& riga : righe) {
+        if (riga->Aliquota() == aliquota && rtl::SameText(riga->CodiceIva(), codiceIva) &&
+            rtl::SameText(riga->DicituraIva(), dicitura)) {
+            riga->SetImponibile(riga->Imponibile() + imponibile);
+            trovata = true;
+        }
+    }
+    if (!trovata)
+        righe.push_back(std::make_unique<TRiepilogoIva>(imponibile, aliquota, codiceIva, dicitura));
+}
+
+void TCalcolaImporti::ScriviTotaliDocumento(const TAggregazioneImporti& totali)
+{
+    db::TDataSet& testata = Modulo().TabellaClienteInFattura;
+    testata.Edit();
+    testata.FieldByName("ImportoTotale")->SetAsFloat(totali.ImportoTotale);
+    testata.FieldByName("ScontoTotale")->SetAsFloat(totali.ScontoTotale);
+    testata.FieldByName("AliquotaTotale")->SetAsFloat(totali.AliquotaTotale);
+    testata.FieldByName("IVATotale")->SetAsFloat(totali.IvaTotale);
+    testata.FieldByName("RitenutaTotale")->SetAsFloat(totali.RitenutaTotale);
+    testata.FieldByName("RitenutaEnasarcoTotale")->SetAsFloat(totali.RitenutaEnasarcoTotale);
+    testata.Post();
+}
+
+int TCalcolaImporti::AggiornaElencoDocumenti(const TAggregazioneImporti& totali, bool protetta)
+{
+    data::TDC& dc = Modulo();
+    const db::TDataSet& testata = dc.TabellaClienteInFattura;
+    db::TDataSet& elenco = dc.TabellaFatture;
+    const int numero = testata.FieldByName("Numero")->AsInteger();
+    const std::string modificatore = testata.FieldByName("Modificatore")->AsString();
+
+    if (TrovaDocumento(elenco, numero, modificatore))
+        elenco.Edit();
+    else
+        elenco.Append();
+    elenco.FieldByName("Fattura")->SetAsInteger(numero);
+    elenco.FieldByName("Modificatore")->SetAsString(modificatore);
+    CopiaTesto(testata, elenco, "Data");
+    CopiaTesto(testata, elenco, "Denominazione");
+    CopiaTesto(testata, elenco, "Ritenuta");
+    elenco.FieldByName("ImportoTotale")->SetAsFloat(totali.ImportoTotale);
+    elenco.FieldByName("ScontoTotale")->SetAsFloat(totali.ScontoTotale);
+    elenco.FieldByName("AliquotaTotale")->SetAsFloat(totali.AliquotaTotale);
+    elenco.FieldByName("IVATotale")->SetAsFloat(totali.IvaTotale);
+    elenco.FieldByName("RitenutaTotale")->SetAsFloat(totali.RitenutaTotale);
+    elenco.FieldByName("RitenutaEnasarcoTotale")->SetAsFloat(totali.RitenutaEnasarcoTotale);
+    CopiaTesto(testata, elenco, "Tipologia");
+    // An empty date stays empty: a row without a due date is not due in 1899.
+    CopiaData(testata, elenco, "DataScadenza", "DataScadenza");
+    elenco.FieldByName("Pagato")->SetAsBoolean(testata.FieldByName("Pagato")->AsBoolean());
+    CopiaData(testata, elenco, "DataPagamento", "DataPagamento");
+    elenco.FieldByName("Protetta")->SetAsBoolean(protetta);
+    elenco.Post();
+    return numero;
+}
+
+TCalcolaImporti& IstanzaCalcolaImporti()
+{
+    static TCalcolaImporti* istanza = new TCalcolaImporti;
+    return *istanza;
+}
+
+bool TrovaDocumento(db::TDataSet& elenco, int numero, const std::string& modificatore)
+{
+    if (elenco.IsEmpty())
+        return false;
+    const db::TBookmark posizione = elenco.GetBookmark();
+    const db::TFieldRef fattura = elenco.FieldByName("Fattura");
+    const db::TFieldRef suffisso = elenco.FieldByName("Modificatore");
+    elenco.DisableControls();
+    bool trovato = false;
+    for (elenco.First(); !elenco.Eof() && !trovato; ) {
+        trovato = fattura->AsInteger() == numero && suffisso->AsString() == modificatore;
+        if (!trovato)
+            elenco.Next();
+    }
+    if (!trovato)
+        elenco.GotoBookmark(posizione);
+    elenco.EnableControls();
+    return trovato;
+}
+
+} // namespace documents
