@@ -9,6 +9,58 @@
 
 namespace memtable {
 
+namespace {
+
+// The scratch table of a load that only has to prove the stream readable: a row
+// is read whole and then let go, unless a unique index needs the rows to check
+// that no two share a key.
+class CheckingTable : public TnuvFormatTable {
+public:
+    explicit CheckingTable(TnuvFormatTable& scratch) : t_(scratch) {}
+
+    db::TDataSet& DataSet() override { return t_.DataSet(); }
+    TnuvTableCore& Core() override { return t_.Core(); }
+    bool RangeActive() const override { return t_.RangeActive(); }
+    void SetRangeActive(bool on) override { t_.SetRangeActive(on); }
+    bool MasterDetailFiltering() const override { return t_.MasterDetailFiltering(); }
+    void SetMasterDetailFiltering(bool on) override { t_.SetMasterDetailFiltering(on); }
+    bool Persistent() const override { return t_.Persistent(); }
+    void SetPersistent(bool on) override { t_.SetPersistent(on); }
+    void SetEnableIndexes(bool on) override { t_.SetEnableIndexes(on); }
+    void SetIgnoreReadOnly(bool on) override { t_.SetIgnoreReadOnly(on); }
+    void SetIgnoreAutoIncPopulation(bool on) override { t_.SetIgnoreAutoIncPopulation(on); }
+    bool AutoReposition() const override { return t_.AutoReposition(); }
+    void DeleteTable() override { t_.DeleteTable(); }
+    void DestroyIndexes() override { t_.DestroyIndexes(); }
+    void CreateIndexes() override { t_.CreateIndexes(); }
+    void ResetAutoInc() override { t_.ResetAutoInc(); }
+    void SetLoadingRecords(bool on) override { t_.SetLoadingRecords(on); }
+    void ClearBuffers() override { t_.ClearBuffers(); }
+    int SaveLimit() const override { return t_.SaveLimit(); }
+    int LoadLimit() const override { return t_.LoadLimit(); }
+    void SetSaveCount(int n) override { t_.SetSaveCount(n); }
+    void SetLoadCount(int n) override { t_.SetLoadCount(n); }
+    void SetSavedCompletely(bool on) override { t_.SetSavedCompletely(on); }
+    void SetLoadedCompletely(bool on) override { t_.SetLoadedCompletely(on); }
+    bool DoSaveRecord() override { return t_.DoSaveRecord(); }
+    void DoSaveField(int i, db::TField& f) override { t_.DoSaveField(i, f); }
+    void DoLoadField(int i, db::TField& f) override { t_.DoLoadField(i, f); }
+    bool DoLoadRecord() override
+    {
+        const db::TIndexDefs& defs = t_.DataSet().IndexDefs();
+        for (int i = 0; i < defs.Count(); ++i)
+            if (defs[i].Options.Contains(db::ixUnique))
+                return true;
+        return false;
+    }
+    std::unique_ptr<TnuvFormatTable> NewScratchTable() override { return t_.NewScratchTable(); }
+
+private:
+    TnuvFormatTable& t_;
+};
+
+} // namespace
+
 void SaveTableToFile(TnuvFormatTable& table, TnuvCustomStreamFormat& format, const std::string& fileName)
 {
     rtl::AtomicSave(fileName, [&](rtl::TStream& stream) { format.SaveTo(table, stream); });
@@ -25,7 +77,8 @@ void LoadTableFromStream(TnuvFormatTable& table, TnuvCustomStreamFormat& format,
         target.IndexDefs().Assign(table.DataSet().IndexDefs());
         if (target.FieldDefs().Count() > 0)
             target.Open();
-        format.LoadFrom(*scratch, stream);
+        CheckingTable checking(*scratch);
+        format.LoadFrom(checking, stream);
     }
     stream.SetPosition(start);
     format.LoadFrom(table, stream);
