@@ -16,7 +16,9 @@ namespace memtable {
 
 void TnuvCustomMemTable::DoBeforeInsert()
 {
-    insertPosition_ = GetRecNo();
+    // The place in the current index (1-based), also when filtered rows are hidden.
+    TnuvRecord* b = cursorOpen_ ? Rec(ActiveBuffer()) : nullptr;
+    insertPosition_ = b && b->RecordNo >= 0 ? b->RecordNo + 1 : -1;
     TDataSet::DoBeforeInsert();
 }
 

@@ -184,11 +184,9 @@ int TnuvCustomMemTable::GetRecNo()
     TnuvRecord* b = Rec(ActiveBuffer());
     if (!b || b->RecordNo < 0)
         return -1;
-    if (State() == db::dsInsert)
-        return -1;
     if (!IsFiltered())
         return b->RecordNo + 1;
-    // Filtered rows are not counted.
+    // Rows the filter hides are not counted, as moving by record numbers does not.
     int n = 0;
     for (int p = 0; p <= b->RecordNo && p < currentIndex_->Count(); ++p)
         if (FilterRecord(RowAt(p), false))

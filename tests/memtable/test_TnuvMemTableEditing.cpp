@@ -299,3 +299,19 @@ TEST(TnuvMemTableEditing, ProgressAndAttachedTableRefusals)
     closed.StartTransaction();
     EXPECT_EQ(closed.TransactionLevel(), 0);
 }
+
+TEST(TnuvMemTableEditing, InsertUnderAFilterLandsBeforeTheShownRow)
+{
+    auto t = Numbered(6);
+    t->OnFilterRecord = [](db::TDataSet& ds, bool& accept) {
+        accept = ds.FieldByName("Codice")->AsInteger() % 2 == 0;
+    };
+    t->SetFiltered(true);
+    t->SetRecNo(2);
+    EXPECT_EQ(t->FieldByName("Codice")->AsInteger(), 4);
+    t->Insert();
+    t->FieldByName("Codice")->SetAsInteger(10);
+    t->Post();
+    t->SetFiltered(false);
+    EXPECT_EQ(Column(*t, "Codice"), "1,2,3,10,4,5,6");
+}
