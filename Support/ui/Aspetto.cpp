@@ -20,13 +20,6 @@ namespace {
 std::unique_ptr<std::map<std::string, QPixmap>> cache;
 std::string cartellaImmagini;
 
-bool Tra(const QString& nome, std::initializer_list<const char*> nomi)
-{
-    for (const char* n : nomi)
-        if (nome == QLatin1String(n)) return true;
-    return false;
-}
-
 } // namespace
 
 QColor ColoreQt(TColor colore)
@@ -94,7 +87,7 @@ void ImpostaImmaginePulsante(QWidget* pulsante, const std::string& nome, int num
         for (const auto& i : immagini)
             if (const QPixmap* p = ImmagineDaCache(nome + i.suffisso, true)) icona.addPixmap(*p, i.modo);
         bottone->setIcon(icona);
-    } else if (Tra(classe, {"TBitBtn", "TSpeedButton", "TRxSpeedButton", "TFlatButton", "TFlatSpeedButton"})) {
+    } else if (widgets::NomeTra(classe, {"TBitBtn", "TSpeedButton", "TRxSpeedButton", "TFlatButton", "TFlatSpeedButton"})) {
         const QPixmap* glifo = ImmagineDaCache(nome, false);
         bottone->setProperty("NumGlyphs", numeroGlifi);
         if (!glifo) {

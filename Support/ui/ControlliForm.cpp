@@ -61,8 +61,8 @@ QString TestoControllo(const QObject* c)
     if (classe == QLatin1String("THintBox")) return c->property("Lines").toStringList().join(QLatin1String("\r\n"));
     if (classe == QLatin1String("TMenuItem") || classe == QLatin1String("TSpeedItem"))
         return static_cast<const QAction*>(c)->text();
-    for (const char* b : {"TBitBtn", "TSpeedButton", "TRxSpeedButton", "TCheckBox"})
-        if (classe == QLatin1String(b)) return static_cast<const QAbstractButton*>(c)->text();
+    if (widgets::NomeTra(classe, {"TBitBtn", "TSpeedButton", "TRxSpeedButton", "TCheckBox"}))
+        return static_cast<const QAbstractButton*>(c)->text();
     if (auto* w = qobject_cast<const QWidget*>(c); w && w->isWindow()) return w->windowTitle();
     if (auto* e = qobject_cast<const QLineEdit*>(c)) return e->text();
     if (auto* m = qobject_cast<const QPlainTextEdit*>(c)) return m->toPlainText();

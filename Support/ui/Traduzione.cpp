@@ -24,13 +24,6 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
-bool Tra(const QString& nome, std::initializer_list<const char*> nomi)
-{
-    for (const char* n : nomi)
-        if (nome == QLatin1String(n)) return true;
-    return false;
-}
-
 // The classes whose texts are a caption and a hint, by exact name.
 const std::initializer_list<const char*> ClassiDidascalia = {
     "TBitBtn", "TSpeedButton", "TPNGButton", "TRxSpeedButton", "TFlatButton", "TFlatSpeedButton",
@@ -131,14 +124,14 @@ public:
                 QString testo = Q(RipristinaACapo(S(v), SegnoSezione));
                 static_cast<QLabel*>(c)->setText(testo.replace(QLatin1String("\r\n"), QLatin1String("\n")));
             }
-        } else if (Tra(classe, ClassiDidascalia)) {
+        } else if (widgets::NomeTra(classe, ClassiDidascalia)) {
             Didascalia(c);
             Suggerimento(c);
-        } else if (Tra(classe, {"TSecretPanel", "THintBox"})) {
+        } else if (widgets::NomeTra(classe, {"TSecretPanel", "THintBox"})) {
             Suggerimento(c);
             if (Valore(c, "Lines", v))
                 c->setProperty("Lines", InLista(DividiTestoTrim(S(v), SegnoSezione, true)));
-        } else if (Tra(classe, {"TComboBox", "TFlatComboBox"})) {
+        } else if (widgets::NomeTra(classe, {"TComboBox", "TFlatComboBox"})) {
             Suggerimento(c);
             if (auto* combo = qobject_cast<QComboBox*>(c); combo && Valore(c, "Items", v)) {
                 const QString testo = combo->currentText();
@@ -175,17 +168,17 @@ public:
     void Componente(const QObject* c)
     {
         const QString classe = widgets::NomeClasse(c);
-        if (Tra(classe, ClassiDidascalia)) {
+        if (widgets::NomeTra(classe, ClassiDidascalia)) {
             Riga(c, "Caption", S(Didascalia(c)));
             Riga(c, "Hint", S(Suggerimento(c)));
         } else if (classe == QLatin1String("TLabel")) {
             Riga(c, "Caption", SostituisciACapo(ConCRLF(static_cast<const QLabel*>(c)->text()), SegnoSezione));
             Riga(c, "Hint", S(Suggerimento(c)));
-        } else if (Tra(classe, {"THintBox", "TSecretPanel"})) {
+        } else if (widgets::NomeTra(classe, {"THintBox", "TSecretPanel"})) {
             const QStringList righe = c->property("Lines").toStringList();
             if (!righe.isEmpty()) Riga(c, "Lines", UnisciLista(DaLista(righe), SegnoSezione));
             Riga(c, "Hint", S(Suggerimento(c)));
-        } else if (Tra(classe, {"TComboBox", "TFlatComboBox"})) {
+        } else if (widgets::NomeTra(classe, {"TComboBox", "TFlatComboBox"})) {
             const auto* combo = static_cast<const QComboBox*>(c);
             Riga(c, "Text", S(combo->currentText()));
             Riga(c, "Hint", S(Suggerimento(c)));

@@ -29,4 +29,11 @@ bool DerivaDa(const QObject* oggetto, const QString& nomeClasse)
     return false;
 }
 
+bool NomeTra(const QString& nome, std::initializer_list<const char*> nomi)
+{
+    for (const char* n : nomi)
+        if (nome == QLatin1String(n)) return true;
+    return false;
+}
+
 } // namespace widgets

@@ -5,11 +5,15 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class QObject;
 
 namespace widgets {
 
 QString NomeClasse(const QObject* oggetto);
 bool DerivaDa(const QObject* oggetto, const QString& nomeClasse);
+// True when the name is one of the names.
+bool NomeTra(const QString& nome, std::initializer_list<const char*> nomi);
 
 } // namespace widgets

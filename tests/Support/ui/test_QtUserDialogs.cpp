@@ -1,0 +1,44 @@
+// The Qt message boxes behind the user dialogs: icon and buttons from the
+// flags, and the answer codes 1, 6 and 7.
+#include "Support/ui/QtUserDialogs.h"
+
+#include "tests/Support/ui/QtApp.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace support;
+
+namespace {
+
+// Presses the button with the text on the box that is shown next, after checking its icon.
+void Premi(const QString& testo, QMessageBox::Icon icona)
+{
+    QTimer::singleShot(0, [testo, icona] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->icon(), icona);
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == testo) return b->click();
+        ADD_FAILURE() << "no button " << testo.toStdString();
+        box->close();
+    });
+}
+
+} // namespace
+
+TEST(QtUserDialogs, BoxesAnswerWithTheButtonCodes)
+{
+    testsupport::QtApp();
+    QtUserDialogs dialoghi;
+    Premi("Sì", QMessageBox::Question);
+    EXPECT_EQ(dialoghi.Message("Eliminare la riga?", "Pennaverde - Conferma", MB_YESNO | MB_ICONQUESTION), IDYES);
+    Premi("No", QMessageBox::Question);
+    EXPECT_EQ(dialoghi.Message("Eliminare la riga?", "Pennaverde - Conferma", MB_YESNO | MB_ICONQUESTION), IDNO);
+    Premi("OK", QMessageBox::Critical);
+    EXPECT_EQ(dialoghi.Message("Errore", "Pennaverde - Errore", MB_OK | MB_ICONERROR), IDOK);
+    Premi("Annulla", QMessageBox::Warning);
+    EXPECT_EQ(dialoghi.Message("Continuare?", "Pennaverde", MB_OKCANCEL | MB_ICONWARNING), IDCANCEL);
+}
