@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 
@@ -44,10 +45,12 @@ struct LineaIva {
     std::string codice, dicitura;
 };
 
-// The totals as the header stores them, the amount to pay and the VAT summary.
+// The totals as the header stores them, the amount to pay and the VAT summary;
+// the named "ImportoScontato" at the totals' decimals when they differ from the lines'.
 struct Attesi {
     double sconto, importo, contributi, iva, ritenuta, enasarco, complessivo;
     std::vector<LineaIva> riepilogo;
+    double scontato = std::nan("");
 };
 
 struct Fattura {
@@ -219,6 +222,14 @@ const Fattura Fatture[] = {
      // withholding 1000*4.5% = 45; to pay 1000+40.02+100-45 = 1095.02 -> 1095
      {0, 1000, 40.02, 100, -45, 0, 1095, {{1000, 10, "", Iva10}}}},
 
+    {"righe a tre decimali, totali a due",
+     {2, 3, 3, 2},
+     {},
+     {{.prezzo = 1.2345, .quantita = 3, .iva = 22}, {.prezzo = 2.0005, .quantita = 1, .iva = 22}},
+     // prices 1.235 and 2.001; lines 3.705 and 2.001 summed as they are: 5.706;
+     // the VAT line is taken at 5.71: 1.2562 -> 1.26; to pay 6.966 -> 6.97
+     {0, 5.706, 0, 1.26, 0, 0, 6.97, {{5.706, 22, "", Iva22}}, 5.71}},
+
     {"quattro decimali",
      {4, 4, 4, 4},
      {},
@@ -243,7 +254,8 @@ TEST_F(CalcolaImporti, FattureCalcolateAMano)
             ControllaTotali(totali, f.attesi, segno);
             const Attesi& a = f.attesi;
             EXPECT_NEAR(valori.at("ImportoComplessivo"), segno * a.complessivo, Eps);
-            EXPECT_NEAR(valori.at("ImportoScontato"), segno * a.importo, Eps);
+            const double scontato = std::isnan(a.scontato) ? a.importo : a.scontato;
+            EXPECT_NEAR(valori.at("ImportoScontato"), segno * scontato, Eps);
             EXPECT_NEAR(valori.at("ScontoTotale"), segno * a.sconto, Eps);
             EXPECT_NEAR(valori.at("RitenutaTotale"), segno * a.ritenuta, Eps);
             EXPECT_NEAR(valori.at("RitenutaEnasarcoTotale"), segno * a.enasarco, Eps);
