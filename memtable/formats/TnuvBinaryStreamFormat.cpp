@@ -26,7 +26,7 @@ namespace {
 constexpr const char* kKindNames[] = {"Data", "Calculated", "Lookup", "InternalCalc", "Aggregate"};
 
 // The rows a save walks: the current index's references or the store's slots.
-const std::vector<TnuvRecord*>& SaveRows(TnuvFormatTable& table, bool usingIndex)
+const std::vector<TnuvRecord*>& RowsToSave(TnuvFormatTable& table, bool usingIndex)
 {
     if (usingIndex && table.Core().CurrentIndex())
         return table.Core().CurrentIndex()->References();
@@ -124,28 +124,10 @@ void TnuvCustomBinaryStreamFormat::SaveDef(TnuvFormatTable& table)
 void TnuvCustomBinaryStreamFormat::SaveData(TnuvFormatTable& table)
 {
     TnuvTableCore& core = table.Core();
-    int saveCount = 0;
-    table.SetSaveCount(0);
-    table.SetSavedCompletely(true);
     writer_->WriteListBegin();
-    const std::vector<TnuvRecord*>& rows = SaveRows(table, sfUsingIndex.Contains(sfSaveUsingIndex));
-    const int count = int(rows.size());
-    for (int i = 0; i < count; ++i) {
-        if (table.SaveLimit() > 0 && saveCount >= table.SaveLimit()) {
-            table.SetSavedCompletely(false);
-            break;
-        }
-        if (i % 100 == 0)
-            core.Progress(int(double(i) / count * 100), TnuvProgressCode::mtpcSave);
-        TnuvRecord* row = rows[std::size_t(i)];
-        if (!row)
-            continue;
-        core.SetForcedActiveRecord(row);
-        core.CalculateRowFields(row);
-        if (!core.FilterRecord(row, false) || !table.DoSaveRecord())
-            continue;
+    SaveRows(table, RowsToSave(table, sfUsingIndex.Contains(sfSaveUsingIndex)), [&](TnuvRecord* row) {
         if (!sfData.Contains(sfSaveData) && row->UpdateStatus == db::usUnmodified)
-            continue;
+            return false;
         if (!sfDontFilterDeltas.Contains(sfSaveDontFilterDeltas) && row->UpdateStatus == db::usDeleted) {
             // A row inserted and deleted since the last check point never existed
             // for the reader. A deleted row without older versions is written.
@@ -153,7 +135,7 @@ void TnuvCustomBinaryStreamFormat::SaveData(TnuvFormatTable& table)
             while (oldest->OlderVersion)
                 oldest = oldest->OlderVersion;
             if (oldest != row && oldest->UpdateStatus == db::usInserted)
-                continue;
+                return false;
         }
         writer_->WriteListBegin();
         WriteVersion(table, row, true);
@@ -164,9 +146,8 @@ void TnuvCustomBinaryStreamFormat::SaveData(TnuvFormatTable& table)
             }
         }
         writer_->WriteListEnd();
-        table.SetSaveCount(++saveCount);
-    }
-    core.SetForcedActiveRecord(nullptr);
+        return true;
+    });
     writer_->WriteListEnd();
 }
 

@@ -181,28 +181,7 @@ void TnuvCustomCSVStreamFormat::SaveData(TnuvFormatTable& table)
     if (!sfData.Contains(sfSaveData))
         return;
 
-    struct ClearForced {
-        TnuvTableCore& core;
-        ~ClearForced() { core.SetForcedActiveRecord(nullptr); }
-    } clearForced{core};
-    table.SetSavedCompletely(true);
-    int saveCount = 0;
-    const std::vector<TnuvRecord*>& rows = core.CurrentIndex()->References();
-    const int count = int(rows.size());
-    for (int i = 0; i < count; ++i) {
-        if (table.SaveLimit() > 0 && saveCount >= table.SaveLimit()) {
-            table.SetSavedCompletely(false);
-            break;
-        }
-        if (i % 100 == 0)
-            core.Progress(int(double(i) / count * 100), TnuvProgressCode::mtpcSave);
-        TnuvRecord* row = rows[std::size_t(i)];
-        if (!row)
-            continue;
-        core.SetForcedActiveRecord(row);
-        core.CalculateRowFields(row);
-        if (!core.FilterRecord(row, false) || !table.DoSaveRecord())
-            continue;
+    SaveRows(table, core.CurrentIndex()->References(), [&](TnuvRecord*) {
         std::string line;
         bool first = true;
         for (int f = 0; f < ds.Fields().Count(); ++f) {
@@ -238,9 +217,8 @@ void TnuvCustomCSVStreamFormat::SaveData(TnuvFormatTable& table)
             }
         }
         WriteLine(line + recordEnd);
-        ++saveCount;
-    }
-    table.SetSaveCount(saveCount);
+        return true;
+    });
 }
 
 // ---- Load ----

@@ -123,14 +123,19 @@ void TnuvCustomStreamFormat::SaveTo(TnuvFormatTable& table, rtl::TStream& stream
              &TnuvCustomStreamFormat::AfterSave);
 }
 
+void TnuvCustomStreamFormat::Prepare(TnuvFormatTable& table, TnuvState state)
+{
+    table.DataSet().DisableControls();
+    table.Core().Common().Lock();
+    prepared_ = true;
+    table.Core().SetTableState(state);
+}
+
 void TnuvCustomStreamFormat::BeforeSave(TnuvFormatTable& table)
 {
     db::TDataSet& ds = table.DataSet();
     TnuvTableCore& core = table.Core();
-    ds.DisableControls();
-    core.Common().Lock();
-    prepared_ = true;
-    core.SetTableState(TnuvState::mtstSave);
+    Prepare(table, TnuvState::mtstSave);
     core.Progress(0, TnuvProgressCode::mtpcSave);
 
     savedFiltered_ = ds.Filtered();
@@ -177,6 +182,37 @@ void TnuvCustomStreamFormat::DetermineSaveFields(TnuvFormatTable& table)
             takesPart = false;
         savePositions_[std::size_t(i)] = takesPart ? i : -1;
     }
+}
+
+int TnuvCustomStreamFormat::SaveRows(TnuvFormatTable& table, const std::vector<TnuvRecord*>& rows,
+                                     const std::function<bool(TnuvRecord*)>& write)
+{
+    TnuvTableCore& core = table.Core();
+    struct ClearForced {
+        TnuvTableCore& core;
+        ~ClearForced() { core.SetForcedActiveRecord(nullptr); }
+    } clearForced{core};
+    int saveCount = 0;
+    table.SetSaveCount(0);
+    table.SetSavedCompletely(true);
+    const int count = int(rows.size());
+    for (int i = 0; i < count; ++i) {
+        if (table.SaveLimit() > 0 && saveCount >= table.SaveLimit()) {
+            table.SetSavedCompletely(false);
+            break;
+        }
+        if (i % 100 == 0)
+            core.Progress(int(double(i) / count * 100), TnuvProgressCode::mtpcSave);
+        TnuvRecord* row = rows[std::size_t(i)];
+        if (!row)
+            continue;
+        core.SetForcedActiveRecord(row);
+        core.CalculateRowFields(row);
+        if (!core.FilterRecord(row, false) || !table.DoSaveRecord() || !write(row))
+            continue;
+        table.SetSaveCount(++saveCount);
+    }
+    return saveCount;
 }
 
 void TnuvCustomStreamFormat::Save(TnuvFormatTable& table)
@@ -226,10 +262,7 @@ void TnuvCustomStreamFormat::BeforeLoad(TnuvFormatTable& table)
 {
     db::TDataSet& ds = table.DataSet();
     TnuvTableCore& core = table.Core();
-    ds.DisableControls();
-    core.Common().Lock();
-    prepared_ = true;
-    core.SetTableState(TnuvState::mtstLoad);
+    Prepare(table, TnuvState::mtstLoad);
 
     savedPersistent_ = table.Persistent();
     savedEnableIndexes_ = core.EnableIndexes();

@@ -135,6 +135,12 @@ public:
 
 protected:
     rtl::TStream& WorkStream() { return *workStream_; }
+    // Walks the rows a save takes, in the given order: the limit, progress,
+    // empty slots, the row as forced active record with its calculated fields,
+    // the table's row filter and OnSaveRecord; write tells whether it wrote the
+    // row. Keeps the table's save count and SavedCompletely; returns the count.
+    int SaveRows(TnuvFormatTable& table, const std::vector<TnuvRecord*>& rows,
+                 const std::function<bool(TnuvRecord*)>& write);
     // The field's index when it takes part in the save, else -1.
     int SavePosition(int fieldIndex) const { return savePositions_[std::size_t(fieldIndex)]; }
     int SaveFieldCount() const { return saveFieldCount_; }
@@ -142,6 +148,7 @@ protected:
     int LoadFieldCount() const { return loadFieldCount_; }
 
 private:
+    void Prepare(TnuvFormatTable& table, TnuvState state);
     using Step = void (TnuvCustomStreamFormat::*)(TnuvFormatTable&);
     void RunSteps(TnuvFormatTable& table, rtl::TStream& stream, Step before, Step main, Step after);
     void FreeOwnStream();
