@@ -14,6 +14,7 @@
 #include "platform/rtl/Streams.h"
 
 #include <exception>
+#include <utility>
 
 namespace memtable {
 
@@ -227,13 +228,9 @@ void TnuvCustomStreamFormat::Save(TnuvFormatTable& table)
 
 void TnuvCustomStreamFormat::AfterSave(TnuvFormatTable& table)
 {
-    struct FreeStream {
-        TnuvCustomStreamFormat& f;
-        ~FreeStream() { f.FreeOwnStream(); }
-    } freeStream{*this};
-    if (!prepared_)
+    const OwnStreamRelease release{*this};
+    if (!std::exchange(prepared_, false))
         return;
-    prepared_ = false;
     if (OnCompress && ownStream_ && stream_) {
         ownStream_->SetPosition(0);
         OnCompress(table, *ownStream_, *stream_);
@@ -337,13 +334,9 @@ void TnuvCustomStreamFormat::Load(TnuvFormatTable& table)
 
 void TnuvCustomStreamFormat::AfterLoad(TnuvFormatTable& table)
 {
-    struct FreeStream {
-        TnuvCustomStreamFormat& f;
-        ~FreeStream() { f.FreeOwnStream(); }
-    } freeStream{*this};
-    if (!prepared_)
+    const OwnStreamRelease release{*this};
+    if (!std::exchange(prepared_, false))
         return;
-    prepared_ = false;
     db::TDataSet& ds = table.DataSet();
     TnuvTableCore& core = table.Core();
     table.SetPersistent(savedPersistent_);

@@ -152,6 +152,11 @@ private:
     using Step = void (TnuvCustomStreamFormat::*)(TnuvFormatTable&);
     void RunSteps(TnuvFormatTable& table, rtl::TStream& stream, Step before, Step main, Step after);
     void FreeOwnStream();
+    // Frees the format's own work stream when an after-step ends, however it ends.
+    struct OwnStreamRelease {
+        TnuvCustomStreamFormat& format;
+        ~OwnStreamRelease() { format.FreeOwnStream(); }
+    };
 
     // Set once a before-step has disabled the controls and locked the store.
     bool prepared_ = false;
