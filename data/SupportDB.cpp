@@ -12,31 +12,6 @@
 namespace data {
 namespace {
 
-// Keeps a data set's current row across a walk over its rows.
-class PosizioneSalvata {
-public:
-    explicit PosizioneSalvata(db::TDataSet& ds) : ds_(ds)
-    {
-        if (!ds_.IsEmpty())
-            segnalibro_ = ds_.GetBookmark();
-    }
-    ~PosizioneSalvata()
-    {
-        try {
-            if (!segnalibro_.IsEmpty() && ds_.BookmarkValid(segnalibro_))
-                ds_.GotoBookmark(segnalibro_);
-        } catch (const rtl::Exception&) {
-            // The row went away meanwhile: the walk's own position stays.
-        }
-    }
-    PosizioneSalvata(const PosizioneSalvata&) = delete;
-    PosizioneSalvata& operator=(const PosizioneSalvata&) = delete;
-
-private:
-    db::TDataSet& ds_;
-    db::TBookmark segnalibro_;
-};
-
 // Copies the source's current row into the target's row being edited, by name,
 // as text. A value the target cannot take raises EConvertError naming the field.
 void CopiaCampiPerNome(const db::TDataSet& sorgente, db::TDataSet& destinazione)
@@ -48,7 +23,7 @@ void CopiaCampiPerNome(const db::TDataSet& sorgente, db::TDataSet& destinazione)
         const std::string testo = sorgente.FieldByName(campo->FieldName())->AsString();
         try {
             campo->SetAsString(testo);
-        } catch (const rtl::EConvertError&) {
+        } catch (const rtl::Exception&) {
             throw rtl::EConvertError("Il valore \"" + testo + "\" non è valido per il campo \"" +
                                      campo->FieldName() + "\".");
         }
@@ -63,6 +38,22 @@ bool TabellaAltroMotore(const db::TDataSet& ds)
 }
 
 } // namespace
+
+PosizioneSalvata::PosizioneSalvata(db::TDataSet& ds) : ds_(ds)
+{
+    if (!ds_.IsEmpty())
+        segnalibro_ = ds_.GetBookmark();
+}
+
+PosizioneSalvata::~PosizioneSalvata()
+{
+    try {
+        if (!segnalibro_.IsEmpty() && ds_.BookmarkValid(segnalibro_))
+            ds_.GotoBookmark(segnalibro_);
+    } catch (const rtl::Exception&) {
+        // The row went away meanwhile: the walk's own position stays.
+    }
+}
 
 int CopiaTuttiRecord(db::TDataSet& sorgente, db::TDataSet& destinazione, bool svuotaPrima)
 {

@@ -5,6 +5,7 @@
 // gives an empty text, which leaves a number or date target null.
 #pragma once
 
+#include "platform/db/Bookmark.h"
 #include "platform/db/Variant.h"
 
 #include <memory>
@@ -22,6 +23,20 @@ class TStringList;
 }
 
 namespace data {
+
+// Keeps a data set's current row across a walk over its rows: the row it was
+// on becomes current again when this goes out of scope.
+class PosizioneSalvata {
+public:
+    explicit PosizioneSalvata(db::TDataSet& ds);
+    ~PosizioneSalvata();
+    PosizioneSalvata(const PosizioneSalvata&) = delete;
+    PosizioneSalvata& operator=(const PosizioneSalvata&) = delete;
+
+private:
+    db::TDataSet& ds_;
+    db::TBookmark segnalibro_;
+};
 
 // Copying. Every copy by name fills each target field for which the source
 // has a field definition of that name.

@@ -1,0 +1,184 @@
+// Dataset helpers over small memory tables: copies by name (values travel as
+// text) and by position, whole-table copies, searches and reads by name.
+#include "data/SupportDB.h"
+
+#include "memtable/TnuvMemTable.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
+
+#include <gtest/gtest.h>
+
+using namespace data;
+using memtable::TnuvMemTable;
+
+namespace {
+
+struct Campo {
+    const char* nome;
+    db::TFieldType tipo;
+    int dimensione = 0;
+};
+
+std::unique_ptr<TnuvMemTable> Tabella(std::initializer_list<Campo> campi)
+{
+    auto t = std::make_unique<TnuvMemTable>();
+    for (const Campo& c : campi)
+        t->FieldDefs().Add(c.nome, c.tipo, c.dimensione);
+    t->Open();
+    return t;
+}
+
+// A row given as texts, one per field in order ("" leaves the field null).
+void Riga(TnuvMemTable& t, std::initializer_list<const char*> valori)
+{
+    t.Append();
+    int i = 0;
+    for (const char* v : valori) {
+        if (*v)
+            t.Fields()[i]->SetAsString(v);
+        ++i;
+    }
+    t.Post();
+}
+
+std::string Colonna(TnuvMemTable& t, const char* campo)
+{
+    std::string s;
+    for (t.First(); !t.Eof(); t.Next())
+        s += (t.FieldByName(campo)->IsNull() ? std::string("<null>") : t.FieldByName(campo)->AsString()) + ";";
+    return s;
+}
+
+std::unique_ptr<TnuvMemTable> Clienti()
+{
+    auto t = Tabella({{"Nome", db::ftString, 30}, {"Codice", db::ftString, 8}, {"Fido", db::ftFloat},
+                      {"Nascita", db::ftDate}});
+    Riga(*t, {"Rossi Srl", "12", "2,5", "03/02/2011"});
+    Riga(*t, {"Bianchi", "A7", "", ""});
+    Riga(*t, {"Verdi", "30", "100", "01/01/2000"});
+    return t;
+}
+
+} // namespace
+
+TEST(SupportDB, CopiaPerNomePassaPerIlTesto)
+{
+    auto sorgente = Clienti();
+    // Target: some shared names under other types, one field of its own, none for "Nascita".
+    auto destinazione = Tabella({{"Fido", db::ftString, 10}, {"Codice", db::ftInteger}, {"Proprio", db::ftString, 5},
+                                 {"Nome", db::ftString, 5}});
+    sorgente->First();
+    EXPECT_TRUE(AccodaRecordPerNome(*sorgente, *destinazione));
+    EXPECT_EQ(destinazione->FieldByName("Fido")->AsString(), "2,5"); // the user's number format
+    EXPECT_EQ(destinazione->FieldByName("Codice")->AsInteger(), 12);
+    EXPECT_TRUE(destinazione->FieldByName("Proprio")->IsNull());
+    EXPECT_EQ(destinazione->FieldByName("Nome")->AsString(), "Rossi"); // cut to the field's size
+
+    // "A7" cannot be a number: the new row is dropped and the error names field and value.
+    sorgente->Next();
+    try {
+        AccodaRecordPerNome(*sorgente, *destinazione);
+        ADD_FAILURE() << "nessun errore";
+    } catch (const rtl::EConvertError& e) {
+        EXPECT_NE(std::string(e.what()).find("\"A7\""), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("\"Codice\""), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(destinazione->State(), db::dsBrowse);
+    EXPECT_EQ(destinazione->RecordCount(), 1);
+
+    // The silent form gives false and leaves the row being inserted.
+    EXPECT_FALSE(AppendRecordByFieldName(*sorgente, *destinazione));
+    EXPECT_EQ(destinazione->State(), db::dsInsert);
+    destinazione->Cancel();
+    // Over the current row: a null source makes the number target null.
+    auto numeri = Tabella({{"Fido", db::ftFloat}});
+    Riga(*numeri, {"7"});
+    EXPECT_TRUE(CopyRecordByFieldName(*sorgente, *numeri, false));
+    EXPECT_EQ(Colonna(*numeri, "Fido"), "<null>;");
+}
+
+TEST(SupportDB, CopiaTuttiRecordEPerTabella)
+{
+    auto sorgente = Clienti();
+    auto destinazione = Tabella({{"Nome", db::ftString, 30}, {"Nascita", db::ftDate}});
+    Riga(*destinazione, {"Gia' presente", ""});
+    sorgente->First();
+    sorgente->Next();
+    EXPECT_EQ(CopiaTuttiRecord(*sorgente, *destinazione, true), 3);
+    EXPECT_EQ(Colonna(*destinazione, "Nome"), "Gia' presente;Rossi Srl;Bianchi;Verdi;"); // a memory table keeps its rows
+    EXPECT_EQ(Colonna(*destinazione, "Nascita"), "<null>;03/02/2011;<null>;01/01/2000;");
+    EXPECT_EQ(sorgente->FieldByName("Nome")->AsString(), "Bianchi"); // position kept
+
+    auto vuota = Tabella({{"Nome", db::ftString, 30}});
+    EXPECT_EQ(CopiaTuttiRecord(*vuota, *destinazione, false), 0);
+    EXPECT_EQ(destinazione->RecordCount(), 4);
+
+    EXPECT_TRUE(CopiaTabellaPerNome(*sorgente, *destinazione));
+    EXPECT_EQ(Colonna(*destinazione, "Nome"), "Rossi Srl;Bianchi;Verdi;");
+    EXPECT_EQ(sorgente->FieldByName("Nome")->AsString(), "Bianchi");
+    // An empty source leaves the table empty: no blank row is made up.
+    EXPECT_TRUE(CopiaTabellaPerNome(*vuota, *destinazione));
+    EXPECT_EQ(destinazione->RecordCount(), 0);
+}
+
+TEST(SupportDB, AccodaPerPosizione)
+{
+    auto sorgente = Clienti();
+    sorgente->First();
+    sorgente->Next(); // Bianchi: null amount and date
+    auto uguale = Tabella({{"Nome", db::ftString, 30}, {"Codice", db::ftString, 8}, {"Fido", db::ftFloat},
+                           {"Nascita", db::ftDate}});
+    EXPECT_TRUE(AccodaRecordPerPosizione(*sorgente, *uguale));
+    EXPECT_EQ(Colonna(*uguale, "Fido"), "<null>;");
+    EXPECT_EQ(Colonna(*uguale, "Codice"), "A7;");
+
+    struct Caso {
+        const char* nome;
+        std::unique_ptr<TnuvMemTable> tabella;
+    };
+    Caso casi[] = {
+        {"stessi nomi in altro ordine",
+         Tabella({{"Nome", db::ftString, 30}, {"Codice", db::ftString, 8}, {"Nascita", db::ftDate},
+                  {"Fido", db::ftFloat}})},
+        {"un campo in meno", Tabella({{"Nome", db::ftString, 30}, {"Codice", db::ftString, 8}, {"Fido", db::ftFloat}})},
+    };
+    for (Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_FALSE(AccodaRecordPerPosizione(*sorgente, *c.tabella));
+        EXPECT_EQ(c.tabella->RecordCount(), 0);
+        EXPECT_EQ(c.tabella->State(), db::dsBrowse);
+    }
+}
+
+TEST(SupportDB, LocalizzaELeggi)
+{
+    auto t = Clienti();
+    EXPECT_FALSE(LocalizzaRecord(*t, "Nome", "bianchi"));
+    EXPECT_TRUE(LocalizzaRecordParziale(*t, "Nome", "bianc"));
+    EXPECT_EQ(t->FieldByName("Nome")->AsString(), "Bianchi");
+    EXPECT_TRUE(LocalizzaRecord(*t, "Nome", "Verdi"));
+    EXPECT_TRUE(LocalizzaRecordMultiplo(*t, "Nome;Codice", {"Rossi Srl", "12"}));
+    EXPECT_EQ(t->FieldByName("Nome")->AsString(), "Rossi Srl");
+    EXPECT_FALSE(LocalizzaRecordMultiplo(*t, "Nome;Codice", {"Rossi Srl", "13"}));
+
+    LocalizzaRecord(*t, "Nome", "Rossi Srl");
+    EXPECT_TRUE(EsisteCampo(*t, "fido"));
+    EXPECT_FALSE(EsisteCampo(*t, "Manca"));
+    EXPECT_EQ(ValoreCampo(*t, "FIDO"), "2,5");
+    EXPECT_EQ(ValoreCampo(*t, "Manca"), "");
+    EXPECT_EQ(ValoreCampoIntero(*t, "Codice"), 12);
+    EXPECT_EQ(ValoreCampoIntero(*t, "Manca"), -1);
+    LocalizzaRecord(*t, "Nome", "Bianchi");
+    EXPECT_EQ(ValoreCampoIntero(*t, "Codice"), -1); // "A7"
+    EXPECT_EQ(ValoreCampoIntero(*t, "Fido"), 0);     // null reads 0
+
+    auto nomi = NomiCampi(*t);
+    ASSERT_EQ(nomi->Count(), 4);
+    EXPECT_EQ(nomi->Strings(0), "Nome");
+    EXPECT_EQ(nomi->Strings(3), "Nascita");
+    const db::Variant riga = RecordComeVariant(*t);
+    ASSERT_EQ(riga.ArrayHighBound(), 3);
+    EXPECT_EQ(riga.ArrayItem(0).AsString(), "Bianchi");
+    EXPECT_TRUE(riga.ArrayItem(2).IsNull());
+}
