@@ -6,7 +6,9 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
+#include "platform/widgets/ValidatoreCp1252.h"
 #include "platform/widgets/NomeClasse.h"
 
 #include <QCheckBox>
@@ -181,9 +183,14 @@ void ImpostaLunghezzeControlli(db::TDataSet& ds, QWidget* form)
         if (!l.campo || l.associazione.tipo != TipoAssociazione::Testo || l.campo->DataType() != db::ftString)
             continue;
         const int lunghezza = l.campo->Size();
-        if (l.classe == QLatin1String("TEdit")) static_cast<QLineEdit*>(c)->setMaxLength(lunghezza);
-        else if (l.classe == QLatin1String("TComboBox")) static_cast<QComboBox*>(c)->lineEdit()->setMaxLength(lunghezza);
-        else if (l.classe == QLatin1String("TMemo")) c->setProperty("MaxLength", lunghezza);
+        QLineEdit* riga = nullptr;
+        if (l.classe == QLatin1String("TEdit")) riga = static_cast<QLineEdit*>(c);
+        else if (l.classe == QLatin1String("TComboBox")) riga = static_cast<QComboBox*>(c)->lineEdit();
+        else if (l.classe == QLatin1String("TMemo")) static_cast<widgets::TMemo*>(c)->SetMaxLength(lunghezza);
+        if (riga) {
+            riga->setMaxLength(lunghezza);
+            riga->setValidator(new widgets::TValidatoreCp1252(riga));
+        }
     }
 }
 

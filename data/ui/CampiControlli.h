@@ -36,7 +36,8 @@ bool ModificaDaControlli(db::TDataSet& ds, QWidget* form, QWidget* etichetta);
 bool SalvaDaControlli(db::TDataSet& ds, QWidget* form, QWidget* etichetta, const std::string& campoChiave,
                       const std::string& valoreChiave);
 
-// Text edits, memos and combo boxes bound to a String field take its size as their maximum length.
+// Text edits, memos and combo boxes bound to a String field take its size as their
+// maximum length; the edits and combo boxes also refuse characters the tables cannot hold.
 void ImpostaLunghezzeControlli(db::TDataSet& ds, QWidget* form);
 
 } // namespace data

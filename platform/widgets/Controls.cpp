@@ -18,6 +18,25 @@ TFlatComboBox::TFlatComboBox(QWidget* parent) : QComboBox(parent)
     setInsertPolicy(QComboBox::NoInsert);
 }
 
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
+{
+    connect(this, &QPlainTextEdit::textChanged, this, &TMemo::Limita);
+}
+
+void TMemo::SetMaxLength(int n)
+{
+    maxLength_ = n;
+    Limita();
+}
+
+void TMemo::Limita()
+{
+    const QString testo = toPlainText();
+    if (maxLength_ <= 0 || testo.size() <= maxLength_) return;
+    setPlainText(testo.left(maxLength_));
+    moveCursor(QTextCursor::End);
+}
+
 TPanel::TPanel(QWidget* parent) : QFrame(parent)
 {
     setFrameStyle(QFrame::Panel | QFrame::Raised);

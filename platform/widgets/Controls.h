@@ -52,10 +52,18 @@ public:
     explicit TFlatComboBox(QWidget* parent = nullptr);
 };
 
+// A multi-line edit; a maximum length above 0 cuts what is typed or pasted beyond it.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
+    Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
 public:
-    explicit TMemo(QWidget* parent = nullptr) : QPlainTextEdit(parent) {}
+    explicit TMemo(QWidget* parent = nullptr);
+    int MaxLength() const { return maxLength_; }
+    void SetMaxLength(int n);
+
+private:
+    void Limita();
+    int maxLength_ = 0;
 };
 
 class TBitBtn : public QPushButton {

@@ -156,6 +156,14 @@ TEST_F(Binding, LengthsAndChoiceLists)
     ImpostaLunghezzeControlli(ds, &scheda);
     EXPECT_EQ(scheda.Nome->maxLength(), 20);
     EXPECT_EQ(scheda.Nascita->maxLength(), 10) << "a date edit keeps its own";
+    EXPECT_EQ(scheda.Note->MaxLength(), 60);
+    scheda.Note->setPlainText(QString(70, QLatin1Char('x')));
+    EXPECT_EQ(scheda.Note->toPlainText().size(), 60);
+    ASSERT_NE(scheda.Nome->validator(), nullptr);
+    QString accettato = "Città 5 €", rifiutato = "Ωmega";
+    int pos = 0;
+    EXPECT_EQ(scheda.Nome->validator()->validate(accettato, pos), QValidator::Acceptable);
+    EXPECT_EQ(scheda.Nome->validator()->validate(rifiutato, pos), QValidator::Invalid) << "not in Windows-1252";
 
     ds.Append();
     ds.FieldByName("Nome")->SetAsString("Verdi");
