@@ -4,6 +4,7 @@
 
 #include "memtable/TnuvStreamFormatSteps.h"
 #include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 
@@ -36,21 +37,20 @@ void TnuvCustomMemTable::SaveToFileViaFormat(const std::string& fileName, TnuvSt
     CheckActive();
     CheckFormat(format);
     std::error_code ec;
-    bool append = format->SaveAppends() && std::filesystem::exists(fileName, ec);
-    if (!append) {
-        // A new file replaces the old one only once it was written whole.
-        rtl::AtomicSave(fileName, [&](rtl::TStream& file) {
-            if (OnSave)
-                OnSave(*this, TnuvMemTableStorageType::mtstFile, &file);
-            InternalSaveToStreamViaFormat(file, format);
-        });
+    if (format->SaveAppends() && std::filesystem::exists(fileName, ec)) {
+        rtl::TFileStream file(fileName, rtl::fmOpenReadWrite | rtl::fmShareDenyWrite);
+        file.Seek(0, rtl::soEnd);
+        if (OnSave)
+            OnSave(*this, TnuvMemTableStorageType::mtstFile, &file);
+        InternalSaveToStreamViaFormat(file, format);
         return;
     }
-    rtl::TFileStream file(fileName, rtl::fmOpenReadWrite | rtl::fmShareDenyWrite);
-    file.Seek(0, rtl::soEnd);
-    if (OnSave)
-        OnSave(*this, TnuvMemTableStorageType::mtstFile, &file);
-    InternalSaveToStreamViaFormat(file, format);
+    // A new copy replaces the file only once it was written whole.
+    rtl::AtomicSave(fileName, [&](rtl::TStream& file) {
+        if (OnSave)
+            OnSave(*this, TnuvMemTableStorageType::mtstFile, &file);
+        InternalSaveToStreamViaFormat(file, format);
+    });
 }
 
 void TnuvCustomMemTable::LoadFromFileViaFormat(const std::string& fileName, TnuvStreamFormatSteps* format)

@@ -103,3 +103,18 @@ TEST(TnuvMemTableStreaming, PersistentCopyWithBackup)
     t.Open();
     EXPECT_EQ(t.RecordCount(), 3);
 }
+
+TEST(TnuvMemTableStreaming, FailedSaveLeavesTheFileAsItWas)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.write("Clienti.DAT", "contenuto di prima");
+    auto t = Numbered(2);
+    TnuvBinaryStreamFormat binary;
+    t->OnSave = [](TnuvCustomMemTable&, TnuvMemTableStorageType type, rtl::TStream*) {
+        EXPECT_EQ(type, TnuvMemTableStorageType::mtstFile);
+        throw rtl::EWriteError("Stream write error");
+    };
+    EXPECT_THROW(t->SaveToFileViaFormat(file, &binary), rtl::EWriteError);
+    EXPECT_EQ(testsupport::TempDir::read(file), "contenuto di prima");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file left";
+}
