@@ -92,3 +92,18 @@ TEST_F(Dizionario, InstalledLanguagesAreTheLngFilesByName)
     EXPECT_EQ(elenco->Strings(1), "Italiano");
     EXPECT_EQ(FileLingua("Italiano"), dir.file("Langs/Italiano.lng"));
 }
+
+TEST_F(Dizionario, TheShippedLanguagesLoad)
+{
+    ImpostaCartellaLingue(PV_SOURCE_DIR "/resources/Langs");
+    std::unique_ptr<rtl::TStringList> elenco(ElencoLingue());
+    ASSERT_EQ(elenco->Count(), 2);
+    CaricaLingua(FileLingua("Italiano"));
+    EXPECT_EQ(TraduciMessaggio("MsgQst.ExitPN", "Uscire?"), "Uscire?") << "Italian texts are the program's own";
+    CaricaLingua(FileLingua("English"));
+    EXPECT_EQ(TraduciMessaggio("Message.Error", "Errore"), "Error");
+    EXPECT_EQ(TraduciMessaggio("MsgQst.ExitPN", "Uscire?"), "Quit the program?");
+    for (int i = 0; i < ListaMessaggi()->Count(); ++i)
+        EXPECT_EQ(ListaMessaggi()->Strings(i).find(SegnoSezione), std::string::npos) << "no caption without intent";
+    EXPECT_TRUE(dialogs.calls.empty());
+}
