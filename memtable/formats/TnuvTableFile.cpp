@@ -7,6 +7,8 @@
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Streams.h"
 
+#include <utility>
+
 namespace memtable {
 
 namespace {
@@ -78,6 +80,17 @@ void LoadTableFromStream(TnuvFormatTable& table, TnuvCustomStreamFormat& format,
         if (target.FieldDefs().Count() > 0)
             target.Open();
         CheckingTable checking(*scratch);
+        // The format's load events belong to the real load only.
+        struct QuietEvents {
+            TnuvCustomStreamFormat& f;
+            TnuvFormatNotifyEvent before = std::exchange(f.OnBeforeLoad, nullptr);
+            TnuvFormatNotifyEvent after = std::exchange(f.OnAfterLoad, nullptr);
+            ~QuietEvents()
+            {
+                f.OnBeforeLoad = std::move(before);
+                f.OnAfterLoad = std::move(after);
+            }
+        } quiet{format};
         format.LoadFrom(checking, stream);
     }
     stream.SetPosition(start);

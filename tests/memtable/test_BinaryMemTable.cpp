@@ -72,8 +72,11 @@ TEST(BinaryMemTable, SaveLoadSaveGivesTheHandMadeBytes)
 
     TnuvMemTable loaded;
     TnuvBinaryStreamFormat format;
+    int loads = 0;
+    format.OnAfterLoad = [&](TnuvCustomStreamFormat&) { ++loads; };
     rtl::TStringStream stream(expected);
     loaded.LoadFromStreamViaFormat(stream, &format);
+    EXPECT_EQ(loads, 1); // the check of the stream before the load is not a load of its own
     ASSERT_TRUE(loaded.Active());
     EXPECT_EQ(loaded.RecordCount(), 2);
     loaded.First();
