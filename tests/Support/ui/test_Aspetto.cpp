@@ -148,3 +148,25 @@ TEST_F(Aspetto, ThemedMenuItemsAreDrawnInTheColour)
     // An unselected item is filled with the colour itself.
     EXPECT_EQ(Colore(voci[3], 2, 3), ColoreQt(tema));
 }
+
+TEST_F(Aspetto, ColoursConvertBothWays)
+{
+    struct Caso { TColor colore; QColor qt; };
+    const Caso casi[] = {
+        {RGBColore(200, 100, 0), QColor(200, 100, 0)}, // 0x00BBGGRR: red in the low byte
+        {clRed, QColor(255, 0, 0)},
+        {clInfoBk, QColor(255, 255, 225)},              // system colours by their classic value
+        {clBtnFace, QColor(212, 208, 200)},
+        {TColor(0x01FFFFFF), QColor(255, 255, 255)},    // the high byte is no colour
+    };
+    for (const Caso& c : casi) {
+        EXPECT_EQ(ColoreQt(c.colore), c.qt) << c.colore;
+        EXPECT_EQ(ColoreDaQt(c.qt), ColoreInRGB(c.colore)) << c.colore;
+    }
+
+    widgets::TPanel pannello;
+    ImpostaColorePannello(&pannello, RGBColore(200, 100, 0));
+    EXPECT_EQ(pannello.palette().color(QPalette::Window), QColor(200, 100, 0));
+    EXPECT_EQ(pannello.palette().color(QPalette::Light), QColor(255, 220, 120));
+    EXPECT_EQ(pannello.palette().color(QPalette::Dark), QColor(80, 0, 0));
+}
