@@ -23,7 +23,13 @@ TnuvCustomMemTable::~TnuvCustomMemTable()
     try {
         Close();
     } catch (...) {
+        // The error is reported; the table closes all the same, without a second try.
         InternalHandleException();
+        beforeCloseDone_ = true;
+        try {
+            Close();
+        } catch (...) {
+        }
     }
     SetMasterSource(nullptr);
     if (ownsStore_) {
