@@ -32,6 +32,7 @@ class TMemoryStream;
 namespace memtable {
 
 class TnuvStreamFormatSteps;
+class TnuvCustomDeltaHandler;
 
 class TnuvCustomMemTable : public db::TDataSet, public TnuvTableCore {
 public:
@@ -125,6 +126,10 @@ public:
     // Forget the first auto-increment field and the store's highest value.
     void ResetAutoInc();
     void DestroyIndexes();
+
+    // The delta handler bound to the table (see TnuvDeltaHandler.h).
+    TnuvCustomDeltaHandler* DeltaHandler() const { return deltaHandler_; }
+    void SetDeltaHandler(TnuvCustomDeltaHandler* handler);
 
     // Formats.
     TnuvStreamFormatSteps* DefaultFormat() const { return defaultFormat_; }
@@ -396,6 +401,7 @@ private:
     std::unique_ptr<db::TDataLink> masterLink_;
     std::string masterFieldNames_, detailFieldNames_;
     std::string indexName_, indexFieldNames_;
+    TnuvCustomDeltaHandler* deltaHandler_ = nullptr;
     TnuvStreamFormatSteps* defaultFormat_ = nullptr;
     TnuvStreamFormatSteps* commaTextFormat_ = nullptr;
     TnuvStreamFormatSteps* allDataFormat_ = nullptr;

@@ -7,15 +7,44 @@
 
 namespace memtable {
 
-TnuvCustomDeltaHandler::~TnuvCustomDeltaHandler() { SetDataSet(nullptr); }
+TnuvCustomDeltaHandler::~TnuvCustomDeltaHandler()
+{
+    if (table_ && table_->DeltaHandler() == this)
+        table_->SetDeltaHandler(nullptr);
+    Attach(nullptr);
+}
 
 void TnuvCustomDeltaHandler::SetDataSet(TnuvCustomMemTable* table)
+{
+    if (table)
+        table->SetDeltaHandler(this);
+    else if (table_ && table_->DeltaHandler() == this)
+        table_->SetDeltaHandler(nullptr);
+}
+
+void TnuvCustomDeltaHandler::Attach(TnuvCustomMemTable* table)
 {
     if (table_)
         table_->RemoveObserver(this);
     table_ = table;
     if (table_)
         table_->AddObserver(this);
+}
+
+// The table side of the binding: the previous handler forgets the table, the
+// new one takes it.
+void TnuvCustomMemTable::SetDeltaHandler(TnuvCustomDeltaHandler* handler)
+{
+    if (deltaHandler_ == handler)
+        return;
+    if (deltaHandler_)
+        deltaHandler_->Attach(nullptr);
+    deltaHandler_ = handler;
+    if (handler) {
+        if (handler->table_ && handler->table_ != this)
+            handler->table_->deltaHandler_ = nullptr;
+        handler->Attach(this);
+    }
 }
 
 void TnuvCustomDeltaHandler::DataSetDestroyed(db::TDataSet& dataSet)

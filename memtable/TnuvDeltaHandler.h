@@ -22,7 +22,9 @@ public:
     TnuvCustomDeltaHandler(const TnuvCustomDeltaHandler&) = delete;
     TnuvCustomDeltaHandler& operator=(const TnuvCustomDeltaHandler&) = delete;
 
-    // The table served; the handler forgets it when the table is destroyed.
+    // The table served; the handler forgets it when the table is destroyed, and
+    // a table forgets its handler when the handler is destroyed. Binding goes
+    // through the table's SetDeltaHandler, or through SetDataSet here.
     TnuvCustomMemTable* DataSet() const { return table_; }
     void SetDataSet(TnuvCustomMemTable* table);
 
@@ -48,6 +50,8 @@ protected:
     virtual void UnmodifiedRecord() {}
 
 private:
+    friend class TnuvCustomMemTable;
+    void Attach(TnuvCustomMemTable* table);
     void DataSetEvent(db::TDataSet&, db::TDataEvent, std::intptr_t) override {}
     void DataSetDestroyed(db::TDataSet& dataSet) override;
     db::Variant ValueOf(TnuvRecord* record, db::TField* field) const;

@@ -120,3 +120,22 @@ TEST(DeltaHandler, NeedsATable)
     EXPECT_EQ(handler.DataSet(), nullptr); // the table went away
     EXPECT_THROW(handler.Resolve(), rtl::EMemTableError);
 }
+
+TEST(DeltaHandler, TableAndHandlerKnowEachOther)
+{
+    TnuvMemTable t;
+    MakeTable(t, false);
+    Recorder first;
+    t.SetDeltaHandler(&first);
+    EXPECT_EQ(first.DataSet(), &t);
+    {
+        Recorder second;
+        second.SetDataSet(&t);
+        EXPECT_EQ(t.DeltaHandler(), &second);
+        EXPECT_EQ(first.DataSet(), nullptr); // the previous handler forgets the table
+    }
+    EXPECT_EQ(t.DeltaHandler(), nullptr); // the handler went away
+    t.SetDeltaHandler(&first);
+    first.SetDataSet(nullptr);
+    EXPECT_EQ(t.DeltaHandler(), nullptr);
+}
