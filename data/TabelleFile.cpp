@@ -108,8 +108,8 @@ void TDC::CaricaTabellaDaFile(bool condivisa, db::TDataSet& tabella, const std::
     memtable::TnuvMemTable* t = SoloTnuvMemTable(tabella);
     if (!t)
         return;
-    const std::string percorso =
-        rtl::ResolvePathCase(CartellaTabelle(condivisa, sottocartella) + file + "." + Estensione(estensione));
+    const std::string percorso = rtl::ResolvePathCase(
+        rtl::SafeFilePath(CartellaTabelle(condivisa, sottocartella), file + "." + Estensione(estensione)));
     if (rtl::FileExists(percorso)) {
         // The load reads the whole file into a scratch table first: a damaged
         // file leaves the table as it was.
@@ -167,7 +167,8 @@ void TDC::SalvaTabellaSuFile(bool condivisa, db::TDataSet& tabella, const std::s
         throw rtl::EDatabaseError("Il file della tabella \"" + file +
                                   "\" non è stato letto perché danneggiato: la tabella non viene salvata, "
                                   "per non sostituire il file.");
-    const std::string percorso = CartellaTabelle(condivisa, sottocartella) + file + "." + EstensioneTabelle;
+    const std::string percorso =
+        rtl::SafeFilePath(CartellaTabelle(condivisa, sottocartella), file + "." + EstensioneTabelle);
     rtl::AtomicSave(percorso, [&](rtl::TStream& stream) { t->SaveToStreamViaFormat(stream, &SaveFormat); });
 }
 
@@ -218,8 +219,11 @@ std::vector<ErroreCaricamento> TDC::LoadTabelle()
         &TabellaClienti, &TabellaFormati, &TabellaGruppiClienti, &TabellaGruppi, &TabellaTrasporto};
     for (memtable::TnuvMemTable* t : dati)
         CaricaTabellaDiDitta(*Definizione(*t), *t, errori);
+    // A print-format file that could not be read is not completed either: the
+    // save would replace it.
     try {
-        InizializzaFormati();
+        if (!nonCaricate_.count(&TabellaFormati))
+            InizializzaFormati();
     } catch (const std::exception& e) {
         errori.push_back({"TabellaFormati", "", e.what()});
     }

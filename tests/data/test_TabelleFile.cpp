@@ -189,6 +189,31 @@ TEST(TabelleFile, FileDanneggiatoNonFermaLeAltreTabelle)
     }
 }
 
+TEST(TabelleFile, RigheCheRomponoUnIndiceUnico)
+{
+    DataTree t;
+    TDC& dc = *t.dc;
+    t.AggiungiDitta("Alfa", {"Formati"});
+    ASSERT_TRUE(t.Passa("Alfa").empty());
+    dc.TabellaFormati.Append();
+    dc.TabellaFormati.FieldByName("Tipologia")->SetAsString("ZZ");
+    dc.TabellaFormati.Post();
+    dc.SalvaTabella(dc.TabellaFormati, "Data", "Formati", 1);
+    // The same file with the new row's kind turned into the first row's.
+    const std::string file = t.Dati() + "Alfa/Formati.DAT";
+    std::string bytes = TempDir::read(file);
+    const std::string zz("\x06\x02ZZ", 4);
+    ASSERT_EQ(bytes.find(zz), bytes.rfind(zz));
+    bytes.replace(bytes.find(zz), zz.size(), std::string("\x06\x02FT", 4));
+    t.dir.write("Comune/Data/Alfa/Formati.DAT", bytes);
+
+    const auto errori = t.Passa("Alfa");
+    ASSERT_EQ(errori.size(), 1u);
+    EXPECT_EQ(errori[0].tabella, "TabellaFormati");
+    EXPECT_EQ(dc.TabellaFormati.RecordCount(), 0);
+    EXPECT_EQ(TempDir::read(file), bytes);
+}
+
 TEST(TabelleFile, RicaricaFallitaLasciaLaTabellaComEra)
 {
     DataTree t;
