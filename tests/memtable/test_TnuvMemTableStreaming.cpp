@@ -5,6 +5,7 @@
 #include "MemTableFixture.h"
 
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
+#include "memtable/TnuvStreamFormatSteps.h"
 #include "memtable/formats/TnuvCSVStreamFormat.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/support/TempDir.h"
@@ -117,4 +118,28 @@ TEST(TnuvMemTableStreaming, FailedSaveLeavesTheFileAsItWas)
     EXPECT_THROW(t->SaveToFileViaFormat(file, &binary), rtl::EWriteError);
     EXPECT_EQ(testsupport::TempDir::read(file), "contenuto di prima");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file left";
+}
+
+TEST(TnuvMemTableStreaming, FailedPersistentWriteIsReportedAndTheTableStillGoes)
+{
+    struct FailingFormat : TnuvStreamFormatSteps {
+        bool SaveAppends() const override { return false; }
+        void SaveTable(TnuvCustomMemTable&, rtl::TStream&) override { throw rtl::EWriteError("Stream write error"); }
+        void LoadTable(TnuvCustomMemTable&, rtl::TStream&) override {}
+    } failing;
+    testsupport::TempDir dir;
+    const std::string file = dir.write("Persistente.DAT", "copia buona");
+    int reported = 0;
+    db::TDataSet::SetApplicationExceptionHandler([&](std::exception_ptr) { ++reported; });
+    {
+        auto t = Numbered(2);
+        t->SetPersistentFormat(&failing);
+        t->SetPersistentFile(file);
+        t->SetPersistent(true);
+        EXPECT_THROW(t->Close(), rtl::EWriteError);
+        EXPECT_TRUE(t->Active()) << "a close that could not save keeps the rows";
+    }
+    db::TDataSet::SetApplicationExceptionHandler(nullptr);
+    EXPECT_EQ(reported, 1);
+    EXPECT_EQ(testsupport::TempDir::read(file), "copia buona");
 }
