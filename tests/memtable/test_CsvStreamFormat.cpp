@@ -237,3 +237,27 @@ TEST(CsvStreamFormat, RefusalsLeaveStreamAndTable)
         EXPECT_EQ(Column(t, "Nome"), "Rossi|");
     }
 }
+
+TEST(CsvStreamFormat, NoHeaderAndPlaceholders)
+{
+    TnuvMemTable t;
+    MakeTable(t);
+    AddRow(t, "Rossi", "7");
+    t.FieldByName("Nome")->SetVisible(false);
+    TnuvCSVStreamFormat format;
+    format.sfDef = {};
+    format.sfNonVisible = {};
+    format.sfPlaceHolders = {sfSavePlaceholders};
+    format.sfNoHeader = {sfSaveNoHeader, sfLoadNoHeader};
+    EXPECT_EQ(Save(t, format), ",\"7\",\r\n"); // the invisible field keeps its place
+
+    format.sfPlaceHolders = {};
+    format.sfNonVisible = {sfSaveNonVisible, sfLoadNonVisible};
+    const std::string text = Save(t, format);
+    EXPECT_EQ(text, "\"Rossi\",\"7\",\r\n");
+    TnuvMemTable loaded;
+    MakeTable(loaded);
+    Load(loaded, format, text + text);
+    EXPECT_EQ(Column(loaded, "Nome"), "Rossi|Rossi|");
+    EXPECT_EQ(Column(loaded, "N"), "7|7|");
+}
