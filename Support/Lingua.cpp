@@ -3,6 +3,7 @@
 
 #include "Support/FileHelpers.h"
 #include "Support/MessaggiChiave.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/TextCompare.h"
 
@@ -19,6 +20,17 @@ std::string cartellaLingue;
 
 } // namespace
 
+bool LeggiFileLingua(const std::string& percorso, rtl::TStringList& righe)
+{
+    try {
+        righe.LoadFromFile(rtl::ResolvePathCase(percorso));
+        return true;
+    } catch (const rtl::Exception&) {
+        MostraErroreFileLingua();
+        return false;
+    }
+}
+
 void CaricaLingua(const std::string& percorso)
 {
     dizionario = std::make_unique<rtl::TStringList>();
@@ -31,7 +43,7 @@ void CaricaLingua(const std::string& percorso)
         }
     }
     rtl::TStringList righe;
-    righe.LoadFromFile(rtl::ResolvePathCase(file));
+    if (!LeggiFileLingua(file, righe)) return;
     for (int i = 0; i < righe.Count(); ++i)
         if (!righe[i].empty() && righe[i][0] == '*')
             dizionario->Add(std::string_view(righe[i]).substr(1));

@@ -38,6 +38,8 @@ std::string FileLingua(const std::string& lingua);
 
 // The error box of a missing language file ("Error!").
 void MostraErroreFileLingua();
+// Reads a language file's lines; a file that cannot be read shows the same box and gives false.
+bool LeggiFileLingua(const std::string& percorso, rtl::TStringList& righe);
 
 // The value of the first line whose text before its first "=" equals the key
 // without regard to case; false when no line matches.

@@ -247,7 +247,7 @@ bool TraduciComponenti(QObject* componente, const std::string& percorso)
         return false;
     }
     rtl::TStringList righe;
-    righe.LoadFromFile(rtl::ResolvePathCase(percorso));
+    if (!LeggiFileLingua(percorso, righe)) return false;
     ApplicaTraduzione(componente, righe);
     return true;
 }
