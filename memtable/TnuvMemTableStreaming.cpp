@@ -4,7 +4,6 @@
 
 #include "memtable/TnuvStreamFormatSteps.h"
 #include "platform/rtl/AtomicSave.h"
-#include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 
