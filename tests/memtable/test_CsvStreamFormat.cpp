@@ -156,9 +156,10 @@ TEST(CsvStreamFormat, ReadingToleratesEmptyLinesAndForeignHeaders)
     TnuvCSVStreamFormat format;
     format.sfDef = {};
     // "Citta" is not a field of the table; "N" is missing from the header.
-    Load(t, format, "\"Citta\",\"nome\"\r\n\r\n\"Roma\",\"Rossi\"\n\n\r\n\"Milano\",\"\"\r\n");
-    EXPECT_EQ(Column(t, "Nome"), "Rossi||");
-    EXPECT_EQ(Column(t, "N"), "<null>|<null>|");
+    // A line that is no UTF-8 is read as Windows-1252 ("Citt\xE0").
+    Load(t, format, "\"Citta\",\"nome\"\r\n\r\n\"Roma\",\"Rossi\"\n\n\r\n\"Milano\",\"\"\r\n\"X\",\"Citt\xE0\"\r\n");
+    EXPECT_EQ(Column(t, "Nome"), "Rossi||Citt\xC3\xA0|");
+    EXPECT_EQ(Column(t, "N"), "<null>|<null>|<null>|");
 }
 
 TEST(CsvStreamFormat, DefinitionBlockRecreatesTheTable)
