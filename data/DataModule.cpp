@@ -7,6 +7,7 @@
 #include "Support/Configurazioni.h"
 #include "Support/Lingua.h"
 #include "Support/OwnedLists.h"
+#include "masterdata/Diciture.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/StringList.h"
 
@@ -86,6 +87,7 @@ TDC::~TDC()
     support::LiberaStringListConOggetti(CampiArticoliInFattura);
     support::LiberaStringListConOggetti(CampiClienteInFattura);
     support::LiberaStringListConOggetti(ElencoUnitaMisura);
+    masterdata::LiberaDicitureStandard();
     if (DC == this)
         DC = nullptr;
 }

@@ -7,6 +7,7 @@
 #include "tests/data/DataTree.h"
 
 #include "Support/Configurazioni.h"
+#include "masterdata/Diciture.h"
 #include "masterdata/TipologieDocumenti.h"
 #include "platform/db/NumericFields.h"
 #include "platform/rtl/Exceptions.h"
@@ -214,6 +215,32 @@ TEST(DataModule, ElencoTipiDocumento)
     EXPECT_EQ(Nomi(*masterdata::ElencoTipiDocumento(tipi)), "FT;NA;AC;PV;DT;");
     EXPECT_EQ(tipi.RecordCount(), 5);
     EXPECT_TRUE(tipi.Eof());
+}
+
+TEST(DataModule, DiciturePredefiniteESostituite)
+{
+    DataTree t;
+    auto& diciture = t.dc->TabellaDiciture;
+    EXPECT_EQ(masterdata::DicitureStandard().Count(), 35);
+    EXPECT_EQ(masterdata::DicitureStandard().Strings(0), "Riep.FT.Totale=Totale");
+    EXPECT_EQ(masterdata::LeggiDicitura("Riep.PV.TotaleFattura", diciture), "Totale Preventivo");
+    EXPECT_EQ(masterdata::LeggiDicitura("Riep.NA.TotaleFattura", diciture), "Totale Fattura");
+    EXPECT_EQ(masterdata::LeggiDicitura("Riep.XX.Altro", diciture), "Riep.XX.Altro");
+    for (const char* chiave : {"Riep.FT.Totale", "riep.ft.totale"}) {
+        diciture.Append();
+        diciture.FieldByName("IdDicitura")->SetAsString(chiave);
+        diciture.FieldByName("Dicitura")->SetAsString(std::string(chiave) == "Riep.FT.Totale" ? "Imponibile" : "x");
+        diciture.Post();
+    }
+    EXPECT_EQ(masterdata::LeggiDicitura("Riep.FT.Totale", diciture), "Imponibile");
+    EXPECT_EQ(masterdata::LeggiDicitura("Riep.NA.Totale", diciture), "Totale");
+    diciture.EmptyTable();
+    diciture.Append();
+    diciture.FieldByName("IdDicitura")->SetAsString("Riep.DT.Totale");
+    diciture.Post();
+    EXPECT_EQ(masterdata::LeggiDicitura("Riep.DT.Totale", diciture), ""); // an empty override stands
+    masterdata::LiberaDicitureStandard();
+    masterdata::LiberaDicitureStandard();
 }
 
 TEST(DataWrapper, IstantaneaDelClienteNellaTestata)

@@ -326,7 +326,10 @@ TEST(TabelleFile, NomiCheNonDiventanoPercorsi)
     EXPECT_THROW(dc.PercorsoDocumento("FT", 1, "../..", "Rossi", data), rtl::Exception);
     EXPECT_EQ(dc.PercorsoDocumento("FT", 1, "", "..", data), t.Dati() + "Alfa/FT/Doc1 - .. (1-5-2020).pnt");
     EXPECT_THROW(dc.CartellaArchivio("../FT"), rtl::Exception);
+}
 
+TEST(TabelleFile, DittaConUnNomeCheNonPuoEssereUnaCartella)
+{
     for (const char* breve : {"..", "../Fuori", "a/b", "", "C:\\x"}) {
         SCOPED_TRACE(breve);
         DataTree u;
