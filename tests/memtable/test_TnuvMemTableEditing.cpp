@@ -177,8 +177,14 @@ TEST(TnuvMemTableEditing, VersionedDeleteHidesTheRowUntilCheckPoint)
     EXPECT_EQ(t->RecordCount(), 2);
     EXPECT_EQ(t->DeletedRecordsCount(), 1);
     EXPECT_EQ(t->Common().RecordCount(), 3) << "the row stays in the store";
-    t->SetStatusFilter({db::usDeleted});
+    t->SetRecNo(1);
+    t->Edit();
+    t->FieldByName("Nome")->SetAsString("cambiato");
+    t->Post();
+    t->SetStatusFilter({db::usModified});
+    EXPECT_EQ(Column(*t, "Nome"), "cambiato");
     t->SetStatusFilter({});
+    EXPECT_EQ(t->RecordCount(), 2);
     t->CheckPoint();
     EXPECT_EQ(t->DeletedRecordsCount(), 0);
     EXPECT_EQ(t->RecordCount(), 2);
