@@ -147,6 +147,17 @@ TEST_F(Aspetto, ThemedMenuItemsAreDrawnInTheColour)
     EXPECT_EQ(immagine.pixelColor(barra.center()), ColoreQt(tema));
     // An unselected item is filled with the colour itself.
     EXPECT_EQ(Colore(voci[3], 2, 3), ColoreQt(tema));
+
+    // Menu bar items have no margin: the frame's top line is the item's first row.
+    QMenuBar menuBar;
+    menuBar.setStyle(stile.get());
+    QAction* file = menuBar.addAction("File");
+    menuBar.adjustSize();
+    QImage b(menuBar.size(), QImage::Format_RGB32);
+    menuBar.render(&b);
+    const QRect r = menuBar.actionGeometry(file);
+    EXPECT_EQ(b.pixelColor(r.left() + 3, r.top()), ColoreQt(ScurisciColore(tema, 60)));
+    EXPECT_EQ(b.pixelColor(r.left() + 3, r.top() + 2), ColoreQt(tema));
 }
 
 TEST_F(Aspetto, ColoursConvertBothWays)
