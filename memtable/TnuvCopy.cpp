@@ -138,8 +138,9 @@ void OpenForCopy(db::TDataSet& dataSet)
 
 } // namespace
 
-int CopyRecords(TnuvCustomMemTable& table, db::TDataSet* source, db::TDataSet* destination, int limit)
+int TnuvCustomMemTable::CopyRecords(db::TDataSet* source, db::TDataSet* destination, int limit)
 {
+    TnuvCustomMemTable& table = *this;
     if (!source || !destination || source == destination)
         return 0;
     table.Progress(0, TnuvProgressCode::mtpcCopy);
@@ -346,8 +347,9 @@ void CreateTableAs(TnuvCustomMemTable& table, db::TDataSet* source, TnuvMemTable
     table.ResetAutoInc();
 }
 
-void LoadFromDataSet(TnuvCustomMemTable& table, db::TDataSet& source, TnuvMemTableCopyTableOptions options)
+void TnuvCustomMemTable::LoadFromDataSet(db::TDataSet& source, TnuvMemTableCopyTableOptions options)
 {
+    TnuvCustomMemTable& table = *this;
     if (&source == static_cast<db::TDataSet*>(&table))
         return;
     if (options.Contains(mtcpoAppend) && (options.Contains(mtcpoStructure) || options.Contains(mtcpoProperties)))
@@ -417,7 +419,7 @@ void LoadFromDataSet(TnuvCustomMemTable& table, db::TDataSet& source, TnuvMemTab
     table.CheckBrowseMode();
     if (!source.Bof())
         source.First();
-    table.SetLoadCount(CopyRecords(table, &source, &table, table.LoadLimit()));
+    table.SetLoadCount(table.CopyRecords(&source, &table, table.LoadLimit()));
     table.First();
     table.SetEnableIndexes(enableIndexes);
     table.Common().MarkIndexesDirty();
@@ -430,8 +432,9 @@ void LoadFromDataSet(TnuvCustomMemTable& table, db::TDataSet& source, TnuvMemTab
     }
 }
 
-void SaveToDataSet(TnuvCustomMemTable& table, db::TDataSet& destination)
+void TnuvCustomMemTable::SaveToDataSet(db::TDataSet& destination)
 {
+    TnuvCustomMemTable& table = *this;
     if (&destination == static_cast<db::TDataSet*>(&table))
         return;
     table.SetTableState(TnuvState::mtstSave);
@@ -445,12 +448,13 @@ void SaveToDataSet(TnuvCustomMemTable& table, db::TDataSet& destination)
     OpenForCopy(destination);
     OpenForCopy(table);
     table.First();
-    table.SetSaveCount(CopyRecords(table, &table, &destination, table.SaveLimit()));
+    table.SetSaveCount(table.CopyRecords(&table, &destination, table.SaveLimit()));
 }
 
-void UpdateToDataSet(TnuvCustomMemTable& table, db::TDataSet& destination, const std::string& keyFields,
-                     TnuvMemTableUpdateFlags flags)
+void TnuvCustomMemTable::UpdateToDataSet(db::TDataSet& destination, const std::string& keyFields,
+                                         TnuvMemTableUpdateFlags flags)
 {
+    TnuvCustomMemTable& table = *this;
     table.CheckBrowseMode();
     if (&destination == static_cast<db::TDataSet*>(&table))
         return;

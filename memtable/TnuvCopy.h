@@ -7,7 +7,7 @@
 // (OnSaveRecord, OnSaveField, OnLoadField, OnLoadRecord) are fired on its side.
 #pragma once
 
-#include "platform/db/FieldType.h"
+#include "memtable/TnuvCopyOptions.h"
 
 #include <string>
 
@@ -20,24 +20,9 @@ namespace memtable {
 
 class TnuvCustomMemTable;
 
-enum class TnuvMemTableCopyTableOption : int {
-    mtcpoStructure, mtcpoOnlyActiveFields, mtcpoProperties, mtcpoLookup, mtcpoCalculated, mtcpoAppend,
-    mtcpoFieldIndex,
-};
-using enum TnuvMemTableCopyTableOption;
-using TnuvMemTableCopyTableOptions = db::TSet<TnuvMemTableCopyTableOption>;
-
-enum class TnuvMemTableUpdateFlag : int { mtufEdit, mtufAppend };
-using enum TnuvMemTableUpdateFlag;
-using TnuvMemTableUpdateFlags = db::TSet<TnuvMemTableUpdateFlag>;
-
-void LoadFromDataSet(TnuvCustomMemTable& table, db::TDataSet& source, TnuvMemTableCopyTableOptions options);
-void SaveToDataSet(TnuvCustomMemTable& table, db::TDataSet& destination);
-void UpdateToDataSet(TnuvCustomMemTable& table, db::TDataSet& destination, const std::string& keyFields,
-                     TnuvMemTableUpdateFlags flags);
-
-// Rows from the source's current row to its end; returns the rows accepted.
-int CopyRecords(TnuvCustomMemTable& table, db::TDataSet* source, db::TDataSet* destination, int limit);
+// LoadFromDataSet, SaveToDataSet, UpdateToDataSet and CopyRecords (rows from
+// the source's current row to its end, returning the rows accepted) are the
+// table's own virtual operations; these are the others.
 // The source's current row into the destination's current row.
 void AssignRecord(TnuvCustomMemTable& table, db::TDataSet* source, db::TDataSet* destination);
 // Every source row located in the destination by key: edited and/or appended.

@@ -15,6 +15,7 @@
 
 #include "memtable/NuvTypes.h"
 #include "memtable/TnuvFieldList.h"
+#include "memtable/TnuvCopyOptions.h"
 #include "memtable/TnuvTableCore.h"
 
 #include "platform/db/DataSet.h"
@@ -126,6 +127,13 @@ public:
     // Forget the first auto-increment field and the store's highest value.
     void ResetAutoInc();
     void DestroyIndexes();
+
+    // Copying from and to other data sets (see TnuvCopy.h, which defines them).
+    virtual void LoadFromDataSet(db::TDataSet& source, TnuvMemTableCopyTableOptions options);
+    virtual void SaveToDataSet(db::TDataSet& destination);
+    virtual void UpdateToDataSet(db::TDataSet& destination, const std::string& keyFields,
+                                 TnuvMemTableUpdateFlags flags);
+    virtual int CopyRecords(db::TDataSet* source, db::TDataSet* destination, int limit);
 
     // The delta handler bound to the table (see TnuvDeltaHandler.h).
     TnuvCustomDeltaHandler* DeltaHandler() const { return deltaHandler_; }

@@ -46,7 +46,7 @@ TEST(CopyDataSets, LoadFromDataSetTakesStructureAndRows)
     MakeSource(source, 3);
     source.FieldByName("Prezzo")->SetDisplayLabel("Prezzo unitario");
     TnuvMemTable t;
-    LoadFromDataSet(t, source, {mtcpoStructure, mtcpoProperties});
+    t.LoadFromDataSet(source, {mtcpoStructure, mtcpoProperties});
     ASSERT_EQ(t.FieldCount(), 2);
     EXPECT_EQ(t.FieldByName("Codice")->Size(), 10);
     EXPECT_EQ(t.FieldByName("Prezzo")->DisplayLabel(), "Prezzo unitario");
@@ -61,12 +61,12 @@ TEST(CopyDataSets, LoadFromDataSetTakesStructureAndRows)
     MakeSource(ten, 10);
     TnuvMemTable limited;
     limited.SetLoadLimit(10);
-    LoadFromDataSet(limited, ten, {mtcpoStructure});
+    limited.LoadFromDataSet(ten, {mtcpoStructure});
     EXPECT_EQ(limited.RecordCount(), 10);
     EXPECT_FALSE(limited.LoadedCompletely());
 
     try {
-        LoadFromDataSet(t, source, {mtcpoAppend, mtcpoStructure});
+        t.LoadFromDataSet(source, {mtcpoAppend, mtcpoStructure});
         ADD_FAILURE() << "copied";
     } catch (const rtl::EMemTableError& e) {
         EXPECT_EQ(e.Message(), "Index  does not exist");
@@ -79,18 +79,18 @@ TEST(CopyDataSets, RowEventsDecide)
     TnuvMemTable source;
     MakeSource(source, 4);
     TnuvMemTable t;
-    LoadFromDataSet(t, source, {mtcpoStructure});
+    t.LoadFromDataSet(source, {mtcpoStructure});
     t.EmptyTable();
 
     source.First();
     source.OnSaveRecord = [](TnuvCustomMemTable&, bool& accept) { accept = false; };
-    EXPECT_EQ(CopyRecords(source, &source, &t, 0), 0);
+    EXPECT_EQ(source.CopyRecords(&source, &t, 0), 0);
     EXPECT_EQ(t.RecordCount(), 0);
     source.OnSaveRecord = nullptr;
 
     source.First();
     t.OnLoadRecord = [](TnuvCustomMemTable&, bool& accept) { accept = false; };
-    EXPECT_EQ(CopyRecords(t, &source, &t, 0), 4); // appended and cancelled, still counted
+    EXPECT_EQ(t.CopyRecords(&source, &t, 0), 4); // appended and cancelled, still counted
     EXPECT_EQ(t.RecordCount(), 0);
 }
 
@@ -99,7 +99,7 @@ TEST(CopyDataSets, UpdateToDataSetByKey)
     TnuvMemTable changes;
     MakeSource(changes, 3); // A1, A2, A3 at 1.5, 3, 4.5
     TnuvMemTable target;
-    LoadFromDataSet(target, changes, {mtcpoStructure});
+    target.LoadFromDataSet(changes, {mtcpoStructure});
     target.First();
     target.Delete(); // target: A2, A3
     for (target.First(); !target.Eof(); target.Next()) {
@@ -108,7 +108,7 @@ TEST(CopyDataSets, UpdateToDataSetByKey)
         target.Post();
     }
 
-    UpdateToDataSet(changes, target, "Codice", {mtufEdit});
+    changes.UpdateToDataSet(target, "Codice", {mtufEdit});
     EXPECT_EQ(Codes(target), "A2=3 A3=4,5 ");
 
     for (target.First(); !target.Eof(); target.Next()) {
@@ -116,7 +116,7 @@ TEST(CopyDataSets, UpdateToDataSetByKey)
         target.FieldByName("Prezzo")->SetAsFloat(0);
         target.Post();
     }
-    UpdateToDataSet(changes, target, "Codice", {mtufAppend});
+    changes.UpdateToDataSet(target, "Codice", {mtufAppend});
     EXPECT_EQ(Codes(target), "A2=0 A3=0 A1=1,5 ");
 }
 
@@ -133,9 +133,9 @@ TEST(CopyDataSets, DestinationKeepsItsOwnAutoIncrement)
         source.Post();
     }
     TnuvMemTable target;
-    LoadFromDataSet(target, source, {mtcpoStructure});
+    target.LoadFromDataSet(source, {mtcpoStructure});
     source.First();
-    CopyRecords(target, &source, &target, 0);
+    target.CopyRecords(&source, &target, 0);
     std::string ids;
     for (target.First(); !target.Eof(); target.Next())
         ids += target.FieldByName("Id")->AsString() + target.FieldByName("Nome")->AsString() + " ";
