@@ -81,14 +81,15 @@ std::string TDC::CartellaDatiDitta(bool condivisa, const std::string& sottocarte
     const std::string cartella = support::SottocartellaCondivisa(sottocartella);
     if (condivisa)
         return cartella;
-    const std::string dittaCartella = rtl::SafeFilePath(cartella, ditta) + "/";
+    // A company folder copied from Windows may spell the name in another case.
+    const std::string dittaCartella = rtl::ResolvePathCase(rtl::SafeFilePath(cartella, ditta)) + "/";
     CreaCartella(dittaCartella);
     return dittaCartella;
 }
 
 std::string TDC::CartellaArchivio(const std::string& codice)
 {
-    const std::string cartella = rtl::SafeFilePath(CartellaTabelle(false, "Data"), codice) + "/";
+    const std::string cartella = rtl::ResolvePathCase(rtl::SafeFilePath(CartellaTabelle(false, "Data"), codice)) + "/";
     CreaCartella(cartella);
     return cartella;
 }
@@ -97,7 +98,7 @@ std::string TDC::PercorsoTabella(bool condivisa, const std::string& nome)
 {
     std::string cartella = support::SottocartellaCondivisa("Data");
     if (!condivisa)
-        cartella = rtl::SafeFilePath(cartella, DittaCorrente()) + "/";
+        cartella = rtl::ResolvePathCase(rtl::SafeFilePath(cartella, DittaCorrente())) + "/";
     return cartella + nome + "." + EstensioneTabelle;
 }
 

@@ -238,6 +238,17 @@ TEST(TabelleFile, CaricamentoTrovaIlFileInAltreMaiuscole)
     // A save replaces that file rather than adding a second spelling.
     dc.SalvaTabella(dc.TabellaTrasporto, "Data", "Trasporto", 1);
     EXPECT_EQ(FileSotto(t.Dati()), std::vector<std::string>{"trasporto.dat"});
+
+    // The same for a company folder and an archive folder.
+    t.AggiungiDitta("Alfa", {"Clienti"});
+    Riempi(dc.TabellaClienti, "A", 2);
+    dc.SalvaTabella(dc.TabellaClienti, "Data", "Clienti", 1);
+    std::filesystem::create_directory(t.Dati() + "Alfa/ft");
+    std::filesystem::rename(t.Dati() + "Alfa", t.Dati() + "ALFA");
+    EXPECT_TRUE(t.Passa("Alfa").empty());
+    EXPECT_EQ(dc.TabellaClienti.RecordCount(), 2);
+    EXPECT_EQ(dc.CartellaArchivio("FT"), t.Dati() + "ALFA/ft/");
+    EXPECT_FALSE(std::filesystem::exists(t.Dati() + "Alfa"));
 }
 
 TEST(TabelleFile, OrdinamentoDopoIlCaricamento)
