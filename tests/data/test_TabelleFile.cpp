@@ -112,12 +112,20 @@ TEST(TabelleFile, DueDitteSalvateCambiateERicaricateByte_per_byte)
 
     ASSERT_TRUE(t.Passa("Alfa").empty());
     SalvaTutte(t, "A");
+    // The structure samples of the in-document tables, with a few rows.
+    for (const DefinizioneTabella& d : StruttureTabelle())
+        if (d.conservazione == Conservazione::Campione) {
+            Riempi(*dc.Tabella(d.nome), "S", 2);
+            dc.Tabella(d.nome)->SaveToFileViaFormat(
+                dc.CartellaTabelle(true, "TableSamples") + d.file + "." + d.estensione, &dc.SaveFormat);
+            dc.Tabella(d.nome)->EmptyTable();
+        }
     ASSERT_TRUE(t.Passa("Alfa").empty()); // sorted as loaded, print formats completed
     std::map<std::string, std::string> alfa;
     for (const DefinizioneTabella& d : StruttureTabelle())
-        if (Archiviata(d)) {
+        if (Archiviata(d) || d.conservazione == Conservazione::Campione) {
             alfa[d.nome] = t.Bytes(*dc.Tabella(d.nome));
-            EXPECT_GE(dc.Tabella(d.nome)->RecordCount(), 3) << d.nome;
+            EXPECT_GE(dc.Tabella(d.nome)->RecordCount(), 2) << d.nome;
         }
     EXPECT_EQ(dc.TabellaFormati.RecordCount(), 3 + 5);
 
@@ -145,9 +153,9 @@ TEST(TabelleFile, DueDitteSalvateCambiateERicaricateByte_per_byte)
     dc.TabellaDitta.EmptyTable();
     dc.DCCreate();
     EXPECT_EQ(t.Bytes(dc.TabellaDitta), ditta);
-    // Every file lies inside the shared data folder, each under one spelling.
+    // Every file lies in the shared table folder or the samples' folder.
     for (const std::string& f : FileSotto(t.comune))
-        EXPECT_EQ(f.rfind("Data/", 0), 0u) << f;
+        EXPECT_TRUE(f.rfind("Data/", 0) == 0 || f.rfind("TableSamples/", 0) == 0) << f;
 }
 
 TEST(TabelleFile, FileDanneggiatoNonFermaLeAltreTabelle)
