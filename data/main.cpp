@@ -1,13 +1,30 @@
 // Entry of the invoicing program: wires the application object and the main
 // window. Start-up steps grow here as the data module and windows arrive.
+#include "Support/Arrotondamento.h"
+#include "platform/report/prepare/TrpRounding.h"
+#include "printing/ReportXlsExport.h"
+
 #include <QApplication>
 #include <QMainWindow>
+
+namespace {
+
+// The report engine prints amounts with the program's own money rounding and
+// offers the spreadsheet among its export filters.
+void PreparaMotoreReport()
+{
+    report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
+    printing::RegisterReportXlsExport();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName("Pennaverde3");
     app.setApplicationDisplayName("Pennaverde");
+    PreparaMotoreReport();
     QMainWindow window;
     window.setObjectName("FormAnteprimaFattura");
     window.setWindowTitle("Pennaverde");
