@@ -330,15 +330,15 @@ TEST(TnuvMemTableSearch, SortsFollowTheIndexComparisonAtEverySize)
                 t->FieldByName("Nome")->SetAsString(words[(i * 5) % 16]);
             t->Post();
         }
-        for (const char* spec : {"Nome", "Nome:D", "Nome:C", "Nome:CD;Codice", "Nome;Codice:D"}) {
-            t->SortOn(spec, 0);
+        for (const char* ordine : {"Nome", "Nome:D", "Nome:C", "Nome:CD;Codice", "Nome;Codice:D"}) {
+            t->SortOn(ordine, 0);
             TnuvIndex* index = t->SortIndex();
             ASSERT_NE(index, nullptr);
             auto& refs = index->References();
             ASSERT_EQ(int(refs.size()), n);
             for (int p = 1; p < n; ++p)
                 ASSERT_LT(index->CompareRecords(index->FieldList(), refs[p - 1], refs[p], true, false), 0)
-                    << spec << " rows " << n << " at " << p;
+                    << ordine << " rows " << n << " at " << p;
         }
     }
 }
