@@ -6,9 +6,9 @@
 #include "platform/report/ui/TrpPreview.h"
 #include "platform/report/ui/TrpPrint.h"
 #include "tests/platform/report/ReportTestSupport.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/TempDir.h"
 
-#include <QApplication>
 #include <QPrinter>
 #include <QScrollBar>
 
@@ -19,20 +19,12 @@ using namespace reporttest;
 
 namespace {
 
-void EnsureWidgetApp()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-}
-
 struct Preview : ::testing::Test {
     InvoiceData data{60};
     TrpReport report;
     TrpPreview preview;
 
-    static void SetUpTestSuite() { EnsureWidgetApp(); }
+    static void SetUpTestSuite() { testsupport::EnsureWidgetApp(); }
 
     Preview()
     {
