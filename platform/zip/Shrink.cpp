@@ -6,16 +6,15 @@
 // readers keep it, but never written.
 #include "platform/zip/Shrink.h"
 
+#include "platform/zip/ShrinkCodes.h"
+
 #include <array>
 #include <memory>
 
 namespace zip {
 namespace {
 
-constexpr unsigned kMaxBits = 13;
-constexpr unsigned kCodes = 1u << kMaxBits;
-constexpr unsigned kControl = 256;
-constexpr unsigned kFirstFree = 257;
+using namespace detail::shrink;
 
 class BitWriter {
 public:

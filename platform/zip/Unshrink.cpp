@@ -4,6 +4,7 @@
 #include "platform/zip/Unshrink.h"
 
 #include "platform/zip/BitReader.h"
+#include "platform/zip/ShrinkCodes.h"
 
 #include <algorithm>
 #include <array>
@@ -12,10 +13,7 @@
 namespace zip {
 namespace {
 
-constexpr unsigned kMaxBits = 13;
-constexpr unsigned kCodes = 1u << kMaxBits;
-constexpr unsigned kControl = 256;
-constexpr unsigned kFirstFree = 257;
+using namespace detail::shrink;
 
 struct Table {
     std::array<std::uint16_t, kCodes> prefix{};
