@@ -118,28 +118,11 @@ std::string EscapeHtml(const std::string& text)
 std::string EscapeRtf(const std::string& text)
 {
     std::string out;
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
-    for (size_t i = 0; i < n;) {
-        // Decode one UTF-8 character; bytes that are not UTF-8 pass as Windows-1252.
-        char32_t code = s[i];
-        size_t len = 1;
-        if (code >= 0x80) {
-            const int extra = code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : code >= 0xC0 ? 1 : 0;
-            if (extra) {
-                char32_t c = code & (0x3F >> extra);
-                bool ok = true;
-                for (int k = 1; k <= extra; ++k) {
-                    if (i + k >= n || (s[i + k] & 0xC0) != 0x80) { ok = false; break; }
-                    c = (c << 6) | (s[i + k] & 0x3F);
-                }
-                if (ok) { code = c; len = 1 + extra; }
-                else code = rtl::Cp1252ToUnicode(s[i]);
-            } else {
-                code = rtl::Cp1252ToUnicode(s[i]);
-            }
-        }
-        i += len;
+    for (size_t i = 0; i < text.size();) {
+        // One UTF-8 character; a byte that is not UTF-8 passes as Windows-1252.
+        const size_t start = i;
+        char32_t code;
+        if (!rtl::NextUtf8(text, i, code)) code = rtl::Cp1252ToUnicode(static_cast<unsigned char>(text[start]));
         if (code == '\\' || code == '{' || code == '}') { out += '\\'; out += static_cast<char>(code); }
         else if (code == '\n') out += "\\line ";
         else if (code == '\t') out += "\\tab ";
