@@ -1,10 +1,10 @@
 // Lookups over the layout model and the names its kinds carry in files.
 #include "platform/report/layout/TrpLayout.h"
 
+#include "platform/rtl/TextCompare.h"
+
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <strings.h>
 #include <utility>
 
 namespace report {
@@ -80,7 +80,7 @@ const TrpView* TrpLayout::FindObject(const std::string& name) const
     for (const auto& page : Pages)
         for (const auto& band : page.Bands)
             for (const auto& view : band.Views)
-                if (strcasecmp(view.Name.c_str(), name.c_str()) == 0) return &view;
+                if (rtl::SameText(view.Name, name)) return &view;
     return nullptr;
 }
 

@@ -2,8 +2,8 @@
 #include "platform/report/prepare/TrpDataSet.h"
 
 #include "platform/report/prepare/TrpTableCursor.h"
+#include "platform/rtl/TextCompare.h"
 
-#include <strings.h>
 
 namespace report {
 
@@ -29,7 +29,7 @@ void TrpDBDataSet::SetDataSet(db::TDataSet* table)
 TrpDBDataSet* TrpDataSetList::Find(const std::string& name) const
 {
     for (auto* ds : items_)
-        if (ds && strcasecmp(ds->Name().c_str(), name.c_str()) == 0) return ds;
+        if (ds && rtl::SameText(ds->Name(), name)) return ds;
     return nullptr;
 }
 

@@ -4,16 +4,16 @@
 #include "platform/report/prepare/TrpExpression.h"
 #include "platform/report/prepare/TrpValueText.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/TextCompare.h"
 
-#include <QDate>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
 
 #include <algorithm>
 #include <map>
-#include <strings.h>
 
 namespace report {
 
@@ -62,10 +62,9 @@ public:
     // TrpEvalContext
     TrpValue Variable(const std::string& name) override
     {
-        if (strcasecmp(name.c_str(), "PAGE#") == 0) return TrpValue::FromNumber(pageNo_);
-        if (strcasecmp(name.c_str(), "TOTALPAGES") == 0) return TrpValue::FromNumber(totalPages_);
-        if (strcasecmp(name.c_str(), "DATE") == 0)
-            return TrpValue::FromDate(static_cast<double>(QDate(1899, 12, 30).daysTo(QDate::currentDate())));
+        if (rtl::SameText(name, "PAGE#")) return TrpValue::FromNumber(pageNo_);
+        if (rtl::SameText(name, "TOTALPAGES")) return TrpValue::FromNumber(totalPages_);
+        if (rtl::SameText(name, "DATE")) return TrpValue::FromDate(rtl::Date());
         TrpValue value;
         if (in_.OnGetValue) in_.OnGetValue(name, value);
         return value;

@@ -6,10 +6,10 @@
 #include "platform/report/prepare/TrpValueText.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/TextCompare.h"
 
 #include <cctype>
 #include <cmath>
-#include <strings.h>
 
 namespace report {
 
@@ -111,7 +111,7 @@ std::vector<Token> Tokenize(const std::string& s)
 
 bool Keyword(const Token& t, const char* word)
 {
-    return t.kind == Token::Kind::Ident && strcasecmp(t.text.c_str(), word) == 0;
+    return t.kind == Token::Kind::Ident && rtl::SameText(t.text, word);
 }
 
 using NodePtr = std::unique_ptr<TrpExprNode>;
@@ -353,7 +353,7 @@ TrpValue BinaryOp(const TrpExprNode& n, TrpEvalContext& ctx)
 
 bool MentionsNode(const TrpExprNode& n, const std::string& builtin)
 {
-    if (n.type == TrpExprNode::Type::Variable && strcasecmp(n.name.c_str(), builtin.c_str()) == 0) return true;
+    if (n.type == TrpExprNode::Type::Variable && rtl::SameText(n.name, builtin)) return true;
     for (const auto& a : n.args)
         if (MentionsNode(*a, builtin)) return true;
     return false;
@@ -428,7 +428,7 @@ bool IsTrue(const TrpValue& v)
     case TrpValue::Kind::Boolean: return v.boolean;
     case TrpValue::Kind::Number:
     case TrpValue::Kind::Date: return v.number != 0;
-    case TrpValue::Kind::Text: return !v.text.empty() && strcasecmp(v.text.c_str(), "false") != 0 && v.text != "0";
+    case TrpValue::Kind::Text: return !v.text.empty() && !rtl::SameText(v.text, "false") && v.text != "0";
     case TrpValue::Kind::Empty: return false;
     }
     return false;
