@@ -74,6 +74,8 @@ public:
     void EndFile() { WriteEOF(); }
     // Writes the records made so far to FileName, replacing the file.
     void SaveFile() const;
+    // The records made so far, for a caller that writes them under a name of its own.
+    const std::string& Bytes() const { return buffer_; }
 
     // Writing after EndFile raises rtl::EInvalidOperation (BeginFile starts anew).
     // An integer outside 0-65535 is stored as a number cell, so no value is cut.

@@ -4,15 +4,10 @@
 #include "platform/report/export/TrpExportFilter.h"
 #include "platform/report/export/TrpTextGrid.h"
 #include "platform/rtl/AtomicSave.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/TempFiles.h"
 #include "printing/NativeXls.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace printing {
@@ -99,13 +94,6 @@ private:
     bool perObject_ = false; // each cell in its object's font
 };
 
-std::string ReadWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw rtl::EFOpenError("Impossibile aprire il file \"" + path + "\"");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class XlsFilter : public report::TrpExportFilter {
 public:
     void Export(const TrpExportJob& job, const std::string& path) override
@@ -134,15 +122,8 @@ public:
                 }
             }
         xls.EndFile();
-
-        const std::string temp = rtl::CreateTempFile("xlstemp", ".XLS");
-        struct Remove {
-            std::string path;
-            ~Remove() { std::remove(path.c_str()); }
-        } removeTemp{temp};
-        xls.SetFileName(temp);
-        xls.SaveFile();
-        rtl::AtomicSave(path, ReadWholeFile(temp));
+        // Written here rather than by SaveFile, which would force ".XLS" on the chosen name.
+        rtl::AtomicSave(path, xls.Bytes());
     }
 
 private:
