@@ -2,16 +2,11 @@
 // program's string lists hold them; lookups compare names without case.
 #include "Support/SimpleDictionary.h"
 
-#include <strings.h>
+#include "platform/rtl/TextCompare.h"
 
 namespace support {
 
 namespace {
-bool StessoNome(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
 // The part of a line before its first "=", and whether it has one.
 bool ParteNome(const std::string& riga, std::string& nome, std::string& valore)
 {
@@ -41,7 +36,7 @@ std::string TSimpleDictionary::LeggiValore(const std::string& nome) const
 {
     std::string n, v;
     for (const Riga& r : righe_)
-        if (ParteNome(r.testo, n, v) && StessoNome(n, nome))
+        if (ParteNome(r.testo, n, v) && rtl::SameText(n, nome))
             return v;
     return {};
 }
@@ -51,7 +46,7 @@ bool TSimpleDictionary::AggiungiOggetto(const std::string& nome,
 {
     bool nuovo = true;
     for (const Riga& r : righe_)
-        if (StessoNome(r.testo, nome))
+        if (rtl::SameText(r.testo, nome))
             nuovo = false;
     righe_.push_back({nome, std::move(oggetto)});
     return nuovo;
@@ -60,7 +55,7 @@ bool TSimpleDictionary::AggiungiOggetto(const std::string& nome,
 rtl::TObject* TSimpleDictionary::LeggiOggetto(const std::string& nome) const
 {
     for (const Riga& r : righe_)
-        if (StessoNome(r.testo, nome))
+        if (rtl::SameText(r.testo, nome))
             return r.oggetto.get();
     return nullptr;
 }

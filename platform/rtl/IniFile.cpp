@@ -8,11 +8,11 @@
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/TextCompare.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,11 +28,6 @@ std::string Trim(std::string_view s)
         return {};
     const auto ultimo = s.find_last_not_of(" \t\r\n\v\f");
     return std::string(s.substr(primo, ultimo - primo + 1));
-}
-
-bool StessoNome(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
 // "[name]" -> name; false for other lines.
@@ -208,7 +203,7 @@ const TIniFile::Sezione* TIniFile::TrovaSezione(const std::vector<Sezione>& sezi
 {
     const std::string cercato = Trim(nome);
     for (const Sezione& s : sezioni)
-        if (StessoNome(s.nome, cercato))
+        if (SameText(s.nome, cercato))
             return &s;
     return nullptr;
 }
@@ -218,7 +213,7 @@ std::size_t TIniFile::TrovaChiave(const Sezione& sezione, const std::string& ide
     const std::string cercata = Trim(ident);
     std::string chiave, valore;
     for (std::size_t i = sezione.intestazione + 1; i < sezione.fine; ++i)
-        if (Voce(lines_[i], chiave, valore) && StessoNome(chiave, cercata))
+        if (Voce(lines_[i], chiave, valore) && SameText(chiave, cercata))
             return i;
     return std::string::npos;
 }
@@ -358,7 +353,7 @@ TIniFile::ReadSectionValues(const std::string& section) const
             continue;
         bool doppia = false;
         for (const auto& gia : out)
-            doppia = doppia || StessoNome(gia.first, chiave);
+            doppia = doppia || SameText(gia.first, chiave);
         if (!doppia)
             out.emplace_back(chiave, valore);
     }
@@ -376,7 +371,7 @@ std::vector<std::string> TIniFile::ReadSection(const std::string& section) const
 bool TIniFile::SectionExists(const std::string& section) const
 {
     for (const std::string& s : ReadSections())
-        if (StessoNome(s, Trim(section)))
+        if (SameText(s, Trim(section)))
             return true;
     return false;
 }
@@ -384,7 +379,7 @@ bool TIniFile::SectionExists(const std::string& section) const
 bool TIniFile::ValueExists(const std::string& section, const std::string& ident) const
 {
     for (const std::string& k : ReadSection(section))
-        if (StessoNome(k, Trim(ident)))
+        if (SameText(k, Trim(ident)))
             return true;
     return false;
 }
