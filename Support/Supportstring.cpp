@@ -6,6 +6,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/TextCompare.h"
 
 #include <algorithm>
 #include <vector>
@@ -46,15 +47,6 @@ std::size_t ByteOffset(std::string_view s, int index)
     for (int i = 0; i < index && pos < s.size(); ++i)
         rtl::NextUtf8(s, pos, c);
     return pos;
-}
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.remove_suffix(1);
-    return s;
 }
 
 std::string Repeat(std::string_view fill, int times)
@@ -245,7 +237,7 @@ rtl::TStringList DividiTestoTrim(std::string_view testo, std::string_view caratt
     }
     if (start < testo.size()) {
         const std::string_view resto = testo.substr(start);
-        parti.Add(trimUltimo ? Trim(resto) : resto);
+        parti.Add(trimUltimo ? rtl::Trim(resto) : resto);
     }
     return parti;
 }
@@ -286,7 +278,7 @@ void ImpostaValoreLista(rtl::TStringList& lista, std::string_view nome, std::str
 
 std::string AggiungiBarraFinale(std::string_view percorso)
 {
-    return rtl::IncludeTrailingPathDelimiter(Trim(percorso));
+    return rtl::IncludeTrailingPathDelimiter(rtl::Trim(percorso));
 }
 
 std::string RiempiSinistra(std::string_view testo, int larghezza, std::string_view riempimento)

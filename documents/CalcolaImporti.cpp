@@ -22,13 +22,6 @@ data::TDC& Modulo()
     return *data::DC;
 }
 
-std::string SenzaSpazi(const std::string& s)
-{
-    const auto inizio = std::find_if(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) > ' '; });
-    const auto fine = std::find_if(s.rbegin(), s.rend(), [](char c) { return static_cast<unsigned char>(c) > ' '; });
-    return inizio < fine.base() ? std::string(inizio, fine.base()) : std::string();
-}
-
 // The fields of one document line, looked up once for the whole walk.
 struct CampiRiga {
     explicit CampiRiga(const db::TDataSet& righe)
@@ -110,8 +103,8 @@ bool TCalcolaImporti::CalcolaTotali(TAggregazioneImporti& totali, rtl::TStringLi
 
         const long double B =
             ivaSuContributi && !noContributi ? ArrotondaTotaleRiga((N + N * A * 0.01L) * Q) : importoRiga;
-        const std::string C = SenzaSpazi(f.CodiceIva->AsString());
-        const std::string D = SenzaSpazi(f.DicituraIva->AsString());
+        const std::string C(rtl::Trim(f.CodiceIva->AsString()));
+        const std::string D(rtl::Trim(f.DicituraIva->AsString()));
         if (!C.empty() || !D.empty() || B != 0)
             AggiungiImponibileIva(totali.RiepilogoIva, C, D, static_cast<double>(R), static_cast<double>(B));
     }

@@ -21,7 +21,8 @@ namespace rtl {
 
 namespace {
 
-std::string Trim(std::string_view s)
+// Without the blanks and line ends around; other control characters are kept.
+std::string SenzaSpazi(std::string_view s)
 {
     const auto primo = s.find_first_not_of(" \t\r\n\v\f");
     if (primo == std::string_view::npos)
@@ -33,13 +34,13 @@ std::string Trim(std::string_view s)
 // "[name]" -> name; false for other lines.
 bool Intestazione(const std::string& riga, std::string& nome)
 {
-    const std::string t = Trim(riga);
+    const std::string t = SenzaSpazi(riga);
     if (t.size() < 2 || t.front() != '[')
         return false;
     const auto chiusa = t.find(']');
     if (chiusa == std::string::npos)
         return false;
-    nome = Trim(std::string_view(t).substr(1, chiusa - 1));
+    nome = SenzaSpazi(std::string_view(t).substr(1, chiusa - 1));
     return true;
 }
 
@@ -49,10 +50,10 @@ bool Voce(const std::string& riga, std::string& chiave, std::string& valore)
     const auto uguale = riga.find('=');
     if (uguale == std::string::npos)
         return false;
-    chiave = Trim(std::string_view(riga).substr(0, uguale));
+    chiave = SenzaSpazi(std::string_view(riga).substr(0, uguale));
     if (chiave.empty() || chiave.front() == ';')
         return false;
-    valore = Trim(std::string_view(riga).substr(uguale + 1));
+    valore = SenzaSpazi(std::string_view(riga).substr(uguale + 1));
     return true;
 }
 
@@ -91,7 +92,7 @@ private:
 
 void ControllaNome(const std::string& nome, bool sezione)
 {
-    const std::string t = Trim(nome);
+    const std::string t = SenzaSpazi(nome);
     const bool vietato = t.empty() || t.find_first_of("\r\n") != std::string::npos ||
                          (sezione ? t.find(']') != std::string::npos
                                   : (t.find('=') != std::string::npos || t.front() == '[' ||
@@ -201,7 +202,7 @@ std::vector<TIniFile::Sezione> TIniFile::Sezioni() const
 const TIniFile::Sezione* TIniFile::TrovaSezione(const std::vector<Sezione>& sezioni,
                                                 const std::string& nome) const
 {
-    const std::string cercato = Trim(nome);
+    const std::string cercato = SenzaSpazi(nome);
     for (const Sezione& s : sezioni)
         if (SameText(s.nome, cercato))
             return &s;
@@ -210,7 +211,7 @@ const TIniFile::Sezione* TIniFile::TrovaSezione(const std::vector<Sezione>& sezi
 
 std::size_t TIniFile::TrovaChiave(const Sezione& sezione, const std::string& ident) const
 {
-    const std::string cercata = Trim(ident);
+    const std::string cercata = SenzaSpazi(ident);
     std::string chiave, valore;
     for (std::size_t i = sezione.intestazione + 1; i < sezione.fine; ++i)
         if (Voce(lines_[i], chiave, valore) && SameText(chiave, cercata))
@@ -250,11 +251,11 @@ bool TIniFile::Imposta(const std::string& section, const std::string& ident, con
 {
     const auto sezioni = Sezioni();
     const Sezione* s = TrovaSezione(sezioni, section);
-    const std::string nuovaRiga = Trim(ident) + "=" + Trim(value);
+    const std::string nuovaRiga = SenzaSpazi(ident) + "=" + SenzaSpazi(value);
     if (!s) {
-        if (!lines_.empty() && !Trim(lines_.back()).empty())
+        if (!lines_.empty() && !SenzaSpazi(lines_.back()).empty())
             lines_.emplace_back();
-        lines_.push_back("[" + Trim(section) + "]");
+        lines_.push_back("[" + SenzaSpazi(section) + "]");
         lines_.push_back(nuovaRiga);
         return true;
     }
@@ -262,15 +263,15 @@ bool TIniFile::Imposta(const std::string& section, const std::string& ident, con
     if (riga != std::string::npos) {
         std::string chiave, vecchio;
         Voce(lines_[riga], chiave, vecchio);
-        if (vecchio == Trim(value))
+        if (vecchio == SenzaSpazi(value))
             return false;
-        lines_[riga] = chiave + "=" + Trim(value); // the stored spelling of the key stays
+        lines_[riga] = chiave + "=" + SenzaSpazi(value); // the stored spelling of the key stays
         return true;
     }
     // after the section's last non-blank line, so blank separators stay in place
     std::size_t dopo = s->intestazione + 1;
     for (std::size_t i = s->intestazione + 1; i < s->fine; ++i)
-        if (!Trim(lines_[i]).empty())
+        if (!SenzaSpazi(lines_[i]).empty())
             dopo = i + 1;
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(dopo), nuovaRiga);
     return true;
@@ -371,7 +372,7 @@ std::vector<std::string> TIniFile::ReadSection(const std::string& section) const
 bool TIniFile::SectionExists(const std::string& section) const
 {
     for (const std::string& s : ReadSections())
-        if (SameText(s, Trim(section)))
+        if (SameText(s, SenzaSpazi(section)))
             return true;
     return false;
 }
@@ -379,7 +380,7 @@ bool TIniFile::SectionExists(const std::string& section) const
 bool TIniFile::ValueExists(const std::string& section, const std::string& ident) const
 {
     for (const std::string& k : ReadSection(section))
-        if (SameText(k, Trim(ident)))
+        if (SameText(k, SenzaSpazi(ident)))
             return true;
     return false;
 }

@@ -1,4 +1,5 @@
-// ASCII case-free comparison and the ICU Italian collator.
+// ASCII case-free comparison, case change and trimming, and the ICU Italian
+// collator.
 #include "platform/rtl/TextCompare.h"
 
 #include "platform/rtl/Cp1252.h"
@@ -85,6 +86,15 @@ std::string LowerCase(std::string_view text)
             c = static_cast<char>(c + 32);
     }
     return out;
+}
+
+std::string_view Trim(std::string_view text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.remove_suffix(1);
+    return text;
 }
 
 TextCollator::TextCollator(bool caseSensitive) : caseSensitive_(caseSensitive)

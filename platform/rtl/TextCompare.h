@@ -1,5 +1,6 @@
-// Text comparison. CompareText/SameText ignore the case of the ASCII letters
-// only and compare bytes otherwise, as the class library's functions do.
+// Text comparison and the ASCII text helpers. CompareText/SameText ignore the
+// case of the ASCII letters only and compare bytes otherwise, as the class
+// library's functions do.
 // TextCollator orders texts for Italian (ICU): tertiary strength when case
 // matters, secondary when it does not, so the case-free order is a coarsening
 // of the other. A collator is expensive to make: keep one per owner (one per
@@ -21,6 +22,9 @@ bool SameText(std::string_view a, std::string_view b);
 // The texts with the ASCII letters changed, other bytes as they are.
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
+// The text without the blanks and control characters (bytes up to ' ') at
+// either end, as the class library's Trim.
+std::string_view Trim(std::string_view text);
 
 class TextCollator {
 public:
