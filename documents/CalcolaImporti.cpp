@@ -58,6 +58,17 @@ void CopiaTesto(const db::TDataSet& da, db::TDataSet& a, const char* campo)
     a.FieldByName(campo)->SetAsString(da.FieldByName(campo)->AsString());
 }
 
+// The six totals, stored alike in the document's header and in the document list.
+void ScriviTotali(db::TDataSet& tabella, const TAggregazioneImporti& totali)
+{
+    tabella.FieldByName("ImportoTotale")->SetAsFloat(totali.ImportoTotale);
+    tabella.FieldByName("ScontoTotale")->SetAsFloat(totali.ScontoTotale);
+    tabella.FieldByName("AliquotaTotale")->SetAsFloat(totali.AliquotaTotale);
+    tabella.FieldByName("IVATotale")->SetAsFloat(totali.IvaTotale);
+    tabella.FieldByName("RitenutaTotale")->SetAsFloat(totali.RitenutaTotale);
+    tabella.FieldByName("RitenutaEnasarcoTotale")->SetAsFloat(totali.RitenutaEnasarcoTotale);
+}
+
 } // namespace
 
 bool TCalcolaImporti::CalcolaTotali(TAggregazioneImporti& totali, rtl::TStringList& valori)
@@ -187,12 +198,7 @@ void TCalcolaImporti::ScriviTotaliDocumento(const TAggregazioneImporti& totali)
 {
     db::TDataSet& testata = Modulo().TabellaClienteInFattura;
     testata.Edit();
-    testata.FieldByName("ImportoTotale")->SetAsFloat(totali.ImportoTotale);
-    testata.FieldByName("ScontoTotale")->SetAsFloat(totali.ScontoTotale);
-    testata.FieldByName("AliquotaTotale")->SetAsFloat(totali.AliquotaTotale);
-    testata.FieldByName("IVATotale")->SetAsFloat(totali.IvaTotale);
-    testata.FieldByName("RitenutaTotale")->SetAsFloat(totali.RitenutaTotale);
-    testata.FieldByName("RitenutaEnasarcoTotale")->SetAsFloat(totali.RitenutaEnasarcoTotale);
+    ScriviTotali(testata, totali);
     testata.Post();
 }
 
@@ -213,12 +219,7 @@ int TCalcolaImporti::AggiornaElencoDocumenti(const TAggregazioneImporti& totali,
     CopiaTesto(testata, elenco, "Data");
     CopiaTesto(testata, elenco, "Denominazione");
     CopiaTesto(testata, elenco, "Ritenuta");
-    elenco.FieldByName("ImportoTotale")->SetAsFloat(totali.ImportoTotale);
-    elenco.FieldByName("ScontoTotale")->SetAsFloat(totali.ScontoTotale);
-    elenco.FieldByName("AliquotaTotale")->SetAsFloat(totali.AliquotaTotale);
-    elenco.FieldByName("IVATotale")->SetAsFloat(totali.IvaTotale);
-    elenco.FieldByName("RitenutaTotale")->SetAsFloat(totali.RitenutaTotale);
-    elenco.FieldByName("RitenutaEnasarcoTotale")->SetAsFloat(totali.RitenutaEnasarcoTotale);
+    ScriviTotali(elenco, totali);
     CopiaTesto(testata, elenco, "Tipologia");
     // An empty date stays empty: a row without a due date is not due in 1899.
     CopiaData(testata, elenco, "DataScadenza", "DataScadenza");
