@@ -58,8 +58,59 @@ void TnuvIndex::SetEnabled(bool on)
         Rebuild();
 }
 
+void TnuvIndex::SetUpToDate(bool on)
+{
+    // Rows taken while the index was in order still go in their places.
+    if (!on)
+        MergePending();
+    upToDate_ = on;
+}
+
+bool TnuvIndex::CanDeferInserts()
+{
+    return type_ == TnuvIndexType::mtitSorted && !rowOrder_ && upToDate_ && enabled_ &&
+           table_->CurrentIndex() != this && !(options_ & mtcoUnique) && !table_->OnCompareFields &&
+           !table_->RecalcOnIndex();
+}
+
+void TnuvIndex::MergePending()
+{
+    if (pending_.empty())
+        return;
+    std::vector<TnuvRecord*> added;
+    added.swap(pending_);
+    const int kept = int(refs_.size());
+    refs_.insert(refs_.end(), added.begin(), added.end());
+    // The new rows came in ascending unique identifiers, so sorting them by key
+    // and identifier keeps rows of equal key in the order they were taken.
+    SortRange(kept, int(refs_.size()) - 1);
+    if (kept == 0)
+        return;
+    // Each new row goes after every row of equal key, as one insert would put it.
+    std::vector<TnuvRecord*> merged;
+    merged.reserve(refs_.size());
+    int from = 0;
+    for (std::size_t j = std::size_t(kept); j < refs_.size(); ++j) {
+        TnuvRecord* row = refs_[j];
+        int first = from, last = kept;
+        while (first < last) {
+            int middle = (first + last) / 2;
+            if (CompareRecords(fieldList_, row, refs_[std::size_t(middle)], false, false) < 0)
+                last = middle;
+            else
+                first = middle + 1;
+        }
+        merged.insert(merged.end(), refs_.begin() + from, refs_.begin() + first);
+        merged.push_back(row);
+        from = first;
+    }
+    merged.insert(merged.end(), refs_.begin() + from, refs_.begin() + kept);
+    refs_.swap(merged);
+}
+
 void TnuvIndex::Clear()
 {
+    pending_.clear();
     refs_.clear();
     upToDate_ = false;
 }
@@ -153,6 +204,13 @@ bool TnuvIndex::SortByTextKeys(int first, int last)
 
 void TnuvIndex::FastQuickSort(int first, int last)
 {
+    MergePending();
+    SortRange(first, last);
+    upToDate_ = true;
+}
+
+void TnuvIndex::SortRange(int first, int last)
+{
     if (last > first && !SortByTextKeys(first, last)) {
         // Any sort with this total order (key, then row identifier) gives the one
         // order of the rows; the library sort does it in O(n log n).
@@ -160,7 +218,6 @@ void TnuvIndex::FastQuickSort(int first, int last)
             return CompareRecords(fieldList_, a, b, true, false) < 0;
         });
     }
-    upToDate_ = true;
 }
 
 void TnuvIndex::ReSort()
@@ -168,6 +225,9 @@ void TnuvIndex::ReSort()
     if (type_ != TnuvIndexType::mtitSorted)
         return;
     BusyScope busy(table_, TnuvState::mtstSort, TnuvProgressCode::mtpcSort);
+    // Every row is sorted again: rows waiting for their place need no merge.
+    refs_.insert(refs_.end(), pending_.begin(), pending_.end());
+    pending_.clear();
     if (table_->RecalcOnIndex())
         for (TnuvRecord* r : refs_)
             table_->CalculateRowFields(r);
@@ -272,6 +332,7 @@ int TnuvIndex::Search(TnuvFieldList* list, TnuvRecord* key, bool nearest, bool r
 {
     position = -1;
     found = false;
+    MergePending();
     TnuvFieldList& fl = (list && list->GetCount() > 0) ? *list : fieldList_;
     BusyScope busy(table_, TnuvState::mtstSearch, TnuvProgressCode::mtpcSearch);
     if (refs_.empty())
@@ -284,6 +345,7 @@ int TnuvIndex::Search(TnuvFieldList* list, TnuvRecord* key, bool nearest, bool r
 void TnuvIndex::SearchRecord(TnuvRecord* record, int& position, bool respectFilter)
 {
     TnuvCommon::Guard g(table_->Common());
+    MergePending();
     position = -1;
     if (refs_.empty())
         return;
@@ -315,6 +377,7 @@ void TnuvIndex::SearchRecord(TnuvRecord* record, int& position, bool respectFilt
 void TnuvIndex::SearchRecordID(int recordID, int& position)
 {
     TnuvCommon::Guard g(table_->Common());
+    MergePending();
     position = -1;
     if (rowOrder_ && upToDate_) {
         // The row order keeps ascending identifiers unless rows were moved or
@@ -340,14 +403,16 @@ void TnuvIndex::SearchRecordID(int recordID, int& position)
         }
 }
 
-int TnuvIndex::FindRecordNumber(const TnuvRecord* record) const
+int TnuvIndex::FindRecordNumber(const TnuvRecord* record)
 {
+    MergePending();
     auto it = std::find(refs_.begin(), refs_.end(), record);
     return it == refs_.end() ? -1 : int(it - refs_.begin());
 }
 
 int TnuvIndex::InsertionPoint(TnuvRecord* key)
 {
+    MergePending();
     int first = 0, last = Count();
     while (first < last) {
         int middle = (first + last) / 2;

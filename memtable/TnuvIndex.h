@@ -22,10 +22,18 @@ public:
     TnuvFieldList& FieldList() { return fieldList_; }
     TnuvMemTableCompareOptions Options() const { return options_; }
     TnuvIndexType IndexType() const { return type_; }
-    std::vector<TnuvRecord*>& References() { return refs_; }
-    int Count() const { return int(refs_.size()); }
+    std::vector<TnuvRecord*>& References()
+    {
+        MergePending();
+        return refs_;
+    }
+    int Count()
+    {
+        MergePending();
+        return int(refs_.size());
+    }
     bool UpToDate() const { return upToDate_; }
-    void SetUpToDate(bool on) { upToDate_ = on; }
+    void SetUpToDate(bool on);
     bool IsRowOrder() const { return rowOrder_; }
     void SetRowOrder(bool on) { rowOrder_ = on; }
     bool Internal() const { return internal_; }
@@ -49,12 +57,20 @@ public:
     int Search(TnuvFieldList* list, TnuvRecord* key, bool nearest, bool respectFilter, int& position, bool& found);
     void SearchRecord(TnuvRecord* record, int& position, bool respectFilter);
     void SearchRecordID(int recordID, int& position);
-    int FindRecordNumber(const TnuvRecord* record) const;
+    int FindRecordNumber(const TnuvRecord* record);
     // Where a row with the key of the given record is inserted: after every row
     // that compares equal to it (and before the first that sorts after it).
     int InsertionPoint(TnuvRecord* key);
+    // Takes a new row that belongs after every row of equal key; it is put in
+    // its place, with the others taken this way, before the index is next read.
+    // Only for a sorted index that is not the cursor's and that compares with
+    // the table's own rules (see CanDeferInserts).
+    void DeferInsert(TnuvRecord* row) { pending_.push_back(row); }
+    bool CanDeferInserts();
 
 private:
+    void MergePending();
+    void SortRange(int first, int last);
     bool SortByTextKeys(int first, int last);
     int BinarySearch(TnuvFieldList& list, int first, int last, TnuvRecord* key, bool nearest,
                      bool respectFilter, int& position, bool& found);
@@ -68,6 +84,7 @@ private:
     TnuvMemTableCompareOptions options_;
     TnuvIndexType type_;
     std::vector<TnuvRecord*> refs_;
+    std::vector<TnuvRecord*> pending_; // inserted rows not yet in refs_, in insertion order
     bool upToDate_ = false;
     bool rowOrder_ = false;
     bool internal_ = false;

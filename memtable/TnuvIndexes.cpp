@@ -204,11 +204,18 @@ void TnuvIndexes::ReflectToIndexes(TnuvIndexUpdateHow how, TnuvRecord* record, T
             }
             continue;
         }
+        if (how == TnuvIndexUpdateHow::mtiuhInsert) {
+            if (!i->Filter(other))
+                continue;
+            // An index the cursor does not walk takes new rows in batches.
+            if (i->CanDeferInserts()) {
+                i->DeferInsert(other);
+                continue;
+            }
+        }
         auto& refs = i->References();
         switch (how) {
         case TnuvIndexUpdateHow::mtiuhInsert: {
-            if (!i->Filter(other))
-                break;
             int place;
             if (i->IsRowOrder()) {
                 if (current && position >= 0)

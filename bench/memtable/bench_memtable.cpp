@@ -3,14 +3,23 @@
 // name, a sort on Denominazione and a full scan. Names are in shuffled order so
 // that the index and the sort have work to do. The ratio of each pair is the
 // memory table's time over SQLite's.
+//
+// Text order: the memory table compares names with the Italian ICU collator
+// (tertiary strength), SQLite with its BINARY collation (byte order), which is
+// cheaper; each benchmark's label says which one it used. Both appends end with
+// the name index in order. The append benchmarks also report the heap the
+// store takes per row ("store_B/row") beside the row's layout size
+// ("layout_B/row", memory table only) and the text the row holds ("text_B/row").
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -32,6 +41,11 @@ constexpr FieldSpec Structure[] = {
     {"Telefono", 24},       {"TelefonoAlternativo", 24}, {"Fax", 24}, {"IndirizzoMail", 64},
     {"BancaAppoggio", 128}, {"ModalitaPagamento", 128}, {"Destinazione", 1024}, {"CodiceIva", 16},
 };
+
+constexpr const char* Citta = "Bologna";
+constexpr const char* Provincia = "BO";
+constexpr const char* MemTableOrder = "ICU it_IT tertiary";
+constexpr const char* SqliteOrder = "SQLite BINARY";
 
 const std::vector<std::string>& Names()
 {
@@ -69,10 +83,26 @@ void FillClienti(memtable::TnuvMemTable& t)
     for (const std::string& n : Names()) {
         t.Append();
         name->SetAsString(n);
-        city->SetAsString("Bologna");
-        province->SetAsString("BO");
+        city->SetAsString(Citta);
+        province->SetAsString(Provincia);
         t.Post();
     }
+    // The index on the name is in order before the append counts as done.
+    benchmark::DoNotOptimize(t.GetIndexByName("PerDenominazione")->Count());
+}
+
+double TextBytesPerRow()
+{
+    double total = 0;
+    for (const std::string& n : Names())
+        total += double(n.size() + std::strlen(Citta) + std::strlen(Provincia));
+    return total / Rows;
+}
+
+std::size_t HeapInUse()
+{
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
 }
 
 memtable::TnuvMemTable& FilledClienti()
@@ -88,11 +118,19 @@ memtable::TnuvMemTable& FilledClienti()
 
 void BM_MemTable_Append(benchmark::State& state)
 {
+    double storeBytes = 0, layoutBytes = 0;
     for (auto _ : state) {
+        const std::size_t before = HeapInUse();
         auto t = NewClienti();
         FillClienti(*t);
         benchmark::DoNotOptimize(t->RecordCount());
+        storeBytes = double(HeapInUse() - before) / Rows;
+        layoutBytes = t->Common().RecordSize();
     }
+    state.counters["store_B/row"] = storeBytes;
+    state.counters["layout_B/row"] = layoutBytes;
+    state.counters["text_B/row"] = TextBytesPerRow();
+    state.SetLabel(MemTableOrder);
 }
 
 void BM_MemTable_Locate(benchmark::State& state)
@@ -105,6 +143,7 @@ void BM_MemTable_Locate(benchmark::State& state)
         if (found != Rows)
             state.SkipWithError("a name was not found");
     }
+    state.SetLabel(MemTableOrder);
 }
 
 void BM_MemTable_SortOn(benchmark::State& state)
@@ -114,6 +153,7 @@ void BM_MemTable_SortOn(benchmark::State& state)
         t.SortOn("", 0);
         t.SortOn("Denominazione", 0);
     }
+    state.SetLabel(MemTableOrder);
 }
 
 void BM_MemTable_Scan(benchmark::State& state)
@@ -161,8 +201,8 @@ struct Sqlite {
         sqlite3_stmt* s = Prepare("INSERT INTO Clienti (Denominazione, Citta, Provincia) VALUES (?, ?, ?)");
         for (const std::string& n : Names()) {
             sqlite3_bind_text(s, 1, n.c_str(), int(n.size()), SQLITE_STATIC);
-            sqlite3_bind_text(s, 2, "Bologna", -1, SQLITE_STATIC);
-            sqlite3_bind_text(s, 3, "BO", -1, SQLITE_STATIC);
+            sqlite3_bind_text(s, 2, Citta, -1, SQLITE_STATIC);
+            sqlite3_bind_text(s, 3, Provincia, -1, SQLITE_STATIC);
             Check(sqlite3_step(s), db);
             sqlite3_reset(s);
         }
@@ -183,10 +223,16 @@ Sqlite& FilledSqlite()
 
 void BM_Sqlite_Append(benchmark::State& state)
 {
+    double storeBytes = 0;
     for (auto _ : state) {
+        const sqlite3_int64 before = sqlite3_memory_used();
         Sqlite s;
         s.Fill();
+        storeBytes = double(sqlite3_memory_used() - before) / Rows;
     }
+    state.counters["store_B/row"] = storeBytes;
+    state.counters["text_B/row"] = TextBytesPerRow();
+    state.SetLabel(SqliteOrder);
 }
 
 void BM_Sqlite_Locate(benchmark::State& state)
@@ -204,6 +250,7 @@ void BM_Sqlite_Locate(benchmark::State& state)
             state.SkipWithError("a name was not found");
     }
     sqlite3_finalize(q);
+    state.SetLabel(SqliteOrder);
 }
 
 // A sort is a full ordered read; the unary plus keeps SQLite from reading the
@@ -220,6 +267,7 @@ void BM_Sqlite_SortOn(benchmark::State& state)
         benchmark::DoNotOptimize(n);
     }
     sqlite3_finalize(q);
+    state.SetLabel(SqliteOrder);
 }
 
 void BM_Sqlite_Scan(benchmark::State& state)
