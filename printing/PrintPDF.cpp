@@ -218,13 +218,12 @@ void TPrintPDF::Piazza(int x, int y, const QImage& bitmap, bool jpeg, bool forza
     Riga(oggetto, "/Width " + N(bitmap.width()));
     Riga(oggetto, "/Height " + N(bitmap.height()));
     std::string dati;
+    std::string spazioColore;
+    std::string filtro;
     if (jpeg) {
         dati = CodificaJpeg(bitmap);
-        Riga(oggetto, "/ColorSpace /DeviceRGB");
-        Riga(oggetto, "/BitsPerComponent 8");
-        Riga(oggetto, "/Length " + N(static_cast<long long>(dati.size())));
-        Riga(oggetto, "/Name /Im" + N(numero));
-        Riga(oggetto, "/Filter [/DCTDecode]");
+        spazioColore = "/DeviceRGB";
+        filtro = "/DCTDecode";
     } else {
         const QImage indicizzata = bitmap.format() == QImage::Format_Indexed8
                                        ? bitmap
@@ -242,14 +241,17 @@ void TPrintPDF::Piazza(int x, int y, const QImage& bitmap, bool jpeg, bool forza
             std::snprintf(gruppo, sizeof gruppo, "%02X%02X%02X ", qRed(c), qGreen(c), qBlue(c));
             testo += gruppo;
         }
-        const bool comprimi = compress_;
-        if (comprimi) dati = Deflate(dati);
-        Riga(oggetto, "/ColorSpace [/Indexed /DeviceRGB 255 <" + testo + ">]");
-        Riga(oggetto, "/BitsPerComponent 8");
-        Riga(oggetto, "/Length " + N(static_cast<long long>(dati.size())));
-        Riga(oggetto, "/Name /Im" + N(numero));
-        if (comprimi) Riga(oggetto, "/Filter [/FlateDecode]");
+        if (compress_) {
+            dati = Deflate(dati);
+            filtro = "/FlateDecode";
+        }
+        spazioColore = "[/Indexed /DeviceRGB 255 <" + testo + ">]";
     }
+    Riga(oggetto, "/ColorSpace " + spazioColore);
+    Riga(oggetto, "/BitsPerComponent 8");
+    Riga(oggetto, "/Length " + N(static_cast<long long>(dati.size())));
+    Riga(oggetto, "/Name /Im" + N(numero));
+    if (!filtro.empty()) Riga(oggetto, "/Filter [" + filtro + "]");
     Riga(oggetto, ">>");
     Riga(oggetto, "stream");
     oggetto += dati;
