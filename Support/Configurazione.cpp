@@ -18,7 +18,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -111,8 +110,7 @@ TConfigurazione::TConfigurazione(const std::string& cartella, const std::string&
     cartellaEffettiva_ = cartella.empty() ? CartellaDatiUtente("Config")
                                           : rtl::IncludeTrailingPathDelimiter(cartella);
     fileIni_ = cartellaEffettiva_ + rtl::TranslateWindowsPath(nome) + ".ini";
-    std::error_code ec;
-    std::filesystem::create_directories(rtl::ExtractFilePath(fileIni_), ec);
+    CreaCartella(rtl::ExtractFilePath(fileIni_));
     ini_ = std::make_unique<rtl::TIniFile>(fileIni_);
 
     const std::string programma = rtl::IncludeTrailingPathDelimiter(cartellaProgramma);
@@ -120,7 +118,7 @@ TConfigurazione::TConfigurazione(const std::string& cartella, const std::string&
     fileSupporto_ = programma + fileSupporto_;
 
     const std::string cartellaModello = programma + "Config/";
-    std::filesystem::create_directories(cartellaModello, ec);
+    CreaCartella(cartellaModello);
     const std::string modello = rtl::ResolvePathCase(cartellaModello + "Settings.tpl");
     if (rtl::FileExists(modello))
         modello_ = std::make_unique<rtl::TIniFile>(modello);

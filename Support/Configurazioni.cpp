@@ -8,7 +8,6 @@
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/TextCompare.h"
 
-#include <filesystem>
 #include <memory>
 
 namespace support {
@@ -23,13 +22,6 @@ std::string cartellaCondivisa;
 const char* const kSezioneAvvio = "Avvio";
 const char* const kUserDirPredefinita = "<UserAppData>";
 
-std::string Crea(const std::string& cartella)
-{
-    std::error_code ec;
-    std::filesystem::create_directories(cartella, ec); // failures show at the first file operation
-    return cartella;
-}
-
 } // namespace
 
 void InizializzaConfigurazioni(const std::string& nome)
@@ -41,7 +33,7 @@ void InizializzaConfigurazioni(const std::string& nome, const std::string& carte
 {
     const std::string programma = rtl::IncludeTrailingPathDelimiter(cartellaProgramma);
     configurazioneApplicazione = std::make_unique<TConfigurazione>(
-        Crea(programma + "Config/"), nome, TConfigurazione::ModalitaIni, programma);
+        CreaCartella(programma + "Config/"), nome, TConfigurazione::ModalitaIni, programma);
 
     const std::string userDir =
         configurazioneApplicazione->ReadString(kSezioneAvvio, "UserDir", kUserDirPredefinita);
@@ -51,7 +43,7 @@ void InizializzaConfigurazioni(const std::string& nome, const std::string& carte
     else if (token == "<SHAREDAPPDATA>")
         cartellaUtente = CartellaDatiComuni();
     else if (token == "<APPDIR>")
-        cartellaUtente = Crea(programma + "User/");
+        cartellaUtente = CreaCartella(programma + "User/");
     else
         cartellaUtente = userDir;
 
@@ -85,12 +77,12 @@ std::string ModalitaCartellaUtente()
 
 std::string CartellaUtente()
 {
-    return cartellaUtente.empty() ? cartellaUtente : Crea(cartellaUtente);
+    return cartellaUtente.empty() ? cartellaUtente : CreaCartella(cartellaUtente);
 }
 
 std::string SottocartellaUtente(const std::string& nome)
 {
-    return Crea(CartellaUtente() + rtl::TranslateWindowsPath(nome) + "/");
+    return CreaCartella(CartellaUtente() + rtl::TranslateWindowsPath(nome) + "/");
 }
 
 std::string CartellaTemp() { return SottocartellaUtente("Temp"); }
@@ -104,7 +96,7 @@ std::string CartellaCondivisa()
                                : std::string();
     if (cartella.empty())
         cartella = SottocartellaUtente("Shared");
-    cartellaCondivisa = Crea(AggiungiBarraFinale(cartella));
+    cartellaCondivisa = CreaCartella(AggiungiBarraFinale(cartella));
     return cartellaCondivisa;
 }
 
@@ -112,7 +104,7 @@ std::string CartellaCondivisaCorrente() { return cartellaCondivisa; }
 
 std::string SottocartellaCondivisa(const std::string& nome)
 {
-    return Crea(cartellaCondivisa + rtl::TranslateWindowsPath(nome) + "/");
+    return CreaCartella(cartellaCondivisa + rtl::TranslateWindowsPath(nome) + "/");
 }
 
 std::string CertificatoSmtp() { return SottocartellaUtente("Cert") + "Smtp.cer"; }

@@ -37,15 +37,6 @@ std::mutex versioneLock;
 bool versioneLetta = false;
 std::string nomeSistema;
 
-// Creates the folder with its parents when missing; a failure shows later, when a file is written.
-std::string Crea(const std::string& cartella)
-{
-    std::error_code ec;
-    if (!fs::is_directory(cartella, ec))
-        fs::create_directories(cartella, ec);
-    return cartella;
-}
-
 std::string NomeEseguibile()
 {
     char buffer[PATH_MAX];
@@ -65,6 +56,14 @@ bool Corrisponde(const std::string& modello, const std::string& nome)
 }
 
 } // namespace
+
+std::string CreaCartella(const std::string& cartella)
+{
+    std::error_code ec;
+    if (!fs::is_directory(cartella, ec))
+        fs::create_directories(cartella, ec);
+    return cartella;
+}
 
 void LeggiVersioneWindows()
 {
@@ -108,7 +107,7 @@ std::string PercorsoEseguibile()
 
 std::string CartellaApplicazione(const std::string& sub)
 {
-    return Crea(rtl::IncludeTrailingPathDelimiter(PercorsoEseguibile() + rtl::TranslateWindowsPath(sub)));
+    return CreaCartella(rtl::IncludeTrailingPathDelimiter(PercorsoEseguibile() + rtl::TranslateWindowsPath(sub)));
 }
 
 std::string CartellaSpeciale(int numeroCartella)
@@ -128,17 +127,17 @@ std::string CartellaAppDataComune()
 
 std::string CartellaDatiApplicazione()
 {
-    return Crea(CartellaAppData() + NomeEseguibile() + "/");
+    return CreaCartella(CartellaAppData() + NomeEseguibile() + "/");
 }
 
 std::string CartellaDatiUtente(const std::string& sub)
 {
-    return Crea(CartellaAppData() + NomeEseguibile() + "/" + rtl::TranslateWindowsPath(sub) + "/");
+    return CreaCartella(CartellaAppData() + NomeEseguibile() + "/" + rtl::TranslateWindowsPath(sub) + "/");
 }
 
 std::string CartellaDatiComuni()
 {
-    return Crea(CartellaAppDataComune() + NomeEseguibile() + "/");
+    return CreaCartella(CartellaAppDataComune() + NomeEseguibile() + "/");
 }
 
 std::string CartellaTempDatiUtente()
@@ -273,7 +272,7 @@ int CopiaCartella(const std::string& sorgente, const std::string& destinazione, 
         if (it->is_directory(tipo) && !it->is_symlink(tipo)) {
             falliti += CopiaCartella(da + nome, a + nome, seFallisceSeEsiste);
         } else {
-            Crea(a);
+            CreaCartella(a);
             if (!CopiaFile(da + nome, a + nome, seFallisceSeEsiste))
                 ++falliti;
         }

@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <mutex>
 #include <unistd.h>
 
@@ -39,8 +38,7 @@ std::string Timbro()
 TLog::TLog(const std::string& cartella)
 {
     const std::string percorso = rtl::IncludeTrailingPathDelimiter(cartella);
-    std::error_code ec;
-    std::filesystem::create_directories(percorso, ec);
+    CreaCartella(percorso);
     nomeFile_ = percorso + "Log_" + DataPerNomeFile(rtl::Date(), true) + ".log";
 }
 
