@@ -37,11 +37,17 @@ std::mutex versioneLock;
 bool versioneLetta = false;
 std::string nomeSistema;
 
-std::string NomeEseguibile()
+// The running program's file with its full path, "" when the system does not tell.
+std::string FileEseguibile()
 {
     char buffer[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    return NomeFileSenzaEstensione(n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string());
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+std::string NomeEseguibile()
+{
+    return NomeFileSenzaEstensione(FileEseguibile());
 }
 
 // Wildcard of the name part, matched without case; "[" has no special meaning.
@@ -100,9 +106,8 @@ std::string ServicePackWindows()
 
 std::string PercorsoEseguibile()
 {
-    char buffer[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    return n > 0 ? rtl::ExtractFilePath(std::string(buffer, static_cast<std::size_t>(n))) : std::string("./");
+    const std::string file = FileEseguibile();
+    return file.empty() ? std::string("./") : rtl::ExtractFilePath(file);
 }
 
 std::string CartellaApplicazione(const std::string& sub)
