@@ -22,6 +22,28 @@ std::string cartellaCondivisa;
 const char* const kSezioneAvvio = "Avvio";
 const char* const kUserDirPredefinita = "<UserAppData>";
 
+// The setting "UserDir": one of the three placeholders (any case) or a path.
+enum class CartellaScelta { DatiUtente, DatiComuni, Programma, Percorso };
+
+std::string UserDir()
+{
+    return configurazioneApplicazione
+               ? configurazioneApplicazione->ReadString(kSezioneAvvio, "UserDir", kUserDirPredefinita)
+               : std::string(kUserDirPredefinita);
+}
+
+CartellaScelta Scelta(const std::string& userDir)
+{
+    const std::string token = rtl::UpperCase(userDir);
+    if (token == "<USERAPPDATA>")
+        return CartellaScelta::DatiUtente;
+    if (token == "<SHAREDAPPDATA>")
+        return CartellaScelta::DatiComuni;
+    if (token == "<APPDIR>")
+        return CartellaScelta::Programma;
+    return CartellaScelta::Percorso;
+}
+
 } // namespace
 
 void InizializzaConfigurazioni(const std::string& nome)
@@ -35,17 +57,13 @@ void InizializzaConfigurazioni(const std::string& nome, const std::string& carte
     configurazioneApplicazione = std::make_unique<TConfigurazione>(
         CreaCartella(programma + "Config/"), nome, TConfigurazione::ModalitaIni, programma);
 
-    const std::string userDir =
-        configurazioneApplicazione->ReadString(kSezioneAvvio, "UserDir", kUserDirPredefinita);
-    const std::string token = rtl::UpperCase(userDir);
-    if (token == "<USERAPPDATA>")
-        cartellaUtente = CartellaDatiApplicazione();
-    else if (token == "<SHAREDAPPDATA>")
-        cartellaUtente = CartellaDatiComuni();
-    else if (token == "<APPDIR>")
-        cartellaUtente = CreaCartella(programma + "User/");
-    else
-        cartellaUtente = userDir;
+    const std::string userDir = UserDir();
+    switch (Scelta(userDir)) {
+    case CartellaScelta::DatiUtente: cartellaUtente = CartellaDatiApplicazione(); break;
+    case CartellaScelta::DatiComuni: cartellaUtente = CartellaDatiComuni(); break;
+    case CartellaScelta::Programma: cartellaUtente = CreaCartella(programma + "User/"); break;
+    case CartellaScelta::Percorso: cartellaUtente = userDir; break;
+    }
 
     configurazioneUtente = std::make_unique<TConfigurazione>(
         SottocartellaUtente("Config"), nome, TConfigurazione::ModalitaIni, programma);
@@ -62,16 +80,12 @@ TConfigurazione* ConfigurazioneApplicazione() { return configurazioneApplicazion
 
 std::string ModalitaCartellaUtente()
 {
-    const std::string token = rtl::UpperCase(
-        configurazioneApplicazione
-            ? configurazioneApplicazione->ReadString(kSezioneAvvio, "UserDir", kUserDirPredefinita)
-            : std::string(kUserDirPredefinita));
-    if (token == "<USERAPPDATA>")
-        return "Utente corrente";
-    if (token == "<SHAREDAPPDATA>")
-        return "Tutti gli utenti";
-    if (token == "<APPDIR>")
-        return "Portabile";
+    switch (Scelta(UserDir())) {
+    case CartellaScelta::DatiUtente: return "Utente corrente";
+    case CartellaScelta::DatiComuni: return "Tutti gli utenti";
+    case CartellaScelta::Programma: return "Portabile";
+    case CartellaScelta::Percorso: break;
+    }
     return "Personalizzata";
 }
 
