@@ -58,11 +58,8 @@ TrpPreview::TrpPreview(QWidget* parent) : QScrollArea(parent), view_(new PageVie
 void TrpPreview::SetReport(const TrpReport* report)
 {
     report_ = report;
-    page_ = PageCount() > 0 ? 0 : -1;
-    highlighted_.clear();
-    foundPage_ = foundObject_ = -1;
-    UpdateLayout();
-    emit PageChanged(CurrentPage());
+    page_ = 0;
+    Refresh();
 }
 
 void TrpPreview::Refresh()
