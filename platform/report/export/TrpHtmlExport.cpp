@@ -8,7 +8,6 @@
 
 #include "platform/rtl/AtomicSave.h"
 
-
 #include <cstdio>
 
 namespace report {
@@ -68,13 +67,10 @@ private:
             if (p) out += "<hr>\n";
             out += "<table>\n";
             for (const auto& row : grid.Pages[p]) {
-                std::vector<std::string> cells(static_cast<size_t>(grid.ColumnCount));
+                const std::vector<std::string> cells = ColumnTexts(row, grid.ColumnCount);
                 std::vector<bool> numbers(cells.size(), false);
-                for (const auto& cell : row.Cells) {
-                    auto& c = cells[static_cast<size_t>(cell.Column)];
-                    c += c.empty() ? cell.Text : " " + cell.Text;
+                for (const auto& cell : row.Cells)
                     numbers[static_cast<size_t>(cell.Column)] = cell.Object && cell.Object->IsNumber;
-                }
                 out += "<tr>";
                 for (size_t i = 0; i < cells.size(); ++i)
                     out += std::string(numbers[i] ? "<td class=\"n\">" : "<td>") + EscapeHtml(cells[i]) + "</td>";

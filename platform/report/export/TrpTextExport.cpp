@@ -49,11 +49,7 @@ public:
         std::string out;
         for (const auto& page : grid.Pages)
             for (const auto& row : page) {
-                std::vector<std::string> fields(static_cast<size_t>(grid.ColumnCount));
-                for (const auto& cell : row.Cells) {
-                    auto& f = fields[static_cast<size_t>(cell.Column)];
-                    f += f.empty() ? cell.Text : " " + cell.Text;
-                }
+                const std::vector<std::string> fields = ColumnTexts(row, grid.ColumnCount);
                 for (size_t i = 0; i < fields.size(); ++i) {
                     if (i) out += ';';
                     out += CsvField(fields[i], ';');

@@ -98,6 +98,16 @@ TrpTextGrid BuildTextGrid(const TrpExportJob& job)
     return grid;
 }
 
+std::vector<std::string> ColumnTexts(const TrpGridRow& row, int columnCount)
+{
+    std::vector<std::string> texts(static_cast<size_t>(columnCount));
+    for (const auto& cell : row.Cells) {
+        auto& t = texts[static_cast<size_t>(cell.Column)];
+        t += t.empty() ? cell.Text : " " + cell.Text;
+    }
+    return texts;
+}
+
 std::string EscapeHtml(const std::string& text)
 {
     std::string out;

@@ -31,6 +31,8 @@ struct TrpTextGrid {
 TrpTextGrid BuildTextGrid(const TrpExportJob& job);
 
 // Helpers shared by the filters.
+// The texts of a row by grid column; texts that share a column are joined by a blank.
+std::vector<std::string> ColumnTexts(const TrpGridRow& row, int columnCount);
 std::string EscapeHtml(const std::string& text);
 // Writes text with Windows-1252 escapes (\'hh) and \uN? beyond, braces and
 // backslashes escaped, line breaks as \line.
