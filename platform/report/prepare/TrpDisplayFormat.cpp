@@ -3,8 +3,10 @@
 
 #include "platform/report/prepare/TrpRounding.h"
 #include "platform/report/prepare/TrpValueText.h"
+#include "platform/rtl/DateText.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/NumberText.h"
 
 namespace report {
 
@@ -86,16 +88,16 @@ std::string ApplyDisplayFormat(const TrpValue& value, int code, const std::strin
         }
         if (shown) *shown = x;
         switch (Sub(code)) {
-        case 1: return FormatNumber(FixedFormat(Decimals(code), false), x, fs);
-        case 2: return FormatNumber(FixedFormat(Decimals(code), true), x, fs);
-        case 4: return FormatNumber(formatString, x, fs);
+        case 1: return rtl::FormatFloat(FixedFormat(Decimals(code), false), x, fs);
+        case 2: return rtl::FormatFloat(FixedFormat(Decimals(code), true), x, fs);
+        case 4: return rtl::FormatFloat(formatString, x, fs);
         default: return ValueToText(TrpValue::FromNumber(x), fs);
         }
     }
     if ((kind == 2 || kind == 3) && (value.kind == TrpValue::Kind::Date || value.kind == TrpValue::Kind::Number)) {
         isNumber = false;
         std::string f = Sub(code) == 4 ? formatString : (kind == 2 ? fs.ShortDateFormat : fs.LongTimeFormat);
-        return FormatDate(f, static_cast<double>(value.number), fs);
+        return rtl::FormatDateTime(f, static_cast<double>(value.number), fs);
     }
     if (kind == 4 && value.kind == TrpValue::Kind::Boolean) {
         isNumber = false;

@@ -4,8 +4,10 @@
 
 #include "platform/report/prepare/TrpRounding.h"
 #include "platform/report/prepare/TrpValueText.h"
+#include "platform/rtl/DateText.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/rtl/TextCompare.h"
 
 #include <cctype>
@@ -315,9 +317,9 @@ TrpValue Call(const TrpExprNode& n, TrpEvalContext& ctx)
     std::vector<TrpValue> a;
     for (const auto& arg : n.args) a.push_back(EvaluateNode(*arg, ctx));
     const auto& fs = ctx.Settings();
-    if (n.name == "FORMATFLOAT") return TrpValue::FromText(FormatNumber(ValueToText(a[0], fs), Num(a[1], ctx), fs));
+    if (n.name == "FORMATFLOAT") return TrpValue::FromText(rtl::FormatFloat(ValueToText(a[0], fs), Num(a[1], ctx), fs));
     if (n.name == "FORMATDATETIME")
-        return TrpValue::FromText(FormatDate(ValueToText(a[0], fs), static_cast<double>(Num(a[1], ctx)), fs));
+        return TrpValue::FromText(rtl::FormatDateTime(ValueToText(a[0], fs), static_cast<double>(Num(a[1], ctx)), fs));
     const int digits = a.size() > 1 ? static_cast<int>(Num(a[1], ctx)) : 0;
     return TrpValue::FromNumber(Rounded(n.name.c_str(), Num(a[0], ctx), digits));
 }
@@ -440,7 +442,7 @@ bool TryNumber(const TrpValue& v, long double& out, const rtl::FormatSettings& s
     case TrpValue::Kind::Number:
     case TrpValue::Kind::Date: out = v.number; return true;
     case TrpValue::Kind::Boolean: out = v.boolean ? 1 : 0; return true;
-    case TrpValue::Kind::Text: return TextToNumber(v.text, out, settings);
+    case TrpValue::Kind::Text: return rtl::TryStrToFloat(v.text, out, settings);
     case TrpValue::Kind::Empty: out = 0; return true;
     }
     return false;

@@ -23,19 +23,4 @@ std::string ValueToText(const TrpValue& value, const rtl::FormatSettings& settin
     return {};
 }
 
-std::string FormatNumber(const std::string& format, long double x, const rtl::FormatSettings& settings)
-{
-    return rtl::FormatFloat(format, x, settings);
-}
-
-std::string FormatDate(const std::string& format, double date, const rtl::FormatSettings& settings)
-{
-    return rtl::FormatDateTime(format, date, settings);
-}
-
-bool TextToNumber(const std::string& text, long double& out, const rtl::FormatSettings& settings)
-{
-    return rtl::TryStrToFloat(text, out, settings);
-}
-
 } // namespace report
