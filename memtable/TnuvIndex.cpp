@@ -9,11 +9,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace memtable {
 
 namespace {
 constexpr int BisectionThreshold = 20;
+
+using OwnedKey = std::unique_ptr<TnuvValueBlock, void (*)(TnuvValueBlock*)>;
 
 // Restores the table state, the lock and the progress report of a sort or search.
 class BusyScope {
@@ -61,8 +64,10 @@ void TnuvIndex::SetEnabled(bool on)
 void TnuvIndex::SetUpToDate(bool on)
 {
     // Rows taken while the index was in order still go in their places.
-    if (!on)
+    if (!on) {
         MergePending();
+        keys_.Drop();
+    }
     upToDate_ = on;
 }
 
@@ -79,16 +84,21 @@ void TnuvIndex::MergePending()
         return;
     std::vector<TnuvRecord*> added;
     added.swap(pending_);
+    const bool hadKeys = keys_.Valid();
+    std::vector<TnuvValueBlock*> keptKeys = keys_.Release();
     const int kept = int(refs_.size());
     refs_.insert(refs_.end(), added.begin(), added.end());
     // The new rows came in ascending unique identifiers, so sorting them by key
     // and identifier keeps rows of equal key in the order they were taken.
     SortRange(kept, int(refs_.size()) - 1);
     if (kept == 0)
-        return;
+        return; // the sort of the whole range made the keys where it could
     // Each new row goes after every row of equal key, as one insert would put it.
     std::vector<TnuvRecord*> merged;
     merged.reserve(refs_.size());
+    std::vector<TnuvValueBlock*> mergedKeys;
+    if (hadKeys)
+        mergedKeys.reserve(refs_.size());
     int from = 0;
     for (std::size_t j = std::size_t(kept); j < refs_.size(); ++j) {
         TnuvRecord* row = refs_[j];
@@ -102,15 +112,84 @@ void TnuvIndex::MergePending()
         }
         merged.insert(merged.end(), refs_.begin() + from, refs_.begin() + first);
         merged.push_back(row);
+        if (hadKeys) {
+            mergedKeys.insert(mergedKeys.end(), keptKeys.begin() + from, keptKeys.begin() + first);
+            mergedKeys.push_back(TextKeyOf(row));
+        }
         from = first;
     }
     merged.insert(merged.end(), refs_.begin() + from, refs_.begin() + kept);
     refs_.swap(merged);
+    if (hadKeys) {
+        mergedKeys.insert(mergedKeys.end(), keptKeys.begin() + from, keptKeys.end());
+        keys_.Adopt(std::move(mergedKeys));
+    }
+}
+
+void TnuvIndex::InsertAt(int position, TnuvRecord* row, TnuvRecord* keySource)
+{
+    MergePending();
+    refs_.insert(refs_.begin() + position, row);
+    if (keys_.Valid())
+        keys_.Insert(position, TextKeyOf(keySource ? keySource : row));
+}
+
+void TnuvIndex::EraseAt(int position)
+{
+    MergePending();
+    refs_.erase(refs_.begin() + position);
+    keys_.Erase(position);
+}
+
+bool TnuvIndex::CanKeepTextKeys()
+{
+    constexpr int Unfit = mtcoIgnoreLocale | mtcoPartialKey | mtcoIgnoreNullKey;
+    if (type_ != TnuvIndexType::mtitSorted || rowOrder_ || fieldList_.GetCount() == 0 ||
+        (fieldList_.GetVal(0) & Unfit) || table_->OnCompareFields)
+        return false;
+    // A data field only: calculated values change when rows are calculated again.
+    TnuvFieldSlot slot = table_->FieldSlot(fieldList_.Get(0));
+    return slot.DataType == db::ftString && !slot.Calculated && slot.FieldNo > 0;
+}
+
+TnuvValueBlock* TnuvIndex::TextKeyOf(TnuvRecord* record)
+{
+    TnuvCommon& s = table_->Common();
+    TnuvFieldSlot slot = table_->FieldSlot(fieldList_.Get(0));
+    std::vector<std::uint8_t> scratch;
+    const std::uint8_t* v = s.FieldValue(record, slot, scratch);
+    if (!v)
+        return nullptr;
+    const char* text = reinterpret_cast<const char*>(v);
+    std::string key = s.Collation().SortKey(text, std::strlen(text), (fieldList_.GetVal(0) & mtcoCaseInsensitive) != 0);
+    return MakeValueBlock(key.data(), std::uint32_t(key.size()));
+}
+
+bool TnuvIndex::TextKeysServe(TnuvFieldList& list)
+{
+    if (list.GetCount() == 0 || list.Get(0) != fieldList_.Get(0) || list.GetVal(0) != fieldList_.GetVal(0))
+        return false;
+    if (!keys_.Valid() && upToDate_ && CanKeepTextKeys()) {
+        std::vector<TnuvValueBlock*> keys;
+        keys.reserve(refs_.size());
+        for (TnuvRecord* r : refs_)
+            keys.push_back(TextKeyOf(r));
+        keys_.Adopt(std::move(keys));
+    }
+    return keys_.Valid() && !table_->OnCompareFields;
+}
+
+int TnuvIndex::CompareThroughKeys(TnuvFieldList& list, TnuvRecord* key, const TnuvValueBlock* keyText, int position)
+{
+    int c = TnuvIndexKeys::Compare(keyText, keys_.At(position), (fieldList_.GetVal(0) & mtcoDescending) != 0);
+    // Equal first values: the rest of the list decides, row against row.
+    return c != 0 ? c : CompareRecords(list, key, refs_[std::size_t(position)], false, false);
 }
 
 void TnuvIndex::Clear()
 {
     pending_.clear();
+    keys_.Drop();
     refs_.clear();
     upToDate_ = false;
 }
@@ -199,6 +278,13 @@ bool TnuvIndex::SortByTextKeys(int first, int last)
     });
     for (std::size_t i = 0; i < items.size(); ++i)
         refs_[std::size_t(first) + i] = items[i].Row;
+    if (first == 0 && last == int(refs_.size()) - 1 && CanKeepTextKeys()) {
+        std::vector<TnuvValueBlock*> keys;
+        keys.reserve(items.size());
+        for (const Item& item : items)
+            keys.push_back(item.Null ? nullptr : MakeValueBlock(item.Key.data(), std::uint32_t(item.Key.size())));
+        keys_.Adopt(std::move(keys));
+    }
     return true;
 }
 
@@ -211,6 +297,7 @@ void TnuvIndex::FastQuickSort(int first, int last)
 
 void TnuvIndex::SortRange(int first, int last)
 {
+    keys_.Drop();
     if (last > first && !SortByTextKeys(first, last)) {
         // Any sort with this total order (key, then row identifier) gives the one
         // order of the rows; the library sort does it in O(n log n).
@@ -260,9 +347,12 @@ int TnuvIndex::BinarySearch(TnuvFieldList& list, int first, int last, TnuvRecord
 {
     found = false;
     int result = 0;
+    const bool throughKeys = TextKeysServe(list);
+    const OwnedKey keyText(throughKeys ? TextKeyOf(key) : nullptr, FreeValueBlock);
     while (first <= last) {
         int middle = (first + last) / 2;
-        int c = CompareRecords(list, key, refs_[middle], false, false);
+        int c = throughKeys ? CompareThroughKeys(list, key, keyText.get(), middle)
+                            : CompareRecords(list, key, refs_[middle], false, false);
         result = c;
         if (c < 0) {
             last = middle - 1;
@@ -413,10 +503,14 @@ int TnuvIndex::FindRecordNumber(const TnuvRecord* record)
 int TnuvIndex::InsertionPoint(TnuvRecord* key)
 {
     MergePending();
+    const bool throughKeys = TextKeysServe(fieldList_);
+    const OwnedKey keyText(throughKeys ? TextKeyOf(key) : nullptr, FreeValueBlock);
     int first = 0, last = Count();
     while (first < last) {
         int middle = (first + last) / 2;
-        if (CompareRecords(fieldList_, key, refs_[middle], false, false) < 0)
+        int c = throughKeys ? CompareThroughKeys(fieldList_, key, keyText.get(), middle)
+                            : CompareRecords(fieldList_, key, refs_[middle], false, false);
+        if (c < 0)
             last = middle;
         else
             first = middle + 1;

@@ -6,6 +6,7 @@
 
 #include "memtable/NuvTypes.h"
 #include "memtable/TnuvFieldList.h"
+#include "memtable/TnuvIndexKeys.h"
 
 #include <string>
 #include <vector>
@@ -16,17 +17,24 @@ class TnuvIndex {
 public:
     TnuvIndex(std::string name, TnuvTableCore* table, std::string fieldNames,
               TnuvMemTableCompareOptions options, TnuvIndexType type, bool internal);
+    TnuvIndex(const TnuvIndex&) = delete;
+    TnuvIndex& operator=(const TnuvIndex&) = delete;
 
     const std::string& Name() const { return name_; }
     const std::string& FieldNames() const { return fieldNames_; }
     TnuvFieldList& FieldList() { return fieldList_; }
     TnuvMemTableCompareOptions Options() const { return options_; }
     TnuvIndexType IndexType() const { return type_; }
-    std::vector<TnuvRecord*>& References()
+    const std::vector<TnuvRecord*>& References()
     {
         MergePending();
         return refs_;
     }
+    // The only changes of the references from outside: one row in, one row out.
+    // The row's key values are read from keySource when given (the edited
+    // values of a row being posted), else from the row.
+    void InsertAt(int position, TnuvRecord* row, TnuvRecord* keySource = nullptr);
+    void EraseAt(int position);
     int Count()
     {
         MergePending();
@@ -71,6 +79,14 @@ public:
 private:
     void MergePending();
     void SortRange(int first, int last);
+    // Collation keys of the first field (see TnuvIndexKeys): whether this index
+    // can keep them, the key of a record, and whether they serve a search
+    // over the given list.
+    bool CanKeepTextKeys();
+    TnuvValueBlock* TextKeyOf(TnuvRecord* record);
+    bool TextKeysServe(TnuvFieldList& list);
+    // Compares as CompareRecords(list, key, row at position) does, through the keys.
+    int CompareThroughKeys(TnuvFieldList& list, TnuvRecord* key, const TnuvValueBlock* keyText, int position);
     bool SortByTextKeys(int first, int last);
     int BinarySearch(TnuvFieldList& list, int first, int last, TnuvRecord* key, bool nearest,
                      bool respectFilter, int& position, bool& found);
@@ -85,6 +101,7 @@ private:
     TnuvIndexType type_;
     std::vector<TnuvRecord*> refs_;
     std::vector<TnuvRecord*> pending_; // inserted rows not yet in refs_, in insertion order
+    TnuvIndexKeys keys_;
     bool upToDate_ = false;
     bool rowOrder_ = false;
     bool internal_ = false;

@@ -200,7 +200,7 @@ void TnuvIndexes::ReflectToIndexes(TnuvIndexUpdateHow how, TnuvRecord* record, T
             if (how == TnuvIndexUpdateHow::mtiuhDelete) {
                 int p = i->FindRecordNumber(record);
                 if (p >= 0)
-                    i->References().erase(i->References().begin() + p);
+                    i->EraseAt(p);
             }
             continue;
         }
@@ -227,7 +227,7 @@ void TnuvIndexes::ReflectToIndexes(TnuvIndexUpdateHow how, TnuvRecord* record, T
             } else {
                 place = i->InsertionPoint(other);
             }
-            refs.insert(refs.begin() + place, other);
+            i->InsertAt(place, other);
             if (current) {
                 table_->SetRepositionTarget(place);
                 other->RecordNo = place;
@@ -251,10 +251,10 @@ void TnuvIndexes::ReflectToIndexes(TnuvIndexUpdateHow how, TnuvRecord* record, T
             else
                 p = i->FindRecordNumber(record);
             if (p >= 0)
-                refs.erase(refs.begin() + p);
+                i->EraseAt(p);
             if (i->Filter(other)) {
                 int place = i->InsertionPoint(other);
-                refs.insert(refs.begin() + place, record);
+                i->InsertAt(place, record, other);
                 if (current) {
                     table_->SetRepositionTarget(place);
                     record->RecordNo = place;
@@ -270,9 +270,9 @@ void TnuvIndexes::ReflectToIndexes(TnuvIndexUpdateHow how, TnuvRecord* record, T
                 else
                     i->SearchRecord(record, p, false);
                 if (p >= 0 && refs[std::size_t(p)] == record)
-                    refs.erase(refs.begin() + p);
+                    i->EraseAt(p);
                 else if ((p = i->FindRecordNumber(record)) >= 0)
-                    refs.erase(refs.begin() + p);
+                    i->EraseAt(p);
             }
             if (current)
                 table_->SetRepositionTarget(p);

@@ -355,7 +355,7 @@ void TnuvCustomMemTable::CheckPoint()
                             TnuvIndex* index = t->GetIndexes().GetIndex(i);
                             int p = index->FindRecordNumber(row);
                             if (p >= 0)
-                                index->References().erase(index->References().begin() + p);
+                                index->EraseAt(p);
                         }
                 store._InternalDeleteRecord(row);
             } else {

@@ -275,12 +275,11 @@ bool TnuvCustomMemTable::MoveRecord(int fromRecNo, int toRecNo)
         toRecNo > count)
         return false;
     TnuvCommon::Guard g(Common());
-    auto& refs = rowOrder->References();
-    TnuvRecord* row = refs[std::size_t(fromRecNo - 1)];
-    refs.erase(refs.begin() + (fromRecNo - 1));
+    TnuvRecord* row = rowOrder->References()[std::size_t(fromRecNo - 1)];
+    rowOrder->EraseAt(fromRecNo - 1);
     // Up: the row takes number `to`; down: it ends just above the row that held `to`.
     int place = fromRecNo > toRecNo ? toRecNo - 1 : toRecNo - 2;
-    refs.insert(refs.begin() + place, row);
+    rowOrder->InsertAt(place, row);
     return true;
 }
 

@@ -9,7 +9,6 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <cstring>
-#include <sstream>
 
 namespace memtable {
 
@@ -54,11 +53,16 @@ TnuvMemTableCompareOptions OptionLetters(const std::string& letters)
 std::vector<std::string> SplitList(const std::string& text)
 {
     std::vector<std::string> items;
-    std::stringstream in(text);
-    std::string item;
-    while (std::getline(in, item, ';'))
-        if (!Trim(item).empty())
-            items.push_back(Trim(item));
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        std::size_t end = text.find(';', from);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string item = Trim(text.substr(from, end - from));
+        if (!item.empty())
+            items.push_back(std::move(item));
+        from = end + 1;
+    }
     return items;
 }
 

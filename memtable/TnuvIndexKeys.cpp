@@ -1,0 +1,61 @@
+// Collation keys kept beside an index's references.
+#include "memtable/TnuvIndexKeys.h"
+
+#include <algorithm>
+
+namespace memtable {
+
+void TnuvIndexKeys::Drop()
+{
+    for (TnuvValueBlock* k : keys_)
+        FreeValueBlock(k);
+    keys_.clear();
+    valid_ = false;
+}
+
+void TnuvIndexKeys::Adopt(std::vector<TnuvValueBlock*> keys)
+{
+    Drop();
+    keys_ = std::move(keys);
+    valid_ = true;
+}
+
+std::vector<TnuvValueBlock*> TnuvIndexKeys::Release()
+{
+    std::vector<TnuvValueBlock*> keys;
+    keys.swap(keys_);
+    valid_ = false;
+    return keys;
+}
+
+void TnuvIndexKeys::Insert(int position, TnuvValueBlock* key)
+{
+    if (!valid_) {
+        FreeValueBlock(key);
+        return;
+    }
+    keys_.insert(keys_.begin() + position, key);
+}
+
+void TnuvIndexKeys::Erase(int position)
+{
+    if (!valid_)
+        return;
+    FreeValueBlock(keys_[std::size_t(position)]);
+    keys_.erase(keys_.begin() + position);
+}
+
+int TnuvIndexKeys::Compare(const TnuvValueBlock* a, const TnuvValueBlock* b, bool descending)
+{
+    if (!a || !b)
+        return a ? 1 : (b ? -1 : 0);
+    const std::uint32_t na = ValueBlockLength(a), nb = ValueBlockLength(b);
+    int c = std::memcmp(ValueBlockBytes(a), ValueBlockBytes(b), std::min(na, nb));
+    if (c == 0)
+        c = na < nb ? -1 : (na > nb ? 1 : 0);
+    else
+        c = c < 0 ? -1 : 1;
+    return descending ? -c : c;
+}
+
+} // namespace memtable

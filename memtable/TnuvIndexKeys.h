@@ -1,0 +1,42 @@
+// Collation keys of the first field of a sorted index, kept beside its
+// references (one key per reference, null for a null value) so that a
+// bisection compares compact bytes instead of reaching into every row it
+// passes. Keys are blocks of the store's value-block form.
+#pragma once
+
+#include "memtable/TnuvRecord.h"
+
+#include <vector>
+
+namespace memtable {
+
+class TnuvIndexKeys {
+public:
+    TnuvIndexKeys() = default;
+    ~TnuvIndexKeys() { Drop(); }
+    TnuvIndexKeys(const TnuvIndexKeys&) = delete;
+    TnuvIndexKeys& operator=(const TnuvIndexKeys&) = delete;
+
+    bool Valid() const { return valid_; }
+    // Forgets every key: the references changed in a way the keys did not follow.
+    void Drop();
+    // Takes one key per reference, in the references' order.
+    void Adopt(std::vector<TnuvValueBlock*> keys);
+    // Hands the keys over (the caller frees them) and forgets them.
+    std::vector<TnuvValueBlock*> Release();
+    // Keep in step with one reference inserted or erased (nothing when not valid;
+    // an insert then frees the key it was given).
+    void Insert(int position, TnuvValueBlock* key);
+    void Erase(int position);
+    const TnuvValueBlock* At(int position) const { return keys_[std::size_t(position)]; }
+
+    // The order of two keys as the field comparison gives it: nulls first in
+    // both directions, values reversed when descending.
+    static int Compare(const TnuvValueBlock* a, const TnuvValueBlock* b, bool descending);
+
+private:
+    std::vector<TnuvValueBlock*> keys_;
+    bool valid_ = false;
+};
+
+} // namespace memtable
