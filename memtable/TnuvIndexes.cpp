@@ -147,8 +147,15 @@ int TnuvIndexes::Search(TnuvFieldList& list, TnuvRecord* key, bool nearest, bool
     TnuvIndex* current = table_->CurrentIndex();
     if (!current)
         return 0;
-    if (table_->IsFieldListsEqual(list, current->FieldList()))
-        return current->Search(&list, key, nearest, respectFilter, position, found);
+    if (table_->IsFieldListsEqual(list, current->FieldList())) {
+        // The search walks the index in its own directions: a descending field
+        // compares descending whatever the searched list says.
+        TnuvFieldList directed;
+        list.AssignTo(directed);
+        for (int i = 0; i < directed.GetCount(); ++i)
+            directed.PutVal(i, (directed.GetVal(i) & ~mtcoDescending) | (current->FieldList().GetVal(i) & mtcoDescending));
+        return current->Search(&directed, key, nearest, respectFilter, position, found);
+    }
     int result = 0;
     auto& refs = current->References();
     for (int p = 0; p < int(refs.size()); ++p) {

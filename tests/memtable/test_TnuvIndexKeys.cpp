@@ -47,7 +47,7 @@ void ExpectLocateFindsFirst(TnuvMemTable& t, bool caseInsensitive)
 
 TEST(TnuvIndexKeys, LocateThroughKeysFindsTheFirstRowOfTheKey)
 {
-    for (const char* sort : {"Nome", "Nome:C"}) {
+    for (const char* sort : {"Nome", "Nome:D", "Nome:C", "Nome:CD"}) {
         SCOPED_TRACE(sort);
         const bool ci = std::string(sort).find('C') != std::string::npos;
         std::vector<Cliente> rows;
