@@ -41,15 +41,15 @@ bool ComprimiFiles(const std::string& archivio, const rtl::TStringList& files, c
         for (int i = 0; i < files.Count(); ++i)
             zip.FileList().push_back(files[i]);
         zip.SetOverwrite(true);
-        if (!zip.Run())
-            return Fallito(mostraErrore, "MsgErr.CantZip", "Errore compressione: impossibile comprimere il file.");
-        if (cancellaSorgenti)
-            for (int i = 0; i < files.Count(); ++i)
-                std::remove(files[i].c_str());
-        return true;
+        if (zip.Run()) {
+            if (cancellaSorgenti)
+                for (int i = 0; i < files.Count(); ++i)
+                    std::remove(files[i].c_str());
+            return true;
+        }
     } catch (...) {
-        return Fallito(mostraErrore, "MsgErr.CantZip", "Errore compressione: impossibile comprimere il file.");
     }
+    return Fallito(mostraErrore, "MsgErr.CantZip", "Errore compressione: impossibile comprimere il file.");
 }
 
 bool EstraiFiles(const std::string& archivio, const rtl::TStringList& files, const std::string& cartella,
@@ -60,15 +60,15 @@ bool EstraiFiles(const std::string& archivio, const rtl::TStringList& files, con
         unzip.SetArchiveName(archivio);
         unzip.SetExtractPath(cartella);
         unzip.SetOverwrite(true);
-        if (!unzip.Run())
-            return Fallito(mostraErrore, "MsgErr.CantUnzip", "Errore estrazione: impossibile estrarre il file.");
-        for (int i = 0; i < files.Count(); ++i)
-            if (!TraIEstratti(files[i], unzip))
-                std::remove(files[i].c_str());
-        return true;
+        if (unzip.Run()) {
+            for (int i = 0; i < files.Count(); ++i)
+                if (!TraIEstratti(files[i], unzip))
+                    std::remove(files[i].c_str());
+            return true;
+        }
     } catch (...) {
-        return Fallito(mostraErrore, "MsgErr.CantUnzip", "Errore estrazione: impossibile estrarre il file.");
     }
+    return Fallito(mostraErrore, "MsgErr.CantUnzip", "Errore estrazione: impossibile estrarre il file.");
 }
 
 } // namespace support
