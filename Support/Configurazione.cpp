@@ -133,7 +133,7 @@ std::string TConfigurazione::EstraiAttributo(const std::string& voce, const std:
     for (int i = 0; i < voci.Count(); ++i) {
         const std::string& item = voci[i];
         const auto uguale = item.find('=');
-        if (uguale != std::string::npos && rtl::UpperCase(item.substr(0, uguale)) == rtl::UpperCase(attributo))
+        if (uguale != std::string::npos && rtl::SameText(item.substr(0, uguale), attributo))
             return item.substr(uguale + 1);
     }
     return {};

@@ -84,7 +84,7 @@ int TConfigurazione::IndiceSezioneModello(const std::string& sezione) const
         return -1;
     const std::vector<std::string> sezioni = modello_->ReadSections();
     for (std::size_t i = 0; i < sezioni.size(); ++i)
-        if (rtl::UpperCase(sezioni[i]) == rtl::UpperCase(sezione))
+        if (rtl::SameText(sezioni[i], sezione))
             return static_cast<int>(i);
     return -1;
 }
