@@ -33,14 +33,6 @@ constexpr const char* kChiaveFissaPredefinita = "Pv3!Ventoblu#k9Q";
 constexpr const char* kSezioneSicurezza = "Sicurezza";
 constexpr const char* kChiaveChiaveFissa = "ChiaveFissa";
 
-// The program writes "," (its own format); a file edited by hand or written
-// elsewhere may hold "." instead.
-bool LeggiNumero(const std::string& testo, double& valore)
-{
-    return rtl::TryStrToFloat(testo, valore, rtl::FormatSettings::Italian()) ||
-           rtl::TryStrToFloat(testo, valore, rtl::FormatSettings::Invariant());
-}
-
 std::uint32_t Casuale()
 {
     std::uint32_t v = 0;
@@ -125,6 +117,12 @@ TConfigurazione::TConfigurazione(const std::string& cartella, const std::string&
 }
 
 TConfigurazione::~TConfigurazione() = default;
+
+bool TConfigurazione::LeggiNumero(const std::string& testo, double& valore)
+{
+    return rtl::TryStrToFloat(testo, valore, rtl::FormatSettings::Italian()) ||
+           rtl::TryStrToFloat(testo, valore, rtl::FormatSettings::Invariant());
+}
 
 std::string TConfigurazione::EstraiAttributo(const std::string& voce, const std::string& attributo)
 {

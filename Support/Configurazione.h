@@ -105,6 +105,9 @@ public:
     static void ImpostaTraduttore(Traduttore traduttore);
 
 private:
+    // A stored number: the program writes ","; a file edited by hand or written
+    // elsewhere may hold "." instead.
+    static bool LeggiNumero(const std::string& testo, double& valore);
     std::string DefaultModello(const std::string& sezione, const std::string& chiave) const;
     std::string ChiaveInstallazione() const;
     std::string ChiaveFissa() const;

@@ -196,8 +196,7 @@ bool TConfigurazione::ImportaImpostazioni()
                 valore = rtl::UpperCase(testo) == "TRUE" ? "True" : "False";
             } else if (TipoFloat(tipo)) {
                 double numero = 0;
-                if (!rtl::TryStrToFloat(testo, numero, rtl::FormatSettings::Italian()) &&
-                    !rtl::TryStrToFloat(testo, numero, rtl::FormatSettings::Invariant()))
+                if (!LeggiNumero(testo, numero))
                     numero = 0;
                 valore = rtl::FloatToStr(numero, rtl::FormatSettings::Italian());
             } else {
