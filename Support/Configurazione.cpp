@@ -12,6 +12,7 @@
 #include "platform/rtl/TextCompare.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/Streams.h"
 
 #include <openssl/rand.h>
 
@@ -69,15 +70,8 @@ bool CreaFileSupporto(const std::string& percorso)
     const int fd = mkostemp(temporaneo.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool ok = true;
-    for (std::size_t scritti = 0; ok && scritti < dati.size();) {
-        const ssize_t n = ::write(fd, dati.data() + scritti, dati.size() - scritti);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            scritti += static_cast<std::size_t>(n);
-    }
+    const auto dimensione = static_cast<std::int64_t>(dati.size());
+    bool ok = rtl::THandleStream(fd).Write(dati.data(), dimensione) == dimensione;
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     if (ok && ::link(temporaneo.c_str(), percorso.c_str()) != 0 && errno != EEXIST)
