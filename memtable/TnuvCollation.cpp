@@ -1,5 +1,5 @@
 // ICU collators for the Italian order of table texts (Windows-1252 bytes
-// widened to UTF-16 in small buffers before each comparison).
+// widened to UTF-16 in small reused buffers before each comparison).
 #include "memtable/TnuvCollation.h"
 
 #include "platform/rtl/Cp1252.h"
@@ -7,6 +7,7 @@
 
 #include <unicode/ucol.h>
 
+#include <array>
 #include <vector>
 
 namespace memtable {
@@ -15,6 +16,7 @@ struct TnuvCollation::Impl {
     UCollator* tertiary = nullptr;
     UCollator* secondary = nullptr;
     std::vector<UChar> a, b;
+    std::vector<std::uint8_t> key;
 };
 
 namespace {
@@ -30,9 +32,15 @@ UCollator* OpenItalian(UCollationStrength strength)
 
 void Widen(const char* s, std::size_t n, std::vector<UChar>& out)
 {
+    static const std::array<UChar, 256> unicode = [] {
+        std::array<UChar, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            t[std::size_t(c)] = static_cast<UChar>(rtl::Cp1252ToUnicode(static_cast<unsigned char>(c)));
+        return t;
+    }();
     out.resize(n);
     for (std::size_t i = 0; i < n; ++i)
-        out[i] = static_cast<UChar>(rtl::Cp1252ToUnicode(static_cast<unsigned char>(s[i])));
+        out[i] = unicode[static_cast<unsigned char>(s[i])];
 }
 } // namespace
 
@@ -59,17 +67,25 @@ int TnuvCollation::Compare(const char* a, std::size_t alen, const char* b, std::
 
 std::string TnuvCollation::SortKey(const char* a, std::size_t alen, bool caseInsensitive)
 {
+    std::size_t n = 0;
+    const std::uint8_t* key = SortKeyBytes(a, alen, caseInsensitive, n);
+    return std::string(reinterpret_cast<const char*>(key), n);
+}
+
+const std::uint8_t* TnuvCollation::SortKeyBytes(const char* a, std::size_t alen, bool caseInsensitive, std::size_t& size)
+{
     Widen(a, alen, d_->a);
     UCollator* c = caseInsensitive ? d_->secondary : d_->tertiary;
-    std::string key(64, '\0');
-    int32_t n = ucol_getSortKey(c, d_->a.data(), int32_t(alen), reinterpret_cast<uint8_t*>(key.data()),
-                                int32_t(key.size()));
+    std::vector<std::uint8_t>& key = d_->key;
+    if (key.size() < 256)
+        key.resize(256);
+    int32_t n = ucol_getSortKey(c, d_->a.data(), int32_t(alen), key.data(), int32_t(key.size()));
     if (n > int32_t(key.size())) {
         key.resize(std::size_t(n));
-        n = ucol_getSortKey(c, d_->a.data(), int32_t(alen), reinterpret_cast<uint8_t*>(key.data()), n);
+        n = ucol_getSortKey(c, d_->a.data(), int32_t(alen), key.data(), n);
     }
-    key.resize(std::size_t(n));
-    return key;
+    size = std::size_t(n);
+    return key.data();
 }
 
 } // namespace memtable

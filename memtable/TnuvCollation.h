@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,8 @@ public:
     int Compare(const char* a, std::size_t alen, const char* b, std::size_t blen, bool caseInsensitive);
     // A byte string whose byte order is the order Compare gives.
     std::string SortKey(const char* a, std::size_t alen, bool caseInsensitive);
+    // The same bytes in a buffer of the collation, valid until its next use.
+    const std::uint8_t* SortKeyBytes(const char* a, std::size_t alen, bool caseInsensitive, std::size_t& size);
 
 private:
     struct Impl;

@@ -154,15 +154,21 @@ bool TnuvIndex::CanKeepTextKeys()
 
 TnuvValueBlock* TnuvIndex::TextKeyOf(TnuvRecord* record)
 {
-    TnuvCommon& s = table_->Common();
-    TnuvFieldSlot slot = table_->FieldSlot(fieldList_.Get(0));
     std::vector<std::uint8_t> scratch;
+    return TextKeyOf(record, table_->FieldSlot(fieldList_.Get(0)), scratch);
+}
+
+TnuvValueBlock* TnuvIndex::TextKeyOf(TnuvRecord* record, const TnuvFieldSlot& slot, std::vector<std::uint8_t>& scratch)
+{
+    TnuvCommon& s = table_->Common();
     const std::uint8_t* v = s.FieldValue(record, slot, scratch);
     if (!v)
         return nullptr;
     const char* text = reinterpret_cast<const char*>(v);
-    std::string key = s.Collation().SortKey(text, std::strlen(text), (fieldList_.GetVal(0) & mtcoCaseInsensitive) != 0);
-    return MakeValueBlock(key.data(), std::uint32_t(key.size()));
+    std::size_t n = 0;
+    const std::uint8_t* key =
+        s.Collation().SortKeyBytes(text, std::strlen(text), (fieldList_.GetVal(0) & mtcoCaseInsensitive) != 0, n);
+    return MakeValueBlock(key, std::uint32_t(n));
 }
 
 bool TnuvIndex::TextKeysServe(TnuvFieldList& list)
@@ -183,7 +189,9 @@ int TnuvIndex::CompareThroughKeys(TnuvFieldList& list, TnuvRecord* key, const Tn
 {
     int c = TnuvIndexKeys::Compare(keyText, keys_.At(position), (fieldList_.GetVal(0) & mtcoDescending) != 0);
     // Equal first values: the rest of the list decides, row against row.
-    return c != 0 ? c : CompareRecords(list, key, refs_[std::size_t(position)], false, false);
+    if (c != 0 || list.GetCount() == 1)
+        return c;
+    return CompareRecords(list, key, refs_[std::size_t(position)], false, false);
 }
 
 void TnuvIndex::Clear()
@@ -249,42 +257,39 @@ bool TnuvIndex::SortByTextKeys(int first, int last)
     // byte comparisons; rows whose keys tie are compared in full as before.
     struct Item {
         TnuvRecord* Row;
-        std::string Key;
-        bool Null;
+        TnuvValueBlock* Key; // null for a null value
     };
-    TnuvCommon& s = table_->Common();
-    const TnuvMemTableCompareOptions o = fieldList_.GetVal(0);
-    const bool ci = (o & mtcoCaseInsensitive) != 0, descending = (o & mtcoDescending) != 0;
+    const bool descending = (fieldList_.GetVal(0) & mtcoDescending) != 0;
     std::vector<Item> items;
     items.reserve(std::size_t(last - first + 1));
     std::vector<std::uint8_t> scratch;
-    for (int p = first; p <= last; ++p) {
-        const std::uint8_t* v = s.FieldValue(refs_[p], slot, scratch);
-        Item item{refs_[p], {}, v == nullptr};
-        if (v)
-            item.Key = s.Collation().SortKey(reinterpret_cast<const char*>(v),
-                                             std::strlen(reinterpret_cast<const char*>(v)), ci);
-        items.push_back(std::move(item));
-    }
-    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-        if (a.Null != b.Null)
-            return a.Null; // nulls first, in both directions
-        if (!a.Null) {
-            int c = a.Key.compare(b.Key);
-            if (c != 0)
-                return descending ? c > 0 : c < 0;
+    try {
+        for (int p = first; p <= last; ++p) {
+            items.push_back({refs_[p], nullptr});
+            items.back().Key = TextKeyOf(refs_[p], slot, scratch);
         }
-        return CompareRecords(fieldList_, a.Row, b.Row, true, false) < 0;
-    });
+        std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+            int c = TnuvIndexKeys::Compare(a.Key, b.Key, descending); // nulls first, in both directions
+            return c != 0 ? c < 0 : CompareRecords(fieldList_, a.Row, b.Row, true, false) < 0;
+        });
+    } catch (...) {
+        for (const Item& item : items)
+            FreeValueBlock(item.Key);
+        throw;
+    }
     for (std::size_t i = 0; i < items.size(); ++i)
         refs_[std::size_t(first) + i] = items[i].Row;
-    if (first == 0 && last == int(refs_.size()) - 1 && CanKeepTextKeys()) {
-        std::vector<TnuvValueBlock*> keys;
-        keys.reserve(items.size());
-        for (const Item& item : items)
-            keys.push_back(item.Null ? nullptr : MakeValueBlock(item.Key.data(), std::uint32_t(item.Key.size())));
-        keys_.Adopt(std::move(keys));
+    const bool keep = first == 0 && last == int(refs_.size()) - 1 && CanKeepTextKeys();
+    std::vector<TnuvValueBlock*> keys;
+    keys.reserve(keep ? items.size() : 0);
+    for (const Item& item : items) {
+        if (keep)
+            keys.push_back(item.Key);
+        else
+            FreeValueBlock(item.Key);
     }
+    if (keep)
+        keys_.Adopt(std::move(keys));
     return true;
 }
 
@@ -360,7 +365,8 @@ int TnuvIndex::BinarySearch(TnuvFieldList& list, int first, int last, TnuvRecord
             first = middle + 1;
         } else {
             int p = middle - 1;
-            while (p >= first && CompareRecords(list, key, refs_[p], false, nearest) == 0)
+            while (p >= first && (throughKeys && !nearest ? CompareThroughKeys(list, key, keyText.get(), p)
+                                                          : CompareRecords(list, key, refs_[p], false, nearest)) == 0)
                 --p;
             first = p + 1;
             found = true;

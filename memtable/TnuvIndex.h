@@ -84,6 +84,7 @@ private:
     // over the given list.
     bool CanKeepTextKeys();
     TnuvValueBlock* TextKeyOf(TnuvRecord* record);
+    TnuvValueBlock* TextKeyOf(TnuvRecord* record, const TnuvFieldSlot& slot, std::vector<std::uint8_t>& scratch);
     bool TextKeysServe(TnuvFieldList& list);
     // Compares as CompareRecords(list, key, row at position) does, through the keys.
     int CompareThroughKeys(TnuvFieldList& list, TnuvRecord* key, const TnuvValueBlock* keyText, int position);
