@@ -9,6 +9,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/Streams.h"
 
 #include <cerrno>
 #include <cstring>
@@ -62,19 +63,12 @@ void TLog::Aggiungi(const std::string& blocco)
     const int fd = ::open(nomeFile_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         throw rtl::EFOpenError("Cannot open file \"" + nomeFile_ + "\". " + std::strerror(errno));
-    std::size_t scritti = 0;
-    while (scritti < blocco.size()) {
-        const ssize_t n = ::write(fd, blocco.data() + scritti, blocco.size() - scritti);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int errore = errno;
-            ::close(fd);
-            throw rtl::EWriteError("Impossibile scrivere nel file \"" + nomeFile_ + "\". " + std::strerror(errore));
-        }
-        scritti += static_cast<std::size_t>(n);
-    }
+    const auto dimensione = static_cast<std::int64_t>(blocco.size());
+    const bool scritto = rtl::THandleStream(fd).Write(blocco.data(), dimensione) == dimensione;
+    const int errore = errno;
     ::close(fd);
+    if (!scritto)
+        throw rtl::EWriteError("Impossibile scrivere nel file \"" + nomeFile_ + "\". " + std::strerror(errore));
 }
 
 } // namespace support
