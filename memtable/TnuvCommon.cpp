@@ -165,12 +165,17 @@ const std::uint8_t* TnuvCommon::DecompressFieldBuffer(db::TFieldType, const std:
 
 // ---- records ---------------------------------------------------------------
 
-TnuvRecord* TnuvCommon::_InternalAllocRecord()
+TnuvRecord* TnuvCommon::AllocUnclearedRecord()
 {
     void* mem = std::malloc(sizeof(TnuvRecord) + std::size_t(dataSize_));
     if (!mem)
         throw std::bad_alloc();
-    auto* r = new (mem) TnuvRecord;
+    return new (mem) TnuvRecord;
+}
+
+TnuvRecord* TnuvCommon::_InternalAllocRecord()
+{
+    TnuvRecord* r = AllocUnclearedRecord();
     _InternalClearRecord(r);
     return r;
 }
@@ -255,7 +260,10 @@ void TnuvCommon::_InternalCopyVarLengths(const TnuvRecord* source, TnuvRecord* d
 
 TnuvRecord* TnuvCommon::_InternalCopyRecord(const TnuvRecord* record, bool withValues)
 {
-    TnuvRecord* r = _InternalAllocRecord();
+    // The move writes the whole fixed part: only the slots of the
+    // variable-length values need clearing first.
+    TnuvRecord* r = AllocUnclearedRecord();
+    std::memset(r->Data() + varAreaOffset_, 0, std::size_t(varAreaSize_));
     _InternalMoveRecord(record, r);
     if (withValues)
         _InternalCopyVarLengths(record, r);

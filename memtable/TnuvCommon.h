@@ -186,6 +186,8 @@ public:
     TnuvCollation& Collation();
 
 private:
+    // A record with a fresh header and data left as the allocator gave it.
+    TnuvRecord* AllocUnclearedRecord();
     void FreeVersionChain(TnuvRecord* record, bool freeValues);
 
     std::recursive_mutex lock_;

@@ -118,6 +118,7 @@ memtable::TnuvMemTable& FilledClienti()
 
 void BM_MemTable_Append(benchmark::State& state)
 {
+    Names(); // made once, outside the timing
     double storeBytes = 0, layoutBytes = 0;
     for (auto _ : state) {
         const std::size_t before = HeapInUse();
@@ -223,6 +224,7 @@ Sqlite& FilledSqlite()
 
 void BM_Sqlite_Append(benchmark::State& state)
 {
+    Names();
     double storeBytes = 0;
     for (auto _ : state) {
         const sqlite3_int64 before = sqlite3_memory_used();

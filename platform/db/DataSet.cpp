@@ -547,6 +547,9 @@ void TDataSet::Append()
 void TDataSet::FreeFieldBuffers()
 {
     for (int i = 0; i < fields_.Count(); ++i) {
+        // Only blob fields keep buffers; the type check spares a cast per field and post.
+        if (!IsBlobType(fields_[i]->DataType()))
+            continue;
         auto* blob = dynamic_cast<TBlobField*>(fields_[i]);
         if (blob && blob->Modified()) {
             CloseBlob(blob);

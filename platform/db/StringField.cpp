@@ -6,6 +6,7 @@
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/NumberText.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -20,7 +21,9 @@ std::string TStringField::ReadString(const rtl::FormatSettings&) const
 
 void TStringField::WriteString(const std::string& text, const rtl::FormatSettings&)
 {
-    rtl::Cp1252Result bytes = rtl::TryUtf8ToCp1252(text);
+    // Plain ASCII is the same in both encodings.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    rtl::Cp1252Result bytes = ascii ? rtl::Cp1252Result{true, text} : rtl::TryUtf8ToCp1252(text);
     if (!bytes.Ok) FieldError("Field '" + DisplayName() + "': " + rtl::Cp1252ErrorMessage(bytes));
     // The stored form ends at the first zero byte and holds at most Size characters.
     std::string& s = bytes.Text;
