@@ -50,8 +50,10 @@ void AtomicSave(const std::string& target, const std::function<void(TStream&)>& 
     if (fd < 0)
         throw EFCreateError("Cannot create file \"" + target + "\". " + std::strerror(errno));
 
-    auto fail = [&](int error) {
-        ::close(fd);
+    // Drops the temporary file (closing it first while it is open) and reports the error.
+    auto fail = [&](int error, bool open) {
+        if (open)
+            ::close(fd);
         ::unlink(temp.c_str());
         throw EWriteError(SaveError(target, error));
     };
@@ -59,7 +61,7 @@ void AtomicSave(const std::string& target, const std::function<void(TStream&)>& 
     struct stat info {};
     const mode_t mode = stat(resolved.c_str(), &info) == 0 ? (info.st_mode & 07777) : (0666 & ~CurrentUmask());
     if (fchmod(fd, mode) != 0)
-        fail(errno);
+        fail(errno, true);
 
     try {
         THandleStream stream(fd);
@@ -70,17 +72,11 @@ void AtomicSave(const std::string& target, const std::function<void(TStream&)>& 
         throw;
     }
     if (fsync(fd) != 0)
-        fail(errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        throw EWriteError(SaveError(target, error));
-    }
-    if (std::rename(temp.c_str(), resolved.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        throw EWriteError(SaveError(target, error));
-    }
+        fail(errno, true);
+    if (::close(fd) != 0)
+        fail(errno, false);
+    if (std::rename(temp.c_str(), resolved.c_str()) != 0)
+        fail(errno, false);
     // The rename is durable once the folder entry is on disk too.
     const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
