@@ -183,7 +183,7 @@ std::string NomeFileSenzaEstensione(const std::string& percorso)
 
 int PosizioneCarattereNonValido(const std::string& nome)
 {
-    return PosizioneCaratteri(nome, "\\/:*?\"<>|");
+    return PosizioneCaratteri(nome, rtl::InvalidFileNameChars);
 }
 
 rtl::TStringList* ElencoFilesFiltrato(const std::string& modello, bool soloCartelle, bool percorsiCompleti)

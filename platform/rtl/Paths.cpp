@@ -159,7 +159,7 @@ std::string FileNameError(std::string_view name)
     for (const char c : name) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             return "Il nome \"" + shown + "\" contiene un carattere di controllo, che non è ammesso.";
-        if (std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos)
+        if (InvalidFileNameChars.find(c) != std::string_view::npos)
             return "Il nome \"" + shown + "\" contiene il carattere " + std::string(1, c) +
                    ", che non è ammesso nei nomi di file e cartelle (\\ / : * ? \" < > |).";
     }

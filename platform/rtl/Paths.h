@@ -10,6 +10,8 @@
 namespace rtl {
 
 inline constexpr char PathDelim = '/';
+// The nine characters Windows forbids in file and folder names.
+inline constexpr std::string_view InvalidFileNameChars = "\\/:*?\"<>|";
 
 // The path with a final "/" (an empty path stays empty).
 std::string IncludeTrailingPathDelimiter(std::string_view path);
