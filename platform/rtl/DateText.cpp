@@ -3,6 +3,7 @@
 #include "platform/rtl/DateText.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FormatQuotes.h"
 
 #include <cctype>
 #include <cmath>
@@ -215,18 +216,12 @@ bool StartsWithNoCase(std::string_view s, std::size_t pos, std::string_view what
 
 bool UsesTwelveHours(std::string_view format)
 {
-    char quote = 0;
+    FormatQuotes quotes;
     for (std::size_t i = 0; i < format.size(); ++i) {
-        const char c = format[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (StartsWithNoCase(format, i, "am/pm") || StartsWithNoCase(format, i, "a/p") ||
-                   StartsWithNoCase(format, i, "ampm")) {
+        if (quotes.Next(format[i]) == FormatPart::Format &&
+            (StartsWithNoCase(format, i, "am/pm") || StartsWithNoCase(format, i, "a/p") ||
+             StartsWithNoCase(format, i, "ampm")))
             return true;
-        }
     }
     return false;
 }

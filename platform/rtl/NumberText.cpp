@@ -4,6 +4,7 @@
 #include "platform/rtl/NumberText.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FormatQuotes.h"
 
 #include <cerrno>
 #include <charconv>
@@ -144,15 +145,9 @@ std::vector<std::string_view> SplitSections(std::string_view format)
 {
     std::vector<std::string_view> sections;
     std::size_t start = 0;
-    char quote = 0;
+    FormatQuotes quotes;
     for (std::size_t i = 0; i < format.size(); ++i) {
-        const char c = format[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == ';') {
+        if (quotes.Next(format[i]) == FormatPart::Format && format[i] == ';') {
             sections.push_back(format.substr(start, i - start));
             start = i + 1;
         }
@@ -167,19 +162,12 @@ Section Analyse(std::string_view text)
     s.text = text;
     bool afterPoint = false;
     int firstZero = -1;
-    char quote = 0;
+    FormatQuotes quotes;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
+        if (quotes.Next(c) != FormatPart::Format)
             continue;
-        }
         switch (c) {
-        case '"':
-        case '\'':
-            quote = c;
-            break;
         case '0':
         case '#':
             if (afterPoint) {
@@ -313,21 +301,15 @@ std::string ApplySection(const Section& s, bool negative, const std::string& int
             intsDone = true;
         }
     };
-    char quote = 0;
+    FormatQuotes quotes;
     for (std::size_t i = 0; i < s.text.size(); ++i) {
         const char c = s.text[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-            else
-                out += c;
+        const FormatPart part = quotes.Next(c);
+        if (part == FormatPart::Quoted)
+            out += c;
+        if (part != FormatPart::Format)
             continue;
-        }
         switch (c) {
-        case '"':
-        case '\'':
-            quote = c;
-            break;
         case '0':
         case '#':
             if (afterPoint) {

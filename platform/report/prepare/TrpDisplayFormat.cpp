@@ -5,6 +5,7 @@
 #include "platform/report/prepare/TrpValueText.h"
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FormatQuotes.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberText.h"
 
@@ -20,13 +21,9 @@ char Separator(int code) { return static_cast<char>(code & 0xFF); }
 // The first section of a display format (before an unquoted ';').
 std::string FirstSection(const std::string& format)
 {
-    char quote = 0;
-    for (size_t i = 0; i < format.size(); ++i) {
-        const char c = format[i];
-        if (quote) { if (c == quote) quote = 0; }
-        else if (c == '"' || c == '\'') quote = c;
-        else if (c == ';') return format.substr(0, i);
-    }
+    rtl::FormatQuotes quotes;
+    for (size_t i = 0; i < format.size(); ++i)
+        if (quotes.Next(format[i]) == rtl::FormatPart::Format && format[i] == ';') return format.substr(0, i);
     return format;
 }
 
@@ -50,12 +47,11 @@ int FormatDecimals(int code, const std::string& formatString)
         const size_t dot = section.find('.');
         if (dot == std::string::npos) return 0;
         int n = 0;
-        char quote = 0;
+        rtl::FormatQuotes quotes;
         for (size_t i = dot + 1; i < section.size(); ++i) {
             const char c = section[i];
-            if (quote) { if (c == quote) quote = 0; }
-            else if (c == '"' || c == '\'') quote = c;
-            else if (c == '0' || c == '#') ++n;
+            if (quotes.Next(c) != rtl::FormatPart::Format) continue;
+            if (c == '0' || c == '#') ++n;
             else if (c == 'E' || c == 'e') break;
         }
         return n;

@@ -115,6 +115,7 @@ TEST(DateText, FormatDateTimeSpecifiers)
         {"t", "14:05"}, {"tt", "14:05:09"}, {"c", "29/02/2024 14:05:09"},
         {"\"Oggi: \"dd 'mm' yyyy", "Oggi: 29 mm 2024"},
         {"h:nn am/pm", "2:05 pm"}, {"h:nn AM/PM", "2:05 PM"}, {"hh a/p", "02 p"},
+        {"hh \"am/pm\"", "14 am/pm"},              // a quoted am/pm keeps the 24 hours
         {"DD-MM-YYYY", "29-02-2024"},
     };
     for (const Case& c : cases)
