@@ -157,9 +157,12 @@ void BM_MemTable_SortOn(benchmark::State& state)
     state.SetLabel(MemTableOrder);
 }
 
+// A full scan reads the rows in the order they were stored, as SQLite reads
+// its table in row-identifier order.
 void BM_MemTable_Scan(benchmark::State& state)
 {
     memtable::TnuvMemTable& t = FilledClienti();
+    t.SortOn("", 0);
     db::TField* name = t.FieldByName("Denominazione").Get();
     for (auto _ : state) {
         std::size_t bytes = 0;
@@ -167,6 +170,7 @@ void BM_MemTable_Scan(benchmark::State& state)
             bytes += name->AsString().size();
         benchmark::DoNotOptimize(bytes);
     }
+    t.SortOn("Denominazione", 0);
 }
 
 // ---- SQLite in memory ---------------------------------------------------------------
