@@ -54,11 +54,16 @@ std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count)
     return count;
 }
 
-std::int64_t THandleStream::Read(void* buffer, std::int64_t count)
+namespace {
+
+// Repeats a read or write step until count bytes moved, the end of the file or
+// an error other than an interruption; returns the bytes moved.
+template <typename Step>
+std::int64_t Repeat(std::int64_t count, Step step)
 {
     std::int64_t done = 0;
     while (done < count) {
-        const ssize_t n = ::read(handle_, static_cast<char*>(buffer) + done, static_cast<std::size_t>(count - done));
+        const ssize_t n = step(done, static_cast<std::size_t>(count - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -68,19 +73,20 @@ std::int64_t THandleStream::Read(void* buffer, std::int64_t count)
     return done;
 }
 
+} // namespace
+
+std::int64_t THandleStream::Read(void* buffer, std::int64_t count)
+{
+    return Repeat(count, [&](std::int64_t done, std::size_t left) {
+        return ::read(handle_, static_cast<char*>(buffer) + done, left);
+    });
+}
+
 std::int64_t THandleStream::Write(const void* buffer, std::int64_t count)
 {
-    std::int64_t done = 0;
-    while (done < count) {
-        const ssize_t n =
-            ::write(handle_, static_cast<const char*>(buffer) + done, static_cast<std::size_t>(count - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    return done;
+    return Repeat(count, [&](std::int64_t done, std::size_t left) {
+        return ::write(handle_, static_cast<const char*>(buffer) + done, left);
+    });
 }
 
 std::int64_t THandleStream::Seek(std::int64_t offset, TSeekOrigin origin)
