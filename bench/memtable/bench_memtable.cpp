@@ -134,6 +134,20 @@ void BM_MemTable_Append(benchmark::State& state)
     state.SetLabel(MemTableOrder);
 }
 
+// The same append with the table showing the name order: every post puts
+// the row in its place in the index the cursor walks.
+void BM_MemTable_AppendInNameOrder(benchmark::State& state)
+{
+    Names();
+    for (auto _ : state) {
+        auto t = NewClienti();
+        t->SetIndexName("PerDenominazione");
+        FillClienti(*t);
+        benchmark::DoNotOptimize(t->RecordCount());
+    }
+    state.SetLabel(MemTableOrder);
+}
+
 void BM_MemTable_Locate(benchmark::State& state)
 {
     memtable::TnuvMemTable& t = FilledClienti();
@@ -294,6 +308,7 @@ void BM_Sqlite_Scan(benchmark::State& state)
 
 BENCHMARK(BM_MemTable_Append)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Sqlite_Append)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_MemTable_AppendInNameOrder)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MemTable_Locate)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Sqlite_Locate)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MemTable_SortOn)->Unit(benchmark::kMillisecond)->Iterations(3);
