@@ -2,11 +2,11 @@
 // volume serial helper.
 #include "Support/DiskInfo.h"
 #include "platform/os/VolumeSerial.h"
+#include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <sys/statvfs.h>
 
 using support::TDiskInfo;
@@ -15,17 +15,10 @@ namespace {
 // The file-system name of the topmost mount that holds the path.
 std::string FileSystemDaFindmnt(const std::string& path)
 {
-    const std::string cmd = "findmnt -n -o FSTYPE -T '" + path + "'";
-    std::FILE* p = popen(cmd.c_str(), "r");
-    std::string ultima;
-    char buf[256];
-    while (p && std::fgets(buf, sizeof buf, p))
-        ultima = buf;
-    if (p)
-        pclose(p);
-    while (!ultima.empty() && (ultima.back() == '\n' || ultima.back() == ' '))
-        ultima.pop_back();
-    return ultima;
+    std::string uscita = testsupport::RunCommand("findmnt -n -o FSTYPE -T " + testsupport::ShellQuoted(path), false).output;
+    while (!uscita.empty() && (uscita.back() == '\n' || uscita.back() == ' '))
+        uscita.pop_back();
+    return uscita.substr(uscita.rfind('\n') + 1); // the last line
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "Support/CifraTesto.h"
 #include "Support/SecHash.h"
 #include "Support/SimpleCrypt.h"
+#include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -24,13 +25,7 @@ bool SoloLettereAP(const std::string& s)
 
 std::string Sha1sum(const std::string& path)
 {
-    std::string cmd = "sha1sum '" + path + "'";
-    std::FILE* p = popen(cmd.c_str(), "r");
-    char buf[128] = {};
-    std::string out = (p && std::fgets(buf, sizeof buf, p)) ? std::string(buf, 40) : "";
-    if (p)
-        pclose(p);
-    return out;
+    return testsupport::RunCommand("sha1sum " + testsupport::ShellQuoted(path), false).output.substr(0, 40);
 }
 
 std::string Esadecimale(const TSecHash::Digest& d)

@@ -4,11 +4,11 @@
 #include "Support/ScriptedDialogs.h"
 #include "Support/ZipFiles.h"
 #include "platform/rtl/StringList.h"
+#include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 using support::ComprimiFiles;
@@ -56,8 +56,9 @@ TEST(ZipFiles, RoundTripGivesEveryFileBackAndDeletesTheSources)
     EXPECT_EQ(TempDir::read(files[1]), cliente);
     EXPECT_TRUE(dialogs.calls.empty());
 
-    if (std::system("unzip -v >/dev/null 2>&1") == 0) {
-        EXPECT_EQ(std::system(("unzip -tqq '" + dir.file("Doc1 - Rossi Srl (3-2-2011).pnt") + "' >/dev/null").c_str()), 0);
+    if (testsupport::RunCommand("unzip -v").exitCode == 0) {
+        const auto test = testsupport::RunCommand("unzip -tqq " + testsupport::ShellQuoted(dir.file("Doc1 - Rossi Srl (3-2-2011).pnt")));
+        EXPECT_EQ(test.exitCode, 0) << test.output;
     }
 }
 

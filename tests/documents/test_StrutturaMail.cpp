@@ -4,7 +4,7 @@
 #include "documents/StrutturaMail.h"
 
 #include "platform/rtl/Exceptions.h"
-#include "tests/printing/Comando.h"
+#include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -145,10 +145,10 @@ TEST(StrutturaMail, LettoreIndipendenteDecodificaIntestazioniETesto)
         "body = m.get_content().split('\\n')\n"
         "print(body[0]); print(body[1]); print(len(body[2]), set(body[2])); print(repr(body[3]))\n"
         "print(sorted(d.__class__.__name__ for d in m.defects))\n");
-    const auto esito = testprinting::Esegui("/usr/bin/python3 " + testprinting::Tra(script) + " " +
-                                            testprinting::Tra(eml));
-    ASSERT_EQ(esito.codice, 0) << esito.uscita;
-    EXPECT_EQ(esito.uscita,
+    const auto esito = testsupport::RunCommand("/usr/bin/python3 " + testsupport::ShellQuoted(script) + " " +
+                                               testsupport::ShellQuoted(eml));
+    ASSERT_EQ(esito.exitCode, 0) << esito.output;
+    EXPECT_EQ(esito.output,
               "Società Verde\n"
               "Rossi, Nicolò=nicolo@esempio.it|=anna@esempio.it\n" +
               m.Oggetto + "\n"

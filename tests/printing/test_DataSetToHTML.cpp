@@ -5,7 +5,7 @@
 #include "platform/db/Field.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/platform/db/VectorDataSet.h"
-#include "tests/printing/Comando.h"
+#include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -72,13 +72,13 @@ TEST(DataSetToHTML, TabellaCompleta)
         "</table>\r\n</body>\r\n</html>\r\n";
     EXPECT_EQ(TempDir::read(dir.file("t.html")), atteso);
 
-    const auto lint = testprinting::Esegui("xmllint --html --noout " + testprinting::Tra(dir.file("t.html")));
-    EXPECT_EQ(lint.codice, 0) << lint.uscita;
-    EXPECT_EQ(lint.uscita, "");
+    const auto lint = testsupport::RunCommand("xmllint --html --noout " + testsupport::ShellQuoted(dir.file("t.html")));
+    EXPECT_EQ(lint.exitCode, 0) << lint.output;
+    EXPECT_EQ(lint.output, "");
     // The parsed page gives back the values as they were.
-    const auto testo = testprinting::Esegui("xmllint --html --xpath 'string(//tr[2]/td[2])' " +
-                                            testprinting::Tra(dir.file("t.html")));
-    EXPECT_EQ(testo.uscita, "Caffè \"arabica\" <b>forte</b>\r\nsecondo rigo \n"); // xmllint adds the line break
+    const auto testo = testsupport::RunCommand("xmllint --html --xpath 'string(//tr[2]/td[2])' " +
+                                            testsupport::ShellQuoted(dir.file("t.html")));
+    EXPECT_EQ(testo.output, "Caffè \"arabica\" <b>forte</b>\r\nsecondo rigo \n"); // xmllint adds the line break
 }
 
 // An empty table still has its heading row; given header and footer lines
@@ -95,7 +95,7 @@ TEST(DataSetToHTML, TabellaVuotaConTestaEPiede)
               kTesta +
                   "<table border = \"1\" rows = \"0\" bordercolor=\"#000000\" cellspacing=\"0\" cellpadding=\"2\">\r\n" +
                   kIntestazioni + "</table>\r\n</body>\r\n</html>\r\n");
-    EXPECT_EQ(testprinting::Esegui("xmllint --html --noout " + testprinting::Tra(dir.file("vuota.html"))).uscita, "");
+    EXPECT_EQ(testsupport::RunCommand("xmllint --html --noout " + testsupport::ShellQuoted(dir.file("vuota.html"))).output, "");
 
     html.SetHeader({"<html><body>", "<h1>Listino</h1>"});
     html.SetFooter({"<p>fine</p>", "</body></html>"});
@@ -135,7 +135,7 @@ TEST(DataSetToHTML, CelleDecorate)
     EXPECT_NE(file.find("<td nowrap  ><b>X2</b> </td>\r\n<td nowrap  >due </td>\r\n"
                         "<td nowrap align=\"right\" >€ 2,00 </td>"),
               std::string::npos);
-    EXPECT_EQ(testprinting::Esegui("xmllint --html --noout " + testprinting::Tra(dir.file("c.html"))).uscita, "");
+    EXPECT_EQ(testsupport::RunCommand("xmllint --html --noout " + testsupport::ShellQuoted(dir.file("c.html"))).output, "");
 }
 
 // No data set, a closed one, a folder that is not there: an error, and no file.

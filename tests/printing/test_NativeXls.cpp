@@ -3,7 +3,7 @@
 #include "printing/NativeXls.h"
 
 #include "platform/rtl/Exceptions.h"
-#include "tests/printing/Comando.h"
+#include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
 
 #include <QJsonArray>
@@ -37,10 +37,10 @@ std::string DopoIntestazione(const std::string& file) { return file.substr(10 + 
 
 QJsonObject LettoDaXlrd(const std::string& percorso)
 {
-    const auto r = testprinting::Esegui("/usr/bin/python3 " PV_SOURCE_DIR "/tests/printing/leggi_xls.py " +
-                                        testprinting::Tra(percorso));
-    EXPECT_EQ(r.codice, 0) << r.uscita;
-    return QJsonDocument::fromJson(QByteArray::fromStdString(r.uscita)).object();
+    const auto r = testsupport::RunCommand("/usr/bin/python3 " PV_SOURCE_DIR "/tests/printing/leggi_xls.py " +
+                                        testsupport::ShellQuoted(percorso));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    return QJsonDocument::fromJson(QByteArray::fromStdString(r.output)).object();
 }
 
 } // namespace
@@ -301,7 +301,7 @@ TEST(NativeXls, OgniVersioneSiApre)
         xls.SetColumnWidth(1, 30);
         xls.EndFile();
         xls.SaveFile();
-        nomi += " " + testprinting::Tra(xls.FileName());
+        nomi += " " + testsupport::ShellQuoted(xls.FileName());
 
         const auto celle = LettoDaXlrd(xls.FileName())["celle"].toArray();
         EXPECT_EQ(QJsonDocument(celle).toJson(QJsonDocument::Compact).toStdString(),
@@ -310,12 +310,12 @@ TEST(NativeXls, OgniVersioneSiApre)
             << nome;
     }
 
-    if (testprinting::Esegui("command -v soffice").codice != 0) GTEST_SKIP() << "LibreOffice is not installed";
-    const auto conversione = testprinting::Esegui(
+    if (testsupport::RunCommand("command -v soffice").exitCode != 0) GTEST_SKIP() << "LibreOffice is not installed";
+    const auto conversione = testsupport::RunCommand(
         "soffice -env:UserInstallation=file://" + dir.file("profilo") +
         " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " +
-        testprinting::Tra(dir.file("csv")) + nomi);
-    ASSERT_EQ(conversione.codice, 0) << conversione.uscita;
+        testsupport::ShellQuoted(dir.file("csv")) + nomi);
+    ASSERT_EQ(conversione.exitCode, 0) << conversione.output;
     for (const auto& [versione, nome] : versioni)
         EXPECT_EQ(TempDir::read(dir.file("csv/") + nome + ".csv"),
                   "\"Caffè \"\"arabica\"\" & <tè>\",€ uno,\n65535,-0.1,1.7976931348623157E+308\n")

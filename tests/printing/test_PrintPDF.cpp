@@ -5,7 +5,7 @@
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
-#include "tests/printing/Comando.h"
+#include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
 
 #include <QImage>
@@ -18,8 +18,8 @@
 #include <zlib.h>
 
 using printing::TPrintPDF;
-using testprinting::Esegui;
-using testprinting::Tra;
+using testsupport::RunCommand;
+using testsupport::ShellQuoted;
 using testsupport::TempDir;
 
 namespace {
@@ -102,8 +102,8 @@ TEST(PrintPDF, PaginaVuotaByteEsatta)
     const auto voci = VociXref(ottenuto, dimensione);
     EXPECT_EQ(dimensione, 23);
     EXPECT_NE(ottenuto.find("/CreationDate (D:20240307090504)"), std::string::npos);
-    const auto check = Esegui("qpdf --check " + Tra(dir.file("vuota.pdf")));
-    EXPECT_EQ(check.codice, 0) << check.uscita;
+    const auto check = RunCommand("qpdf --check " + ShellQuoted(dir.file("vuota.pdf")));
+    EXPECT_EQ(check.exitCode, 0) << check.output;
 }
 
 // Two pages with a picture each: the numbering of every object, offsets that
@@ -158,18 +158,18 @@ TEST(PrintPDF, DuePagineConImmagini)
     pagina.resize(n);
     EXPECT_EQ(pagina, "q\r\n127 0 0 69 52 723 cm\r\n/Im1 Do\r\nQ\r\n");
 
-    const auto check = Esegui("qpdf --check " + Tra(dir.file("due.pdf")));
-    EXPECT_EQ(check.codice, 0) << check.uscita;
-    const auto info = Esegui("pdfinfo " + Tra(dir.file("due.pdf")));
-    EXPECT_TRUE(std::regex_search(info.uscita, std::regex(R"(Pages:\s+2\n)"))) << info.uscita;
-    EXPECT_TRUE(std::regex_search(info.uscita, std::regex(R"(Page size:\s+612 x 792 pts)"))) << info.uscita;
-    const auto immagini = Esegui("pdfimages -list " + Tra(dir.file("due.pdf")));
-    EXPECT_TRUE(std::regex_search(immagini.uscita,
+    const auto check = RunCommand("qpdf --check " + ShellQuoted(dir.file("due.pdf")));
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    const auto info = RunCommand("pdfinfo " + ShellQuoted(dir.file("due.pdf")));
+    EXPECT_TRUE(std::regex_search(info.output, std::regex(R"(Pages:\s+2\n)"))) << info.output;
+    EXPECT_TRUE(std::regex_search(info.output, std::regex(R"(Page size:\s+612 x 792 pts)"))) << info.output;
+    const auto immagini = RunCommand("pdfimages -list " + ShellQuoted(dir.file("due.pdf")));
+    EXPECT_TRUE(std::regex_search(immagini.output,
                                   std::regex(R"(\n\s+1\s+0 image\s+200\s+100\s+index\s+1\s+8\s+image)")))
-        << immagini.uscita;
-    EXPECT_TRUE(std::regex_search(immagini.uscita,
+        << immagini.output;
+    EXPECT_TRUE(std::regex_search(immagini.output,
                                   std::regex(R"(\n\s+2\s+1 image\s+120\s+90\s+rgb\s+3\s+8\s+jpeg)")))
-        << immagini.uscita;
+        << immagini.output;
 }
 
 // The image is placed by the screen scale (portrait or landscape factors) and y
@@ -225,8 +225,8 @@ TEST(PrintPDF, PaginaRenderizzataComeLImmagine)
         if (jpeg) pdf.DrawJPEG(52, 0, sorgente);
         else pdf.DrawBitmap(52, 0, sorgente);
         pdf.EndDoc();
-        const auto r = Esegui("pdftoppm -r 72 " + Tra(nome) + " " + Tra(dir.file(jpeg ? "j" : "b")));
-        ASSERT_EQ(r.codice, 0) << r.uscita;
+        const auto r = RunCommand("pdftoppm -r 72 " + ShellQuoted(nome) + " " + ShellQuoted(dir.file(jpeg ? "j" : "b")));
+        ASSERT_EQ(r.exitCode, 0) << r.output;
         const Ppm pagina = LeggiPpm(dir.file(jpeg ? "j-1.ppm" : "b-1.ppm"));
         ASSERT_EQ(pagina.w, 612);
         ASSERT_EQ(pagina.h, 792);
@@ -269,12 +269,12 @@ TEST(PrintPDF, TestiConCaratteriSpeciali)
               std::string::npos);
     EXPECT_NE(f.find("(riga \"due\"\\015\\012fine) Tj\r\n0 -12.5 TD\r\nET"), std::string::npos);
     EXPECT_NE(f.find("50 742 m\r\n100 742 l\r\n1 w\r\nS\r\n100 742 m\r\n100 712 l\r\n"), std::string::npos);
-    EXPECT_EQ(Esegui("qpdf --check " + Tra(dir.file("t.pdf"))).codice, 0);
-    const auto testo = Esegui("pdftotext " + Tra(dir.file("t.pdf")) + " -");
-    EXPECT_NE(testo.uscita.find("Totale (IVA) \\ 10% città"), std::string::npos) << testo.uscita;
-    EXPECT_NE(testo.uscita.find("riga <uno>"), std::string::npos) << testo.uscita;
-    const auto info = Esegui("pdfinfo " + Tra(dir.file("t.pdf")));
-    EXPECT_NE(info.uscita.find("Fattura (bozza) \\ <b>"), std::string::npos) << info.uscita;
+    EXPECT_EQ(RunCommand("qpdf --check " + ShellQuoted(dir.file("t.pdf"))).exitCode, 0);
+    const auto testo = RunCommand("pdftotext " + ShellQuoted(dir.file("t.pdf")) + " -");
+    EXPECT_NE(testo.output.find("Totale (IVA) \\ 10% città"), std::string::npos) << testo.output;
+    EXPECT_NE(testo.output.find("riga <uno>"), std::string::npos) << testo.output;
+    const auto info = RunCommand("pdfinfo " + ShellQuoted(dir.file("t.pdf")));
+    EXPECT_NE(info.output.find("Fattura (bozza) \\ <b>"), std::string::npos) << info.output;
 }
 
 // Refused input leaves the document usable; misuse and file errors are reported.
@@ -292,7 +292,7 @@ TEST(PrintPDF, ErroriChiari)
     EXPECT_THROW(pdf.TextOut(0, 0, "freccia \xE2\x86\x92"), rtl::EConvertError);
     pdf.DrawBitmap(0, 0, Quadranti(10, 10));
     pdf.EndDoc();
-    EXPECT_EQ(Esegui("qpdf --check " + Tra(dir.file("e.pdf"))).codice, 0);
+    EXPECT_EQ(RunCommand("qpdf --check " + ShellQuoted(dir.file("e.pdf"))).exitCode, 0);
     EXPECT_NE(TempDir::read(dir.file("e.pdf")).find("/Name /Im1\r\n"), std::string::npos);
 
     pdf.SetFileName(dir.file("manca/e.pdf"));

@@ -7,7 +7,7 @@
 #include "platform/report/export/TrpExportFilter.h"
 #include "platform/rtl/TempFiles.h"
 #include "tests/platform/report/ReportTestSupport.h"
-#include "tests/printing/Comando.h"
+#include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
@@ -78,10 +78,10 @@ TEST_F(XlsExport, WritesNumbersAsNumbersAndTextsAsTexts)
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path))); // the name as chosen, not ".XLS"
     EXPECT_TRUE(QDir(QString::fromStdString(rtl::UserTempFolder())).entryList(QDir::Files).isEmpty());
 
-    const auto r = testprinting::Esegui("/usr/bin/python3 " PV_SOURCE_DIR "/tests/printing/leggi_xls.py " +
-                                        testprinting::Tra(path));
-    ASSERT_EQ(r.codice, 0) << r.uscita;
-    const QJsonObject read = QJsonDocument::fromJson(QByteArray::fromStdString(r.uscita)).object();
+    const auto r = testsupport::RunCommand("/usr/bin/python3 " PV_SOURCE_DIR "/tests/printing/leggi_xls.py " +
+                                        testsupport::ShellQuoted(path));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const QJsonObject read = QJsonDocument::fromJson(QByteArray::fromStdString(r.output)).object();
     EXPECT_EQ(read["codifica"].toString(), "cp1252");
     std::map<QString, QString> kindOf; // text or value -> kind
     double lineTotal = 0;

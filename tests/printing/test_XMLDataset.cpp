@@ -11,7 +11,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "tests/platform/db/VectorDataSet.h"
-#include "tests/printing/Comando.h"
+#include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -221,8 +221,8 @@ TEST(XMLDataset, AndataERitorno)
     EXPECT_NE(file.find("<field name=\"Importo\" value=\"1234.5\"/>"), std::string::npos);
     EXPECT_NE(file.find("<field name=\"Sconto\" value=\"-3\"/>"), std::string::npos);
     EXPECT_NE(file.find("<field name=\"Attivo\" value=\"False\"/>"), std::string::npos);
-    const auto xmllint = testprinting::Esegui("xmllint --noout " + testprinting::Tra(dir.file("Articoli.dst")));
-    EXPECT_EQ(xmllint.codice, 0) << xmllint.uscita;
+    const auto xmllint = testsupport::RunCommand("xmllint --noout " + testsupport::ShellQuoted(dir.file("Articoli.dst")));
+    EXPECT_EQ(xmllint.exitCode, 0) << xmllint.output;
 
     VectorDataSet letto;
     TXMLDataset lettore;
@@ -542,8 +542,8 @@ TEST(XMLDataset, TabellaInMemoria)
     EXPECT_NE(file.find("<field name=\"Articolo\" size=\"6\">\r\n<![CDATA[\r\nQ2FmZsOo\r\n]]>"), std::string::npos);
     EXPECT_NE(file.find("<field name=\"Note\" size=\"" + std::to_string(lunga.size()) + "\">"), std::string::npos);
     EXPECT_NE(file.find("<fielddef name=\"Note\" fieldkind=\"data\" datatype=\"memo\""), std::string::npos);
-    const auto xmllint = testprinting::Esegui("xmllint --noout " + testprinting::Tra(dir.file("Articoli.dst")));
-    EXPECT_EQ(xmllint.codice, 0) << xmllint.uscita;
+    const auto xmllint = testsupport::RunCommand("xmllint --noout " + testsupport::ShellQuoted(dir.file("Articoli.dst")));
+    EXPECT_EQ(xmllint.exitCode, 0) << xmllint.output;
 
     memtable::TnuvMemTable letta;
     TXMLDataset lettore;

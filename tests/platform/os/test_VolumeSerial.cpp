@@ -1,6 +1,7 @@
 // The volume serial against what coreutils' "stat -f" reports as the file
 // system id of the same path.
 #include "platform/os/VolumeSerial.h"
+#include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,7 @@ namespace {
 // number, the first word high; statvfs's f_fsid carries the first word low.
 std::string IdDaStat(const std::string& path)
 {
-    const std::string cmd = "stat -f -c %i '" + path + "'";
-    std::FILE* p = popen(cmd.c_str(), "r");
-    char buf[64] = {};
-    std::string out = (p && std::fgets(buf, sizeof buf, p)) ? buf : "";
-    if (p)
-        pclose(p);
+    const std::string out = testsupport::RunCommand("stat -f -c %i " + testsupport::ShellQuoted(path), false).output;
     const unsigned long long id = std::stoull(out, nullptr, 16);
     char hex[9];
     std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(id >> 32));

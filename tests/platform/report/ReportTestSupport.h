@@ -64,19 +64,6 @@ inline void InstallTestRounding()
     report::SetRoundingFunctions(f);
 }
 
-inline std::string RunCommand(const std::string& command, int* status = nullptr)
-{
-    std::string out;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int rc = pclose(p);
-    if (status) *status = rc;
-    return out;
-}
-
 // The data an invoice is printed from: lines, header, company and the values
 // the main window answers (totals and VAT summary, already formatted).
 struct InvoiceData {

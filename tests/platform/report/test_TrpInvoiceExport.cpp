@@ -7,6 +7,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberText.h"
 #include "tests/platform/report/ReportTestSupport.h"
+#include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
 
 #include <QBuffer>
@@ -16,6 +17,7 @@
 
 using namespace report;
 using namespace reporttest;
+using testsupport::RunCommand;
 
 namespace {
 
@@ -131,30 +133,30 @@ TEST_F(Invoice, EveryExportHoldsTheSameValues)
         report.ExportTo(c.filter, path);
         char command[512];
         std::snprintf(command, sizeof command, c.reader.c_str(), path.c_str());
-        const std::string text = RunCommand(command);
+        const std::string text = RunCommand(command).output;
         const bool isHtml = std::string(c.file).find(".htm") != std::string::npos;
         for (const auto& value : Expected())
             EXPECT_NE(text.find(isHtml ? html(value) : value), std::string::npos) << value;
     }
 
-    int status = -1;
-    const std::string check = RunCommand("qpdf --check '" + dir.file("f.pdf") + "'", &status);
-    EXPECT_EQ(status, 0) << check;
-    const std::string info = RunCommand("pdfinfo '" + dir.file("f.pdf") + "'");
+    const auto check = RunCommand("qpdf --check '" + dir.file("f.pdf") + "'");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    const std::string info = RunCommand("pdfinfo '" + dir.file("f.pdf") + "'").output;
     const size_t pages = info.find("Pages:");
     ASSERT_NE(pages, std::string::npos) << info;
     EXPECT_EQ(std::stoi(info.substr(pages + 6)), report.PageCount()) << info;
     EXPECT_NE(info.find("595 x 842 pts (A4)"), std::string::npos) << info; // 794 x 1123 page pixels
-    EXPECT_NE(RunCommand("pdffonts '" + dir.file("f.pdf") + "'").find("Liberation"), std::string::npos); // vector text
+    EXPECT_NE(RunCommand("pdffonts '" + dir.file("f.pdf") + "'").output.find("Liberation"), std::string::npos); // vector text
     for (const char* f : {"f.htm", "f.html"}) {
-        const std::string out = RunCommand("xmllint --html --noout '" + dir.file(f) + "'", &status);
-        EXPECT_EQ(status, 0) << f << out;
-        EXPECT_EQ(out, "") << f;
+        const auto lint = RunCommand("xmllint --html --noout '" + dir.file(f) + "'");
+        EXPECT_EQ(lint.exitCode, 0) << f << lint.output;
+        EXPECT_EQ(lint.output, "") << f;
     }
     // The CSV reader sees one record per row, all with the same number of fields.
     const std::string csv = RunCommand("/usr/bin/python3 -c \"import csv,sys; r=list(csv.reader(open(sys.argv[1], "
                                 "encoding='utf-8'), delimiter=';')); print(len(r), len(set(map(len, r))))\" '" +
-                                dir.file("f.csv") + "'");
+                                dir.file("f.csv") + "'")
+                                .output;
     EXPECT_EQ(csv.substr(csv.find(' ') + 1), "1\n") << csv;
     EXPECT_GT(std::stoi(csv), 60);
 }
@@ -172,7 +174,7 @@ TEST_F(Invoice, OptionsChooseBandsAndDropEmptyRows)
         const std::string path = dir.file(c.file);
         report.ExportToWithOptions(c.filter, path, &options);
         const std::string text =
-            path.back() == 't' ? testsupport::TempDir::read(path) : RunCommand("pdftotext '" + path + "' -");
+            path.back() == 't' ? testsupport::TempDir::read(path) : RunCommand("pdftotext '" + path + "' -").output;
         EXPECT_NE(text.find("Descrizione"), std::string::npos);
         EXPECT_NE(text.find(Euro(data.lines.rows[59].at("ImportoTotale").number)), std::string::npos);
         EXPECT_EQ(text.find("Pennaverde Forniture"), std::string::npos); // page header left out
@@ -205,7 +207,7 @@ TEST_F(Invoice, PicturesFollowTheOption)
         EXPECT_EQ(html.find("width:100%") != std::string::npos, pictures); // "fill page"
         EXPECT_EQ(testsupport::TempDir::read(dir.file("p.rtf")).find("\\pngblip") != std::string::npos, pictures);
         // One logo per page in the PDF, or none.
-        const std::string images = RunCommand("pdfimages -list '" + dir.file("p.pdf") + "'");
+        const std::string images = RunCommand("pdfimages -list '" + dir.file("p.pdf") + "'").output;
         int count = 0;
         for (size_t at = 0; (at = images.find(" image ", at)) != std::string::npos; ++at) ++count;
         EXPECT_EQ(count, pictures ? report.PageCount() : 0) << images;
@@ -221,10 +223,8 @@ TEST(TrpExportFilters, EmptyLayoutGivesOneBlankPage)
     report.PrepareReport(TrpRoundingMode::rmNormalRound);
     ASSERT_EQ(report.PageCount(), 1);
     report.ExportTo("TrpTNPDFExportFilter", dir.file("vuoto.pdf"));
-    int status = -1;
-    RunCommand("qpdf --check '" + dir.file("vuoto.pdf") + "'", &status);
-    EXPECT_EQ(status, 0);
-    EXPECT_NE(RunCommand("pdfinfo '" + dir.file("vuoto.pdf") + "'").find("Pages:           1"), std::string::npos);
+    EXPECT_EQ(RunCommand("qpdf --check '" + dir.file("vuoto.pdf") + "'").exitCode, 0);
+    EXPECT_NE(RunCommand("pdfinfo '" + dir.file("vuoto.pdf") + "'").output.find("Pages:           1"), std::string::npos);
     report.ExportTo("TrpCSVExportFilter", dir.file("vuoto.csv"));
     EXPECT_EQ(testsupport::TempDir::read(dir.file("vuoto.csv")), "");
 }

@@ -6,6 +6,7 @@
 #include "platform/report/ui/TrpPreview.h"
 #include "platform/report/ui/TrpPrint.h"
 #include "tests/platform/report/ReportTestSupport.h"
+#include "tests/support/Command.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempDir.h"
 
@@ -16,6 +17,7 @@
 
 using namespace report;
 using namespace reporttest;
+using testsupport::RunCommand;
 
 namespace {
 
@@ -146,11 +148,11 @@ TEST_F(Preview, PrintsChosenPagesAndCopiesToPdf)
         printer.setOutputFileName(QString::fromStdString(path));
         printer.setCopyCount(c.copies);
         PrintReport(report, printer, c.from, c.to);
-        const std::string info = RunCommand("pdfinfo '" + path + "'");
+        const std::string info = RunCommand("pdfinfo '" + path + "'").output;
         ASSERT_NE(info.find("Pages:"), std::string::npos) << info;
         EXPECT_EQ(std::stoi(info.substr(info.find("Pages:") + 6)), c.pages);
         EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
-        EXPECT_NE(RunCommand("pdftotext '" + path + "' -").find("Totale a Pagare"), std::string::npos);
+        EXPECT_NE(RunCommand("pdftotext '" + path + "' -").output.find("Totale a Pagare"), std::string::npos);
     }
 }
 

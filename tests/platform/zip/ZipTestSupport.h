@@ -4,12 +4,11 @@
 #pragma once
 
 #include "platform/zip/ZipFormat.h"
+#include "tests/support/Command.h"
 
 #include <zlib.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -87,27 +86,20 @@ inline Bytes MakeZip(const std::vector<RawEntry>& entries)
     return out;
 }
 
-inline bool HaveUnzip() { return std::system("unzip -v >/dev/null 2>&1") == 0; }
+inline bool HaveUnzip() { return testsupport::RunCommand("unzip -v", false).exitCode == 0; }
 
 // Runs unzip with the given arguments; true when it reports no error.
 inline bool Unzip(const std::string& arguments)
 {
-    return std::system(("unzip " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+    return testsupport::RunCommand("unzip " + arguments, false).exitCode == 0;
 }
 
 // The standard output of unzip with the given arguments.
 inline std::string UnzipOutput(const std::string& arguments)
 {
-    std::string out;
-    if (FILE* pipe = ::popen(("unzip " + arguments + " 2>/dev/null").c_str(), "r")) {
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
+    return testsupport::RunCommand("unzip " + arguments, false).output;
 }
 
-inline std::string Quote(const std::string& path) { return "'" + path + "'"; }
+using testsupport::ShellQuoted;
 
 } // namespace ziptest

@@ -143,7 +143,7 @@ TEST(TUnZip, OldToolArchivesGiveTheSizesAndCrcsUnzipLists)
         const std::vector<Listed> expected = ParseListing(listing);
         ASSERT_EQ(expected.size(), 3u);
         if (HaveUnzip()) {
-            const std::vector<Listed> live = ParseListing(UnzipOutput("-v " + Quote(Fixture(name))));
+            const std::vector<Listed> live = ParseListing(UnzipOutput("-v " + ShellQuoted(Fixture(name))));
             ASSERT_EQ(live.size(), expected.size());
             for (std::size_t i = 0; i < live.size(); ++i)
                 EXPECT_TRUE(live[i].name == expected[i].name && live[i].size == expected[i].size &&
@@ -257,7 +257,7 @@ TEST(TUnZip, ImplodedWithEveryDictionaryAndTreeCount)
         ASSERT_TRUE(Extract(dir.file("i.zip"), dir.file("out")).ok);
         EXPECT_EQ(ReadBytes(dir.file("out/I.TXT")), plain);
         if (HaveUnzip()) {
-            EXPECT_EQ(ToBytes(UnzipOutput("-p " + Quote(dir.file("i.zip")))), plain);
+            EXPECT_EQ(ToBytes(UnzipOutput("-p " + ShellQuoted(dir.file("i.zip")))), plain);
         }
     }
 }

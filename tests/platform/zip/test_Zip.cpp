@@ -117,13 +117,13 @@ TEST(TZip, ArchivePassesUnzipAndGivesBackTheSameBytes)
 
     if (!HaveUnzip())
         GTEST_SKIP() << "unzip is not installed";
-    EXPECT_TRUE(Unzip("-t -qq " + Quote(dir.file("Prova.pnt"))));
+    EXPECT_TRUE(Unzip("-t -qq " + ShellQuoted(dir.file("Prova.pnt"))));
     // unzip lists the names as given, in list order.
     std::string names;
     for (const Sample& s : samples)
         names += s.name + "\n";
-    EXPECT_EQ(UnzipOutput("-Z1 " + Quote(dir.file("Prova.pnt"))), names);
-    ASSERT_TRUE(Unzip("-qq -o " + Quote(dir.file("Prova.pnt")) + " -d " + Quote(dir.file("unzip"))));
+    EXPECT_EQ(UnzipOutput("-Z1 " + ShellQuoted(dir.file("Prova.pnt"))), names);
+    ASSERT_TRUE(Unzip("-qq -o " + ShellQuoted(dir.file("Prova.pnt")) + " -d " + ShellQuoted(dir.file("unzip"))));
     for (const Sample& s : samples)
         EXPECT_EQ(TempDir::read(dir.file("unzip/" + s.name)), s.bytes) << s.name;
 }
