@@ -330,6 +330,14 @@ private:
                2 * TrpTextPadding;
     }
 
+    // Lines, frames and shapes are drawn with the pen of the object's frame.
+    static void TakePen(TrpPreparedObject& o, const TrpFrame& frame)
+    {
+        o.PenColor = frame.Color;
+        o.PenWidth = frame.Width;
+        o.PenStyle = frame.Style;
+    }
+
     void AddFrame(const TrpView& v, double height, std::vector<TrpPreparedObject>& out, TrpBandType band)
     {
         if (!v.Frame.Sides) return;
@@ -341,9 +349,7 @@ private:
             o.Top = y1;
             o.Width = x2 - x1;
             o.Height = y2 - y1;
-            o.PenColor = v.Frame.Color;
-            o.PenWidth = v.Frame.Width;
-            o.PenStyle = v.Frame.Style;
+            TakePen(o, v.Frame);
             out.push_back(o);
         };
         const double l = v.Left, t = v.Top, r = v.Left + v.Width, b = v.Top + height;
@@ -446,9 +452,7 @@ private:
             case TrpViewKind::Line:
                 o.kind = TrpPreparedObject::Kind::Line;
                 o.Height = v.Height;
-                o.PenColor = v.Frame.Color;
-                o.PenWidth = v.Frame.Width;
-                o.PenStyle = v.Frame.Style;
+                TakePen(o, v.Frame);
                 r.objects.push_back(std::move(o));
                 break;
             case TrpViewKind::Shape:
@@ -456,9 +460,7 @@ private:
                          : v.Shape == TrpShapeKind::RoundRect ? TrpPreparedObject::Kind::RoundRect
                                                               : TrpPreparedObject::Kind::Rect;
                 o.Height = height;
-                o.PenColor = v.Frame.Color;
-                o.PenWidth = v.Frame.Width;
-                o.PenStyle = v.Frame.Style;
+                TakePen(o, v.Frame);
                 o.FillColor = v.FillColor;
                 r.objects.push_back(std::move(o));
                 break;
