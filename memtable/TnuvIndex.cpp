@@ -130,7 +130,7 @@ void TnuvIndex::InsertAt(int position, TnuvRecord* row, TnuvRecord* keySource)
 {
     MergePending();
     refs_.insert(refs_.begin() + position, row);
-    if (keys_.Valid())
+    if (KeepKeysThroughChange())
         keys_.Insert(position, TextKeyOf(keySource ? keySource : row));
 }
 
@@ -138,7 +138,22 @@ void TnuvIndex::EraseAt(int position)
 {
     MergePending();
     refs_.erase(refs_.begin() + position);
-    keys_.Erase(position);
+    if (KeepKeysThroughChange())
+        keys_.Erase(position);
+}
+
+bool TnuvIndex::KeepKeysThroughChange()
+{
+    // Following a change moves as many bytes as the references move, plus a
+    // key. After many changes and no search the keys go: the next search
+    // makes them again for less than the moves it spares.
+    constexpr int UpkeepWithoutSearch = 2048;
+    if (!keys_.Valid())
+        return false;
+    if (++changesWithoutSearch_ <= UpkeepWithoutSearch)
+        return true;
+    keys_.Drop();
+    return false;
 }
 
 bool TnuvIndex::CanKeepTextKeys()
@@ -171,11 +186,13 @@ TnuvValueBlock* TnuvIndex::TextKeyOf(TnuvRecord* record, const TnuvFieldSlot& sl
     return MakeValueBlock(key, std::uint32_t(n));
 }
 
-bool TnuvIndex::TextKeysServe(TnuvFieldList& list)
+bool TnuvIndex::TextKeysServe(TnuvFieldList& list, bool search)
 {
     if (list.GetCount() == 0 || list.Get(0) != fieldList_.Get(0) || list.GetVal(0) != fieldList_.GetVal(0))
         return false;
-    if (!keys_.Valid() && upToDate_ && CanKeepTextKeys()) {
+    if (search)
+        changesWithoutSearch_ = 0;
+    if (search && !keys_.Valid() && upToDate_ && CanKeepTextKeys()) {
         std::vector<TnuvValueBlock*> keys;
         keys.reserve(refs_.size());
         for (TnuvRecord* r : refs_)
@@ -352,7 +369,7 @@ int TnuvIndex::BinarySearch(TnuvFieldList& list, int first, int last, TnuvRecord
 {
     found = false;
     int result = 0;
-    const bool throughKeys = TextKeysServe(list);
+    const bool throughKeys = TextKeysServe(list, true);
     const OwnedKey keyText(throughKeys ? TextKeyOf(key) : nullptr, FreeValueBlock);
     while (first <= last) {
         int middle = (first + last) / 2;
@@ -509,7 +526,7 @@ int TnuvIndex::FindRecordNumber(const TnuvRecord* record)
 int TnuvIndex::InsertionPoint(TnuvRecord* key)
 {
     MergePending();
-    const bool throughKeys = TextKeysServe(fieldList_);
+    const bool throughKeys = TextKeysServe(fieldList_, false);
     const OwnedKey keyText(throughKeys ? TextKeyOf(key) : nullptr, FreeValueBlock);
     int first = 0, last = Count();
     while (first < last) {

@@ -80,12 +80,14 @@ private:
     void MergePending();
     void SortRange(int first, int last);
     // Collation keys of the first field (see TnuvIndexKeys): whether this index
-    // can keep them, the key of a record, and whether they serve a search
-    // over the given list.
+    // can keep them, the key of a record, whether they serve a comparison over
+    // the given list (a search makes them when missing; placing a new row only
+    // uses them), and whether they follow one more change of the references.
     bool CanKeepTextKeys();
+    bool KeepKeysThroughChange();
     TnuvValueBlock* TextKeyOf(TnuvRecord* record);
     TnuvValueBlock* TextKeyOf(TnuvRecord* record, const TnuvFieldSlot& slot, std::vector<std::uint8_t>& scratch);
-    bool TextKeysServe(TnuvFieldList& list);
+    bool TextKeysServe(TnuvFieldList& list, bool search);
     // Compares as CompareRecords(list, key, row at position) does, through the keys.
     int CompareThroughKeys(TnuvFieldList& list, TnuvRecord* key, const TnuvValueBlock* keyText, int position);
     bool SortByTextKeys(int first, int last);
@@ -103,6 +105,7 @@ private:
     std::vector<TnuvRecord*> refs_;
     std::vector<TnuvRecord*> pending_; // inserted rows not yet in refs_, in insertion order
     TnuvIndexKeys keys_;
+    int changesWithoutSearch_ = 0;
     bool upToDate_ = false;
     bool rowOrder_ = false;
     bool internal_ = false;

@@ -78,3 +78,18 @@ TEST(TnuvIndexKeys, LocateThroughKeysFindsTheFirstRowOfTheKey)
         ExpectLocateFindsFirst(*t, ci);
     }
 }
+
+TEST(TnuvIndexKeys, KeysGoAfterManyChangesAndComeBackForTheNextSearch)
+{
+    std::vector<Cliente> rows;
+    for (int i = 0; i < 30; ++i)
+        rows.push_back({i, Words[i % 10]});
+    auto t = Clienti(rows);
+    t->SortOn("Nome", 0);
+    ASSERT_TRUE(t->Locate("Nome", db::Variant(std::string("M")), {})); // the keys are made
+    // More posts than the keys follow without a search, in an order that puts
+    // new rows before, between and after the others.
+    for (int i = 0; i < 2500; ++i)
+        AppendCliente(*t, {10 + i, std::string(Words[(i * 3) % 10]) + " " + std::to_string((i * 7919) % 2500)});
+    ExpectLocateFindsFirst(*t, false);
+}
