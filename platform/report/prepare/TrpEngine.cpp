@@ -3,12 +3,12 @@
 
 #include "platform/report/prepare/TrpExpression.h"
 #include "platform/report/prepare/TrpValueText.h"
-#include "platform/rtl/Exceptions.h"
+#include "platform/report/render/TrpRenderer.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/TextCompare.h"
 
-#include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
 
@@ -319,11 +319,7 @@ private:
     static double MeasureTextHeight(const TrpView& view, const std::string& text)
     {
         static QImage device(1, 1, QImage::Format_RGB32); // 96 dpi by default
-        QFont font(QString::fromStdString(view.Font.Name));
-        font.setPointSizeF(view.Font.Size);
-        font.setBold(view.Font.Bold);
-        font.setItalic(view.Font.Italic);
-        QFontMetricsF fm(font, &device);
+        QFontMetricsF fm(ToQFont(view.Font, &device), &device);
         const double width = std::max(1.0, view.Width - 2 * TrpTextPadding);
         const int flags = view.WordWrap ? Qt::TextWordWrap : 0;
         return fm.boundingRect(QRectF(0, 0, width, 1e6), flags, QString::fromStdString(text)).height() +

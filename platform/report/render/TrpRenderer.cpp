@@ -53,7 +53,9 @@ int TextFlags(const TrpPreparedObject& o)
     return flags;
 }
 
-QFont MakeFont(const TrpFont& f, const QPaintDevice* device)
+} // namespace
+
+QFont ToQFont(const TrpFont& f, const QPaintDevice* device)
 {
     QFont font(QString::fromStdString(f.Name));
     // The painter works in 96-dpi page pixels; the device resolves points at its
@@ -66,8 +68,6 @@ QFont MakeFont(const TrpFont& f, const QPaintDevice* device)
     font.setStrikeOut(f.StrikeOut);
     return font;
 }
-
-} // namespace
 
 QColor ToQColor(TColor color)
 {
@@ -96,7 +96,7 @@ void DrawPage(const TrpPreparedPage& page, QPainter& painter, const QRectF& targ
                 std::find(options.Highlighted->begin(), options.Highlighted->end(), static_cast<int>(i)) !=
                     options.Highlighted->end())
                 painter.fillRect(rect, QColor(255, 255, 0));
-            painter.setFont(MakeFont(o.Font, painter.device()));
+            painter.setFont(ToQFont(o.Font, painter.device()));
             painter.setPen(ToQColor(o.Font.Color));
             const QRectF inner = rect.adjusted(TrpTextPadding, TrpTextPadding, -TrpTextPadding, -TrpTextPadding);
             painter.drawText(inner, TextFlags(o), QString::fromStdString(o.Text));

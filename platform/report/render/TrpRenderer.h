@@ -7,12 +7,14 @@
 #include "platform/report/prepare/TrpPreparedPages.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPageLayout>
 #include <QRectF>
 
 #include <functional>
 
+class QPaintDevice;
 class QPainter;
 
 namespace report {
@@ -42,5 +44,9 @@ QPageLayout SheetLayout(const TrpPreparedPage& page);
 
 // The class library's colour integer (0x00BBGGRR) as a QColor; clNone is transparent.
 QColor ToQColor(TColor color);
+
+// A layout font for a device (null: a 96-dpi one), sized in 96-dpi page pixels,
+// so that the prepare step measures texts in the font they are drawn with.
+QFont ToQFont(const TrpFont& font, const QPaintDevice* device);
 
 } // namespace report
