@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <variant>
+
 namespace report {
 
 namespace {
@@ -75,40 +77,64 @@ QJsonObject AsObject(const QJsonValue& v, const char* what)
     return v.toObject();
 }
 
+// The plain properties of each element with their keys in the file, walked
+// alike by the reader and by the writer.
+template <typename S>
+struct Property {
+    const char* key;
+    std::variant<double S::*, int S::*, bool S::*, std::string S::*> member;
+};
+
+const Property<TrpView> kViewProperties[] = {
+    {"name", &TrpView::Name},           {"left", &TrpView::Left},
+    {"top", &TrpView::Top},             {"width", &TrpView::Width},
+    {"height", &TrpView::Height},       {"alignment", &TrpView::Alignment},
+    {"fill", &TrpView::FillColor},      {"format", &TrpView::FormatCode},
+    {"formatString", &TrpView::FormatString}, {"wordWrap", &TrpView::WordWrap},
+    {"stretched", &TrpView::Stretched}, {"keepAspect", &TrpView::KeepAspect},
+};
+const Property<TrpFont> kFontProperties[] = {
+    {"name", &TrpFont::Name},           {"size", &TrpFont::Size},
+    {"bold", &TrpFont::Bold},           {"italic", &TrpFont::Italic},
+    {"underline", &TrpFont::Underline}, {"strikeOut", &TrpFont::StrikeOut},
+    {"color", &TrpFont::Color},
+};
+const Property<TrpFrame> kFrameProperties[] = {
+    {"sides", &TrpFrame::Sides}, {"color", &TrpFrame::Color},
+    {"width", &TrpFrame::Width}, {"style", &TrpFrame::Style},
+};
+const Property<TrpBand> kBandProperties[] = {
+    {"name", &TrpBand::Name},
+    {"height", &TrpBand::Height},
+    {"dataSet", &TrpBand::DataSet},
+    {"groupCondition", &TrpBand::GroupCondition},
+    {"reprintOnNewPage", &TrpBand::ReprintOnNewPage},
+    {"newPageAfter", &TrpBand::NewPageAfter},
+};
+const Property<TrpLayoutPage> kPageProperties[] = {
+    {"width", &TrpLayoutPage::Width},
+    {"height", &TrpLayoutPage::Height},
+};
+
+template <typename S, size_t N>
+void ReadProperties(const QJsonObject& o, const Property<S> (&table)[N], S& target)
+{
+    for (const auto& p : table) std::visit([&](auto member) { Read(o, p.key, target.*member); }, p.member);
+}
+
 TrpView ReadView(const QJsonObject& o)
 {
     TrpView view;
     std::string cls;
     Read(o, "class", cls);
     if (!ViewKindFromClassName(cls, view.Kind)) Bad("classe di oggetto sconosciuta \"" + Q(cls) + "\"");
-    Read(o, "name", view.Name);
-    Read(o, "left", view.Left);
-    Read(o, "top", view.Top);
-    Read(o, "width", view.Width);
-    Read(o, "height", view.Height);
+    ReadProperties(o, kViewProperties, view);
     for (const auto& line : ReadArray(o, "memo")) {
         if (!line.isString()) Bad("una riga di \"memo\" non è un testo");
         view.Memo.push_back(line.toString().toStdString());
     }
-    const QJsonObject font = ReadObject(o, "font");
-    Read(font, "name", view.Font.Name);
-    Read(font, "size", view.Font.Size);
-    Read(font, "bold", view.Font.Bold);
-    Read(font, "italic", view.Font.Italic);
-    Read(font, "underline", view.Font.Underline);
-    Read(font, "strikeOut", view.Font.StrikeOut);
-    Read(font, "color", view.Font.Color);
-    Read(o, "alignment", view.Alignment);
-    const QJsonObject frame = ReadObject(o, "frame");
-    Read(frame, "sides", view.Frame.Sides);
-    Read(frame, "color", view.Frame.Color);
-    Read(frame, "width", view.Frame.Width);
-    Read(frame, "style", view.Frame.Style);
-    Read(o, "fill", view.FillColor);
-    Read(o, "format", view.FormatCode);
-    Read(o, "formatString", view.FormatString);
-    Read(o, "wordWrap", view.WordWrap);
-    Read(o, "stretched", view.Stretched);
+    ReadProperties(ReadObject(o, "font"), kFontProperties, view.Font);
+    ReadProperties(ReadObject(o, "frame"), kFrameProperties, view.Frame);
     std::string picture;
     Read(o, "picture", picture);
     if (!picture.empty()) {
@@ -117,7 +143,6 @@ TrpView ReadView(const QJsonObject& o)
         if (!decoded) Bad("l'immagine di \"" + Q(view.Name) + "\" non è base64 valido");
         view.Picture = decoded.decoded.toStdString();
     }
-    Read(o, "keepAspect", view.KeepAspect);
     int shape = static_cast<int>(view.Shape);
     Read(o, "shape", shape);
     if (shape < 0 || shape > 2) Bad("forma sconosciuta");
@@ -131,12 +156,7 @@ TrpBand ReadBand(const QJsonObject& o)
     std::string type;
     Read(o, "type", type);
     if (!BandTypeFromName(type, band.Type)) Bad("tipo di banda sconosciuto \"" + Q(type) + "\"");
-    Read(o, "name", band.Name);
-    Read(o, "height", band.Height);
-    Read(o, "dataSet", band.DataSet);
-    Read(o, "groupCondition", band.GroupCondition);
-    Read(o, "reprintOnNewPage", band.ReprintOnNewPage);
-    Read(o, "newPageAfter", band.NewPageAfter);
+    ReadProperties(o, kBandProperties, band);
     for (const auto& v : ReadArray(o, "views")) band.Views.push_back(ReadView(AsObject(v, "views")));
     return band;
 }
@@ -144,8 +164,7 @@ TrpBand ReadBand(const QJsonObject& o)
 TrpLayoutPage ReadPage(const QJsonObject& o)
 {
     TrpLayoutPage page;
-    Read(o, "width", page.Width);
-    Read(o, "height", page.Height);
+    ReadProperties(o, kPageProperties, page);
     if (page.Width <= 0 || page.Height <= 0) Bad("dimensioni della pagina non valide");
     std::string orientation = "portrait";
     Read(o, "orientation", orientation);
@@ -173,60 +192,41 @@ void Put(QJsonObject& o, const char* key, const T& value, const T& def)
     else o.insert(key, value);
 }
 
+template <typename S, size_t N>
+void PutProperties(QJsonObject& o, const Property<S> (&table)[N], const S& value)
+{
+    const S d{};
+    for (const auto& p : table) std::visit([&](auto member) { Put(o, p.key, value.*member, d.*member); }, p.member);
+}
+
 QJsonObject WriteView(const TrpView& v)
 {
     const TrpView d;
     QJsonObject o;
     o.insert("class", ViewClassName(v.Kind));
-    Put(o, "name", v.Name, d.Name);
-    Put(o, "left", v.Left, d.Left);
-    Put(o, "top", v.Top, d.Top);
-    Put(o, "width", v.Width, d.Width);
-    Put(o, "height", v.Height, d.Height);
+    PutProperties(o, kViewProperties, v);
     if (!v.Memo.empty()) {
         QJsonArray memo;
         for (const auto& line : v.Memo) memo.append(Q(line));
         o.insert("memo", memo);
     }
     QJsonObject font;
-    Put(font, "name", v.Font.Name, d.Font.Name);
-    Put(font, "size", v.Font.Size, d.Font.Size);
-    Put(font, "bold", v.Font.Bold, d.Font.Bold);
-    Put(font, "italic", v.Font.Italic, d.Font.Italic);
-    Put(font, "underline", v.Font.Underline, d.Font.Underline);
-    Put(font, "strikeOut", v.Font.StrikeOut, d.Font.StrikeOut);
-    Put(font, "color", v.Font.Color, d.Font.Color);
+    PutProperties(font, kFontProperties, v.Font);
     if (!font.isEmpty()) o.insert("font", font);
-    Put(o, "alignment", v.Alignment, d.Alignment);
     QJsonObject frame;
-    Put(frame, "sides", v.Frame.Sides, d.Frame.Sides);
-    Put(frame, "color", v.Frame.Color, d.Frame.Color);
-    Put(frame, "width", v.Frame.Width, d.Frame.Width);
-    Put(frame, "style", v.Frame.Style, d.Frame.Style);
+    PutProperties(frame, kFrameProperties, v.Frame);
     if (!frame.isEmpty()) o.insert("frame", frame);
-    Put(o, "fill", v.FillColor, d.FillColor);
-    Put(o, "format", v.FormatCode, d.FormatCode);
-    Put(o, "formatString", v.FormatString, d.FormatString);
-    Put(o, "wordWrap", v.WordWrap, d.WordWrap);
-    Put(o, "stretched", v.Stretched, d.Stretched);
     if (!v.Picture.empty())
         o.insert("picture", QString::fromLatin1(QByteArray::fromStdString(v.Picture).toBase64()));
-    Put(o, "keepAspect", v.KeepAspect, d.KeepAspect);
     Put(o, "shape", static_cast<int>(v.Shape), static_cast<int>(d.Shape));
     return o;
 }
 
 QJsonObject WriteBand(const TrpBand& b)
 {
-    const TrpBand d;
     QJsonObject o;
     o.insert("type", BandTypeName(b.Type));
-    Put(o, "name", b.Name, d.Name);
-    Put(o, "height", b.Height, d.Height);
-    Put(o, "dataSet", b.DataSet, d.DataSet);
-    Put(o, "groupCondition", b.GroupCondition, d.GroupCondition);
-    Put(o, "reprintOnNewPage", b.ReprintOnNewPage, d.ReprintOnNewPage);
-    Put(o, "newPageAfter", b.NewPageAfter, d.NewPageAfter);
+    PutProperties(o, kBandProperties, b);
     QJsonArray views;
     for (const auto& v : b.Views) views.append(WriteView(v));
     if (!views.isEmpty()) o.insert("views", views);
@@ -237,8 +237,7 @@ QJsonObject WritePage(const TrpLayoutPage& p)
 {
     const TrpLayoutPage d;
     QJsonObject o;
-    Put(o, "width", p.Width, d.Width);
-    Put(o, "height", p.Height, d.Height);
+    PutProperties(o, kPageProperties, p);
     if (p.Orientation == TrpOrientation::Landscape) o.insert("orientation", "landscape");
     if (p.MarginLeft != d.MarginLeft || p.MarginTop != d.MarginTop || p.MarginRight != d.MarginRight ||
         p.MarginBottom != d.MarginBottom)
