@@ -8,7 +8,6 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <QBuffer>
-#include <QPainter>
 #include <QPdfWriter>
 
 namespace report {
@@ -26,23 +25,16 @@ public:
             QPdfWriter writer(&buffer);
             writer.setCreator("Pennaverde");
             writer.setTitle(QString::fromStdString(job.Title));
-            TrpPreparedPages blank;
-            const TrpPreparedPages& pages = job.Pages.empty() ? (blank.emplace_back(), blank) : job.Pages;
-            writer.setPageLayout(SheetLayout(pages.front()));
-            QPainter painter;
-            if (!painter.begin(&writer)) throw rtl::EWriteError("Impossibile creare il documento PDF \"" + path + "\"");
+            const TrpPreparedPage blank;
+            std::vector<const TrpPreparedPage*> pages;
+            for (const auto& page : job.Pages) pages.push_back(&page);
+            if (pages.empty()) pages.push_back(&blank);
             TrpDrawOptions draw;
             draw.Pictures = job.Options.ExportPictures;
             const TrpExportOptions& opt = job.Options;
             draw.BandFilter = [&opt](TrpBandType band) { return opt.Includes(band); };
-            for (size_t i = 0; i < pages.size(); ++i) {
-                if (i) {
-                    writer.setPageLayout(SheetLayout(pages[i]));
-                    writer.newPage();
-                }
-                DrawPage(pages[i], painter, QRectF(0, 0, writer.width(), writer.height()), draw);
-            }
-            painter.end();
+            if (!DrawPagesOnSheets(writer, pages, draw))
+                throw rtl::EWriteError("Impossibile creare il documento PDF \"" + path + "\"");
         }
         rtl::AtomicSave(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     }

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QFont>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
@@ -131,6 +132,24 @@ void DrawPage(const TrpPreparedPage& page, QPainter& painter, const QRectF& targ
         }
     }
     painter.restore();
+}
+
+bool DrawPagesOnSheets(QPagedPaintDevice& device, const std::vector<const TrpPreparedPage*>& pages,
+                       const TrpDrawOptions& options)
+{
+    if (pages.empty()) return true;
+    device.setPageLayout(SheetLayout(*pages.front()));
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (i) {
+            device.setPageLayout(SheetLayout(*pages[i]));
+            device.newPage();
+        }
+        DrawPage(*pages[i], painter, QRectF(0, 0, device.width(), device.height()), options);
+    }
+    painter.end();
+    return true;
 }
 
 QImage DecodePicture(const std::string& bytes)

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class QPagedPaintDevice;
 class QPaintDevice;
 class QPainter;
 
@@ -28,6 +29,11 @@ struct TrpDrawOptions {
 // Draws the page scaled into `target` (device coordinates of the painter).
 void DrawPage(const TrpPreparedPage& page, QPainter& painter, const QRectF& target,
               const TrpDrawOptions& options = {});
+
+// Draws the pages one to a sheet of a printer or PDF writer that is not painted
+// on yet, each sheet laid out for its page. False when painting cannot start.
+bool DrawPagesOnSheets(QPagedPaintDevice& device, const std::vector<const TrpPreparedPage*>& pages,
+                       const TrpDrawOptions& options = {});
 
 // The page as an RGB image: `scale` 1 gives one pixel per page pixel (96 dpi).
 QImage RenderPageImage(const TrpPreparedPage& page, double scale = 1.0);

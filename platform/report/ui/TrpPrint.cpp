@@ -5,7 +5,6 @@
 #include "platform/report/render/TrpRenderer.h"
 #include "platform/rtl/Exceptions.h"
 
-#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -24,24 +23,13 @@ void PrintReport(const TrpReport& report, QPrinter& printer, int from, int to)
 
     printer.setDocName(QString::fromStdString(report.Title));
     printer.setFullPage(true);
-    printer.setPageLayout(SheetLayout(pages[static_cast<size_t>(from - 1)]));
     // Copies the printer does not make itself are printed one after the other.
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw rtl::EWriteError("Impossibile avviare la stampa di \"" + report.Title + "\"");
-    bool first = true;
+    std::vector<const TrpPreparedPage*> sheets;
     for (int copy = 0; copy < copies; ++copy)
-        for (int i = from; i <= to; ++i) {
-            const TrpPreparedPage& page = pages[static_cast<size_t>(i - 1)];
-            if (!first) {
-                printer.setPageLayout(SheetLayout(page));
-                printer.newPage();
-            }
-            first = false;
-            DrawPage(page, painter, QRectF(0, 0, printer.width(), printer.height()));
-        }
-    painter.end();
+        for (int i = from; i <= to; ++i) sheets.push_back(&pages[static_cast<size_t>(i - 1)]);
+    if (!DrawPagesOnSheets(printer, sheets))
+        throw rtl::EWriteError("Impossibile avviare la stampa di \"" + report.Title + "\"");
 }
 
 bool PrintReportWithDialog(const TrpReport& report, QWidget* parent)
