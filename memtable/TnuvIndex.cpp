@@ -1,6 +1,7 @@
 // One index: loading, sorting with a total order (ties by row number, then row
 // identifier), bisection above 20 rows and sequential search below, searches
-// of a stored row by its identifier.
+// of a stored row by its identifier, new rows taken in batches and merged on
+// the next read, and collation keys of the first text field kept for bisection.
 #include "memtable/TnuvIndex.h"
 
 #include "memtable/TnuvCommon.h"
