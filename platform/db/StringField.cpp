@@ -14,9 +14,23 @@ namespace db {
 
 std::string TStringField::ReadString(const rtl::FormatSettings&) const
 {
-    std::vector<char> buffer(static_cast<std::size_t>(DataSize()) + 1, '\0');
-    if (!GetData(buffer.data())) return {};
-    return rtl::Cp1252ToUtf8(std::string_view(buffer.data(), std::strlen(buffer.data())));
+    // Most fields fit a buffer on the stack; reading a row's texts allocates nothing else.
+    constexpr std::size_t StackSize = 512;
+    const std::size_t size = static_cast<std::size_t>(DataSize()) + 1;
+    char local[StackSize];
+    std::vector<char> heap;
+    char* buffer = local;
+    if (size > StackSize) {
+        heap.resize(size);
+        buffer = heap.data();
+    }
+    std::memset(buffer, 0, size);
+    if (!GetData(buffer)) return {};
+    const std::string_view bytes(buffer, std::strlen(buffer));
+    // Plain ASCII is the same in both encodings.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(bytes);
+    return rtl::Cp1252ToUtf8(bytes);
 }
 
 void TStringField::WriteString(const std::string& text, const rtl::FormatSettings&)
