@@ -4,7 +4,6 @@
 #include "platform/report/prepare/TrpRounding.h"
 #include "platform/report/prepare/TrpValueText.h"
 #include "platform/rtl/DateText.h"
-#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatQuotes.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberText.h"
@@ -76,12 +75,7 @@ std::string ApplyDisplayFormat(const TrpValue& value, int code, const std::strin
     if (kind == 1 && value.kind == TrpValue::Kind::Number) {
         long double x = value.number;
         const int decimals = FormatDecimals(code, formatString);
-        const auto& round = RoundingFunctions().RoundNormalD;
-        if (mode == TrpRoundingMode::rmNormalRound && decimals >= 0) {
-            // Printing unrounded amounts would be wrong without a sign: refuse instead.
-            if (!round) throw rtl::EInvalidOperation("Funzione di arrotondamento non disponibile: ROUNDNORMAL");
-            x = round(x, decimals);
-        }
+        if (mode == TrpRoundingMode::rmNormalRound && decimals >= 0) x = ApplyRounding("ROUNDNORMAL", x, decimals);
         if (shown) *shown = x;
         switch (Sub(code)) {
         case 1: return rtl::FormatFloat(FixedFormat(Decimals(code), false), x, fs);

@@ -301,15 +301,6 @@ int Compare(const TrpValue& a, const TrpValue& b, TrpEvalContext& ctx)
     return s < t ? -1 : (s > t ? 1 : 0);
 }
 
-long double Rounded(const char* which, long double x, int digits)
-{
-    const auto& f = RoundingFunctions();
-    if (std::string(which) == "ROUNDNORMAL" && f.RoundNormalD) return f.RoundNormalD(x, digits);
-    if (std::string(which) == "ROUNDUP" && f.RoundUp) return f.RoundUp(x);
-    if (std::string(which) == "ROUNDDOWN" && f.RoundDown) return f.RoundDown(x);
-    throw rtl::EInvalidOperation(std::string("Funzione di arrotondamento non disponibile: ") + which);
-}
-
 TrpValue Call(const TrpExprNode& n, TrpEvalContext& ctx)
 {
     if (n.name == "IF")
@@ -321,7 +312,7 @@ TrpValue Call(const TrpExprNode& n, TrpEvalContext& ctx)
     if (n.name == "FORMATDATETIME")
         return TrpValue::FromText(rtl::FormatDateTime(ValueToText(a[0], fs), static_cast<double>(Num(a[1], ctx)), fs));
     const int digits = a.size() > 1 ? static_cast<int>(Num(a[1], ctx)) : 0;
-    return TrpValue::FromNumber(Rounded(n.name.c_str(), Num(a[0], ctx), digits));
+    return TrpValue::FromNumber(ApplyRounding(n.name, Num(a[0], ctx), digits));
 }
 
 TrpValue BinaryOp(const TrpExprNode& n, TrpEvalContext& ctx)

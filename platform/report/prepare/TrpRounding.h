@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace report {
 
@@ -15,6 +16,11 @@ struct TrpRoundingFunctions {
 
 // Process-wide; set once before any report is prepared.
 void SetRoundingFunctions(TrpRoundingFunctions functions);
-const TrpRoundingFunctions& RoundingFunctions();
+
+// Rounds with the handed-over function of that name: "ROUNDNORMAL" (to `digits`
+// decimals), "ROUNDUP" or "ROUNDDOWN". Raises EInvalidOperation "Funzione di
+// arrotondamento non disponibile: " + name when there is no such function, so
+// that no amount is ever shown unrounded without a sign.
+long double ApplyRounding(const std::string& name, long double x, int digits = 0);
 
 } // namespace report
