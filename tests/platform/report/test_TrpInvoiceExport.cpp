@@ -179,7 +179,9 @@ TEST_F(Invoice, OptionsChooseBandsAndDropEmptyRows)
         EXPECT_NE(text.find(Euro(data.lines.rows[59].at("ImportoTotale").number)), std::string::npos);
         EXPECT_EQ(text.find("Pennaverde Forniture"), std::string::npos); // page header left out
         EXPECT_EQ(text.find("Totale a Pagare"), std::string::npos);      // summary left out
-        if (path.back() == 't') EXPECT_EQ(text.find("\n\n"), std::string::npos);
+        if (path.back() == 't') {
+            EXPECT_EQ(text.find("\n\n"), std::string::npos);
+        }
     }
 }
 
