@@ -85,45 +85,62 @@ void TnuvIndex::MergePending()
         return;
     std::vector<TnuvRecord*> added;
     added.swap(pending_);
-    const bool hadKeys = keys_.Valid();
-    std::vector<TnuvValueBlock*> keptKeys = keys_.Release();
     const int kept = int(refs_.size());
     refs_.insert(refs_.end(), added.begin(), added.end());
-    // The new rows came in ascending unique identifiers, so sorting them by key
-    // and identifier keeps rows of equal key in the order they were taken.
-    SortRange(kept, int(refs_.size()) - 1);
-    if (kept == 0)
-        return; // the sort of the whole range made the keys where it could
-    // Each new row goes after every row of equal key, as one insert would put it.
-    std::vector<TnuvRecord*> merged;
-    merged.reserve(refs_.size());
-    std::vector<TnuvValueBlock*> mergedKeys;
-    if (hadKeys)
-        mergedKeys.reserve(refs_.size());
-    int from = 0;
-    for (std::size_t j = std::size_t(kept); j < refs_.size(); ++j) {
-        TnuvRecord* row = refs_[j];
-        int first = from, last = kept;
-        while (first < last) {
-            int middle = (first + last) / 2;
-            if (CompareRecords(fieldList_, row, refs_[std::size_t(middle)], false, false) < 0)
-                last = middle;
-            else
-                first = middle + 1;
+    std::vector<TnuvValueBlock*> addedKeys;
+    try {
+        // The new rows came in ascending unique identifiers, so sorting them by
+        // key and identifier keeps rows of equal key in the order they came.
+        SortRange(kept, int(refs_.size()) - 1);
+        if (kept == 0)
+            return; // the sort of the whole range made the keys where it could
+        if (keys_.Valid())
+            for (std::size_t j = std::size_t(kept); j < refs_.size(); ++j)
+                addedKeys.push_back(TextKeyOf(refs_[j]));
+        // Each new row goes after every row of equal key, as one insert would put it.
+        std::vector<TnuvRecord*> merged;
+        merged.reserve(refs_.size());
+        std::vector<int> places;
+        places.reserve(added.size());
+        int from = 0;
+        for (std::size_t j = std::size_t(kept); j < refs_.size(); ++j) {
+            TnuvRecord* row = refs_[j];
+            int first = from, last = kept;
+            while (first < last) {
+                int middle = (first + last) / 2;
+                if (CompareRecords(fieldList_, row, refs_[std::size_t(middle)], false, false) < 0)
+                    last = middle;
+                else
+                    first = middle + 1;
+            }
+            merged.insert(merged.end(), refs_.begin() + from, refs_.begin() + first);
+            merged.push_back(row);
+            places.push_back(first);
+            from = first;
         }
-        merged.insert(merged.end(), refs_.begin() + from, refs_.begin() + first);
-        merged.push_back(row);
-        if (hadKeys) {
-            mergedKeys.insert(mergedKeys.end(), keptKeys.begin() + from, keptKeys.begin() + first);
-            mergedKeys.push_back(TextKeyOf(row));
+        merged.insert(merged.end(), refs_.begin() + from, refs_.begin() + kept);
+        if (keys_.Valid()) {
+            std::vector<TnuvValueBlock*> mergedKeys;
+            mergedKeys.reserve(merged.size());
+            int at = 0;
+            for (std::size_t k = 0; k < places.size(); ++k) {
+                for (; at < places[k]; ++at)
+                    mergedKeys.push_back(keys_.At(at));
+                mergedKeys.push_back(addedKeys[k]);
+            }
+            for (; at < kept; ++at)
+                mergedKeys.push_back(keys_.At(at));
+            keys_.Rearrange(std::move(mergedKeys));
         }
-        from = first;
-    }
-    merged.insert(merged.end(), refs_.begin() + from, refs_.begin() + kept);
-    refs_.swap(merged);
-    if (hadKeys) {
-        mergedKeys.insert(mergedKeys.end(), keptKeys.begin() + from, keptKeys.end());
-        keys_.Adopt(std::move(mergedKeys));
+        refs_.swap(merged);
+    } catch (...) {
+        // Every row is in the references, not all in order: the index is
+        // rebuilt before its next use.
+        for (TnuvValueBlock* k : addedKeys)
+            FreeValueBlock(k);
+        keys_.Drop();
+        upToDate_ = false;
+        throw;
     }
 }
 
@@ -314,13 +331,13 @@ bool TnuvIndex::SortByTextKeys(int first, int last)
 void TnuvIndex::FastQuickSort(int first, int last)
 {
     MergePending();
+    keys_.Drop();
     SortRange(first, last);
     upToDate_ = true;
 }
 
 void TnuvIndex::SortRange(int first, int last)
 {
-    keys_.Drop();
     if (last > first && !SortByTextKeys(first, last)) {
         // Any sort with this total order (key, then row identifier) gives the one
         // order of the rows; the library sort does it in O(n log n).

@@ -20,12 +20,10 @@ void TnuvIndexKeys::Adopt(std::vector<TnuvValueBlock*> keys)
     valid_ = true;
 }
 
-std::vector<TnuvValueBlock*> TnuvIndexKeys::Release()
+void TnuvIndexKeys::Rearrange(std::vector<TnuvValueBlock*> keys)
 {
-    std::vector<TnuvValueBlock*> keys;
-    keys.swap(keys_);
-    valid_ = false;
-    return keys;
+    keys_ = std::move(keys);
+    valid_ = true;
 }
 
 void TnuvIndexKeys::Insert(int position, TnuvValueBlock* key)

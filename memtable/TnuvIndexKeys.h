@@ -22,13 +22,13 @@ public:
     void Drop();
     // Takes one key per reference, in the references' order.
     void Adopt(std::vector<TnuvValueBlock*> keys);
-    // Hands the keys over (the caller frees them) and forgets them.
-    std::vector<TnuvValueBlock*> Release();
+    // The same keys, with new ones, in a new order: nothing is freed.
+    void Rearrange(std::vector<TnuvValueBlock*> keys);
     // Keep in step with one reference inserted or erased (nothing when not valid;
     // an insert then frees the key it was given).
     void Insert(int position, TnuvValueBlock* key);
     void Erase(int position);
-    const TnuvValueBlock* At(int position) const { return keys_[std::size_t(position)]; }
+    TnuvValueBlock* At(int position) const { return keys_[std::size_t(position)]; }
 
     // The order of two keys as the field comparison gives it: nulls first in
     // both directions, values reversed when descending.

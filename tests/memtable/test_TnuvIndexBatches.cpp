@@ -43,6 +43,19 @@ TEST(TnuvIndexBatches, BatchesGiveTheOrderOfSingleInserts)
             for (int i = 0; i < rows; ++i)
                 t.AddText(Text(gen).c_str());
             ASSERT_EQ(batched->References(), single->References());
+            // The place of a new row, found through the keys kept beside the
+            // references, is after every row that does not sort after it.
+            for (int probe = 0; probe < 12; ++probe) {
+                TnuvRecord* key = t.Common()._InternalAllocRecord();
+                std::uint8_t* p = t.Common().GetFieldPointer(key, 1);
+                p[0] = FieldHasValue;
+                std::strcpy(reinterpret_cast<char*>(p + 1), Text(gen).c_str());
+                int after = 0;
+                for (TnuvRecord* row : batched->References())
+                    after += batched->CompareRecords(batched->FieldList(), key, row, false, false) >= 0 ? 1 : 0;
+                EXPECT_EQ(batched->InsertionPoint(key), after);
+                t.Common()._InternalFreeRecord(key, true, false);
+            }
         }
         // Deleting or editing a row still waiting puts the batch in place first.
         TnuvRecord* waiting = t.AddText("banca");
