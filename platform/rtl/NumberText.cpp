@@ -581,12 +581,6 @@ int StrToIntDef(std::string_view text, int fallback)
     return TryStrToInt(text, v) ? v : fallback;
 }
 
-std::int64_t StrToInt64Def(std::string_view text, std::int64_t fallback)
-{
-    std::int64_t v;
-    return TryStrToInt64(text, v) ? v : fallback;
-}
-
 std::string IntToHexBits(std::uint64_t bits, int digits)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";

@@ -39,7 +39,6 @@ std::string IntToStr(std::int64_t value);
 int StrToInt(std::string_view text);
 std::int64_t StrToInt64(std::string_view text);
 int StrToIntDef(std::string_view text, int fallback);
-std::int64_t StrToInt64Def(std::string_view text, std::int64_t fallback);
 bool TryStrToInt(std::string_view text, int& value);
 bool TryStrToInt64(std::string_view text, std::int64_t& value);
 // Decimal digits only (no "$" or "0x" forms).
