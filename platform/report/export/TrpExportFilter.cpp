@@ -51,13 +51,4 @@ std::unique_ptr<TrpExportFilter> CreateExportFilter(const std::string& className
     return it->second();
 }
 
-std::vector<std::string> ExportFilterClasses()
-{
-    auto& r = TheRegistry();
-    std::lock_guard guard(r.lock);
-    std::vector<std::string> out;
-    for (const auto& [name, f] : r.factories) out.push_back(name);
-    return out;
-}
-
 } // namespace report

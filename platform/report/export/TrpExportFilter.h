@@ -60,7 +60,6 @@ using TrpExportFilterFactory = std::function<std::unique_ptr<TrpExportFilter>()>
 void RegisterExportFilter(const std::string& className, TrpExportFilterFactory factory);
 // Throws rtl::EInvalidOperation for a class name nobody registered.
 std::unique_ptr<TrpExportFilter> CreateExportFilter(const std::string& className);
-std::vector<std::string> ExportFilterClasses();
 
 // Factories of the filters built here.
 std::unique_ptr<TrpExportFilter> CreatePdfExportFilter();
