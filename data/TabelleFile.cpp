@@ -7,6 +7,7 @@
 
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
+#include "Support/FileHelpers.h"
 #include "Support/OwnedLists.h"
 #include "masterdata/TipologieDocumenti.h"
 #include "platform/db/Field.h"
@@ -16,7 +17,6 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextCompare.h"
 
-#include <filesystem>
 #include <typeinfo>
 
 namespace data {
@@ -45,13 +45,6 @@ std::string Estensione(const std::string& estensione)
     // "DAT", ".DAT", "dat" and ".dat" all name the one spelling of table files.
     std::string e = estensione.rfind('.', 0) == 0 ? estensione.substr(1) : estensione;
     return rtl::SameText(e, EstensioneTabelle) ? EstensioneTabelle : e;
-}
-
-void CreaCartella(const std::string& cartella)
-{
-    std::error_code ec;
-    std::filesystem::create_directories(cartella, ec);
-    // A failure shows up in the file operation that follows.
 }
 
 } // namespace
@@ -83,14 +76,14 @@ std::string TDC::CartellaDatiDitta(bool condivisa, const std::string& sottocarte
         return cartella;
     // A company folder copied from Windows may spell the name in another case.
     const std::string dittaCartella = rtl::ResolvePathCase(rtl::SafeFilePath(cartella, ditta)) + "/";
-    CreaCartella(dittaCartella);
+    support::CreaCartella(dittaCartella);
     return dittaCartella;
 }
 
 std::string TDC::CartellaArchivio(const std::string& codice)
 {
     const std::string cartella = rtl::ResolvePathCase(rtl::SafeFilePath(CartellaTabelle(false, "Data"), codice)) + "/";
-    CreaCartella(cartella);
+    support::CreaCartella(cartella);
     return cartella;
 }
 

@@ -8,7 +8,7 @@
 #include "Support/ui/Aspetto.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
-#include "tests/Support/ui/QtApp.h"
+#include "tests/support/QtApp.h"
 #include "tests/platform/db/VectorDataSet.h"
 
 #include <QDialog>
@@ -23,7 +23,7 @@ using namespace components;
 namespace {
 
 struct Componenti : ::testing::Test {
-    void SetUp() override { testsupport::QtApp(); }
+    void SetUp() override { testsupport::EnsureWidgetApp(); }
 };
 
 struct Righe : testsupport::VectorDataSet {

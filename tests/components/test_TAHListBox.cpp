@@ -4,7 +4,7 @@
 
 #include "Support/ui/Aspetto.h"
 #include "platform/widgets/TImageList.h"
-#include "tests/Support/ui/QtApp.h"
+#include "tests/support/QtApp.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ using support::ColoreQt;
 namespace {
 
 struct ListaNote : ::testing::Test {
-    void SetUp() override { testsupport::QtApp(); }
+    void SetUp() override { testsupport::EnsureWidgetApp(); }
     static QImage Disegna(TAHListBox& l)
     {
         l.resize(200, 200);

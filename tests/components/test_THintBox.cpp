@@ -5,7 +5,7 @@
 
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/Traduzione.h"
-#include "tests/Support/ui/QtApp.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/TempDir.h"
 
 #include <QImage>
@@ -17,7 +17,7 @@ namespace {
 
 struct HintBox : ::testing::Test {
     testsupport::TempDir dir;
-    void SetUp() override { testsupport::QtApp(); }
+    void SetUp() override { testsupport::EnsureWidgetApp(); }
 
     QImage Disegna(THintBox& box, const char* nome)
     {

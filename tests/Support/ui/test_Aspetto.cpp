@@ -4,7 +4,7 @@
 
 #include "Support/ui/StileMenu.h"
 #include "platform/widgets/Controls.h"
-#include "tests/Support/ui/QtApp.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/TempDir.h"
 
 #include <QImage>
@@ -23,7 +23,7 @@ struct Aspetto : ::testing::Test {
     testsupport::TempDir dir;
     void SetUp() override
     {
-        testsupport::QtApp();
+        testsupport::EnsureWidgetApp();
         ImpostaCartellaImmagini(dir.path() + "pics");
         std::filesystem::create_directories(dir.file("pics"));
     }

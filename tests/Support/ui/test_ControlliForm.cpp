@@ -5,7 +5,7 @@
 #include "Support/ScriptedDialogs.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
-#include "tests/Support/ui/QtApp.h"
+#include "tests/support/QtApp.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -18,7 +18,7 @@ using namespace support;
 namespace {
 
 struct Controlli : ::testing::Test {
-    void SetUp() override { testsupport::QtApp(); }
+    void SetUp() override { testsupport::EnsureWidgetApp(); }
 };
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "Support/ui/FormStandardPrompt.h"
 
 #include "Support/ui/QtUserDialogs.h"
-#include "tests/Support/ui/QtApp.h"
+#include "tests/support/QtApp.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -37,7 +37,7 @@ QLineEdit* Campo(QDialog* d)
 
 TEST(FormStandardPrompt, EnterConfirmsTheTypedText)
 {
-    testsupport::QtApp();
+    testsupport::EnsureWidgetApp();
     AlPrompt([](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), "Preset");
         EXPECT_TRUE(Campo(d)->isVisible());
@@ -51,7 +51,7 @@ TEST(FormStandardPrompt, EnterConfirmsTheTypedText)
 
 TEST(FormStandardPrompt, CloseBoxAndEmptyFieldGiveNothingAndEscapeStays)
 {
-    testsupport::QtApp();
+    testsupport::EnsureWidgetApp();
     AlPrompt([](QDialog* d) {
         QTest::keyClicks(Campo(d), "segreto");
         EXPECT_EQ(Campo(d)->echoMode(), QLineEdit::Password);
@@ -68,7 +68,7 @@ TEST(FormStandardPrompt, CloseBoxAndEmptyFieldGiveNothingAndEscapeStays)
 
 TEST(FormStandardPrompt, AChoiceListTakesFreeTextToo)
 {
-    testsupport::QtApp();
+    testsupport::EnsureWidgetApp();
     const std::vector<std::string> anni = {"2023", "2024"};
     AlPrompt([](QDialog* d) {
         auto* combo = d->findChild<QComboBox*>("EditCombo");

@@ -5,7 +5,7 @@
 #include "Support/Configurazione.h"
 #include "platform/rtl/IniFile.h"
 #include "tests/Support/ui/FinestraProva.h"
-#include "tests/Support/ui/QtApp.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ using namespace support;
 
 TEST(PosizioneForm, SecondInstancesShareTheFirstOnesPlace)
 {
-    testsupport::QtApp();
+    testsupport::EnsureWidgetApp();
     testsupport::TempDir dir;
     TConfigurazione utente(dir.path() + "Utente/", "Pennaverde3", TConfigurazione::ModalitaIni, dir.path());
     const QRect posto(120, 80, 520, 600);

@@ -2,7 +2,7 @@
 // flags, and the answer codes 1, 6 and 7.
 #include "Support/ui/QtUserDialogs.h"
 
-#include "tests/Support/ui/QtApp.h"
+#include "tests/support/QtApp.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -31,7 +31,7 @@ void Premi(const QString& testo, QMessageBox::Icon icona)
 
 TEST(QtUserDialogs, BoxesAnswerWithTheButtonCodes)
 {
-    testsupport::QtApp();
+    testsupport::EnsureWidgetApp();
     QtUserDialogs dialoghi;
     Premi("Sì", QMessageBox::Question);
     EXPECT_EQ(dialoghi.Message("Eliminare la riga?", "Pennaverde - Conferma", MB_YESNO | MB_ICONQUESTION), IDYES);

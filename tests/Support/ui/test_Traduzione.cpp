@@ -4,7 +4,7 @@
 #include "Support/Lingua.h"
 #include "Support/ScriptedDialogs.h"
 #include "tests/Support/ui/FinestraProva.h"
-#include "tests/Support/ui/QtApp.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ struct Traduzione : ::testing::Test {
     ScriptedDialogs dialogs;
     void SetUp() override
     {
-        testsupport::QtApp();
+        testsupport::EnsureWidgetApp();
         ImpostaCartellaLingue(dir.path() + "Langs");
         std::filesystem::create_directories(dir.file("Langs"));
         std::filesystem::copy_file(PV_FIXTURES_DIR "/ui/Deutsch.lng", dir.file("Langs/Deutsch.lng"));

@@ -5,7 +5,7 @@
 
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
-#include "tests/Support/ui/QtApp.h"
+#include "tests/support/QtApp.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -18,7 +18,7 @@ using namespace data;
 
 TEST(Avanzamento, AvviaAggiornaEChiudi)
 {
-    testsupport::QtApp();
+    testsupport::EnsureWidgetApp();
     TFormAvanzamento::Create();
     ASSERT_FALSE(FormAvanzamento.isNull());
     TFormAvanzamento& f = *FormAvanzamento;
@@ -52,7 +52,7 @@ TEST(Avanzamento, AvviaAggiornaEChiudi)
 
 TEST(MenuDaTabella, UnaVocePerRiga)
 {
-    testsupport::QtApp();
+    testsupport::EnsureWidgetApp();
     memtable::TnuvMemTable ditte;
     ditte.FieldDefs().Add("DenominazioneBreve", db::ftString, 32);
     ditte.Open();

@@ -6,7 +6,7 @@
 #include "platform/db/Fields.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
-#include "tests/Support/ui/QtApp.h"
+#include "tests/support/QtApp.h"
 #include "tests/platform/db/VectorDataSet.h"
 
 #include <QVBoxLayout>
@@ -69,7 +69,7 @@ struct Scheda : QWidget {
 };
 
 struct ConApp {
-    ConApp() { testsupport::QtApp(); }
+    ConApp() { testsupport::EnsureWidgetApp(); }
 };
 
 struct Binding : ::testing::Test, ConApp {

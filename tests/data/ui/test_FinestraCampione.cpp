@@ -10,7 +10,7 @@
 #include "Support/ui/Traduzione.h"
 #include "memtable/TnuvMemTable.h"
 #include "tests/Support/ui/FinestraProva.h"
-#include "tests/Support/ui/QtApp.h"
+#include "tests/support/QtApp.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ struct Tipi : memtable::TnuvMemTable {
 
 TEST(FinestraCampione, TranslatedBoundWrittenBackAndPlacedAgain)
 {
-    testsupport::QtApp();
+    testsupport::EnsureWidgetApp();
     testsupport::TempDir dir;
     ScriptedDialogs dialogs;
     ImpostaCartellaLingue(dir.path() + "Langs");

@@ -3,7 +3,7 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/NomeClasse.h"
-#include "tests/Support/ui/QtApp.h"
+#include "tests/support/QtApp.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ using namespace widgets;
 
 TEST(Edits, TheDateEditCanBeEmpty)
 {
-    testsupport::QtApp();
+    testsupport::EnsureWidgetApp();
     TDateEdit data;
     EXPECT_FALSE(data.Date().isValid());
     struct Caso { const char* testo; QDate attesa; };
@@ -31,7 +31,7 @@ TEST(Edits, TheDateEditCanBeEmpty)
 
 TEST(Edits, NumericEditsUseTheDecimalComma)
 {
-    testsupport::QtApp();
+    testsupport::EnsureWidgetApp();
     TCurrencyEdit importo;
     importo.SetValue(1234.5);
     EXPECT_EQ(importo.text(), "1234,50");
