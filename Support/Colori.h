@@ -3,14 +3,15 @@
 // whose high byte is 0, so a system colour is turned into RGB first.
 #pragma once
 
+#include "platform/rtl/Colour.h"
+
 #include <cstdint>
 
 namespace support {
 
-using TColor = std::int32_t;
-
-inline constexpr TColor clBlack = 0x000000;
-inline constexpr TColor clWhite = 0xFFFFFF;
+using rtl::TColor;
+using rtl::clBlack;
+using rtl::clWhite;
 inline constexpr TColor clRed = 0x0000FF;
 inline constexpr TColor clGray = 0x808080;
 inline constexpr TColor clYellow = 0x00FFFF;

@@ -5,6 +5,8 @@
 // 0 or 24 top), the sixteen codes the element editor offers.
 #pragma once
 
+#include "platform/rtl/Colour.h"
+
 #include <cstdint>
 #include <string>
 
@@ -23,10 +25,10 @@ constexpr int TrpBandTypeCount = 16;
 const char* BandTypeName(TrpBandType type);
 bool BandTypeFromName(const std::string& name, TrpBandType& type);
 
-using TColor = std::int32_t;
-constexpr TColor clBlack = 0x000000;
-constexpr TColor clWhite = 0xFFFFFF;
-constexpr TColor clNone = 0x1FFFFFFF; // no fill: transparent
+using rtl::TColor;
+using rtl::clBlack;
+using rtl::clNone; // no fill: transparent
+using rtl::clWhite;
 
 enum class TrpHAlign { Left = 0, Right = 1, Center = 2, Justify = 3 };
 enum class TrpVAlign { Top, Middle, Bottom };
