@@ -5,6 +5,7 @@
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Paths.h"
 #include "platform/rtl/TextCompare.h"
 
 #include <algorithm>
@@ -458,7 +459,7 @@ void TStringList::SetDelimitedText(std::string_view text)
 
 void TStringList::LoadFromFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(ResolvePathCase(path), std::ios::binary);
     if (!in) {
         const int error = errno;
         throw EFOpenError("Cannot open file \"" + path + "\". " + std::strerror(error));

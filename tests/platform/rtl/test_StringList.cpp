@@ -183,6 +183,8 @@ TEST(StringList, FilesInUtf8OrWindows1252)
     EXPECT_EQ(Lines(back), (V{"Citt\xC3\xA0=\xE2\x82\xAC 5", "perch\xC3\xA9"}));
     back.LoadFromFile(dir.write("bom.txt", "\xEF\xBB\xBFuno\ndue"));
     EXPECT_EQ(Lines(back), (V{"uno", "due"}));
+    back.LoadFromFile(dir.file("BOM.TXT")); // names are looked up without case
+    EXPECT_EQ(Lines(back), (V{"uno", "due"}));
 
     try {
         back.LoadFromFile(dir.file("manca.txt"));
