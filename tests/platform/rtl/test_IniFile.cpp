@@ -126,7 +126,8 @@ TEST(TIniFile, LaScritturaToccaSoloLaSuaRiga)
 TEST(TIniFile, FileTroncatoOGuasto)
 {
     TempDir dir;
-    const std::string guasto = std::string("[A]\r\nk=v\r\n\0\x01\xFF garbage\r\n[B", 31);
+    static const char bytes[] = "[A]\r\nk=v\r\n\0\x01\xFF garbage\r\n[B";
+    const std::string guasto(bytes, sizeof bytes - 1);
     TIniFile ini(dir.write("guasto.ini", guasto));
     EXPECT_EQ(ini.ReadString("A", "k", ""), "v");
     EXPECT_EQ(ini.ReadString("B", "k", "def"), "def");
