@@ -49,12 +49,16 @@ struct Clienti : testsupport::VectorDataSet {
 };
 
 // Writes every event of a data set, and what its observers hear, into one log.
+// It unhooks itself when it goes, so a set that outlives it calls no dead log.
 struct EventLog : TDataSetObserver {
     std::vector<std::string> lines;
-    explicit EventLog(TDataSet& ds)
+    TDataSet& set;
+    std::vector<TDataSet::TDataSetNotifyEvent*> hooked;
+    explicit EventLog(TDataSet& ds) : set(ds)
     {
         const auto hook = [this](TDataSet::TDataSetNotifyEvent& event, const char* name) {
             event = [this, name](TDataSet&) { lines.push_back(name); };
+            hooked.push_back(&event);
         };
         hook(ds.BeforeOpen, "BeforeOpen");
         hook(ds.AfterOpen, "AfterOpen");
@@ -74,6 +78,11 @@ struct EventLog : TDataSetObserver {
         hook(ds.AfterScroll, "AfterScroll");
         hook(ds.OnNewRecord, "OnNewRecord");
         ds.AddObserver(this);
+    }
+    ~EventLog() override
+    {
+        for (auto* event : hooked) *event = nullptr;
+        set.RemoveObserver(this);
     }
     void DataSetEvent(TDataSet& ds, TDataEvent event, std::intptr_t) override
     {
@@ -144,7 +153,6 @@ TEST(DataSet, EventsComeInTheClassLibrarysOrder)
                                                     "AfterDelete", "AfterScroll"}));
     ds.Close();
     EXPECT_EQ(log.Take(), (std::vector<std::string>{"BeforeClose", "[state 0]", "AfterClose"}));
-    ds.RemoveObserver(&log);
 }
 
 TEST(DataSet, EditCycleErrorTexts)
@@ -502,5 +510,4 @@ TEST(DataSet, ControlsHearOneChangeAfterBeingDisabled)
     ds.EnableControls();
     EXPECT_FALSE(ds.ControlsDisabled());
     EXPECT_EQ(log.Take(), (std::vector<std::string>{"[dataset]"}));
-    ds.RemoveObserver(&log);
 }
