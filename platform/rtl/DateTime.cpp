@@ -4,8 +4,11 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <chrono>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
+#include <string>
 
 namespace rtl {
 
@@ -189,7 +192,16 @@ TDateTime Time()
 
 TTimeStamp DateTimeToTimeStamp(TDateTime value)
 {
-    const auto total = static_cast<std::int64_t>(std::nearbyint(value * MSecsPerDay));
+    // Past this many milliseconds either way the day number no longer fits the
+    // stamp; NaN and the infinities fail the same test.
+    constexpr double limit = (static_cast<double>(INT32_MAX) - DateDelta) * MSecsPerDay;
+    const double ms = std::nearbyint(value * MSecsPerDay);
+    if (!(std::fabs(ms) <= limit)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.15g", value);
+        throw EConvertError("'" + std::string(text) + "' is not a valid date and time");
+    }
+    const auto total = static_cast<std::int64_t>(ms);
     TTimeStamp stamp;
     stamp.Date = static_cast<std::int32_t>(DateDelta + total / MSecsPerDay);
     stamp.Time = static_cast<std::int32_t>((total < 0 ? -total : total) % MSecsPerDay);

@@ -56,6 +56,8 @@ TDateTime Now();
 TDateTime Date();
 TDateTime Time();
 
+// Raises EConvertError "'<value>' is not a valid date and time" when the day
+// does not fit the stamp (NaN, the infinities, millions of years away).
 TTimeStamp DateTimeToTimeStamp(TDateTime value);
 TDateTime TimeStampToDateTime(const TTimeStamp& stamp);
 double TimeStampToMSecs(const TTimeStamp& stamp);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 using namespace rtl;
 
 TEST(DateTime, KnownDayNumbersEncodeAndDecode)
@@ -100,6 +103,23 @@ TEST(DateTime, TimeStampFormRoundTrips)
         const TTimeStamp back = MSecsToTimeStamp(TimeStampToMSecs(ts));
         EXPECT_EQ(back.Date, ts.Date);
         EXPECT_EQ(back.Time, ts.Time);
+    }
+}
+
+TEST(DateTime, TimeStampRefusesADayItCannotHold)
+{
+    // The farthest day the stamp can still hold goes through; past it, and
+    // values that are no day at all, are refused instead of wrapping.
+    const double farthest = static_cast<double>(INT32_MAX - DateDelta);
+    EXPECT_EQ(DateTimeToTimeStamp(farthest).Date, INT32_MAX);
+    EXPECT_EQ(DateTimeToTimeStamp(-farthest).Date, DateDelta - (INT32_MAX - DateDelta));
+    for (const double bad : {farthest + 1, -farthest - 1, -1e300, std::nan(""), HUGE_VAL})
+        EXPECT_THROW(DateTimeToTimeStamp(bad), EConvertError) << bad;
+    try {
+        DateTimeToTimeStamp(1e300);
+        ADD_FAILURE() << "1e300 was accepted";
+    } catch (const EConvertError& e) {
+        EXPECT_STREQ(e.what(), "'1e+300' is not a valid date and time");
     }
 }
 
