@@ -156,23 +156,9 @@ int TnuvIndexes::Search(TnuvFieldList& list, TnuvRecord* key, bool nearest, bool
             directed.PutVal(i, (directed.GetVal(i) & ~mtcoDescending) | (current->FieldList().GetVal(i) & mtcoDescending));
         return current->Search(&directed, key, nearest, respectFilter, position, found);
     }
-    int result = 0;
-    auto& refs = current->References();
-    for (int p = 0; p < int(refs.size()); ++p) {
-        if (table_->RecalcOnIndex())
-            table_->CalculateRowFields(refs[std::size_t(p)]);
-        result = current->CompareRecords(list, key, refs[std::size_t(p)], false, nearest);
-        if (result == 0 && (!respectFilter || table_->FilterRecord(refs[std::size_t(p)], false))) {
-            position = p;
-            found = true;
-            break;
-        }
-        if (nearest && result < 0) {
-            position = p;
-            break;
-        }
-    }
-    return result;
+    // Another field list: every row of the current index is compared in turn.
+    return current->SequentialSearch(list, 0, current->Count() - 1, key, nearest, respectFilter, position, found,
+                                     false);
 }
 
 void TnuvIndexes::CheckRecordUniqueness(TnuvRecord* record, TnuvRecord* storedRow)
