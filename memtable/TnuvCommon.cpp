@@ -98,7 +98,6 @@ void TnuvCommon::LayoutRecord(const std::vector<TnuvFieldLayoutInput>& defs, int
         if (!IsSupportedType(d.DataType))
             throw rtl::EMemTableError("Fielddef " + d.Name + " Datatype " +
                                       std::to_string(static_cast<int>(d.DataType)) + " not supported.");
-        fieldTypes_[i] = d.DataType;
         fieldSizes_[i] = GetFieldSize(d.DataType, d.Size);
         if (d.IsDataField && GetFieldIsVarLength(d.DataType, d.Size)) {
             fieldFlags_[i] |= 1;

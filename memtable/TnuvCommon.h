@@ -61,7 +61,6 @@ public:
     const std::uint8_t* GetFieldPointer(const TnuvRecord* record, int fieldNo, int calcOffset = 0) const;
     int FieldCount() const { return fieldCount_; }
     int FieldOffset(int index) const { return fieldOffsets_[index]; }
-    db::TFieldType FieldDataType(int index) const { return fieldTypes_[index]; }
     int FieldStorageSize(int index) const { return fieldSizes_[index]; }
     bool IsVarLength(int index) const { return (fieldFlags_[index] & 1) != 0; }
     bool IsCompressed(int index) const { return (fieldFlags_[index] & 2) != 0; }
@@ -196,7 +195,6 @@ private:
     TnuvTableCore* owner_;
     int fieldCount_ = 0;
     std::array<int, NUV_MAX_FIELDS> fieldOffsets_{};
-    std::array<db::TFieldType, NUV_MAX_FIELDS> fieldTypes_{};
     std::array<int, NUV_MAX_FIELDS> fieldSizes_{};
     std::array<std::uint8_t, NUV_MAX_FIELDS> fieldFlags_{};
     int languageID_ = 0, subLanguageID_ = 1, sortID_ = 0, localeID_ = 1024;

@@ -367,7 +367,6 @@ private:
     void SwitchToIndex(TnuvIndex* index, bool force = false);
     void PersistentSave();
     void PersistentLoad();
-    void RecordTagCheck();
     TnuvRecord* ActiveRowOrThrow();
     void BuildMasterDetailLists();
     void FillMasterValues();
