@@ -5,7 +5,6 @@
 #include "Support/MessaggiChiave.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
-#include "platform/rtl/TextCompare.h"
 
 #include <filesystem>
 #include <memory>
@@ -51,16 +50,10 @@ void CaricaLingua(const std::string& percorso)
 
 bool CercaValoreChiave(const rtl::TStringList& righe, std::string_view chiave, std::string& valore)
 {
-    for (int i = 0; i < righe.Count(); ++i) {
-        const std::string& riga = righe[i];
-        const std::size_t uguale = riga.find('=');
-        if (uguale == std::string::npos) continue;
-        if (rtl::SameText(std::string_view(riga).substr(0, uguale), chiave)) {
-            valore = riga.substr(uguale + 1);
-            return true;
-        }
-    }
-    return false;
+    const int indice = righe.IndexOfName(chiave);
+    if (indice < 0) return false;
+    valore = righe.ValueFromIndex(indice);
+    return true;
 }
 
 std::string TraduciMessaggio(std::string_view chiave, const std::string& predefinito)

@@ -41,8 +41,9 @@ void MostraErroreFileLingua();
 // Reads a language file's lines; a file that cannot be read shows the same box and gives false.
 bool LeggiFileLingua(const std::string& percorso, rtl::TStringList& righe);
 
-// The value of the first line whose text before its first "=" equals the key
-// without regard to case; false when no line matches.
+// The value of the first line whose name (the text before its first "=") equals
+// the key as the list compares names, without case for a list as it is made;
+// false when no line matches.
 bool CercaValoreChiave(const rtl::TStringList& righe, std::string_view chiave, std::string& valore);
 
 // New lists owned by the caller: the names without folder and extension of the
