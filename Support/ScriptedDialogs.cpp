@@ -25,12 +25,7 @@ int ScriptedDialogs::Message(const std::string& text, const std::string& caption
 {
     calls.push_back({"message", text, caption, flags});
     std::string answer;
-    if (Next(answer)) return std::stoi(answer);
-    switch (flags & 0x0F) {
-    case MB_YESNO: return IDNO;
-    case MB_OKCANCEL: return IDCANCEL;
-    default: return IDOK;
-    }
+    return Next(answer) ? std::stoi(answer) : AnswerWithoutUser(flags);
 }
 
 std::string ScriptedDialogs::OpenFileName(const std::string& caption, const std::string& folder,

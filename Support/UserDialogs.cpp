@@ -17,6 +17,11 @@ std::atomic<UserDialogs*> current{nullptr};
 int UserDialogs::Message(const std::string& text, const std::string& caption, int flags)
 {
     std::cerr << caption << ": " << text << '\n';
+    return AnswerWithoutUser(flags);
+}
+
+int UserDialogs::AnswerWithoutUser(int flags)
+{
     switch (flags & 0x0F) {
     case MB_YESNO: return IDNO;
     case MB_OKCANCEL: return IDCANCEL;

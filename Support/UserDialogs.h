@@ -48,6 +48,10 @@ public:
     static UserDialogs& Current();
     // Sets the instance in use (not owned); nullptr returns to the fallback.
     static void SetCurrent(UserDialogs* dialogs);
+
+protected:
+    // The button an absent user leaves a box with: No, Cancel or OK by its buttons.
+    static int AnswerWithoutUser(int flags);
 };
 
 } // namespace support
