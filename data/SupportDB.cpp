@@ -7,7 +7,6 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 
-#include <typeinfo>
 
 namespace data {
 namespace {
@@ -108,15 +107,14 @@ bool AppendRecordByFieldName(db::TDataSet& sorgente, db::TDataSet& destinazione)
 bool AccodaRecordPerPosizione(db::TDataSet& sorgente, db::TDataSet& destinazione)
 {
     destinazione.Append();
-    const bool stessaStruttura = sorgente.Fields().Count() == destinazione.Fields().Count();
     try {
+        bool stessaStruttura = sorgente.Fields().Count() == destinazione.Fields().Count();
         for (int i = 0; stessaStruttura && i < destinazione.Fields().Count(); ++i) {
             db::TField* da = sorgente.Fields()[i];
             db::TField* a = destinazione.Fields()[i];
-            if (da->FieldName() != a->FieldName()) {
-                destinazione.Cancel();
-                return false;
-            }
+            stessaStruttura = da->FieldName() == a->FieldName();
+            if (!stessaStruttura)
+                break;
             if (da->IsNull())
                 a->Clear();
             else
