@@ -5,20 +5,13 @@
 #include "Support/Supportstring.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/TextCompare.h"
 
 #include <functional>
 
 namespace data {
 
 namespace {
-
-std::string Trim(std::string_view s)
-{
-    const std::size_t inizio = s.find_first_not_of(" \t\r\n");
-    if (inizio == std::string_view::npos) return {};
-    const std::size_t fine = s.find_last_not_of(" \t\r\n");
-    return std::string(s.substr(inizio, fine - inizio + 1));
-}
 
 void PerOgniRiga(db::TDataSet& tabella, const std::function<void()>& azione)
 {
@@ -57,9 +50,9 @@ Associazione AssociazioneDaNome(std::string_view nome)
 
 std::string TestoPerCampo(TipoAssociazione tipo, std::string_view testo, std::string_view separatore, bool editData)
 {
-    if (editData && !support::DataValida(Trim(testo))) return {};
-    if (tipo == TipoAssociazione::ChiaveTesto) return Trim(support::TestoPrimaDi(testo, separatore));
-    return Trim(testo);
+    if (editData && !support::DataValida(rtl::Trim(testo))) return {};
+    if (tipo == TipoAssociazione::ChiaveTesto) return std::string(rtl::Trim(support::TestoPrimaDi(testo, separatore)));
+    return std::string(rtl::Trim(testo));
 }
 
 void RiempiListaDaCampo(rtl::TStringList& lista, db::TDataSet& tabella, const std::string& campo)

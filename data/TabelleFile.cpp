@@ -32,14 +32,6 @@ memtable::TnuvMemTable* SoloTnuvMemTable(db::TDataSet& tabella)
     return static_cast<memtable::TnuvMemTable*>(&tabella);
 }
 
-std::string Trim(const std::string& s)
-{
-    const auto inizio = s.find_first_not_of(" \t\r\n");
-    if (inizio == std::string::npos)
-        return {};
-    return s.substr(inizio, s.find_last_not_of(" \t\r\n") - inizio + 1);
-}
-
 std::string Estensione(const std::string& estensione)
 {
     // "DAT", ".DAT", "dat" and ".dat" all name the one spelling of table files.
@@ -114,7 +106,7 @@ void TDC::CaricaTabellaDaFile(bool condivisa, db::TDataSet& tabella, const std::
         if (const DefinizioneTabella* d = Definizione(*t))
             ApplicaImpostazioniCampi(*t, *d);
     }
-    if (const std::string campi = Trim(ordinamento); !campi.empty())
+    if (const std::string campi(rtl::Trim(ordinamento)); !campi.empty())
         t->SortOn(campi, t->SortOptions());
 }
 

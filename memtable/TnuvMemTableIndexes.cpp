@@ -5,6 +5,7 @@
 
 #include "platform/db/Field.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/TextCompare.h"
 
 #include <algorithm>
 #include <strings.h>
@@ -229,9 +230,7 @@ void TnuvCustomMemTable::SortOn(const std::string& fields, TnuvMemTableCompareOp
         GetIndexes().DeleteIndex(old);
         delete old;
     }
-    std::string text = fields;
-    text.erase(0, text.find_first_not_of(" \t"));
-    text.erase(text.find_last_not_of(" \t") + 1);
+    const std::string text(rtl::Trim(fields));
     try {
         TnuvIndex* target = rowOrder;
         if (!text.empty()) {

@@ -7,20 +7,13 @@
 #include "platform/db/Field.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/TextCompare.h"
 
 #include <cstring>
 
 namespace memtable {
 
 namespace {
-
-std::string Trim(const std::string& s)
-{
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
 
 bool CanIndex(db::TFieldType t)
 {
@@ -58,7 +51,7 @@ std::vector<std::string> SplitList(const std::string& text)
         std::size_t end = text.find(';', from);
         if (end == std::string::npos)
             end = text.size();
-        std::string item = Trim(text.substr(from, end - from));
+        std::string item(rtl::Trim(std::string_view(text).substr(from, end - from)));
         if (!item.empty())
             items.push_back(std::move(item));
         from = end + 1;
@@ -82,7 +75,7 @@ void TnuvCustomMemTable::BuildFieldList(db::TDataSet& dataSet, TnuvFieldList& li
         std::string name = item;
         TnuvMemTableCompareOptions options = 0;
         if (auto colon = item.find(':'); colon != std::string::npos) {
-            name = Trim(item.substr(0, colon));
+            name = rtl::Trim(std::string_view(item).substr(0, colon));
             options = OptionLetters(item.substr(colon + 1));
         }
         db::TField* field = dataSet.FieldByName(name).Get();

@@ -7,6 +7,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/TextCompare.h"
 
 #include <algorithm>
 #include <sstream>
@@ -27,9 +28,7 @@ std::vector<std::string> SplitNames(const std::string& names)
     std::string item;
     std::istringstream in(names);
     while (std::getline(in, item, ';')) {
-        const auto b = item.find_first_not_of(" \t");
-        const auto e = item.find_last_not_of(" \t");
-        if (b != std::string::npos) out.push_back(item.substr(b, e - b + 1));
+        if (const std::string_view name = rtl::Trim(item); !name.empty()) out.emplace_back(name);
     }
     return out;
 }
