@@ -43,22 +43,6 @@ TnuvMemTableCompareOptions OptionLetters(const std::string& letters)
     return o;
 }
 
-std::vector<std::string> SplitList(const std::string& text)
-{
-    std::vector<std::string> items;
-    std::size_t from = 0;
-    while (from <= text.size()) {
-        std::size_t end = text.find(';', from);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string item(rtl::Trim(std::string_view(text).substr(from, end - from)));
-        if (!item.empty())
-            items.push_back(std::move(item));
-        from = end + 1;
-    }
-    return items;
-}
-
 } // namespace
 
 // ---- field lists ---------------------------------------------------------------------------
@@ -71,7 +55,7 @@ void TnuvCustomMemTable::BuildFieldList(TnuvFieldList& list, const std::string& 
 void TnuvCustomMemTable::BuildFieldList(db::TDataSet& dataSet, TnuvFieldList& list, const std::string& text)
 {
     list.Clear();
-    for (const std::string& item : SplitList(text)) {
+    for (const std::string& item : db::SplitFieldNames(text)) {
         std::string name = item;
         TnuvMemTableCompareOptions options = 0;
         if (auto colon = item.find(':'); colon != std::string::npos) {
@@ -90,7 +74,7 @@ void TnuvCustomMemTable::BuildFieldList(db::TDataSet& dataSet, TnuvFieldList& li
 void TnuvCustomMemTable::SetFieldListOptions(TnuvFieldList& list, TnuvMemTableCompareOptions options,
                                              const std::string& text)
 {
-    std::vector<std::string> names = SplitList(text);
+    std::vector<std::string> names = db::SplitFieldNames(text);
     for (int i = 0; i < list.GetCount(); ++i) {
         bool named = false;
         for (const std::string& n : names)

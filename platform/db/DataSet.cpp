@@ -7,10 +7,8 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
-#include "platform/rtl/TextCompare.h"
 
 #include <algorithm>
-#include <sstream>
 
 namespace db {
 
@@ -20,17 +18,6 @@ std::function<void(std::exception_ptr)>& ApplicationExceptionHandler()
 {
     static std::function<void(std::exception_ptr)> handler;
     return handler;
-}
-
-std::vector<std::string> SplitNames(const std::string& names)
-{
-    std::vector<std::string> out;
-    std::string item;
-    std::istringstream in(names);
-    while (std::getline(in, item, ';')) {
-        if (const std::string_view name = rtl::Trim(item); !name.empty()) out.emplace_back(name);
-    }
-    return out;
 }
 
 } // namespace
@@ -172,7 +159,7 @@ TFieldRef TDataSet::FindField(std::string_view name) const
 std::vector<TField*> TDataSet::GetFieldList(const std::string& names) const
 {
     std::vector<TField*> list;
-    for (const std::string& n : SplitNames(names)) list.push_back(fields_.FieldByName(n));
+    for (const std::string& n : SplitFieldNames(names)) list.push_back(fields_.FieldByName(n));
     return list;
 }
 

@@ -3,9 +3,9 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/rtl/TextCompare.h"
 
 #include <algorithm>
-#include "platform/rtl/TextCompare.h"
 
 namespace db {
 
@@ -110,6 +110,18 @@ TField* TFieldRef::operator->() const
     TField* f = Get();
     if (!f) throw rtl::EDatabaseError("Nessun campo: il riferimento al campo è vuoto");
     return f;
+}
+
+std::vector<std::string> SplitFieldNames(std::string_view names)
+{
+    std::vector<std::string> out;
+    for (std::size_t from = 0; from <= names.size();) {
+        const std::size_t end = std::min(names.find(';', from), names.size());
+        if (const std::string_view name = rtl::Trim(names.substr(from, end - from)); !name.empty())
+            out.emplace_back(name);
+        from = end + 1;
+    }
+    return out;
 }
 
 } // namespace db

@@ -67,4 +67,8 @@ private:
     std::string name_;
 };
 
+// The names of a field list such as "Codice; Nome": split at ";", without the
+// blanks around each name, empty items left out.
+std::vector<std::string> SplitFieldNames(std::string_view names);
+
 } // namespace db

@@ -234,3 +234,17 @@ TEST(Fields, ValuesAFieldCannotTakeAreClearErrors)
     EXPECT_TRUE(i.field->IsNull());
     EXPECT_TRUE(t.field->IsNull());
 }
+
+TEST(SplitFieldNames, TrimsEachNameAndDropsEmptyItems)
+{
+    const struct { const char* text; std::vector<std::string> names; } cases[] = {
+        {"", {}},
+        {" ; ;", {}},
+        {"Codice", {"Codice"}},
+        {" Codice ;\tNome\t; ", {"Codice", "Nome"}},
+        {"Codice;;Nome;", {"Codice", "Nome"}},
+        {"Ragione Sociale;Nome:D", {"Ragione Sociale", "Nome:D"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitFieldNames(c.text), c.names) << c.text;
+}
