@@ -4,17 +4,9 @@
 #include "memtable/TnuvCommon.h"
 #include "memtable/TnuvTableCore.h"
 #include "platform/rtl/Exceptions.h"
-
-#include <strings.h>
+#include "platform/rtl/TextCompare.h"
 
 namespace memtable {
-
-namespace {
-bool SameText(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
-}
-} // namespace
 
 TnuvIndexes::TnuvIndexes(TnuvTableCore* table) : table_(table)
 {
@@ -37,7 +29,7 @@ TnuvIndex* TnuvIndexes::GetIndex(int i) const
 TnuvIndex* TnuvIndexes::Get(const std::string& name) const
 {
     for (TnuvIndex* i : list_)
-        if (SameText(i->Name(), name))
+        if (rtl::SameText(i->Name(), name))
             return i;
     return nullptr;
 }
@@ -45,7 +37,7 @@ TnuvIndex* TnuvIndexes::Get(const std::string& name) const
 TnuvIndex* TnuvIndexes::GetByFieldNames(const std::string& names) const
 {
     for (TnuvIndex* i : list_)
-        if (SameText(i->FieldNames(), names))
+        if (rtl::SameText(i->FieldNames(), names))
             return i;
     return nullptr;
 }

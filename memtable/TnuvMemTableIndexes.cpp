@@ -8,7 +8,6 @@
 #include "platform/rtl/TextCompare.h"
 
 #include <algorithm>
-#include <strings.h>
 
 namespace memtable {
 
@@ -156,7 +155,7 @@ void TnuvCustomMemTable::SetIndexFieldNames(const std::string& names)
     // A user index; the row-order and sort indexes are not chosen by field names.
     for (int k = 0; k < GetIndexes().Count(); ++k) {
         TnuvIndex* index = GetIndexes().GetIndex(k);
-        if (!index->Internal() && strcasecmp(index->FieldNames().c_str(), names.c_str()) == 0) {
+        if (!index->Internal() && rtl::SameText(index->FieldNames(), names)) {
             SwitchToIndex(index);
             return;
         }

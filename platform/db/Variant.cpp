@@ -6,12 +6,12 @@
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/TextCompare.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <strings.h>
 
 namespace db {
 
@@ -211,8 +211,8 @@ bool Variant::AsBoolean() const
     case varCurrency:
     case varDate: return real_ != 0;
     case varString:
-        if (strcasecmp(text_.c_str(), "True") == 0) return true;
-        if (strcasecmp(text_.c_str(), "False") == 0) return false;
+        if (rtl::SameText(text_, "True")) return true;
+        if (rtl::SameText(text_, "False")) return false;
         {
             char* end = nullptr;
             const long long n = std::strtoll(text_.c_str(), &end, 10);
