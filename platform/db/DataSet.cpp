@@ -319,10 +319,7 @@ void TDataSet::Resync(bool exact)
 {
     if (exact) {
         CursorPosChanged();
-        if (GetRecord(tempBuffer_, gmCurrent, true) != grOK) DatabaseError("Record not found", this);
-        std::swap(activeBuffer_, tempBuffer_);
-        hasRecord_ = true;
-        cursorInSync_ = true;
+        if (!FetchInto(gmCurrent)) DatabaseError("Record not found", this);
     } else if (!FetchInto(gmCurrent) && !FetchInto(gmNext) && !FetchInto(gmPrior)) {
         ClearBuffers();
         DataEvent(deDataSetChange);
