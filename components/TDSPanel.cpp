@@ -50,8 +50,9 @@ void TDSPanel::paintEvent(QPaintEvent*)
     p.fillRect(rect(), (genitore ? genitore : this)->palette().color(QPalette::Window));
     if (panelType_ == TPanelType::DropShadow)
         p.fillRect(rect().translated(xOffSet_, yOffSet_), support::ColoreQt(shadowColor_));
-    QRect faccia = Faccia();
-    p.fillRect(faccia, support::ColoreQt(color_));
+    const QRect interaFaccia = Faccia();
+    p.fillRect(interaFaccia, support::ColoreQt(color_));
+    QRect faccia = interaFaccia;
 
     const auto Bevel = [&](TPanelBevel b) {
         if (b == TPanelBevel::bvNone) return;
@@ -77,7 +78,7 @@ void TDSPanel::paintEvent(QPaintEvent*)
     p.setFont(font());
     p.setPen(palette().color(QPalette::WindowText));
     const int altezza = p.fontMetrics().height();
-    const QRect testo(Faccia().left(), Faccia().center().y() - altezza / 2, Faccia().width(), altezza);
+    const QRect testo(interaFaccia.left(), interaFaccia.center().y() - altezza / 2, interaFaccia.width(), altezza);
     p.drawText(testo, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextExpandTabs, caption_);
 }
 
