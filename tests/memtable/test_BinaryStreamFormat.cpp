@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <random>
 
 using namespace memtable;
@@ -46,8 +45,7 @@ void Load(FormatTestTable& table, const std::string& bytes)
 
 std::string ReadFixture(const std::string& name)
 {
-    std::ifstream in(std::string(PV_FIXTURES_DIR) + "/memtable/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return testsupport::TempDir::read(std::string(PV_FIXTURES_DIR) + "/memtable/" + name);
 }
 
 // The single-field table of the format's own example.
