@@ -20,7 +20,6 @@
 
 namespace widgets {
 
-
 class TLabel : public QLabel {
     Q_OBJECT
 public:

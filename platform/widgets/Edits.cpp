@@ -1,7 +1,6 @@
 // Numeric and date edits.
 #include "platform/widgets/Edits.h"
 
-
 namespace widgets {
 
 TCustomNumEdit::TCustomNumEdit(QWidget* parent) : QLineEdit(parent)
@@ -21,7 +20,7 @@ double TCustomNumEdit::Value() const
 
 void TCustomNumEdit::SetValue(double value)
 {
-    setText(QString::number(value, 'f', decimali_).replace(QLatin1Char('.'), QLatin1Char(',')));
+    setText(QString::number(value, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')));
 }
 
 TRxSpinEdit::TRxSpinEdit(QWidget* parent) : QLineEdit(parent)

@@ -38,12 +38,7 @@ class TCustomNumEdit : public QLineEdit {
 public:
     explicit TCustomNumEdit(QWidget* parent = nullptr);
     double Value() const; // 0 when the text is no number
-    void SetValue(double value);
-    int DecimalPlaces() const { return decimali_; }
-    void SetDecimalPlaces(int n) { decimali_ = n; }
-
-private:
-    int decimali_ = 2;
+    void SetValue(double value); // shown with two decimals
 };
 
 class TRxCalcEdit : public TCustomNumEdit {
