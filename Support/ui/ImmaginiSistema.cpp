@@ -1,22 +1,23 @@
+// The image lists of the desktop's file icons.
 #include "Support/ui/ImmaginiSistema.h"
 
 #include <QFileInfo>
 
 namespace support {
 
-TImageList::TImageList(int lato, QObject* proprietario) : QObject(proprietario), lato_(lato) {}
+TImmaginiSistema::TImmaginiSistema(int lato, QObject* proprietario) : widgets::TImageList(lato, lato, proprietario) {}
 
-QIcon TImageList::IconaFile(const QString& percorso) const
+QIcon TImmaginiSistema::IconaFile(const QString& percorso) const
 {
     return fornitore_.icon(QFileInfo(percorso));
 }
 
-TImageList* ListaImmaginiSistema(const std::string& dimensione, QObject* proprietario)
+TImmaginiSistema* ListaImmaginiSistema(const std::string& dimensione, QObject* proprietario)
 {
     if (dimensione == "LARGE")
-        return new TImageList(32, proprietario);
+        return new TImmaginiSistema(32, proprietario);
     if (dimensione == "SMALL")
-        return new TImageList(16, proprietario);
+        return new TImmaginiSistema(16, proprietario);
     return nullptr;
 }
 

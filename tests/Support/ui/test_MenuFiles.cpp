@@ -45,8 +45,8 @@ TEST(ListaImmaginiSistema, OnlyTheTwoExactSizesGiveAList)
 {
     testsupport::EnsureWidgetApp();
     QObject proprietario;
-    EXPECT_EQ(support::ListaImmaginiSistema("LARGE", &proprietario)->Lato(), 32);
-    EXPECT_EQ(support::ListaImmaginiSistema("SMALL", &proprietario)->Lato(), 16);
+    EXPECT_EQ(support::ListaImmaginiSistema("LARGE", &proprietario)->Width(), 32);
+    EXPECT_EQ(support::ListaImmaginiSistema("SMALL", &proprietario)->Width(), 16);
     EXPECT_EQ(support::ListaImmaginiSistema("large", &proprietario), nullptr);
     EXPECT_EQ(proprietario.children().size(), 2);
 }
