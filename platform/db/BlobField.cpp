@@ -24,11 +24,6 @@ void TBlobField::WriteRaw(const std::string& bytes)
     if (!bytes.empty()) stream->WriteBuffer(bytes);
 }
 
-std::int64_t TBlobField::BlobSize() const
-{
-    return static_cast<std::int64_t>(ReadRaw().size());
-}
-
 std::vector<std::uint8_t> TBlobField::AsBytes() const
 {
     const std::string raw = ReadRaw();

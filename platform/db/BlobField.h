@@ -16,8 +16,6 @@ public:
     explicit TBlobField(TFieldType type = ftBlob) : TField(type, 0), blobType_(type) {}
     std::vector<std::uint8_t> AsBytes() const;
     void SetAsBytes(const std::vector<std::uint8_t>& bytes);
-    // Bytes of the stored value.
-    std::int64_t BlobSize() const;
     // Set when a write stream changed the value in the current edit; the data
     // set then lets its implementation release the edit copy (CloseBlob).
     bool Modified() const { return modified_; }

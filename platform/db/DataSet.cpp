@@ -172,17 +172,6 @@ Variant TDataSet::FieldValues(const std::string& names) const
     return Variant::ArrayOf(std::move(values));
 }
 
-void TDataSet::SetFieldValues(const std::string& names, const Variant& values)
-{
-    const auto list = GetFieldList(names);
-    if (list.size() == 1 && !values.IsArray()) {
-        list[0]->SetAsVariant(values);
-        return;
-    }
-    for (std::size_t i = 0; i < list.size(); ++i)
-        list[i]->SetAsVariant(values.ArrayItem(static_cast<int>(i)));
-}
-
 void TDataSet::InitFieldDefs()
 {
     if (!fieldDefs_.Updated()) {
@@ -594,13 +583,6 @@ void TDataSet::Delete()
     Resync(false);
     DoAfterDelete();
     DoAfterScroll();
-}
-
-void TDataSet::ClearFields()
-{
-    if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode", this);
-    for (int i = 0; i < fields_.Count(); ++i)
-        if (!fields_[i]->Calculated() && !fields_[i]->ReadOnly()) fields_[i]->Clear();
 }
 
 // ---- bookmarks ---------------------------------------------------------------------

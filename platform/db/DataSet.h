@@ -149,7 +149,6 @@ public:
     std::vector<TField*> GetFieldList(const std::string& names) const;
     // One value, or an array for a ";" list.
     Variant FieldValues(const std::string& names) const;
-    void SetFieldValues(const std::string& names, const Variant& values);
     // Fields were made from FieldDefs at open (and go at close), not given by code.
     bool DefaultFields() const { return defaultFields_; }
     int CalcFieldsSize() const { return calcFieldsSize_; }
@@ -183,8 +182,6 @@ public:
     void CheckBrowseMode();
     // Asks the controls to write their pending values ("Dataset not in edit or insert mode").
     void UpdateRecord();
-    // Every field of the record being edited becomes null.
-    void ClearFields();
 
     // Bookmarks.
     TBookmark GetBookmark();
@@ -354,7 +351,6 @@ protected:
     // exact, falls back to the next, then the prior row, else shows no row.
     void Resync(bool exact);
     void CalculateFields(TRecordBuffer buffer);
-    TRecordBuffer TempBuffer() const { return tempBuffer_; }
 
 private:
     friend class TField;

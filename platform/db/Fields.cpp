@@ -33,13 +33,6 @@ TField* TFields::FieldByName(std::string_view name) const
     return f;
 }
 
-TField* TFields::FieldByNumber(int fieldNo) const
-{
-    for (const auto& f : list_)
-        if (f->FieldNo() == fieldNo) return f.get();
-    return nullptr;
-}
-
 int TFields::IndexOf(const TField* field) const
 {
     for (std::size_t i = 0; i < list_.size(); ++i)

@@ -28,8 +28,6 @@ public:
     TField* FindField(std::string_view name) const; // names compared without case
     // FindField, or EDatabaseError "<data set>: Field 'X' not found".
     TField* FieldByName(std::string_view name) const;
-    // The field whose FieldNo is the given number, or null.
-    TField* FieldByNumber(int fieldNo) const;
     int IndexOf(const TField* field) const;
 
     // Takes the field over. A name already present raises
