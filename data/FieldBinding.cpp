@@ -1,6 +1,8 @@
 // Binding rules by class and name, and choice lists from a table.
 #include "data/FieldBinding.h"
 
+#include "data/SupportDB.h"
+
 #include "Support/FunzioniData.h"
 #include "Support/Supportstring.h"
 #include "platform/db/DataSet.h"
@@ -13,18 +15,18 @@ namespace data {
 
 namespace {
 
+// Runs the action on every row with the controls quiet; the row that was
+// current is current again afterwards.
 void PerOgniRiga(db::TDataSet& tabella, const std::function<void()>& azione)
 {
-    db::TBookmark posizione = tabella.GetBookmark();
     tabella.DisableControls();
     try {
+        const PosizioneSalvata posizione(tabella);
         for (tabella.First(); !tabella.Eof(); tabella.Next()) azione();
     } catch (...) {
-        tabella.GotoBookmark(posizione);
         tabella.EnableControls();
         throw;
     }
-    tabella.GotoBookmark(posizione);
     tabella.EnableControls();
 }
 
