@@ -25,7 +25,6 @@ TMinModal::~TMinModal()
 
 QWidget* TMinModal::MainWindow() const
 {
-    if (mainWindow_) return mainWindow_;
     if (form_ && form_->parentWidget()) return form_->parentWidget()->window();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<QMainWindow*>(w) && w != form_) return w;

@@ -19,9 +19,8 @@ public:
 
     bool Installato() const { return form_ != nullptr; }
     QWidget* Form() const { return form_; }
-    // The main window to minimise; by default the form's parent's window, else
-    // the application's first top-level main window.
-    void SetMainWindow(QWidget* finestra) { mainWindow_ = finestra; }
+    // The main window to minimise: the form's parent's window, else the
+    // application's first top-level main window.
     QWidget* MainWindow() const;
 
 signals:
@@ -32,7 +31,6 @@ protected:
 
 private:
     QWidget* form_ = nullptr;
-    QWidget* mainWindow_ = nullptr;
 };
 
 } // namespace components
