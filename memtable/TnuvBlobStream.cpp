@@ -61,9 +61,7 @@ void TnuvBlobStream::Truncate()
 {
     Clear();
     if (std::uint8_t* place = Place()) {
-        FreeValueBlock(VarSlotBlock(place));
-        SetVarSlotBlock(place, nullptr);
-        place[0] = 0;
+        ClearVarSlot(place);
     }
     modified_ = true;
 }
@@ -102,9 +100,7 @@ void TnuvBlobStream::WriteBlobData()
     std::uint8_t* place = Place();
     if (!place)
         return;
-    FreeValueBlock(VarSlotBlock(place));
-    SetVarSlotBlock(place, nullptr);
-    place[0] = 0;
+    ClearVarSlot(place);
     rtl::TMemoryStream compressed;
     rtl::TMemoryStream* kept = this;
     if (table_->OnCompressBlobStream) {

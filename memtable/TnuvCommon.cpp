@@ -191,9 +191,7 @@ void TnuvCommon::_InternalFreeRecordVarLengths(TnuvRecord* record)
         return;
     for (int v = 0; v < varCount_; ++v) {
         std::uint8_t* slot = record->Data() + varAreaOffset_ + VarSlotSize * v;
-        FreeValueBlock(VarSlotBlock(slot));
-        SetVarSlotBlock(slot, nullptr);
-        slot[0] = 0;
+        ClearVarSlot(slot);
     }
 }
 
@@ -241,9 +239,7 @@ void TnuvCommon::_InternalCopyVarLength(const TnuvRecord* source, TnuvRecord* de
 {
     int off = fieldOffsets_[fieldIndex];
     std::uint8_t* dslot = destination->Data() + off;
-    FreeValueBlock(VarSlotBlock(dslot));
-    SetVarSlotBlock(dslot, nullptr);
-    dslot[0] = 0;
+    ClearVarSlot(dslot);
     if (TnuvValueBlock* b = VarSlotBlock(source->Data() + off)) {
         SetVarSlotBlock(dslot, CopyValueBlock(b));
         dslot[0] = FieldHasValue;
@@ -281,9 +277,7 @@ void TnuvCommon::_InternalTransferRecord(TnuvRecord* source, TnuvRecord* destina
             SetVarSlotBlock(dslot, b);
             SetVarSlotBlock(sslot, nullptr);
         } else if (sslot[0] == 0) {
-            FreeValueBlock(VarSlotBlock(dslot));
-            SetVarSlotBlock(dslot, nullptr);
-            dslot[0] = 0;
+            ClearVarSlot(dslot);
         }
     }
     // The destination keeps its own blocks: only the markers move with the data.

@@ -177,9 +177,7 @@ void TnuvCustomMemTable::CloseBlob(db::TField* field)
     if (!b || !db::IsBlobType(field->DataType()) || field->FieldNo() <= 0)
         return;
     std::uint8_t* place = Common().GetFieldPointer(b, field->FieldNo());
-    FreeValueBlock(VarSlotBlock(place));
-    SetVarSlotBlock(place, nullptr);
-    place[0] = 0;
+    ClearVarSlot(place);
 }
 
 // ---- versions, status, flags and tags ----------------------------------------------------

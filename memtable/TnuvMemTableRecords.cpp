@@ -420,9 +420,7 @@ void TnuvCustomMemTable::WriteFieldBytes(TnuvRecord* record, db::TField* field, 
     int index = slot.FieldNo - 1;
     bool varLength = !slot.Calculated && Common().IsVarLength(index);
     if (varLength) {
-        FreeValueBlock(VarSlotBlock(place));
-        SetVarSlotBlock(place, nullptr);
-        place[0] = 0;
+        ClearVarSlot(place);
         if (!bytes)
             return;
         int size = Common().FieldStorageSize(index);

@@ -183,9 +183,7 @@ void TnuvCustomMemTable::PopulateVarLength(TnuvRecord* record, db::TField* field
     std::uint8_t* place = Common().GetFieldPointer(record, field->FieldNo());
     if (!place)
         return;
-    FreeValueBlock(VarSlotBlock(place));
-    SetVarSlotBlock(place, nullptr);
-    place[0] = 0;
+    ClearVarSlot(place);
     if (size > 0) {
         SetVarSlotBlock(place, MakeValueBlock(bytes, std::uint32_t(size)));
         place[0] = FieldHasValue;

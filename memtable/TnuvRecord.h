@@ -59,5 +59,12 @@ inline TnuvValueBlock* VarSlotBlock(const std::uint8_t* slot)
     return b;
 }
 inline void SetVarSlotBlock(std::uint8_t* slot, TnuvValueBlock* b) { std::memcpy(slot + 1, &b, sizeof b); }
+// Releases the slot's value block and leaves the slot null.
+inline void ClearVarSlot(std::uint8_t* slot)
+{
+    FreeValueBlock(VarSlotBlock(slot));
+    SetVarSlotBlock(slot, nullptr);
+    slot[0] = 0;
+}
 
 } // namespace memtable

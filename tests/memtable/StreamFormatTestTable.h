@@ -150,7 +150,7 @@ public:
         std::uint8_t* place = Common().GetFieldPointer(row, field->FieldNo(), field->Offset());
         if (!buffer) {
             if (IsVarField(field))
-                FreeValueBlock(VarSlotBlock(place)), SetVarSlotBlock(place, nullptr);
+                ClearVarSlot(place);
             place[0] = 0;
             return;
         }
