@@ -425,18 +425,15 @@ void TnuvCustomMemTable::WriteFieldBytes(TnuvRecord* record, db::TField* field, 
             return;
         int size = Common().FieldStorageSize(index);
         const auto* data = static_cast<const std::uint8_t*>(bytes);
-        if (Common().IsCompressed(index)) {
-            std::vector<std::uint8_t> packed;
-            if (OnCompressField) {
-                packed = OnCompressField(*this, index, data, size);
-                SetVarSlotBlock(place, MakeValueBlock(packed.data(), std::uint32_t(packed.size())));
-            } else {
-                const std::uint8_t* p = TnuvCommon::CompressFieldBuffer(slot.DataType, data, size);
-                SetVarSlotBlock(place, MakeValueBlock(p, std::uint32_t(size)));
-            }
-        } else {
-            SetVarSlotBlock(place, MakeValueBlock(data, std::uint32_t(size)));
+        std::vector<std::uint8_t> packed;
+        if (Common().IsCompressed(index) && OnCompressField) {
+            packed = OnCompressField(*this, index, data, size);
+            data = packed.data();
+            size = int(packed.size());
+        } else if (Common().IsCompressed(index)) {
+            data = TnuvCommon::CompressFieldBuffer(slot.DataType, data, size);
         }
+        SetVarSlotBlock(place, MakeValueBlock(data, std::uint32_t(size)));
         place[0] = FieldHasValue;
         return;
     }
