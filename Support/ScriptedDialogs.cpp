@@ -13,53 +13,47 @@ ScriptedDialogs::~ScriptedDialogs()
     SetCurrent(nullptr);
 }
 
-bool ScriptedDialogs::Next(std::string& answer)
+std::optional<std::string> ScriptedDialogs::Next()
 {
-    if (answers.empty()) return false;
-    answer = answers.front();
+    if (answers.empty()) return std::nullopt;
+    std::string answer = std::move(answers.front());
     answers.pop_front();
-    return true;
+    return answer;
 }
 
 int ScriptedDialogs::Message(const std::string& text, const std::string& caption, int flags)
 {
     calls.push_back({"message", text, caption, flags});
-    std::string answer;
-    return Next(answer) ? std::stoi(answer) : AnswerWithoutUser(flags);
+    const std::optional<std::string> answer = Next();
+    return answer ? std::stoi(*answer) : AnswerWithoutUser(flags);
 }
 
 std::string ScriptedDialogs::OpenFileName(const std::string& caption, const std::string& folder,
                                           const std::string& filter)
 {
     calls.push_back({"open", folder + "|" + filter, caption, 0});
-    std::string answer;
-    Next(answer);
-    return answer;
+    return Next().value_or("");
 }
 
 std::string ScriptedDialogs::SaveFileName(const std::string& caption, const std::string& folder,
                                           const std::string& filter)
 {
     calls.push_back({"save", folder + "|" + filter, caption, 0});
-    std::string answer;
-    Next(answer);
-    return answer;
+    return Next().value_or("");
 }
 
 std::string ScriptedDialogs::FolderName(const std::string& caption, const std::string& folder)
 {
     calls.push_back({"folder", folder, caption, 0});
-    std::string answer;
-    Next(answer);
-    return answer;
+    return Next().value_or("");
 }
 
 bool ScriptedDialogs::ChooseColour(int& colour)
 {
     calls.push_back({"colour", std::to_string(colour), "", 0});
-    std::string answer;
-    if (!Next(answer) || answer.empty()) return false;
-    colour = std::stoi(answer, nullptr, 0);
+    const std::optional<std::string> answer = Next();
+    if (!answer || answer->empty()) return false;
+    colour = std::stoi(*answer, nullptr, 0);
     return true;
 }
 
@@ -67,9 +61,7 @@ std::string ScriptedDialogs::Prompt(const std::string& caption, const std::strin
                                     char passwordChar, const std::vector<std::string>* choices)
 {
     calls.push_back({"prompt", label, caption, maxLength});
-    std::string answer;
-    Next(answer);
-    return answer;
+    return Next().value_or("");
 }
 
 bool ScriptedDialogs::ShellOpen(const std::string& pathOrLink)

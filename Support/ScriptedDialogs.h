@@ -7,6 +7,7 @@
 #include "Support/UserDialogs.h"
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,8 @@ public:
     std::deque<std::string> answers;
 
 private:
-    bool Next(std::string& answer);
+    // The next scripted answer, taken off the queue; none when the queue is empty.
+    std::optional<std::string> Next();
 };
 
 } // namespace support
