@@ -30,26 +30,22 @@ bool TnuvCustomMemTable::FilterRecord(TnuvRecord* row, bool forFind)
     } else if (row->UpdateStatus == db::usDeleted) {
         return false;
     }
-    db::TDataSetState previous = SetTempState(db::dsFilter);
-    TnuvRecord* previousRow = filteringRecord_;
+    const TempStateScope filtering(*this, db::dsFilter);
+    struct RestoreRow {
+        TnuvRecord*& current;
+        TnuvRecord* previous;
+        ~RestoreRow() { current = previous; }
+    } restore{filteringRecord_, filteringRecord_};
     filteringRecord_ = row;
     bool accept = true;
-    try {
-        if (recalcOnIndex_)
-            CalculateRowFields(row);
-        if (rangeActive_ && !InRange(row))
-            accept = false;
-        if (accept && MasterDetailActive() && !MatchesMaster(row))
-            accept = false;
-        if (accept && (forFind || Filtered()) && OnFilterRecord)
-            OnFilterRecord(*this, accept);
-    } catch (...) {
-        filteringRecord_ = previousRow;
-        RestoreState(previous);
-        throw;
-    }
-    filteringRecord_ = previousRow;
-    RestoreState(previous);
+    if (recalcOnIndex_)
+        CalculateRowFields(row);
+    if (rangeActive_ && !InRange(row))
+        accept = false;
+    if (accept && MasterDetailActive() && !MatchesMaster(row))
+        accept = false;
+    if (accept && (forFind || Filtered()) && OnFilterRecord)
+        OnFilterRecord(*this, accept);
     return accept;
 }
 

@@ -223,14 +223,8 @@ std::unique_ptr<rtl::TStream> TDataSet::CreateBlobStream(TField* field, TBlobStr
 void TDataSet::GetCalcFields(TRecordBuffer buffer)
 {
     if (calcFieldsSize_ == 0 && !OnCalcFields) return;
-    const TDataSetState old = SetTempState(dsCalcFields);
-    try {
-        CalculateFields(buffer);
-    } catch (...) {
-        RestoreState(old);
-        throw;
-    }
-    RestoreState(old);
+    const TempStateScope calculating(*this, dsCalcFields);
+    CalculateFields(buffer);
 }
 
 void TDataSet::CalculateFields(TRecordBuffer buffer)
@@ -251,15 +245,13 @@ template <typename Read>
 auto TDataSet::ReadAt(int recNo, Read read) -> decltype(read())
 {
     if (!Active() || !rowBuffer_ || !GetRecordAt(recNo, rowBuffer_)) return {};
-    const TRecordBuffer previous = calcBuffer_;
-    const TDataSetState old = SetTempState(dsCalcFields);
-    calcBuffer_ = rowBuffer_;
-    struct Restore {
+    const TempStateScope calculating(*this, dsCalcFields);
+    struct RestoreBuffer {
         TDataSet* ds;
         TRecordBuffer previous;
-        TDataSetState old;
-        ~Restore() { ds->calcBuffer_ = previous; ds->RestoreState(old); }
-    } restore{this, previous, old};
+        ~RestoreBuffer() { ds->calcBuffer_ = previous; }
+    } restore{this, calcBuffer_};
+    calcBuffer_ = rowBuffer_;
     return read();
 }
 

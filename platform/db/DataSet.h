@@ -335,6 +335,20 @@ protected:
     void SetState(TDataSetState state);
     TDataSetState SetTempState(TDataSetState state);
     void RestoreState(TDataSetState previous);
+    // Holds a temporary state for its lifetime: SetTempState on entry,
+    // RestoreState on the way out, also when what runs meanwhile throws.
+    class TempStateScope {
+    public:
+        TempStateScope(TDataSet& dataSet, TDataSetState state)
+            : dataSet_(dataSet), previous_(dataSet.SetTempState(state)) {}
+        ~TempStateScope() { dataSet_.RestoreState(previous_); }
+        TempStateScope(const TempStateScope&) = delete;
+        TempStateScope& operator=(const TempStateScope&) = delete;
+
+    private:
+        TDataSet& dataSet_;
+        TDataSetState previous_;
+    };
     void SetFound(bool on) { found_ = on; }
     void SetModified(bool on) { modified_ = on; }
     void SetBookmarkSize(int size) { bookmarkSize_ = size; }

@@ -105,13 +105,7 @@ void TField::Change()
 Variant TField::OldValue() const
 {
     if (!dataSet_) return Variant::Null();
-    struct StateGuard {
-        TDataSet* ds;
-        TDataSetState old;
-        ~StateGuard() { ds->RestoreState(old); }
-    };
-    const TDataSetState old = dataSet_->SetTempState(dsOldValue);
-    StateGuard guard{dataSet_, old};
+    const TDataSet::TempStateScope oldValues(*dataSet_, dsOldValue);
     return ReadVariant();
 }
 
