@@ -109,13 +109,7 @@ std::string TnuvCustomDeltaHandler::GetFieldNames(int i) const { return GetField
 
 db::Variant TnuvCustomDeltaHandler::ValueOf(TnuvRecord* record, db::TField* field) const
 {
-    TnuvRecord* previous = table_->ForcedActiveRecord();
-    table_->SetForcedActiveRecord(record);
-    struct Restore {
-        TnuvCustomMemTable& t;
-        TnuvRecord* r;
-        ~Restore() { t.SetForcedActiveRecord(r); }
-    } restore{*table_, previous};
+    const TnuvTableCore::ForcedActiveScope forced(*table_, record);
     return field->IsNull() ? db::Variant::Null() : field->AsVariant();
 }
 

@@ -250,20 +250,11 @@ void TnuvIndex::LoadAll()
 
 bool TnuvIndex::Filter(TnuvRecord* record)
 {
-    if (!filtered_ && !table_->OnFilterIndex)
-        return true;
     if (!table_->OnFilterIndex)
         return true;
-    TnuvRecord* previous = table_->ForcedActiveRecord();
-    table_->SetForcedActiveRecord(record);
+    const TnuvTableCore::ForcedActiveScope forced(*table_, record);
     bool accept = true;
-    try {
-        table_->OnFilterIndex(*table_, *this, accept);
-    } catch (...) {
-        table_->SetForcedActiveRecord(previous);
-        throw;
-    }
-    table_->SetForcedActiveRecord(previous);
+    table_->OnFilterIndex(*table_, *this, accept);
     return accept;
 }
 

@@ -213,17 +213,8 @@ db::Variant TnuvCustomMemTable::GetVersionFieldData(db::TField* field, int versi
 {
     TnuvCommon::Guard g(Common());
     TnuvRecord* v = WalkVersions(ActiveRowOrThrow(), version);
-    TnuvRecord* previous = forcedActive_;
-    forcedActive_ = v;
-    db::Variant value;
-    try {
-        value = field->AsVariant();
-    } catch (...) {
-        forcedActive_ = previous;
-        throw;
-    }
-    forcedActive_ = previous;
-    return value;
+    const ForcedActiveScope forced(*this, v);
+    return field->AsVariant();
 }
 
 db::TUpdateStatus TnuvCustomMemTable::GetVersionStatus(int version)

@@ -272,16 +272,8 @@ db::Variant TnuvCustomMemTable::Lookup(const std::string& keyFields, const db::V
     CopyRowToBuffer(position, row.get());
     currentPosition_ = saved;
     GetCalcFields(Buf(row.get()));
-    TnuvRecord* previous = forcedActive_;
-    forcedActive_ = row.get();
-    try {
-        db::Variant result = FieldValues(resultFields);
-        forcedActive_ = previous;
-        return result;
-    } catch (...) {
-        forcedActive_ = previous;
-        throw;
-    }
+    const ForcedActiveScope forced(*this, row.get());
+    return FieldValues(resultFields);
 }
 
 // ---- key searches ----------------------------------------------------------------------------

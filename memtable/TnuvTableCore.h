@@ -50,6 +50,22 @@ public:
     void SetTableState(TnuvState s) { tableState_ = s; }
     TnuvRecord* ForcedActiveRecord() const { return forcedActive_; }
     void SetForcedActiveRecord(TnuvRecord* r) { forcedActive_ = r; }
+    // Makes a row the forced active record for its lifetime; the one before
+    // comes back on the way out, also when a read in between throws.
+    class ForcedActiveScope {
+    public:
+        ForcedActiveScope(TnuvTableCore& table, TnuvRecord* row) : table_(table), previous_(table.forcedActive_)
+        {
+            table_.forcedActive_ = row;
+        }
+        ~ForcedActiveScope() { table_.forcedActive_ = previous_; }
+        ForcedActiveScope(const ForcedActiveScope&) = delete;
+        ForcedActiveScope& operator=(const ForcedActiveScope&) = delete;
+
+    private:
+        TnuvTableCore& table_;
+        TnuvRecord* previous_;
+    };
     bool EnableIndexes() const { return enableIndexes_; }
     bool RecalcOnIndex() const { return recalcOnIndex_; }
     void SetRecalcOnIndex(bool on) { recalcOnIndex_ = on; }
