@@ -19,15 +19,9 @@ namespace {
 // current is current again afterwards.
 void PerOgniRiga(db::TDataSet& tabella, const std::function<void()>& azione)
 {
-    tabella.DisableControls();
-    try {
-        const PosizioneSalvata posizione(tabella);
-        for (tabella.First(); !tabella.Eof(); tabella.Next()) azione();
-    } catch (...) {
-        tabella.EnableControls();
-        throw;
-    }
-    tabella.EnableControls();
+    const db::TDataSet::ControlsDisabledScope quiet(tabella);
+    const PosizioneSalvata posizione(tabella);
+    for (tabella.First(); !tabella.Eof(); tabella.Next()) azione();
 }
 
 } // namespace

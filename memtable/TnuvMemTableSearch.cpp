@@ -326,9 +326,9 @@ bool TnuvCustomMemTable::SearchKey(bool nearest)
         return false;
     CursorPosChanged();
     RefreshIndexFieldList();
-    DisableControls();
     bool found = false;
-    try {
+    {
+        const ControlsDisabledScope quiet(*this);
         TnuvCommon::Guard g(Common());
         TnuvFieldList list = LeadingKeyFields(Common(), *this, indexFieldList_, keyBuffers_[0]);
         int position = -1;
@@ -343,11 +343,7 @@ bool TnuvCustomMemTable::SearchKey(bool nearest)
                 found = false;
             }
         }
-    } catch (...) {
-        EnableControls();
-        throw;
     }
-    EnableControls();
     SetFound(found);
     return found;
 }

@@ -223,6 +223,18 @@ public:
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const { return disableCount_ > 0; }
+    // Keeps the controls quiet for its lifetime: DisableControls on entry,
+    // EnableControls on the way out, also when what runs meanwhile throws.
+    class ControlsDisabledScope {
+    public:
+        explicit ControlsDisabledScope(TDataSet& dataSet) : dataSet_(dataSet) { dataSet_.DisableControls(); }
+        ~ControlsDisabledScope() { dataSet_.EnableControls(); }
+        ControlsDisabledScope(const ControlsDisabledScope&) = delete;
+        ControlsDisabledScope& operator=(const ControlsDisabledScope&) = delete;
+
+    private:
+        TDataSet& dataSet_;
+    };
     // Tells the observers (and for deFieldChange the field and the calculated
     // fields) about a change; while controls are disabled the observers hear one
     // deDataSetChange when they are enabled again.
