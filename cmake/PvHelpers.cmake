@@ -7,6 +7,9 @@
 #     live there, in a target of their own that alone links Qt Widgets.
 #   pv_add_executable(Pennaverde3 DEPENDS ... SOURCES ...)   -> build/dist/
 #   pv_add_module(Postino DEPENDS ... SOURCES ...)            -> build/dist/libs/X.so
+#   pv_add_screens()
+#     One program per screens/screen_*.cpp, linking every library, that draws
+#     its windows offscreen into PNG pictures (scripts/screens.sh).
 #   pv_add_tests(DEPENDS ...)
 #     One test executable per tests/<folder>/test_*.cpp, run through the
 #     isolation wrapper (own HOME and XDG folders, offscreen Qt).
@@ -49,6 +52,8 @@ function(pv_add_library name)
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   _pv_link(${name} DEPENDS ${A_DEPENDS} QT ${A_QT})
+  # Every library, in build order: the window pictures of screens/ link them all.
+  set_property(GLOBAL APPEND PROPERTY PV_ALL_LIBRARIES ${name})
 endfunction()
 
 function(pv_add_executable name)
@@ -89,5 +94,24 @@ function(pv_add_tests)
                                             PV_DIST_DIR="${PV_DIST_DIR}")
     add_test(NAME ${t} COMMAND ${PROJECT_SOURCE_DIR}/tests/isolated.sh $<TARGET_FILE:${t}>)
     set_tests_properties(${t} PROPERTIES LABELS "${prefix}" TIMEOUT 600)
+  endforeach()
+endfunction()
+
+function(pv_add_screens)
+  get_property(libs GLOBAL PROPERTY PV_ALL_LIBRARIES)
+  file(GLOB screens CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/screen_*.cpp)
+  add_library(pv_screens_support STATIC EXCLUDE_FROM_ALL ${CMAKE_CURRENT_SOURCE_DIR}/Schermata.cpp)
+  target_include_directories(pv_screens_support PUBLIC ${PROJECT_SOURCE_DIR})
+  _pv_link(pv_screens_support DEPENDS ${libs} QT Core Gui Widgets)
+  add_custom_target(pv_screens)
+  foreach(src IN LISTS screens)
+    get_filename_component(stem ${src} NAME_WE)
+    add_executable(${stem} EXCLUDE_FROM_ALL ${src})
+    target_include_directories(${stem} PRIVATE ${PROJECT_SOURCE_DIR})
+    _pv_link(${stem} DEPENDS pv_screens_support QT Core Gui Widgets)
+    target_compile_definitions(${stem} PRIVATE PV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                               PV_DIST_DIR="${PV_DIST_DIR}")
+    set_target_properties(${stem} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/screens/bin)
+    add_dependencies(pv_screens ${stem})
   endforeach()
 endfunction()

@@ -7,7 +7,7 @@
 #include "Support/SecHash.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFile.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
 

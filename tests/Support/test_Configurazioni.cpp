@@ -3,7 +3,7 @@
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
 

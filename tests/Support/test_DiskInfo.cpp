@@ -2,8 +2,8 @@
 // volume serial helper.
 #include "Support/DiskInfo.h"
 #include "platform/os/VolumeSerial.h"
-#include "tests/support/Command.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/Command.h"
+#include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
 

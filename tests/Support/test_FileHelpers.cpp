@@ -4,7 +4,7 @@
 
 #include "Support/OwnedLists.h"
 #include "platform/rtl/StringList.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/TempDir.h"
 
 #include <algorithm>
 #include <cstdlib>

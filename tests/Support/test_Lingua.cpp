@@ -3,7 +3,7 @@
 #include "Support/Lingua.h"
 
 #include "Support/ScriptedDialogs.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <filesystem>

@@ -3,8 +3,8 @@
 #include "Support/CifraTesto.h"
 #include "Support/SecHash.h"
 #include "Support/SimpleCrypt.h"
-#include "tests/support/Command.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/Command.h"
+#include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Support/SystemHelpers.h"
 
 #include "Support/UserDialogs.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/TempDir.h"
 
 #include <cstdlib>
 #include <filesystem>

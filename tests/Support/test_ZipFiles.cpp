@@ -4,8 +4,8 @@
 #include "Support/ScriptedDialogs.h"
 #include "Support/ZipFiles.h"
 #include "platform/rtl/StringList.h"
-#include "tests/support/Command.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/Command.h"
+#include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
 

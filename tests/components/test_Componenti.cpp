@@ -8,7 +8,7 @@
 #include "Support/ui/Aspetto.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
-#include "tests/support/QtApp.h"
+#include "tests/helpers/QtApp.h"
 #include "tests/platform/db/VectorDataSet.h"
 
 #include <QDialog>

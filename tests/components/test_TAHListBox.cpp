@@ -4,7 +4,7 @@
 
 #include "Support/ui/Aspetto.h"
 #include "platform/widgets/TImageList.h"
-#include "tests/support/QtApp.h"
+#include "tests/helpers/QtApp.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

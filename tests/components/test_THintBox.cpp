@@ -5,8 +5,8 @@
 
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/Traduzione.h"
-#include "tests/support/QtApp.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/QtApp.h"
+#include "tests/helpers/TempDir.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

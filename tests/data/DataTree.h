@@ -4,7 +4,7 @@
 #pragma once
 
 #include "data/DataModule.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/TempDir.h"
 
 #include "platform/db/Field.h"
 #include "platform/rtl/Streams.h"

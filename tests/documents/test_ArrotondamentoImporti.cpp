@@ -4,7 +4,7 @@
 #include "documents/ArrotondamentoImporti.h"
 
 #include "Support/Configurazione.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
 

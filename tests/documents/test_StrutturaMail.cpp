@@ -4,8 +4,8 @@
 #include "documents/StrutturaMail.h"
 
 #include "platform/rtl/Exceptions.h"
-#include "tests/support/Command.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/Command.h"
+#include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "platform/db/BlobField.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
 

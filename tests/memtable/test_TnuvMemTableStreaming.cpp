@@ -8,7 +8,7 @@
 #include "memtable/TnuvStreamFormatSteps.h"
 #include "memtable/formats/TnuvCSVStreamFormat.h"
 #include "platform/rtl/Exceptions.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "platform/db/Field.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/platform/db/VectorDataSet.h"
-#include "tests/support/Command.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/Command.h"
+#include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
 

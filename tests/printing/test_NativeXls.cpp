@@ -3,8 +3,8 @@
 #include "printing/NativeXls.h"
 
 #include "platform/rtl/Exceptions.h"
-#include "tests/support/Command.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/Command.h"
+#include "tests/helpers/TempDir.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -7,8 +7,8 @@
 #include "platform/report/export/TrpExportFilter.h"
 #include "platform/rtl/TempFiles.h"
 #include "tests/platform/report/ReportTestSupport.h"
-#include "tests/support/Command.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/Command.h"
+#include "tests/helpers/TempDir.h"
 
 #include <QDir>
 #include <QJsonArray>

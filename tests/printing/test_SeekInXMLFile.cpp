@@ -3,7 +3,7 @@
 #include "printing/SeekInXMLFile.h"
 
 #include "platform/rtl/Exceptions.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "Support/ui/StileMenu.h"
 #include "platform/widgets/Controls.h"
-#include "tests/support/QtApp.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/QtApp.h"
+#include "tests/helpers/TempDir.h"
 
 #include <QImage>
 #include <QMenu>

@@ -5,7 +5,7 @@
 #include "Support/ScriptedDialogs.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
-#include "tests/support/QtApp.h"
+#include "tests/helpers/QtApp.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

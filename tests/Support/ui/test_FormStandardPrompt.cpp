@@ -3,7 +3,7 @@
 #include "Support/ui/FormStandardPrompt.h"
 
 #include "Support/ui/QtUserDialogs.h"
-#include "tests/support/QtApp.h"
+#include "tests/helpers/QtApp.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "Support/ui/ImmaginiSistema.h"
 #include "Support/ui/MenuFiles.h"
-#include "tests/support/QtApp.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/QtApp.h"
+#include "tests/helpers/TempDir.h"
 
 #include <QMenu>
 #include <filesystem>

@@ -5,8 +5,8 @@
 #include "Support/Configurazione.h"
 #include "platform/rtl/IniFile.h"
 #include "tests/Support/ui/FinestraProva.h"
-#include "tests/support/QtApp.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/QtApp.h"
+#include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
 

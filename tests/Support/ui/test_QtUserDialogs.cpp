@@ -2,7 +2,7 @@
 // flags, and the answer codes 1, 6 and 7.
 #include "Support/ui/QtUserDialogs.h"
 
-#include "tests/support/QtApp.h"
+#include "tests/helpers/QtApp.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

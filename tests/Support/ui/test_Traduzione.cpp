@@ -4,8 +4,8 @@
 #include "Support/Lingua.h"
 #include "Support/ScriptedDialogs.h"
 #include "tests/Support/ui/FinestraProva.h"
-#include "tests/support/QtApp.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/QtApp.h"
+#include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
 

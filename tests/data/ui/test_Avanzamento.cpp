@@ -5,7 +5,7 @@
 
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
-#include "tests/support/QtApp.h"
+#include "tests/helpers/QtApp.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "platform/db/Fields.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
-#include "tests/support/QtApp.h"
+#include "tests/helpers/QtApp.h"
 #include "tests/platform/db/VectorDataSet.h"
 
 #include <QVBoxLayout>

@@ -10,8 +10,8 @@
 #include "Support/ui/Traduzione.h"
 #include "memtable/TnuvMemTable.h"
 #include "tests/Support/ui/FinestraProva.h"
-#include "tests/support/QtApp.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/QtApp.h"
+#include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // read by a shell; a missing or non-executable program is reported with its reason.
 #include "platform/os/Processes.h"
 
-#include "tests/support/TempDir.h"
+#include "tests/helpers/TempDir.h"
 
 #include <cerrno>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // Shell open hands files and web links to the desktop; other schemes are refused.
 #include "platform/os/ShellOpen.h"
 
-#include "tests/support/TempDir.h"
+#include "tests/helpers/TempDir.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 // The volume serial against what coreutils' "stat -f" reports as the file
 // system id of the same path.
 #include "platform/os/VolumeSerial.h"
-#include "tests/support/Command.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/Command.h"
+#include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
 

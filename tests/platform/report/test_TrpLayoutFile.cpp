@@ -4,7 +4,7 @@
 #include "platform/report/layout/TrpLayoutFile.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/platform/report/ReportTestSupport.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/TempDir.h"
 
 #include <QJsonDocument>
 

@@ -6,9 +6,9 @@
 #include "platform/report/ui/TrpPreview.h"
 #include "platform/report/ui/TrpPrint.h"
 #include "tests/platform/report/ReportTestSupport.h"
-#include "tests/support/Command.h"
-#include "tests/support/QtApp.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/Command.h"
+#include "tests/helpers/QtApp.h"
+#include "tests/helpers/TempDir.h"
 
 #include <QPrinter>
 #include <QScrollBar>

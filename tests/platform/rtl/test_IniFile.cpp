@@ -3,7 +3,7 @@
 // a writer child process.
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFile.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "platform/rtl/Paths.h"
 
 #include "platform/rtl/Exceptions.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
 

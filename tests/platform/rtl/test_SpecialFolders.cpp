@@ -1,7 +1,7 @@
 // System folders from the XDG variables and HOME (set per test by the runner).
 #include "platform/rtl/SpecialFolders.h"
 
-#include "tests/support/TempDir.h"
+#include "tests/helpers/TempDir.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "platform/rtl/Streams.h"
 
 #include "platform/rtl/Exceptions.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
 

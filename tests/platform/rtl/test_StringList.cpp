@@ -3,7 +3,7 @@
 // and owned objects freed last to first.
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
 

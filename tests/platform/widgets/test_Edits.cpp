@@ -3,7 +3,7 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/NomeClasse.h"
-#include "tests/support/QtApp.h"
+#include "tests/helpers/QtApp.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/zip/ZipFormat.h"
-#include "tests/support/Command.h"
+#include "tests/helpers/Command.h"
 
 #include <zlib.h>
 

@@ -4,7 +4,7 @@
 #include "platform/zip/UnZip.h"
 #include "platform/zip/Zip.h"
 #include "tests/platform/zip/ZipTestSupport.h"
-#include "tests/support/TempDir.h"
+#include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
 

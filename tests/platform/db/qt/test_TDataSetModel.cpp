@@ -5,7 +5,7 @@
 #include "platform/db/qt/TDataSetModel.h"
 #include "platform/db/qt/TDataSetSelection.h"
 #include "tests/platform/db/VectorDataSet.h"
-#include "tests/support/QtApp.h"
+#include "tests/helpers/QtApp.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>

@@ -1,5 +1,5 @@
 // Temporary test folders under $TMPDIR (which the test wrapper isolates).
-#include "tests/support/TempDir.h"
+#include "tests/helpers/TempDir.h"
 
 #include <cstdlib>
 #include <filesystem>

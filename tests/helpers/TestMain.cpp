@@ -1,5 +1,5 @@
 // Entry of every test program. A QCoreApplication-free main: tests that need Qt
-// create their own application object through tests/support/QtApp.h.
+// create their own application object through tests/helpers/QtApp.h.
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)

@@ -1,0 +1,56 @@
+// The one error entry: every handler that catches an error passes it here with
+// a level, and the level alone decides what the user sees (0 or below: the
+// error-report dialog; 1: a plain error box when the text is not empty; 2 and
+// above: nothing). Also the process-wide registry of the report sender.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace support {
+
+class IExceptSender;
+
+// What a handler knows of a caught error, in the order the report lists it.
+struct DatiEccezione {
+    std::string testo;          // the sentence shown to the user, or empty
+    std::string messaggio;      // the exception's message
+    std::string funzione;       // the catching function, as a literal
+    int riga = 0;               // the handler's line
+    std::string fileSorgente;   // the handler's source file
+    const std::exception* eccezione = nullptr;  // the caught exception, or null
+    const void* indirizzo = nullptr;            // where it was raised, when known
+    std::string tipoLanciato;   // class name of what was thrown
+    std::string fileLancio;     // source file of the throw point, "" when unknown
+    int rigaLancio = 0;         // line of the throw point, 0 when unknown
+    std::int8_t livello = 1;
+};
+
+// Fills the exception fields of the report from a caught exception: message,
+// class name and throw point (our exception classes record it).
+DatiEccezione DatiDaEccezione(const std::string& testo, const std::exception* e,
+                              const char* funzione, int riga, const char* fileSorgente,
+                              std::int8_t livello);
+
+// The error entry with the eleven values of a report.
+void GestisciEccezione(const DatiEccezione& dati) noexcept;
+// The usual call from a handler: GestisciEccezione("Testo", e, "Funzione", __LINE__, __FILE__, 1).
+void GestisciEccezione(const std::string& testo, const std::exception& e, const char* funzione,
+                       int riga, const char* fileSorgente, std::int8_t livello) noexcept;
+// For a catch (...) that has no exception object.
+void GestisciEccezioneSconosciuta(const std::string& testo, const char* funzione, int riga,
+                                  const char* fileSorgente, std::int8_t livello) noexcept;
+
+void ImpostaExceptSender(IExceptSender* sender);
+IExceptSender* LeggiExceptSender();
+
+// Shows a report by its level with the given sender. The default shows level 1
+// through the user dialogs and writes levels 0 and below to the log; the
+// program's window layer installs the error-report dialog in its place.
+using MostraEccezioneFn = std::function<void(const DatiEccezione&, IExceptSender*)>;
+void ImpostaMostraEccezione(MostraEccezioneFn fn);
+void MostraEccezione(const DatiEccezione& dati, IExceptSender* sender);
+
+} // namespace support
