@@ -1,9 +1,11 @@
 // The shrinking encoder. It widens the codes before the first code that needs
-// the extra bit and clears partially as soon as a new string finds the table
-// full, since a reader has to store one after every code. When the clearing
-// frees the very code just written, the string that extends it points at a
-// freed (possibly reused) code in every reader's table: it is kept there, as
-// readers keep it, but never written.
+// the extra bit, and clears partially as soon as a new string finds the table
+// full, since a reader has to store one after every code. The clearing always
+// follows a code that it keeps (a single byte, or a string that others
+// extend): had it freed the code just written, the reader's next entry would
+// extend a string that no longer exists, and readers disagree on that entry.
+// So when the string in hand is a leaf, its prefix is written instead and its
+// last byte starts the next string.
 #include "platform/zip/Shrink.h"
 
 #include "platform/zip/ShrinkCodes.h"
@@ -55,18 +57,20 @@ public:
     unsigned Find(unsigned code, std::uint8_t byte) const { return child_[code * 256 + byte]; }
     bool Full() const { return next_ == free_.size(); }
 
-    // Stores code + byte in the lowest free code. When code itself is free (the
-    // clearing just freed it) the entry only holds its place, as in the reader.
+    // True when a partial clearing keeps code: a single byte, or a prefix.
+    bool SurvivesClear(unsigned code) const { return code < kFirstFree || children_[code] > 0; }
+    unsigned Prefix(unsigned code) const { return prefix_[code]; }
+    std::uint8_t Suffix(unsigned code) const { return suffix_[code]; }
+
+    // Stores code + byte in the lowest free code.
     void Add(unsigned code, std::uint8_t byte)
     {
         const unsigned added = free_[next_++];
-        unused_[added] = code >= kFirstFree && !used_[code];
         prefix_[added] = static_cast<std::uint16_t>(code);
         suffix_[added] = byte;
         used_[added] = true;
         ++children_[code];
-        if (!unused_[added])
-            child_[code * 256 + byte] = static_cast<std::uint16_t>(added);
+        child_[code * 256 + byte] = static_cast<std::uint16_t>(added);
     }
 
     // Frees every code that is no other code's prefix; free codes are then
@@ -79,8 +83,7 @@ public:
                 freed.push_back(static_cast<std::uint16_t>(c));
         for (const unsigned c : freed) {
             used_[c] = false;
-            if (!unused_[c])
-                child_[prefix_[c] * 256 + suffix_[c]] = 0;
+            child_[prefix_[c] * 256 + suffix_[c]] = 0;
             --children_[prefix_[c]];
         }
         free_.clear();
@@ -96,7 +99,6 @@ private:
     std::array<std::uint8_t, kCodes> suffix_{};
     std::array<std::uint16_t, kCodes> children_{};  // codes whose prefix is this code
     std::array<bool, kCodes> used_{};
-    std::array<bool, kCodes> unused_{};  // stored but never written (see Add)
     std::vector<std::uint16_t> free_;
     std::size_t next_ = 0;
 };
@@ -128,14 +130,23 @@ std::vector<std::uint8_t> Shrink(std::span<const std::uint8_t> data)
             current = longer;
             continue;
         }
-        emit(current);
-        if (table->Full()) {
-            writer.Put(kControl, bits);
-            writer.Put(2, bits);
-            table->PartialClear();
+        if (!table->Full()) {
+            emit(current);
+            table->Add(current, byte);
+            current = byte;
+            continue;
         }
-        table->Add(current, byte);
-        current = byte;
+        const bool leaf = !table->SurvivesClear(current);
+        const unsigned written = leaf ? table->Prefix(current) : current;
+        const std::uint8_t next = leaf ? table->Suffix(current) : byte;
+        emit(written);
+        writer.Put(kControl, bits);
+        writer.Put(2, bits);
+        table->PartialClear();
+        table->Add(written, next);
+        current = next;
+        if (leaf)
+            --i;  // the byte in hand still has to follow the shortened string
     }
     emit(current);
     writer.Flush();

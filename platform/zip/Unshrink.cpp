@@ -1,6 +1,9 @@
 // The unshrinking decoder. It keeps the output of the previous code, so that a
 // code equal to the next free one (a string followed by its own first byte) is
 // decoded without the table entry that it is about to define.
+// When a partial clearing frees the previous code itself, the next entry still
+// names it as its prefix and keeps it at the following clearing, as the old
+// tools' streams require; only the last code is always freed (see PartialClear).
 #include "platform/zip/Unshrink.h"
 
 #include "platform/zip/BitReader.h"
@@ -33,11 +36,15 @@ struct Table {
     bool HasFree() const { return next < free.size(); }
     unsigned NextFree() const { return HasFree() ? free[next] : kCodes; }
 
+    // Frees every code that is no other code's prefix. The last code is taken
+    // only when the table is full, so the one entry that can name it as prefix is
+    // the one stored after a clearing freed it; the method's readers free the
+    // last code regardless, and so does this one.
     void PartialClear()
     {
         std::array<bool, kCodes> parent{};
         for (unsigned c = kFirstFree; c < kCodes; ++c)
-            if (used[c])
+            if (used[c] && prefix[c] != kCodes - 1)
                 parent[prefix[c]] = true;
         free.clear();
         next = 0;

@@ -161,6 +161,23 @@ TEST(TUnZip, OldToolArchivesGiveTheSizesAndCrcsUnzipLists)
     }
 }
 
+// A partial clearing frees the last code, just read; the entry stored next
+// names it as prefix, yet the next clearing frees it again, so the codes after
+// it are numbered as unzip numbers them (the fixture's CRC is unzip's output's).
+// The old tools' fixtures cover the same case on a code below the last.
+TEST(TUnZip, ShrunkStreamWhoseClearingFreesThePreviousCode)
+{
+    TempDir dir;
+    const std::string archive = Fixture("shrink-freed-prefix.zip");
+    const Outcome run = Extract(archive, dir.file("out"));
+    EXPECT_TRUE(run.ok);
+    EXPECT_TRUE(run.messages.empty());
+    if (HaveUnzip()) {
+        EXPECT_TRUE(Unzip("-t -qq " + ShellQuoted(archive)));
+        EXPECT_TRUE(ReadBytes(dir.file("out/ESTRATTO.TXT")) == ToBytes(UnzipOutput("-p " + ShellQuoted(archive))));
+    }
+}
+
 // Reduced streams with empty follower sets (so every byte is 8 plain bits),
 // one per factor: a back-reference reaching past 256 bytes, one with the extra
 // length byte, and the escaped 144. (Debian's unzip does not read this method:

@@ -128,6 +128,58 @@ TEST(TZip, ArchivePassesUnzipAndGivesBackTheSameBytes)
         EXPECT_EQ(TempDir::read(dir.file("unzip/" + s.name)), s.bytes) << s.name;
 }
 
+// Shrunk data of every kind, across the code-width steps and many partial
+// clearings: Debian's unzip must pass each entry and give back its bytes. The
+// fixture holds a string that the clearing after its code would free.
+TEST(TZip, ShrunkCorpusPassesUnzip)
+{
+    if (!HaveUnzip())
+        GTEST_SKIP() << "unzip is not installed";
+    TempDir dir;
+    std::mt19937 random(14);
+    auto runs = [&](std::size_t size) {
+        std::string s;
+        while (s.size() < size)
+            s.append(1 + random() % 300, static_cast<char>(random()));
+        s.resize(size);
+        return s;
+    };
+    auto rows = [&](std::size_t size) {
+        std::string s;
+        for (int i = 0; s.size() < size; ++i)
+            s += std::to_string(100000 + i) + ";" + (i % 3 ? "Rossi" : "Bianchi") + ";" +
+                 std::to_string(random() % 100000) + ",00\r\n";
+        s.resize(size);
+        return s;
+    };
+    auto pairs = [&](std::size_t size) {
+        std::string s(size, 'a');
+        for (char& c : s)
+            c = random() % 2 ? static_cast<char>('a' + random() % 2) : static_cast<char>(random());
+        return s;
+    };
+    std::vector<std::pair<std::string, std::string>> corpus = {
+        {"Parziale.bin", TempDir::read(std::string(PV_FIXTURES_DIR) + "/zip/shrink-partial-clear.bin")}};
+    const std::size_t sizes[] = {700, 3000, 9000, 40000, 132166, 197647, 260000};
+    for (std::size_t k = 0; k < std::size(sizes); ++k) {
+        const std::size_t n = sizes[k];
+        corpus.push_back({"Testo" + std::to_string(k) + ".txt", WordText(n, 100 + k)});
+        corpus.push_back({"Righe" + std::to_string(k) + ".csv", rows(n)});
+        corpus.push_back({"Casuale" + std::to_string(k) + ".bin", RandomBytes(n, 200 + k)});
+        corpus.push_back({"Ripetizioni" + std::to_string(k) + ".bin", runs(n)});
+        corpus.push_back({"Coppie" + std::to_string(k) + ".bin", pairs(n)});
+    }
+    zip::TZip zip;
+    for (const auto& [name, bytes] : corpus)
+        zip.FileList().push_back(dir.write("src/" + name, bytes));
+    zip.SetArchiveName(dir.file("Corpus.zip"));
+    ASSERT_TRUE(zip.Run());
+    EXPECT_TRUE(Unzip("-t -qq " + ShellQuoted(dir.file("Corpus.zip"))));
+    ASSERT_TRUE(Unzip("-qq " + ShellQuoted(dir.file("Corpus.zip")) + " -d " + ShellQuoted(dir.file("unzip"))));
+    for (const auto& [name, bytes] : corpus)
+        EXPECT_TRUE(TempDir::read(dir.file("unzip/" + name)) == bytes) << name;
+}
+
 TEST(TZip, FailureLeavesTheExistingArchiveAsItWas)
 {
     TempDir dir;
