@@ -18,8 +18,10 @@ bool ConvertiBmpInPngLivello(const std::string& bmp, const std::string& png, int
     QSaveFile file(QString::fromStdString(png));
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // Qt's PNG writer takes the zlib level as a quality: level = (100 - quality) * 9 / 91.
+    const int zlib = std::clamp(livello, 0, 9);
     QImageWriter writer(&file, "png");
-    writer.setCompression(std::clamp(livello, 0, 9));
+    writer.setQuality(100 - (zlib * 91 + 8) / 9);
     if (!writer.write(immagine)) {
         file.cancelWriting();
         return false;
