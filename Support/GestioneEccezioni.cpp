@@ -1,13 +1,15 @@
-// The error entry and the sender registry. Showing a report is a replaceable
-// function so that this headless library needs no window: the window layer
-// installs the error-report dialog at start.
+// The error entry, its levels and the sender registry. Showing a report is a
+// replaceable function so that this headless library needs no window: the
+// window layer installs the error-report dialog at start.
 #include "Support/GestioneEccezioni.h"
 
 #include "Support/FileHelpers.h"
 #include "Support/Log.h"
 #include "Support/MessaggiChiave.h"
+#include "Support/RapportoErrore.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <atomic>
 #include <mutex>
 #include <typeinfo>
 
@@ -15,9 +17,9 @@ namespace support {
 
 namespace {
 
-IExceptSender* senderRegistrato = nullptr;
+std::atomic<IExceptSender*> senderRegistrato{nullptr};
 
-std::mutex& MutexMostra()
+std::mutex& MutexFunzioni()
 {
     static std::mutex m;
     return m;
@@ -29,25 +31,26 @@ MostraEccezioneFn& FunzioneMostra()
     return fn;
 }
 
-void ScriviLog(const DatiEccezione& d)
+MostraRapportoFn& FunzioneRapporto()
 {
-    try {
-        TLog log(CartellaDatiUtente("Debug"));
-        log.Scrivi("Errore livello " + std::to_string(d.livello) + " in " + d.funzione + " (" +
-                   d.fileSorgente + ", " + std::to_string(d.riga) + "): " + d.messaggio +
-                   (d.testo.empty() ? "" : " - " + d.testo));
-    } catch (...) {
-        // The log is the last resort: a failure to write it is not reported.
-    }
+    static MostraRapportoFn fn;
+    return fn;
 }
 
-// Until the window layer installs the report dialog: the log line for every
-// level, and the plain box for levels 1 and below when there is a text.
-void MostraPredefinito(const DatiEccezione& d, IExceptSender*)
+std::string NomeFile(const char* percorso)
 {
-    ScriviLog(d);
-    if (d.livello <= 1 && !d.testo.empty())
-        MessaggioErrore(d.testo);
+    if (!percorso) return {};
+    const std::string p(percorso);
+    const auto barra = p.find_last_of("/\\");
+    return barra == std::string::npos ? p : p.substr(barra + 1);
+}
+
+// Without a window: the report files and the log entry, as the dialog writes them.
+void RapportoSenzaFinestra(const DatiEccezione& d, IExceptSender*)
+{
+    const std::string cartella = CartellaRapportoErrore();
+    EliminaFileRapportoErrore(cartella);
+    ScriviRapportoErrore(cartella, TestoRapportoErrore(d, rtl::Now()));
 }
 
 } // namespace
@@ -60,19 +63,17 @@ DatiEccezione DatiDaEccezione(const std::string& testo, const std::exception* e,
     d.testo = testo;
     d.funzione = funzione ? funzione : "";
     d.riga = riga;
-    d.fileSorgente = fileSorgente ? fileSorgente : "";
+    d.fileSorgente = NomeFile(fileSorgente);
     d.livello = livello;
     d.eccezione = e;
     d.indirizzo = e;
-    if (!e) {
-        d.tipoLanciato = "";
+    if (!e)
         return d;
-    }
     d.messaggio = e->what();
     if (auto* ex = dynamic_cast<const rtl::Exception*>(e)) {
         d.messaggio = ex->Message();
         d.tipoLanciato = ex->ClassName();
-        d.fileLancio = ex->ThrowFile();
+        d.fileLancio = NomeFile(ex->ThrowFile());
         d.rigaLancio = static_cast<int>(ex->ThrowLine());
     } else {
         d.tipoLanciato = typeid(*e).name();
@@ -85,7 +86,7 @@ void GestisciEccezione(const DatiEccezione& dati) noexcept
     try {
         MostraEccezione(dati, LeggiExceptSender());
     } catch (...) {
-        ScriviLog(dati);
+        ScriviLineaLogErrore(dati);
     }
 }
 
@@ -109,26 +110,87 @@ void GestisciEccezioneSconosciuta(const std::string& testo, const char* funzione
     }
 }
 
+void GestisciEccezioneCorrente(const std::string& testo, const char* funzione, int riga,
+                               const char* fileSorgente, std::int8_t livello) noexcept
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        GestisciEccezione(testo, e, funzione, riga, fileSorgente, livello);
+    } catch (...) {
+        GestisciEccezioneSconosciuta(testo, funzione, riga, fileSorgente, livello);
+    }
+}
+
 void ImpostaExceptSender(IExceptSender* sender) { senderRegistrato = sender; }
 IExceptSender* LeggiExceptSender() { return senderRegistrato; }
 
 void ImpostaMostraEccezione(MostraEccezioneFn fn)
 {
-    std::lock_guard lock(MutexMostra());
+    std::lock_guard lock(MutexFunzioni());
     FunzioneMostra() = std::move(fn);
+}
+
+void ImpostaMostraRapportoErrore(MostraRapportoFn fn)
+{
+    std::lock_guard lock(MutexFunzioni());
+    FunzioneRapporto() = std::move(fn);
 }
 
 void MostraEccezione(const DatiEccezione& dati, IExceptSender* sender)
 {
     MostraEccezioneFn fn;
     {
-        std::lock_guard lock(MutexMostra());
+        std::lock_guard lock(MutexFunzioni());
         fn = FunzioneMostra();
     }
     if (fn)
         fn(dati, sender);
     else
-        MostraPredefinito(dati, sender);
+        MostraEccezionePerLivello(dati, sender);
+}
+
+void MostraEccezionePerLivello(const DatiEccezione& dati, IExceptSender* sender)
+{
+    if (dati.livello >= 2) {
+        ScriviLineaLogErrore(dati);
+        return;
+    }
+    if (dati.livello == 1) {
+        ScriviLineaLogErrore(dati);
+        MostraErroreSemplice(dati.testo);
+        return;
+    }
+    MostraRapportoFn rapporto;
+    {
+        std::lock_guard lock(MutexFunzioni());
+        rapporto = FunzioneRapporto();
+    }
+    if (rapporto)
+        rapporto(dati, sender);
+    else
+        RapportoSenzaFinestra(dati, sender);
+    if (!dati.testo.empty())
+        MostraErrore(dati.testo, "Errore nell'applicazione - (" + dati.fileSorgente + "," +
+                                     std::to_string(dati.riga) + ")");
+}
+
+void MostraErroreSemplice(const std::string& testo)
+{
+    if (!testo.empty())
+        MessaggioErrore(testo);
+}
+
+void ScriviLineaLogErrore(const DatiEccezione& d) noexcept
+{
+    try {
+        TLog log(CartellaRapportoErrore());
+        log.Scrivi("Errore livello " + std::to_string(d.livello) + " in " + d.funzione + " (" +
+                   d.fileSorgente + ", " + std::to_string(d.riga) + "): " + d.tipoLanciato + " '" +
+                   d.messaggio + "'" + (d.testo.empty() ? "" : " - " + d.testo));
+    } catch (...) {
+        // The log is the last resort: a failure to write it is not reported.
+    }
 }
 
 } // namespace support

@@ -1,7 +1,8 @@
 // The one error entry: every handler that catches an error passes it here with
 // a level, and the level alone decides what the user sees (0 or below: the
 // error-report dialog; 1: a plain error box when the text is not empty; 2 and
-// above: nothing). Also the process-wide registry of the report sender.
+// above: nothing, only a line in the log). Also the process-wide registry of
+// the report sender.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,7 @@ struct DatiEccezione {
     std::string messaggio;      // the exception's message
     std::string funzione;       // the catching function, as a literal
     int riga = 0;               // the handler's line
-    std::string fileSorgente;   // the handler's source file
+    std::string fileSorgente;   // the handler's source file (its name, without folders)
     const std::exception* eccezione = nullptr;  // the caught exception, or null
     const void* indirizzo = nullptr;            // where it was raised, when known
     std::string tipoLanciato;   // class name of what was thrown
@@ -29,7 +30,8 @@ struct DatiEccezione {
 };
 
 // Fills the exception fields of the report from a caught exception: message,
-// class name and throw point (our exception classes record it).
+// class name and throw point (our exception classes record it). Source file
+// names lose their folders.
 DatiEccezione DatiDaEccezione(const std::string& testo, const std::exception* e,
                               const char* funzione, int riga, const char* fileSorgente,
                               std::int8_t livello);
@@ -42,15 +44,35 @@ void GestisciEccezione(const std::string& testo, const std::exception& e, const 
 // For a catch (...) that has no exception object.
 void GestisciEccezioneSconosciuta(const std::string& testo, const char* funzione, int riga,
                                   const char* fileSorgente, std::int8_t livello) noexcept;
+// Inside a catch block: reports the exception being handled, whatever its type.
+void GestisciEccezioneCorrente(const std::string& testo, const char* funzione, int riga,
+                               const char* fileSorgente, std::int8_t livello) noexcept;
 
+// The registered sender (not owned); null until registered.
 void ImpostaExceptSender(IExceptSender* sender);
 IExceptSender* LeggiExceptSender();
 
-// Shows a report by its level with the given sender. The default shows level 1
-// through the user dialogs and writes levels 0 and below to the log; the
-// program's window layer installs the error-report dialog in its place.
+// Shows a report with the given sender: the installed display, else the levels
+// below. The program's window layer installs a display that brings reports of
+// other threads to the user-interface thread; tests install one that records.
+// An empty function returns to the levels.
 using MostraEccezioneFn = std::function<void(const DatiEccezione&, IExceptSender*)>;
 void ImpostaMostraEccezione(MostraEccezioneFn fn);
 void MostraEccezione(const DatiEccezione& dati, IExceptSender* sender);
+
+// The levels: 0 or below the report (then, when there is a text, an error box
+// captioned "Errore nell'applicazione - (file,riga)"); 1 the log line and the
+// plain box when the text is not empty; 2 and above the log line only.
+void MostraEccezionePerLivello(const DatiEccezione& dati, IExceptSender* sender);
+// The plain error box with the text; nothing for an empty text.
+void MostraErroreSemplice(const std::string& testo);
+// One line for the report in the log of the day ("Debug" folder); never raises,
+// safe from any thread.
+void ScriviLineaLogErrore(const DatiEccezione& dati) noexcept;
+
+// The report of level 0 and below. The default writes the report files and the
+// log without a window; the window layer installs the error-report dialog.
+using MostraRapportoFn = std::function<void(const DatiEccezione&, IExceptSender*)>;
+void ImpostaMostraRapportoErrore(MostraRapportoFn fn);
 
 } // namespace support
