@@ -116,6 +116,8 @@ bool TArchivioDocumenti::EliminaFattura(int numero, const std::string& modificat
         transazione.ProteggiTabella(elenco, dc_.SaveFormat);
         transazione.ProteggiTabella(dc_.TabellaAltroFatture, dc_.SaveFormat);
         transazione.ProteggiTabella(dc_.TabellaRiba, dc_.SaveFormat);
+        // Keeping the rows walked the index: back to the document's row.
+        TrovaDocumento(numero, modificatore);
         Passo("inizio");
         transazione.Elimina(PercorsoRiga(elenco));
         Passo("file documento");
