@@ -4,12 +4,15 @@
 #include "Support/ValueBoxes.h"
 #include "data/DataModule.h"
 #include "documents/ArrotondamentoImporti.h"
+#include "documents/ServizioArchivio.h"
+#include "Support/OwnedLists.h"
 #include "platform/db/DataSet.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextCompare.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace documents {
 
@@ -228,6 +231,47 @@ int TCalcolaImporti::AggiornaElencoDocumenti(const TAggregazioneImporti& totali,
     elenco.FieldByName("Protetta")->SetAsBoolean(protetta);
     elenco.Post();
     return numero;
+}
+
+void TCalcolaImporti::SalvaDocumento(int vecchioNumero, const std::string& vecchioModificatore, bool protetta,
+                                     bool mostra)
+{
+    data::TDC& dc = Modulo();
+    TAggregazioneImporti totali;
+    rtl::TStringList* valori = new rtl::TStringList();
+    try {
+        EliminaRigheVuote(dc.TabellaArticoliInFattura);
+        CalcolaTotali(totali, *valori);
+        ScriviTotaliDocumento(totali);
+        ServizioArchivio().RegistraDocumento(vecchioNumero, vecchioModificatore, totali, protetta);
+    } catch (...) {
+        support::LiberaStringListConOggetti(valori);
+        throw;
+    }
+    support::LiberaStringListConOggetti(valori);
+    if (mostra) {
+        const db::TDataSet& testata = dc.TabellaClienteInFattura;
+        MostraDocumento(testata.FieldByName("Numero")->AsInteger(), testata.FieldByName("Modificatore")->AsString(),
+                        testata.FieldByName("Denominazione")->AsString(),
+                        testata.FieldByName("Data")->AsDateTime());
+    }
+}
+
+void EliminaRigheVuote(db::TDataSet& righe)
+{
+    const std::vector<db::TFieldRef> campi = {righe.FieldByName("Nome"), righe.FieldByName("Descrizione"),
+                                              righe.FieldByName("Quantita"), righe.FieldByName("Misura"),
+                                              righe.FieldByName("Prezzo")};
+    const db::TDataSet::ControlsDisabledScope quiete(righe);
+    righe.First();
+    while (!righe.Eof()) {
+        const bool vuota =
+            std::all_of(campi.begin(), campi.end(), [](const db::TFieldRef& f) { return f->AsString().empty(); });
+        if (vuota)
+            righe.Delete();
+        else
+            righe.Next();
+    }
 }
 
 TCalcolaImporti& IstanzaCalcolaImporti()

@@ -41,6 +41,14 @@ public:
     virtual int AggiornaElencoDocumenti(const TAggregazioneImporti& totali, bool protetta);
     // Writes the six totals into the header record and posts it.
     virtual void ScriviTotaliDocumento(const TAggregazioneImporti& totali);
+    // Saves the in-document tables as a stored document: drops the empty
+    // lines, writes the totals into the header, then has the archive store the
+    // new document file, the index and, last, remove the files it replaces.
+    // vecchioNumero >= 0 names the document being edited (its number and suffix
+    // when editing began); -1 is a new document. protetta becomes the index
+    // row's Protetta; mostra shows the saved document. Raises on failure, and
+    // then every stored file is as it was.
+    virtual void SalvaDocumento(int vecchioNumero, const std::string& vecchioModificatore, bool protetta, bool mostra);
     // Adds an amount to every summary line of the same rate (exactly), code and
     // wording (without case), or appends a line. An empty wording becomes
     // "Aliquota IVA " + the rate with 2 decimals + "%".
@@ -50,6 +58,10 @@ public:
 
 // The one computation of the process, made on first use and kept to the end.
 TCalcolaImporti& IstanzaCalcolaImporti();
+
+// Deletes every line whose Nome, Descrizione, Quantita, Misura and Prezzo all
+// read as empty text; the other lines keep their order.
+void EliminaRigheVuote(db::TDataSet& righe);
 
 // Puts the index on the row of that number and suffix (an empty suffix: the row
 // without one) and returns true; otherwise leaves it where it was and returns false.

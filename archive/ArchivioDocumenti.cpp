@@ -1,0 +1,407 @@
+// The archive service: selection, yearly indexes, finding and opening stored
+// documents, their files, the date-order check and the transactional save.
+#include "archive/ArchivioDocumenti.h"
+
+#include "archive/NomiTipologia.h"
+#include "archive/TransazioneFile.h"
+#include "Support/Configurazioni.h"
+#include "Support/FileHelpers.h"
+#include "Support/GestioneEccezioni.h"
+#include "Support/MessaggiChiave.h"
+#include "Support/UserDialogs.h"
+#include "data/DataModule.h"
+#include "data/SupportDB.h"
+#include "documents/ArrotondamentoImporti.h"
+#include "documents/CalcolaImporti.h"
+#include "documents/DocumentoFile.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/TextCompare.h"
+
+#include <cstdio>
+
+namespace archive {
+
+TArchivioDocumenti* ArchivioDocumenti = nullptr;
+
+namespace {
+
+int AnnoDi(rtl::TDateTime data)
+{
+    int anno = 0, mese = 0, giorno = 0;
+    rtl::DecodeDate(data, anno, mese, giorno);
+    return anno;
+}
+
+std::string Anno4(int anno)
+{
+    char testo[16];
+    std::snprintf(testo, sizeof testo, "%04d", anno);
+    return testo;
+}
+
+double Totale(const db::TDataSet& ds, const char* campo)
+{
+    return static_cast<double>(documents::ArrotondaTotale(ds.FieldByName(campo)->AsFloat()));
+}
+
+} // namespace
+
+TotaliDocumento TotaliRigaDocumento(const db::TDataSet& ds)
+{
+    TotaliDocumento t;
+    t.imponibile = Totale(ds, "ImportoTotale");
+    t.sconto = Totale(ds, "ScontoTotale");
+    t.lordo = t.imponibile + t.sconto;
+    t.contributi = Totale(ds, "AliquotaTotale");
+    t.iva = Totale(ds, "IVATotale");
+    t.ritenuta = Totale(ds, "RitenutaTotale");
+    t.enasarco = Totale(ds, "RitenutaEnasarcoTotale");
+    t.totale = t.imponibile + t.contributi + t.iva + t.ritenuta + t.enasarco;
+    return t;
+}
+
+bool TrovaDocumentoInTabella(db::TDataSet& tabella, int numero, const std::string& modificatore,
+                             const std::string& parte, int anno)
+{
+    if (tabella.IsEmpty())
+        return false;
+    const db::TBookmark posizione = tabella.GetBookmark();
+    const db::TDataSet::ControlsDisabledScope quiete(tabella);
+    for (tabella.First(); !tabella.Eof(); tabella.Next())
+        if (tabella.FieldByName("Fattura")->AsInteger() == numero &&
+            tabella.FieldByName("Modificatore")->AsString() == modificatore &&
+            tabella.FieldByName("Tipologia")->AsString() == parte && tabella.FieldByName("Anno")->AsInteger() == anno)
+            return true;
+    tabella.GotoBookmark(posizione);
+    return false;
+}
+
+TArchivioDocumenti::TArchivioDocumenti(data::TDC& dc) : dc_(dc)
+{
+    ArchivioDocumenti = this;
+    documents::ImpostaServizioArchivio(this);
+}
+
+TArchivioDocumenti::~TArchivioDocumenti()
+{
+    if (ArchivioDocumenti == this) {
+        ArchivioDocumenti = nullptr;
+        documents::ImpostaServizioArchivio(nullptr);
+    }
+}
+
+void TArchivioDocumenti::Passo(const std::string& nome) const
+{
+    if (OnPasso)
+        OnPasso(nome);
+}
+
+// ---- selection ----
+
+std::string TArchivioDocumenti::SelezionaArchivio(const std::string& nome)
+{
+    archivioCorrente_ = rtl::UpperCase(nome);
+    return CodiceTipologiaDaNome(archivioCorrente_);
+}
+
+std::string TArchivioDocumenti::SelezionaArchivioDaTipologia(const std::string& parte)
+{
+    // The archive codes "FT", "PV" and "DT" are document parts too, so they
+    // select their archives.
+    archivioCorrente_ = rtl::UpperCase(NomeTipologia(parte));
+    return archivioCorrente_;
+}
+
+std::string TArchivioDocumenti::TipoArchivioDaNome(const std::string& nome)
+{
+    const std::string codice = SelezionaArchivio(nome);
+    return codice.substr(0, codice.find('.'));
+}
+
+std::string TArchivioDocumenti::CodiceArchivioCorrente() const
+{
+    const std::string codice = CodiceTipologiaDaNome(archivioCorrente_);
+    return codice.substr(0, codice.find('.'));
+}
+
+std::string TArchivioDocumenti::CartellaArchivio(const std::string& codice) const
+{
+    return dc_.CartellaArchivio(codice);
+}
+
+// ---- yearly index ----
+
+std::string TArchivioDocumenti::PercorsoElencoDocumenti(int anno, const std::string& codice) const
+{
+    return rtl::ResolvePathCase(dc_.CartellaTabelle(false, "Data") + codice + Anno4(anno) + ".DAT");
+}
+
+std::string TArchivioDocumenti::PercorsoElencoArchivio(int anno) const
+{
+    return PercorsoElencoDocumenti(anno, CodiceArchivioCorrente());
+}
+
+void TArchivioDocumenti::CaricaElencoDocumenti(int anno)
+{
+    memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
+    annoElenco_ = 0;
+    elenco.EmptyTable();
+    const std::string percorso = PercorsoElencoArchivio(anno);
+    if (rtl::FileExists(percorso))
+        elenco.LoadFromFileViaFormat(percorso, &dc_.SaveFormat);
+    if (!elenco.Active())
+        elenco.Open();
+    elenco.SortOn("Fattura", elenco.SortOptions());
+    annoElenco_ = anno;
+}
+
+int TArchivioDocumenti::ProssimoNumero(int anno)
+{
+    annoCorrente_ = anno;
+    CaricaElencoDocumenti(anno);
+    memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
+    if (elenco.IsEmpty())
+        return 1;
+    elenco.Last();
+    return elenco.FieldByName("Fattura")->AsInteger() + 1;
+}
+
+void TArchivioDocumenti::SalvaElencoDocumenti(int anno)
+{
+    SalvaTabellaElenco(dc_.TabellaFatture, anno);
+}
+
+void TArchivioDocumenti::SalvaTabellaElenco(memtable::TnuvMemTable& tabella, int anno)
+{
+    const std::string percorso = PercorsoElencoArchivio(anno);
+    support::CreaCartella(rtl::ExtractFilePath(percorso));
+    rtl::AtomicSave(percorso, [&](rtl::TStream& s) { tabella.SaveToStreamViaFormat(s, &dc_.SaveFormat); });
+}
+
+bool TArchivioDocumenti::TrovaDocumento(int numero, const std::string& modificatore)
+{
+    return documents::TrovaDocumento(dc_.TabellaFatture, numero, modificatore);
+}
+
+bool TArchivioDocumenti::TrovaAltroFattura(int numero, const std::string& modificatore, const std::string& parte,
+                                           int anno)
+{
+    return TrovaDocumentoInTabella(dc_.TabellaAltroFatture, numero, modificatore, parte, anno);
+}
+
+bool TArchivioDocumenti::TrovaRiba(int numero, const std::string& modificatore, const std::string& parte, int anno)
+{
+    return TrovaDocumentoInTabella(dc_.TabellaRiba, numero, modificatore, parte, anno);
+}
+
+// ---- opening ----
+
+bool TArchivioDocumenti::CaricaFattura(const std::string& nome)
+{
+    try {
+        const std::string file = rtl::SafeFilePath(CartellaArchivio(CodiceArchivioCorrente()), nome + ".pnt");
+        documents::LeggiDocumentoFile(file, dc_.TabellaArticoliInFattura, dc_.TabellaClienteInFattura,
+                                      dc_.SaveFormat, support::CartellaTemp());
+        return true;
+    } catch (const rtl::EFOpenError& e) {
+        support::GestisciEccezione("Impossibile trovare il file relativo alla fattura selezionata\n"
+                                   "Il file potrebbe essere stato eliminato",
+                                   e, "CaricaFattura", __LINE__, "CaricaFattura", 1);
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("Impossibile caricare il file relativo alla fattura selezionata.\n"
+                                   "Il file potrebbe essere danneggiato",
+                                   e, "CaricaFattura", __LINE__, "CaricaFattura", 1);
+    }
+    return false;
+}
+
+bool TArchivioDocumenti::CaricaDocumento(int numero, const std::string& modificatore, const std::string& nome,
+                                         rtl::TDateTime data)
+{
+    if (!CaricaFattura(data::TDC::NomeDocumento(numero, modificatore, nome, data)))
+        return false;
+    memtable::TnuvMemTable& testata = dc_.TabellaClienteInFattura;
+    testata.First();
+    testata.Edit();
+    testata.FieldByName("Numero")->SetAsInteger(numero);
+    const bool trovato = TrovaDocumento(numero, modificatore);
+    if (trovato) {
+        const db::TDataSet& riga = dc_.TabellaFatture;
+        testata.FieldByName("Pagato")->SetAsBoolean(riga.FieldByName("Pagato")->AsBoolean());
+        if (!riga.FieldByName("DataPagamento")->IsNull())
+            testata.FieldByName("DataPagamento")->SetAsDateTime(riga.FieldByName("DataPagamento")->AsDateTime());
+    }
+    testata.Post();
+    if (trovato) {
+        memtable::TnuvMemTable& fiscale = dc_.TabellaFiscaleClienti;
+        const std::string denominazione = testata.FieldByName("Denominazione")->AsString();
+        if (!data::LocalizzaRecord(fiscale, "Denominazione", denominazione) &&
+            !data::LocalizzaRecord(fiscale, "Denominazione", "$Bogus$")) {
+            fiscale.Append();
+            fiscale.FieldByName("Denominazione")->SetAsString("$Bogus$");
+            fiscale.Post();
+        }
+    }
+    EliminaRigheVuote();
+    return true;
+}
+
+bool TArchivioDocumenti::ApriDocumento(int numero, const std::string& modificatore, const std::string& nome,
+                                       rtl::TDateTime data)
+{
+    const bool aperto = CaricaDocumento(numero, modificatore, nome, data);
+    if (aperto)
+        documents::MostraDocumento(numero, modificatore, nome, data);
+    else
+        documents::MostraDocumentoVuoto();
+    return aperto;
+}
+
+// ---- document files ----
+
+std::string TArchivioDocumenti::PercorsoDocumento(int numero, const std::string& modificatore,
+                                                  const std::string& nome, rtl::TDateTime data) const
+{
+    return rtl::ResolvePathCase(dc_.PercorsoDocumento(CodiceArchivioCorrente(), numero, modificatore, nome, data));
+}
+
+std::string TArchivioDocumenti::PercorsoRiga(const db::TDataSet& riga) const
+{
+    return PercorsoDocumento(riga.FieldByName("Fattura")->AsInteger(), riga.FieldByName("Modificatore")->AsString(),
+                             riga.FieldByName("Denominazione")->AsString(), riga.FieldByName("Data")->AsDateTime());
+}
+
+void TArchivioDocumenti::EliminaRigheVuote()
+{
+    documents::EliminaRigheVuote(dc_.TabellaArticoliInFattura);
+}
+
+void TArchivioDocumenti::SalvaFileDocumento(int anno, int mese, int giorno, int numero,
+                                            const std::string& modificatore, const std::string& nome)
+{
+    SalvaFileDocumentoInData(rtl::EncodeDate(anno, mese, giorno), numero, modificatore, nome);
+}
+
+void TArchivioDocumenti::SalvaFileDocumentoInData(rtl::TDateTime data, int numero, const std::string& modificatore,
+                                                  const std::string& nome)
+{
+    documents::ScriviDocumentoFile(PercorsoDocumento(numero, modificatore, nome, data), dc_.TabellaArticoliInFattura,
+                                   dc_.TabellaClienteInFattura, dc_.SaveFormat, support::CartellaTemp());
+}
+
+void TArchivioDocumenti::EliminaFileDocumento(int numero, const std::string& modificatore)
+{
+    if (TrovaDocumento(numero, modificatore))
+        std::remove(PercorsoRiga(dc_.TabellaFatture).c_str());
+}
+
+// ---- saving ----
+
+void TArchivioDocumenti::RegistraDocumento(int vecchioNumero, const std::string& vecchioModificatore,
+                                           const documents::TAggregazioneImporti& totali, bool protetta)
+{
+    const db::TDataSet& testata = dc_.TabellaClienteInFattura;
+    const int numero = testata.FieldByName("Numero")->AsInteger();
+    const std::string modificatore = testata.FieldByName("Modificatore")->AsString();
+    const std::string nome = testata.FieldByName("Denominazione")->AsString();
+    const rtl::TDateTime data = testata.FieldByName("Data")->AsDateTime();
+    const int anno = AnnoDi(data);
+    // The name is checked before anything is touched.
+    const std::string nuovoFile = PercorsoDocumento(numero, modificatore, nome, data);
+    // The edited document's row lies in the index that was loaded for it.
+    const int annoVecchio = vecchioNumero >= 0 && annoElenco_ > 0 ? annoElenco_ : anno;
+
+    memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
+    TransazioneFile transazione;
+    std::vector<std::string> daEliminare;
+    try {
+        transazione.ProteggiTabella(elenco, dc_.SaveFormat);
+        Passo("inizio");
+        if (vecchioNumero >= 0 && annoVecchio != anno) {
+            // The document moves to another year: its row leaves that year's index.
+            CaricaElencoDocumenti(annoVecchio);
+            if (TrovaDocumento(vecchioNumero, vecchioModificatore)) {
+                daEliminare.push_back(PercorsoRiga(elenco));
+                elenco.Delete();
+                transazione.Proteggi(PercorsoElencoArchivio(annoVecchio));
+                SalvaElencoDocumenti(annoVecchio);
+                Passo("elenco precedente");
+            } else {
+                support::MessaggioErroreChiave("MsgErr.NoDocFind", "Impossibile trovare la fattura.");
+            }
+        }
+        CaricaElencoDocumenti(anno);
+        if (vecchioNumero >= 0 && annoVecchio == anno) {
+            if (TrovaDocumento(vecchioNumero, vecchioModificatore)) {
+                daEliminare.push_back(PercorsoRiga(elenco));
+                elenco.Delete();
+            } else {
+                support::MessaggioErroreChiave("MsgErr.NoDocFind", "Impossibile trovare la fattura.");
+            }
+        }
+        // A document already stored under the new key loses its file: its name
+        // may differ from the new one.
+        if (TrovaDocumento(numero, modificatore))
+            daEliminare.push_back(PercorsoRiga(elenco));
+        documents::IstanzaCalcolaImporti().AggiornaElencoDocumenti(totali, protetta);
+
+        transazione.Proteggi(nuovoFile);
+        SalvaFileDocumentoInData(data, numero, modificatore, nome);
+        Passo("file documento");
+        transazione.Proteggi(PercorsoElencoArchivio(anno));
+        SalvaElencoDocumenti(anno);
+        Passo("elenco");
+        for (const std::string& file : daEliminare)
+            if (file != nuovoFile) {
+                transazione.Elimina(file);
+                Passo("file precedente");
+            }
+        transazione.Conferma();
+    } catch (...) {
+        transazione.Annulla();
+        annoElenco_ = 0;
+        try {
+            CaricaElencoDocumenti(anno);
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+// ---- date order ----
+
+int TArchivioDocumenti::PrimoDocumentoPosteriore(int numero, const std::string& modificatore, rtl::TDateTime data)
+{
+    memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
+    if (elenco.IsEmpty())
+        return -1;
+    const db::TBookmark posizione = elenco.GetBookmark();
+    const db::TDataSet::ControlsDisabledScope quiete(elenco);
+    for (elenco.First(); !elenco.Eof(); elenco.Next()) {
+        const int fattura = elenco.FieldByName("Fattura")->AsInteger();
+        if (elenco.FieldByName("Modificatore")->AsString() == modificatore && fattura < numero &&
+            elenco.FieldByName("Data")->AsDateTime() > data)
+            return fattura;
+    }
+    elenco.GotoBookmark(posizione);
+    return -1;
+}
+
+bool TArchivioDocumenti::VerificaProgressivita(int numero, const std::string& modificatore, rtl::TDateTime data)
+{
+    const int posteriore = PrimoDocumentoPosteriore(numero, modificatore, data);
+    if (posteriore < 0)
+        return true;
+    const std::string testo = "Esistono fatture con data posteriore a quella indicata (fattura " +
+                              std::to_string(posteriore) + modificatore +
+                              "). La progressività delle fatture non risulta pertanto garantita. "
+                              "Si desidera procedere comunque?";
+    return support::MostraMessaggio(testo, "Attenzione!", support::MB_YESNO | support::MB_ICONWARNING) ==
+           support::IDYES;
+}
+
+} // namespace archive

@@ -1,0 +1,183 @@
+// The archive service: every stored document of the current company lives as
+// one document file in the folder of its archive ("FT", "PV", "DT") and as one
+// row of that archive's yearly index file (company folder + code + year +
+// ".DAT"), whose rows TabellaFatture holds one year at a time. This service
+// keeps the two in step: it selects the archive, loads and saves indexes, gives
+// the next number, finds, opens, stores and deletes documents (renumbering the
+// following ones on request), checks the date order of a series, rebuilds an
+// index from the files, replicates a document and stores a handed-over one.
+//
+// Operations that change several files (saving, deleting, renumbering) either
+// complete or put every file and table back as it was and raise or report.
+// The archive manager window and the document core call this one object.
+#pragma once
+
+#include "documents/ServizioArchivio.h"
+#include "platform/rtl/DateTime.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace data {
+class TDC;
+class TDwCliente;
+} // namespace data
+namespace db {
+class TDataSet;
+}
+namespace memtable {
+class TnuvMemTable;
+}
+namespace rtl {
+class TStringList;
+}
+
+namespace archive {
+
+class TransazioneFile;
+
+// The eight totals of an index row, each at the totals' decimals.
+struct TotaliDocumento {
+    double imponibile = 0, sconto = 0, lordo = 0, contributi = 0, iva = 0, ritenuta = 0, enasarco = 0, totale = 0;
+};
+TotaliDocumento TotaliRigaDocumento(const db::TDataSet& dataSet);
+
+// A search on a table keyed by Fattura, Modificatore, Tipologia and Anno
+// (TabellaAltroFatture, TabellaRiba); the found row becomes current, otherwise
+// the position is kept.
+bool TrovaDocumentoInTabella(db::TDataSet& tabella, int numero, const std::string& modificatore,
+                             const std::string& parte, int anno);
+
+class TArchivioDocumenti : public documents::IServizioArchivio {
+public:
+    explicit TArchivioDocumenti(data::TDC& dc);
+    ~TArchivioDocumenti() override;
+    TArchivioDocumenti(const TArchivioDocumenti&) = delete;
+    TArchivioDocumenti& operator=(const TArchivioDocumenti&) = delete;
+
+    // ---- archive selection ----
+    const std::string& ArchivioCorrente() const { return archivioCorrente_; }
+    int AnnoCorrente() const { return annoCorrente_; }
+    std::string SelezionaArchivio(const std::string& nome) override;
+    std::string SelezionaArchivioDaTipologia(const std::string& parte) override;
+    // SelezionaArchivio, then the archive code: "FT", "PV" or "DT".
+    std::string TipoArchivioDaNome(const std::string& nome);
+    // The code of the current archive, without changing it.
+    std::string CodiceArchivioCorrente() const;
+    // The current company's folder of an archive, created when missing.
+    std::string CartellaArchivio(const std::string& codice) const;
+
+    // ---- yearly index ----
+    std::string PercorsoElencoDocumenti(int anno, const std::string& codice) const;
+    std::string PercorsoElencoArchivio(int anno) const;
+    // Empties TabellaFatture and loads the year's index of the current archive
+    // sorted on Fattura; a missing file is an empty index, a damaged one raises
+    // and leaves the table empty.
+    void CaricaElencoDocumenti(int anno);
+    int ProssimoNumero(int anno) override;
+    void SalvaElencoDocumenti(int anno);
+    // Writes the table as the year's index of the current archive, atomically.
+    void SalvaTabellaElenco(memtable::TnuvMemTable& tabella, int anno);
+    bool TrovaDocumento(int numero, const std::string& modificatore);
+    bool TrovaAltroFattura(int numero, const std::string& modificatore, const std::string& parte, int anno);
+    bool TrovaRiba(int numero, const std::string& modificatore, const std::string& parte, int anno);
+
+    // ---- opening ----
+    // Loads archive folder + name + ".pnt" into the two in-document tables, all
+    // or nothing; a missing or damaged file is reported (level 1) and gives false.
+    bool CaricaFattura(const std::string& nome);
+    bool CaricaDocumento(int numero, const std::string& modificatore, const std::string& nome, rtl::TDateTime data);
+    bool ApriDocumento(int numero, const std::string& modificatore, const std::string& nome,
+                       rtl::TDateTime data) override;
+
+    // ---- document files ----
+    // The document file's full path in the current archive; raises when the
+    // recipient's name cannot be part of a file name.
+    std::string PercorsoDocumento(int numero, const std::string& modificatore, const std::string& nome,
+                                  rtl::TDateTime data) const;
+    void EliminaRigheVuote();
+    // Writes the in-document tables as the document file; raises on failure.
+    void SalvaFileDocumento(int anno, int mese, int giorno, int numero, const std::string& modificatore,
+                            const std::string& nome);
+    void SalvaFileDocumentoInData(rtl::TDateTime data, int numero, const std::string& modificatore,
+                                  const std::string& nome);
+    // Deletes the file of the indexed document of that key; nothing when there
+    // is no row, no error when the file is already gone.
+    void EliminaFileDocumento(int numero, const std::string& modificatore);
+    // Deletes a document's file and row and saves its year's index; with
+    // rinumera every later document of the same suffix moves down by one
+    // (file, index row, mailing-date and bank-receipt rows). True when done;
+    // otherwise everything is as it was and the user was told why.
+    bool EliminaFattura(int numero, const std::string& modificatore, bool rinumera);
+
+    // ---- saving (the document core's save) ----
+    void RegistraDocumento(int vecchioNumero, const std::string& vecchioModificatore,
+                           const documents::TAggregazioneImporti& totali, bool protetta) override;
+
+    // ---- date order of a series ----
+    // The number of the first lower-numbered document of the suffix dated after
+    // the date (that row stays current), or -1 (position kept).
+    int PrimoDocumentoPosteriore(int numero, const std::string& modificatore, rtl::TDateTime data);
+    bool VerificaProgressivita(int numero, const std::string& modificatore, rtl::TDateTime data) override;
+
+    // ---- a document handed over by another program ----
+    // The argument is the lines file, "%$%" and the header file, optionally in
+    // double quotes. Both files are checked and read before anything is
+    // stored; true when the document was stored and opened. A refusal is shown
+    // to the user and changes nothing.
+    bool ImportaFattura(const std::string& argomento);
+
+    // ---- index rebuild from the document files ----
+    bool RicostruisciElencoDocumenti(const std::string& codice, int anno);
+    // True when the rebuilt index is to be written (asks the user when files
+    // were left out; offers to save the error list).
+    bool ConfermaRicostruzione(const rtl::TStringList& errori);
+
+    // ---- replication of the document on screen ----
+    // The entries a replication would create, as the confirmation lists them.
+    std::vector<std::string> VociReplica(const std::vector<const data::TDwCliente*>& clienti, rtl::TDateTime data);
+    bool ConfermaReplica(const std::vector<const data::TDwCliente*>& clienti, rtl::TDateTime data);
+    bool ReplicaDocumenti(const std::vector<const data::TDwCliente*>& clienti, rtl::TDateTime data);
+    bool ReplicaDocumento(const data::TDwCliente& cliente, rtl::TDateTime data, bool mostra, bool verifica);
+
+    // ---- what the windows provide ----
+    // True when the main window is the active window (imports run only then).
+    std::function<bool()> FinestraPrincipaleAttiva;
+    // The check-list confirmation: caption, notice, entries (all locked ticked);
+    // returns the entries still ticked, none when cancelled.
+    std::function<std::vector<std::string>(const std::string& didascalia, const std::string& avviso,
+                                           const std::vector<std::string>& voci)>
+        ConfermaElementi;
+    // The progress window: caption and label at start, then label, position
+    // and maximum; a negative position closes it.
+    std::function<void(const std::string& etichetta, int posizione, int massimo)> Progresso;
+    // Called between the steps of a save, a delete and a renumbering with the
+    // step's name; a throw from it fails the operation there (tests inject
+    // faults through it).
+    std::function<void(const std::string& passo)> OnPasso;
+
+private:
+    void Passo(const std::string& nome) const;
+    std::string PercorsoRiga(const db::TDataSet& riga) const;
+    // Moves the mailing-date and bank-receipt rows of a renumbered document.
+    bool SpostaRigheCollegate(memtable::TnuvMemTable& tabella, int da, int a, const std::string& modificatore,
+                              int anno, bool elimina);
+    void RinumeraSeguenti(TransazioneFile& transazione, int numero, const std::string& modificatore, int anno,
+                          bool& collegateCambiate);
+
+    data::TDC& dc_;
+    std::string archivioCorrente_;
+    int annoCorrente_ = 0;
+    // The year of the index TabellaFatture holds, as this service loaded it; 0
+    // when unknown.
+    int annoElenco_ = 0;
+};
+
+// The program's one archive service (the storage of the archive manager
+// window), made at start-up; null before. Making the service registers it as
+// the document core's archive; destroying it clears both.
+extern TArchivioDocumenti* ArchivioDocumenti;
+
+} // namespace archive

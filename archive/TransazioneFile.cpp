@@ -1,0 +1,136 @@
+// The undo journal: file contents are kept in memory (documents and indexes
+// are small), renames are reversed, tables are reloaded from their bytes.
+#include "archive/TransazioneFile.h"
+
+#include "memtable/TnuvMemTable.h"
+#include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/Streams.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace archive {
+
+struct TransazioneFile::Passo {
+    enum class Tipo { Contenuto, Rinomina, Tabella } tipo;
+    std::string percorso, destinazione;
+    std::optional<std::string> byte; // the file's old bytes, none when it did not exist
+    memtable::TnuvMemTable* tabella = nullptr;
+    memtable::TnuvStreamFormatSteps* formato = nullptr;
+};
+
+namespace {
+
+std::optional<std::string> LeggiSeEsiste(const std::string& percorso)
+{
+    struct stat info {};
+    if (::stat(percorso.c_str(), &info) != 0)
+        return std::nullopt;
+    std::ifstream in(percorso, std::ios::binary);
+    if (!in)
+        throw rtl::EFOpenError("Impossibile leggere il file \"" + percorso + "\".");
+    std::ostringstream testo;
+    testo << in.rdbuf();
+    if (!in.good() && !in.eof())
+        throw rtl::EReadError("Impossibile leggere il file \"" + percorso + "\".");
+    return testo.str();
+}
+
+} // namespace
+
+TransazioneFile::TransazioneFile() = default;
+
+TransazioneFile::~TransazioneFile()
+{
+    Annulla();
+}
+
+void TransazioneFile::Proteggi(const std::string& percorso)
+{
+    const std::string reale = rtl::ResolvePathCase(percorso);
+    for (const auto& p : passi_)
+        if (p->tipo == Passo::Tipo::Contenuto && p->percorso == reale)
+            return;
+    auto passo = std::make_unique<Passo>(Passo{Passo::Tipo::Contenuto, reale, {}, LeggiSeEsiste(reale)});
+    passi_.push_back(std::move(passo));
+}
+
+void TransazioneFile::Elimina(const std::string& percorso)
+{
+    Proteggi(percorso);
+    const std::string reale = rtl::ResolvePathCase(percorso);
+    if (std::remove(reale.c_str()) != 0 && errno != ENOENT)
+        throw rtl::EWriteError("Impossibile eliminare il file \"" + reale + "\". " + std::strerror(errno));
+}
+
+void TransazioneFile::Rinomina(const std::string& da, const std::string& a)
+{
+    const std::string sorgente = rtl::ResolvePathCase(da);
+    if (!rtl::FileExists(sorgente))
+        throw rtl::EWriteError("Il file \"" + da + "\" non esiste.");
+    if (rtl::FileExists(a) && rtl::ResolvePathCase(a) != sorgente)
+        throw rtl::EWriteError("Il file \"" + a + "\" esiste già.");
+    if (std::rename(sorgente.c_str(), a.c_str()) != 0)
+        throw rtl::EWriteError("Impossibile rinominare il file \"" + da + "\". " + std::strerror(errno));
+    passi_.push_back(std::make_unique<Passo>(Passo{Passo::Tipo::Rinomina, sorgente, a, std::nullopt}));
+}
+
+void TransazioneFile::ProteggiTabella(memtable::TnuvMemTable& tabella, memtable::TnuvStreamFormatSteps& formato)
+{
+    for (const auto& p : passi_)
+        if (p->tipo == Passo::Tipo::Tabella && p->tabella == &tabella)
+            return;
+    rtl::TStringStream copia;
+    tabella.SaveToStreamViaFormat(copia, &formato);
+    auto passo = std::make_unique<Passo>(Passo{Passo::Tipo::Tabella, {}, {}, copia.DataString()});
+    passo->tabella = &tabella;
+    passo->formato = &formato;
+    passi_.push_back(std::move(passo));
+}
+
+void TransazioneFile::Conferma()
+{
+    passi_.clear();
+}
+
+std::string TransazioneFile::Annulla() noexcept
+{
+    std::string errori;
+    for (auto p = passi_.rbegin(); p != passi_.rend(); ++p) {
+        Passo& passo = **p;
+        try {
+            switch (passo.tipo) {
+            case Passo::Tipo::Contenuto:
+                if (passo.byte)
+                    rtl::AtomicSave(passo.percorso, *passo.byte);
+                else if (std::remove(passo.percorso.c_str()) != 0 && errno != ENOENT)
+                    throw rtl::EWriteError("Impossibile eliminare il file \"" + passo.percorso + "\".");
+                break;
+            case Passo::Tipo::Rinomina:
+                if (std::rename(passo.destinazione.c_str(), passo.percorso.c_str()) != 0)
+                    throw rtl::EWriteError("Impossibile rinominare il file \"" + passo.destinazione + "\".");
+                break;
+            case Passo::Tipo::Tabella: {
+                rtl::TStringStream copia(*passo.byte);
+                passo.tabella->LoadFromStreamViaFormat(copia, passo.formato);
+                break;
+            }
+            }
+        } catch (const std::exception& e) {
+            errori += (errori.empty() ? "" : "\n") + std::string(e.what());
+        } catch (...) {
+            errori += (errori.empty() ? "" : "\n") + std::string("Errore sconosciuto.");
+        }
+    }
+    passi_.clear();
+    return errori;
+}
+
+} // namespace archive

@@ -1,0 +1,181 @@
+// Writing and reading document files through the zip components: entry files
+// in the work folder, the zip run collecting its diagnostics so that a failure
+// reaches the caller as an exception with the reason.
+#include "documents/DocumentoFile.h"
+
+#include "Support/Configurazioni.h"
+#include "Support/FileHelpers.h"
+#include "Support/GestioneEccezioni.h"
+#include "Support/UserDialogs.h"
+#include "data/DataModule.h"
+#include "memtable/TnuvMemTable.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/Streams.h"
+#include "platform/zip/UnZip.h"
+#include "platform/zip/Zip.h"
+
+#include <cstdio>
+
+namespace documents {
+namespace {
+
+std::string Cartella(const std::string& cartellaLavoro)
+{
+    return rtl::IncludeTrailingPathDelimiter(cartellaLavoro);
+}
+
+void RimuoviEntrate(const std::string& cartella)
+{
+    std::remove((cartella + EntrataArticoli).c_str());
+    std::remove((cartella + EntrataCliente).c_str());
+}
+
+// Joins the zip component's diagnostics into one text for an exception.
+std::string Motivi(const std::vector<std::string>& messaggi)
+{
+    std::string testo;
+    for (const std::string& m : messaggi)
+        testo += (testo.empty() ? "" : "\n") + m;
+    return testo;
+}
+
+void Scrivi(const std::string& file, memtable::TnuvMemTable& righe, memtable::TnuvMemTable& testata,
+            memtable::TnuvStreamFormatSteps& formato, const std::string& cartella,
+            const std::function<void(const std::string&)>& avviso)
+{
+    support::CreaCartella(cartella);
+    const std::string articoli = cartella + EntrataArticoli;
+    const std::string cliente = cartella + EntrataCliente;
+    try {
+        righe.SaveToFileViaFormat(articoli, &formato);
+        testata.SaveToFileViaFormat(cliente, &formato);
+        zip::TZip zip;
+        zip.SetArchiveName(file);
+        zip.FileList() = {articoli, cliente};
+        zip.SetOverwrite(true);
+        std::vector<std::string> messaggi;
+        zip.OnMessage = [&](const std::string& m) {
+            messaggi.push_back(m);
+            if (avviso)
+                avviso(m);
+        };
+        if (!zip.Run())
+            throw rtl::EWriteError("Impossibile scrivere il documento \"" + file + "\". " + Motivi(messaggi));
+    } catch (...) {
+        RimuoviEntrate(cartella);
+        throw;
+    }
+    RimuoviEntrate(cartella);
+}
+
+void Estrai(const std::string& file, const std::string& cartella,
+            const std::function<void(const std::string&)>& avviso)
+{
+    RimuoviEntrate(cartella);
+    if (!rtl::FileExists(file))
+        throw rtl::EFOpenError("Il documento \"" + file + "\" non esiste.");
+    zip::TUnZip unzip;
+    unzip.SetArchiveName(rtl::ResolvePathCase(file));
+    unzip.SetExtractPath(cartella);
+    unzip.SetOverwrite(true);
+    std::vector<std::string> messaggi;
+    unzip.OnMessage = [&](const std::string& m) {
+        messaggi.push_back(m);
+        if (avviso)
+            avviso(m);
+    };
+    const bool riuscito = unzip.Run();
+    if (!riuscito || !rtl::FileExists(cartella + EntrataArticoli) || !rtl::FileExists(cartella + EntrataCliente)) {
+        RimuoviEntrate(cartella);
+        throw rtl::EReadError("Il documento \"" + file + "\" è danneggiato." +
+                              (messaggi.empty() ? std::string() : " " + Motivi(messaggi)));
+    }
+}
+
+void AvvisoZip(const std::string& testo)
+{
+    support::UserDialogs::Current().Warning("Attenzione", testo);
+}
+
+} // namespace
+
+void ScriviDocumentoFile(const std::string& file, memtable::TnuvMemTable& righe, memtable::TnuvMemTable& testata,
+                         memtable::TnuvStreamFormatSteps& formato, const std::string& cartellaLavoro)
+{
+    Scrivi(file, righe, testata, formato, Cartella(cartellaLavoro), {});
+}
+
+void EstraiDocumentoFile(const std::string& file, const std::string& cartellaLavoro)
+{
+    Estrai(file, Cartella(cartellaLavoro), {});
+}
+
+void LeggiDocumentoFile(const std::string& file, memtable::TnuvMemTable& righe, memtable::TnuvMemTable& testata,
+                        memtable::TnuvStreamFormatSteps& formato, const std::string& cartellaLavoro)
+{
+    const std::string cartella = Cartella(cartellaLavoro);
+    Estrai(file, cartella, {});
+    // Each load replaces its table only when the whole file was read; the
+    // header is put back when the lines fail after it.
+    rtl::TStringStream testataPrima;
+    testata.SaveToStreamViaFormat(testataPrima, &formato);
+    try {
+        testata.LoadFromFileViaFormat(cartella + EntrataCliente, &formato);
+        try {
+            righe.LoadFromFileViaFormat(cartella + EntrataArticoli, &formato);
+        } catch (...) {
+            testataPrima.SetPosition(0);
+            testata.LoadFromStreamViaFormat(testataPrima, &formato);
+            throw;
+        }
+    } catch (...) {
+        RimuoviEntrate(cartella);
+        throw;
+    }
+    RimuoviEntrate(cartella);
+}
+
+bool ComprimiFileFattura(const std::string& file, const std::string& cartellaLavoro)
+{
+    try {
+        data::TDC& dc = *data::DC;
+        Scrivi(file, dc.TabellaArticoliInFattura, dc.TabellaClienteInFattura, dc.SaveFormat, Cartella(cartellaLavoro),
+               AvvisoZip);
+        return true;
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("Impossibile salvare i dati della fattura.", e, "ComprimiFileFattura", __LINE__,
+                                   "AnteprimaFattura", 1);
+        return false;
+    }
+}
+
+bool ComprimiFileFatturaDaTemp(const std::string& file)
+{
+    return ComprimiFileFattura(file, support::CartellaTemp());
+}
+
+bool EstraiFileFattura(const std::string& file, const std::string& cartellaLavoro)
+{
+    try {
+        // A missing file leaves no entry file behind: the caller's load of
+        // "Cliente.cft" fails and says that the document was not found.
+        if (!rtl::FileExists(file)) {
+            RimuoviEntrate(Cartella(cartellaLavoro));
+            return true;
+        }
+        Estrai(file, Cartella(cartellaLavoro), AvvisoZip);
+        return true;
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("Impossibile caricare i dati della fattura.", e, "EstraiFileFattura", __LINE__,
+                                   "AnteprimaFattura", 1);
+        return false;
+    }
+}
+
+bool EstraiFileFatturaInTemp(const std::string& file)
+{
+    return EstraiFileFattura(file, support::CartellaTemp());
+}
+
+} // namespace documents

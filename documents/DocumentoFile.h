@@ -1,0 +1,54 @@
+// The document file (".pnt"): one zip archive holding the two in-document
+// tables, each a complete table file written through the data module's format.
+// Stored documents and templates share it.
+//
+//   entry           content                                    order
+//   "Articoli.aft"  the lines table TabellaArticoliInFattura   first
+//   "Cliente.cft"   the header table TabellaClienteInFattura   second
+//
+// Entries carry no folder, are shrunk (stored when shrinking does not gain),
+// version needed 1.0, flags 0. The entry files pass through a work folder.
+#pragma once
+
+#include <string>
+
+namespace memtable {
+class TnuvMemTable;
+class TnuvStreamFormatSteps;
+} // namespace memtable
+
+namespace documents {
+
+inline constexpr const char* EntrataArticoli = "Articoli.aft";
+inline constexpr const char* EntrataCliente = "Cliente.cft";
+
+// Writes the two tables into the document file, replacing it only once the new
+// archive is whole; the entry files are removed from the work folder. Raises
+// (EWriteError and the like, with the reason) when anything fails: the document
+// file is then as it was.
+void ScriviDocumentoFile(const std::string& file, memtable::TnuvMemTable& righe, memtable::TnuvMemTable& testata,
+                         memtable::TnuvStreamFormatSteps& formato, const std::string& cartellaLavoro);
+
+// Unpacks the document file into the work folder after removing the entry
+// files a previous document left there. Raises EFOpenError for a missing file
+// and EReadError for a damaged one (bad CRC, broken data, missing entry); the
+// work folder then holds no entry file.
+void EstraiDocumentoFile(const std::string& file, const std::string& cartellaLavoro);
+
+// Unpacks and loads both tables, all or nothing: a failure leaves the two
+// tables as they were and raises with the reason. The entry files are removed.
+void LeggiDocumentoFile(const std::string& file, memtable::TnuvMemTable& righe, memtable::TnuvMemTable& testata,
+                        memtable::TnuvStreamFormatSteps& formato, const std::string& cartellaLavoro);
+
+// The main window's operations on the data module's in-document tables. They
+// report a failure through the error entry (level 1, "Impossibile salvare i
+// dati della fattura." / "Impossibile caricare i dati della fattura.") and
+// return false. Extracting does not load: the caller loads the work folder's
+// "Cliente.cft" and "Articoli.aft". A missing document file extracts nothing
+// and returns true, so that the caller's load fails and says the file is gone.
+bool ComprimiFileFattura(const std::string& file, const std::string& cartellaLavoro);
+bool ComprimiFileFatturaDaTemp(const std::string& file);
+bool EstraiFileFattura(const std::string& file, const std::string& cartellaLavoro);
+bool EstraiFileFatturaInTemp(const std::string& file);
+
+} // namespace documents

@@ -1,0 +1,57 @@
+// What the document core asks of the archive service and of the main window.
+// The archive library builds on this one, so the document core reaches the
+// archive's one service through this interface, which the archive registers
+// when it is made; the main window registers how it shows a stored document.
+#pragma once
+
+#include "platform/rtl/DateTime.h"
+
+#include <functional>
+#include <string>
+
+namespace documents {
+
+struct TAggregazioneImporti;
+
+class IServizioArchivio {
+public:
+    virtual ~IServizioArchivio() = default;
+
+    // Makes the archive of a kind name ("Fatture", "PREVENTIVO", ...) current
+    // and returns its kind code ("FT.FT", "PV.PV", ...).
+    virtual std::string SelezionaArchivio(const std::string& nome) = 0;
+    // The same from a document part ("FT", "AC", "NA", "PV", "DT"); returns the
+    // upper-case singular name.
+    virtual std::string SelezionaArchivioDaTipologia(const std::string& parte) = 0;
+    // Loads the year's index of the current archive into TabellaFatture and
+    // returns the number after its highest.
+    virtual int ProssimoNumero(int anno) = 0;
+    // True when the number and date keep the order of their series, or when the
+    // user accepts breaking it.
+    virtual bool VerificaProgressivita(int numero, const std::string& modificatore, rtl::TDateTime data) = 0;
+    // Opens a stored document of the current archive into the in-document
+    // tables and shows it; false (and the empty layout) when it failed.
+    virtual bool ApriDocumento(int numero, const std::string& modificatore, const std::string& nome,
+                               rtl::TDateTime data) = 0;
+    // Stores the in-document tables, whose totals are written, as the document
+    // of the header's number and suffix: the new document file first, then the
+    // index, then the old files go. A previous number of 0 or more names the
+    // document being replaced. Raises on failure, with every file as it was.
+    virtual void RegistraDocumento(int vecchioNumero, const std::string& vecchioModificatore,
+                                   const TAggregazioneImporti& totali, bool protetta) = 0;
+};
+
+// The service in use (not owned); nullptr clears it.
+void ImpostaServizioArchivio(IServizioArchivio* servizio);
+// Raises rtl::Exception when no archive service was registered.
+IServizioArchivio& ServizioArchivio();
+
+// The main window's display of a stored document and of its empty layout. Until
+// the main window sets them, showing does nothing.
+using MostraDocumentoFn =
+    std::function<void(int numero, const std::string& modificatore, const std::string& nome, rtl::TDateTime data)>;
+void ImpostaMostraDocumento(MostraDocumentoFn mostra, std::function<void()> mostraVuoto);
+void MostraDocumento(int numero, const std::string& modificatore, const std::string& nome, rtl::TDateTime data);
+void MostraDocumentoVuoto();
+
+} // namespace documents

@@ -1,0 +1,84 @@
+// A company tree with the archive service: composes documents of any kind in
+// the in-document tables, and reads back every file below the company folder
+// so that a test can compare the whole archive before and after an operation.
+#pragma once
+
+#include "archive/ArchivioDocumenti.h"
+#include "tests/data/DataTree.h"
+
+#include "platform/db/Field.h"
+#include "platform/rtl/DateTime.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace archivetest {
+
+struct Riga {
+    std::string nome, descrizione;
+    double quantita = 0, prezzo = 0, iva = 22;
+};
+
+struct ArchiveTree : datatest::DataTree {
+    std::unique_ptr<archive::TArchivioDocumenti> archivio;
+
+    ArchiveTree()
+    {
+        AggiungiDitta("Rossi");
+        Passa("Rossi");
+        archivio = std::make_unique<archive::TArchivioDocumenti>(*dc);
+    }
+
+    std::string Ditta() const { return Dati() + "Rossi/"; }
+
+    // Replaces the in-document tables with a document of the part ("FT", "NA",
+    // "AC", "PV", "DT") and selects its archive.
+    void Componi(const std::string& parte, int numero, const std::string& modificatore, const std::string& cliente,
+                 rtl::TDateTime data, const std::vector<Riga>& righe)
+    {
+        auto& t = dc->TabellaClienteInFattura;
+        auto& r = dc->TabellaArticoliInFattura;
+        t.EmptyTable();
+        r.EmptyTable();
+        t.Append();
+        t.FieldByName("Tipologia")->SetAsString(parte);
+        t.FieldByName("Numero")->SetAsInteger(numero);
+        t.FieldByName("Modificatore")->SetAsString(modificatore);
+        t.FieldByName("Denominazione")->SetAsString(cliente);
+        t.FieldByName("Data")->SetAsDateTime(data);
+        t.FieldByName("Pagato")->SetAsBoolean(false);
+        t.Post();
+        for (const Riga& x : righe) {
+            r.Append();
+            // Zeros stay empty, as a line left blank in the grid.
+            r.FieldByName("Nome")->SetAsString(x.nome);
+            r.FieldByName("Descrizione")->SetAsString(x.descrizione);
+            if (x.quantita != 0)
+                r.FieldByName("Quantita")->SetAsFloat(x.quantita);
+            if (x.prezzo != 0)
+                r.FieldByName("Prezzo")->SetAsFloat(x.prezzo);
+            r.FieldByName("IVA")->SetAsFloat(x.iva);
+            r.Post();
+        }
+        archivio->SelezionaArchivioDaTipologia(parte);
+    }
+
+    // Every file below the company folder, by path relative to it, with its bytes.
+    std::map<std::string, std::string> Istantanea() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(Ditta()))
+            if (e.is_regular_file())
+                files[std::filesystem::relative(e.path(), Ditta()).string()] =
+                    testsupport::TempDir::read(e.path().string());
+        return files;
+    }
+};
+
+inline rtl::TDateTime Giorno(int anno, int mese, int giorno)
+{
+    return rtl::EncodeDate(anno, mese, giorno);
+}
+
+} // namespace archivetest

@@ -1,0 +1,164 @@
+// Deleting stored documents: without renumbering, with renumbering of the
+// later documents of the same suffix (files, index rows, mailing-date and
+// bank-receipt rows), and a fault at any step leaving the archive as it was.
+#include "archive/ArchivioDocumenti.h"
+#include "tests/archive/ArchiveTree.h"
+
+#include "Support/ScriptedDialogs.h"
+#include "documents/CalcolaImporti.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace archivetest;
+
+namespace {
+
+struct Eliminazione : ::testing::Test {
+    ArchiveTree tree;
+    support::ScriptedDialogs dialoghi;
+    const rtl::TDateTime data = Giorno(2011, 4, 1);
+
+    // The index 1, 2, 3, 4, 4.B, 5 with a mailing date and a receipt for 4 and 5.
+    Eliminazione()
+    {
+        for (auto [n, s] : std::vector<std::pair<int, std::string>>{{1, ""}, {2, ""}, {3, ""}, {4, ""}, {4, "B"}, {5, ""}}) {
+            tree.Componi("FT", n, s, "Cliente " + std::to_string(n), data, {{"A", "x", 1, 10}});
+            documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
+        }
+        for (int n : {3, 4, 5}) {
+            auto& a = tree.dc->TabellaAltroFatture;
+            a.Append();
+            a.FieldByName("Tipologia")->SetAsString("FT");
+            a.FieldByName("Fattura")->SetAsInteger(n);
+            a.FieldByName("Modificatore")->SetAsString("");
+            a.FieldByName("Anno")->SetAsInteger(2011);
+            a.FieldByName("DataInvioMail")->SetAsDateTime(data + n);
+            a.Post();
+            auto& r = tree.dc->TabellaRiba;
+            r.Append();
+            r.FieldByName("Tipologia")->SetAsString("FT");
+            r.FieldByName("Fattura")->SetAsInteger(n);
+            r.FieldByName("Modificatore")->SetAsString("");
+            r.FieldByName("Anno")->SetAsInteger(2011);
+            r.FieldByName("NumeroAutorizzazione")->SetAsInteger(100 + n);
+            r.Post();
+        }
+        tree.dc->SalvaTabella(tree.dc->TabellaAltroFatture, "Data", "AltroFatture", 1);
+        tree.dc->SalvaTabella(tree.dc->TabellaRiba, "Data", "Riba", 1);
+        tree.archivio->SelezionaArchivio("Fatture");
+        tree.archivio->CaricaElencoDocumenti(2011);
+    }
+
+    std::vector<std::string> Elenco()
+    {
+        std::vector<std::string> righe;
+        auto& e = tree.dc->TabellaFatture;
+        for (e.First(); !e.Eof(); e.Next()) {
+            std::string s = e.FieldByName("Modificatore")->AsString();
+            righe.push_back(std::to_string(e.FieldByName("Fattura")->AsInteger()) + (s.empty() ? "" : "." + s) + " " +
+                            e.FieldByName("Denominazione")->AsString());
+        }
+        std::sort(righe.begin(), righe.end());
+        return righe;
+    }
+    bool File(int n, const std::string& s, int cliente)
+    {
+        return rtl::FileExists(tree.Ditta() + "FT/" +
+                               data::TDC::NomeDocumento(n, s, "Cliente " + std::to_string(cliente), data) + ".pnt");
+    }
+};
+
+TEST_F(Eliminazione, SenzaRinumerazione)
+{
+    ASSERT_TRUE(tree.archivio->EliminaFattura(3, "", false));
+    tree.archivio->CaricaElencoDocumenti(2011);
+    EXPECT_EQ(Elenco(), (std::vector<std::string>{"1 Cliente 1", "2 Cliente 2", "4 Cliente 4", "4.B Cliente 4",
+                                                  "5 Cliente 5"}));
+    EXPECT_FALSE(File(3, "", 3));
+    EXPECT_TRUE(File(4, "", 4));
+}
+
+TEST_F(Eliminazione, ConRinumerazioneSpostaFileRigheEDateCollegate)
+{
+    ASSERT_TRUE(tree.archivio->EliminaFattura(3, "", true));
+    tree.archivio->CaricaElencoDocumenti(2011);
+    EXPECT_EQ(Elenco(), (std::vector<std::string>{"1 Cliente 1", "2 Cliente 2", "3 Cliente 4", "4 Cliente 5",
+                                                  "4.B Cliente 4"}));
+    EXPECT_TRUE(File(3, "", 4));
+    EXPECT_TRUE(File(4, "", 5));
+    EXPECT_FALSE(File(5, "", 5));
+    EXPECT_TRUE(File(4, "B", 4));
+    // The deleted document's rows went; the later ones follow their documents.
+    tree.dc->RicaricaTabella(tree.dc->TabellaAltroFatture, "Data", "AltroFatture");
+    ASSERT_TRUE(tree.archivio->TrovaAltroFattura(3, "", "FT", 2011));
+    EXPECT_DOUBLE_EQ(tree.dc->TabellaAltroFatture.FieldByName("DataInvioMail")->AsDateTime(), data + 4);
+    EXPECT_FALSE(tree.archivio->TrovaAltroFattura(5, "", "FT", 2011));
+    tree.dc->RicaricaTabella(tree.dc->TabellaRiba, "Data", "Riba");
+    ASSERT_TRUE(tree.archivio->TrovaRiba(4, "", "FT", 2011));
+    EXPECT_EQ(tree.dc->TabellaRiba.FieldByName("NumeroAutorizzazione")->AsInteger(), 105);
+}
+
+TEST_F(Eliminazione, UnFileGiaMancanteNonFermaLaRinumerazione)
+{
+    std::remove((tree.Ditta() + "FT/" + data::TDC::NomeDocumento(3, "", "Cliente 3", data) + ".pnt").c_str());
+    ASSERT_TRUE(tree.archivio->EliminaFattura(3, "", true));
+    EXPECT_TRUE(File(3, "", 4));
+}
+
+TEST_F(Eliminazione, UnGuastoInOgniPassoRimetteTuttoComEra)
+{
+    const auto prima = tree.Istantanea();
+    // A whole run counts the steps; then each step fails once on the old files.
+    std::vector<std::string> passi;
+    tree.archivio->OnPasso = [&](const std::string& p) { passi.push_back(p); };
+    ASSERT_TRUE(tree.archivio->EliminaFattura(3, "", true));
+    const auto dopo = tree.Istantanea();
+    ASSERT_GE(passi.size(), 5u);
+    for (std::size_t guasto = 0; guasto < passi.size(); ++guasto) {
+        SCOPED_TRACE(passi[guasto]);
+        for (const auto& [nome, byte] : dopo)
+            std::filesystem::remove(tree.Ditta() + nome);
+        for (const auto& [nome, byte] : prima)
+            tree.dir.write("Comune/Data/Rossi/" + nome, byte);
+        tree.dc->RicaricaTabella(tree.dc->TabellaAltroFatture, "Data", "AltroFatture");
+        tree.dc->RicaricaTabella(tree.dc->TabellaRiba, "Data", "Riba");
+        tree.archivio->CaricaElencoDocumenti(2011);
+        const auto elenco = Elenco();
+        const std::string altro = tree.Bytes(tree.dc->TabellaAltroFatture);
+        std::size_t passo = 0;
+        tree.archivio->OnPasso = [&](const std::string&) {
+            if (passo++ == guasto)
+                throw rtl::EWriteError("guasto simulato");
+        };
+        EXPECT_FALSE(tree.archivio->EliminaFattura(3, "", true));
+        EXPECT_EQ(tree.Istantanea(), prima);
+        EXPECT_EQ(Elenco(), elenco);
+        EXPECT_EQ(tree.Bytes(tree.dc->TabellaAltroFatture), altro);
+    }
+}
+
+TEST_F(Eliminazione, UnaRinominaImpossibileAnnullaEDiceErrore)
+{
+    // A stray file holds the name document 5 would take.
+    tree.dir.write("Comune/Data/Rossi/FT/" + data::TDC::NomeDocumento(4, "", "Cliente 5", data) + ".pnt", "x");
+    const auto prima = tree.Istantanea();
+    EXPECT_FALSE(tree.archivio->EliminaFattura(3, "", true));
+    EXPECT_EQ(tree.Istantanea(), prima);
+    ASSERT_FALSE(dialoghi.calls.empty());
+    EXPECT_NE(dialoghi.calls.back().text.find("Errore nella ridefinizione dei numeri di fattura."), std::string::npos);
+}
+
+TEST_F(Eliminazione, UnNumeroAssenteNonCambiaNulla)
+{
+    const auto prima = tree.Istantanea();
+    EXPECT_FALSE(tree.archivio->EliminaFattura(9, "", true));
+    EXPECT_EQ(tree.Istantanea(), prima);
+    ASSERT_EQ(dialoghi.calls.size(), 1u);
+    EXPECT_NE(dialoghi.calls[0].text.find("Impossibile trovare la fattura."), std::string::npos);
+}
+
+} // namespace
