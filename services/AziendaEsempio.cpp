@@ -1,0 +1,145 @@
+// Installing the sample company from its text files: one file per table, the
+// first line naming the fields, each further line one row, values separated
+// by ";" and written as the program writes them (decimal ",", dd/mm/yyyy,
+// True/False). Lines that begin with "#" and empty lines are skipped.
+#include "services/AziendaEsempio.h"
+
+#include "data/DataModule.h"
+#include "data/SupportDB.h"
+
+#include "Support/FileHelpers.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/StringList.h"
+
+#include <vector>
+
+namespace services {
+namespace {
+
+using Riga = std::vector<std::string>;
+
+struct FileTabella {
+    std::string nome; // the file ("Clienti") and the table file of the same name
+    Riga campi;
+    std::vector<Riga> righe;
+};
+
+Riga Dividi(const std::string& linea)
+{
+    Riga valori;
+    std::string::size_type inizio = 0;
+    for (;;) {
+        const auto fine = linea.find(';', inizio);
+        valori.push_back(linea.substr(inizio, fine == std::string::npos ? std::string::npos : fine - inizio));
+        if (fine == std::string::npos)
+            return valori;
+        inizio = fine + 1;
+    }
+}
+
+FileTabella Leggi(const std::string& cartella, const std::string& nome)
+{
+    const std::string percorso = rtl::IncludeTrailingPathDelimiter(cartella) + nome + ".txt";
+    if (!rtl::FileExists(percorso))
+        throw rtl::EFOpenError("Il file \"" + percorso + "\" dell'azienda di esempio non esiste.");
+    rtl::TStringList linee;
+    linee.LoadFromFile(percorso);
+    FileTabella f{nome, {}, {}};
+    for (int i = 0; i < linee.Count(); ++i) {
+        std::string linea = linee.Strings(i);
+        if (!linea.empty() && linea.back() == '\r')
+            linea.pop_back();
+        if (linea.empty() || linea[0] == '#')
+            continue;
+        Riga valori = Dividi(linea);
+        if (f.campi.empty()) {
+            f.campi = std::move(valori);
+            continue;
+        }
+        if (valori.size() != f.campi.size())
+            throw rtl::Exception("Il file \"" + percorso + "\", riga " + std::to_string(i + 1) + ", ha " +
+                                 std::to_string(valori.size()) + " valori invece di " +
+                                 std::to_string(f.campi.size()) + ".");
+        f.righe.push_back(std::move(valori));
+    }
+    return f;
+}
+
+// Appends one row; a value its field refuses names the file and the field.
+void Accoda(db::TDataSet& tabella, const FileTabella& f, const Riga& riga)
+{
+    tabella.Append();
+    try {
+        for (std::size_t i = 0; i < f.campi.size(); ++i)
+            if (!riga[i].empty())
+                tabella.FieldByName(f.campi[i])->SetAsString(riga[i]);
+        tabella.Post();
+    } catch (const std::exception& e) {
+        tabella.Cancel();
+        throw rtl::Exception("Azienda di esempio, file \"" + f.nome + "\": " + e.what());
+    }
+}
+
+// The company's tables, each from its file, in the order they are written.
+struct TabellaEsempio {
+    const char* file;
+    memtable::TnuvMemTable data::TDC::*tabella;
+};
+const TabellaEsempio TabelleEsempio[] = {
+    {"AliquoteIva", &data::TDC::TabellaAliquoteIva}, {"UnitaMisura", &data::TDC::TabellaUnitaMisura},
+    {"Contributi", &data::TDC::TabellaContributi},   {"Commenti", &data::TDC::TabellaCommenti},
+    {"Clienti", &data::TDC::TabellaClienti},         {"FiscaleClienti", &data::TDC::TabellaFiscaleClienti},
+    {"Articoli", &data::TDC::TabellaArticoli},       {"Appunti", &data::TDC::TabellaAppunti},
+};
+
+} // namespace
+
+std::string CartellaAziendaEsempio()
+{
+    return support::CartellaApplicazione("Esempio");
+}
+
+void InstallaAziendaEsempio(data::TDC& dc, const std::string& cartella)
+{
+    // Every file is read before anything is written.
+    const FileTabella ditta = Leggi(cartella, "Ditta");
+    std::vector<FileTabella> tabelle;
+    for (const TabellaEsempio& t : TabelleEsempio)
+        tabelle.push_back(Leggi(cartella, t.file));
+    if (ditta.righe.size() != 1 || ditta.campi.empty() || ditta.campi[0] != "DenominazioneBreve" ||
+        ditta.righe[0][0] != NomeAziendaEsempio)
+        throw rtl::Exception("Il file \"Ditta\" dell'azienda di esempio deve descrivere la sola azienda \"" +
+                             std::string(NomeAziendaEsempio) + "\".");
+
+    memtable::TnuvMemTable& aziende = dc.TabellaDitta;
+    if (data::LocalizzaRecord(aziende, "DenominazioneBreve", NomeAziendaEsempio))
+        throw rtl::Exception("L'azienda \"" + std::string(NomeAziendaEsempio) + "\" esiste già.");
+
+    // Every table of the sample lies in the company's own folder.
+    Accoda(aziende, ditta, ditta.righe[0]);
+    aziende.Edit();
+    for (int i = 0; i < aziende.Fields().Count(); ++i)
+        if (aziende.Fields()[i]->FieldName().rfind("Cnd", 0) == 0)
+            aziende.Fields()[i]->SetAsBoolean(true);
+    aziende.Post();
+    try {
+        for (std::size_t i = 0; i < tabelle.size(); ++i) {
+            memtable::TnuvMemTable& tabella = dc.*TabelleEsempio[i].tabella;
+            tabella.EmptyTable();
+            for (const Riga& riga : tabelle[i].righe)
+                Accoda(tabella, tabelle[i], riga);
+            dc.SalvaTabella(tabella, "Data", tabelle[i].nome, 1);
+        }
+        dc.SalvaTabella(aziende, "Data", "Ditta", 1);
+    } catch (...) {
+        if (data::LocalizzaRecord(aziende, "DenominazioneBreve", NomeAziendaEsempio))
+            aziende.Delete();
+        throw;
+    }
+    data::LocalizzaRecord(aziende, "DenominazioneBreve", NomeAziendaEsempio);
+    dc.LoadTabelle();
+}
+
+} // namespace services

@@ -1,0 +1,33 @@
+// The sample company "Esempio": a small printing firm with its customers,
+// articles, VAT rates, units, contributions, payment modes, comments and notes,
+// shipped as plain text files in the program folder's "Esempio" folder and
+// installed into the data tree on request (program argument, tests, pictures).
+//
+// In a test or a window picture program, after the data module exists:
+//     services::InstallaAziendaEsempio(*data::DC, PV_SOURCE_DIR "/resources/Esempio/");
+// The company becomes the current one with its tables loaded; its tables lie in
+// its own folder (every "Cnd" flag set), so the shared tables stay untouched.
+#pragma once
+
+#include <string>
+
+namespace data {
+class TDC;
+}
+
+namespace services {
+
+// The short name (DenominazioneBreve) of the sample company.
+inline constexpr const char* NomeAziendaEsempio = "Esempio";
+
+// The program folder's "Esempio" folder, where the build ships the sample.
+std::string CartellaAziendaEsempio();
+
+// Adds the sample company to TabellaDitta and saves it, makes it current,
+// writes each of its tables from the text file of the same name and loads
+// them. Raises rtl::Exception with a readable message when the company already
+// exists, a file is missing, or a value does not fit its field; the company
+// table is then saved only when the company row was complete.
+void InstallaAziendaEsempio(data::TDC& dc, const std::string& cartella = CartellaAziendaEsempio());
+
+} // namespace services

@@ -1,0 +1,102 @@
+// The sample company: installed from the shipped text files it is the current
+// company with every table filled in its own folder, its tax codes pass the
+// program's checks, a fresh start reads it back, and a second install or a
+// damaged file changes nothing already stored.
+#include "services/AziendaEsempio.h"
+#include "tests/data/DataTree.h"
+
+#include "Support/ControlliFiscali.h"
+#include "data/SupportDB.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using datatest::DataTree;
+
+namespace {
+
+const std::string Sorgente = PV_SOURCE_DIR "/resources/Esempio/";
+
+int Righe(memtable::TnuvMemTable& t) { return t.RecordCount(); }
+
+} // namespace
+
+TEST(AziendaEsempio, InstallataComeAziendaCorrenteConLeSueTabelle)
+{
+    DataTree t;
+    data::TDC& dc = *t.dc;
+    services::InstallaAziendaEsempio(dc, Sorgente);
+
+    EXPECT_EQ(dc.TabellaDitta.FieldByName("DenominazioneBreve")->AsString(), "Esempio");
+    EXPECT_TRUE(dc.TabellaDitta.FieldByName("CndClienti")->AsBoolean());
+    EXPECT_EQ(Righe(dc.TabellaClienti), 8);
+    EXPECT_EQ(Righe(dc.TabellaArticoli), 12);
+    EXPECT_EQ(Righe(dc.TabellaAliquoteIva), 5);
+    EXPECT_EQ(Righe(dc.TabellaUnitaMisura), 6);
+    EXPECT_EQ(Righe(dc.TabellaContributi), 4);
+    EXPECT_EQ(Righe(dc.TabellaCommenti), 8);
+    EXPECT_EQ(Righe(dc.TabellaFiscaleClienti), 3);
+    EXPECT_EQ(Righe(dc.TabellaAppunti), 3);
+    ASSERT_TRUE(data::LocalizzaRecord(dc.TabellaArticoli, "Nome", "VOL-A5"));
+    EXPECT_DOUBLE_EQ(dc.TabellaArticoli.FieldByName("Prezzo")->AsFloat(), 89.9);
+    ASSERT_TRUE(data::LocalizzaRecord(dc.TabellaClienti, "Denominazione", "Müller Druck GmbH"));
+    EXPECT_EQ(dc.TabellaClienti.FieldByName("Citta")->AsString(), "München");
+
+    // Its tables lie in its own folder; the shared folder holds only the companies.
+    for (const char* f : {"Clienti", "Articoli", "AliquoteIva", "UnitaMisura", "Contributi", "Commenti",
+                          "FiscaleClienti", "Appunti"}) {
+        EXPECT_TRUE(std::filesystem::exists(t.Dati() + "Esempio/" + f + ".DAT")) << f;
+        EXPECT_FALSE(std::filesystem::exists(t.Dati() + f + ".DAT")) << f;
+    }
+
+    // A new start reads the same company back.
+    t.dc.reset();
+    t.dc = std::make_unique<data::TDC>(t.dir.path() + "prog/");
+    t.dc->DCCreate();
+    EXPECT_TRUE(t.Passa("Esempio").empty());
+    EXPECT_EQ(Righe(t.dc->TabellaClienti), 8);
+    EXPECT_EQ(Righe(t.dc->TabellaArticoli), 12);
+}
+
+TEST(AziendaEsempio, CodiciFiscaliEPartiteIvaValidi)
+{
+    DataTree t;
+    services::InstallaAziendaEsempio(*t.dc, Sorgente);
+    auto& clienti = t.dc->TabellaClienti;
+    for (clienti.First(); !clienti.Eof(); clienti.Next()) {
+        const std::string nome = clienti.FieldByName("Denominazione")->AsString();
+        if (clienti.FieldByName("Stato")->AsString() != "Italia")
+            continue;
+        EXPECT_EQ(support::ControllaPartitaIva(clienti.FieldByName("PartitaIVA")->AsString()), "") << nome;
+        EXPECT_EQ(support::ControllaCodiceFiscale(clienti.FieldByName("CodiceFiscale")->AsString()), "") << nome;
+    }
+    auto& ditta = t.dc->TabellaDitta;
+    EXPECT_EQ(support::ControllaPartitaIva(ditta.FieldByName("PartitaIVA")->AsString()), "");
+}
+
+TEST(AziendaEsempio, SecondaInstallazioneOFileDanneggiatoNonCambianoNulla)
+{
+    DataTree t;
+    services::InstallaAziendaEsempio(*t.dc, Sorgente);
+    const std::string ditta = testsupport::TempDir::read(t.Dati() + "Ditta.DAT");
+    EXPECT_THROW(services::InstallaAziendaEsempio(*t.dc, Sorgente), rtl::Exception);
+    EXPECT_EQ(testsupport::TempDir::read(t.Dati() + "Ditta.DAT"), ditta);
+    EXPECT_EQ(t.dc->TabellaDitta.RecordCount(), 1);
+
+    // A copy of the sample with a row of the wrong width is refused before
+    // anything is written.
+    DataTree u;
+    const std::string copia = u.dir.path() + "Esempio/";
+    std::filesystem::copy(Sorgente, copia);
+    u.dir.write("Esempio/Articoli.txt", "Nome;Prezzo\nX;1;2\n");
+    EXPECT_THROW(services::InstallaAziendaEsempio(*u.dc, copia), rtl::Exception);
+    EXPECT_EQ(u.dc->TabellaDitta.RecordCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(u.Dati() + "Ditta.DAT"));
+    // A value its field refuses leaves no company behind.
+    u.dir.write("Esempio/Articoli.txt", "Nome;Prezzo\nX;dodici\n");
+    EXPECT_THROW(services::InstallaAziendaEsempio(*u.dc, copia), rtl::Exception);
+    EXPECT_EQ(u.dc->TabellaDitta.RecordCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(u.Dati() + "Ditta.DAT"));
+}
