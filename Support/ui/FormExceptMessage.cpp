@@ -9,6 +9,7 @@
 #include "Support/RapportoErrore.h"
 #include "Support/Supportgraphics.h"
 #include "Support/UserDialogs.h"
+#include "Support/ui/AiutoFinestre.h"
 #include "components/THintBox.h"
 #include "components/TMinModal.h"
 #include "platform/rtl/StringList.h"
@@ -153,6 +154,7 @@ TFormExceptMessage::TFormExceptMessage(QWidget* parent) : QDialog(parent), carte
     principale->addWidget(BarraPulsanti);
 
     MinModal = new components::TMinModal(this);
+    AttivaHelpF1(this);
 
     connect(BtnChiudi, &QPushButton::clicked, this, &TFormExceptMessage::BtnChiudiClick);
     connect(BtnInvia, &QPushButton::clicked, this, &TFormExceptMessage::BtnInviaClick);

@@ -1,0 +1,30 @@
+// The help of windows: F1 opens the window's page in the help viewer, and the
+// info label of a window shows the one-line help of the control that takes
+// the focus ("Helper.ini").
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QLabel;
+class QWidget;
+
+namespace support {
+
+// The help page of the window (its object name) with its caption; see
+// support::MostraHelp for what happens without a page.
+std::int64_t MostraHelp(QWidget* finestra);
+// F1 anywhere in the window calls MostraHelp for it.
+void AttivaHelpF1(QWidget* finestra);
+
+// Gives every edit box, date and number edit, check box, data grid, button and
+// combo box of the owner the handlers for losing and taking the focus.
+using GestoreFuoco = std::function<void(QWidget* controllo)>;
+void CollegaEventiInfo(QWidget* proprietario, GestoreFuoco uscita, GestoreFuoco entrata);
+
+// The control's one-line help: when there is one, the label turns blue and
+// shows it; otherwise the label is left as it is. Returns the text.
+std::string MostraInfoControllo(QWidget* finestra, QWidget* controllo, QLabel* etichetta);
+
+} // namespace support
