@@ -1,18 +1,30 @@
 // The file-list helpers over TZip and TUnZip. The components' own diagnostics
-// are not shown: callers act on the result, and the keyed box appears only
-// when they ask for it.
+// are not shown: a failure goes to the error entry at level 1 with no text
+// (which shows nothing), callers act on the result, and the keyed box appears
+// only when they ask for it.
 #include "Support/ZipFiles.h"
 
+#include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/zip/UnZip.h"
 #include "platform/zip/Zip.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 namespace support {
 namespace {
+
+// What the component said while it worked, as the message of the reported error.
+std::string Diagnosi(const std::vector<std::string>& messaggi, const std::string& archivio)
+{
+    std::string testo;
+    for (const std::string& m : messaggi) testo += (testo.empty() ? "" : " ") + m;
+    return testo.empty() ? "Archivio \"" + archivio + "\" non elaborato." : testo;
+}
 
 bool Fallito(bool mostraErrore, const char* chiave, const char* predefinito)
 {
@@ -35,8 +47,10 @@ bool TraIEstratti(const std::string& file, const zip::TUnZip& unzip)
 bool ComprimiFiles(const std::string& archivio, const rtl::TStringList& files, const std::string& /*cartella*/,
                    bool cancellaSorgenti, bool mostraErrore)
 {
+    std::vector<std::string> messaggi;
     try {
         zip::TZip zip;
+        zip.OnMessage = [&messaggi](const std::string& m) { messaggi.push_back(m); };
         zip.SetArchiveName(archivio);
         for (int i = 0; i < files.Count(); ++i)
             zip.FileList().push_back(files[i]);
@@ -47,7 +61,9 @@ bool ComprimiFiles(const std::string& archivio, const rtl::TStringList& files, c
                     std::remove(files[i].c_str());
             return true;
         }
+        throw rtl::Exception(Diagnosi(messaggi, archivio));
     } catch (...) {
+        GestisciEccezioneCorrente("", "ComprimiFiles", __LINE__, __FILE__, 1);
     }
     return Fallito(mostraErrore, "MsgErr.CantZip", "Errore compressione: impossibile comprimere il file.");
 }
@@ -55,8 +71,10 @@ bool ComprimiFiles(const std::string& archivio, const rtl::TStringList& files, c
 bool EstraiFiles(const std::string& archivio, const rtl::TStringList& files, const std::string& cartella,
                  bool mostraErrore)
 {
+    std::vector<std::string> messaggi;
     try {
         zip::TUnZip unzip;
+        unzip.OnMessage = [&messaggi](const std::string& m) { messaggi.push_back(m); };
         unzip.SetArchiveName(archivio);
         unzip.SetExtractPath(cartella);
         unzip.SetOverwrite(true);
@@ -66,7 +84,9 @@ bool EstraiFiles(const std::string& archivio, const rtl::TStringList& files, con
                     std::remove(files[i].c_str());
             return true;
         }
+        throw rtl::Exception(Diagnosi(messaggi, archivio));
     } catch (...) {
+        GestisciEccezioneCorrente("", "EstraiFiles", __LINE__, __FILE__, 1);
     }
     return Fallito(mostraErrore, "MsgErr.CantUnzip", "Errore estrazione: impossibile estrarre il file.");
 }

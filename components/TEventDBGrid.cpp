@@ -1,7 +1,7 @@
 // The scroll-event grid.
 #include "components/TEventDBGrid.h"
 
-#include "Support/MessaggiChiave.h"
+#include "Support/GestioneEccezioni.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/qt/TDataSetModel.h"
 #include "platform/db/qt/TDataSetSelection.h"
@@ -42,14 +42,15 @@ void TEventDBGrid::wheelEvent(QWheelEvent* event)
     const int delta = event->angleDelta().y();
     db::TDataSet* ds = DataSet();
     if (delta != 0 && ds && ds->Active()) {
-        // A refused move (a pending edit that does not post) must not leave the event loop.
+        // A refused move (a pending edit that does not post) must not leave the
+        // event loop: it goes to the application-wide handler's level.
         try {
             if (delta > 0) ds->Prior();
             else ds->Next();
-        } catch (const std::exception& e) {
-            support::MessaggioErrore(e.what());
+            emit OnScrollVert(this);
+        } catch (...) {
+            support::GestisciEccezioneCorrente("", "MouseWheel", __LINE__, __FILE__, 0);
         }
-        emit OnScrollVert(this);
     }
     event->accept();
 }

@@ -1,6 +1,7 @@
 // Dataset helpers: copies, searches and reads by field name.
 #include "data/SupportDB.h"
 
+#include "Support/GestioneEccezioni.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
@@ -93,8 +94,9 @@ bool CopyRecordByFieldName(db::TDataSet& sorgente, db::TDataSet& destinazione, b
         CopiaCampiPerNome(sorgente, destinazione);
         destinazione.Post();
         return true;
-    } catch (const std::exception&) {
-        // Reported with no text for the user: the caller sees the false result.
+    } catch (const std::exception& e) {
+        // Reported with no text for the user (nothing is shown): the caller sees the false result.
+        support::GestisciEccezione("", e, "CopyRecordByFieldName", __LINE__, __FILE__, 1);
         return false;
     }
 }

@@ -1,7 +1,7 @@
 // Control helpers of the windows.
 #include "Support/ui/ControlliForm.h"
 
-#include "Support/MessaggiChiave.h"
+#include "Support/GestioneEccezioni.h"
 #include "platform/widgets/NomeClasse.h"
 
 #include <QAbstractButton>
@@ -97,8 +97,11 @@ std::string MostraErroreControllo(QWidget* etichetta, const std::string& messagg
 
 void SegnalaErroreCreazione(const std::exception* errore)
 {
-    const std::string dettaglio = errore ? std::string("\n") + errore->what() : std::string();
-    MessaggioErroreTitolo("Errore nella creazione della finestra." + dettaglio, "Create");
+    const std::string testo = "Errore nella creazione della finestra.";
+    if (errore)
+        GestisciEccezione(testo, *errore, "Create", __LINE__, __FILE__, 1);
+    else
+        GestisciEccezioneSconosciuta(testo, "Create", __LINE__, __FILE__, 1);
 }
 
 } // namespace support

@@ -2,6 +2,7 @@
 #include "Support/ui/PosizioneForm.h"
 
 #include "Support/Configurazione.h"
+#include "Support/GestioneEccezioni.h"
 #include "Support/Supportstring.h"
 #include "platform/rtl/IniFile.h"
 
@@ -47,10 +48,12 @@ bool TFormPlacement::eventFilter(QObject* oggetto, QEvent* evento)
             ripristinata_ = true;
             RestoreFormPlacement();
         } else if (evento->type() == QEvent::Close || (evento->type() == QEvent::Hide && ripristinata_)) {
-            // A place that cannot be stored only costs the user the window's last position.
+            // A place that cannot be stored only costs the user the window's last
+            // position: it is logged and nothing interrupts the user.
             try {
                 SaveFormPlacement();
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                GestisciEccezione("", e, "SaveFormPlacement", __LINE__, __FILE__, 2);
             }
         }
     }

@@ -2,7 +2,7 @@
 // label and the bar; it frees itself when closed.
 #include "data/ui/Avanzamento.h"
 
-#include "Support/UserDialogs.h"
+#include "Support/GestioneEccezioni.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -51,9 +51,8 @@ void TFormAvanzamento::Create()
 {
     try {
         FormAvanzamento = new TFormAvanzamento();
-    } catch (const std::exception&) {
-        support::UserDialogs::Current().Message("Errore nella creazione della finestra.", "Errore",
-                                                support::MB_OK | support::MB_ICONERROR);
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("Errore nella creazione della finestra.", e, "Create", __LINE__, __FILE__, 1);
     }
 }
 

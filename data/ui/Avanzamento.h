@@ -18,8 +18,9 @@ class TFormAvanzamento : public QDialog {
 public:
     explicit TFormAvanzamento(QWidget* parent = nullptr);
 
-    // Makes the window into the global FormAvanzamento; a failure shows
-    // "Errore nella creazione della finestra." and leaves the global empty.
+    // Makes the window into the global FormAvanzamento; a failure goes to the
+    // error entry with "Errore nella creazione della finestra." (level 1) and
+    // leaves the global empty.
     static void Create();
 
     // Sets the caption and the text and shows the window without making it modal.

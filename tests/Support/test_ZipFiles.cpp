@@ -1,6 +1,7 @@
 // Packing and unpacking file lists: a round trip gives every file back, failures
 // come back as false (with the keyed box only on request), sources survive a
 // failed packing, and an unpacking never leaves a stale listed file behind it.
+#include "Support/GestioneEccezioni.h"
 #include "Support/ScriptedDialogs.h"
 #include "Support/ZipFiles.h"
 #include "platform/rtl/StringList.h"
@@ -78,9 +79,23 @@ TEST(ZipFiles, FailedPackingKeepsTheSourcesAndShowsTheBoxOnlyWhenAsked)
             EXPECT_EQ(dialogs.calls[0].text, kCantZip);
         }
     }
-    // A missing source fails the packing too, and no archive is left.
+    // A missing source fails the packing too, and no archive is left; the
+    // failure reaches the error entry at level 1 with no text.
     support::ScriptedDialogs dialogs;
+    std::vector<support::DatiEccezione> segnalati;
+    support::ImpostaMostraEccezione([&](const support::DatiEccezione& d, support::IExceptSender*) { segnalati.push_back(d); });
     EXPECT_FALSE(ComprimiFiles(dir.file("Doc.pnt"), Lista({files[0], dir.file("Manca.cft")}), "", true, false));
+    EXPECT_FALSE(EstraiFiles(dir.file("Manca.zip"), Lista({}), dir.path(), false));
+    support::ImpostaMostraEccezione(nullptr);
+    ASSERT_EQ(segnalati.size(), 2u);
+    EXPECT_EQ(segnalati[0].funzione, "ComprimiFiles");
+    EXPECT_EQ(segnalati[1].funzione, "EstraiFiles");
+    for (const auto& d : segnalati) {
+        EXPECT_EQ(d.livello, 1);
+        EXPECT_EQ(d.testo, "");
+        EXPECT_FALSE(d.messaggio.empty());
+    }
+    EXPECT_NE(segnalati[0].messaggio.find("Manca.cft"), std::string::npos) << segnalati[0].messaggio;
     EXPECT_TRUE(fs::exists(files[0]));
     EXPECT_FALSE(fs::exists(dir.file("Doc.pnt")));
 }

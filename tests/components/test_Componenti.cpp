@@ -5,7 +5,9 @@
 #include "components/THeaderHelper.h"
 #include "components/TMinModal.h"
 
+#include "Support/GestioneEccezioni.h"
 #include "Support/ui/Aspetto.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
 #include "tests/helpers/QtApp.h"
@@ -96,6 +98,20 @@ TEST_F(Componenti, TheWheelMovesOneRecordAndReportsIt)
     EXPECT_EQ(righe.Codice(), 6);
     Rotella(&griglia, 0);
     EXPECT_EQ(verticali, 3);
+
+    // A move the data set refuses goes to the application-wide level of the error entry.
+    std::vector<support::DatiEccezione> segnalati;
+    support::ImpostaMostraEccezione([&](const support::DatiEccezione& d, support::IExceptSender*) { segnalati.push_back(d); });
+    righe.BeforeScroll = [](db::TDataSet&) { throw rtl::EDatabaseError("Riga in modifica"); };
+    Rotella(&griglia, 120);
+    righe.BeforeScroll = nullptr;
+    support::ImpostaMostraEccezione(nullptr);
+    EXPECT_EQ(righe.Codice(), 6);
+    ASSERT_EQ(segnalati.size(), 1u);
+    EXPECT_EQ(segnalati[0].livello, 0);
+    EXPECT_EQ(segnalati[0].funzione, "MouseWheel");
+    EXPECT_EQ(segnalati[0].messaggio, "Riga in modifica");
+    EXPECT_EQ(verticali, 3) << "no scroll event for a refused move";
 
     griglia.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(verticali, 4);

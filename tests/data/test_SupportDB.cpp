@@ -2,6 +2,8 @@
 // text) and by position, whole-table copies, searches and reads by name.
 #include "data/SupportDB.h"
 
+#include "Support/GestioneEccezioni.h"
+
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Exceptions.h"
@@ -87,8 +89,17 @@ TEST(SupportDB, CopiaPerNomePassaPerIlTesto)
     EXPECT_EQ(destinazione->State(), db::dsBrowse);
     EXPECT_EQ(destinazione->RecordCount(), 1);
 
-    // The silent form gives false and leaves the row being inserted.
+    // The silent form gives false and leaves the row being inserted; the error
+    // reaches the error entry at level 1 without a text.
+    std::vector<support::DatiEccezione> segnalati;
+    support::ImpostaMostraEccezione([&](const support::DatiEccezione& d, support::IExceptSender*) { segnalati.push_back(d); });
     EXPECT_FALSE(AppendRecordByFieldName(*sorgente, *destinazione));
+    support::ImpostaMostraEccezione(nullptr);
+    ASSERT_EQ(segnalati.size(), 1u);
+    EXPECT_EQ(segnalati[0].funzione, "CopyRecordByFieldName");
+    EXPECT_EQ(segnalati[0].livello, 1);
+    EXPECT_EQ(segnalati[0].testo, "");
+    EXPECT_EQ(segnalati[0].tipoLanciato, "EConvertError");
     EXPECT_EQ(destinazione->State(), db::dsInsert);
     destinazione->Cancel();
     // Over the current row: a null source makes the number target null.

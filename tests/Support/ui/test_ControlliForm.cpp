@@ -2,6 +2,7 @@
 // destroying controls, the text a control shows, and the field-error label.
 #include "Support/ui/ControlliForm.h"
 
+#include "Support/GestioneEccezioni.h"
 #include "Support/ScriptedDialogs.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
@@ -121,8 +122,17 @@ TEST_F(Controlli, AWindowThatFailsToBeMadeIsReportedNotThrown)
         Rotta() { throw std::runtime_error("risorsa mancante"); }
     };
     ScriptedDialogs dialogs;
+    std::vector<DatiEccezione> segnalati;
+    ImpostaMostraEccezione([&](const DatiEccezione& d, IExceptSender* s) {
+        segnalati.push_back(d);
+        MostraEccezionePerLivello(d, s);
+    });
     EXPECT_EQ(CreaFormSicura<Rotta>(), nullptr);
+    ImpostaMostraEccezione(nullptr);
+    ASSERT_EQ(segnalati.size(), 1u);
+    EXPECT_EQ(segnalati[0].funzione, "Create");
+    EXPECT_EQ(segnalati[0].livello, 1);
+    EXPECT_EQ(segnalati[0].messaggio, "risorsa mancante");
     ASSERT_EQ(dialogs.calls.size(), 1u);
-    EXPECT_EQ(dialogs.calls[0].caption, "Pennaverde - Create");
-    EXPECT_EQ(dialogs.calls[0].text, "Errore nella creazione della finestra.\nrisorsa mancante");
+    EXPECT_EQ(dialogs.calls[0].text, "Errore nella creazione della finestra.");
 }

@@ -3,6 +3,7 @@
 #include "Support/ui/PosizioneForm.h"
 
 #include "Support/Configurazione.h"
+#include "Support/GestioneEccezioni.h"
 #include "platform/rtl/IniFile.h"
 #include "tests/Support/ui/FinestraProva.h"
 #include "tests/helpers/QtApp.h"
@@ -43,4 +44,25 @@ TEST(PosizioneForm, SecondInstancesShareTheFirstOnesPlace)
     TFormPlacement altro(&nuova);
     ImpostaPosizioneForm(utente, altro, &nuova);
     EXPECT_FALSE(altro.RestoreFormPlacement()) << "nothing stored for a window never closed";
+}
+
+TEST(PosizioneForm, APlaceThatCannotBeSavedIsLoggedAtLevelTwo)
+{
+    testsupport::EnsureWidgetApp();
+    testsupport::TempDir dir;
+    dir.write("occupato", "un file, non una cartella");
+    std::vector<DatiEccezione> segnalati;
+    ImpostaMostraEccezione([&](const DatiEccezione& d, IExceptSender*) { segnalati.push_back(d); });
+    {
+        testsupport::FinestraProva finestra("FormDatiClienti");
+        TFormPlacement placement(&finestra);
+        placement.SetIniFileName(dir.path() + "occupato/Utente.ini");
+        placement.SetIniSection("FormDatiClienti");
+        finestra.show();
+        finestra.close();
+    }
+    ImpostaMostraEccezione(nullptr);
+    ASSERT_FALSE(segnalati.empty());
+    EXPECT_EQ(segnalati[0].funzione, "SaveFormPlacement");
+    EXPECT_EQ(segnalati[0].livello, 2);
 }
