@@ -95,6 +95,10 @@ TFormExceptMessage::TFormExceptMessage(QWidget* parent) : QDialog(parent), carte
     Aiuto = new components::THintBox(BrdInfo);
     Aiuto->setObjectName("Aiuto");
     Aiuto->SetLines(RigheAiuto);
+    // The help was laid out for the small dialog font: the two paragraphs fill the 160-pixel panel.
+    QFont piccolo = Aiuto->font();
+    piccolo.setPixelSize(10);
+    Aiuto->setFont(piccolo);
     (new QVBoxLayout(PnlInfo))->addWidget(BrdInfo);
     PnlInfo->layout()->setContentsMargins(0, 0, 0, 0);
     (new QVBoxLayout(BrdInfo))->addWidget(Aiuto);
