@@ -66,11 +66,11 @@ DatiEccezione DatiDaEccezione(const std::string& testo, const std::exception* e,
     d.fileSorgente = NomeFile(fileSorgente);
     d.livello = livello;
     d.eccezione = e;
-    d.indirizzo = e;
     if (!e)
         return d;
     d.messaggio = e->what();
     if (auto* ex = dynamic_cast<const rtl::Exception*>(e)) {
+        d.indirizzo = ex->ThrowAddress();
         d.messaggio = ex->Message();
         d.tipoLanciato = ex->ClassName();
         d.fileLancio = NomeFile(ex->ThrowFile());
@@ -161,6 +161,16 @@ void MostraEccezionePerLivello(const DatiEccezione& dati, IExceptSender* sender)
         MostraErroreSemplice(dati.testo);
         return;
     }
+    // An error raised while a report is open (a window that fails at every
+    // paint) is logged instead of opening report after report.
+    static std::atomic<bool> rapportoAperto{false};
+    if (rapportoAperto.exchange(true)) {
+        ScriviLineaLogErrore(dati);
+        return;
+    }
+    struct Chiusura {
+        ~Chiusura() { rapportoAperto = false; }
+    } chiusura;
     MostraRapportoFn rapporto;
     {
         std::lock_guard lock(MutexFunzioni());

@@ -22,7 +22,7 @@ struct DatiEccezione {
     int riga = 0;               // the handler's line
     std::string fileSorgente;   // the handler's source file (its name, without folders)
     const std::exception* eccezione = nullptr;  // the caught exception, or null
-    const void* indirizzo = nullptr;            // where it was raised, when known
+    const void* indirizzo = nullptr;            // the code that raised it, when known (our exception classes)
     std::string tipoLanciato;   // class name of what was thrown
     std::string fileLancio;     // source file of the throw point, "" when unknown
     int rigaLancio = 0;         // line of the throw point, 0 when unknown
@@ -62,7 +62,8 @@ void MostraEccezione(const DatiEccezione& dati, IExceptSender* sender);
 
 // The levels: 0 or below the report (then, when there is a text, an error box
 // captioned "Errore nell'applicazione - (file,riga)"); 1 the log line and the
-// plain box when the text is not empty; 2 and above the log line only.
+// plain box when the text is not empty; 2 and above the log line only. A
+// report of level 0 that arrives while another is open is only logged.
 void MostraEccezionePerLivello(const DatiEccezione& dati, IExceptSender* sender);
 // The plain error box with the text; nothing for an empty text.
 void MostraErroreSemplice(const std::string& testo);

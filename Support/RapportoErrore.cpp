@@ -104,7 +104,7 @@ ModuloIndirizzo ModuloDaIndirizzo(const void* indirizzo)
     std::uint64_t inizio = 0;
     if (!SezioneElf(file, offset, eh.e_type == ET_EXEC, base, sezione, inizio)) return m;
     m.trovato = true;
-    m.file = file.substr(0, LunghezzaMassimaModulo);
+    m.file = file;
     m.sezione = sezione;
     m.offset = offset - inizio;
     return m;
@@ -142,7 +142,7 @@ rtl::TStringList TestoRapportoErrore(const DatiEccezione& d, rtl::TDateTime quan
           " " + ServicePackWindows());
     const ModuloIndirizzo modulo = ModuloDaIndirizzo(d.indirizzo);
     if (modulo.trovato)
-        r.Add("Map: " + modulo.file + " " + std::to_string(modulo.sezione) + " 0x" + Esadecimale(modulo.offset));
+        r.Add("Map: " + modulo.file.substr(0, LunghezzaMassimaModulo) + " " + std::to_string(modulo.sezione) + " 0x" + Esadecimale(modulo.offset));
     return r;
 }
 

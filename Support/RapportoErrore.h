@@ -23,7 +23,8 @@ inline constexpr const char* FileArchivioRapporto = "Excp.exc";
 // The "Debug" folder of the per-user application-data folder, created when missing.
 std::string CartellaRapportoErrore();
 
-// The loaded module that holds an address: its file path, the number of its
+// The loaded module that holds an address: its file path (the report's "Map"
+// line keeps its first 63 characters), the number of its
 // section holding the address (the ELF section index, counted from 1) and the
 // offset of the address in that section. Not found for memory outside a module.
 struct ModuloIndirizzo {

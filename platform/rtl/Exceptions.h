@@ -20,10 +20,14 @@ public:
     const char* ThrowFile() const noexcept { return where_.file_name(); }
     unsigned ThrowLine() const noexcept { return where_.line(); }
     const char* ThrowFunction() const noexcept { return where_.function_name(); }
+    // The code address the exception was made from (the error report maps it to
+    // the program's sections).
+    const void* ThrowAddress() const noexcept { return address_; }
 
 private:
     std::string message_;
     std::source_location where_;
+    const void* address_ = nullptr;
 };
 
 #define PV_RTL_EXCEPTION(Name, Base)                                                   \

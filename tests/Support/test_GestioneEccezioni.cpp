@@ -145,7 +145,8 @@ TEST_F(Entrata, ReportWithoutAWindowWritesItsFilesAndLog)
     Segnala("", 0);
     const std::string cartella = CartellaRapportoErrore();
     const std::string testo = Leggi(cartella + "ExcpText.txt");
-    EXPECT_EQ(Conta(testo, "\r\n"), 10) << testo;
+    EXPECT_EQ(Conta(testo, "\r\n"), 11) << testo;
+    EXPECT_NE(testo.find("\r\nMap: /"), std::string::npos) << "our exceptions carry the code address that raised them";
     EXPECT_NE(testo.find("Throw: EFOpenError, modulo test_GestioneEccezioni.cpp, riga "), std::string::npos);
     EXPECT_NE(testo.find("Catch: Modulo TabelleFile.cpp, riga 120, funzione CaricaTabelle.\r\n"), std::string::npos);
     EXPECT_NE(testo.find("AppUserDir: '" + CartellaDatiApplicazione() + "'\r\n"), std::string::npos);

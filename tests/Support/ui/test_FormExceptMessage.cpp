@@ -17,13 +17,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 using namespace support;
 namespace fs = std::filesystem;
@@ -104,7 +107,9 @@ TEST_F(RapportoDialogo, ExceptionInASlotReachesLevelZeroAndWritesTheReport)
                              "Catch: Modulo Applicazione.cpp, riga ", ", funzione AppEventsException.\r\n",
                              " Arc:3.4.13 OS: "})
         EXPECT_NE(testo.find(riga), std::string::npos) << riga << "\n" << testo;
-    EXPECT_NE(memo.find("Eccezione estesa: 'Exception EConvertError in module "), std::string::npos) << memo;
+    EXPECT_NE(memo.find("Eccezione estesa: 'Exception EConvertError in module Support_ui_test_FormExceptMessage at "),
+              std::string::npos) << memo;
+    EXPECT_NE(memo.find("\nMap: /"), std::string::npos) << memo;
     EXPECT_TRUE(fs::exists(cartella + "ExcpScreen.png"));
 
     ASSERT_EQ(sender.invii.size(), 1u);
@@ -178,4 +183,45 @@ TEST_F(RapportoDialogo, AFolderThatCannotBeWrittenStillShowsTheReport)
         EXPECT_NE(tutti.find(frase), std::string::npos) << frase << " in " << tutti;
     ASSERT_EQ(sender.invii.size(), 1u) << "the lines are sent without the archive";
     EXPECT_TRUE(sender.invii[0].allegati.empty());
+}
+
+TEST_F(RapportoDialogo, ABoxOfAWorkerThreadOpensOnTheInterfaceThread)
+{
+    struct DialoghiConThread : ScriptedDialogs {
+        int Message(const std::string& text, const std::string& caption, int flags) override
+        {
+            suInterfaccia = QThread::currentThread() == QCoreApplication::instance()->thread();
+            return ScriptedDialogs::Message(text, caption, flags);
+        }
+        bool suInterfaccia = false;
+    } dialoghiThread;
+    std::atomic<bool> finito{false};
+    std::thread lavoratore([&] {
+        try {
+            throw rtl::EFOpenError("Cannot open file \"Clienti.DAT\".");
+        } catch (const std::exception& e) {
+            GestisciEccezione("Impossibile leggere i clienti.", e, "Execute", 12, "Lettore.cpp", 1);
+        }
+        finito = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return finito.load(); }, 20000));
+    lavoratore.join();
+    ASSERT_EQ(dialoghiThread.calls.size(), 1u);
+    EXPECT_EQ(dialoghiThread.calls[0].text, "Impossibile leggere i clienti.");
+    EXPECT_TRUE(dialoghiThread.suInterfaccia);
+}
+
+TEST_F(RapportoDialogo, AnErrorWhileTheReportIsOpenIsOnlyLogged)
+{
+    int dialoghiAperti = 0;
+    ConDialogo(
+        [&](TFormExceptMessage&) {
+            ++dialoghiAperti;
+            GestisciEccezioneSconosciuta("", "paintEvent", 3, "Rotta.cpp", 0);
+        },
+        [] { GestisciEccezioneSconosciuta("", "paintEvent", 3, "Rotta.cpp", 0); });
+    EXPECT_TRUE(aperto);
+    EXPECT_EQ(dialoghiAperti, 1);
+    const std::string log = Leggi(CartellaRapportoErrore() + "Log_" + DataPerNomeFile(rtl::Date(), true) + ".log");
+    EXPECT_NE(log.find("Errore livello 0 in paintEvent (Rotta.cpp, 3)"), std::string::npos) << log;
 }
