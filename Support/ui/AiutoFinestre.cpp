@@ -10,7 +10,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShortcut>
 
 namespace support {
 
@@ -51,13 +50,6 @@ std::int64_t MostraHelp(QWidget* finestra)
     if (!finestra) return 0;
     QWidget* w = finestra->window();
     return MostraHelp(w->objectName().toStdString(), w->windowTitle().toStdString());
-}
-
-void AttivaHelpF1(QWidget* finestra)
-{
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), finestra);
-    f1->setContext(Qt::WindowShortcut);
-    QObject::connect(f1, &QShortcut::activated, finestra, [finestra] { MostraHelp(finestra); });
 }
 
 void CollegaEventiInfo(QWidget* proprietario, GestoreFuoco uscita, GestoreFuoco entrata)

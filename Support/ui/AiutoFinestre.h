@@ -1,6 +1,7 @@
-// The help of windows: F1 opens the window's page in the help viewer, and the
-// info label of a window shows the one-line help of the control that takes
-// the focus ("Helper.ini").
+// The help of windows: F1 opens the window's page in the help viewer (the
+// program's application object, TApplicazione, routes F1 of every window
+// here), and the info label of a window shows the one-line help of the
+// control that takes the focus ("Helper.ini").
 #pragma once
 
 #include <cstdint>
@@ -12,11 +13,9 @@ class QWidget;
 
 namespace support {
 
-// The help page of the window (its object name) with its caption; see
-// support::MostraHelp for what happens without a page.
+// The help page of the control's window (its object name) with its caption;
+// see support::MostraHelp for what happens without a page.
 std::int64_t MostraHelp(QWidget* finestra);
-// F1 anywhere in the window calls MostraHelp for it.
-void AttivaHelpF1(QWidget* finestra);
 
 // Gives every edit box, date and number edit, check box, data grid, button and
 // combo box of the owner the handlers for losing and taking the focus.

@@ -3,9 +3,11 @@
 #include "Support/ui/Applicazione.h"
 
 #include "Support/GestioneEccezioni.h"
+#include "Support/ui/AiutoFinestre.h"
 #include "Support/ui/FormExceptMessage.h"
 #include "platform/db/DataSet.h"
 
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QThread>
 
@@ -34,6 +36,14 @@ TApplicazione::TApplicazione(int& argc, char** argv) : QApplication(argc, argv) 
 bool TApplicazione::notify(QObject* destinatario, QEvent* evento)
 {
     try {
+        // F1 that no shortcut of the window took opens the window's help.
+        if (evento->type() == QEvent::KeyPress && destinatario->isWidgetType()) {
+            const auto* tasto = static_cast<QKeyEvent*>(evento);
+            if (tasto->key() == Qt::Key_F1 && tasto->modifiers() == Qt::NoModifier) {
+                MostraHelp(static_cast<QWidget*>(destinatario));
+                return true;
+            }
+        }
         return QApplication::notify(destinatario, evento);
     } catch (...) {
         GestisciEccezioneCorrente("", "AppEventsException", __LINE__, __FILE__, 0);

@@ -1,7 +1,8 @@
 // The program's application object and the installation of the error display.
 // TApplicazione's notify is the application-wide handler: an exception that no
 // handler caught while an event was delivered reaches the error entry at level
-// 0 (the error-report dialog), and the program goes on.
+// 0 (the error-report dialog), and the program goes on. It also gives every
+// window its F1: the window's help page in the help viewer.
 #pragma once
 
 #include <QApplication>

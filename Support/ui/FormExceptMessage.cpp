@@ -9,7 +9,6 @@
 #include "Support/RapportoErrore.h"
 #include "Support/Supportgraphics.h"
 #include "Support/UserDialogs.h"
-#include "Support/ui/AiutoFinestre.h"
 #include "components/THintBox.h"
 #include "components/TMinModal.h"
 #include "platform/rtl/StringList.h"
@@ -158,7 +157,6 @@ TFormExceptMessage::TFormExceptMessage(QWidget* parent) : QDialog(parent), carte
     principale->addWidget(BarraPulsanti);
 
     MinModal = new components::TMinModal(this);
-    AttivaHelpF1(this);
 
     connect(BtnChiudi, &QPushButton::clicked, this, &TFormExceptMessage::BtnChiudiClick);
     connect(BtnInvia, &QPushButton::clicked, this, &TFormExceptMessage::BtnInviaClick);

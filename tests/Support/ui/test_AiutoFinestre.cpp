@@ -1,6 +1,8 @@
-// F1 in a window with and without a help page, and the one-line help that the
-// info label shows as the focus moves between controls.
+// F1 in a window with and without a help page (the application object routes
+// it), and the one-line help that the info label shows as the focus moves
+// between controls.
 #include "Support/ui/AiutoFinestre.h"
+#include "Support/ui/Applicazione.h"
 
 #include "Support/FileHelpers.h"
 #include "Support/ScriptedDialogs.h"
@@ -46,7 +48,11 @@ std::string AttendiAvvio()
 
 TEST(AiutoFinestre, F1WithAndWithoutAPage)
 {
-    testsupport::EnsureWidgetApp();
+    static int argc = 1;
+    static char nome[] = "test";
+    static char* argv[] = {nome, nullptr};
+    ASSERT_EQ(QApplication::instance(), nullptr) << "the first test makes the program's application object";
+    new TApplicazione(argc, argv);
     ScriptedDialogs dialoghi;
     ViewerFinto();
     const std::string pagina = CartellaHelp() + "FormProvaAiuto.htm";
@@ -57,7 +63,6 @@ TEST(AiutoFinestre, F1WithAndWithoutAPage)
     finestra.setObjectName("FormProvaAiuto");
     finestra.setWindowTitle("Prova dell'aiuto");
     auto* campo = new QLineEdit(&finestra);
-    AttivaHelpF1(&finestra);
     finestra.show();
     QApplication::setActiveWindow(&finestra);
     campo->setFocus();
