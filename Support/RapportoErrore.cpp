@@ -38,9 +38,10 @@ std::string Esadecimale(std::uint64_t valore)
 
 std::uint64_t Numero(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
-// The section of an ELF64 file whose range holds the offset: index and start.
-bool SezioneElf(const std::string& file, std::uint64_t offset, bool assoluto, std::uint64_t base,
-                int& sezione, std::uint64_t& inizio)
+// The section of a loaded ELF64 file that holds the offset from the module's
+// base: its index and its start as an offset from the base.
+bool SezioneElf(const std::string& file, std::uint64_t offset, std::uint64_t base, int& sezione,
+                std::uint64_t& inizio)
 {
     std::ifstream in(file, std::ios::binary);
     Elf64_Ehdr eh{};
@@ -52,15 +53,16 @@ bool SezioneElf(const std::string& file, std::uint64_t offset, bool assoluto, st
     if (!in.read(reinterpret_cast<char*>(sezioni.data()),
                  static_cast<std::streamsize>(sezioni.size() * sizeof(Elf64_Shdr))))
         return false;
-    // A position-dependent executable's sections carry absolute addresses.
-    const std::uint64_t cercato = assoluto ? offset + base : offset;
+    // A position-dependent executable's sections carry absolute addresses,
+    // those of shared objects and position-independent programs offsets.
+    const std::uint64_t spostamento = eh.e_type == ET_EXEC ? base : 0;
     for (std::size_t i = 1; i < sezioni.size(); ++i) {
         const Elf64_Shdr& s = sezioni[i];
         if (!(s.sh_flags & SHF_ALLOC) || s.sh_size == 0) continue;
-        if (cercato >= s.sh_addr && cercato <= s.sh_addr + s.sh_size) {
+        const std::uint64_t da = s.sh_addr - spostamento;
+        if (offset >= da && offset <= da + s.sh_size) {
             sezione = static_cast<int>(i);
-            inizio = s.sh_addr;
-            if (assoluto) inizio -= base;
+            inizio = da;
             return true;
         }
     }
@@ -86,23 +88,17 @@ ModuloIndirizzo ModuloDaIndirizzo(const void* indirizzo)
     if (!indirizzo || ::dladdr(indirizzo, &info) == 0 || !info.dli_fname || !info.dli_fbase)
         return m;
     std::string file = info.dli_fname;
-    if (file.empty()) return m;
-    std::error_code ec;
     if (file.find('/') == std::string::npos) {
-        // The main program is reported by the name it was started with.
+        // dladdr may name the main program as it was started: its path is the process's.
+        std::error_code ec;
         file = std::filesystem::read_symlink("/proc/self/exe", ec).string();
         if (ec) return m;
     }
     const std::uint64_t base = Numero(info.dli_fbase);
     const std::uint64_t offset = Numero(indirizzo) - base;
-    Elf64_Ehdr eh{};
-    {
-        std::ifstream in(file, std::ios::binary);
-        if (!in.read(reinterpret_cast<char*>(&eh), sizeof eh)) return m;
-    }
     int sezione = 0;
     std::uint64_t inizio = 0;
-    if (!SezioneElf(file, offset, eh.e_type == ET_EXEC, base, sezione, inizio)) return m;
+    if (!SezioneElf(file, offset, base, sezione, inizio)) return m;
     m.trovato = true;
     m.file = file;
     m.sezione = sezione;
