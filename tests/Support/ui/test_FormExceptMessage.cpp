@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QToolButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -133,6 +134,7 @@ TEST_F(RapportoDialogo, TextAfterTheDialogAndSavingWithoutThePicture)
     dialoghi.Answer(tmp.file("rapporto.zip"));
     ConDialogo(
         [&](TFormExceptMessage& f) {
+            f.BtnMostraImmagine->click();
             f.ChkAllegaImmagine->setChecked(true);
             f.BtnSalva->click();
         },
@@ -144,10 +146,12 @@ TEST_F(RapportoDialogo, TextAfterTheDialogAndSavingWithoutThePicture)
             }
         });
     ASSERT_TRUE(aperto);
-    ASSERT_EQ(dialoghi.calls.size(), 2u);
-    EXPECT_EQ(dialoghi.calls[0].kind, "save");
-    EXPECT_EQ(dialoghi.calls[1].text, "Impossibile salvare il cliente.");
-    EXPECT_EQ(dialoghi.calls[1].caption, "Errore nell'applicazione - (FormDatiClienti.cpp,42)");
+    ASSERT_EQ(dialoghi.calls.size(), 3u);
+    EXPECT_EQ(dialoghi.calls[0].kind, "shell");
+    EXPECT_EQ(dialoghi.calls[0].text, CartellaRapportoErrore() + "ExcpScreen.png");
+    EXPECT_EQ(dialoghi.calls[1].kind, "save");
+    EXPECT_EQ(dialoghi.calls[2].text, "Impossibile salvare il cliente.");
+    EXPECT_EQ(dialoghi.calls[2].caption, "Errore nell'applicazione - (FormDatiClienti.cpp,42)");
     const auto elenco = testsupport::RunCommand("unzip -l " + testsupport::ShellQuoted(tmp.file("rapporto.zip")));
     EXPECT_EQ(elenco.exitCode, 0) << elenco.output;
     EXPECT_NE(elenco.output.find("ExcpText.txt"), std::string::npos);
