@@ -150,9 +150,10 @@ public:
     std::function<std::vector<std::string>(const std::string& didascalia, const std::string& avviso,
                                            const std::vector<std::string>& voci)>
         ConfermaElementi;
-    // The progress window: caption and label at start, then label, position
-    // and maximum; a negative position closes it.
-    std::function<void(const std::string& etichetta, int posizione, int massimo)> Progresso;
+    // The progress window: its caption, label, position and maximum; a
+    // negative position closes it. It lets pending window messages run.
+    std::function<void(const std::string& didascalia, const std::string& etichetta, int posizione, int massimo)>
+        Progresso;
     // Called between the steps of a save, a delete and a renumbering with the
     // step's name; a throw from it fails the operation there (tests inject
     // faults through it).
