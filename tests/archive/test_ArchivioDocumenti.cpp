@@ -10,6 +10,7 @@
 #include "documents/CalcolaImporti.h"
 #include "documents/DocumentoFile.h"
 #include "tests/helpers/Command.h"
+#include "tests/helpers/SalvataggioInterrotto.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
 
@@ -227,6 +228,38 @@ TEST(NomiTipologia, CodiciENomi)
     EXPECT_EQ(archive::NomeTipologia("ft"), "Fattura");
     EXPECT_EQ(archive::NomeTipologia("FT.FT"), "");
     EXPECT_EQ(archive::NomeTipologia("na"), "Nota d'accredito");
+}
+
+} // namespace
+
+namespace {
+
+// A document save killed at any point of writing the document file leaves the
+// stored file whole, and the next save leaves no temporary file beside it.
+TEST_F(Archivio, UnSalvataggioUccisoNonLasciaTemporanei)
+{
+    using testsupport::Momento;
+    const rtl::TDateTime data = Giorno(2012, 5, 4);
+    const std::string file = tree.archivio->CartellaArchivio("FT") + "Doc1 - Rossi (4-5-2012).pnt";
+    for (Momento momento : {Momento::Aperto, Momento::Scritto, Momento::Nominato}) {
+        SCOPED_TRACE(static_cast<int>(momento));
+        std::string salvato;
+        // The two entry files pass the same points before the document file.
+        ASSERT_TRUE(testsupport::UccidiDuranteIlSalvataggio(momento, [&](int i) {
+            tree.Componi("FT", 1, "", "Rossi", data, {{"A", std::to_string(i), 1, 10}});
+            documents::ScriviDocumentoFile(file, tree.dc->TabellaArticoliInFattura, tree.dc->TabellaClienteInFattura,
+                                           tree.dc->SaveFormat, tree.dir.file("lavoro"));
+        }, 2));
+        tree.Componi("FT", 1, "", "Rossi", data, {{"A", "1", 1, 10}});
+        const std::string righe = Righe();
+        documents::LeggiDocumentoFile(file, tree.dc->TabellaArticoliInFattura, tree.dc->TabellaClienteInFattura,
+                                      tree.dc->SaveFormat, tree.dir.file("lavoro"));
+        EXPECT_EQ(Righe(), righe);
+        documents::ScriviDocumentoFile(file, tree.dc->TabellaArticoliInFattura, tree.dc->TabellaClienteInFattura,
+                                       tree.dc->SaveFormat, tree.dir.file("lavoro"));
+        for (const auto& e : std::filesystem::directory_iterator(Cartella("FT")))
+            EXPECT_NE(e.path().filename().string().rfind(".Doc1", 0), 0u) << e.path();
+    }
 }
 
 } // namespace
