@@ -244,12 +244,11 @@ TEST_F(Archivio, UnSalvataggioUccisoNonLasciaTemporanei)
     for (Momento momento : {Momento::Aperto, Momento::Scritto, Momento::Nominato}) {
         SCOPED_TRACE(static_cast<int>(momento));
         std::string salvato;
-        // The two entry files pass the same points before the document file.
         ASSERT_TRUE(testsupport::UccidiDuranteIlSalvataggio(momento, [&](int i) {
             tree.Componi("FT", 1, "", "Rossi", data, {{"A", std::to_string(i), 1, 10}});
             documents::ScriviDocumentoFile(file, tree.dc->TabellaArticoliInFattura, tree.dc->TabellaClienteInFattura,
                                            tree.dc->SaveFormat, tree.dir.file("lavoro"));
-        }, 2));
+        }));
         tree.Componi("FT", 1, "", "Rossi", data, {{"A", "1", 1, 10}});
         const std::string righe = Righe();
         documents::LeggiDocumentoFile(file, tree.dc->TabellaArticoliInFattura, tree.dc->TabellaClienteInFattura,
