@@ -150,12 +150,8 @@ void TArchivioDocumenti::CaricaElencoDocumenti(int anno)
     memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
     annoElenco_ = 0;
     elenco.EmptyTable();
-    const std::string percorso = PercorsoElencoArchivio(anno);
-    if (rtl::FileExists(percorso))
-        elenco.LoadFromFileViaFormat(percorso, &dc_.SaveFormat);
-    if (!elenco.Active())
-        elenco.Open();
-    elenco.SortOn("Fattura", elenco.SortOptions());
+    // The data module's load keeps the index's display formats.
+    dc_.CaricaTabellaOrdinata(false, elenco, "Data", CodiceArchivioCorrente() + Anno4(anno), "Fattura");
     annoElenco_ = anno;
 }
 
