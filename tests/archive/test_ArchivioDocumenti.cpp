@@ -167,6 +167,20 @@ TEST_F(Archivio, UnaCartellaDiSolaLetturaNonCambiaNulla)
     EXPECT_EQ(tree.Istantanea(), prima);
 }
 
+TEST_F(Archivio, UnIndiceDanneggiatoFermaIlSalvataggio)
+{
+    tree.Componi("FT", 1, "", "Rossi", Giorno(2012, 5, 4), DueRighe);
+    Salva();
+    const std::string indice = tree.archivio->PercorsoElencoDocumenti(2012, "FT");
+    tree.dir.write("Comune/Data/Rossi/FT2012.DAT", testsupport::TempDir::read(indice).substr(0, 100));
+    const auto prima = tree.Istantanea();
+    // No number is given from a damaged index: it could repeat a stored one.
+    EXPECT_THROW(tree.archivio->ProssimoNumero(2012), rtl::Exception);
+    tree.Componi("FT", 2, "", "Verdi", Giorno(2012, 5, 4), DueRighe);
+    EXPECT_THROW(Salva(), rtl::Exception);
+    EXPECT_EQ(tree.Istantanea(), prima);
+}
+
 TEST_F(Archivio, ProssimoNumeroETrovaDocumento)
 {
     tree.archivio->SelezionaArchivio("Fatture");

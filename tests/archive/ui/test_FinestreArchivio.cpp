@@ -3,6 +3,8 @@
 #include "archive/ui/FormImpostaPrimaFattura.h"
 #include "archive/ui/FormNuovoModello.h"
 #include "archive/ModelliDocumento.h"
+#include "archive/ui/FinestreArchivio.h"
+#include "data/ui/Avanzamento.h"
 #include "tests/archive/ArchiveTree.h"
 
 #include "Support/ScriptedDialogs.h"
@@ -81,6 +83,20 @@ TEST(FormNuovoModello, SalvaIlModelloOResta)
     EXPECT_FALSE(rtl::FileExists(archive::CartellaModelli() + "a"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guardia.isNull());
+}
+
+TEST(FinestreArchivio, IlProgressoDellaReplicaUsaLaFinestraDiAvanzamento)
+{
+    testsupport::EnsureWidgetApp();
+    ArchiveTree tree;
+    archive::CollegaFinestreArchivio(*tree.archivio);
+    tree.archivio->Progresso("Replica documenti", "In attesa", 0, 3);
+    ASSERT_FALSE(data::FormAvanzamento.isNull());
+    EXPECT_EQ(data::FormAvanzamento->windowTitle(), "Replica documenti");
+    tree.archivio->Progresso("Replica documenti", "Replica documento 1/3", 1, 3);
+    EXPECT_EQ(data::FormAvanzamento->LblAvanzamento->text(), "Replica documento 1/3");
+    tree.archivio->Progresso("", "", -1, 3);
+    EXPECT_TRUE(data::FormAvanzamento.isNull());
 }
 
 } // namespace
