@@ -6,6 +6,7 @@
 #include "archive/TransazioneFile.h"
 #include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
+#include "Support/FunzioniData.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
@@ -28,13 +29,6 @@ namespace archive {
 TArchivioDocumenti* ArchivioDocumenti = nullptr;
 
 namespace {
-
-int AnnoDi(rtl::TDateTime data)
-{
-    int anno = 0, mese = 0, giorno = 0;
-    rtl::DecodeDate(data, anno, mese, giorno);
-    return anno;
-}
 
 std::string Anno4(int anno)
 {
@@ -305,7 +299,7 @@ void TArchivioDocumenti::RegistraDocumento(int vecchioNumero, const std::string&
     const std::string modificatore = testata.FieldByName("Modificatore")->AsString();
     const std::string nome = testata.FieldByName("Denominazione")->AsString();
     const rtl::TDateTime data = testata.FieldByName("Data")->AsDateTime();
-    const int anno = AnnoDi(data);
+    const int anno = support::AnnoData(data);
     // The name is checked before anything is touched.
     const std::string nuovoFile = PercorsoDocumento(numero, modificatore, nome, data);
     // The edited document's row lies in the index that was loaded for it.

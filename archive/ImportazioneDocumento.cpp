@@ -5,6 +5,7 @@
 #include "archive/ArchivioDocumenti.h"
 
 #include "archive/PassaggioDocumento.h"
+#include "Support/FunzioniData.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
 #include "data/DataModule.h"
@@ -43,13 +44,6 @@ void Verifica(const std::string& file, const char* cosa, std::initializer_list<c
         throw rtl::EReadError("Il file della testata \"" + file + "\" non contiene il documento.");
 }
 
-int AnnoDi(rtl::TDateTime data)
-{
-    int anno = 0, mese = 0, giorno = 0;
-    rtl::DecodeDate(data, anno, mese, giorno);
-    return anno;
-}
-
 } // namespace
 
 bool TArchivioDocumenti::ImportaFattura(const std::string& argomento)
@@ -77,7 +71,7 @@ bool TArchivioDocumenti::ImportaFattura(const std::string& argomento)
         SelezionaArchivioDaTipologia(testata.FieldByName("Tipologia")->AsString());
         const rtl::TDateTime data = testata.FieldByName("Data")->AsDateTime();
         const std::string nome = testata.FieldByName("Denominazione")->AsString();
-        const int numero = ProssimoNumero(AnnoDi(data));
+        const int numero = ProssimoNumero(support::AnnoData(data));
         testata.Edit();
         testata.FieldByName("Numero")->SetAsInteger(numero);
         testata.FieldByName("Modificatore")->SetAsString("");

@@ -5,6 +5,7 @@
 
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
+#include "Support/FunzioniData.h"
 #include "data/DataModule.h"
 #include "data/DataWrapper.h"
 #include "documents/ArrotondamentoImporti.h"
@@ -13,13 +14,6 @@
 
 namespace archive {
 namespace {
-
-int AnnoDi(rtl::TDateTime data)
-{
-    int anno = 0, mese = 0, giorno = 0;
-    rtl::DecodeDate(data, anno, mese, giorno);
-    return anno;
-}
 
 std::string Valuta()
 {
@@ -35,7 +29,7 @@ std::vector<std::string> TArchivioDocumenti::VociReplica(const std::vector<const
     const db::TDataSet& testata = dc_.TabellaClienteInFattura;
     const std::string modificatore = testata.FieldByName("Modificatore")->AsString();
     const double totale = testata.FieldByName("ImportoTotale")->AsFloat();
-    int numero = ProssimoNumero(AnnoDi(data));
+    int numero = ProssimoNumero(support::AnnoData(data));
     const std::string prefisso = Valuta() + ". " + documents::FormattaTotale(totale) + ", ";
     std::vector<std::string> voci;
     for (const data::TDwCliente* cliente : clienti)
@@ -61,7 +55,7 @@ bool TArchivioDocumenti::ConfermaReplica(const std::vector<const data::TDwClient
 bool TArchivioDocumenti::ReplicaDocumenti(const std::vector<const data::TDwCliente*>& clienti, rtl::TDateTime data)
 {
     const std::string modificatore = dc_.TabellaClienteInFattura.FieldByName("Modificatore")->AsString();
-    const int numero = ProssimoNumero(AnnoDi(data));
+    const int numero = ProssimoNumero(support::AnnoData(data));
     if (!VerificaProgressivita(numero, modificatore, data))
         return false;
     const int totale = static_cast<int>(clienti.size());
@@ -89,7 +83,7 @@ bool TArchivioDocumenti::ReplicaDocumento(const data::TDwCliente& cliente, rtl::
 {
     memtable::TnuvMemTable& testata = dc_.TabellaClienteInFattura;
     const std::string modificatore = testata.FieldByName("Modificatore")->AsString();
-    const int numero = ProssimoNumero(AnnoDi(data));
+    const int numero = ProssimoNumero(support::AnnoData(data));
     if (verifica && !VerificaProgressivita(numero, modificatore, data))
         return false;
     testata.First();
