@@ -142,11 +142,11 @@ std::string TArchivioDocumenti::PercorsoElencoArchivio(int anno) const
 void TArchivioDocumenti::CaricaElencoDocumenti(int anno)
 {
     memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
-    annoElenco_ = 0;
+    elenco_ = {};
     elenco.EmptyTable();
     // The data module's load keeps the index's display formats.
     dc_.CaricaTabellaOrdinata(false, elenco, "Data", CodiceArchivioCorrente() + Anno4(anno), "Fattura");
-    annoElenco_ = anno;
+    elenco_ = {DittaCorrente(), CodiceArchivioCorrente(), anno};
 }
 
 int TArchivioDocumenti::ProssimoNumero(int anno)
@@ -162,7 +162,19 @@ int TArchivioDocumenti::ProssimoNumero(int anno)
 
 void TArchivioDocumenti::SalvaElencoDocumenti(int anno)
 {
-    SalvaTabellaElenco(dc_.TabellaFatture, anno);
+    if (elenco_.codice.empty()) {
+        SalvaTabellaElenco(dc_.TabellaFatture, anno);
+        return;
+    }
+    const std::string percorso = rtl::ResolvePathCase(dc_.CartellaDatiDitta(false, "Data", elenco_.ditta) +
+                                                      elenco_.codice + Anno4(elenco_.anno) + ".DAT");
+    rtl::AtomicSave(percorso, [&](rtl::TStream& s) { dc_.TabellaFatture.SaveToStreamViaFormat(s, &dc_.SaveFormat); });
+}
+
+std::string TArchivioDocumenti::DittaCorrente() const
+{
+    const memtable::TnuvMemTable& ditte = dc_.TabellaDitta;
+    return ditte.Active() && !ditte.IsEmpty() ? ditte.FieldByName("DenominazioneBreve")->AsString() : std::string();
 }
 
 void TArchivioDocumenti::SalvaTabellaElenco(memtable::TnuvMemTable& tabella, int anno)
@@ -303,7 +315,8 @@ void TArchivioDocumenti::RegistraDocumento(int vecchioNumero, const std::string&
     // The name is checked before anything is touched.
     const std::string nuovoFile = PercorsoDocumento(numero, modificatore, nome, data);
     // The edited document's row lies in the index that was loaded for it.
-    const int annoVecchio = vecchioNumero >= 0 && annoElenco_ > 0 ? annoElenco_ : anno;
+    const int annoVecchio =
+        vecchioNumero >= 0 && elenco_.anno > 0 && elenco_.codice == CodiceArchivioCorrente() ? elenco_.anno : anno;
 
     memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
     TransazioneFile transazione;
@@ -353,7 +366,7 @@ void TArchivioDocumenti::RegistraDocumento(int vecchioNumero, const std::string&
         transazione.Conferma();
     } catch (...) {
         transazione.Annulla();
-        annoElenco_ = 0;
+        elenco_ = {};
         try {
             CaricaElencoDocumenti(anno);
         } catch (...) {

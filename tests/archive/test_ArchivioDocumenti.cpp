@@ -195,6 +195,20 @@ TEST_F(Archivio, ProssimoNumeroETrovaDocumento)
     EXPECT_TRUE(tree.archivio->TrovaDocumento(5, "A"));
     EXPECT_FALSE(tree.archivio->TrovaDocumento(5, "a"));
     EXPECT_TRUE(tree.archivio->TrovaDocumento(6, ""));
+
+    // The loaded index goes back to its own file, whatever archive is current now.
+    tree.archivio->SelezionaArchivio("Preventivi");
+    tree.archivio->SalvaElencoDocumenti(2011);
+    EXPECT_FALSE(rtl::FileExists(tree.archivio->PercorsoElencoDocumenti(2011, "PV")));
+    tree.archivio->SelezionaArchivio("Fatture");
+    tree.archivio->CaricaElencoDocumenti(2011);
+    EXPECT_EQ(tree.dc->TabellaFatture.RecordCount(), 3);
+
+    const archive::TotaliDocumento t = archive::TotaliRigaDocumento(tree.dc->TabellaFatture);
+    EXPECT_DOUBLE_EQ(t.imponibile, 255);
+    EXPECT_GT(t.iva, 49);
+    EXPECT_DOUBLE_EQ(t.totale, t.imponibile + t.contributi + t.iva + t.ritenuta + t.enasarco);
+    EXPECT_DOUBLE_EQ(t.lordo, t.imponibile + t.sconto);
 }
 
 TEST_F(Archivio, VerificaProgressivitaChiedeSoloPerLaStessaSerie)
