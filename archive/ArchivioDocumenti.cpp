@@ -6,6 +6,7 @@
 #include "archive/TransazioneFile.h"
 #include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
+#include "Support/FunzioniData.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
@@ -28,13 +29,6 @@ namespace archive {
 TArchivioDocumenti* ArchivioDocumenti = nullptr;
 
 namespace {
-
-int AnnoDi(rtl::TDateTime data)
-{
-    int anno = 0, mese = 0, giorno = 0;
-    rtl::DecodeDate(data, anno, mese, giorno);
-    return anno;
-}
 
 std::string Anno4(int anno)
 {
@@ -148,15 +142,11 @@ std::string TArchivioDocumenti::PercorsoElencoArchivio(int anno) const
 void TArchivioDocumenti::CaricaElencoDocumenti(int anno)
 {
     memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
-    annoElenco_ = 0;
+    elenco_ = {};
     elenco.EmptyTable();
-    const std::string percorso = PercorsoElencoArchivio(anno);
-    if (rtl::FileExists(percorso))
-        elenco.LoadFromFileViaFormat(percorso, &dc_.SaveFormat);
-    if (!elenco.Active())
-        elenco.Open();
-    elenco.SortOn("Fattura", elenco.SortOptions());
-    annoElenco_ = anno;
+    // The data module's load keeps the index's display formats.
+    dc_.CaricaTabellaOrdinata(false, elenco, "Data", CodiceArchivioCorrente() + Anno4(anno), "Fattura");
+    elenco_ = {DittaCorrente(), CodiceArchivioCorrente(), anno};
 }
 
 int TArchivioDocumenti::ProssimoNumero(int anno)
@@ -172,7 +162,19 @@ int TArchivioDocumenti::ProssimoNumero(int anno)
 
 void TArchivioDocumenti::SalvaElencoDocumenti(int anno)
 {
-    SalvaTabellaElenco(dc_.TabellaFatture, anno);
+    if (elenco_.codice.empty()) {
+        SalvaTabellaElenco(dc_.TabellaFatture, anno);
+        return;
+    }
+    const std::string percorso = rtl::ResolvePathCase(dc_.CartellaDatiDitta(false, "Data", elenco_.ditta) +
+                                                      elenco_.codice + Anno4(elenco_.anno) + ".DAT");
+    rtl::AtomicSave(percorso, [&](rtl::TStream& s) { dc_.TabellaFatture.SaveToStreamViaFormat(s, &dc_.SaveFormat); });
+}
+
+std::string TArchivioDocumenti::DittaCorrente() const
+{
+    const memtable::TnuvMemTable& ditte = dc_.TabellaDitta;
+    return ditte.Active() && !ditte.IsEmpty() ? ditte.FieldByName("DenominazioneBreve")->AsString() : std::string();
 }
 
 void TArchivioDocumenti::SalvaTabellaElenco(memtable::TnuvMemTable& tabella, int anno)
@@ -309,11 +311,12 @@ void TArchivioDocumenti::RegistraDocumento(int vecchioNumero, const std::string&
     const std::string modificatore = testata.FieldByName("Modificatore")->AsString();
     const std::string nome = testata.FieldByName("Denominazione")->AsString();
     const rtl::TDateTime data = testata.FieldByName("Data")->AsDateTime();
-    const int anno = AnnoDi(data);
+    const int anno = support::AnnoData(data);
     // The name is checked before anything is touched.
     const std::string nuovoFile = PercorsoDocumento(numero, modificatore, nome, data);
     // The edited document's row lies in the index that was loaded for it.
-    const int annoVecchio = vecchioNumero >= 0 && annoElenco_ > 0 ? annoElenco_ : anno;
+    const int annoVecchio =
+        vecchioNumero >= 0 && elenco_.anno > 0 && elenco_.codice == CodiceArchivioCorrente() ? elenco_.anno : anno;
 
     memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
     TransazioneFile transazione;
@@ -363,7 +366,7 @@ void TArchivioDocumenti::RegistraDocumento(int vecchioNumero, const std::string&
         transazione.Conferma();
     } catch (...) {
         transazione.Annulla();
-        annoElenco_ = 0;
+        elenco_ = {};
         try {
             CaricaElencoDocumenti(anno);
         } catch (...) {

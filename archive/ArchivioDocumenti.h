@@ -77,6 +77,8 @@ public:
     // and leaves the table empty.
     void CaricaElencoDocumenti(int anno);
     int ProssimoNumero(int anno) override;
+    // Writes TabellaFatture to the file of the company, archive and year it was
+    // loaded for (the year given only when the service did not load it).
     void SalvaElencoDocumenti(int anno);
     // Writes the table as the year's index of the current archive, atomically.
     void SalvaTabellaElenco(memtable::TnuvMemTable& tabella, int anno);
@@ -150,9 +152,10 @@ public:
     std::function<std::vector<std::string>(const std::string& didascalia, const std::string& avviso,
                                            const std::vector<std::string>& voci)>
         ConfermaElementi;
-    // The progress window: caption and label at start, then label, position
-    // and maximum; a negative position closes it.
-    std::function<void(const std::string& etichetta, int posizione, int massimo)> Progresso;
+    // The progress window: its caption, label, position and maximum; a
+    // negative position closes it. It lets pending window messages run.
+    std::function<void(const std::string& didascalia, const std::string& etichetta, int posizione, int massimo)>
+        Progresso;
     // Called between the steps of a save, a delete and a renumbering with the
     // step's name; a throw from it fails the operation there (tests inject
     // faults through it).
@@ -170,9 +173,13 @@ private:
     data::TDC& dc_;
     std::string archivioCorrente_;
     int annoCorrente_ = 0;
-    // The year of the index TabellaFatture holds, as this service loaded it; 0
-    // when unknown.
-    int annoElenco_ = 0;
+    // Which index TabellaFatture holds, as this service loaded it: the index
+    // is saved back to its own file. An empty archive code: unknown.
+    struct IdentitaElenco {
+        std::string ditta, codice;
+        int anno = 0;
+    } elenco_;
+    std::string DittaCorrente() const;
 };
 
 // The program's one archive service (the storage of the archive manager

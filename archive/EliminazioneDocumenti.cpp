@@ -5,6 +5,7 @@
 
 #include "archive/NomiTipologia.h"
 #include "archive/TransazioneFile.h"
+#include "Support/FunzioniData.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
 #include "data/DataModule.h"
@@ -18,13 +19,6 @@
 
 namespace archive {
 namespace {
-
-int AnnoDi(rtl::TDateTime data)
-{
-    int anno = 0, mese = 0, giorno = 0;
-    rtl::DecodeDate(data, anno, mese, giorno);
-    return anno;
-}
 
 // A rename of a later document's file that failed: the user sees the keyed
 // message of a failed renumbering.
@@ -110,7 +104,7 @@ bool TArchivioDocumenti::EliminaFattura(int numero, const std::string& modificat
         support::MessaggioErroreChiave("MsgErr.NoDocFind", "Impossibile trovare la fattura.");
         return false;
     }
-    const int anno = AnnoDi(elenco.FieldByName("Data")->AsDateTime());
+    const int anno = support::AnnoData(elenco.FieldByName("Data")->AsDateTime());
     TransazioneFile transazione;
     try {
         transazione.ProteggiTabella(elenco, dc_.SaveFormat);

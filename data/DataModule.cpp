@@ -1,6 +1,8 @@
 // The data module's construction, lookups and destruction.
 #include "data/DataModule.h"
 
+#include "data/Contesto.h"
+
 #include "data/StruttureTabelle.h"
 #include "data/SupportDB.h"
 
@@ -76,6 +78,7 @@ TDC::TDC(const std::string& cartellaProgramma)
         support::InizializzaConfigurazioni("Ventoblu\\Pennaverde3", cartellaProgramma);
     support::CartellaCondivisa();
     RegistraMessaggi();
+    ContestoStampa = new TContesto("ContestoStampa");
     if (!DC)
         DC = this;
 }
@@ -87,6 +90,7 @@ TDC::~TDC()
     support::LiberaStringListConOggetti(CampiArticoliInFattura);
     support::LiberaStringListConOggetti(CampiClienteInFattura);
     support::LiberaStringListConOggetti(ElencoUnitaMisura);
+    LiberaContesto(ContestoStampa);
     masterdata::LiberaDicitureStandard();
     if (DC == this)
         DC = nullptr;

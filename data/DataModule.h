@@ -30,6 +30,7 @@ class TStringList;
 
 namespace data {
 
+class TContesto;
 struct DefinizioneTabella;
 
 // A table file that could not be read while the company's tables were loaded.
@@ -71,6 +72,10 @@ public:
 
     // The one format of table files and document entries.
     memtable::TnuvBinaryStreamFormat SaveFormat;
+
+    // The data module's print context "ContestoStampa", made with it and freed
+    // (LiberaContesto) when it is destroyed.
+    TContesto* ContestoStampa = nullptr;
 
     unsigned IdMessaggioApriFattura = 0;
     unsigned IdMessaggioAggiornaTabella = 0;

@@ -40,6 +40,13 @@ std::string Motivi(const std::vector<std::string>& messaggi)
     return testo;
 }
 
+void ScriviEntrata(const std::string& percorso, memtable::TnuvMemTable& tabella,
+                   memtable::TnuvStreamFormatSteps& formato)
+{
+    rtl::TFileStream stream(percorso, rtl::fmCreate);
+    tabella.SaveToStreamViaFormat(stream, &formato);
+}
+
 void Scrivi(const std::string& file, memtable::TnuvMemTable& righe, memtable::TnuvMemTable& testata,
             memtable::TnuvStreamFormatSteps& formato, const std::string& cartella,
             const std::function<void(const std::string&)>& avviso)
@@ -48,8 +55,10 @@ void Scrivi(const std::string& file, memtable::TnuvMemTable& righe, memtable::Tn
     const std::string articoli = cartella + EntrataArticoli;
     const std::string cliente = cartella + EntrataCliente;
     try {
-        righe.SaveToFileViaFormat(articoli, &formato);
-        testata.SaveToFileViaFormat(cliente, &formato);
+        // The entry files are scratch copies that live only until the archive
+        // is written: plain writes, without the flushes of a stored file.
+        ScriviEntrata(articoli, righe, formato);
+        ScriviEntrata(cliente, testata, formato);
         zip::TZip zip;
         zip.SetArchiveName(file);
         zip.FileList() = {articoli, cliente};

@@ -36,7 +36,9 @@ public:
     // Stores the in-document tables, whose totals are written, as the document
     // of the header's number and suffix: the new document file first, then the
     // index, then the old files go. A previous number of 0 or more names the
-    // document being replaced. Raises on failure, with every file as it was.
+    // document being replaced, looked up in the index loaded last (the year the
+    // document had when editing began); a document moved to another year
+    // leaves that year's index. Raises on failure, with every file as it was.
     virtual void RegistraDocumento(int vecchioNumero, const std::string& vecchioModificatore,
                                    const TAggregazioneImporti& totali, bool protetta) = 0;
 };

@@ -1,21 +1,40 @@
-// Atomic save through mkstemp in the target folder, fsync, rename and a sync of
-// the folder entry. New files get the usual permissions (0666 less the umask).
+// Atomic save. The bytes go to a nameless temporary file in the target's folder
+// (O_TMPFILE), are flushed, and the file gets a name only at the end: linked
+// under a temporary name and renamed over the target at once. Where the file
+// system has no nameless files, a named temporary file is written instead.
+// Temporary names are "." + target name + "." + writer's process id + "." +
+// six random characters, so that the next save of the same target removes
+// those left by a writer that was killed half way; files of a running writer,
+// and names of any other form, are never touched. New files get the usual
+// permissions (0666 less the umask).
 #include "platform/rtl/AtomicSave.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Streams.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace rtl {
 
 namespace {
+
+std::atomic<void (*)(AtomicSaveStage)> stageHook{nullptr};
+
+void Stage(AtomicSaveStage stage)
+{
+    if (auto hook = stageHook.load())
+        hook(stage);
+}
 
 // The process umask without changing it (umask() would race with other threads).
 mode_t CurrentUmask()
@@ -32,7 +51,84 @@ std::string SaveError(const std::string& target, int error)
     return "Impossibile salvare il file \"" + target + "\". " + std::strerror(error);
 }
 
+constexpr std::string_view SuffixChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t SuffixLength = 6;
+
+std::string RandomSuffix()
+{
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, SuffixChars.size() - 1);
+    std::string suffix(SuffixLength, 'x');
+    for (char& c : suffix)
+        c = SuffixChars[pick(generator)];
+    return suffix;
+}
+
+std::string TempPrefix(const std::string& name)
+{
+    return "." + name + ".";
+}
+
+// The writer's process id when the entry is a temporary file of this target
+// in the program's own form; 0 for any other name.
+pid_t TempWriter(const std::string& entry, const std::string& name)
+{
+    const std::string prefix = TempPrefix(name);
+    if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    const std::string rest = entry.substr(prefix.size());
+    const std::size_t dot = rest.find('.');
+    if (dot == std::string::npos || dot == 0 || dot > 10 || rest.size() - dot - 1 != SuffixLength)
+        return 0;
+    long pid = 0;
+    for (std::size_t i = 0; i < dot; ++i) {
+        if (rest[i] < '0' || rest[i] > '9')
+            return 0;
+        pid = pid * 10 + (rest[i] - '0');
+    }
+    for (std::size_t i = dot + 1; i < rest.size(); ++i)
+        if (SuffixChars.find(rest[i]) == std::string_view::npos)
+            return 0;
+    return pid > 0 && pid <= 0x7FFFFFFF ? static_cast<pid_t>(pid) : 0;
+}
+
+bool WriterGone(pid_t pid)
+{
+    // This process may be saving the same file on another thread.
+    if (pid == ::getpid())
+        return false;
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Removes the temporary files of this target that a writer no longer running
+// left behind. Failures are ignored: the save itself does not depend on it.
+void RemoveLeftovers(const std::string& folder, const std::string& name)
+{
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t writer = TempWriter(entry->d_name, name);
+        struct stat info {};
+        if (writer != 0 && WriterGone(writer) && ::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode))
+            ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+std::string TempName(const std::string& folder, const std::string& name)
+{
+    return folder + TempPrefix(name) + std::to_string(::getpid()) + "." + RandomSuffix();
+}
+
 } // namespace
+
+void SetAtomicSaveHook(void (*hook)(AtomicSaveStage))
+{
+    stageHook.store(hook);
+}
 
 void AtomicSave(const std::string& target, std::string_view bytes)
 {
@@ -45,8 +141,23 @@ void AtomicSave(const std::string& target, const std::function<void(TStream&)>& 
 {
     const std::string resolved = ResolvePathCase(target);
     const std::string folder = ExtractFilePath(resolved);
-    std::string temp = folder + "." + ExtractFileName(resolved) + ".XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    const std::string name = ExtractFileName(resolved);
+    RemoveLeftovers(folder, name);
+
+    struct stat info {};
+    const mode_t mode = stat(resolved.c_str(), &info) == 0 ? (info.st_mode & 07777) : (0666 & ~CurrentUmask());
+
+    // A nameless file first; a named one where the file system has none.
+    std::string temp;
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            temp = TempName(folder, name);
+            fd = ::open(temp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+            if (fd < 0 && errno != EEXIST)
+                break;
+        }
+    }
     if (fd < 0)
         throw EFCreateError("Cannot create file \"" + target + "\". " + std::strerror(errno));
 
@@ -54,27 +165,42 @@ void AtomicSave(const std::string& target, const std::function<void(TStream&)>& 
     auto fail = [&](int error, bool open) {
         if (open)
             ::close(fd);
-        ::unlink(temp.c_str());
+        if (!temp.empty())
+            ::unlink(temp.c_str());
         throw EWriteError(SaveError(target, error));
     };
 
-    struct stat info {};
-    const mode_t mode = stat(resolved.c_str(), &info) == 0 ? (info.st_mode & 07777) : (0666 & ~CurrentUmask());
     if (fchmod(fd, mode) != 0)
         fail(errno, true);
-
+    Stage(AtomicSaveStage::Opened);
     try {
         THandleStream stream(fd);
         writer(stream);
     } catch (...) {
         ::close(fd);
-        ::unlink(temp.c_str());
+        if (!temp.empty())
+            ::unlink(temp.c_str());
         throw;
     }
     if (fsync(fd) != 0)
         fail(errno, true);
+    Stage(AtomicSaveStage::Written);
+    if (temp.empty()) {
+        // The nameless file gets its temporary name only now.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        int error = EEXIST;
+        for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+            temp = TempName(folder, name);
+            error = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+        }
+        if (error != 0) {
+            temp.clear();
+            fail(error, true);
+        }
+    }
     if (::close(fd) != 0)
         fail(errno, false);
+    Stage(AtomicSaveStage::Named);
     if (std::rename(temp.c_str(), resolved.c_str()) != 0)
         fail(errno, false);
     // The rename is durable once the folder entry is on disk too.

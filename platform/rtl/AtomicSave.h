@@ -1,7 +1,8 @@
 // Saving a file the user cannot afford to lose: the bytes go to a temporary file
 // in the target's folder, which is flushed to disk and then renamed over the
 // target. On any failure the temporary file is removed, the old file stays as it
-// was and the caller gets the error.
+// was and the caller gets the error. A save killed half way leaves at most a
+// temporary file that the next save of the same target removes.
 #pragma once
 
 #include <functional>
@@ -18,5 +19,12 @@ class TStream;
 // a target stored under another case of its name is replaced, not duplicated.
 void AtomicSave(const std::string& target, std::string_view bytes);
 void AtomicSave(const std::string& target, const std::function<void(TStream&)>& writer);
+
+// The points a save passes, reported to a hook so that a test can stop a
+// writer process at a known moment: the temporary file is open, its bytes
+// are flushed, it has its temporary name (right before the rename).
+enum class AtomicSaveStage { Opened, Written, Named };
+// Sets the hook of every save in the process (nullptr: none).
+void SetAtomicSaveHook(void (*hook)(AtomicSaveStage));
 
 } // namespace rtl

@@ -10,6 +10,7 @@
 #include "documents/CalcolaImporti.h"
 #include "documents/DocumentoFile.h"
 #include "tests/helpers/Command.h"
+#include "tests/helpers/SalvataggioInterrotto.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
 
@@ -166,6 +167,20 @@ TEST_F(Archivio, UnaCartellaDiSolaLetturaNonCambiaNulla)
     EXPECT_EQ(tree.Istantanea(), prima);
 }
 
+TEST_F(Archivio, UnIndiceDanneggiatoFermaIlSalvataggio)
+{
+    tree.Componi("FT", 1, "", "Rossi", Giorno(2012, 5, 4), DueRighe);
+    Salva();
+    const std::string indice = tree.archivio->PercorsoElencoDocumenti(2012, "FT");
+    tree.dir.write("Comune/Data/Rossi/FT2012.DAT", testsupport::TempDir::read(indice).substr(0, 100));
+    const auto prima = tree.Istantanea();
+    // No number is given from a damaged index: it could repeat a stored one.
+    EXPECT_THROW(tree.archivio->ProssimoNumero(2012), rtl::Exception);
+    tree.Componi("FT", 2, "", "Verdi", Giorno(2012, 5, 4), DueRighe);
+    EXPECT_THROW(Salva(), rtl::Exception);
+    EXPECT_EQ(tree.Istantanea(), prima);
+}
+
 TEST_F(Archivio, ProssimoNumeroETrovaDocumento)
 {
     tree.archivio->SelezionaArchivio("Fatture");
@@ -180,6 +195,20 @@ TEST_F(Archivio, ProssimoNumeroETrovaDocumento)
     EXPECT_TRUE(tree.archivio->TrovaDocumento(5, "A"));
     EXPECT_FALSE(tree.archivio->TrovaDocumento(5, "a"));
     EXPECT_TRUE(tree.archivio->TrovaDocumento(6, ""));
+
+    // The loaded index goes back to its own file, whatever archive is current now.
+    tree.archivio->SelezionaArchivio("Preventivi");
+    tree.archivio->SalvaElencoDocumenti(2011);
+    EXPECT_FALSE(rtl::FileExists(tree.archivio->PercorsoElencoDocumenti(2011, "PV")));
+    tree.archivio->SelezionaArchivio("Fatture");
+    tree.archivio->CaricaElencoDocumenti(2011);
+    EXPECT_EQ(tree.dc->TabellaFatture.RecordCount(), 3);
+
+    const archive::TotaliDocumento t = archive::TotaliRigaDocumento(tree.dc->TabellaFatture);
+    EXPECT_DOUBLE_EQ(t.imponibile, 255);
+    EXPECT_GT(t.iva, 49);
+    EXPECT_DOUBLE_EQ(t.totale, t.imponibile + t.contributi + t.iva + t.ritenuta + t.enasarco);
+    EXPECT_DOUBLE_EQ(t.lordo, t.imponibile + t.sconto);
 }
 
 TEST_F(Archivio, VerificaProgressivitaChiedeSoloPerLaStessaSerie)
@@ -227,6 +256,37 @@ TEST(NomiTipologia, CodiciENomi)
     EXPECT_EQ(archive::NomeTipologia("ft"), "Fattura");
     EXPECT_EQ(archive::NomeTipologia("FT.FT"), "");
     EXPECT_EQ(archive::NomeTipologia("na"), "Nota d'accredito");
+}
+
+} // namespace
+
+namespace {
+
+// A document save killed at any point of writing the document file leaves the
+// stored file whole, and the next save leaves no temporary file beside it.
+TEST_F(Archivio, UnSalvataggioUccisoNonLasciaTemporanei)
+{
+    using testsupport::Momento;
+    const rtl::TDateTime data = Giorno(2012, 5, 4);
+    const std::string file = tree.archivio->CartellaArchivio("FT") + "Doc1 - Rossi (4-5-2012).pnt";
+    for (Momento momento : {Momento::Aperto, Momento::Scritto, Momento::Nominato}) {
+        SCOPED_TRACE(static_cast<int>(momento));
+        std::string salvato;
+        ASSERT_TRUE(testsupport::UccidiDuranteIlSalvataggio(momento, [&](int i) {
+            tree.Componi("FT", 1, "", "Rossi", data, {{"A", std::to_string(i), 1, 10}});
+            documents::ScriviDocumentoFile(file, tree.dc->TabellaArticoliInFattura, tree.dc->TabellaClienteInFattura,
+                                           tree.dc->SaveFormat, tree.dir.file("lavoro"));
+        }));
+        tree.Componi("FT", 1, "", "Rossi", data, {{"A", "1", 1, 10}});
+        const std::string righe = Righe();
+        documents::LeggiDocumentoFile(file, tree.dc->TabellaArticoliInFattura, tree.dc->TabellaClienteInFattura,
+                                      tree.dc->SaveFormat, tree.dir.file("lavoro"));
+        EXPECT_EQ(Righe(), righe);
+        documents::ScriviDocumentoFile(file, tree.dc->TabellaArticoliInFattura, tree.dc->TabellaClienteInFattura,
+                                       tree.dc->SaveFormat, tree.dir.file("lavoro"));
+        for (const auto& e : std::filesystem::directory_iterator(Cartella("FT")))
+            EXPECT_NE(e.path().filename().string().rfind(".Doc1", 0), 0u) << e.path();
+    }
 }
 
 } // namespace

@@ -1,0 +1,11 @@
+// Gives the archive service the windows it reports through: the progress
+// window of a replication. The program calls it once after making the service.
+#pragma once
+
+namespace archive {
+
+class TArchivioDocumenti;
+
+void CollegaFinestreArchivio(TArchivioDocumenti& archivio);
+
+} // namespace archive

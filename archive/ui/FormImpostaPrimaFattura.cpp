@@ -1,0 +1,98 @@
+// The first-number dialog.
+#include "archive/ui/FormImpostaPrimaFattura.h"
+
+#include "Support/Configurazioni.h"
+#include "Support/Supporto.h"
+#include "Support/ui/Aspetto.h"
+#include "Support/ui/ControlliForm.h"
+#include "Support/ui/PosizioneForm.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Edits.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include <climits>
+
+namespace archive {
+
+QPointer<TFormImpostaPrimaFattura> FormImpostaPrimaFattura;
+
+TFormImpostaPrimaFattura::TFormImpostaPrimaFattura(QWidget* parent)
+    : QDialog(parent ? parent : QApplication::activeWindow())
+{
+    setObjectName(QStringLiteral("FormImpostaPrimaFattura"));
+    setWindowTitle(QStringLiteral("Imposta prima fattura"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+
+    LabelPrimoDocumento = new widgets::TLabel(this);
+    LabelPrimoDocumento->setObjectName(QStringLiteral("LabelPrimoDocumento"));
+    LabelPrimoDocumento->setText(QStringLiteral("Numero primo documento"));
+    EditS_PrimaFattura = new widgets::TRxSpinEdit(this);
+    EditS_PrimaFattura->setObjectName(QStringLiteral("EditS_PrimaFattura"));
+    EditS_PrimaFattura->setValidator(new QIntValidator(1, INT_MAX, EditS_PrimaFattura));
+    EditS_PrimaFattura->setText(QStringLiteral("1"));
+    BtnConferma = new widgets::TBitBtn(this);
+    BtnConferma->setObjectName(QStringLiteral("BtnConferma"));
+    BtnConferma->setText(QStringLiteral("Conferma"));
+    BtnConferma->setDefault(true);
+
+    auto* campo = new QHBoxLayout;
+    campo->addWidget(LabelPrimoDocumento);
+    campo->addWidget(EditS_PrimaFattura);
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addStretch();
+    pulsanti->addWidget(BtnConferma);
+    auto* finestra = new QVBoxLayout(this);
+    finestra->addLayout(campo);
+    finestra->addLayout(pulsanti);
+
+    connect(BtnConferma, &QPushButton::clicked, this, &TFormImpostaPrimaFattura::BtnConfermaClick);
+    support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma");
+    posizione_ = new support::TFormPlacement(this);
+    if (const support::TConfigurazione* configurazione = support::ConfigurazioneUtente())
+        support::ImpostaPosizioneForm(*configurazione, *posizione_, this);
+}
+
+TFormImpostaPrimaFattura* TFormImpostaPrimaFattura::Create()
+{
+    FormImpostaPrimaFattura = support::CreaFormSicura<TFormImpostaPrimaFattura>();
+    return FormImpostaPrimaFattura;
+}
+
+void TFormImpostaPrimaFattura::BtnConfermaClick()
+{
+    // Only a whole number from 1 confirms.
+    if (!EditS_PrimaFattura->hasAcceptableInput()) {
+        EditS_PrimaFattura->setFocus();
+        return;
+    }
+    done(1);
+}
+
+void TFormImpostaPrimaFattura::keyPressEvent(QKeyEvent* evento)
+{
+    if (evento->key() == Qt::Key_F1) {
+        support::MostraHelp(objectName().toStdString(), windowTitle().toStdString());
+        return;
+    }
+    QDialog::keyPressEvent(evento);
+}
+
+int ChiediNumeroIniziale(TFormImpostaPrimaFattura* dialogo, const std::string& nomeTipo)
+{
+    if (!dialogo)
+        return -1;
+    const QString nome = QString::fromStdString(nomeTipo);
+    dialogo->setWindowTitle(QStringLiteral("Imposta numero iniziale - ") + nome);
+    dialogo->LabelPrimoDocumento->setText(QStringLiteral("Numero ") + nome);
+    const int esito = dialogo->exec();
+    const int numero = esito == 1 ? dialogo->EditS_PrimaFattura->text().toInt() : -1;
+    delete dialogo;
+    return numero;
+}
+
+} // namespace archive

@@ -1,0 +1,99 @@
+// A document handed over as two table files: the argument text is read with
+// and without quotes, good files are stored with the next number and opened,
+// and a missing, foreign or damaged file is refused with the archive as it was.
+#include "archive/PassaggioDocumento.h"
+#include "tests/archive/ArchiveTree.h"
+
+#include "Support/ScriptedDialogs.h"
+#include "documents/CalcolaImporti.h"
+#include "platform/rtl/Paths.h"
+
+#include <gtest/gtest.h>
+
+using namespace archivetest;
+
+namespace {
+
+TEST(TestoApriFattura, PrefissoVirgoletteESpazi)
+{
+    EXPECT_EQ(archive::TestoApriFattura("  PENNAVERDE_OPEN_THIS_FATTURA: \"/a b/r.dat%$%/c/t.dat\"  "),
+              "/a b/r.dat%$%/c/t.dat");
+    EXPECT_EQ(archive::TestoApriFattura("PENNAVERDE_OPEN_THIS_FATTURA:/r%$%/t"), "/r%$%/t");
+    EXPECT_EQ(archive::TestoApriFattura("pennaverde_open_this_fattura:/r%$%/t"), std::nullopt);
+    EXPECT_EQ(archive::TestoApriFattura("FORCE_DATA_UPDATE:1"), std::nullopt);
+    EXPECT_EQ(archive::TogliVirgolette("\"a \"\"b\"\" c\""), "a \"b\" c");
+    const auto f = archive::DividiTestoDocumento("\"/x/righe.dat%$%/y/testata.dat\"");
+    EXPECT_EQ(f.righe, "/x/righe.dat");
+    EXPECT_EQ(f.testata, "/y/testata.dat");
+}
+
+struct Importazione : ::testing::Test {
+    ArchiveTree tree;
+    support::ScriptedDialogs dialoghi;
+    std::string righe = tree.dir.file("fuori/righe.dat");
+    std::string testata = tree.dir.file("fuori/testata.dat");
+    int mostrato = -1;
+
+    Importazione()
+    {
+        tree.Componi("PV", 0, "Z", "Cliente esterno", Giorno(2011, 9, 8), {{"A", "Articolo", 3, 20}});
+        std::filesystem::create_directories(tree.dir.file("fuori"));
+        tree.dc->TabellaArticoliInFattura.SaveToFileViaFormat(righe, &tree.dc->SaveFormat);
+        tree.dc->TabellaClienteInFattura.SaveToFileViaFormat(testata, &tree.dc->SaveFormat);
+        tree.Componi("FT", 1, "", "Altro", Giorno(2011, 1, 1), {});
+        documents::ImpostaMostraDocumento([this](int n, auto&&...) { mostrato = n; }, [] {});
+    }
+    ~Importazione() override { documents::ImpostaMostraDocumento({}, {}); }
+};
+
+TEST_F(Importazione, IDueFileDiventanoIlProssimoDocumento)
+{
+    tree.archivio->SelezionaArchivio("Preventivi");
+    tree.Componi("PV", 4, "", "Primo", Giorno(2011, 2, 1), {{"A", "x", 1, 1}});
+    documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
+    tree.archivio->SelezionaArchivio("Fatture");
+    ASSERT_TRUE(tree.archivio->ImportaFattura("\"" + righe + "%$%" + testata + "\""));
+    EXPECT_EQ(mostrato, 5);
+    EXPECT_EQ(tree.archivio->ArchivioCorrente(), "PREVENTIVO");
+    EXPECT_TRUE(rtl::FileExists(tree.Ditta() + "PV/Doc5 - Cliente esterno (8-9-2011).pnt"));
+    tree.archivio->CaricaElencoDocumenti(2011);
+    ASSERT_TRUE(tree.archivio->TrovaDocumento(5, ""));
+    EXPECT_DOUBLE_EQ(tree.dc->TabellaFatture.FieldByName("ImportoTotale")->AsFloat(), 60);
+}
+
+TEST_F(Importazione, FileMancantiOEstraneiSonoRifiutati)
+{
+    tree.dir.write("fuori/estraneo.dat", "non è una tabella");
+    tree.dc->TabellaDitta.SaveToFileViaFormat(tree.dir.file("fuori/ditta.dat"), &tree.dc->SaveFormat);
+    const std::string casi[] = {
+        righe + "%$%" + tree.dir.file("fuori/manca.dat"),
+        righe,
+        tree.dir.file("fuori/estraneo.dat") + "%$%" + testata,
+        righe + "%$%" + tree.dir.file("fuori/ditta.dat"),
+        testata + "%$%" + righe,
+        righe + "%$%" + tree.dir.file("fuori"),
+    };
+    const auto prima = tree.Istantanea();
+    for (const std::string& caso : casi) {
+        SCOPED_TRACE(caso);
+        dialoghi.calls.clear();
+        EXPECT_FALSE(tree.archivio->ImportaFattura(caso));
+        ASSERT_EQ(dialoghi.calls.size(), 1u);
+        EXPECT_EQ(dialoghi.calls[0].text.rfind("Il documento non è stato importato. ", 0), 0u);
+        EXPECT_EQ(tree.Istantanea(), prima);
+    }
+    EXPECT_EQ(mostrato, -1);
+}
+
+TEST_F(Importazione, SoloDallaFinestraPrincipale)
+{
+    tree.archivio->FinestraPrincipaleAttiva = [] { return false; };
+    const auto prima = tree.Istantanea();
+    EXPECT_FALSE(tree.archivio->ImportaFattura(righe + "%$%" + testata));
+    EXPECT_EQ(tree.Istantanea(), prima);
+    ASSERT_EQ(dialoghi.calls.size(), 1u);
+    EXPECT_EQ(dialoghi.calls[0].text,
+              "Per poter importare delle fatture è necessario tornare nella schermata principale");
+}
+
+} // namespace

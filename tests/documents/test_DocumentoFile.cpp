@@ -1,0 +1,149 @@
+// The document file: two shrunk entries, lines first, version 1.0 and flags 0,
+// read back whole; the main window's wrappers and their work folder; and
+// hostile files (cut, bit-flipped, foreign, short of an entry) that end in a
+// clean error with the two tables as they were.
+#include "documents/DocumentoFile.h"
+
+#include "Support/ScriptedDialogs.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Paths.h"
+#include "platform/zip/Zip.h"
+#include "tests/data/DataTree.h"
+#include "tests/helpers/Command.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DocumentoFile : ::testing::Test {
+    datatest::DataTree tree;
+    support::ScriptedDialogs dialoghi;
+    std::string lavoro = tree.dir.file("lavoro/");
+    std::string file = tree.dir.file("Doc1 - Rossi (1-2-2011).pnt");
+
+    DocumentoFile()
+    {
+        tree.AggiungiDitta("Rossi");
+        tree.Passa("Rossi");
+        datatest::Riempi(tree.dc->TabellaArticoliInFattura, "r", 40);
+        datatest::Riempi(tree.dc->TabellaClienteInFattura, "t", 1);
+    }
+    memtable::TnuvMemTable& Righe() { return tree.dc->TabellaArticoliInFattura; }
+    memtable::TnuvMemTable& Testata() { return tree.dc->TabellaClienteInFattura; }
+    void Scrivi(const std::string& f) { documents::ScriviDocumentoFile(f, Righe(), Testata(), tree.dc->SaveFormat, lavoro); }
+    void Leggi(const std::string& f) { documents::LeggiDocumentoFile(f, Righe(), Testata(), tree.dc->SaveFormat, lavoro); }
+};
+
+std::uint16_t Parola(const std::string& b, std::size_t at)
+{
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+}
+
+TEST_F(DocumentoFile, DueEntrateRistretteRilette)
+{
+    const std::string righe = tree.Bytes(Righe()), testata = tree.Bytes(Testata());
+    Scrivi(file);
+    EXPECT_FALSE(rtl::FileExists(lavoro + "Articoli.aft"));
+    EXPECT_FALSE(rtl::FileExists(lavoro + "Cliente.cft"));
+    const std::string byte = testsupport::TempDir::read(file);
+    const std::size_t seconda = byte.find("PK\x03\x04", 4);
+    ASSERT_NE(seconda, std::string::npos);
+    for (std::size_t intestazione : {std::size_t{0}, seconda}) {
+        EXPECT_EQ(Parola(byte, intestazione + 4), 10); // version needed 1.0
+        EXPECT_EQ(Parola(byte, intestazione + 6), 0);  // flags
+        EXPECT_EQ(Parola(byte, intestazione + 8), 1);  // shrunk
+    }
+    EXPECT_EQ(byte.substr(30, Parola(byte, 26)), "Articoli.aft");
+    EXPECT_EQ(byte.substr(seconda + 30, Parola(byte, seconda + 26)), "Cliente.cft");
+    EXPECT_EQ(testsupport::RunCommand("unzip -t " + testsupport::ShellQuoted(file)).exitCode, 0);
+
+    Righe().EmptyTable();
+    Testata().EmptyTable();
+    Leggi(file);
+    EXPECT_EQ(tree.Bytes(Righe()), righe);
+    EXPECT_EQ(tree.Bytes(Testata()), testata);
+
+    // A document without lines keeps the table's structure.
+    Righe().EmptyTable();
+    Scrivi(file);
+    datatest::Riempi(Righe(), "x", 3);
+    Leggi(file);
+    EXPECT_EQ(Righe().RecordCount(), 0);
+    EXPECT_TRUE(Righe().FindField("Descrizione"));
+}
+
+TEST_F(DocumentoFile, FileOstiliLascianoLeTabelleComErano)
+{
+    Scrivi(file);
+    const std::string buono = testsupport::TempDir::read(file);
+    const std::string righe = tree.Bytes(Righe()), testata = tree.Bytes(Testata());
+    std::vector<std::pair<std::string, std::string>> casi = {
+        {"vuoto", ""}, {"non zip", "Questo non è un documento"}, {"metà", buono.substr(0, buono.size() / 2)},
+        {"senza coda", buono.substr(0, buono.size() - 10)}};
+    for (std::size_t at : {60u, 300u, 900u}) { // inside the shrunk data
+        std::string guasto = buono;
+        guasto[at % guasto.size()] ^= 0x10;
+        casi.push_back({"bit " + std::to_string(at), guasto});
+    }
+    for (const auto& [nome, byte] : casi) {
+        SCOPED_TRACE(nome);
+        const std::string f = tree.dir.write("ostile.pnt", byte);
+        EXPECT_THROW(Leggi(f), rtl::Exception);
+        EXPECT_EQ(tree.Bytes(Righe()), righe);
+        EXPECT_EQ(tree.Bytes(Testata()), testata);
+        EXPECT_FALSE(rtl::FileExists(lavoro + "Cliente.cft"));
+    }
+    EXPECT_THROW(Leggi(tree.dir.file("manca.pnt")), rtl::EFOpenError);
+
+    // An archive with only the header entry, and one whose lines entry is no table.
+    const std::string soloTestata = tree.dir.write("x/Cliente.cft", tree.Bytes(Testata()));
+    const std::string finte = tree.dir.write("x/Articoli.aft", "non una tabella");
+    for (const std::vector<std::string>& entrate : {std::vector<std::string>{soloTestata},
+                                                    std::vector<std::string>{finte, soloTestata}}) {
+        zip::TZip zip;
+        zip.SetArchiveName(tree.dir.file("parziale.pnt"));
+        zip.FileList() = entrate;
+        zip.SetOverwrite(true);
+        ASSERT_TRUE(zip.Run());
+        EXPECT_THROW(Leggi(tree.dir.file("parziale.pnt")), rtl::Exception);
+        EXPECT_EQ(tree.Bytes(Righe()), righe);
+        EXPECT_EQ(tree.Bytes(Testata()), testata);
+    }
+}
+
+TEST_F(DocumentoFile, LeOperazioniDellaFinestraPrincipale)
+{
+    ASSERT_TRUE(documents::ComprimiFileFattura(file, lavoro));
+    EXPECT_FALSE(rtl::FileExists(lavoro + "Articoli.aft"));
+    ASSERT_TRUE(documents::EstraiFileFattura(file, lavoro));
+    EXPECT_TRUE(rtl::FileExists(lavoro + "Articoli.aft"));
+    EXPECT_TRUE(rtl::FileExists(lavoro + "Cliente.cft"));
+    // A missing file extracts nothing and leaves no earlier entry behind.
+    ASSERT_TRUE(documents::EstraiFileFattura(tree.dir.file("manca.pnt"), lavoro));
+    EXPECT_FALSE(rtl::FileExists(lavoro + "Cliente.cft"));
+    EXPECT_TRUE(dialoghi.calls.empty());
+
+    // A third entry is extracted too.
+    tree.dir.write("y/Articoli.aft", tree.Bytes(Righe()));
+    tree.dir.write("y/Cliente.cft", tree.Bytes(Testata()));
+    tree.dir.write("y/Note.txt", "nota");
+    zip::TZip zip;
+    zip.SetArchiveName(tree.dir.file("tre.pnt"));
+    zip.FileList() = {tree.dir.file("y/Articoli.aft"), tree.dir.file("y/Cliente.cft"), tree.dir.file("y/Note.txt")};
+    ASSERT_TRUE(zip.Run());
+    ASSERT_TRUE(documents::EstraiFileFattura(tree.dir.file("tre.pnt"), lavoro));
+    EXPECT_EQ(testsupport::TempDir::read(lavoro + "Note.txt"), "nota");
+
+    // A damaged file is reported and extracts nothing usable.
+    tree.dir.write("guasto.pnt", "PK\x03\x04 rotto");
+    EXPECT_FALSE(documents::EstraiFileFattura(tree.dir.file("guasto.pnt"), lavoro));
+    EXPECT_FALSE(rtl::FileExists(lavoro + "Cliente.cft"));
+    EXPECT_FALSE(dialoghi.calls.empty());
+    // A folder that cannot take the file is reported too.
+    dialoghi.calls.clear();
+    EXPECT_FALSE(documents::ComprimiFileFattura(tree.dir.file("manca/cartella/x.pnt"), lavoro));
+    EXPECT_FALSE(dialoghi.calls.empty());
+}
+
+} // namespace
