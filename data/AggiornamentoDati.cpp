@@ -12,6 +12,7 @@
 #include "Support/FileHelpers.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
+#include "Support/Versioni.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Paths.h"
@@ -48,7 +49,8 @@ std::vector<long> PartiVersione(const std::string& versione)
     return parti;
 }
 
-// Part by part as numbers; a missing part counts as 0.
+// Part by part as numbers; a missing part counts as 0, so "3.10" is later than
+// "3.4.13", which a single padded number would not say.
 bool VersionePrecedente(const std::string& versione, const std::string& riferimento)
 {
     std::vector<long> a = PartiVersione(versione), b = PartiVersione(riferimento);
@@ -75,7 +77,7 @@ bool TDC::VerificaVersioneDatabase() const
 {
     const support::TConfigurazione& c = Configurazione();
     return c.ReadBool(Sezione, "AggiornamentoInCorso", false) ||
-           VersionePrecedente(c.ReadString(Sezione, "Database", "1.0.0"), VersioneDati);
+           VersionePrecedente(c.ReadString(Sezione, "Database", "1.0.0"), support::VersioneArchivi);
 }
 
 bool TDC::ForzaAggiornamentoDati() const
@@ -201,7 +203,7 @@ void TDC::ConvertiArchiviDitta()
 
 void TDC::SalvaVersioneDatabase()
 {
-    Configurazione().WriteString(Sezione, "Database", VersioneDati);
+    Configurazione().WriteString(Sezione, "Database", support::VersioneArchivi);
 }
 
 void TDC::ConvertiModalitaPagamento()

@@ -59,9 +59,8 @@ public:
     void DCCreate();
 
     // ---- stored-data version and upgrade (AggiornamentoDati.cpp) ----
-    // The program's data version, and the program's arguments (the first is
-    // the program itself) that the forced upgrade is read from.
-    static constexpr const char* VersioneDati = "3.4.13";
+    // The program's arguments (the first is the program itself) that the
+    // forced upgrade is read from.
     std::vector<std::string> Argomenti;
     // Told each step of a long upgrade: text, position, maximum.
     std::function<void(const std::string&, int, int)> OnAvanzamento;

@@ -8,6 +8,7 @@
 
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
+#include "Support/Versioni.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Streams.h"
 
@@ -27,7 +28,7 @@ struct DataTree {
                   "[Avvio]\r\nUserDir=" + dir.path() + "Utente/\r\nSharedDir=" + comune + "\r\n");
         dc = std::make_unique<data::TDC>(dir.path() + "prog/");
         // Data written by this program carries its data version.
-        support::ConfigurazioneUtente()->WriteString("Versioning", "Database", data::TDC::VersioneDati);
+        support::ConfigurazioneUtente()->WriteString("Versioning", "Database", support::VersioneArchivi);
     }
 
     std::string Dati() const { return comune + "Data/"; }
