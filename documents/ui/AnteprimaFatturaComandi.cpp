@@ -475,23 +475,19 @@ void TFormAnteprimaFattura::AbilitaSolo(const std::vector<std::string>& voci, co
 {
     support::AbilitaComponenti(this, false);
     setEnabled(true);
-    // The containers stay usable, so that what is enabled below can be reached.
+    // The bars stay usable, so that what is enabled below can be reached.
     for (QWidget* w : findChildren<QWidget*>())
-        if (qobject_cast<QMenuBar*>(w) || qobject_cast<QMenu*>(w) || qobject_cast<QToolBar*>(w) ||
-            qobject_cast<QStatusBar*>(w) || w == centralWidget() || w->objectName() == "PnlStatus" ||
-            w->objectName() == "PnlResizeStatusMessage")
+        if (qobject_cast<QMenuBar*>(w) || qobject_cast<QToolBar*>(w) || qobject_cast<QStatusBar*>(w) ||
+            w == centralWidget() || w->objectName() == "PnlStatus" || w->objectName() == "PnlResizeStatusMessage")
             w->setEnabled(true);
     const auto& attesa = ComandiInAttesa();
     for (QAction* a : findChildren<QAction*>()) {
-        const std::string testo = a->text().toStdString();
-        if (std::find(voci.begin(), voci.end(), testo) == voci.end())
+        if (std::find(voci.begin(), voci.end(), a->text().toStdString()) == voci.end() ||
+            std::find(attesa.begin(), attesa.end(), a->objectName().toStdString()) != attesa.end())
             continue;
-        if (std::find(attesa.begin(), attesa.end(), a->objectName().toStdString()) == attesa.end())
-            a->setEnabled(true);
-        // Its menus up to the menu bar.
-        for (QObject* o = a->parent(); o; o = o->parent())
-            if (auto* m = qobject_cast<QMenu*>(o))
-                m->menuAction()->setEnabled(true);
+        a->setEnabled(true);
+        if (QMenu* sotto = a->menu())
+            sotto->setEnabled(true);
     }
     for (QWidget* c : controlli)
         if (std::find(attesa.begin(), attesa.end(), c->objectName().toStdString()) == attesa.end())
