@@ -352,7 +352,12 @@ void TFormAnteprimaFattura::ApplicaStiliMenu()
         MainMenu->setStyle(stileMenu_);
         for (QMenu* m : MainMenu->findChildren<QMenu*>())
             m->setStyle(stileMenu_);
+        // The drawn captions are bold: the items are measured so.
+        QFont grassetto = MainMenu->font();
+        grassetto.setBold(true);
+        MainMenu->setFont(grassetto);
     } else {
+        MainMenu->setFont(QFont());
         MainMenu->setStyle(nullptr);
         for (QMenu* m : MainMenu->findChildren<QMenu*>())
             m->setStyle(nullptr);
