@@ -87,6 +87,10 @@ public:
     // ---- companies and branding ----
     void CaricaMenuAziende();
     void SelezionaAziendaIniziale();
+    // "Ditta" and "&Aziende": the company table window, then the company
+    // menu anew and the company that was current, found again by its short
+    // name (the first one when it is gone).
+    void BtnDittaClick();
     void SelezionaAzienda(const std::string& nomeBreve);
     void ChiediNuovaAzienda();
     void CaricaColori();

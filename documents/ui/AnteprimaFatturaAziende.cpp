@@ -72,6 +72,19 @@ void TFormAnteprimaFattura::SelezionaAziendaIniziale()
     SelezionaAzienda(data::DC->TabellaDitta.FieldByName("DenominazioneBreve")->AsString());
 }
 
+void TFormAnteprimaFattura::BtnDittaClick()
+{
+    if (!ApriTabellaDitte || !data::DC)
+        return;
+    const std::string corrente = AziendaCorrente();
+    ApriTabellaDitte();
+    CaricaMenuAziende();
+    if (!corrente.empty() && data::LocalizzaRecord(data::DC->TabellaDitta, "DenominazioneBreve", corrente))
+        SelezionaAzienda(corrente);
+    else
+        SelezionaAziendaIniziale();
+}
+
 void TFormAnteprimaFattura::SelezionaAzienda(const std::string& nomeBreve)
 {
     data::TDC& dc = *data::DC;

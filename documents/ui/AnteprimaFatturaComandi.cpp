@@ -419,6 +419,8 @@ void TFormAnteprimaFattura::CollegaComandi()
         click(nome, [this, slot = slot] { (anteprima_->*slot)(); });
 
     click("GuidadiPennaverdeLite1", [this] { GuidadiPennaverdeLite1Click(); });
+    click("PopAziende", [this] { BtnDittaClick(); });
+    bottone(BtnDitta, "BtnDittaClick", [this] { BtnDittaClick(); });
     click("PopRipristinaFormati", [this] {
         if (RipristinaFormati(FileRipristinoFormati()))
             vista_->ApplicaStileCorrente();

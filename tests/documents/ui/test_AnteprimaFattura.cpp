@@ -142,6 +142,26 @@ TEST(AnteprimaFattura, AvvioSullAziendaDiEsempio)
     EXPECT_TRUE(a.ChiestoCon("Non è stato possibile recuperare i dati dell'azienda indicata"));
     EXPECT_EQ(f.LblAzienda->text(), "Esempio");
 
+    // The web items open their address.
+    f.PopWeb->actions()[0]->trigger();
+    EXPECT_EQ(a.dialoghi.calls.back().kind, "shell");
+    EXPECT_EQ(a.dialoghi.calls.back().text, "https://www.ventoblu.example/pennaverde");
+
+    // After the company window the current company is found again by its short
+    // name, not the first one, and the company menu shows the new company.
+    f.ApriTabellaDitte = [&a] {
+        auto& d = a.t.dc->TabellaDitta;
+        d.First();
+        d.Insert();
+        d.FieldByName("DenominazioneBreve")->SetAsString("Aaa");
+        d.Post();
+        d.First();
+    };
+    f.BtnDittaClick();
+    EXPECT_EQ(f.LblAzienda->text(), "Esempio");
+    EXPECT_EQ(a.t.dc->TabellaDitta.FieldByName("DenominazioneBreve")->AsString(), "Esempio");
+    EXPECT_EQ(f.PopMenuAziende->actions().size(), 3);
+
     // Closing asks; No keeps the window, Yes closes it and stores the mailing dates.
     a.dialoghi.Answer(No);
     EXPECT_FALSE(f.close());
