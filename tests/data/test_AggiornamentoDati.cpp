@@ -198,6 +198,27 @@ TEST(AggiornamentoDati, InstallazioneVecchiaAggiornataUnaVolta)
     EXPECT_EQ(Istantanea(t.comune), prima);
 }
 
+TEST(AggiornamentoDati, AziendaSenzaDocumentiNonRiscriveICampioni)
+{
+    DataTree t;
+    t.AggiungiDitta("Vuota", {"Clienti"});
+    t.dc->SalvaTabella(t.dc->TabellaDitta, "Data", "Ditta", 1);
+    SalvaVecchia(t, t.Dati() + "Vuota/Clienti.DAT", {{"Denominazione", db::ftString}}, {});
+    Cfg().WriteString("Versioning", "Database", "3.4.9");
+    support::ScriptedDialogs dialoghi;
+    dialoghi.Answer(Si);
+    dialoghi.Answer(Si);
+    Riavvia(t);
+    EXPECT_EQ(Cfg().ReadString("Versioning", "Database", ""), "3.4.13");
+    EXPECT_FALSE(std::filesystem::exists(t.comune + "TableSamples/Articoli.aft"));
+    EXPECT_FALSE(std::filesystem::exists(t.comune + "TableSamples/Cliente.cft"));
+    EXPECT_EQ(TempDir::read(support::CartellaDatiUtente("logs") + "import.err"), "");
+    // An empty table whose structure changed gains no blank row.
+    EXPECT_TRUE(t.Passa("Vuota").empty());
+    EXPECT_EQ(t.dc->TabellaClienti.RecordCount(), 0);
+    EXPECT_TRUE(data::EsisteCampo(t.dc->TabellaClienti, "CodiceIva"));
+}
+
 TEST(AggiornamentoDati, AggiornamentoRifiutatoNonScriveNulla)
 {
     for (const std::vector<int>& risposte : {std::vector<int>{No}, std::vector<int>{Si, No}}) {
