@@ -125,6 +125,11 @@ TFormAnteprimaFattura::TFormAnteprimaFattura(QWidget* parent) : QMainWindow(pare
 TFormAnteprimaFattura::~TFormAnteprimaFattura()
 {
     ImpostaMostraDocumento(nullptr, nullptr);
+    // The preview binding and the preview use the view, which goes before the
+    // window's children do.
+    delete anteprima_;
+    anteprima_ = nullptr;
+    ReportPreview->SetReport(nullptr);
     if (FormAnteprimaFattura == this)
         FormAnteprimaFattura = nullptr;
 }
