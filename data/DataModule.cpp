@@ -96,12 +96,6 @@ TDC::~TDC()
         DC = nullptr;
 }
 
-void TDC::DCCreate()
-{
-    AggiornamentoRifiutato = false;
-    CaricaTabellaDat(true, TabellaDitta, "Data", "Ditta");
-}
-
 void TDC::RegistraMessaggi()
 {
     // The two program-wide messages travel over the program's local socket;

@@ -18,6 +18,7 @@
 #include "platform/report/prepare/TrpDataSet.h"
 #include "platform/rtl/DateTime.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -51,9 +52,38 @@ public:
     TDC(const TDC&) = delete;
     TDC& operator=(const TDC&) = delete;
 
-    // The create event, run once right after the constructor: loads the
-    // company table from the shared table folder.
+    // The create event, run once right after the constructor: the stored-data
+    // version check with its two questions and, when confirmed, the upgrade of
+    // every stored table; then the company table from the shared table folder
+    // (not when the upgrade was declined). A company table that cannot be read
+    // is reported and left empty.
     void DCCreate();
+
+    // ---- stored-data version and upgrade (AggiornamentoDati.cpp) ----
+    // The program's arguments (the first is the program itself) that the
+    // forced upgrade is read from.
+    std::vector<std::string> Argomenti;
+    // Told each step of a long upgrade: text, position, maximum.
+    std::function<void(const std::string&, int, int)> OnAvanzamento;
+
+    // True while an interrupted upgrade is pending or the stored data is older.
+    bool VerificaVersioneDatabase() const;
+    // True when an argument "FORCE_DATA_UPDATE:" is followed by exactly "1".
+    bool ForzaAggiornamentoDati() const;
+    bool ConfermaAggiornamento() const;
+    // Upgrades the company table, each company's tables, yearly indexes and
+    // documents, then the shared tables, and stores the data version; a failure
+    // is shown and leaves the stored version as it was.
+    void AggiornaTabelle();
+    void AggiornaTabelleDitta(bool condivisa);
+    void ConvertiArchiviDitta();
+    void AggiornaCampioneStampaArticoli();
+    void SalvaCampioneStampaArticoli();
+    void SalvaVersioneDatabase();
+    // Copies BancaAppoggio into ModalitaPagamento where the latter is empty, in
+    // the shared customer file and in every company's.
+    void ConvertiModalitaPagamento();
+    void ConvertiFileClienti(const std::string& percorso);
 
     // ---- tables, in the data module's order ----
     memtable::TnuvMemTable TabellaArticoliInFattura, TabellaClienti, TabellaClienteInFattura, TabellaDitta,

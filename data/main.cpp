@@ -1,12 +1,28 @@
-// Entry of the invoicing program: wires the application object and the main
-// window. Start-up steps grow here as the data module and windows arrive.
+// Entry of the invoicing program: one running copy per executable name (a
+// later start hands its document argument over), the data module before any
+// window with the stored-data check, the archive service, the main window,
+// then the event loop. Everything here only wires what the libraries do.
+#include "archive/ArchivioDocumenti.h"
+#include "data/AvvioProgramma.h"
+#include "data/DataModule.h"
+#include "data/ui/Avanzamento.h"
+#include "documents/ui/AnteprimaFattura.h"
+#include "services/AziendaEsempio.h"
+
 #include "Support/Arrotondamento.h"
+#include "Support/GestioneEccezioni.h"
+#include "Support/MessaggiChiave.h"
+#include "Support/ui/Applicazione.h"
 #include "Support/ui/QtUserDialogs.h"
+#include "data/SupportDB.h"
+#include "platform/os/IstanzaUnica.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/report/prepare/TrpRounding.h"
 #include "printing/ReportXlsExport.h"
 
-#include <QApplication>
-#include <QMainWindow>
+#include <QFileInfo>
+
+#include <memory>
 
 namespace {
 
@@ -18,22 +34,74 @@ void PreparaMotoreReport()
     printing::RegisterReportXlsExport();
 }
 
+// The progress window of a long upgrade, shown while the data module works.
+void MostraAvanzamento(const std::string& testo, int posizione, int massimo)
+{
+    if (!data::FormAvanzamento) {
+        data::TFormAvanzamento::Create();
+        if (!data::FormAvanzamento)
+            return;
+        data::FormAvanzamento->Avvia("Stato aggiornamento", "In attesa");
+    }
+    data::FormAvanzamento->Aggiorna(QString::fromStdString(testo), posizione, massimo);
+}
+
+void ChiudiAvanzamento()
+{
+    delete data::FormAvanzamento;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    app.setApplicationName("Pennaverde3");
-    app.setApplicationDisplayName("Pennaverde");
+    support::TApplicazione app(argc, argv);
+    std::vector<std::string> argomenti;
+    for (int i = 0; i < argc; ++i)
+        argomenti.emplace_back(argv[i]);
     support::QtUserDialogs dialoghi;
     support::UserDialogs::SetCurrent(&dialoghi);
+
+    os::IstanzaUnica istanza(data::NomeIstanza(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString()));
+    if (!data::VerificaIstanzaUnica(istanza, argomenti)) {
+        support::UserDialogs::SetCurrent(nullptr);
+        return 0;
+    }
+
+    app.setApplicationName("Pennaverde3");
+    app.setApplicationDisplayName("Pennaverde");
+    support::ImpostaTitoloApplicazione("Pennaverde");
+    support::InstallaGestioneEccezioni();
     PreparaMotoreReport();
-    QMainWindow window;
-    window.setObjectName("FormAnteprimaFattura");
-    window.setWindowTitle("Pennaverde");
-    window.resize(1024, 700);
-    window.show();
-    const int esito = app.exec();
+
+    int esito = 0;
+    try {
+        data::TDC dc;
+        dc.Argomenti = argomenti;
+        dc.OnAvanzamento = MostraAvanzamento;
+        dc.DCCreate();
+        ChiudiAvanzamento();
+        if (!dc.AggiornamentoRifiutato && data::RichiestaAziendaEsempio(argomenti) &&
+            !data::LocalizzaRecord(dc.TabellaDitta, "DenominazioneBreve", services::NomeAziendaEsempio)) {
+            try {
+                services::InstallaAziendaEsempio(dc);
+            } catch (const std::exception& e) {
+                support::GestisciEccezione("Non è stato possibile installare l'azienda di esempio.", e, "main",
+                                           __LINE__, "main", 1);
+            }
+            dc.TabellaDitta.First();
+        }
+
+        archive::TArchivioDocumenti archivio(dc);
+        documents::TFormAnteprimaFattura finestra;
+        archivio.FinestraPrincipaleAttiva = [&finestra] { return finestra.isActiveWindow(); };
+        istanza.Ascolta([&finestra](const std::string& messaggio) { finestra.ApriDocumentoEsterno(messaggio); });
+        finestra.showMaximized();
+        esito = app.exec();
+    } catch (const rtl::Exception& e) {
+        support::MessaggioErrore(e.what());
+    }
+    support::RimuoviGestioneEccezioni();
     support::UserDialogs::SetCurrent(nullptr);
     return esito;
 }

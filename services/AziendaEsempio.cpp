@@ -1,18 +1,26 @@
 // Installing the sample company from its text files: one file per table, the
 // first line naming the fields, each further line one row, values separated
 // by ";" and written as the program writes them (decimal ",", dd/mm/yyyy,
-// True/False). Lines that begin with "#" and empty lines are skipped.
+// True/False). Lines that begin with "#" and empty lines are skipped. Its
+// documents are composed from Documenti.txt and stored through the archive.
 #include "services/AziendaEsempio.h"
 
 #include "data/DataModule.h"
 #include "data/SupportDB.h"
 
+#include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
+#include "archive/ArchivioDocumenti.h"
+#include "documents/ArrotondamentoImporti.h"
+#include "documents/CalcolaImporti.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/DateText.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StringList.h"
 
+#include <memory>
 #include <vector>
 
 namespace services {
@@ -26,12 +34,12 @@ struct FileTabella {
     std::vector<Riga> righe;
 };
 
-Riga Dividi(const std::string& linea)
+Riga Dividi(const std::string& linea, char separatore = ';')
 {
     Riga valori;
     std::string::size_type inizio = 0;
     for (;;) {
-        const auto fine = linea.find(';', inizio);
+        const auto fine = linea.find(separatore, inizio);
         valori.push_back(linea.substr(inizio, fine == std::string::npos ? std::string::npos : fine - inizio));
         if (fine == std::string::npos)
             return valori;
@@ -94,6 +102,103 @@ const TabellaEsempio TabelleEsempio[] = {
     {"Articoli", &data::TDC::TabellaArticoli},       {"Appunti", &data::TDC::TabellaAppunti},
 };
 
+// Locates the row whose field holds the text, or raises naming the file.
+void Trova(db::TDataSet& tabella, const char* campo, const std::string& valore, const char* file)
+{
+    if (!data::LocalizzaRecord(tabella, campo, valore))
+        throw rtl::Exception("Azienda di esempio, file \"" + std::string(file) + "\": \"" + valore +
+                             "\" non esiste.");
+}
+
+// Fills the two in-document tables with one document of Documenti.txt.
+void ComponiDocumento(data::TDC& dc, const FileTabella& f, const Riga& riga)
+{
+    const auto valore = [&](const char* campo) {
+        for (std::size_t i = 0; i < f.campi.size(); ++i)
+            if (f.campi[i] == campo)
+                return riga[i];
+        throw rtl::Exception("Azienda di esempio, file \"Documenti\": manca il campo " + std::string(campo) + ".");
+    };
+    const std::string parte = valore("Tipologia");
+    const rtl::TDateTime data = rtl::StrToDate(valore("Data"), rtl::FormatSettings::Italian());
+    auto& testata = dc.TabellaClienteInFattura;
+    auto& righe = dc.TabellaArticoliInFattura;
+    testata.EmptyTable();
+    righe.EmptyTable();
+
+    Trova(dc.TabellaClienti, "Denominazione", valore("Cliente"), "Documenti");
+    data::AccodaRecordPerNome(dc.TabellaClienti, testata);
+    testata.Edit();
+    testata.FieldByName("Tipologia")->SetAsString(parte);
+    testata.FieldByName("Numero")->SetAsString(valore("Numero"));
+    testata.FieldByName("Data")->SetAsDateTime(data);
+    testata.FieldByName("DataScadenza")->SetAsDateTime(data + 30);
+    const bool pagato = valore("Pagato") == "True";
+    testata.FieldByName("Pagato")->SetAsBoolean(pagato);
+    if (pagato)
+        testata.FieldByName("DataPagamento")->SetAsDateTime(data + 30);
+    if (const std::string pagamento = valore("Pagamento"); !pagamento.empty()) {
+        Trova(dc.TabellaCommenti, "IdCommento", pagamento, "Documenti");
+        testata.FieldByName("ModalitaPagamento")->SetAsString(dc.TabellaCommenti.FieldByName("Commento")->AsString());
+    }
+    testata.FieldByName("IdContributo")->SetAsInteger(1);
+    for (const char* campo : {"Iva", "Aliquota", "Ritenuta", "RitenutaSul", "RitenutaEnasarco", "RitenutaEnasarcoSul"})
+        testata.FieldByName(campo)->SetAsFloat(0);
+    for (const char* campo : {"IvaSuContributi", "RitenutaSuContributi", "RitenutaEnasarcoSuContributi",
+                              "ContributiCorpoFattura"})
+        testata.FieldByName(campo)->SetAsBoolean(false);
+    const bool trasporto = parte == "AC" || parte == "DT";
+    testata.FieldByName("Accompagnatoria")->SetAsBoolean(parte == "AC");
+    if (trasporto) {
+        testata.FieldByName("NumeroColli")->SetAsInteger(2);
+        testata.FieldByName("Peso")->SetAsFloat(18.5);
+        testata.FieldByName("UnitaPeso")->SetAsString("kg");
+        testata.FieldByName("AspettoEsteriore")->SetAsString("Scatole di cartone");
+        testata.FieldByName("CuratoreTrasporto")->SetAsString("Mittente");
+        testata.FieldByName("CausaleTrasporto")->SetAsString(parte == "AC" ? "Vendita" : "Conto visione");
+        testata.FieldByName("DataTrasporto")->SetAsDateTime(data);
+        testata.FieldByName("OraTrasporto")->SetAsDateTime(0.375);
+    }
+    testata.Post();
+
+    for (const std::string& voce : Dividi(valore("Righe"), '|')) {
+        const auto asterisco = voce.find('*');
+        const auto chiocciola = voce.find('@');
+        const std::string articolo = voce.substr(0, asterisco);
+        const std::string quantita = voce.substr(asterisco + 1, chiocciola == std::string::npos
+                                                                    ? std::string::npos
+                                                                    : chiocciola - asterisco - 1);
+        Trova(dc.TabellaArticoli, "Nome", articolo, "Documenti");
+        data::AccodaRecordPerNome(dc.TabellaArticoli, righe);
+        righe.Edit();
+        righe.FieldByName("Quantita")->SetAsString(quantita);
+        righe.FieldByName("Valuta")->SetAsString("\u20AC.");
+        if (chiocciola != std::string::npos) {
+            Trova(dc.TabellaAliquoteIva, "CodiceIva", voce.substr(chiocciola + 1), "Documenti");
+            for (const char* campo : {"CodiceIva", "IVA", "DicituraIva"})
+                righe.FieldByName(campo)->SetAsString(dc.TabellaAliquoteIva.FieldByName(campo)->AsString());
+        }
+        righe.Post();
+    }
+}
+
+// Stores the year of documents of Documenti.txt through the archive, each
+// with its totals computed as the program computes them.
+void InstallaDocumenti(data::TDC& dc, const FileTabella& documenti)
+{
+    std::unique_ptr<archive::TArchivioDocumenti> proprio;
+    if (!archive::ArchivioDocumenti)
+        proprio = std::make_unique<archive::TArchivioDocumenti>(dc);
+    documents::LeggiDecimali(*support::ConfigurazioneUtente());
+    for (const Riga& riga : documenti.righe) {
+        ComponiDocumento(dc, documenti, riga);
+        archive::ArchivioDocumenti->SelezionaArchivioDaTipologia(riga[0]);
+        documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
+    }
+    dc.TabellaClienteInFattura.EmptyTable();
+    dc.TabellaArticoliInFattura.EmptyTable();
+}
+
 } // namespace
 
 std::string CartellaAziendaEsempio()
@@ -108,6 +213,7 @@ void InstallaAziendaEsempio(data::TDC& dc, const std::string& cartella)
     std::vector<FileTabella> tabelle;
     for (const TabellaEsempio& t : TabelleEsempio)
         tabelle.push_back(Leggi(cartella, t.file));
+    const FileTabella documenti = Leggi(cartella, "Documenti");
     if (ditta.righe.size() != 1 || ditta.campi.empty() || ditta.campi[0] != "DenominazioneBreve" ||
         ditta.righe[0][0] != NomeAziendaEsempio)
         throw rtl::Exception("Il file \"Ditta\" dell'azienda di esempio deve descrivere la sola azienda \"" +
@@ -132,6 +238,9 @@ void InstallaAziendaEsempio(data::TDC& dc, const std::string& cartella)
                 Accoda(tabella, tabelle[i], riga);
             dc.SalvaTabella(tabella, "Data", tabelle[i].nome, 1);
         }
+        dc.LoadTabelle();
+        InstallaDocumenti(dc, documenti);
+        // The company is stored last: a failure before leaves no company behind.
         dc.SalvaTabella(aziende, "Data", "Ditta", 1);
     } catch (...) {
         if (data::LocalizzaRecord(aziende, "DenominazioneBreve", NomeAziendaEsempio))

@@ -1,6 +1,7 @@
 // The sample company "Esempio": a small printing firm with its customers,
-// articles, VAT rates, units, contributions, payment modes, comments and notes,
-// shipped as plain text files in the program folder's "Esempio" folder and
+// articles, VAT rates, units, contributions, payment modes, comments, notes and
+// a year of documents of every kind (invoices, accompanying invoices, a credit
+// note, quotes and transport documents), shipped as plain text files in the program folder's "Esempio" folder and
 // installed into the data tree on request (program argument, tests, pictures).
 //
 // In a test or a window picture program, after the data module exists:
@@ -23,11 +24,12 @@ inline constexpr const char* NomeAziendaEsempio = "Esempio";
 // The program folder's "Esempio" folder, where the build ships the sample.
 std::string CartellaAziendaEsempio();
 
-// Adds the sample company to TabellaDitta and saves it, makes it current,
-// writes each of its tables from the text file of the same name and loads
-// them. Raises rtl::Exception with a readable message when the company already
-// exists, a file is missing, or a value does not fit its field; the company
-// table is then saved only when the company row was complete.
+// Adds the sample company to TabellaDitta, makes it current, writes each of its
+// tables from the text file of the same name, stores its documents through the
+// archive (the program's archive service, or one made for the while) and saves
+// the company table last. Raises rtl::Exception with a readable message when
+// the company already exists, a file is missing, or a value does not fit its
+// field; the company table is then left as it was.
 void InstallaAziendaEsempio(data::TDC& dc, const std::string& cartella = CartellaAziendaEsempio());
 
 } // namespace services

@@ -6,6 +6,9 @@
 #include "data/DataModule.h"
 #include "tests/helpers/TempDir.h"
 
+#include "Support/Configurazione.h"
+#include "Support/Configurazioni.h"
+#include "Support/Versioni.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Streams.h"
 
@@ -24,6 +27,8 @@ struct DataTree {
         dir.write("prog/Config/Ventoblu/Pennaverde3.ini",
                   "[Avvio]\r\nUserDir=" + dir.path() + "Utente/\r\nSharedDir=" + comune + "\r\n");
         dc = std::make_unique<data::TDC>(dir.path() + "prog/");
+        // Data written by this program carries its data version.
+        support::ConfigurazioneUtente()->WriteString("Versioning", "Database", support::VersioneArchivi);
     }
 
     std::string Dati() const { return comune + "Data/"; }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 using datatest::DataTree;
@@ -50,6 +51,30 @@ TEST(AziendaEsempio, InstallataComeAziendaCorrenteConLeSueTabelle)
         EXPECT_TRUE(std::filesystem::exists(t.Dati() + "Esempio/" + f + ".DAT")) << f;
         EXPECT_FALSE(std::filesystem::exists(t.Dati() + f + ".DAT")) << f;
     }
+
+    // A year of documents of every kind, in their archives with their indexes;
+    // the amounts are the program's own computation.
+    const std::string esempio = t.Dati() + "Esempio/";
+    const struct { const char* indice; int righe; } indici[] = {{"FT2025.DAT", 12}, {"PV2025.DAT", 3}, {"DT2025.DAT", 3}};
+    for (const auto& i : indici) {
+        memtable::TnuvMemTable elenco;
+        elenco.LoadFromFileViaFormat(esempio + i.indice, &dc.SaveFormat);
+        EXPECT_EQ(elenco.RecordCount(), i.righe) << i.indice;
+        if (std::string(i.indice) == "FT2025.DAT") {
+            ASSERT_TRUE(data::LocalizzaRecord(elenco, "Fattura", "1"));
+            // 4 x 25 + 2 x 89,90 + 15 = 294,80 taxable, 22% VAT 64,86.
+            EXPECT_DOUBLE_EQ(elenco.FieldByName("ImportoTotale")->AsFloat(), 294.8);
+            EXPECT_DOUBLE_EQ(elenco.FieldByName("IVATotale")->AsFloat(), 64.86);
+            ASSERT_TRUE(data::LocalizzaRecord(elenco, "Fattura", "5"));
+            EXPECT_EQ(elenco.FieldByName("Tipologia")->AsString(), "NA");
+            EXPECT_LT(elenco.FieldByName("ImportoTotale")->AsFloat(), 0) << "a credit note is negative";
+        }
+    }
+    const std::string fattura = esempio + "FT/Doc1 - Alfa Costruzioni S.p.A. (15-1-2025).pnt";
+    ASSERT_TRUE(std::filesystem::exists(fattura));
+    EXPECT_EQ(std::system(("unzip -tq '" + fattura + "' > /dev/null").c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(esempio + "DT/Doc3 - Alfa Costruzioni S.p.A. (2-12-2025).pnt"));
+    EXPECT_TRUE(std::filesystem::exists(esempio + "PV/Doc2 - Libreria Ferrari & Figli S.r.l. (5-6-2025).pnt"));
 
     // A new start reads the same company back.
     t.dc.reset();

@@ -1,0 +1,123 @@
+// Upgrading the structure of stored table files and of the two entries of
+// document files (see AggiornamentoStruttura.h).
+#include "data/AggiornamentoStruttura.h"
+
+#include "data/SupportDB.h"
+
+#include "Support/FileHelpers.h"
+#include "Support/GestioneEccezioni.h"
+#include "Support/OwnedLists.h"
+#include "Support/ZipFiles.h"
+#include "memtable/TnuvMemTable.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/StringList.h"
+
+#include <memory>
+
+namespace data {
+namespace {
+
+void SalvaSuFile(memtable::TnuvMemTable& tabella, const std::string& percorso,
+                 memtable::TnuvStreamFormatSteps& formato)
+{
+    rtl::AtomicSave(percorso, [&](rtl::TStream& s) { tabella.SaveToStreamViaFormat(s, &formato); });
+}
+
+// The definition of that name in the data set's structure, or null.
+const db::TFieldDef* Definizione(const db::TDataSet& ds, const std::string& nome)
+{
+    const int i = ds.FieldDefs().IndexOf(nome);
+    return i < 0 ? nullptr : &ds.FieldDefs()[i];
+}
+
+} // namespace
+
+int IntegraCampiVecchi(const db::TDataSet& vecchia, memtable::TnuvMemTable& tabella)
+{
+    int aggiunti = 0;
+    for (int i = 0; i < vecchia.FieldDefs().Count(); ++i) {
+        const db::TFieldDef& d = vecchia.FieldDefs()[i];
+        if (tabella.FieldDefs().IndexOf(d.Name()) >= 0)
+            continue;
+        try {
+            tabella.FieldDefs().Add(d.Name(), d.DataType(), d.Size(), d.Required());
+            ++aggiunti;
+        } catch (const std::exception& e) {
+            support::GestisciEccezione("", e, "IntegraCampiVecchi", __LINE__, "SupportDB", 1);
+        }
+    }
+    return aggiunti;
+}
+
+bool AggiornaStrutturaFile(memtable::TnuvMemTable& tabella, const std::string& percorso,
+                           memtable::TnuvStreamFormatSteps& formato)
+{
+    if (!rtl::FileExists(percorso))
+        return false;
+    memtable::TnuvMemTable vecchia;
+    vecchia.LoadFromFileViaFormat(percorso, &formato);
+    if (!vecchia.Active())
+        vecchia.Open();
+
+    tabella.Close();
+    const int aggiunti = IntegraCampiVecchi(vecchia, tabella);
+    tabella.CreateTable();
+    if (!tabella.Active())
+        tabella.Open();
+
+    bool diversa = aggiunti > 0;
+    for (int i = 0; i < tabella.FieldDefs().Count() && !diversa; ++i) {
+        const db::TFieldDef& d = tabella.FieldDefs()[i];
+        const db::TFieldDef* v = Definizione(vecchia, d.Name());
+        diversa = !v || v->DataType() != d.DataType() || v->Size() != d.Size();
+    }
+    if (!diversa)
+        return false;
+    CopiaTabellaPerNome(vecchia, tabella);
+    SalvaSuFile(tabella, percorso, formato);
+    return true;
+}
+
+void AggiornaStrutturaFiles(const std::string& modello, memtable::TnuvMemTable& tabella,
+                            memtable::TnuvStreamFormatSteps& formato)
+{
+    std::unique_ptr<rtl::TStringList> files(support::ElencoFiles(modello));
+    for (int i = 0; i < files->Count(); ++i)
+        AggiornaStrutturaFile(tabella, files->Strings(i), formato);
+}
+
+int ConvertiArchiviZip(const std::string& modello, const std::string& cartellaLavoro,
+                       const std::vector<VoceArchivio>& voci, memtable::TnuvStreamFormatSteps& formato,
+                       const std::string& cartellaCampioni)
+{
+    rtl::TStringList errori;
+    rtl::TStringList elenco;
+    for (const VoceArchivio& v : voci)
+        elenco.Add(v.first);
+    std::unique_ptr<rtl::TStringList> archivi(support::ElencoFiles(modello));
+    int contati = 0;
+    for (int n = 0; n < archivi->Count(); ++n) {
+        const std::string& archivio = archivi->Strings(n);
+        support::CreaCartella(cartellaLavoro);
+        if (!support::EstraiFiles(archivio, elenco, cartellaLavoro, false)) {
+            errori.Add("Impossibile aprire il file '" + archivio + "'.");
+            continue;
+        }
+        for (const VoceArchivio& v : voci) {
+            if (!AggiornaStrutturaFile(*v.second, v.first, formato) || n != 0 || cartellaCampioni.empty())
+                continue;
+            const std::string cartella = support::CreaCartella(rtl::IncludeTrailingPathDelimiter(cartellaCampioni));
+            v.second->EmptyTable();
+            SalvaSuFile(*v.second, cartella + rtl::ExtractFileName(v.first), formato);
+        }
+        if (!support::ComprimiFiles(archivio, elenco, cartellaLavoro, true, false))
+            errori.Add("Impossibile chiudere il file '" + archivio + "'.");
+        ++contati;
+    }
+    errori.SaveToFile(support::CartellaDatiUtente("logs") + "import.err");
+    return contati;
+}
+
+} // namespace data

@@ -1,0 +1,49 @@
+// Bringing stored table files to the structure the program's tables have now:
+// a file keeps every field and row it has, gains the fields it lacks, and is
+// rewritten only when its structure differs. Document files are upgraded the
+// same way through their two entries, unpacked into a work folder and packed
+// back; what could not be unpacked or packed is listed in "import.err".
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace db {
+class TDataSet;
+}
+namespace memtable {
+class TnuvMemTable;
+class TnuvStreamFormatSteps;
+}
+
+namespace data {
+
+// Adds to the table's field definitions every field of the old table that it
+// lacks (name, type, size and required flag); returns how many were added. A
+// definition that cannot be added is passed to the error entry without a text
+// and the next one is tried.
+int IntegraCampiVecchi(const db::TDataSet& vecchia, memtable::TnuvMemTable& tabella);
+
+// Upgrades one file: true when it was rewritten. A missing file gives false;
+// a file that cannot be read raises the format's error and stays as it was.
+// The table is left empty with its structure widened by the file's extra fields.
+bool AggiornaStrutturaFile(memtable::TnuvMemTable& tabella, const std::string& percorso,
+                           memtable::TnuvStreamFormatSteps& formato);
+// AggiornaStrutturaFile for every file the wildcard path finds, in name order.
+void AggiornaStrutturaFiles(const std::string& modello, memtable::TnuvMemTable& tabella,
+                            memtable::TnuvStreamFormatSteps& formato);
+
+// One entry of a document file: its path in the work folder and its table.
+using VoceArchivio = std::pair<std::string, memtable::TnuvMemTable*>;
+
+// Upgrades the entries of every archive the wildcard path finds. When the
+// first archive's entry was rewritten and a sample folder is given, the
+// emptied table is saved there under the entry's name. Writes "import.err"
+// (empty when all went well) into the per-user "logs" folder and returns the
+// number of archives processed.
+int ConvertiArchiviZip(const std::string& modello, const std::string& cartellaLavoro,
+                       const std::vector<VoceArchivio>& voci, memtable::TnuvStreamFormatSteps& formato,
+                       const std::string& cartellaCampioni);
+
+} // namespace data

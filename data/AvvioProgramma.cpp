@@ -1,0 +1,41 @@
+// The single-instance check of a start and the hand-off of its argument.
+#include "data/AvvioProgramma.h"
+
+#include "Support/MessaggiChiave.h"
+#include "platform/os/IstanzaUnica.h"
+#include "platform/rtl/Paths.h"
+
+namespace data {
+namespace {
+
+const std::string PrefissoApri = "PENNAVERDE_OPEN_THIS_FATTURA:";
+
+} // namespace
+
+std::string NomeIstanza(const std::string& percorsoEseguibile)
+{
+    return "Ventoblu." + rtl::ExtractFileName(percorsoEseguibile);
+}
+
+bool VerificaIstanzaUnica(os::IstanzaUnica& istanza, const std::vector<std::string>& argomenti)
+{
+    if (istanza.Acquisisci())
+        return true;
+    if (istanza.CodiceErrore() == 183)
+        for (std::size_t i = 1; i < argomenti.size(); ++i)
+            if (argomenti[i].rfind(PrefissoApri, 0) == 0 && istanza.Invia(argomenti[i]))
+                return false;
+    support::MessaggioErroreChiave("MsgErr.InUse", "L'applicativo risulta già in uso (" +
+                                                       std::to_string(istanza.CodiceErrore()) + ")");
+    return false;
+}
+
+bool RichiestaAziendaEsempio(const std::vector<std::string>& argomenti)
+{
+    for (std::size_t i = 1; i < argomenti.size(); ++i)
+        if (argomenti[i] == "AZIENDA_ESEMPIO:1")
+            return true;
+    return false;
+}
+
+} // namespace data

@@ -1,0 +1,29 @@
+// The first steps of a start of the program, before any data is touched: one
+// running copy per executable name, a later start handing its document
+// argument to the running copy, and the sample company installed on request.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace os {
+class IstanzaUnica;
+}
+
+namespace data {
+
+class TDC;
+
+// The lock's name: "Ventoblu." + the executable's file name.
+std::string NomeIstanza(const std::string& percorsoEseguibile);
+
+// True when this start goes on. Otherwise another copy runs: an argument
+// "PENNAVERDE_OPEN_THIS_FATTURA:..." is handed to it and this start ends
+// quietly; without one, or when the running copy does not take it, the
+// "MsgErr.InUse" box shows the code and this start ends.
+bool VerificaIstanzaUnica(os::IstanzaUnica& istanza, const std::vector<std::string>& argomenti);
+
+// True when an argument asks for the sample company ("AZIENDA_ESEMPIO:1").
+bool RichiestaAziendaEsempio(const std::vector<std::string>& argomenti);
+
+} // namespace data

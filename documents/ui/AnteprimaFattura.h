@@ -1,0 +1,199 @@
+// TFormAnteprimaFattura, the program's main window and hub: it shows the
+// current document as a print preview, the status bar (mail queue, update
+// status, branding, current company) and the tool bars, main menu and pop-up
+// menus that reach every other window. Built once after the data module, it
+// lives for the whole run; closing it, after the user confirms, ends the program.
+//
+// The window binds controls and runs the command table; what it decides
+// without controls lives in documents/FinestraPrincipale.h, the document view
+// in documents/VistaDocumento.h. Commands whose windows are still to come are
+// present and disabled: ComandiInAttesa lists them, and each one leaves the
+// list when its handler is connected.
+#pragma once
+
+#include "documents/FinestraPrincipale.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+
+namespace report {
+class TrpPreview;
+}
+namespace support {
+class TFormPlacement;
+class TStileMenu;
+}
+namespace widgets {
+class TFlatButton;
+class TFlatPanel;
+class TFlatSpeedButton;
+class TLabel;
+class TMenuItem;
+class TPanel;
+}
+
+namespace documents {
+
+class TAnteprimaDocumento;
+class TVistaDocumento;
+
+class TFormAnteprimaFattura : public QMainWindow {
+    Q_OBJECT
+public:
+    // Construction in the specified order, then FormCreate. The data module
+    // must exist.
+    explicit TFormAnteprimaFattura(QWidget* parent = nullptr);
+    ~TFormAnteprimaFattura() override;
+
+    // ---- state read by the other windows ----
+    const ImpostazioniFinestra& Impostazioni() const { return impostazioni_; }
+    const std::string& Lingua() const { return lingua_; }
+    TVistaDocumento& Vista() { return *vista_; }
+    // Set by the backup import before it closes the window: no question then.
+    bool ChiudiSenzaChiedere = false;
+
+    // ---- start ----
+    // The after-show step: version, empty layout, update check, tip of the
+    // day, the first company (or the question for one), the periodic backup.
+    void OnAfterShow();
+    void LeggiImpostazioni();
+    // An argument of this start or one handed over by a later start: a
+    // "PENNAVERDE_OPEN_THIS_FATTURA:" argument goes to ImportaDocumento.
+    void ApriDocumentoEsterno(const std::string& argomento);
+    // Stores and shows a handed-over document (the archive's import, which
+    // checks both files and reports a refusal).
+    std::function<void(const std::string& argomento)> ImportaDocumento;
+    // What other windows and services provide, each set by them when they
+    // come: the company table window (it returns when closed), the update
+    // check (it reports through MostraStatoAggiornamenti) and the tip of the
+    // day (given whether it is the one shown at start).
+    std::function<void()> ApriTabellaDitte;
+    std::function<void()> OnControlloVersione;
+    std::function<void(bool avvio)> OnSuggerimenti;
+
+    // ---- companies and branding ----
+    void CaricaMenuAziende();
+    void SelezionaAziendaIniziale();
+    // "Ditta" and "&Aziende": the company table window, then the company
+    // menu anew and the company that was current, found again by its short
+    // name (the first one when it is gone).
+    void BtnDittaClick();
+    void SelezionaAzienda(const std::string& nomeBreve);
+    void ChiediNuovaAzienda();
+    void CaricaColori();
+    const ColoriFinestra& Colori() const { return colori_; }
+    const Personalizzazione& Personalizzazioni() const { return personalizzazione_; }
+    // The company shown in the status bar ("" when none).
+    std::string AziendaCorrente() const;
+
+    // ---- help and update status ----
+    void MostraStatoAggiornamenti(int codice);
+    void AvviaControlloVersione();
+
+    // ---- commands ----
+    // Enables or disables every control and menu item; the commands that wait
+    // for their windows stay disabled.
+    void AbilitaTutto(bool abilitato);
+    // The backup-only mode of a declined upgrade.
+    void AttivaModalitaSoloBackup();
+    // Object names of the commands whose windows are still to come.
+    static const std::vector<std::string>& ComandiInAttesa();
+
+    // ---- controls, by their names ----
+    QMenuBar* MainMenu;
+    QToolBar *BarraPulsantiFattura, *BarraPulsantiStampa;
+    widgets::TFlatSpeedButton *BtnNuovo, *BtnModifica, *BtnCarica, *BtnDitta, *BtnClienti, *BtnArticoli,
+        *BtnImpostazioni, *BtnModificaReport, *BtnInterfacciaCSV, *BtnStatistiche, *BtnRiepilogo, *BtnAliquoteIva,
+        *BtnContributi;
+    widgets::TFlatSpeedButton *BtnStampa, *BtnImpostaStampa, *BtnZoomIn, *BtnNormalZoom, *BtnZoomOut, *BtnPageLeft,
+        *BtnPageRight, *BtnRicerca, *BtnEsportaPdf;
+    QComboBox* EditStile;
+    widgets::TPanel* EditPagina;
+    QLineEdit* EditRicerca;
+    widgets::TFlatButton* BtnEsportaDocumento;
+    report::TrpPreview* ReportPreview;
+    QSplitter* AppuntiSplitter;
+    QWidget* PannelloAppunti;
+    widgets::TFlatSpeedButton *BtnAggiungiAppunto, *BtnEliminaAppunto, *BtnModificaAppunto, *BtnSvuotaAppunti,
+        *BtnScegliData;
+    widgets::TLabel *StatusMessage, *LblAzienda, *LblCustom, *LblAggiornamenti;
+    QLabel *LedYellow, *LedRed, *LedGreen;
+    widgets::TFlatButton* BtnAnnullaOperazione;
+    widgets::TFlatPanel *PnlAziende, *BtnAggiornamenti;
+    widgets::TPanel *PnlCntAziende, *PnlCustomContainer, *PnlCustom, *PannelloAggiornamenti, *PnlStatus;
+    QMenu *PopupMenu, *PopupNuovoDocumento, *PopupModificaDocumento, *PopupEsportaStampa, *PopMenuAziende,
+        *PopupStile, *PopupFatturaDaModello, *PopWeb, *PopAssistenza, *MenuDocumenti;
+
+public slots:
+    void BtnNuovoClick();
+    void BtnModificaClick();
+    void BtnEsportaDocumentoClick();
+    void BtnRicercaClick();
+    void PnlAziendeClick();
+    void LblCustomClick();
+    void LblAggiornamentiClick();
+    void GuidadiPennaverdeLite1Click();
+    void PopEsciClick();
+
+protected:
+    void showEvent(QShowEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
+private:
+    // Construction (AnteprimaFattura.cpp).
+    void CreaBarre();
+    void CreaPannelli();
+    void CreaBarraStato();
+    void FormCreate();
+    void ImpostaImmaginiPulsanti();
+    void ApplicaLingua();
+    bool FormCloseQuery();
+    void FormClose();
+    // Menus and the command table (AnteprimaFatturaComandi.cpp).
+    void CreaMenu();
+    void CreaMenuDinamici();
+    void CaricaMenuModelli();
+    void ImpostaImmaginiMenu(QMenu* menu, bool primoLivello);
+    void ApplicaStiliMenu();
+    void CollegaComandi();
+    void AbilitaSolo(const std::vector<std::string>& voci, const std::vector<QWidget*>& controlli);
+    widgets::TMenuItem* Voce(QMenu* menu, const char* nome, const char* didascalia, int tag);
+    QMenu* Sottomenu(QMenu* menu, const char* nome, const char* didascalia, int tag);
+    // Companies, branding, help (AnteprimaFatturaAziende.cpp).
+    void CaricaPersonalizzazione();
+    void ColoraPulsanti(QWidget* contenitore);
+    void CaricaVociWeb();
+    void CaricaVociAssistenza();
+    void ProcessHints(bool avvio);
+
+    bool primoShow_ = true;
+    std::string lingua_;
+    ImpostazioniFinestra impostazioni_;
+    ColoriFinestra colori_;
+    support::TColor coloreAzienda_ = ColoreAziendaPredefinito;
+    Personalizzazione personalizzazione_;
+    std::unique_ptr<TVistaDocumento> vista_;
+    TAnteprimaDocumento* anteprima_ = nullptr;
+    support::TFormPlacement* formPlacement_ = nullptr;
+    support::TStileMenu* stileMenu_ = nullptr;
+    support::TStileMenu* stilePopup_ = nullptr;
+};
+
+// The main window of the running program; null before it is made and after.
+extern TFormAnteprimaFattura* FormAnteprimaFattura;
+
+} // namespace documents

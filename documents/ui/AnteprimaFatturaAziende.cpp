@@ -1,0 +1,286 @@
+// The main window's companies (pop-up, selection, the first company, colours),
+// its branding panel, the web and assistance items of "&Help", the tip of the
+// day and the update panel.
+#include "documents/ui/AnteprimaFattura.h"
+
+#include "data/DataModule.h"
+#include "data/SupportDB.h"
+#include "data/ui/MenuDaTabella.h"
+#include "documents/FormatiStampa.h"
+#include "documents/VistaDocumento.h"
+
+#include "Support/Configurazioni.h"
+#include "Support/FileHelpers.h"
+#include "Support/GestioneEccezioni.h"
+#include "Support/IdentificativoInstallazione.h"
+#include "Support/MessaggiChiave.h"
+#include "Support/UserDialogs.h"
+#include "Support/ui/Aspetto.h"
+#include "Support/ui/ControlliForm.h"
+#include "platform/db/Field.h"
+#include "platform/widgets/Controls.h"
+
+#include <QEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace documents {
+namespace {
+
+const char* const Unita = "AnteprimaFatturaAziende";
+
+QString Esadecimale(support::TColor colore)
+{
+    return support::ColoreQt(support::ColoreInRGB(colore)).name();
+}
+
+} // namespace
+
+std::string TFormAnteprimaFattura::AziendaCorrente() const
+{
+    return LblAzienda->property("Azienda").toString().toStdString();
+}
+
+void TFormAnteprimaFattura::CaricaMenuAziende()
+{
+    if (!data::DC)
+        return;
+    data::RiempiMenuDaTabella(*PopMenuAziende, data::DC->TabellaDitta, "DenominazioneBreve", 3, [this](QAction* a) {
+        const std::string nome = a->text().toStdString();
+        try {
+            SelezionaAzienda(nome);
+        } catch (const std::exception& e) {
+            support::GestisciEccezione("", e, "PopAziendaClick", __LINE__, Unita, 1);
+        }
+    });
+}
+
+void TFormAnteprimaFattura::PnlAziendeClick()
+{
+    PopMenuAziende->popup(PnlAziende->mapToGlobal(QPoint(0, PnlAziende->height())));
+}
+
+void TFormAnteprimaFattura::SelezionaAziendaIniziale()
+{
+    if (!data::DC)
+        return;
+    if (data::DC->TabellaDitta.IsEmpty()) {
+        ChiediNuovaAzienda();
+        return;
+    }
+    SelezionaAzienda(data::DC->TabellaDitta.FieldByName("DenominazioneBreve")->AsString());
+}
+
+void TFormAnteprimaFattura::BtnDittaClick()
+{
+    if (!ApriTabellaDitte || !data::DC)
+        return;
+    const std::string corrente = AziendaCorrente();
+    ApriTabellaDitte();
+    CaricaMenuAziende();
+    if (!corrente.empty() && data::LocalizzaRecord(data::DC->TabellaDitta, "DenominazioneBreve", corrente))
+        SelezionaAzienda(corrente);
+    else
+        SelezionaAziendaIniziale();
+}
+
+void TFormAnteprimaFattura::SelezionaAzienda(const std::string& nomeBreve)
+{
+    data::TDC& dc = *data::DC;
+    if (!data::LocalizzaRecord(dc.TabellaDitta, "DenominazioneBreve", nomeBreve) ||
+        dc.TabellaDitta.FieldByName("DenominazioneBreve")->AsString() != nomeBreve) {
+        support::MessaggioErroreChiave("MsgErr.CantFindCompany",
+                                       "Non è stato possibile recuperare i dati dell'azienda indicata");
+        return;
+    }
+    LblAzienda->setText(QString::fromStdString(nomeBreve));
+    LblAzienda->setProperty("Azienda", QString::fromStdString(nomeBreve));
+    const std::vector<data::ErroreCaricamento> errori = dc.LoadTabelle();
+    data::LocalizzaRecord(dc.TabellaDitta, "DenominazioneBreve", nomeBreve);
+    if (!errori.empty()) {
+        std::string testo = "Alcune tabelle dell'azienda non sono state caricate perché i loro file non sono "
+                            "leggibili:";
+        for (const data::ErroreCaricamento& e : errori)
+            testo += "\n\n" + e.file + "\n" + e.messaggio;
+        support::MessaggioErrore(testo);
+    }
+
+    coloreAzienda_ = ColoreAzienda(dc.TabellaDitta.FieldByName("Colore")->AsInteger());
+    CaricaColori();
+    support::ImpostaColorePannello(PnlAziende, coloreAzienda_);
+    ApplicaStiliMenu();
+    for (QWidget* contenitore : {static_cast<QWidget*>(BarraPulsantiFattura),
+                                 static_cast<QWidget*>(BarraPulsantiStampa),
+                                 findChild<QWidget*>("PnlAppunti")})
+        if (contenitore)
+            ColoraPulsanti(contenitore);
+
+    try {
+        vista_->MostraDocumentoVuoto();
+        VerificaFormatiAzienda();
+        vista_->AggiornaElencoStili();
+        vista_->SvuotaTipoFormato();
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("", e, "SelezionaAzienda", __LINE__, Unita, 1);
+    }
+}
+
+void TFormAnteprimaFattura::ChiediNuovaAzienda()
+{
+    const int si = 6;
+    if (support::MostraMessaggio("Per utilizzare il programma è necessario inserire almeno una azienda. "
+                                 "Inserire ora?",
+                                 "Nessuna azienda definita", 52) == si &&
+        ApriTabellaDitte)
+        ApriTabellaDitte();
+    if (data::DC && !data::DC->TabellaDitta.IsEmpty()) {
+        SelezionaAziendaIniziale();
+        AbilitaTutto(true);
+        return;
+    }
+    AbilitaSolo({"Importa Archivio", "Esporta Archivio", "&Documenti", "&Backup", "&Aziende", "&Esci...",
+                 "&Tabelle"},
+                {BtnDitta});
+}
+
+void TFormAnteprimaFattura::CaricaColori()
+{
+    colori_ = documents::CaricaColori(coloreAzienda_, *support::ConfigurazioneUtente());
+}
+
+void TFormAnteprimaFattura::ColoraPulsanti(QWidget* contenitore)
+{
+    const ColoriMenu& c = colori_.Attivi();
+    const QString foglio = QString("QToolButton, QPushButton { background: %1; border: 1px solid %2; "
+                                   "border-radius: 2px; padding: 2px; }"
+                                   "QToolButton:hover, QPushButton:hover, QToolButton:focus { background: %3; "
+                                   "border-color: %4; }"
+                                   "QToolButton:disabled, QPushButton:disabled { background: %1; border-color: %2; }")
+                               .arg(Esadecimale(c.FondoVoce), Esadecimale(c.BordoVoce), Esadecimale(c.FondoSelezionato),
+                                    Esadecimale(c.BordoSelezionato));
+    for (QWidget* figlio : contenitore->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QString classe = figlio->metaObject()->className();
+        if (qobject_cast<widgets::TFlatSpeedButton*>(figlio) || qobject_cast<widgets::TFlatButton*>(figlio) ||
+            qobject_cast<widgets::TPNGButton*>(figlio))
+            figlio->setStyleSheet(foglio);
+    }
+}
+
+void TFormAnteprimaFattura::CaricaPersonalizzazione()
+{
+    try {
+        personalizzazione_ = documents::CaricaPersonalizzazione(support::CartellaApplicazione("Config") + "Custom.dat",
+                                                                support::ConfigurazioneApplicazione());
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("", e, "CaricaPersonalizzazione", __LINE__, Unita, 2);
+    }
+    if (!personalizzazione_.Presente) {
+        PnlCustomContainer->hide();
+        return;
+    }
+    if (!personalizzazione_.Valida())
+        return;
+    LblCustom->setText(QString::fromStdString(personalizzazione_.Valore("CustomId")));
+    LblCustom->setToolTip(QString::fromStdString(personalizzazione_.Valore("CustomHint")));
+    support::TColor colore = 0;
+    if (ColorePersonalizzato(personalizzazione_, colore))
+        support::ImpostaColorePannello(PnlCustom, colore);
+}
+
+void TFormAnteprimaFattura::LblCustomClick()
+{
+    const std::string indirizzo = personalizzazione_.Valore("CustomUrl");
+    if (!indirizzo.empty())
+        support::UserDialogs::Current().ShellOpen(indirizzo);
+}
+
+bool TFormAnteprimaFattura::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    const auto tipo = evento->type();
+    if (tipo == QEvent::MouseButtonRelease) {
+        if (oggetto == PnlAziende || oggetto == LblAzienda || oggetto == PnlCustom)
+            PnlAziendeClick();
+        else if (oggetto == LblCustom)
+            LblCustomClick();
+        else if (oggetto == LblAggiornamenti || oggetto == BtnAggiornamenti)
+            LblAggiornamentiClick();
+    } else if ((tipo == QEvent::Enter || tipo == QEvent::Leave) &&
+               (oggetto == LblAzienda || oggetto == LblCustom || oggetto == LblAggiornamenti)) {
+        auto* etichetta = static_cast<QWidget*>(oggetto);
+        QColor colore = Qt::white;
+        if (tipo == QEvent::Enter && etichetta->parentWidget())
+            colore = support::ColoreQt(support::SchiarisciColore(
+                support::ColoreDaQt(etichetta->parentWidget()->palette().color(QPalette::Window)), 40));
+        QPalette p = etichetta->palette();
+        p.setColor(QPalette::WindowText, colore);
+        etichetta->setPalette(p);
+    }
+    return QMainWindow::eventFilter(oggetto, evento);
+}
+
+void TFormAnteprimaFattura::CaricaVociWeb()
+{
+    for (const VoceMenu& v : VociWeb(personalizzazione_)) {
+        widgets::TMenuItem* voce = support::CreaVoceMenu(
+            this, PopWeb, "", v.Didascalia,
+            [](widgets::TMenuItem* voce) {
+                // PopWebClick: the item's hint is its address.
+                support::UserDialogs::Current().ShellOpen(voce->statusTip().toStdString());
+            },
+            38, -1);
+        voce->setStatusTip(QString::fromStdString(v.Suggerimento));
+        voce->setToolTip(voce->statusTip());
+    }
+    PopWeb->setToolTipsVisible(true);
+}
+
+void TFormAnteprimaFattura::CaricaVociAssistenza()
+{
+    int numero = 0;
+    for (const VoceMenu& v : VociAssistenza(personalizzazione_, support::LeggiIdentificativoInstallazione())) {
+        // The support request itself comes with the request sender.
+        widgets::TMenuItem* voce = support::CreaVoceMenu(
+            this, PopAssistenza, "PopAssistenzaVoce" + std::to_string(++numero), v.Didascalia, nullptr, 37, -1);
+        voce->setStatusTip(QString::fromStdString(v.Suggerimento));
+        voce->setToolTip(voce->statusTip());
+        voce->setEnabled(false);
+    }
+    PopAssistenza->setToolTipsVisible(true);
+}
+
+void TFormAnteprimaFattura::ProcessHints(bool avvio)
+{
+    try {
+        if (OnSuggerimenti)
+            OnSuggerimenti(avvio);
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("", e, "ProcessHints", __LINE__, Unita, 2);
+    }
+}
+
+void TFormAnteprimaFattura::AvviaControlloVersione()
+{
+    MostraStatoAggiornamenti(-1);
+    if (OnControlloVersione)
+        OnControlloVersione();
+}
+
+void TFormAnteprimaFattura::MostraStatoAggiornamenti(int codice)
+{
+    StatoAggiornamenti stato;
+    if (!StatoPerCodice(codice, stato))
+        return;
+    const QString suggerimento = QString::fromStdString(stato.Suggerimento);
+    BtnAggiornamenti->setToolTip(suggerimento);
+    LblAggiornamenti->setToolTip(suggerimento);
+    LblAggiornamenti->setText(QString::fromStdString(stato.Didascalia));
+    support::ImpostaColoriPannello(BtnAggiornamenti, stato.Colore, 120);
+}
+
+void TFormAnteprimaFattura::LblAggiornamentiClick()
+{
+    support::MessaggioInformazioneTitolo(LblAggiornamenti->toolTip().toStdString(), "Stato versione");
+}
+
+} // namespace documents

@@ -1,0 +1,77 @@
+// Pictures of the main window: on the sample company with its first invoice of
+// the year shown, in the company's colours with program-drawn menus, and at the
+// first start of a machine without companies.
+#include "screens/Schermata.h"
+
+#include "archive/ArchivioDocumenti.h"
+#include "data/DataModule.h"
+#include "documents/FormatiStampa.h"
+#include "documents/ui/AnteprimaFattura.h"
+#include "services/AziendaEsempio.h"
+
+#include "Support/Arrotondamento.h"
+#include "Support/Configurazione.h"
+#include "Support/Configurazioni.h"
+#include "Support/FileHelpers.h"
+#include "Support/ScriptedDialogs.h"
+#include "Support/ui/Aspetto.h"
+#include "platform/db/Field.h"
+#include "platform/report/prepare/TrpRounding.h"
+#include "platform/rtl/DateTime.h"
+
+#include <QApplication>
+#include <QDir>
+
+namespace {
+
+void Prepara(data::TDC& dc)
+{
+    dc.DCCreate();
+    support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
+    support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", documents::CartellaFormatiPredefiniti(), false);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    schermate::Avvia(argc, argv);
+    report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
+    support::ScriptedDialogs dialoghi; // every question answered No, nothing blocks
+    const std::string programma = QDir::homePath().toStdString() + "/Pennaverde3/";
+    QDir().mkpath(QString::fromStdString(programma + "Config"));
+    bool ok = true;
+    {
+        data::TDC dc(programma);
+        Prepara(dc);
+        documents::TFormAnteprimaFattura vuota;
+        vuota.resize(1100, 700);
+        dialoghi.Answer(7);
+        ok &= schermate::Salva(vuota, "AnteprimaFattura_PrimoAvvio");
+    }
+    {
+        data::TDC dc(programma);
+        Prepara(dc);
+        services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
+        archive::TArchivioDocumenti archivio(dc);
+        documents::TFormAnteprimaFattura finestra;
+        finestra.resize(1280, 900);
+        finestra.show();
+        QApplication::processEvents();
+        archivio.SelezionaArchivioDaTipologia("FT");
+        archivio.ApriDocumento(1, "", "Alfa Costruzioni S.p.A.", rtl::EncodeDate(2025, 1, 15));
+        ok &= schermate::Salva(finestra, "AnteprimaFattura");
+
+        // The company's colours, with the menus drawn by the program.
+        support::ConfigurazioneUtente()->WriteBool("Interfaccia", "ColoriAzienda", true);
+        support::ConfigurazioneUtente()->WriteBool("Interfaccia", "MenuColorati", true);
+        dc.TabellaDitta.Edit();
+        dc.TabellaDitta.FieldByName("Colore")->SetAsInteger(0x2E7D32);
+        dc.TabellaDitta.Post();
+        finestra.SelezionaAzienda(services::NomeAziendaEsempio);
+        archivio.ApriDocumento(1, "", "Alfa Costruzioni S.p.A.", rtl::EncodeDate(2025, 1, 15));
+        ok &= schermate::Salva(finestra, "AnteprimaFattura_ColoriAzienda");
+    }
+    support::ImpostaCartellaImmagini("");
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,298 @@
+// The stored-data version check and upgrade at start-up: a new installation,
+// current data, an old-structure installation upgraded once and left alone on
+// the next start, the declined upgrade (backup-only mode, nothing written),
+// the forced upgrade by argument, an interrupted upgrade, and a damaged
+// company table that is reported while the start goes on.
+#include "data/AggiornamentoStruttura.h"
+#include "tests/data/DataTree.h"
+
+#include "Support/Configurazione.h"
+#include "Support/Configurazioni.h"
+#include "Support/FileHelpers.h"
+#include "Support/ScriptedDialogs.h"
+#include "Support/ZipFiles.h"
+#include "data/SupportDB.h"
+#include "platform/rtl/StringList.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+using datatest::DataTree;
+using testsupport::TempDir;
+
+namespace {
+
+const int Si = 6, No = 7;
+
+support::TConfigurazione& Cfg() { return *support::ConfigurazioneUtente(); }
+
+// Saves a table of the given fields and rows as a file of an older structure.
+void SalvaVecchia(DataTree& t, const std::string& percorso,
+                  std::vector<std::pair<std::string, db::TFieldType>> campi,
+                  std::vector<std::vector<std::string>> righe)
+{
+    memtable::TnuvMemTable v;
+    for (const auto& [nome, tipo] : campi)
+        v.FieldDefs().Add(nome, tipo, tipo == db::ftString ? 128 : 0);
+    v.CreateTable();
+    if (!v.Active())
+        v.Open();
+    for (const auto& riga : righe) {
+        v.Append();
+        for (std::size_t i = 0; i < riga.size(); ++i)
+            v.FieldByName(campi[i].first)->SetAsString(riga[i]);
+        v.Post();
+    }
+    std::filesystem::create_directories(std::filesystem::path(percorso).parent_path());
+    v.SaveToFileViaFormat(percorso, &t.dc->SaveFormat);
+}
+
+// Every file below the folder with its bytes.
+std::map<std::string, std::string> Istantanea(const std::string& cartella)
+{
+    std::map<std::string, std::string> m;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(cartella))
+        if (e.is_regular_file())
+            m[e.path().string()] = TempDir::read(e.path().string());
+    return m;
+}
+
+// An installation of the earlier structure: one company "Alfa" with its own
+// customers (no CodiceIva yet, a user-defined field, one payment mode empty),
+// a yearly index and one invoice whose lines lack the later fields.
+void InstallazioneVecchia(DataTree& t)
+{
+    t.AggiungiDitta("Alfa", {"Clienti"});
+    t.dc->SalvaTabella(t.dc->TabellaDitta, "Data", "Ditta", 1);
+    const std::string alfa = t.Dati() + "Alfa/";
+    SalvaVecchia(t, alfa + "Clienti.DAT",
+                 {{"Denominazione", db::ftString}, {"Provincia", db::ftString}, {"BancaAppoggio", db::ftString},
+                  {"ModalitaPagamento", db::ftString}, {"CstPn_Agente", db::ftString}},
+                 {{"Rossi", "MI", "Banca A", "", "Bruno"}, {"Verdi", "TO", "Banca B", "Bonifico", "Carla"}});
+    SalvaVecchia(t, alfa + "FT2024.DAT", {{"Fattura", db::ftInteger}, {"Denominazione", db::ftString}},
+                 {{"1", "Rossi"}, {"2", "Verdi"}});
+    const std::string lavoro = t.dir.path() + "lavoro/";
+    SalvaVecchia(t, lavoro + "Articoli.aft", {{"Nome", db::ftString}, {"Prezzo", db::ftFloat}}, {{"A1", "10,5"}});
+    SalvaVecchia(t, lavoro + "Cliente.cft", {{"Denominazione", db::ftString}, {"Numero", db::ftInteger}},
+                 {{"Rossi", "1"}});
+    rtl::TStringList voci;
+    voci.Add(lavoro + "Articoli.aft");
+    voci.Add(lavoro + "Cliente.cft");
+    std::filesystem::create_directories(alfa + "FT");
+    ASSERT_TRUE(support::ComprimiFiles(alfa + "FT/Doc1 - Rossi (3-2-2024).pnt", voci, lavoro, true, false));
+    Cfg().WriteString("Versioning", "Database", "3.4.9");
+}
+
+// A fresh data module over the same tree, as the next start makes it.
+void Riavvia(DataTree& t, std::vector<std::string> argomenti = {"Pennaverde3"})
+{
+    t.dc.reset();
+    t.dc = std::make_unique<data::TDC>(t.dir.path() + "prog/");
+    t.dc->Argomenti = std::move(argomenti);
+    t.dc->DCCreate();
+}
+
+} // namespace
+
+TEST(AggiornamentoDati, NuovaInstallazioneNonChiedeNulla)
+{
+    DataTree t;
+    Cfg().WriteString("Versioning", "Database", "");
+    support::ScriptedDialogs dialoghi;
+    t.dc->DCCreate();
+    EXPECT_TRUE(dialoghi.calls.empty());
+    EXPECT_FALSE(t.dc->AggiornamentoRifiutato);
+    EXPECT_EQ(Cfg().ReadString("Versioning", "Database", ""), "3.4.13");
+    Riavvia(t);
+    EXPECT_TRUE(dialoghi.calls.empty());
+}
+
+TEST(AggiornamentoDati, VersioniConfrontatePerParti)
+{
+    DataTree t;
+    t.AggiungiDitta("Alfa");
+    t.dc->SalvaTabella(t.dc->TabellaDitta, "Data", "Ditta", 1);
+    const struct { const char* memorizzata; bool inCorso; bool chiede; } casi[] = {
+        {"3.4.13", false, false}, {"3.4.9", false, true},  {"3.4.14", false, false}, {"3.10", false, false},
+        {"3.4", false, true},     {"abc", false, true},    {"3.4.13", true, true},   {"1.0.0", false, true}};
+    for (const auto& c : casi) {
+        Cfg().WriteString("Versioning", "Database", c.memorizzata);
+        Cfg().WriteBool("Versioning", "AggiornamentoInCorso", c.inCorso);
+        EXPECT_EQ(t.dc->VerificaVersioneDatabase(), c.chiede) << c.memorizzata << " " << c.inCorso;
+    }
+}
+
+TEST(AggiornamentoDati, ArgomentoCheForzaLAggiornamento)
+{
+    DataTree t;
+    const struct { std::vector<std::string> argomenti; bool forza; } casi[] = {
+        {{"p"}, false},
+        {{"p", "FORCE_DATA_UPDATE:1"}, true},
+        {{"p", " FORCE_DATA_UPDATE: 1 "}, true},
+        {{"p", "FORCE_DATA_UPDATE:2"}, false},
+        {{"p", "force_data_update:1"}, false},
+        {{"p", "FORCE_DATA_UPDATE:0", "FORCE_DATA_UPDATE:1"}, false}, // the first one decides
+        {{"FORCE_DATA_UPDATE:1"}, false},                              // the program itself is not an argument
+    };
+    for (const auto& c : casi) {
+        t.dc->Argomenti = c.argomenti;
+        EXPECT_EQ(t.dc->ForzaAggiornamentoDati(), c.forza) << c.argomenti.back();
+    }
+}
+
+TEST(AggiornamentoDati, InstallazioneVecchiaAggiornataUnaVolta)
+{
+    DataTree t;
+    InstallazioneVecchia(t);
+    support::ScriptedDialogs dialoghi;
+    dialoghi.Answer(Si);
+    dialoghi.Answer(Si);
+    Riavvia(t);
+    ASSERT_EQ(dialoghi.calls.size(), 2u);
+    EXPECT_NE(dialoghi.calls[0].caption.find("Aggiornamento tabelle"), std::string::npos);
+    EXPECT_NE(dialoghi.calls[1].text.find("diversi minuti"), std::string::npos);
+    EXPECT_FALSE(t.dc->AggiornamentoRifiutato);
+    EXPECT_EQ(Cfg().ReadString("Versioning", "Database", ""), "3.4.13");
+    EXPECT_FALSE(Cfg().ReadBool("Versioning", "AggiornamentoInCorso", true));
+    EXPECT_EQ(t.dc->TabellaDitta.RecordCount(), 1);
+
+    // The customers gained the current fields, kept their own and every row,
+    // and an empty payment mode took the bank text.
+    EXPECT_TRUE(t.Passa("Alfa").empty());
+    auto& clienti = t.dc->TabellaClienti;
+    EXPECT_EQ(clienti.RecordCount(), 2);
+    EXPECT_TRUE(data::EsisteCampo(clienti, "CodiceIva"));
+    ASSERT_TRUE(data::LocalizzaRecord(clienti, "Denominazione", "Rossi"));
+    EXPECT_EQ(clienti.FieldByName("CstPn_Agente")->AsString(), "Bruno");
+    EXPECT_EQ(clienti.FieldByName("ModalitaPagamento")->AsString(), "Banca A");
+    ASSERT_TRUE(data::LocalizzaRecord(clienti, "Denominazione", "Verdi"));
+    EXPECT_EQ(clienti.FieldByName("ModalitaPagamento")->AsString(), "Bonifico");
+
+    // The yearly index and the document's two entries have the current fields.
+    memtable::TnuvMemTable indice;
+    indice.LoadFromFileViaFormat(t.Dati() + "Alfa/FT2024.DAT", &t.dc->SaveFormat);
+    EXPECT_TRUE(data::EsisteCampo(indice, "ImportoTotale"));
+    EXPECT_EQ(indice.RecordCount(), 2);
+    const std::string estratti = t.dir.path() + "estratti/";
+    rtl::TStringList voci;
+    voci.Add(estratti + "Articoli.aft");
+    voci.Add(estratti + "Cliente.cft");
+    ASSERT_TRUE(support::EstraiFiles(t.Dati() + "Alfa/FT/Doc1 - Rossi (3-2-2024).pnt", voci, estratti, false));
+    memtable::TnuvMemTable righe;
+    righe.LoadFromFileViaFormat(estratti + "Articoli.aft", &t.dc->SaveFormat);
+    EXPECT_TRUE(data::EsisteCampo(righe, "CodiceIva"));
+    ASSERT_EQ(righe.RecordCount(), 1);
+    righe.First();
+    EXPECT_DOUBLE_EQ(righe.FieldByName("Prezzo")->AsFloat(), 10.5);
+    // The first invoice gave the samples their new structure; the error list is empty.
+    EXPECT_TRUE(std::filesystem::exists(t.comune + "TableSamples/Articoli.aft"));
+    EXPECT_TRUE(std::filesystem::exists(t.comune + "TableSamples/Cliente.cft"));
+    EXPECT_EQ(TempDir::read(support::CartellaDatiUtente("logs") + "import.err"), "");
+
+    // The next start asks nothing and rewrites nothing.
+    const auto prima = Istantanea(t.comune);
+    Riavvia(t);
+    EXPECT_EQ(dialoghi.calls.size(), 2u);
+    EXPECT_EQ(Istantanea(t.comune), prima);
+}
+
+TEST(AggiornamentoDati, AziendaSenzaDocumentiNonRiscriveICampioni)
+{
+    DataTree t;
+    t.AggiungiDitta("Vuota", {"Clienti"});
+    t.dc->SalvaTabella(t.dc->TabellaDitta, "Data", "Ditta", 1);
+    SalvaVecchia(t, t.Dati() + "Vuota/Clienti.DAT", {{"Denominazione", db::ftString}}, {});
+    Cfg().WriteString("Versioning", "Database", "3.4.9");
+    support::ScriptedDialogs dialoghi;
+    dialoghi.Answer(Si);
+    dialoghi.Answer(Si);
+    Riavvia(t);
+    EXPECT_EQ(Cfg().ReadString("Versioning", "Database", ""), "3.4.13");
+    EXPECT_FALSE(std::filesystem::exists(t.comune + "TableSamples/Articoli.aft"));
+    EXPECT_FALSE(std::filesystem::exists(t.comune + "TableSamples/Cliente.cft"));
+    EXPECT_EQ(TempDir::read(support::CartellaDatiUtente("logs") + "import.err"), "");
+    // An empty table whose structure changed gains no blank row.
+    EXPECT_TRUE(t.Passa("Vuota").empty());
+    EXPECT_EQ(t.dc->TabellaClienti.RecordCount(), 0);
+    EXPECT_TRUE(data::EsisteCampo(t.dc->TabellaClienti, "CodiceIva"));
+}
+
+TEST(AggiornamentoDati, AggiornamentoRifiutatoNonScriveNulla)
+{
+    for (const std::vector<int>& risposte : {std::vector<int>{No}, std::vector<int>{Si, No}}) {
+        DataTree t;
+        InstallazioneVecchia(t);
+        const auto prima = Istantanea(t.comune);
+        support::ScriptedDialogs dialoghi;
+        for (int r : risposte)
+            dialoghi.Answer(r);
+        Riavvia(t);
+        EXPECT_EQ(dialoghi.calls.size(), risposte.size());
+        EXPECT_TRUE(t.dc->AggiornamentoRifiutato);
+        EXPECT_EQ(t.dc->TabellaDitta.RecordCount(), 0) << "the company table is not loaded";
+        EXPECT_EQ(Istantanea(t.comune), prima);
+        EXPECT_EQ(Cfg().ReadString("Versioning", "Database", ""), "3.4.9");
+        EXPECT_FALSE(Cfg().ReadBool("Versioning", "AggiornamentoInCorso", false));
+        // The next start asks again.
+        dialoghi.Answer(No);
+        Riavvia(t);
+        EXPECT_EQ(dialoghi.calls.size(), risposte.size() + 1);
+    }
+}
+
+TEST(AggiornamentoDati, AggiornamentoForzatoEInterrotto)
+{
+    DataTree t;
+    InstallazioneVecchia(t);
+    Cfg().WriteString("Versioning", "Database", "3.4.13");
+    support::ScriptedDialogs dialoghi;
+    Riavvia(t, {"Pennaverde3", "FORCE_DATA_UPDATE:1"});
+    EXPECT_EQ(dialoghi.calls.size(), 1u) << "forced: the question is asked";
+    EXPECT_TRUE(t.dc->AggiornamentoRifiutato);
+
+    // An upgrade that was cut off is offered again even with the current version.
+    Cfg().WriteBool("Versioning", "AggiornamentoInCorso", true);
+    dialoghi.Answer(Si);
+    dialoghi.Answer(Si);
+    Riavvia(t);
+    EXPECT_EQ(dialoghi.calls.size(), 3u);
+    EXPECT_FALSE(Cfg().ReadBool("Versioning", "AggiornamentoInCorso", true));
+    EXPECT_TRUE(t.Passa("Alfa").empty());
+    EXPECT_TRUE(data::EsisteCampo(t.dc->TabellaClienti, "CodiceIva"));
+}
+
+TEST(AggiornamentoDati, FileDanneggiatiSegnalatiEAvvioProsegue)
+{
+    // A damaged company table at start: reported, the program goes on with none.
+    DataTree t;
+    t.AggiungiDitta("Alfa");
+    t.dc->SalvaTabella(t.dc->TabellaDitta, "Data", "Ditta", 1);
+    Cfg().WriteString("Versioning", "Database", "3.4.13");
+    t.dir.write("Comune/Data/Ditta.DAT", "non una tabella");
+    support::ScriptedDialogs dialoghi;
+    Riavvia(t);
+    ASSERT_EQ(dialoghi.calls.size(), 1u);
+    EXPECT_NE(dialoghi.calls[0].text.find("tabella delle aziende"), std::string::npos);
+    EXPECT_EQ(t.dc->TabellaDitta.RecordCount(), 0);
+    EXPECT_EQ(TempDir::read(t.Dati() + "Ditta.DAT"), "non una tabella");
+
+    // A damaged file met by the upgrade stops it with its message; the version
+    // stays old so the next start offers it again, and the file is untouched.
+    DataTree u;
+    InstallazioneVecchia(u);
+    u.dir.write("Comune/Data/Alfa/Clienti.DAT", "rotto");
+    support::ScriptedDialogs altri;
+    altri.Answer(Si);
+    altri.Answer(Si);
+    Riavvia(u);
+    // The payment-mode copy that follows meets the same file and says so too.
+    ASSERT_EQ(altri.calls.size(), 4u);
+    EXPECT_NE(altri.calls[2].text.find("Si è verificato un errore nell'importazione delle tabelle."),
+              std::string::npos);
+    EXPECT_NE(altri.calls[3].text.find("modalità di pagamento"), std::string::npos);
+    EXPECT_EQ(Cfg().ReadString("Versioning", "Database", ""), "3.4.9");
+    EXPECT_EQ(TempDir::read(u.Dati() + "Alfa/Clienti.DAT"), "rotto");
+    EXPECT_EQ(u.dc->TabellaDitta.RecordCount(), 1) << "the start goes on and loads the companies";
+}

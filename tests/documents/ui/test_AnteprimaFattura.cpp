@@ -1,0 +1,255 @@
+// The main window offscreen: a start on the sample company (pictures, commands
+// that work and commands still to come, update panel), switching company from
+// the status bar, an unknown company, a company whose table file is damaged,
+// the backup-only mode, the start without companies, and closing on
+// confirmation.
+#include "documents/ui/AnteprimaFattura.h"
+
+#include "data/SupportDB.h"
+#include "documents/FormatiStampa.h"
+#include "services/AziendaEsempio.h"
+#include "tests/data/DataTree.h"
+#include "tests/helpers/QtApp.h"
+
+#include "Support/Configurazione.h"
+#include "Support/Configurazioni.h"
+#include "Support/FileHelpers.h"
+#include "Support/ScriptedDialogs.h"
+#include "Support/ui/Aspetto.h"
+#include "platform/widgets/Controls.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProxyStyle>
+#include <QTest>
+#include <QToolButton>
+
+#include <filesystem>
+
+using documents::TFormAnteprimaFattura;
+
+namespace {
+
+const int Si = 6, No = 7;
+
+struct Avvio {
+    datatest::DataTree t;
+    support::ScriptedDialogs dialoghi;
+
+    explicit Avvio(bool esempio = true)
+    {
+        testsupport::EnsureWidgetApp();
+        support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
+        support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", documents::CartellaFormatiPredefiniti(), false);
+        if (!esempio)
+            return;
+        services::InstallaAziendaEsempio(*t.dc, PV_SOURCE_DIR "/resources/Esempio/");
+        t.AggiungiDitta("Beta");
+        t.dc->SalvaTabella(t.dc->TabellaDitta, "Data", "Ditta", 1);
+        t.dc->TabellaDitta.First();
+    }
+    ~Avvio() { support::ImpostaCartellaImmagini(""); }
+
+    // Shows the window and lets its after-show step run.
+    static void Mostra(TFormAnteprimaFattura& f)
+    {
+        f.show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    bool ChiestoCon(const std::string& testo) const
+    {
+        for (const auto& c : dialoghi.calls)
+            if (c.text.find(testo) != std::string::npos || c.caption.find(testo) != std::string::npos)
+                return true;
+        return false;
+    }
+};
+
+QAction* Azione(QWidget& f, const char* nome)
+{
+    return f.findChild<QAction*>(nome);
+}
+
+} // namespace
+
+TEST(AnteprimaFattura, AvvioSullAziendaDiEsempio)
+{
+    Avvio a;
+    TFormAnteprimaFattura f;
+    EXPECT_EQ(documents::FormAnteprimaFattura, &f);
+    Avvio::Mostra(f);
+    EXPECT_EQ(f.LblAzienda->text(), "Esempio");
+    EXPECT_EQ(f.windowTitle(), "Pennaverde");
+    EXPECT_EQ(a.t.dc->TabellaClienti.RecordCount(), 8);
+    EXPECT_TRUE(a.ChiestoCon("formati di stampa")) << "a company without layouts is offered the common ones";
+
+    // Every tool-bar button has its picture.
+    for (auto* b : f.findChildren<widgets::TFlatSpeedButton*>())
+        EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+    // Menu items below the menu bar show their picture number's picture.
+    EXPECT_FALSE(Azione(f, "PopEsci")->icon().isNull());
+    EXPECT_TRUE(f.MenuDocumenti->menuAction()->icon().isNull());
+
+    // What works here is enabled; what waits for its window is not.
+    EXPECT_TRUE(Azione(f, "PopEsci")->isEnabled());
+    EXPECT_TRUE(Azione(f, "GuidadiPennaverdeLite1")->isEnabled());
+    EXPECT_TRUE(f.BtnStampa->isEnabled());
+    EXPECT_TRUE(f.BtnNuovo->isEnabled());
+    EXPECT_FALSE(Azione(f, "PopupNuovaFattura")->isEnabled());
+    EXPECT_FALSE(Azione(f, "PopupAutocomposizioneDocumentoPopupNuovaFattura")->isEnabled());
+    EXPECT_FALSE(f.BtnModifica->isEnabled()) << "no document is shown";
+    EXPECT_FALSE(Azione(f, "PopupSproteggiDoc")->isEnabled());
+    EXPECT_FALSE(Azione(f, "PopRipristinaFormati")->isEnabled());
+    for (const std::string& nome : TFormAnteprimaFattura::ComandiInAttesa())
+        if (QAction* azione = Azione(f, nome.c_str()))
+            EXPECT_FALSE(azione->isEnabled()) << nome;
+
+    // The mirrored export menu carries the export pictures (tags raised by 39).
+    auto* esporta = f.findChild<widgets::TMenuItem*>("PopupEsportaDocumentoPopupPdfStandard");
+    ASSERT_NE(esporta, nullptr);
+    EXPECT_EQ(esporta->Tag(), 40);
+    // The web items from the built-in entries; no branding file, no branding panel.
+    ASSERT_EQ(f.PopWeb->actions().size(), 2);
+    EXPECT_EQ(f.PopWeb->actions()[0]->text(), "Pennaverde sul web");
+    EXPECT_TRUE(f.PnlCustomContainer->isHidden());
+    // The update panel waits for an answer.
+    EXPECT_EQ(f.LblAggiornamenti->text(), "3.3.2");
+    EXPECT_TRUE(f.LblAggiornamenti->toolTip().startsWith("Non è stato possibile connettersi"));
+    f.MostraStatoAggiornamenti(1);
+    EXPECT_EQ(f.LblAggiornamenti->text(), "Aggiorna");
+    QTest::mouseClick(f.LblAggiornamenti, Qt::LeftButton);
+    EXPECT_TRUE(a.ChiestoCon("E' disponibile una versione più recente del programma."));
+    EXPECT_TRUE(a.ChiestoCon("Stato versione"));
+
+    // Switching company from the status bar's pop-up.
+    QTest::mouseClick(f.LblAzienda, Qt::LeftButton);
+    ASSERT_EQ(f.PopMenuAziende->actions().size(), 2);
+    f.PopMenuAziende->actions()[1]->trigger();
+    f.PopMenuAziende->hide();
+    EXPECT_EQ(f.LblAzienda->text(), "Beta");
+    EXPECT_EQ(a.t.dc->TabellaDitta.FieldByName("DenominazioneBreve")->AsString(), "Beta");
+    EXPECT_EQ(a.t.dc->TabellaClienti.RecordCount(), 0);
+    f.PopMenuAziende->actions()[0]->trigger();
+    EXPECT_EQ(f.LblAzienda->text(), "Esempio");
+    EXPECT_EQ(a.t.dc->TabellaClienti.RecordCount(), 8);
+    // An unknown company is refused and the current one stays.
+    f.SelezionaAzienda("Nessuna");
+    EXPECT_TRUE(a.ChiestoCon("Non è stato possibile recuperare i dati dell'azienda indicata"));
+    EXPECT_EQ(f.LblAzienda->text(), "Esempio");
+
+    // The web items open their address.
+    f.PopWeb->actions()[0]->trigger();
+    EXPECT_EQ(a.dialoghi.calls.back().kind, "shell");
+    EXPECT_EQ(a.dialoghi.calls.back().text, "https://www.ventoblu.example/pennaverde");
+
+    // After the company window the current company is found again by its short
+    // name, not the first one, and the company menu shows the new company.
+    f.ApriTabellaDitte = [&a] {
+        auto& d = a.t.dc->TabellaDitta;
+        d.First();
+        d.Insert();
+        d.FieldByName("DenominazioneBreve")->SetAsString("Aaa");
+        d.Post();
+        d.First();
+    };
+    f.BtnDittaClick();
+    EXPECT_EQ(f.LblAzienda->text(), "Esempio");
+    EXPECT_EQ(a.t.dc->TabellaDitta.FieldByName("DenominazioneBreve")->AsString(), "Esempio");
+    EXPECT_EQ(f.PopMenuAziende->actions().size(), 3);
+
+    // Closing asks; No keeps the window, Yes closes it and stores the mailing dates.
+    a.dialoghi.Answer(No);
+    EXPECT_FALSE(f.close());
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(a.ChiestoCon("Sicuri di voler uscire dal programma?"));
+    a.dialoghi.Answer(Si);
+    EXPECT_TRUE(f.close());
+    EXPECT_TRUE(std::filesystem::exists(a.t.Dati() + "Esempio/AltroFatture.DAT"));
+}
+
+TEST(AnteprimaFattura, ColoriDellAziendaSuMenuEPulsanti)
+{
+    Avvio a;
+    support::ConfigurazioneUtente()->WriteBool("Interfaccia", "ColoriAzienda", true);
+    support::ConfigurazioneUtente()->WriteBool("Interfaccia", "MenuColorati", true);
+    a.t.dc->TabellaDitta.Edit();
+    a.t.dc->TabellaDitta.FieldByName("Colore")->SetAsInteger(255);
+    a.t.dc->TabellaDitta.Post();
+    TFormAnteprimaFattura f;
+    Avvio::Mostra(f);
+    EXPECT_EQ(f.Colori().Attivo, documents::InsiemeColori::Azienda);
+    EXPECT_EQ(f.Colori().Attivi().FondoSelezionato, 255);
+    EXPECT_NE(qobject_cast<QProxyStyle*>(f.MainMenu->style()), nullptr) << "the menu is drawn by the program";
+    EXPECT_TRUE(f.BtnNuovo->styleSheet().contains("#ff"));
+    a.dialoghi.Answer(Si);
+    f.close();
+}
+
+TEST(AnteprimaFattura, TabellaDanneggiataSegnalataEFinestraUsabile)
+{
+    Avvio a;
+    a.t.dir.write("Comune/Data/Esempio/Clienti.DAT", "non una tabella");
+    TFormAnteprimaFattura f;
+    Avvio::Mostra(f);
+    EXPECT_TRUE(a.ChiestoCon("Clienti.DAT"));
+    EXPECT_EQ(f.LblAzienda->text(), "Esempio");
+    EXPECT_EQ(a.t.dc->TabellaClienti.RecordCount(), 0);
+    EXPECT_EQ(a.t.dc->TabellaArticoli.RecordCount(), 12);
+    EXPECT_TRUE(Azione(f, "PopEsci")->isEnabled());
+    a.dialoghi.Answer(Si);
+    f.close();
+    EXPECT_EQ(testsupport::TempDir::read(a.t.Dati() + "Esempio/Clienti.DAT"), "non una tabella");
+}
+
+TEST(AnteprimaFattura, ModalitaSoloBackup)
+{
+    Avvio a(false);
+    a.t.dc->AggiornamentoRifiutato = true;
+    TFormAnteprimaFattura f;
+    EXPECT_TRUE(a.ChiestoCon("Modalita provvisoria"));
+    Avvio::Mostra(f);
+    EXPECT_FALSE(a.ChiestoCon("Nessuna azienda definita")) << "no company is asked for";
+    EXPECT_EQ(f.LblAzienda->text(), "Nessuna azienda");
+    EXPECT_TRUE(f.MenuDocumenti->menuAction()->isEnabled());
+    EXPECT_TRUE(Azione(f, "PopBackup")->isEnabled());
+    EXPECT_FALSE(Azione(f, "MenuTabelle")->isEnabled());
+    EXPECT_FALSE(f.BtnNuovo->isEnabled());
+    EXPECT_FALSE(f.BtnStampa->isEnabled());
+    a.dialoghi.Answer(Si);
+    EXPECT_TRUE(f.close());
+    EXPECT_FALSE(std::filesystem::exists(a.t.Dati() + "Ditta.DAT")) << "nothing saves the company table";
+}
+
+TEST(AnteprimaFattura, AvvioSenzaAziende)
+{
+    Avvio a(false);
+    TFormAnteprimaFattura f;
+    a.dialoghi.Answer(No);
+    Avvio::Mostra(f);
+    EXPECT_TRUE(a.ChiestoCon("Per utilizzare il programma è necessario inserire almeno una azienda. Inserire ora?"));
+    EXPECT_TRUE(a.ChiestoCon("Nessuna azienda definita"));
+    EXPECT_TRUE(Azione(f, "MenuTabelle")->isEnabled());
+    EXPECT_TRUE(Azione(f, "PopEsci")->isEnabled());
+    EXPECT_FALSE(f.BtnStampa->isEnabled());
+    EXPECT_FALSE(f.BtnNuovo->isEnabled());
+
+    // Once a company exists (the company window, when it comes, makes it), the
+    // start question leads to it and every command that works is enabled.
+    f.ApriTabellaDitte = [&a] {
+        services::InstallaAziendaEsempio(*a.t.dc, PV_SOURCE_DIR "/resources/Esempio/");
+        a.t.dc->TabellaDitta.First();
+    };
+    a.dialoghi.Answer(Si);
+    f.ChiediNuovaAzienda();
+    EXPECT_EQ(f.LblAzienda->text(), "Esempio");
+    EXPECT_TRUE(f.BtnStampa->isEnabled());
+    EXPECT_TRUE(f.BtnNuovo->isEnabled());
+    EXPECT_FALSE(Azione(f, "PopupNuovaFattura")->isEnabled());
+    a.dialoghi.Answer(Si);
+    f.close();
+}
