@@ -9,6 +9,7 @@ PACKAGES=(
   libicu-dev zlib1g-dev libjpeg-dev libzip-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libsqlite3-dev
   unzip zip poppler-utils qpdf python3 python3-xlrd python3-aiosmtpd libxml2-utils unrtf
+  libreoffice-writer-nogui libreoffice-calc-nogui
   xvfb xauth fonts-dejavu-core fonts-liberation tango-icon-theme
 )
 
