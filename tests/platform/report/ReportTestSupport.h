@@ -128,4 +128,12 @@ inline std::string ShippedLayout(const std::string& name)
     return std::string(PV_SOURCE_DIR) + "/resources/Default/" + name;
 }
 
+// The invoice layout the engine's tests are written against (60 lines on two
+// pages, four custom-formatted amounts), kept apart from the shipped layouts
+// so that their design can change.
+inline std::string InvoiceTestLayout()
+{
+    return std::string(PV_FIXTURES_DIR) + "/report/FatturaDiProva.frf";
+}
+
 } // namespace reporttest

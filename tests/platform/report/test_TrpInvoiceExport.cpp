@@ -32,7 +32,7 @@ struct Invoice : ::testing::Test {
     {
         EnsureGuiApp();
         InstallTestRounding();
-        report.LoadFromFile(ShippedLayout("FT.Predefinito.frf"));
+        report.LoadFromFile(InvoiceTestLayout());
         report.Title = "Fattura 12";
         data.Bind(report);
         report.PrepareReport(TrpRoundingMode::rmNormalRound);

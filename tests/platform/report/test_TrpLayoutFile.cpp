@@ -82,7 +82,8 @@ TEST(TrpLayoutFile, EveryPropertySurvivesSaveAndLoad)
 
 TEST(TrpLayoutFile, ShippedLayoutsRoundTrip)
 {
-    for (const char* name : {"Empty.frf", "FT.Predefinito.frf"}) {
+    for (const char* name : {"Empty.frf", "FT.Predefinito.frf", "NA.Predefinito.frf", "AC.Predefinito.frf",
+                             "DT.Predefinito.frf", "PV.Predefinito.frf"}) {
         SCOPED_TRACE(name);
         const std::string text = testsupport::TempDir::read(reporttest::ShippedLayout(name));
         TrpLayout layout;
@@ -97,7 +98,7 @@ TEST(TrpLayoutFile, ShippedLayoutsRoundTrip)
 TEST(TrpLayoutFile, InvoiceLayoutHoldsTheEditableElements)
 {
     TrpReport report;
-    report.LoadFromFile(reporttest::ShippedLayout("FT.Predefinito.frf"));
+    report.LoadFromFile(reporttest::InvoiceTestLayout());
     for (const char* name : {"MemoIntestazione", "MemoFondoPagina", "MemoCommenti", "MemoDicituraFattura",
                              "MemoCompetenze", "ImgLogo", "MemoModalitaPagamento"})
         EXPECT_NE(report.FindObject(name), nullptr) << name;

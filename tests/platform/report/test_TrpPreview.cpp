@@ -31,7 +31,7 @@ struct Preview : ::testing::Test {
     Preview()
     {
         InstallTestRounding();
-        report.LoadFromFile(ShippedLayout("FT.Predefinito.frf"));
+        report.LoadFromFile(InvoiceTestLayout());
         data.Bind(report);
         report.PrepareReport(TrpRoundingMode::rmNormalRound);
         preview.resize(900, 700);

@@ -1,0 +1,63 @@
+// Pictures of the document view: the first page of each kind's sample document
+// through its default layout ("Documento_FT.png" ...), and the second page of a
+// 150-line invoice with its carried totals ("Documento_FT_pagina2.png"), drawn
+// by the report renderer as the preview and the printer draw them.
+#include "screens/Schermata.h"
+
+#include "Support/Arrotondamento.h"
+#include "Support/FileHelpers.h"
+#include "data/DataModule.h"
+#include "documents/ArrotondamentoImporti.h"
+#include "documents/FormatiStampa.h"
+#include "documents/VistaDocumento.h"
+#include "platform/report/prepare/TrpRounding.h"
+#include "platform/report/render/TrpRenderer.h"
+#include "tests/helpers/DocumentiDiProva.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+bool SalvaPagina(const documents::TVistaDocumento& vista, int pagina, const std::string& nome)
+{
+    if (vista.Report.PageCount() <= pagina)
+        return false;
+    const QImage immagine = report::RenderPageImage(vista.Report.PreparedPages()[pagina], 1.25);
+    QDir().mkpath(QString::fromStdString(schermate::CartellaSchermate()));
+    const QString percorso = QString::fromStdString(schermate::CartellaSchermate() + "/" + nome + ".png");
+    const bool ok = immagine.save(percorso, "PNG");
+    std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "saved" : "could not save", qPrintable(percorso));
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    schermate::Avvia(argc, argv);
+    report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
+    const std::string programma = QDir::tempPath().toStdString() + "/pv_schermate_documenti/";
+    std::filesystem::create_directories(programma + "Config");
+    data::TDC dc(programma);
+    documents::ImpostaDecimali(2, 2, 2, 2);
+    support::CopiaCartella(std::string(PV_SOURCE_DIR) + "/resources/Default/",
+                           documents::CartellaFormatiPredefiniti(), false);
+    testsupport::CompilaDitta(dc);
+
+    documents::TVistaDocumento vista;
+    bool ok = true;
+    for (const char* tipo : {"FT", "NA", "AC", "DT", "PV"}) {
+        testsupport::CompilaDocumento(dc, tipo);
+        vista.MostraDocumento(27, "", "Rossi Impianti S.r.l.", rtl::EncodeDate(2025, 3, 31));
+        ok = SalvaPagina(vista, 0, std::string("Documento_") + tipo) && ok;
+    }
+    testsupport::CompilaDocumento(dc, "FT", 150);
+    vista.MostraDocumento(28, "", "Rossi Impianti S.r.l.", rtl::EncodeDate(2025, 3, 31));
+    ok = SalvaPagina(vista, 1, "Documento_FT_pagina2") && ok;
+    ok = SalvaPagina(vista, vista.Report.PageCount() - 1, "Documento_FT_ultima") && ok;
+    return ok ? 0 : 1;
+}

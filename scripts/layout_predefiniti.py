@@ -1,0 +1,404 @@
+#!/usr/bin/env python3
+# Writes the default print layouts the program ships in resources/Default/:
+# "FT", "NA", "AC", "DT", "PV" + ".Predefinito.frf" and "Empty.frf". One design
+# for the five kinds: company header with logo, document title and data grid,
+# recipient block, line grid with carried totals, VAT summary, totals, payment
+# terms, notes, transport data and signatures where the kind needs them, page
+# footer with "Pagina i di N". Run it after changing the design:
+#     python3 scripts/layout_predefiniti.py
+# Values equal to the layout file's defaults are left out, as the program's own
+# writer does, so that a load and save of a shipped file changes nothing.
+import json
+import os
+
+QUI = os.path.dirname(os.path.abspath(__file__))
+CARTELLA = os.path.join(QUI, "..", "resources", "Default")
+
+# Colours are the class library's integers, 0x00BBGGRR.
+NERO = 0x000000
+GRIGIO_TESTO = 0x555555
+GRIGIO_LINEA = 0xBBBBBB
+GRIGIO_RIGA = 0xDDDDDD
+GRIGIO_FONDO = 0xF2F2F2
+VERDE = 0x3A6B2E        # the accent of titles (RGB 2E6B3A)
+VERDE_FONDO = 0xEEF4EC  # the background of the amount to pay
+
+NUMERO = 17039916  # number through a custom format string (set by the program from the decimals)
+
+LARGHEZZA = 718  # A4 794 pixels less two margins of 38
+
+# Alignment codes: horizontal 0 left, 1 right, 2 centre; vertical 8 middle.
+SINISTRA, DESTRA, CENTRO = 0, 1, 2
+MEDIO = 8
+
+D = "ReportDitta"
+C = "ReportClienteInFattura"
+A = "ReportArticoliInFattura"
+
+
+def campo(dataset, nome):
+    return f'{dataset}."{nome}"'
+
+
+def pulisci(oggetto, predefiniti):
+    return {k: v for k, v in oggetto.items() if k not in predefiniti or predefiniti[k] != v}
+
+
+PREDEFINITI_FONT = {"name": "Arial", "size": 10, "bold": False, "italic": False, "underline": False,
+                    "strikeOut": False, "color": NERO}
+PREDEFINITI_CORNICE = {"sides": 0, "color": NERO, "width": 1, "style": 0}
+PREDEFINITI_OGGETTO = {"name": "", "left": 0, "top": 0, "width": 0, "height": 0, "alignment": 0,
+                       "fill": 0x1FFFFFFF, "format": 0, "formatString": "", "wordWrap": True,
+                       "stretched": False, "keepAspect": True, "shape": 0}
+
+
+def oggetto(classe, nome, x, y, w, h, **altro):
+    o = {"class": classe, "name": nome, "left": x, "top": y, "width": w, "height": h}
+    font = pulisci(altro.pop("font", {}), PREDEFINITI_FONT)
+    cornice = pulisci(altro.pop("frame", {}), PREDEFINITI_CORNICE)
+    o.update(altro)
+    o = pulisci(o, PREDEFINITI_OGGETTO)
+    if font:
+        o["font"] = font
+    if cornice:
+        o["frame"] = cornice
+    return o
+
+
+def altezza_testo(righe, size):
+    """The least height that shows the lines of a memo whole, descenders included."""
+    return int(righe * size * 96 / 72 * 1.17 + 2 * 2 + 2.999)
+
+
+def testo(nome, x, y, w, h, righe, size=8.5, bold=False, color=NERO, align=SINISTRA, italic=False,
+          **altro):
+    if isinstance(righe, str):
+        righe = [righe]
+    h = max(h, altezza_testo(len(righe), size))
+    return oggetto("TrpMemoView", nome, x, y, w, h, memo=righe,
+                   font={"size": size, "bold": bold, "italic": italic, "color": color},
+                   alignment=align, **altro)
+
+
+def numero(nome, x, y, w, h, espressione, size=8.5, bold=False):
+    return testo(nome, x, y, w, h, f"[{espressione}]", size=size, bold=bold, align=DESTRA,
+                 format=NUMERO, formatString=",0.00")
+
+
+def linea(nome, x, y, w, h=0, color=GRIGIO_LINEA, width=1):
+    return oggetto("TrpLineView", nome, x, y, w, h, frame={"color": color, "width": width})
+
+
+def riquadro(nome, x, y, w, h, color=GRIGIO_LINEA, fill=None, arrotondato=False, width=1):
+    altro = {"frame": {"color": color, "width": width}}
+    if fill is not None:
+        altro["fill"] = fill
+    if arrotondato:
+        altro["shape"] = 1
+    return oggetto("TrpShapeView", nome, x, y, w, h, **altro)
+
+
+def banda(tipo, nome, altezza, oggetti, **altro):
+    b = {"type": tipo, "name": nome, "height": altezza}
+    b.update(altro)
+    b["views"] = oggetti
+    return b
+
+
+def etichettato(nome, x, y, w, h, etichetta, valore, size=9, bold=False):
+    """A cell of a data grid: a small grey caption over its value."""
+    return [testo("Etichetta" + nome, x + 4, y + 2, w - 8, 12, etichetta, size=6.5, color=GRIGIO_TESTO),
+            testo(nome, x + 4, y + 13, w - 8, h - 14, valore, size=size, bold=bold)]
+
+
+# ---- the kinds ----------------------------------------------------------------
+
+TITOLI = {
+    "FT": "Fattura",
+    "NA": "Nota d'accredito",
+    "AC": "Fattura accompagnatoria",
+    "DT": "Documento di trasporto",
+    "PV": "Preventivo",
+}
+DESTINATARIO = {"FT": "Spett.le", "NA": "Spett.le", "AC": "Spett.le", "DT": "Destinatario",
+                "PV": "Alla cortese attenzione di"}
+CON_PREZZI = {"FT", "NA", "AC", "PV"}
+CON_TRASPORTO = {"AC", "DT"}
+
+
+def intestazione(tipo):
+    v = []
+    v.append(oggetto("TrpPictureView", "ImgLogo", 0, 0, 220, 60))
+    v.append(testo("DenominazioneDitta", 0, 62, 350, 20, f"[{campo(D, 'Denominazione')}]", size=12, bold=True))
+    v.append(testo("MemoIntestazione", 0, 84, 350, 70, [
+        f"[{campo(D, 'Indirizzo')}]",
+        f"[{campo(D, 'CAP')}] [{campo(D, 'Citta')}]"
+        f"[IF({campo(D, 'Provincia')} <> '', ' (' + {campo(D, 'Provincia')} + ')', '')]",
+        f"[IF(PIVADitta, 'P.IVA ' + {campo(D, 'PartitaIVA')}, '')]"
+        f"[IF(PIVADitta and CFDitta, '  -  ', '')]"
+        f"[IF(CFDitta, 'C.F. ' + {campo(D, 'CodiceFiscale')}, '')]",
+        f"[IF({campo(D, 'NumeroTelefono')} <> '', 'Tel. ' + {campo(D, 'NumeroTelefono')}, '')]"
+        f"[IF(({campo(D, 'NumeroTelefono')} <> '') and ({campo(D, 'IndirizzoMail')} <> ''), '  -  ', '')]"
+        f"[{campo(D, 'IndirizzoMail')}]",
+    ], size=9))
+
+    # Title and the grid of the document's number, date and page.
+    v.append(testo("MemoDicituraFattura", 378, 0, 340, 28, TITOLI[tipo], size=16, bold=True, color=VERDE,
+                   align=DESTRA))
+    v.append(riquadro("GrigliaDocumento", 378, 32, 340, 38))
+    v.append(linea("DivisoreNumeroData", 488, 32, 0, 38))
+    v.append(linea("DivisoreDataPagina", 598, 32, 0, 38))
+    v += etichettato("NumeroDocumento", 378, 32, 110, 38, "Numero",
+                     f"[{campo(C, 'Numero')}][IF({campo(C, 'Modificatore')} <> '', '/' + {campo(C, 'Modificatore')}, '')]",
+                     size=10, bold=True)
+    v += etichettato("DataDocumento", 488, 32, 110, 38, "Data", f"[{campo(C, 'Data')}]", size=10, bold=True)
+    v += etichettato("PaginaDocumento", 598, 32, 120, 38, "Pagina", "[PAGE#] di [TOTALPAGES]", size=10)
+
+    # The recipient.
+    v.append(testo("MemoCompetenze", 378, 82, 340, 14, DESTINATARIO[tipo], size=7.5, bold=True,
+                   color=GRIGIO_TESTO))
+    v.append(riquadro("RiquadroDestinatario", 378, 98, 340, 100, arrotondato=True))
+    v.append(testo("NomeDestinatario", 390, 104, 318, 20, f"[{campo(C, 'Denominazione')}]", size=11, bold=True))
+    v.append(testo("IndirizzoDestinatario", 390, 124, 318, 70, [
+        f"[{campo(C, 'Indirizzo')}]",
+        f"[{campo(C, 'CAP')}] [{campo(C, 'Citta')}]"
+        f"[IF({campo(C, 'Provincia')} <> '', ' (' + {campo(C, 'Provincia')} + ')', '')]"
+        f"[IF(({campo(C, 'Stato')} <> '') and ({campo(C, 'Stato')} <> 'Italia') and ({campo(C, 'Stato')} <> 'ITALIA'), ' - ' + {campo(C, 'Stato')}, '')]",
+        f"[IF(PIVACliente, 'P.IVA ' + {campo(C, 'PartitaIVA')}, '')]"
+        f"[IF(PIVACliente and CFCliente, '  -  ', '')]"
+        f"[IF(CFCliente, 'C.F. ' + {campo(C, 'CodiceFiscale')}, '')]",
+    ], size=9.5))
+
+    if tipo in CON_TRASPORTO:
+        v.append(testo("EtichettaDestinazione", 0, 158, 350, 14, "Luogo di destinazione", size=7.5, bold=True,
+                       color=GRIGIO_TESTO))
+        v.append(riquadro("RiquadroDestinazione", 0, 174, 350, 56, arrotondato=True))
+        v.append(testo("Destinazione", 10, 178, 330, 50,
+                       f"[IF({campo(C, 'Destinazione')} <> '', {campo(C, 'Destinazione')}, 'Sede del destinatario')]",
+                       size=9))
+        altezza = 256
+    else:
+        altezza = 226
+
+    # From the second page on, the total of the lines on the pages before.
+    if tipo in CON_PREZZI:
+        v.append(testo("EtichettaRiporto", 378, altezza - 20, 162, 16, "[IF(PAGE# > 1, 'Riporto', '')]",
+                       size=8.5, bold=True, align=DESTRA))
+        v.append(numero("TotRiporto", 546, altezza - 20, 94, 16,
+                        f"IF(PAGE# > 1, SUM({campo(A, 'ImportoTotale')}), '')", bold=True))
+    return banda("PageHeader", "Intestazione", altezza, v)
+
+
+# Columns of the line grid: name, caption, left, width, alignment.
+COLONNE_PREZZI = [
+    ("Codice", "Codice", 0, 72, SINISTRA),
+    ("Descrizione", "Descrizione", 76, 240, SINISTRA),
+    ("Misura", "U.M.", 318, 30, CENTRO),
+    ("QtaQuantita", "Quantità", 350, 60, DESTRA),
+    ("PrzPrezzo", "Prezzo", 414, 70, DESTRA),
+    ("Sconto", "Sconto", 490, 50, DESTRA),
+    ("TotImporto", "Importo", 546, 94, DESTRA),
+    # The VAT code stands well apart from the amount.
+    ("CodiceIva", "IVA", 664, 54, CENTRO),
+]
+COLONNE_QUANTITA = [
+    ("Codice", "Codice", 0, 90, SINISTRA),
+    ("Descrizione", "Descrizione", 94, 480, SINISTRA),
+    ("Misura", "U.M.", 578, 50, CENTRO),
+    ("QtaQuantita", "Quantità", 632, 86, DESTRA),
+]
+
+
+def colonne(tipo):
+    return COLONNE_PREZZI if tipo in CON_PREZZI else COLONNE_QUANTITA
+
+
+def intestazione_righe(tipo):
+    v = [riquadro("FondoIntestazioneRighe", 0, 0, LARGHEZZA, 22, color=GRIGIO_FONDO, fill=GRIGIO_FONDO)]
+    for nome, titolo, x, w, allineamento in colonne(tipo):
+        v.append(testo("Titolo" + nome, x, 3, w, 16, titolo, size=8, bold=True, align=allineamento | MEDIO))
+    v.append(linea("LineaIntestazioneRighe", 0, 22, LARGHEZZA, color=GRIGIO_TESTO))
+    return banda("MasterHeader", "IntestazioneRighe", 24, v, reprintOnNewPage=True)
+
+
+def righe(tipo):
+    descrittiva = campo(A, "Descrittivo")
+    importo = campo(A, "ImportoTotale")
+    # Descriptive lines show their text only; the contribution lines the
+    # program adds are descriptive but carry an amount and a VAT code.
+    senza_importo = f"{descrittiva} and ({importo} = 0)"
+    valori = {
+        "Codice": f"[IF({campo(A, 'Nome')} = '---', '', {campo(A, 'Nome')})]",
+        "Descrizione": f"[{campo(A, 'Descrizione')}]",
+        "Misura": f"[IF({descrittiva}, '', {campo(A, 'Misura')})]",
+        "Sconto": f"[IF({descrittiva} or ({campo(A, 'Sconto')} = 0), '', "
+                  f"IF({campo(A, 'ScontoPercentuale')}, FORMATFLOAT('0.##', {campo(A, 'Sconto')}) + '%', "
+                  f"FORMATFLOAT(',0.00', {campo(A, 'Sconto')})))]",
+        "CodiceIva": f"[IF({senza_importo}, '', {campo(A, 'CodiceIva')})]",
+    }
+    numeri = {
+        "QtaQuantita": f"IF({descrittiva}, '', {campo(A, 'Quantita')})",
+        "PrzPrezzo": f"IF({descrittiva}, '', {campo(A, 'Prezzo')})",
+        "TotImporto": f"IF({senza_importo}, '', {importo})",
+    }
+    v = []
+    for nome, _, x, w, allineamento in colonne(tipo):
+        if nome in numeri:
+            v.append(numero(nome, x, 1, w, 19, numeri[nome]))
+        else:
+            v.append(testo(nome, x, 1, w, 19, valori[nome], size=8.5 if nome == "Descrizione" else 8,
+                           align=allineamento, stretched=nome == "Descrizione"))
+    v.append(linea("LineaRiga", 0, 0, LARGHEZZA, color=GRIGIO_RIGA))
+    return banda("MasterData", "Righe", 21, v, dataSet=A)
+
+
+def riepilogo_iva(y):
+    v = [riquadro("FondoRiepilogoIva", 0, y, 400, 18, color=GRIGIO_FONDO, fill=GRIGIO_FONDO)]
+    intestazioni = [("Cod.", 0, 40, SINISTRA), ("Riepilogo IVA", 44, 176, SINISTRA),
+                    ("Imponibile", 224, 88, DESTRA), ("Imposta", 316, 84, DESTRA)]
+    for i, (titolo, x, w, a) in enumerate(intestazioni):
+        v.append(testo(f"TitoloRiepilogoIva{i + 1}", x, y + 2, w, 14, titolo, size=7.5, bold=True, align=a))
+    for riga in range(1, 6):
+        ry = y + 20 + (riga - 1) * 15
+        v.append(testo(f"CodiceIvaRiga{riga}", 0, ry, 40, 15, f"[CodiceIva{riga}]", size=8))
+        v.append(testo(f"AliquotaIvaRiga{riga}", 44, ry, 176, 15, f"[AliquotaIva{riga}]", size=8))
+        v.append(testo(f"ImponibileIvaRiga{riga}", 224, ry, 88, 15, f"[ImponibileIva{riga}]", size=8,
+                       align=DESTRA))
+        v.append(testo(f"ImpostaIvaRiga{riga}", 316, ry, 84, 15, f"[ImpostaIva{riga}]", size=8, align=DESTRA))
+    v.append(linea("LineaRiepilogoIva", 0, y + 97, 400, color=GRIGIO_LINEA))
+    return v, y + 104
+
+
+def totali(y):
+    v = []
+    for riga in range(1, 8):
+        ry = y + (riga - 1) * 16
+        v.append(testo(f"DicituraTotale{riga}", 430, ry, 178, 16, f"[Dicitura{riga}]", size=8.5))
+        v.append(testo(f"ImportoTotale{riga}", 610, ry, 108, 16, f"[Importo{riga}]", size=8.5, align=DESTRA))
+    ry = y + 7 * 16 + 6
+    v.append(riquadro("RiquadroTotalePagare", 430, ry, 288, 30, color=VERDE, fill=VERDE_FONDO))
+    v.append(testo("DicituraTotalePagare", 438, ry + 6, 150, 20, "[Dicitura8]", size=10, bold=True,
+                   align=SINISTRA | MEDIO))
+    v.append(testo("ImportoTotalePagare", 588, ry + 6, 124, 20,
+                   f"[{campo(A, 'Valuta')}] [Importo8]", size=11, bold=True, align=DESTRA | MEDIO))
+    return v, ry + 30
+
+
+def pagamento_e_note(y, tipo, larghezza=400):
+    v = [testo("MemoModalitaPagamento", 0, y, larghezza, 15, "Modalità di pagamento", size=8, bold=True,
+               color=VERDE)]
+    v.append(testo("ModalitaPagamento", 0, y + 17, larghezza, 40, [
+        f"[{campo(C, 'ModalitaPagamento')}]",
+        f"[IF({campo(C, 'DataScadenza')}, 'Scadenza: ' + {campo(C, 'DataScadenza')}, '')]",
+        f"[IF({campo(C, 'BancaAppoggio')} <> '', 'Appoggio: ' + {campo(C, 'BancaAppoggio')}, '')]",
+    ], size=8.5))
+    v += note(y + 66, larghezza)
+    return v
+
+
+def note(y, larghezza):
+    return [testo("MemoCommenti", 0, y, larghezza, 15, "Note", size=8, bold=True, color=VERDE),
+            testo("Commenti", 0, y + 17, larghezza, 30, f"[{campo(C, 'Commenti')}]", size=8.5, stretched=True)]
+
+
+def trasporto(y):
+    """The transport data grid and the three signatures."""
+    v = [testo("TitoloTrasporto", 0, y, LARGHEZZA, 15, "Dati del trasporto", size=8, bold=True, color=VERDE)]
+    y += 16
+    celle = [
+        [("CausaleTrasporto", "Causale del trasporto", f"[{campo(C, 'CausaleTrasporto')}]"),
+         ("CuratoreTrasporto", "Trasporto a cura del", f"[{campo(C, 'CuratoreTrasporto')}]"),
+         ("InizioTrasporto", "Data e ora inizio trasporto",
+          f"[{campo(C, 'DataTrasporto')}][IF({campo(C, 'OraTrasporto')}, ' ore ' + "
+          f"FORMATDATETIME('hh:nn', {campo(C, 'OraTrasporto')}), '')]"),
+         ("Vettore", "Vettore", f"[{campo(C, 'Vettore')}]")],
+        [("AspettoEsteriore", "Aspetto esteriore dei beni", f"[{campo(C, 'AspettoEsteriore')}]"),
+         ("NumeroColli", "N. colli", f"[IF({campo(C, 'NumeroColli')}, {campo(C, 'NumeroColli')}, '')]"),
+         ("Peso", "Peso", f"[IF({campo(C, 'Peso')}, {campo(C, 'Peso')} + ' ' + {campo(C, 'UnitaPeso')}, '')]"),
+         ("Ritiro", "Data e ora ritiro",
+          f"[{campo(C, 'DataRitiro')}][IF({campo(C, 'OraRitiro')}, ' ore ' + "
+          f"FORMATDATETIME('hh:nn', {campo(C, 'OraRitiro')}), '')]")],
+    ]
+    larghezze = [200, 150, 168, 200]
+    for r, riga in enumerate(celle):
+        x = 0
+        ry = y + r * 34
+        for (nome, etichetta, valore), w in zip(riga, larghezze):
+            v.append(riquadro("Cella" + nome, x, ry, w, 34))
+            v += etichettato(nome, x, ry, w, 34, etichetta, valore, size=8.5)
+            x += w
+    y += 2 * 34 + 10
+    firme = ["Firma del conducente", "Firma del vettore", "Firma del destinatario"]
+    w = LARGHEZZA // 3
+    for i, firma in enumerate(firme):
+        x = i * (w + 1)
+        v.append(testo(f"Firma{i + 1}", x, y, w - 12, 14, firma, size=7.5, color=GRIGIO_TESTO))
+        v.append(linea(f"LineaFirma{i + 1}", x, y + 40, w - 12, color=GRIGIO_TESTO))
+    return v, y + 48
+
+
+def riepilogo(tipo):
+    v = [linea("LineaRiepilogo", 0, 4, LARGHEZZA, color=GRIGIO_TESTO)]
+    y = 12
+    if tipo in CON_PREZZI:
+        iva, fine_iva = riepilogo_iva(y)
+        tot, fine_totali = totali(y)
+        v += iva + tot
+        v += pagamento_e_note(fine_iva + 4, tipo)
+        fine = max(fine_iva + 4 + 120, fine_totali)
+        if tipo == "PV":
+            v.append(testo("PerAccettazione", 430, fine_totali + 16, 288, 14,
+                           "Per accettazione (timbro e firma)", size=7.5, color=GRIGIO_TESTO))
+            v.append(linea("LineaAccettazione", 430, fine_totali + 58, 288, color=GRIGIO_TESTO))
+            fine = max(fine, fine_totali + 64)
+        if tipo in CON_TRASPORTO:
+            t, fine = trasporto(fine + 6)
+            v += t
+    else:
+        v += note(y, LARGHEZZA)
+        t, fine = trasporto(y + 52)
+        v += t
+    return banda("ReportSummary", "Riepilogo", fine + 4, v)
+
+
+def pie_pagina(tipo):
+    v = []
+    if tipo in CON_PREZZI:
+        v.append(testo("EtichettaARiportare", 378, 0, 162, 16, "[IF(PAGE# < TOTALPAGES, 'A riportare', '')]",
+                       size=8.5, bold=True, align=DESTRA))
+        v.append(numero("TotARiportare", 546, 0, 94, 16,
+                        f"IF(PAGE# < TOTALPAGES, SUM({campo(A, 'ImportoTotale')}), '')", bold=True))
+    v.append(linea("LineaPiePagina", 0, 20, LARGHEZZA, color=GRIGIO_LINEA))
+    v.append(testo("MemoFondoPagina", 0, 23, 590, 26, [
+        f"[{campo(D, 'Denominazione')}] - [{campo(D, 'Indirizzo')}], [{campo(D, 'CAP')}] [{campo(D, 'Citta')}]"
+        f"[IF({campo(D, 'PartitaIVA')} <> '', ' - P.IVA ' + {campo(D, 'PartitaIVA')}, '')]",
+        f"[IF({campo(D, 'IBAN')} <> '', 'IBAN ' + {campo(D, 'IBAN')}, '')]"
+        f"[IF(({campo(D, 'IBAN')} <> '') and ({campo(D, 'Banca')} <> ''), ' - ' + {campo(D, 'Banca')}, '')]"
+        f"[IF({campo(D, 'BIC')} <> '', ' - BIC ' + {campo(D, 'BIC')}, '')]",
+    ], size=7, color=GRIGIO_TESTO))
+    v.append(testo("NumeroPagina", 598, 23, 120, 14, "Pagina [PAGE#] di [TOTALPAGES]", size=7.5,
+                   align=DESTRA))
+    return banda("PageFooter", "PiePagina", 50, v)
+
+
+def layout(pagine):
+    return {"format": "Pennaverde.frf", "version": 1, "pages": pagine}
+
+
+def predefinito(tipo):
+    return layout([{
+        "margins": [38, 34, 38, 30],
+        "bands": [intestazione(tipo), intestazione_righe(tipo), righe(tipo), riepilogo(tipo), pie_pagina(tipo)],
+    }])
+
+
+def scrivi(nome, contenuto):
+    with open(os.path.join(CARTELLA, nome), "w", encoding="utf-8") as f:
+        # Qt's indented JSON: four spaces, no trailing blanks.
+        f.write(json.dumps(contenuto, ensure_ascii=False, indent=4) + "\n")
+
+
+if __name__ == "__main__":
+    for tipo in TITOLI:
+        scrivi(f"{tipo}.Predefinito.frf", predefinito(tipo))
+    scrivi("Empty.frf", layout([{}]))
