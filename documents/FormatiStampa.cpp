@@ -15,6 +15,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextCompare.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace documents {
@@ -148,8 +149,31 @@ std::string FileRipristinoFormati() { return support::CartellaApplicazione("Rest
 
 bool RipristinaFormati(const std::string& fileRipristino)
 {
+    std::error_code errore;
+    if (!std::filesystem::is_regular_file(fileRipristino, errore))
+        return false;
     const rtl::TStringList nessuno;
     return support::EstraiFiles(fileRipristino, nessuno, CartellaFormatiPredefiniti(), true);
+}
+
+bool ConfermaRipristinoFormati(const std::string& fileRipristino)
+{
+    std::error_code errore;
+    if (!std::filesystem::is_regular_file(fileRipristino, errore)) {
+        support::MessaggioErroreChiaveTitolo(
+            "MsgErr.CantFindRestore",
+            "Il file di riprisino non \xC3\xA8 stato trovato. Impossibile procedere con il rispristino.",
+            "Errore ripristino");
+        return false;
+    }
+    if (support::MessaggioDomandaChiaveTitolo(
+            "MsgQst.ConfirmReportRestore",
+            "Il ripristino dei formati coinvolger\xC3\xA0 esclusivamente i formati standard del programma. Sono "
+            "esclusi tutti i moduli creati dopo l'installazione. Questa operazione sovrascriver\xC3\xA0 tutti i "
+            "moduli di stampa standard del programma. Si vuole continuare?",
+            "Conferma ripristino") != support::IDYES)
+        return false;
+    return RipristinaFormati(fileRipristino);
 }
 
 } // namespace documents

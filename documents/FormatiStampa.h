@@ -61,7 +61,12 @@ void RegistraVersione();
 std::string FileRipristinoFormati();
 // Puts the default layouts of the restore file back into the shared "Default"
 // folder, replacing the files there; layouts of the users' own styles are not
-// touched. False, with the keyed error box, when the file cannot be unpacked.
+// touched. False when the file is missing, or (with the keyed error box) when
+// it cannot be unpacked.
 bool RipristinaFormati(const std::string& fileRipristino);
+// "Ripristina tutti i formati": with the restore file, the confirmation
+// ("MsgQst.ConfirmReportRestore") and on Yes the restore; without it the error
+// "MsgErr.CantFindRestore". True when the layouts were restored.
+bool ConfermaRipristinoFormati(const std::string& fileRipristino);
 
 } // namespace documents

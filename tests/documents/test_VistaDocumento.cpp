@@ -7,17 +7,25 @@
 #include "documents/VistaDocumento.h"
 
 #include "Support/Arrotondamento.h"
+#include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
 #include "Support/ScriptedDialogs.h"
 #include "platform/report/prepare/TrpRounding.h"
+#include "platform/report/render/TrpRenderer.h"
+#include "platform/report/ui/TrpPrint.h"
+#include "platform/rtl/StringList.h"
+#include "tests/helpers/Command.h"
 #include "tests/helpers/DocumentiDiProva.h"
 #include "tests/helpers/QtApp.h"
 #include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <QPrinter>
+
 #include <filesystem>
+#include <regex>
 
 using namespace documents;
 
@@ -35,6 +43,12 @@ protected:
         support::CopiaCartella(std::string(PV_SOURCE_DIR) + "/resources/Default/", CartellaFormatiPredefiniti(),
                                false);
         testsupport::CompilaDitta(*dc);
+        // The shared data folder lies in the test program's home: each test
+        // starts without layouts of the company or common ones.
+        std::filesystem::remove_all(CartellaReport(false));
+        std::filesystem::remove_all(CartellaReport(true));
+        for (const char* tipo : {"FT", "NA", "AC", "DT", "PV"})
+            support::ConfigurazioneUtente()->WriteString("FormatiStampa", std::string("FormatoStampa") + tipo, "");
         vista = std::make_unique<TVistaDocumento>();
     }
     void TearDown() override
@@ -51,6 +65,35 @@ protected:
             if (o.kind == report::TrpPreparedObject::Kind::Text)
                 testo += o.Text + "\n";
         return testo;
+    }
+
+    // Prints the prepared report through a PDF printer, as the print command
+    // does on paper, and gives the text pdftotext reads back from it.
+    std::string StampaInPdf(const std::string& nome)
+    {
+        const std::string pdf = dir.file(nome + ".pdf");
+        {
+            QPrinter stampante(QPrinter::HighResolution);
+            stampante.setOutputFormat(QPrinter::PdfFormat);
+            stampante.setOutputFileName(QString::fromStdString(pdf));
+            report::PrintReport(vista->Report, stampante);
+        }
+        EXPECT_EQ(testsupport::RunCommand("qpdf --check '" + pdf + "'").exitCode, 0);
+        return testsupport::RunCommand("pdftotext -layout '" + pdf + "' -").output;
+    }
+
+    // A company layout file written as given.
+    void FormatoAzienda(const std::string& nome, const std::string& contenuto)
+    {
+        std::filesystem::create_directories(CartellaReport(false));
+        std::FILE* f = std::fopen((CartellaReport(false) + nome).c_str(), "wb");
+        std::fwrite(contenuto.data(), 1, contenuto.size(), f);
+        std::fclose(f);
+    }
+
+    std::string Predefinito(const std::string& tipo)
+    {
+        return testsupport::TempDir::read(CartellaFormatiPredefiniti() + tipo + ".Predefinito.frf");
     }
 
     void Mostra(const std::string& tipo, int righe = 0)
@@ -81,6 +124,313 @@ TEST_F(VistaDocumento, ShowsADocumentAndThenTheEmptyLayout)
     EXPECT_EQ(vista->Report.PageCount(), 1);
     EXPECT_EQ(Testi(0), "");
     EXPECT_EQ(pronti, 2);
+}
+
+TEST_F(VistaDocumento, OgniTipoSiStampaConIlSuoFormatoPredefinito)
+{
+    const struct {
+        const char* tipo;
+        std::vector<std::string> testi;
+        std::vector<std::string> assenti;
+    } casi[] = {
+        {"FT", {"Fattura", "Rossi Impianti S.r.l.", "P.IVA 03456780162", "31/03/2025", "Consulenza tecnica",
+                "330,00", "Contributo Inarcassa 4%", "17,70", "Riepilogo IVA", "Iva 22%", "460,30", "101,27",
+                "Esente art. 15", "Totale Fattura", "613,49", "Rit. d'acconto (20% su", "-88,52",
+                "Totale a Pagare", "524,97", "Bonifico bancario", "Scadenza: 30/04/2025", "Pagina 1 di 1",
+                "IBAN IT60X0542811101000000123456"},
+         {"A riportare", "Riporto"}},
+        // A credit note prints its lines as entered and its totals negative, as stored.
+        {"NA", {"Nota d'accredito", "Rossi Impianti S.r.l.", "330,00", "-101,27", "-613,49", "-524,97"}, {}},
+        {"AC", {"Fattura accompagnatoria", "Quadro elettrico", "173,00", "Totale a Pagare", "414,02",
+                "Luogo di destinazione", "Via Roma 4", "Dati del trasporto", "Vendita",
+                "31/03/2025 ore 09:00", "42,5 kg", "Firma del destinatario"},
+         {}},
+        {"DT", {"Documento di trasporto", "Destinatario", "Quadro elettrico", "Quantit", "Trasporti Orobici",
+                "Scatole di cartone", "Firma del conducente"},
+         {"Totale a Pagare", "Riepilogo IVA", "86,50"}},
+        {"PV", {"Preventivo", "Alla cortese attenzione di", "Totale Preventivo", "Per accettazione"}, {}},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.tipo);
+        Mostra(c.tipo);
+        EXPECT_EQ(vista->StileCorrente(), "Predefinito");
+        EXPECT_EQ(vista->Report.FileName(), CartellaFormatiPredefiniti() + c.tipo + ".Predefinito.frf");
+        const std::string testo = StampaInPdf(c.tipo);
+        for (const auto& t : c.testi)
+            EXPECT_NE(testo.find(t), std::string::npos) << t << "\n" << testo;
+        for (const auto& t : c.assenti)
+            EXPECT_EQ(testo.find(t), std::string::npos) << t;
+    }
+}
+
+// The amounts of one page's lines, the carried total at its foot and the one
+// brought forward at the top of the next, read from the prepared pages.
+TEST_F(VistaDocumento, FatturaLungaConRiportiENumeriDiPagina)
+{
+    Mostra("FT", 150);
+    const int pagine = vista->Report.PageCount();
+    ASSERT_GE(pagine, 3);
+    const std::string testo = StampaInPdf("lunga");
+    long double progressivo = 0;
+    for (int p = 0; p < pagine; ++p) {
+        SCOPED_TRACE(p + 1);
+        long double riporto = -1, aRiportare = -1;
+        for (const auto& o : vista->Report.PreparedPages()[p].Objects) {
+            if (!o.IsNumber)
+                continue;
+            if (o.Band == report::TrpBandType::btPageHeader)
+                riporto = o.Number;
+            else if (o.Band == report::TrpBandType::btPageFooter)
+                aRiportare = o.Number;
+        }
+        if (p > 0)
+            EXPECT_NEAR(riporto, progressivo, 1e-6);
+        else
+            EXPECT_EQ(riporto, -1);
+        for (const auto& o : vista->Report.PreparedPages()[p].Objects)
+            if (o.IsNumber && o.Band == report::TrpBandType::btMasterData && o.Left > 500 && o.Left < 600)
+                progressivo += o.Number;
+        if (p + 1 < pagine)
+            EXPECT_NEAR(aRiportare, progressivo, 1e-6);
+        else
+            EXPECT_EQ(aRiportare, -1) << "nothing is carried from the last page";
+        const std::string pagina = "Pagina " + std::to_string(p + 1) + " di " + std::to_string(pagine);
+        EXPECT_NE(testo.find(pagina), std::string::npos) << pagina;
+    }
+    // 150 lines of ART1001..ART1150, quantities 1-4, prices from 10.25 up by 0.25.
+    long double atteso = 0;
+    for (int i = 1; i <= 150; ++i)
+        atteso += (i % 4 + 1) * (10 + i * 0.25L);
+    EXPECT_NEAR(progressivo, atteso, 1e-6);
+    EXPECT_NE(testo.find(FormattaImporto(atteso, 2)), std::string::npos) << "Italian thousands and decimals";
+    EXPECT_TRUE(std::regex_search(testo, std::regex("A riportare +[0-9]\\.[0-9]{3},[0-9]{2}")));
+}
+
+TEST_F(VistaDocumento, StiliDellaDittaEStilePreferito)
+{
+    for (const char* nome : {"FT.Elegante.frf", "fT.Sobrio.frf", "NA.Elegante.frf", "FT.frf", "FT.Predefinito.frf"})
+        FormatoAzienda(nome, Predefinito("FT"));
+    std::vector<std::string> stili = ElencoStili("FT");
+    ASSERT_EQ(stili.size(), 5u);
+    EXPECT_EQ(stili.front(), "Predefinito");
+    EXPECT_EQ(stili.back(), "Crea nuovo");
+    std::vector<std::string> ditta(stili.begin() + 1, stili.end() - 1);
+    std::sort(ditta.begin(), ditta.end());
+    EXPECT_EQ(ditta, (std::vector<std::string>{"Elegante", "Sobrio", "frf"}));
+    EXPECT_EQ(ElencoStili("NA"), (std::vector<std::string>{"Predefinito", "Elegante", "Crea nuovo"}));
+    // "Predefinito" always means the shared default, whatever the company holds.
+    EXPECT_EQ(PercorsoFormatoStampa("FT", "Predefinito"), CartellaFormatiPredefiniti() + "FT.Predefinito.frf");
+    EXPECT_EQ(PercorsoFormatoStampa("FT", "sobrio"), CartellaReport(false) + "fT.Sobrio.frf");
+
+    auto indice = [&](const char* stile) {
+        return static_cast<int>(std::find(stili.begin(), stili.end(), stile) - stili.begin());
+    };
+    EXPECT_EQ(IndiceFormatoPreferito(stili, "FT"), 0);
+    support::ConfigurazioneUtente()->WriteString("FormatiStampa", "FormatoStampaFT", "SOBRIO");
+    EXPECT_EQ(IndiceFormatoPreferito(stili, "FT"), indice("Sobrio"));
+    auto& formati = dc->TabellaFormati;
+    formati.Append();
+    formati.FieldByName("Tipologia")->SetAsString("FT");
+    formati.FieldByName("Formato")->SetAsString("Elegante");
+    formati.Post();
+    EXPECT_EQ(IndiceFormatoPreferito(stili, "FT"), indice("Elegante"));
+    formati.Edit();
+    formati.FieldByName("Formato")->SetAsString("Cancellato");
+    formati.Post();
+    EXPECT_EQ(IndiceFormatoPreferito(stili, "FT"), indice("Sobrio")) << "a style no longer there gives way";
+
+    // The first document of a kind takes the preferred style; the next keeps the one chosen.
+    Mostra("FT");
+    EXPECT_EQ(vista->StileCorrente(), "Sobrio");
+    EXPECT_EQ(vista->Report.FileName(), CartellaReport(false) + "fT.Sobrio.frf");
+    vista->EditStileChange(indice("Elegante"));
+    EXPECT_EQ(vista->StileCorrente(), "Elegante");
+    EXPECT_EQ(vista->Report.FileName(), CartellaReport(false) + "FT.Elegante.frf");
+    Mostra("FT");
+    EXPECT_EQ(vista->StileCorrente(), "Elegante");
+    vista->SvuotaTipoFormato();
+    Mostra("FT");
+    EXPECT_EQ(vista->StileCorrente(), "Sobrio");
+}
+
+TEST_F(VistaDocumento, FormatoDellaDittaGuastoRipiegaSulPredefinito)
+{
+    std::string senzaCampo = Predefinito("FT");
+    const std::string destinatario = "ReportClienteInFattura.\\\"Denominazione\\\"";
+    senzaCampo.replace(senzaCampo.find(destinatario), destinatario.size(),
+                       "ReportClienteInFattura.\\\"Inesistente\\\"");
+    const struct {
+        const char* caso;
+        std::optional<std::string> contenuto; // none: deleted after it was chosen
+        bool ripiega;
+    } casi[] = {
+        {"deleted", std::nullopt, true},
+        {"empty", std::string(), true},
+        {"not a layout", std::string("{ rotto"), true},
+        {"bad expression", Predefinito("FT").replace(Predefinito("FT").find("[PAGE#] di"), 10, "[IF(] di"), true},
+        {"unknown data set", Predefinito("FT").replace(Predefinito("FT").find("\"ReportArticoliInFattura\""), 25,
+                                                         "\"ReportInesistente\""), true},
+        {"field the tables lack", senzaCampo, false},
+    };
+    support::ConfigurazioneUtente()->WriteString("FormatiStampa", "FormatoStampaFT", "Elegante");
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        FormatoAzienda("FT.Elegante.frf", c.contenuto.value_or(Predefinito("FT")));
+        vista->SvuotaTipoFormato();
+        support::ScriptedDialogs dialoghi;
+        dialoghi.Answer(support::IDOK); // the error box
+        dialoghi.Answer(support::IDYES);
+        if (c.contenuto) {
+            Mostra("FT");
+        } else {
+            Mostra("FT");
+            ASSERT_TRUE(dialoghi.calls.empty());
+            std::filesystem::remove(CartellaReport(false) + "FT.Elegante.frf");
+            vista->AggiornaAnteprima();
+        }
+        if (c.ripiega) {
+            ASSERT_EQ(dialoghi.calls.size(), 2u);
+            EXPECT_EQ(dialoghi.calls[0].text.rfind("Errore nella generazione dell'anteprima.\n", 0), 0u)
+                << dialoghi.calls[0].text;
+            EXPECT_EQ(dialoghi.calls[1].text, "Si desidera provare a generare l'anteprima con il modulo predefinito?");
+            EXPECT_EQ(vista->StileCorrente(), "Predefinito");
+            EXPECT_EQ(vista->Report.FileName(), CartellaFormatiPredefiniti() + "FT.Predefinito.frf");
+        } else {
+            EXPECT_TRUE(dialoghi.calls.empty());
+            EXPECT_EQ(vista->StileCorrente(), "Elegante");
+            EXPECT_EQ(Testi(0).find("Rossi Impianti S.r.l.\n"), std::string::npos) << "printed empty";
+        }
+        EXPECT_NE(Testi(0).find("Consulenza tecnica"), std::string::npos);
+    }
+
+    // Answered No, the style stays and nothing else is tried.
+    FormatoAzienda("FT.Elegante.frf", "");
+    support::ScriptedDialogs dialoghi;
+    dialoghi.Answer(support::IDOK);
+    dialoghi.Answer(support::IDNO);
+    vista->SvuotaTipoFormato();
+    Mostra("FT");
+    EXPECT_EQ(dialoghi.calls.size(), 2u);
+    EXPECT_EQ(vista->StileCorrente(), "Elegante");
+
+    // Without the default layout either, the failure is reported once.
+    std::filesystem::remove(CartellaFormatiPredefiniti() + "FT.Predefinito.frf");
+    support::ScriptedDialogs ancora;
+    ancora.Answer(support::IDOK);
+    ancora.Answer(support::IDYES);
+    vista->SvuotaTipoFormato();
+    Mostra("FT");
+    EXPECT_EQ(ancora.calls.size(), 3u); // error, question, the default's error
+}
+
+TEST_F(VistaDocumento, LogoIlleggibileLasciatoFuori)
+{
+    report::TrpReport formato;
+    formato.LoadFromFile(CartellaFormatiPredefiniti() + "FT.Predefinito.frf");
+    formato.FindObject("ImgLogo")->Picture = "non un'immagine";
+    std::filesystem::create_directories(CartellaReport(false));
+    formato.SaveToFile(CartellaReport(false) + "FT.Logo.frf");
+    support::ConfigurazioneUtente()->WriteString("FormatiStampa", "FormatoStampaFT", "Logo");
+    Mostra("FT");
+    ASSERT_EQ(vista->StileCorrente(), "Logo");
+    const QImage pagina = report::RenderPageImage(vista->Report.PreparedPages()[0]);
+    EXPECT_FALSE(pagina.isNull());
+    EXPECT_NE(StampaInPdf("logo").find("Rossi Impianti S.r.l."), std::string::npos);
+}
+
+TEST_F(VistaDocumento, FormatiComuniOffertiAllaDittaSenzaFormati)
+{
+    const std::string comune = CartellaReport(true) + "FT.Comune.frf";
+    std::FILE* f = std::fopen(comune.c_str(), "wb");
+    std::fputs(Predefinito("FT").c_str(), f);
+    std::fclose(f);
+    {
+        support::ScriptedDialogs dialoghi;
+        dialoghi.Answer(support::IDNO);
+        VerificaFormatiAzienda();
+        ASSERT_EQ(dialoghi.calls.size(), 1u);
+        EXPECT_NE(dialoghi.calls[0].text.find("Vuoi importare ulteriori formati di stampa"), std::string::npos);
+        EXPECT_EQ(ElencoStili("FT").size(), 2u);
+    }
+    {
+        support::ScriptedDialogs dialoghi;
+        dialoghi.Answer(support::IDYES);
+        VerificaFormatiAzienda();
+        EXPECT_EQ(ElencoStili("FT"), (std::vector<std::string>{"Predefinito", "Comune", "Crea nuovo"}));
+    }
+    support::ScriptedDialogs dialoghi;
+    VerificaFormatiAzienda();
+    EXPECT_TRUE(dialoghi.calls.empty()) << "a company with layouts is asked nothing";
+}
+
+TEST_F(VistaDocumento, RipristinoDeiFormatiPredefiniti)
+{
+    const std::string archivio = std::string(PV_DIST_DIR) + "/Restore/Reports.rep";
+    ASSERT_EQ(testsupport::RunCommand("unzip -t '" + archivio + "'").exitCode, 0);
+    const std::string spedito = testsupport::TempDir::read(std::string(PV_SOURCE_DIR) + "/resources/Default/FT.Predefinito.frf");
+    std::FILE* f = std::fopen((CartellaFormatiPredefiniti() + "FT.Predefinito.frf").c_str(), "wb");
+    std::fputs("rovinato", f);
+    std::fclose(f);
+    FormatoAzienda("FT.Mio.frf", "mio");
+    EXPECT_TRUE(RipristinaFormati(archivio));
+    EXPECT_EQ(Predefinito("FT"), spedito);
+    EXPECT_EQ(testsupport::TempDir::read(CartellaReport(false) + "FT.Mio.frf"), "mio") << "the user's own styles stay";
+
+    {
+        support::ScriptedDialogs dialoghi;
+        dialoghi.Answer(support::IDNO);
+        FormatoAzienda("../../Default/FT.Predefinito.frf", "rovinato");
+        EXPECT_FALSE(ConfermaRipristinoFormati(archivio));
+        ASSERT_EQ(dialoghi.calls.size(), 1u);
+        EXPECT_EQ(dialoghi.calls[0].caption.find("Conferma ripristino") != std::string::npos, true);
+        EXPECT_EQ(Predefinito("FT"), "rovinato");
+        dialoghi.Answer(support::IDYES);
+        EXPECT_TRUE(ConfermaRipristinoFormati(archivio));
+        EXPECT_EQ(Predefinito("FT"), spedito);
+        EXPECT_FALSE(ConfermaRipristinoFormati(dir.file("manca.rep")));
+        EXPECT_NE(dialoghi.calls.back().text.find("Il file di riprisino non"), std::string::npos);
+    }
+    support::ScriptedDialogs dialoghi;
+    EXPECT_FALSE(RipristinaFormati(dir.file("manca.rep")));
+    EXPECT_FALSE(RipristinaFormati(dir.write("rotto.rep", "PK\x03\x04 non un archivio")));
+    EXPECT_EQ(Predefinito("FT"), spedito);
+}
+
+TEST_F(VistaDocumento, ComandiDelFormato)
+{
+    std::vector<std::string> editor;
+    vista->OnEditorFormato = [&](const std::string& stile) { editor.push_back(stile); };
+    FormatoAzienda("FT.Elegante.frf", Predefinito("FT"));
+    Mostra("FT");
+    {
+        support::ScriptedDialogs dialoghi;
+        EXPECT_FALSE(vista->ModificaFormatoCorrente());
+        ASSERT_EQ(dialoghi.calls.size(), 1u);
+        EXPECT_EQ(dialoghi.calls[0].text, "Il report predefinito non \xC3\xA8 modificabile. Per poter personalizzare il "
+                                          "layout di stampa, selezionare un report differente.");
+        EXPECT_TRUE(editor.empty());
+    }
+    // "Crea nuovo" cancelled changes nothing.
+    vista->OnCreaNuovoReport = [] { return std::string(); };
+    vista->EditStileChange(static_cast<int>(vista->Stili().size()) - 1);
+    EXPECT_EQ(vista->StileCorrente(), "Predefinito");
+    EXPECT_TRUE(editor.empty());
+    // A new style goes to the editor, then into the list, selected.
+    vista->OnCreaNuovoReport = [&] {
+        FormatoAzienda("FT.Nuovo.frf", Predefinito("FT"));
+        return std::string("Nuovo");
+    };
+    vista->EditStileChange(static_cast<int>(vista->Stili().size()) - 1);
+    EXPECT_EQ(editor, std::vector<std::string>{"Nuovo"});
+    EXPECT_EQ(vista->StileCorrente(), "Nuovo");
+    EXPECT_EQ(vista->Stili().size(), 4u);
+    // "Formato" on a company style opens it, then shows the document again with it.
+    int pronti = 0;
+    vista->OnReportPronto = [&] { ++pronti; };
+    EXPECT_TRUE(vista->ModificaFormatoCorrente());
+    EXPECT_EQ(editor.back(), "Nuovo");
+    EXPECT_EQ(pronti, 1);
+    EXPECT_EQ(vista->Report.FileName(), CartellaReport(false) + "FT.Nuovo.frf");
 }
 
 } // namespace
