@@ -7,6 +7,7 @@
 #include "Support/UserDialogs.h"
 #include "data/DataModule.h"
 #include "documents/FormatiStampa.h"
+#include "documents/ServizioArchivio.h"
 #include "documents/TipologiaCorrente.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TextCompare.h"
@@ -48,7 +49,14 @@ TVistaDocumento::TVistaDocumento()
     };
     stili_ = {StilePredefinito, VoceCreaNuovo};
     InstallaFormatiPredefiniti();
+    ImpostaMostraDocumento(
+        [this](int numero, const std::string& modificatore, const std::string& nome, rtl::TDateTime data) {
+            MostraDocumento(numero, modificatore, nome, data);
+        },
+        [this] { MostraDocumentoVuoto(); });
 }
+
+TVistaDocumento::~TVistaDocumento() { ImpostaMostraDocumento(nullptr, nullptr); }
 
 std::string TVistaDocumento::Didascalia() const
 {
@@ -187,10 +195,9 @@ void TVistaDocumento::EditStileChange(int indice)
     } catch (const rtl::EReadError&) {
         // Reported, with the offer of the default layout, when the document is shown again.
     }
-    if (OnRiapriDocumento)
-        OnRiapriDocumento();
-    else
-        MostraDocumento(documento_.Numero, documento_.Modificatore, documento_.NomeDestinatario, documento_.Data);
+    IServizioArchivio& archivio = ServizioArchivio();
+    archivio.SelezionaArchivioDaTipologia(TipologiaCorrente());
+    archivio.ApriDocumento(documento_.Numero, documento_.Modificatore, documento_.NomeDestinatario, documento_.Data);
 }
 
 bool TVistaDocumento::ModificaFormatoCorrente()

@@ -30,8 +30,10 @@ class TVistaDocumento {
 public:
     // The report "PN Stampa" over the data module's report data sets, its
     // values answered by ReportGetValue. Puts the shipped default layouts the
-    // shared "Default" folder lacks there.
+    // shared "Default" folder lacks there. While it lives, the documents the
+    // archive opens are shown by it (ImpostaMostraDocumento).
     TVistaDocumento();
+    ~TVistaDocumento();
     TVistaDocumento(const TVistaDocumento&) = delete;
     TVistaDocumento& operator=(const TVistaDocumento&) = delete;
 
@@ -70,7 +72,8 @@ public:
     // the default layout is offered ("MsgQst.TryDefaultReport").
     void AggiornaAnteprima();
     // The style list's choice: "Crea nuovo" creates a layout, any other style
-    // shows the shown document again with it.
+    // shows the shown document again with it, opened anew from its file
+    // through the archive service (which calls MostraDocumento).
     void EditStileChange(int indice);
     void ApplicaStileCorrente() { EditStileChange(indiceStile_); }
     // "Formato": false, after "MsgErr.PredefinedReadOnly", for "Predefinito".
@@ -87,10 +90,6 @@ public:
     std::function<std::string()> OnCreaNuovoReport;
     // The layout editor for a style.
     std::function<void(const std::string& stile)> OnEditorFormato;
-    // Opens the shown document again from its file (through the archive, which
-    // then calls MostraDocumento). Unset: the tables, which hold the shown
-    // document, are shown again.
-    std::function<void()> OnRiapriDocumento;
 
 private:
     void Notifica() const;

@@ -27,7 +27,7 @@ struct Invoice {
     {
         reporttest::EnsureGuiApp();
         reporttest::InstallTestRounding();
-        report.LoadFromFile(reporttest::ShippedLayout("FT.Predefinito.frf"));
+        report.LoadFromFile(reporttest::InvoiceTestLayout());
         data.Bind(report);
     }
     std::string Path(const char* name) const { return dir.filePath(name).toStdString(); }

@@ -2,6 +2,7 @@
 #include "documents/ui/AnteprimaDocumento.h"
 
 #include "Support/GestioneEccezioni.h"
+#include "documents/FormatiStampa.h"
 #include "documents/VistaDocumento.h"
 #include "platform/report/ui/TrpPreview.h"
 #include "platform/report/ui/TrpPrint.h"
@@ -139,6 +140,17 @@ void TAnteprimaDocumento::BtnModificaReportClick()
 {
     if (!vista_.ModificaFormatoCorrente())
         editStile_.setFocus();
+}
+
+void TAnteprimaDocumento::PopRipristinaFormatiClick()
+{
+    try {
+        if (ConfermaRipristinoFormati(FileRipristinoFormati()) && vista_.DocumentoMostrato())
+            vista_.AggiornaAnteprima();
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("Impossibile ripristinare i formati di stampa.", e, "PopRipristinaFormatiClick",
+                                   __LINE__, __FILE__, 1);
+    }
 }
 
 } // namespace documents

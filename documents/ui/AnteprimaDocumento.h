@@ -52,6 +52,9 @@ public slots:
     void PopupPaginaPrecedenteClick();
     void PopupPaginaSuccessivaClick();
     void BtnModificaReportClick();
+    // "Ripristina tutti i formati": the default layouts back from "Reports.rep"
+    // after the confirmation, then the shown document again.
+    void PopRipristinaFormatiClick();
 
 private:
     void ReportPronto();

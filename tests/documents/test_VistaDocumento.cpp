@@ -103,6 +103,7 @@ protected:
     }
 
     testsupport::TempDir dir;
+    testsupport::ArchivioDiProva archivio;
     std::unique_ptr<data::TDC> dc;
     std::unique_ptr<TVistaDocumento> vista;
 };
@@ -244,6 +245,8 @@ TEST_F(VistaDocumento, StiliDellaDittaEStilePreferito)
     EXPECT_EQ(vista->StileCorrente(), "Sobrio");
     EXPECT_EQ(vista->Report.FileName(), CartellaReport(false) + "fT.Sobrio.frf");
     vista->EditStileChange(indice("Elegante"));
+    EXPECT_EQ(archivio.chiamate, (std::vector<std::string>{"SelezionaArchivioDaTipologia FT", "ApriDocumento 27"}))
+        << "the document is opened again from its file";
     EXPECT_EQ(vista->StileCorrente(), "Elegante");
     EXPECT_EQ(vista->Report.FileName(), CartellaReport(false) + "FT.Elegante.frf");
     Mostra("FT");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "data/DataModule.h"
+#include "documents/ServizioArchivio.h"
 #include "platform/db/DataSet.h"
 #include "platform/rtl/DateTime.h"
 
@@ -160,5 +161,36 @@ inline void CompilaDocumento(data::TDC& dc, const std::string& tipologia, int qu
         l.Post();
     }
 }
+
+// An archive whose documents are the ones the in-document tables hold: opening
+// shows them again through the registered display, and every call is recorded.
+class ArchivioDiProva : public documents::IServizioArchivio {
+public:
+    ArchivioDiProva() { documents::ImpostaServizioArchivio(this); }
+    ~ArchivioDiProva() override { documents::ImpostaServizioArchivio(nullptr); }
+
+    std::string SelezionaArchivio(const std::string& nome) override
+    {
+        chiamate.push_back("SelezionaArchivio " + nome);
+        return "FT.FT";
+    }
+    std::string SelezionaArchivioDaTipologia(const std::string& parte) override
+    {
+        chiamate.push_back("SelezionaArchivioDaTipologia " + parte);
+        return "FATTURA";
+    }
+    int ProssimoNumero(int) override { return 1; }
+    bool VerificaProgressivita(int, const std::string&, rtl::TDateTime) override { return true; }
+    bool ApriDocumento(int numero, const std::string& modificatore, const std::string& nome,
+                       rtl::TDateTime data) override
+    {
+        chiamate.push_back("ApriDocumento " + std::to_string(numero));
+        documents::MostraDocumento(numero, modificatore, nome, data);
+        return true;
+    }
+    void RegistraDocumento(int, const std::string&, const documents::TAggregazioneImporti&, bool) override {}
+
+    std::vector<std::string> chiamate;
+};
 
 } // namespace testsupport

@@ -65,7 +65,7 @@ struct XlsExport : ::testing::Test {
         reporttest::EnsureGuiApp();
         reporttest::InstallTestRounding();
         printing::RegisterReportXlsExport();
-        report.LoadFromFile(reporttest::ShippedLayout("FT.Predefinito.frf"));
+        report.LoadFromFile(reporttest::InvoiceTestLayout());
         data.Bind(report);
         report.PrepareReport(TrpRoundingMode::rmNormalRound);
     }

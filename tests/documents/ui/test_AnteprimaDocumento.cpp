@@ -70,6 +70,7 @@ protected:
     }
 
     testsupport::TempDir dir;
+    testsupport::ArchivioDiProva archivio;
     std::unique_ptr<data::TDC> dc;
     std::unique_ptr<TVistaDocumento> vista;
     QWidget finestra;

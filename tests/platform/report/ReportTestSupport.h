@@ -133,7 +133,7 @@ inline std::string ShippedLayout(const std::string& name)
 // so that their design can change.
 inline std::string InvoiceTestLayout()
 {
-    return std::string(PV_FIXTURES_DIR) + "/report/FatturaDiProva.frf";
+    return std::string(PV_SOURCE_DIR) + "/tests/fixtures/report/FatturaDiProva.frf";
 }
 
 } // namespace reporttest
