@@ -109,8 +109,10 @@ void TVistaDocumento::MostraDocumentoVuoto()
     Notifica();
     try {
         Report.LoadFromFile(PercorsoFormatoVuoto());
-    } catch (const rtl::EFOpenError& e) {
-        // Without the empty layout the preview shows a blank page.
+    } catch (const rtl::Exception& e) {
+        if (!ErroreDelFormato(e))
+            throw;
+        // Without the empty layout the preview shows a blank page; the log keeps why.
         Report.Layout().Clear();
         Report.Layout().Pages.emplace_back();
         support::GestisciEccezione("Errore nella generazione dell'anteprima.\n" + std::string(e.what()), e,

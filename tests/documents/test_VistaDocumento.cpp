@@ -125,6 +125,22 @@ TEST_F(VistaDocumento, ShowsADocumentAndThenTheEmptyLayout)
     EXPECT_EQ(vista->Report.PageCount(), 1);
     EXPECT_EQ(Testi(0), "");
     EXPECT_EQ(pronti, 2);
+
+    // Without the empty layout a blank page is shown and the user is not troubled.
+    std::filesystem::remove(CartellaFormatiPredefiniti() + "Empty.frf");
+    support::ScriptedDialogs dialoghi;
+    vista->MostraDocumentoVuoto();
+    EXPECT_TRUE(dialoghi.calls.empty());
+    EXPECT_EQ(vista->Report.PageCount(), 1);
+    EXPECT_EQ(pronti, 3);
+}
+
+TEST_F(VistaDocumento, VersioneRegistrata)
+{
+    support::TConfigurazione& configurazione = *support::ConfigurazioneUtente();
+    configurazione.WriteString("Generale", "Versione", "3.2.9");
+    RegistraVersione();
+    EXPECT_EQ(configurazione.ReadString("Generale", "Versione", ""), "3.3.2");
 }
 
 TEST_F(VistaDocumento, OgniTipoSiStampaConIlSuoFormatoPredefinito)
