@@ -69,7 +69,6 @@ public:
     void ReportGetValue(const std::string& nome, report::TrpValue& valore) const;
     // The text stored under a name, "" when none.
     std::string ValoreReport(const std::string& nome) const;
-    const rtl::TStringList& ValoriReport() const { return valori_; }
 
 private:
     rtl::TStringList valori_;

@@ -58,9 +58,8 @@ public:
     const std::vector<std::string>& Stili() const { return stili_; }
     int IndiceStile() const { return indiceStile_; }
     std::string StileCorrente() const;
-    // The kind whose preferred style was last applied; "" at start.
-    const std::string& TipoFormato() const { return tipoFormato_; }
-    // Forgets it, so that the next document shown takes its kind's preferred style again.
+    // Forgets the kind whose preferred style was last applied ("Formati di
+    // stampa"), so that the next document shown takes its kind's preferred style again.
     void SvuotaTipoFormato() { tipoFormato_.clear(); }
     std::string PercorsoFormatoStampa(const std::string& stile) const;
     // Refills the style list for the current kind, keeping the selected style's

@@ -37,7 +37,6 @@ public:
     // Prints every page of the prepared report, one copy, on the printer as it
     // is set up (multiple printing, and tests through a PDF printer).
     void StampaSu(QPrinter& stampante);
-    QPrinter& Stampante() { return stampante_; }
 
 public slots:
     // The print dialog (page range, copies), then the chosen pages; a failure

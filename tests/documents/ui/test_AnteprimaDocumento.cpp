@@ -16,11 +16,13 @@
 #include "platform/report/prepare/TrpRounding.h"
 #include "platform/report/ui/TrpPreview.h"
 #include "platform/widgets/Controls.h"
+#include "tests/helpers/Command.h"
 #include "tests/helpers/DocumentiDiProva.h"
 #include "tests/helpers/QtApp.h"
 #include "tests/helpers/TempDir.h"
 
 #include <QComboBox>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -115,6 +117,27 @@ TEST_F(AnteprimaDocumento, ControlliSeguonoIlDocumento)
     vista->MostraDocumentoVuoto();
     EXPECT_FALSE(modifica->isEnabled());
     EXPECT_EQ(stile->currentIndex(), 1) << "the chosen style stays for the next document";
+}
+
+// Printing runs through QPrinter; here the printer writes a PDF file that
+// poppler reads back.
+TEST_F(AnteprimaDocumento, StampaSuUnaStampante)
+{
+    testsupport::CompilaDocumento(*dc, "FT", 150);
+    vista->MostraDocumento(27, "", "Rossi Impianti S.r.l.", rtl::EncodeDate(2025, 3, 31));
+    const std::string pdf = dir.file("stampa.pdf");
+    {
+        QPrinter stampante(QPrinter::HighResolution);
+        stampante.setOutputFormat(QPrinter::PdfFormat);
+        stampante.setOutputFileName(QString::fromStdString(pdf));
+        binder->StampaSu(stampante);
+    }
+    const std::string info = testsupport::RunCommand("pdfinfo '" + pdf + "'").output;
+    EXPECT_NE(info.find("Pages:           " + std::to_string(vista->Report.PageCount())), std::string::npos) << info;
+    EXPECT_NE(info.find("595 x 842 pts (A4)"), std::string::npos) << info;
+    const std::string testo = testsupport::RunCommand("pdftotext '" + pdf + "' -").output;
+    EXPECT_NE(testo.find("ART1150"), std::string::npos);
+    EXPECT_NE(testo.find("Totale a Pagare"), std::string::npos);
 }
 
 TEST_F(AnteprimaDocumento, PassiDelloZoom)
