@@ -196,8 +196,10 @@ void TStampaDocumento::AggiungiRigheContributi(const TListaContributi& gruppi)
 void TStampaDocumento::CalcolaRiepilogo(db::TDataSet& testata)
 {
     data::TDC& dc = Modulo();
-    // A header without a kind reads as the current kind, so its wordings are found.
-    const std::string k = TipologiaCorrente();
+    // A header without a kind reads as an invoice, so its wordings are found.
+    const std::string tipologia(
+        testata.IsEmpty() ? std::string_view() : rtl::Trim(testata.FieldByName("Tipologia")->AsString()));
+    const std::string k = tipologia.empty() ? TipologiaCorrente() : tipologia;
 
     TAggregazioneImporti totali;
     rtl::TStringList valori(true);
