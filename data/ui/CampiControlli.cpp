@@ -52,6 +52,7 @@ std::string TestoControlloAssociato(const Legame& l)
     if (auto* memo = qobject_cast<QPlainTextEdit*>(l.controllo))
         return memo->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")).toStdString();
     if (auto* combo = qobject_cast<QComboBox*>(l.controllo)) return combo->currentText().toStdString();
+    if (auto* numero = qobject_cast<widgets::TCustomNumEdit*>(l.controllo)) return numero->PlainText().toStdString();
     if (auto* edit = qobject_cast<QLineEdit*>(l.controllo)) return edit->text().toStdString();
     return {};
 }
