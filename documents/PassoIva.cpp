@@ -42,6 +42,11 @@ bool TPassoIva::DaRiproporre(rtl::TDateTime data) const
     return annoUltimaProposta_ != support::AnnoData(data);
 }
 
+void TPassoIva::AnnoGiaProposto(rtl::TDateTime data)
+{
+    annoUltimaProposta_ = support::AnnoData(data);
+}
+
 std::string TPassoIva::ControlloAnno(rtl::TDateTime data) const
 {
     if (!composizione_.Stato().modifica) return {};

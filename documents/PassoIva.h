@@ -31,6 +31,8 @@ public:
     int ProssimoNumeroDocumento(rtl::TDateTime data);
     // A change of date proposes a new number when its year is not the one last proposed for.
     bool DaRiproporre(rtl::TDateTime data) const;
+    // A header shown as stored already carries its number: its year counts as proposed.
+    void AnnoGiaProposto(rtl::TDateTime data);
     // An edited document keeps its year: the message for a date of another
     // year, "" when the date may stay.
     std::string ControlloAnno(rtl::TDateTime data) const;
