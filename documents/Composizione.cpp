@@ -9,7 +9,7 @@
 #include "Support/Supportstring.h"
 #include "data/DataModule.h"
 #include "documents/ServiziComposizione.h"
-#include "documents/TipiDocumento.h"
+#include "documents/TipologiaCorrente.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 
@@ -39,7 +39,7 @@ bool TComposizione::ArchivioVuoto(const std::string& cartella)
 
 bool TComposizione::NuovoDocumento(const std::string& nomeTipo, bool tieniTestata, bool tieniRighe)
 {
-    const std::string archivio = ArchivioDaCodice(servizi_.SelezionaArchivio(nomeTipo));
+    const std::string archivio = support::TestoPrimaDiOIntero(servizi_.SelezionaArchivio(nomeTipo), ".");
     const std::string cartella = servizi_.CartellaArchivio(archivio);
     stato_.primoNumeroScelto = false;
     if (ArchivioVuoto(cartella)) {
@@ -63,7 +63,7 @@ void TComposizione::NuovoDocumentoDaModello(const std::string& nomeModello)
     stato_.primoNumeroScelto = false;
     stato_.daModello = true;
     CaricaModello(nomeModello);
-    servizi_.SelezionaArchivioDaTipologia(TipologiaCorrente(data::DC->TabellaClienteInFattura));
+    servizi_.SelezionaArchivioDaTipologia(TipologiaCorrente());
     Componi(false);
 }
 
@@ -101,7 +101,7 @@ void TComposizione::ModificaDocumento()
     stato_.modifica = true;
     stato_.daModello = false;
     stato_.primoNumeroScelto = false;
-    servizi_.SelezionaArchivioDaTipologia(TipologiaCorrente(data::DC->TabellaClienteInFattura));
+    servizi_.SelezionaArchivioDaTipologia(TipologiaCorrente());
     servizi_.CaricaElencoDocumenti(servizi_.AnnoCorrente());
     Componi(false);
 }

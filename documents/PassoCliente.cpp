@@ -3,15 +3,10 @@
 
 #include "Support/ControlliFiscali.h"
 #include "Support/MessaggiChiave.h"
-#include "Support/Supportstring.h"
 #include "Support/UserDialogs.h"
 #include "data/SupportDB.h"
 
 namespace documents {
-
-namespace {
-constexpr std::string_view CaratteriNonValidi = "\\/:*?\"<>";
-}
 
 EsitoControlloCliente ControlloCampiCliente(const std::string& partitaIva, const std::string& codiceFiscale,
                                             bool ignoraPartitaIva, bool ignoraCodiceFiscale)
@@ -31,15 +26,6 @@ std::string DestinazioneAutomatica(const std::string& denominazione, const std::
                                    const std::string& cap, const std::string& citta, const std::string& provincia)
 {
     return denominazione + "\r\n" + indirizzo + ", " + cap + " " + citta + " (" + provincia + ")";
-}
-
-std::string PulisciDenominazione(const std::string& denominazione)
-{
-    std::string pulita = support::RimuoviCaratteri(denominazione, CaratteriNonValidi);
-    if (pulita != denominazione)
-        support::MostraMessaggio("I caratteri " + std::string(CaratteriNonValidi) + " non sono ammessi.",
-                                 "Carattere non valido", support::MB_ICONERROR);
-    return pulita;
 }
 
 bool ConfermaArchiviazioneCliente(db::TDataSet& clienti, const std::string& denominazione)

@@ -1,6 +1,5 @@
 // The logic of the recipient step that needs no window: the checks of the VAT
-// number and fiscal code, the automatic delivery address, the cleaning of a
-// typed name, and whether a recipient stored in the customer registry updates
+// number and fiscal code, the automatic delivery address, and whether a recipient stored in the customer registry updates
 // the customer of the same name.
 #pragma once
 
@@ -29,10 +28,6 @@ EsitoControlloCliente ControlloCampiCliente(const std::string& partitaIva, const
 // Two lines: the name, then address + ", " + postal code + " " + town + " (" + province + ")".
 std::string DestinazioneAutomatica(const std::string& denominazione, const std::string& indirizzo,
                                    const std::string& cap, const std::string& citta, const std::string& provincia);
-
-// The name without the characters a file name cannot hold (\ / : * ? " < >);
-// when any was removed the user is told once, with the "Carattere non valido" box.
-std::string PulisciDenominazione(const std::string& denominazione);
 
 // Before the recipient is stored in the registry: when a customer of that
 // exact name exists the user is asked whether to update it. True when the

@@ -3,6 +3,7 @@
 
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
+#include "Support/ui/InfoControlli.h"
 #include "platform/widgets/Controls.h"
 
 namespace documents::ui {
@@ -22,7 +23,16 @@ TFinestraPasso::TFinestraPasso(TComposizione& composizione, QWidget* parent)
     QFont grassetto = LabelInfo->font();
     grassetto.setBold(true);
     LabelInfo->setFont(grassetto);
-    LabelInfo->setStyleSheet("color: red");
+}
+
+void TFinestraPasso::showEvent(QShowEvent* evento)
+{
+    if (!infoCollegate_) {
+        support::CollegaEventiInfo(this, LabelInfo);
+        infoCollegate_ = true;
+    }
+    chiediChiusura_ = true;
+    QDialog::showEvent(evento);
 }
 
 std::unique_ptr<PassoComposizione> TFinestraPasso::Esegui()
@@ -30,12 +40,6 @@ std::unique_ptr<PassoComposizione> TFinestraPasso::Esegui()
     prossimo_.reset();
     exec();
     return std::move(prossimo_);
-}
-
-void TFinestraPasso::showEvent(QShowEvent* evento)
-{
-    chiediChiusura_ = true;
-    QDialog::showEvent(evento);
 }
 
 void TFinestraPasso::reject()

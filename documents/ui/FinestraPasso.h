@@ -2,7 +2,8 @@
 // of the composition loop. Running it shows it modally and hands back the step
 // chosen when it closed; closing it any other way asks first (while the
 // ask-before-closing flag is set) and ends the composition. The information
-// line at the bottom shows check messages in red.
+// line at the bottom shows check messages in red and the help line of the
+// control entered; F1 opens the window's help page.
 #pragma once
 
 #include "documents/Composizione.h"
@@ -42,6 +43,7 @@ protected:
 
 private:
     TComposizione& composizione_;
+    bool infoCollegate_ = false;
     std::unique_ptr<PassoComposizione> prossimo_;
 };
 

@@ -6,6 +6,7 @@
 #include "Support/UserDialogs.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
+#include "Support/ui/InfoControlli.h"
 #include "Support/ui/PosizioneForm.h"
 #include "data/DataModule.h"
 #include "data/FieldBinding.h"
@@ -86,7 +87,6 @@ TFormInserimentoAccompagnatoria::TFormInserimentoAccompagnatoria(TComposizione& 
     QFont grassetto = LabelInfo->font();
     grassetto.setBold(true);
     LabelInfo->setFont(grassetto);
-    LabelInfo->setStyleSheet("color: red");
 
     auto* g = new QGridLayout;
     int r = 0;
@@ -137,6 +137,7 @@ TFormInserimentoAccompagnatoria::TFormInserimentoAccompagnatoria(TComposizione& 
     connect(BtnDatiTrasporto, &QPushButton::clicked, this, &TFormInserimentoAccompagnatoria::BtnDatiTrasportoClick);
     connect(BtnConferma, &QPushButton::clicked, this, &TFormInserimentoAccompagnatoria::BtnConfermaClick);
     connect(BtnAnnulla, &QPushButton::clicked, this, &TFormInserimentoAccompagnatoria::BtnAnnullaClick);
+    support::CollegaEventiInfo(this, LabelInfo);
     resize(520, 400);
 }
 

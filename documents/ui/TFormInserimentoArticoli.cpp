@@ -16,6 +16,7 @@
 #include "documents/PassoArticoli.h"
 #include "documents/ServiziComposizione.h"
 #include "documents/TipiDocumento.h"
+#include "documents/TipologiaCorrente.h"
 #include "documents/ui/TFormInserimentoAccompagnatoria.h"
 #include "documents/ui/TFormInserimentoIVA.h"
 #include "documents/ui/TFormSconto.h"
@@ -297,7 +298,7 @@ void TFormInserimentoArticoli::showEvent(QShowEvent* evento)
     EditS_Nome->addItem("Cerca...");
     for (int i = 0; i < nomi.Count(); ++i) EditS_Nome->addItem(QString::fromStdString(nomi[i]));
     righe::AssicuraRiga(data::DC->TabellaArticoliInFattura);
-    const std::string tipologia = TipologiaCorrente(data::DC->TabellaClienteInFattura);
+    const std::string tipologia = TipologiaCorrente();
     BtnFattoAlternativo->setEnabled(QString::fromStdString(tipologia).toUpper() != QLatin1String("NA"));
     RiempiAliquote();
     caricando_ = false;
@@ -546,7 +547,7 @@ void TFormInserimentoArticoli::BtnGestioneIvaClick()
 
 bool TFormInserimentoArticoli::PreparaChiusura()
 {
-    if (RichiedeDatiTrasporto(TipologiaCorrente(data::DC->TabellaClienteInFattura))) {
+    if (RichiedeDatiTrasporto(TipologiaCorrente())) {
         std::unique_ptr<TFormInserimentoAccompagnatoria> trasporto(TFormInserimentoAccompagnatoria::Create(Composizione()));
         if (!trasporto || trasporto->exec() != 1) return false;
     }

@@ -3,6 +3,7 @@
 #include "documents/ui/TFormInserimentoCliente.h"
 
 #include "Support/Configurazioni.h"
+#include "Support/Supporto.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
@@ -216,7 +217,7 @@ void TFormInserimentoCliente::EditS_DenominazioneChange(const QString& testo, bo
             EditS_Denominazione->setEditText(QString());
         }
     } else {
-        const std::string pulito = PulisciDenominazione(testo.toStdString());
+        const std::string pulito = support::RimuoviCaratteriNonValidi(testo.toStdString());
         if (pulito != testo.toStdString()) EditS_Denominazione->setEditText(QString::fromStdString(pulito));
         if (!pulito.empty() && data::LocalizzaRecord(data::DC->TabellaClienti, "Denominazione", pulito)) {
             const int cursore = EditS_Denominazione->lineEdit()->cursorPosition();

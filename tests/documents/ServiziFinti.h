@@ -4,7 +4,7 @@
 #pragma once
 
 #include "documents/ServiziComposizione.h"
-#include "documents/TipiDocumento.h"
+#include "archive/NomiTipologia.h"
 
 #include <map>
 #include <set>
@@ -35,12 +35,12 @@ struct ServiziFinti : documents::ServiziComposizione {
     std::string SelezionaArchivio(const std::string& nome) override
     {
         chiamate.push_back("SelezionaArchivio " + nome);
-        return documents::CodiceDaNomeTipo(nome);
+        return archive::CodiceTipologiaDaNome(nome);
     }
     std::string SelezionaArchivioDaTipologia(const std::string& tipologia) override
     {
         chiamate.push_back("SelezionaArchivioDaTipologia " + tipologia);
-        return documents::NomeTipoDaTipologia(tipologia);
+        return archive::NomeTipologia(tipologia);
     }
     std::string CartellaArchivio(const std::string& codice) override { return cartellaArchivio + codice + "/"; }
     int AnnoCorrente() override { return anno; }

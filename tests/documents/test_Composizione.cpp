@@ -4,7 +4,9 @@
 #include "documents/Composizione.h"
 
 #include "Support/Configurazioni.h"
+#include "archive/NomiTipologia.h"
 #include "documents/TipiDocumento.h"
+#include "documents/TipologiaCorrente.h"
 #include "tests/documents/ComposizioneProva.h"
 
 #include <gtest/gtest.h>
@@ -14,25 +16,13 @@
 using namespace documents;
 using documentstest::ComposizioneProva;
 
-TEST(TipiDocumento, CodiciDaNomiEDaTipologie)
+TEST(TipiDocumento, OgniComandoPortaAlSuoArchivio)
 {
-    const struct {
-        const char* nome;
-        const char* codice;
-    } casi[] = {
-        {"Fattura", "FT.FT"},           {"fatture", "FT.FT"},           {"Nota d'accredito", "FT.NA"},
-        {"NOTE D'ACCREDITO", "FT.NA"},  {"Accompagnatoria", "FT.AC"},   {"Fattura accompagnatoria", "FT.AC"},
-        {"DDT", "DT.DT"},               {"Documento di trasporto", "DT.DT"}, {"Preventivo", "PV.PV"},
-        {"preventivi", "PV.PV"},        {"Altro", "FT.FT"},             {"", "FT.FT"},
-    };
-    for (const auto& c : casi) EXPECT_EQ(CodiceDaNomeTipo(c.nome), c.codice) << c.nome;
-    // Every command's kind name leads to its own code, and its code to its parts.
+    // The archive turns each command's kind name into the kind's code.
     for (const TipoDocumento& t : TipiDocumento()) {
-        EXPECT_EQ(CodiceDaNomeTipo(t.nome), t.codice) << t.nome;
-        EXPECT_EQ(ArchivioDaCodice(t.codice), t.archivio);
-        EXPECT_EQ(CodiceDaNomeTipo(NomeTipoDaTipologia(t.tipologia)), t.codice) << t.tipologia;
+        EXPECT_EQ(archive::CodiceTipologiaDaNome(std::string(t.nome)), t.codice) << t.nome;
+        EXPECT_EQ(std::string(t.codice), std::string(t.archivio) + "." + std::string(t.tipologia));
     }
-    EXPECT_EQ(NomeTipoDaTipologia("xx"), "");
     EXPECT_TRUE(RichiedeDatiTrasporto("ac"));
     EXPECT_TRUE(RichiedeDatiTrasporto("DT"));
     EXPECT_FALSE(RichiedeDatiTrasporto("FT"));
@@ -43,9 +33,9 @@ TEST(Composizione, TipologiaVuotaValeFattura)
 {
     ComposizioneProva p;
     p.Testata("", 1, "01/02/2026");
-    EXPECT_EQ(TipologiaCorrente(p.dc().TabellaClienteInFattura), "FT");
+    EXPECT_EQ(TipologiaCorrente(), "FT");
     p.Testata("PV", 1, "01/02/2026");
-    EXPECT_EQ(TipologiaCorrente(p.dc().TabellaClienteInFattura), "PV");
+    EXPECT_EQ(TipologiaCorrente(), "PV");
 }
 
 TEST(Composizione, ArchivioVuotoChiedeIlPrimoNumeroEAnnullareNonToccaNulla)

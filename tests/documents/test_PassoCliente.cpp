@@ -1,6 +1,5 @@
 // The recipient step without its window: the VAT number and fiscal code checks
-// with their ignore flags, the automatic delivery address, the cleaning of a
-// typed name, and the question before a registry customer is updated.
+// with their ignore flags, the automatic delivery address, and the question before a registry customer is updated.
 #include "documents/PassoCliente.h"
 
 #include "tests/documents/ComposizioneProva.h"
@@ -39,17 +38,6 @@ TEST(PassoCliente, DestinazioneAutomaticaSuDueRighe)
 {
     EXPECT_EQ(DestinazioneAutomatica("Rossi Srl", "Via Roma 1", "20100", "Milano", "MI"),
               "Rossi Srl\r\nVia Roma 1, 20100 Milano (MI)");
-}
-
-TEST(PassoCliente, NomeRipulitoConUnAvvisoSolo)
-{
-    support::ScriptedDialogs dialoghi;
-    EXPECT_EQ(PulisciDenominazione("Rossi Srl"), "Rossi Srl");
-    EXPECT_TRUE(dialoghi.calls.empty());
-    EXPECT_EQ(PulisciDenominazione("Fattura 1/2011: \"A\" <b>*?\\"), "Fattura 12011 A b");
-    ASSERT_EQ(dialoghi.calls.size(), 1u);
-    EXPECT_EQ(dialoghi.calls[0].caption, "Carattere non valido");
-    EXPECT_EQ(dialoghi.calls[0].text, "I caratteri \\/:*?\"<> non sono ammessi.");
 }
 
 TEST(PassoCliente, ArchiviazioneChiedePrimaDiAggiornare)
