@@ -4,6 +4,7 @@
 #include "Support/MessaggiChiave.h"
 #include "platform/rtl/TextCompare.h"
 #include "data/SupportDB.h"
+#include "documents/CalcolaImporti.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 
@@ -108,26 +109,14 @@ void Sposta(db::TDataSet& righe, bool su)
     else righe.Next();
 }
 
-bool RigaTabellaVuota(const db::TDataSet& righe)
-{
-    for (const char* campo : {"Nome", "Descrizione", "Quantita", "Misura", "Prezzo"})
-        if (!righe.FieldByName(campo)->AsString().empty()) return false;
-    return true;
-}
-
 void ApplicaScontoChiusura(db::TDataSet& righe, double percentuale)
 {
-    righe.First();
-    while (!righe.Eof()) {
-        if (RigaTabellaVuota(righe)) {
-            righe.Delete();
-            continue;
-        }
+    EliminaRigheVuote(righe);
+    for (righe.First(); !righe.Eof(); righe.Next()) {
         righe.Edit();
         righe.FieldByName("Sconto")->SetAsFloat(percentuale);
         righe.FieldByName("ScontoPercentuale")->SetAsBoolean(true);
         righe.Post();
-        righe.Next();
     }
     righe.First();
 }

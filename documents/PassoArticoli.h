@@ -51,8 +51,6 @@ void EliminaCorrente(db::TDataSet& righe);
 // The current line trades places with the one before (up) or after; nothing
 // on the first line up or the last line down. The moved line stays current.
 void Sposta(db::TDataSet& righe, bool su);
-// Whether a stored line has no name, description, quantity, unit and price.
-bool RigaTabellaVuota(const db::TDataSet& righe);
 // "Chiudi con sconto": deletes the empty lines and gives every other line the
 // percentage as its discount, replacing its own.
 void ApplicaScontoChiusura(db::TDataSet& righe, double percentuale);

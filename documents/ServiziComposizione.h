@@ -41,6 +41,10 @@ public:
     virtual bool EstraiFileFatturaInTemp(const std::string& file) = 0;
 
     // ---- pick lists and windows of other subsystems ----
+    // The windows a command opens; a command whose window the program does not
+    // offer is disabled.
+    enum class Finestra { ElencoDocumenti, AliquoteIva, Trasporti, NuovoModello };
+    virtual bool Disponibile(Finestra finestra) = 0;
     // Empties the two in-document tables and fills them from picked documents;
     // false (tables untouched) when cancelled.
     virtual bool ScegliDocumentiCliente() = 0;

@@ -137,6 +137,7 @@ TFormInserimentoAccompagnatoria::TFormInserimentoAccompagnatoria(TComposizione& 
     connect(BtnDatiTrasporto, &QPushButton::clicked, this, &TFormInserimentoAccompagnatoria::BtnDatiTrasportoClick);
     connect(BtnConferma, &QPushButton::clicked, this, &TFormInserimentoAccompagnatoria::BtnConfermaClick);
     connect(BtnAnnulla, &QPushButton::clicked, this, &TFormInserimentoAccompagnatoria::BtnAnnullaClick);
+    BtnDatiTrasporto->setEnabled(composizione.Servizi().Disponibile(ServiziComposizione::Finestra::Trasporti));
     support::CollegaEventiInfo(this, LabelInfo);
     resize(520, 400);
 }

@@ -238,6 +238,10 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(TComposizione& composizione, 
     connect(GrigliaDB->Modello(), &db::TDataSetModel::CurrentRowChanged, this, [this] {
         if (!caricando_ && isVisible()) CaricaRigaCorrente();
     });
+    ServiziComposizione& servizi = composizione.Servizi();
+    BtnGestioneIva->setEnabled(servizi.Disponibile(ServiziComposizione::Finestra::AliquoteIva));
+    BtnImporta->setEnabled(servizi.Disponibile(ServiziComposizione::Finestra::ElencoDocumenti));
+    PopupChiudiModello->setEnabled(servizi.Disponibile(ServiziComposizione::Finestra::NuovoModello));
     resize(720, 620);
     dimensioneIniziale_ = size();
     pannelloIniziale_ = PnlDatiArticolo->sizeHint();

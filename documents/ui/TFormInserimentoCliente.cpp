@@ -168,6 +168,7 @@ TFormInserimentoCliente::TFormInserimentoCliente(TComposizione& composizione, bo
     connect(BtnDestinazioneAutomatica, &QPushButton::clicked, this,
             &TFormInserimentoCliente::BtnDestinazioneAutomaticaClick);
     connect(BtnGestioneIva, &QPushButton::clicked, this, &TFormInserimentoCliente::BtnGestioneIvaClick);
+    BtnGestioneIva->setEnabled(composizione.Servizi().Disponibile(ServiziComposizione::Finestra::AliquoteIva));
     resize(620, 440);
 }
 

@@ -65,6 +65,7 @@ struct ServiziFinti : documents::ServiziComposizione {
         chiamate.push_back("EstraiFileFatturaInTemp " + file);
         return modelloEstratto;
     }
+    bool Disponibile(Finestra) override { return true; }
     bool ScegliDocumentiCliente() override { return documentiScelti; }
     bool ScegliDocumentiRighe() override { return false; }
     bool ScegliCliente() override { return false; }

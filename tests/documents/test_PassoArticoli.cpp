@@ -79,7 +79,7 @@ TEST(PassoArticoli, RigheProssimaEliminaESposta)
     EXPECT_EQ(righe.RecordCount(), 1);
     righe::EliminaCorrente(righe);
     EXPECT_EQ(righe.RecordCount(), 1); // the last one deleted leaves an empty line
-    EXPECT_TRUE(righe::RigaTabellaVuota(righe));
+    EXPECT_EQ(righe.FieldByName("Nome")->AsString(), "");
     righe.EmptyTable();
 
     for (const char* n : {"A", "B", "C"}) p.Riga(n, 1);
@@ -100,7 +100,7 @@ TEST(PassoArticoli, RigheProssimaEliminaESposta)
     righe.Last();
     righe::Prossima(righe);
     EXPECT_EQ(righe.RecordCount(), 4);
-    EXPECT_TRUE(righe::RigaTabellaVuota(righe));
+    EXPECT_EQ(righe.FieldByName("Nome")->AsString(), "");
     righe.First();
     righe::Prossima(righe);
     EXPECT_EQ(righe.FieldByName("Nome")->AsString(), "A");

@@ -4,6 +4,8 @@
 // data; bad input refused where it is typed; abandoning saves nothing.
 #include "documents/ui/Composizione.h"
 
+#include "archive/ArchivioDocumenti.h"
+
 #include "Support/ScriptedDialogs.h"
 #include "data/SupportDB.h"
 #include "documents/ArrotondamentoImporti.h"
@@ -185,7 +187,7 @@ TEST_F(Prova, FatturaConArticoloRigaScrittaEScontoDiChiusura)
     }
     // The amounts of what was saved: (200 + 1050,50) less 5 %.
     TAggregazioneImporti totali;
-    rtl::TStringList valori;
+    rtl::TStringList valori(true);
     IstanzaCalcolaImporti().CalcolaTotali(totali, valori);
     EXPECT_NEAR(totali.ImportoTotale, 1187.98, 0.006);
     EXPECT_NEAR(totali.IvaTotale, 261.36, 0.006);
@@ -322,4 +324,51 @@ TEST_F(Prova, ModificaProponeIlProprioNumeroERifiutaUnAltroAnno)
     ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
     ASSERT_EQ(servizi.salvati.size(), 1u);
     EXPECT_EQ(servizi.salvati[0].numeroPrecedente, 5);
+}
+
+// The same invoice through the program's services: the archive stores it, and
+// reopened from its file it holds the amounts the computation gives.
+TEST_F(Prova, FatturaSalvataInArchivioERiapertaConGliStessiImporti)
+{
+    archive::TArchivioDocumenti archivio(dc());
+    TComposizioneFinestre programma(archivio);
+    TComposizione& vera = programma.Composizione();
+    dialoghi.Answer("3"); // the first number of the empty invoice archive
+    pilota.Quando("FormInserimentoCliente", [](QWidget* f) {
+        QTest::keyClicks(Riga(f, "EditS_Denominazione"), "Rossi Srl");
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoIVA", [](QWidget* f) {
+        EXPECT_EQ(Testo(f, "EditS_Numero"), "3");
+        Scrivi(f, "EditS_Data", "15/03/2026");
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoArticoli", [](QWidget* f) {
+        QTest::keyClicks(Riga(f, "EditS_Nome"), "Consulenza");
+        Scrivi(f, "EditS_Quantita", "3");
+        Clic(f, "BtnAvanti");
+        QTest::keyClicks(Riga(f, "EditS_Nome"), "Materiale");
+        Scrivi(f, "EditS_Prezzo", "12,35");
+        Scrivi(f, "EditS_Quantita", "4");
+        Clic(f, "BtnFatto");
+    });
+    EXPECT_TRUE(vera.NuovoDocumentoVuoto("Fattura"));
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    EXPECT_EQ(dialoghi.calls.front().caption, "Imposta numero iniziale - Fattura");
+
+    const double totale = dc().TabellaClienteInFattura.FieldByName("ImportoTotale")->AsFloat();
+    const rtl::TDateTime data = dc().TabellaClienteInFattura.FieldByName("Data")->AsDateTime();
+    dc().TabellaClienteInFattura.EmptyTable();
+    dc().TabellaArticoliInFattura.EmptyTable();
+    archivio.CaricaElencoDocumenti(2026);
+    ASSERT_TRUE(archivio.TrovaDocumento(3, ""));
+    ASSERT_TRUE(archivio.CaricaDocumento(3, "", "Rossi Srl", data));
+    EXPECT_EQ(dc().TabellaArticoliInFattura.RecordCount(), 2);
+    TAggregazioneImporti totali;
+    rtl::TStringList valori(true);
+    IstanzaCalcolaImporti().CalcolaTotali(totali, valori);
+    // 3 x (100 less 10 %) + 4 x 12,35
+    EXPECT_NEAR(totali.ImportoTotale, 319.40, 1e-9);
+    EXPECT_DOUBLE_EQ(dc().TabellaClienteInFattura.FieldByName("ImportoTotale")->AsFloat(), totale);
+    EXPECT_NEAR(totale, totali.ImportoTotale, 1e-9);
 }
