@@ -66,6 +66,7 @@ TFormInserimentoAccompagnatoria::TFormInserimentoAccompagnatoria(TComposizione& 
     EditS_UnitaPeso->addItems({"Kg.", "ht.", "g.", "q."});
     EditS_AspettoEsteriore = Crea<widgets::TMemo>(this, "EditS_AspettoEsteriore");
     EditS_AspettoEsteriore->setTabChangesFocus(true);
+    EditS_AspettoEsteriore->setMaximumHeight(72);
     EditS_Vettore = Crea<widgets::TEdit>(this, "EditS_Vettore");
     EditS_CuratoreTrasporto = Crea<widgets::TComboBox>(this, "EditS_CuratoreTrasporto");
     EditS_CuratoreTrasporto->setEditable(true);

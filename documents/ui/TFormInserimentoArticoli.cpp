@@ -72,6 +72,7 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(TComposizione& composizione, 
     EditS_Nome->setInsertPolicy(QComboBox::NoInsert);
     EditS_Descrizione = Crea<widgets::TMemo>(p, "EditS_Descrizione");
     EditS_Descrizione->setTabChangesFocus(true);
+    EditS_Descrizione->setMaximumHeight(72);
     EditS_Quantita = Crea<widgets::TRxCalcEdit>(p, "EditS_Quantita");
     EditS_Misura = Crea<widgets::TComboBox>(p, "EditS_Misura");
     EditS_Misura->setEditable(true);
@@ -209,6 +210,8 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(TComposizione& composizione, 
     support::ImpostaImmaginePulsante(BtnIndietro, "BtnIndietro", 2);
     support::ImpostaImmaginePulsante(BtnFatto, "BtnConferma", 2);
     support::ImpostaImmaginePulsante(BtnAvanti, "BtnAvanti", 2);
+    support::ImpostaImmaginePulsante(BtnGestioneIva, "IcoAliquota", 1);
+    BtnTipoSconto->setFixedWidth(40);
     data::ImpostaLunghezzeControlli(data::DC->TabellaArticoliInFattura, this);
     placement_ = new support::TFormPlacement(this);
     if (auto* utente = support::ConfigurazioneUtente())
@@ -218,6 +221,10 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(TComposizione& composizione, 
             [this](const QString& t) { EditS_NomeChange(t, false); });
     connect(EditS_Nome, qOverload<int>(&QComboBox::activated), this,
             [this](int i) { EditS_NomeChange(EditS_Nome->itemText(i), i == 0); });
+    // A name the completer finished is looked up when the name is left.
+    connect(EditS_Nome->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (EditS_Nome->currentText() != ultimoNome_) EditS_NomeChange(EditS_Nome->currentText(), false);
+    });
     connect(EditS_CodiceIva, qOverload<int>(&QComboBox::activated), this, [this] { EditS_CodiceIvaChange(); });
     connect(EditS_CodiceIva->lineEdit(), &QLineEdit::editingFinished, this, [this] {
         if (!caricando_ && EditS_CodiceIva->currentText() != EditS_DicituraIva->property("codice").toString())
@@ -327,6 +334,7 @@ void TFormInserimentoArticoli::CaricaRigaCorrente()
     caricando_ = true;
     auto& righe = data::DC->TabellaArticoliInFattura;
     data::CampiInControlli(righe, this);
+    ultimoNome_ = EditS_Nome->currentText();
     ImpostaTipoSconto(righe.FieldByName("ScontoPercentuale")->AsBoolean());
     CheckArchivia->setChecked(false);
     EditS_DicituraIva->setProperty("codice", EditS_CodiceIva->currentText());
@@ -381,6 +389,7 @@ void TFormInserimentoArticoli::EditS_CodiceIvaChange()
 void TFormInserimentoArticoli::EditS_NomeChange(const QString& testo, bool sceltaCerca)
 {
     if (caricando_ || (testo.isEmpty() && !sceltaCerca)) return;
+    ultimoNome_ = testo;
     bool trovato = false;
     if (sceltaCerca) {
         trovato = Composizione().Servizi().ScegliArticolo();
@@ -393,6 +402,7 @@ void TFormInserimentoArticoli::EditS_NomeChange(const QString& testo, bool scelt
     }
     if (trovato) {
         caricando_ = true;
+        ultimoNome_ = QString::fromStdString(data::DC->TabellaArticoli.FieldByName("Nome")->AsString());
         const int cursore = EditS_Nome->lineEdit()->cursorPosition();
         auto& articoli = data::DC->TabellaArticoli;
         data::CampiInControlli(articoli, this);

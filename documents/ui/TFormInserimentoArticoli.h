@@ -104,6 +104,7 @@ private:
     std::string modificatorePrecedente_;
     std::string valuta_;
     bool caricando_ = false;
+    QString ultimoNome_; // the name last looked up in the registry
     int posizionePannello_ = 0; // top, left, bottom, right
     QBoxLayout* corpo_ = nullptr;
     QSize dimensioneIniziale_, pannelloIniziale_;

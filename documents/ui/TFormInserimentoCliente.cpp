@@ -105,8 +105,9 @@ TFormInserimentoCliente::TFormInserimentoCliente(TComposizione& composizione, bo
     riga("Fa&x", EditS_Fax, 0, 1);
     riga("Indirizzo &mail", EditS_IndirizzoMail, 2, 1);
     ++r;
-    riga("Banca Appoggio/Modalita Pagamento Abituali", EditS_ModalitaPagamento);
-    ++r;
+    g->addWidget(Etichetta(destinatario, "&Banca Appoggio/Modalita Pagamento Abituali", EditS_ModalitaPagamento), r++, 0,
+                 1, 4);
+    g->addWidget(EditS_ModalitaPagamento, r++, 0, 1, 4);
     g->addWidget(Etichetta(destinatario, "Codice I&va", EditKS_CodiceIva), r, 0);
     auto* iva = new QHBoxLayout;
     iva->addWidget(EditKS_CodiceIva, 1);
@@ -114,6 +115,7 @@ TFormInserimentoCliente::TFormInserimentoCliente(TComposizione& composizione, bo
     g->addLayout(iva, r, 1, 1, 3);
     ++r;
     g->addWidget(Archivia, r, 1, 1, 3);
+    g->setRowStretch(r + 1, 1);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
 
@@ -164,6 +166,11 @@ TFormInserimentoCliente::TFormInserimentoCliente(TComposizione& composizione, bo
             [this](const QString& t) { EditS_DenominazioneChange(t, false); });
     connect(EditS_Denominazione, qOverload<int>(&QComboBox::activated), this,
             [this](int i) { EditS_DenominazioneChange(EditS_Denominazione->itemText(i), i == 0); });
+    // A name the completer finished is looked up when the name is left.
+    connect(EditS_Denominazione->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (EditS_Denominazione->currentText() != ultimoNome_)
+            EditS_DenominazioneChange(EditS_Denominazione->currentText(), false);
+    });
     connect(BtnAvanti, &QPushButton::clicked, this, &TFormInserimentoCliente::AvantiClick);
     connect(BtnDestinazioneAutomatica, &QPushButton::clicked, this,
             &TFormInserimentoCliente::BtnDestinazioneAutomaticaClick);
@@ -202,6 +209,7 @@ void TFormInserimentoCliente::showEvent(QShowEvent* evento)
     RiempiAliquote();
     EditS_Destinazione->clear();
     data::CampiInControlli(data::DC->TabellaClienteInFattura, this);
+    ultimoNome_ = EditS_Denominazione->currentText();
     cambiandoNome_ = false;
     EditS_Denominazione->setFocus();
 }
@@ -210,9 +218,11 @@ void TFormInserimentoCliente::EditS_DenominazioneChange(const QString& testo, bo
 {
     if (cambiandoNome_) return;
     cambiandoNome_ = true;
+    ultimoNome_ = testo;
     if (sceltaCerca) {
         if (Composizione().Servizi().ScegliCliente()) {
             data::CampiInControlli(data::DC->TabellaClienti, this);
+            ultimoNome_ = EditS_Denominazione->currentText();
         } else {
             EditS_Denominazione->setCurrentIndex(-1);
             EditS_Denominazione->setEditText(QString());

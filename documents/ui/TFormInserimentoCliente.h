@@ -59,6 +59,7 @@ private:
 
     bool daDati_;
     bool cambiandoNome_ = false;
+    QString ultimoNome_; // the name last looked up in the registry
     support::TFormPlacement* placement_;
 };
 

@@ -372,3 +372,50 @@ TEST_F(Prova, FatturaSalvataInArchivioERiapertaConGliStessiImporti)
     EXPECT_DOUBLE_EQ(dc().TabellaClienteInFattura.FieldByName("ImportoTotale")->AsFloat(), totale);
     EXPECT_NEAR(totale, totali.ImportoTotale, 1e-9);
 }
+
+// The lines typed from the keyboard alone: the article code completed from the
+// registry, Tab to the quantity, Enter to store the line and start the next.
+TEST_F(Prova, RigheDallaTastiera)
+{
+    albero.dir.write("Archivio/FT/Fattura 1 - Verdi (01-02-2026).pnt", "x");
+    pilota.Quando("FormInserimentoCliente", [](QWidget* f) {
+        QTest::keyClicks(Riga(f, "EditS_Denominazione"), "Ros");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(Testo(f, "EditS_Citta"), "Milano"); // completed and looked up
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoIVA", [](QWidget* f) { Clic(f, "BtnAvanti"); });
+    pilota.Quando("FormInserimentoArticoli", [this](QWidget* f) {
+        Riga(f, "EditS_Nome")->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), "cons");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // to the description
+        EXPECT_EQ(Testo(f, "EditS_Nome"), "Consulenza");
+        EXPECT_EQ(Figlio<QPlainTextEdit>(f, "EditS_Descrizione")->toPlainText(), "Consulenza tecnica");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // to the quantity
+        ASSERT_EQ(QApplication::focusWidget(), Riga(f, "EditS_Quantita"));
+        QTest::keyClicks(QApplication::focusWidget(), "1,5");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(dc().TabellaArticoliInFattura.RecordCount(), 2);
+        EXPECT_EQ(Testo(f, "EditS_Nome"), "");
+        EXPECT_EQ(QApplication::focusWidget(), Figlio<QWidget>(f, "EditS_Nome"));
+        // A line with an amount and no VAT code is refused with its message.
+        QTest::keyClicks(QApplication::focusWidget(), "Extra");
+        Scrivi(f, "EditS_Prezzo", "10");
+        Scrivi(f, "EditS_Quantita", "1");
+        Figlio<QComboBox>(f, "EditS_CodiceIva")->setEditText("");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(Figlio<QLabel>(f, "LabelInfo")->text(),
+                  "Se è specificato un importo il campo  'Codice Iva' è obbligatorio");
+        EXPECT_EQ(dc().TabellaArticoliInFattura.RecordCount(), 2);
+        Scrivi(f, "EditS_Prezzo", "0");
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    dialoghi.Answer(6);
+    EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    EXPECT_TRUE(servizi.salvati.empty());
+    auto& righe = dc().TabellaArticoliInFattura;
+    righe.First();
+    EXPECT_DOUBLE_EQ(righe.FieldByName("Quantita")->AsFloat(), 1.5);
+    EXPECT_DOUBLE_EQ(righe.FieldByName("Prezzo")->AsFloat(), 100);
+}
