@@ -105,7 +105,9 @@ TEST(PassoIva, ControlloNumero)
         EXPECT_EQ(numero, c.numeroDopo) << c.caso;
         EXPECT_EQ(passo.NumeroPrecedente(), c.precedente) << c.caso;
         EXPECT_EQ(p.dialoghi.calls.size(), c.risposta ? 1u : 0u) << c.caso;
-        if (c.risposta) EXPECT_EQ(p.dialoghi.calls[0].caption, "Attenzione!");
+        if (c.risposta) {
+            EXPECT_EQ(p.dialoghi.calls[0].caption, "Attenzione!");
+        }
     }
 }
 
