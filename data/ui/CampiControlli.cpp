@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QWidget>
 
 namespace data {
@@ -52,6 +53,7 @@ std::string TestoControlloAssociato(const Legame& l)
     if (auto* memo = qobject_cast<QPlainTextEdit*>(l.controllo))
         return memo->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")).toStdString();
     if (auto* combo = qobject_cast<QComboBox*>(l.controllo)) return combo->currentText().toStdString();
+    if (auto* numero = qobject_cast<widgets::TCustomNumEdit*>(l.controllo)) return numero->PlainText().toStdString();
     if (auto* edit = qobject_cast<QLineEdit*>(l.controllo)) return edit->text().toStdString();
     return {};
 }
@@ -108,7 +110,12 @@ void CampoInControllo(db::TDataSet& ds, QObject* componente, std::string_view)
 
 void CampiInControlli(db::TDataSet& ds, QWidget* form)
 {
-    for (QObject* c : form->findChildren<QObject*>()) CampoInControllo(ds, c);
+    // Filling a control can make or free helper objects of another one (a combo
+    // box's completer popup): only the controls still alive are filled.
+    QList<QPointer<QObject>> controlli;
+    for (QObject* c : form->findChildren<QObject*>()) controlli.append(c);
+    for (const QPointer<QObject>& c : controlli)
+        if (c) CampoInControllo(ds, c);
 }
 
 std::string ControlliInCampiSep(db::TDataSet& ds, QWidget* form, QWidget* etichetta, std::string_view separatore)

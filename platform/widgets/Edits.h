@@ -38,7 +38,18 @@ class TCustomNumEdit : public QLineEdit {
 public:
     explicit TCustomNumEdit(QWidget* parent = nullptr);
     double Value() const; // 0 when the text is no number
-    void SetValue(double value); // shown with two decimals
+    // The text as a field takes it: thousands separators dropped when they
+    // group the digits rightly ("1.234,5" gives "1234,5"); any other text as typed.
+    QString PlainText() const;
+    // Shown by the display format: "" gives two fixed decimals; a format such
+    // as ",0.#####" (thousands separated, at most five decimals) or "0.00"
+    // (two fixed decimals) follows the class library's number formats.
+    void SetValue(double value);
+    const QString& DisplayFormat() const { return displayFormat_; }
+    void SetDisplayFormat(const QString& format);
+
+private:
+    QString displayFormat_;
 };
 
 class TRxCalcEdit : public TCustomNumEdit {

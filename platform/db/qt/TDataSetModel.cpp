@@ -48,13 +48,30 @@ int TDataSetModel::CountRows() const
     }
 }
 
+void TDataSetModel::SetColumns(std::vector<Column> columns)
+{
+    columnList_ = std::move(columns);
+    Reload();
+}
+
 void TDataSetModel::Reload()
 {
     beginResetModel();
     columns_.clear();
-    if (TDataSet* ds = DataSet(); ds && link_.Active())
-        for (int i = 0; i < ds->FieldCount(); ++i)
-            if (ds->Fields()[i]->Visible()) columns_.emplace_back(ds->Fields()[i]);
+    columnOf_.clear();
+    if (TDataSet* ds = DataSet(); ds && link_.Active()) {
+        if (columnList_.empty()) {
+            for (int i = 0; i < ds->FieldCount(); ++i)
+                if (ds->Fields()[i]->Visible()) columns_.emplace_back(ds->Fields()[i]);
+            columnOf_.assign(columns_.size(), nullptr);
+        } else {
+            for (const Column& c : columnList_)
+                if (TFieldRef f = ds->FindField(c.field)) {
+                    columns_.push_back(f);
+                    columnOf_.push_back(&c);
+                }
+        }
+    }
     rows_ = CountRows();
     endResetModel();
     emit CurrentRowChanged(CurrentRow());
@@ -98,6 +115,8 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const
             return {};
         }
     case Qt::TextAlignmentRole: {
+        if (const Column* c = columnOf_[static_cast<std::size_t>(index.column())]; c && c->alignment)
+            return QVariant::fromValue(c->alignment | Qt::AlignVCenter);
         const Qt::Alignment h = field->Alignment() == taRightJustify ? Qt::AlignRight
                                 : field->Alignment() == taCenter     ? Qt::AlignHCenter
                                                                      : Qt::AlignLeft;
@@ -109,8 +128,14 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const
 
 QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        if (TField* field = FieldOfColumn(section)) return QString::fromStdString(field->DisplayName());
+    if (orientation == Qt::Horizontal && section >= 0 && section < static_cast<int>(columnOf_.size())) {
+        const Column* c = columnOf_[static_cast<std::size_t>(section)];
+        if (role == Qt::DisplayRole) {
+            if (c && !c->title.empty()) return QString::fromStdString(c->title);
+            if (TField* field = FieldOfColumn(section)) return QString::fromStdString(field->DisplayName());
+        }
+        if (role == Qt::TextAlignmentRole && c && c->titleAlignment) return QVariant::fromValue(c->titleAlignment);
+    }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

@@ -11,6 +11,7 @@
 
 #include <QAbstractTableModel>
 
+#include <string>
 #include <vector>
 
 namespace db {
@@ -20,6 +21,18 @@ class TDataSetModel : public QAbstractTableModel {
 public:
     explicit TDataSetModel(QObject* parent = nullptr);
     ~TDataSetModel() override;
+
+    // A grid's own columns, as a grid's column list sets them: the field shown,
+    // its title (the field's display name when empty) and the alignments of the
+    // title and of the values (the field's own when empty). Without a list every
+    // visible field is a column, in field order.
+    struct Column {
+        std::string field;
+        std::string title;
+        Qt::Alignment titleAlignment = {};
+        Qt::Alignment alignment = {};
+    };
+    void SetColumns(std::vector<Column> columns);
 
     TDataSource* DataSource() const { return link_.DataSource(); }
     void SetDataSource(TDataSource* source);
@@ -60,7 +73,9 @@ private:
     int CountRows() const;
 
     Link link_{*this};
+    std::vector<Column> columnList_;
     std::vector<TFieldRef> columns_;
+    std::vector<const Column*> columnOf_; // the list entry of each column, null without a list
     int rows_ = 0;
 };
 

@@ -46,3 +46,34 @@ TEST(Edits, NumericEditsUseTheDecimalComma)
     EXPECT_TRUE(DerivaDa(&piatto, "TPanel"));
     EXPECT_FALSE(DerivaDa(&piatto, "TEdit"));
 }
+
+TEST(Edits, NumericEditsFollowTheirDisplayFormat)
+{
+    testsupport::EnsureWidgetApp();
+    TRxCalcEdit numero;
+    const struct {
+        const char* formato;
+        double valore;
+        const char* testo;
+    } casi[] = {
+        {",0.#####", 1234.5, "1.234,5"},     {",0.#####", 12.345678, "12,34568"}, {",0.#####", 3, "3"},
+        {",0.#####", -1234567.25, "-1.234.567,25"}, {",0.#####", 0, "0"},      {",0.##", 0.125, "0,13"},
+        {"0.00", 1234.5, "1234,50"},         {"", 7, "7,00"},
+    };
+    for (const auto& c : casi) {
+        numero.SetDisplayFormat(c.formato);
+        numero.SetValue(c.valore);
+        EXPECT_EQ(numero.text(), c.testo) << c.formato << " " << c.valore;
+        EXPECT_NEAR(numero.Value(), std::stod(QString(c.testo).remove('.').replace(',', '.').toStdString()), 1e-9);
+    }
+    // What a field is given: grouping dropped only where it groups rightly.
+    const struct {
+        const char* testo;
+        const char* campo;
+    } testi[] = {{"1.234,5", "1234,5"}, {"-12.345.678", "-12345678"}, {"1.5", "1.5"}, {"12.34,5", "12.34,5"},
+                 {"abc", "abc"},        {" 2,5 ", "2,5"}};
+    for (const auto& t : testi) {
+        numero.setText(t.testo);
+        EXPECT_EQ(numero.PlainText(), t.campo) << t.testo;
+    }
+}

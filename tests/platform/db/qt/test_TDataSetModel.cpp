@@ -215,3 +215,17 @@ TEST_F(ModelTest, ResetsWhenTheStructureChanges)
     EXPECT_EQ(model.DataSet(), nullptr);
     view.grab();
 }
+
+TEST_F(ModelTest, AColumnListChoosesOrdersAndTitlesTheColumns)
+{
+    model.SetColumns({{"Nome", "", {}, {}}, {"Codice", "Cod.", Qt::AlignRight, Qt::AlignLeft}, {"Manca", "X"}});
+    ASSERT_EQ(model.columnCount(), 2); // a missing field gives no column
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Nome");
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Cod.");
+    EXPECT_TRUE(model.headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+    EXPECT_EQ(model.data(model.index(1, 0)).toString(), "Bianchi");
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), "2");
+    EXPECT_TRUE(model.data(model.index(1, 1), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignLeft);
+    model.SetColumns({});
+    EXPECT_EQ(model.columnCount(), 3);
+}

@@ -1,0 +1,132 @@
+// Starting a composition and running its steps.
+#include "documents/Composizione.h"
+
+#include "Support/Configurazioni.h"
+#include "Support/FileHelpers.h"
+#include "Support/GestioneEccezioni.h"
+#include "Support/MessaggiChiave.h"
+#include "Support/OwnedLists.h"
+#include "Support/Supportstring.h"
+#include "data/DataModule.h"
+#include "documents/ServiziComposizione.h"
+#include "documents/TipologiaCorrente.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
+
+namespace documents {
+
+TComposizione::TComposizione(ServiziComposizione& servizi, CreaPassoCliente creaPasso)
+    : servizi_(servizi), creaPasso_(std::move(creaPasso))
+{
+}
+
+void TComposizione::ImpostaTipologia(const std::string& nomeTipo)
+{
+    const std::string codice = servizi_.SelezionaArchivio(nomeTipo);
+    auto& testata = data::DC->TabellaClienteInFattura;
+    testata.Edit();
+    testata.FieldByName("Tipologia")->SetAsString(support::TestoDopoDi(codice, "."));
+    testata.Post();
+}
+
+bool TComposizione::ArchivioVuoto(const std::string& cartella)
+{
+    rtl::TStringList* elenco = support::ElencoFiles(cartella + "*.pnt");
+    const bool vuoto = !elenco || elenco->Count() == 0;
+    support::LiberaStringListConOggetti(elenco);
+    return vuoto;
+}
+
+bool TComposizione::NuovoDocumento(const std::string& nomeTipo, bool tieniTestata, bool tieniRighe)
+{
+    const std::string archivio = support::TestoPrimaDiOIntero(servizi_.SelezionaArchivio(nomeTipo), ".");
+    const std::string cartella = servizi_.CartellaArchivio(archivio);
+    stato_.primoNumeroScelto = false;
+    if (ArchivioVuoto(cartella)) {
+        const int numero = servizi_.ChiediNumeroIniziale(nomeTipo);
+        if (numero < 0) return false;
+        stato_.primoNumeroScelto = true;
+        stato_.primoNumero = numero;
+    }
+    if (!tieniTestata) data::DC->TabellaClienteInFattura.EmptyTable();
+    if (!tieniRighe) data::DC->TabellaArticoliInFattura.EmptyTable();
+    stato_.modifica = false;
+    stato_.daModello = false;
+    ImpostaTipologia(nomeTipo);
+    Componi(tieniTestata);
+    return true;
+}
+
+void TComposizione::NuovoDocumentoDaModello(const std::string& nomeModello)
+{
+    stato_.modifica = false;
+    stato_.primoNumeroScelto = false;
+    stato_.daModello = true;
+    CaricaModello(nomeModello);
+    servizi_.SelezionaArchivioDaTipologia(TipologiaCorrente());
+    Componi(false);
+}
+
+void TComposizione::CaricaModello(const std::string& nomeModello)
+{
+    const std::string file = support::SottocartellaCondivisa("Templates") + nomeModello + ".pnt";
+    try {
+        if (servizi_.EstraiFileFatturaInTemp(file)) {
+            const std::string temp = support::CartellaTemp();
+            data::DC->TabellaClienteInFattura.LoadFromFileViaFormat(temp + "Cliente.cft", &data::DC->SaveFormat);
+            data::DC->TabellaArticoliInFattura.LoadFromFileViaFormat(temp + "Articoli.aft", &data::DC->SaveFormat);
+        } else {
+            // Nothing was unpacked: the template's entries are not there to be read.
+            throw rtl::EFOpenError("Cannot open file \"" + file + "\"");
+        }
+    } catch (const rtl::EFOpenError& e) {
+        support::GestisciEccezione(
+            "Impossibile trovare il file relativo al template indicato\nIl file potrebbe essere stato eliminato", e,
+            "CaricaModello", __LINE__, "AnteprimaFattura", 1);
+    } catch (const rtl::EReadError& e) {
+        support::GestisciEccezione(
+            "Impossibile caricare il file relativo al template indicato.\nIl file potrebbe essere danneggiato", e,
+            "CaricaModello", __LINE__, "AnteprimaFattura", 1);
+    }
+}
+
+bool TComposizione::NuovoDocumentoDaAltriDocumenti(const std::string& nomeTipo)
+{
+    if (!servizi_.ScegliDocumentiCliente()) return false;
+    return NuovoDocumentoDaDati(nomeTipo);
+}
+
+void TComposizione::ModificaDocumento()
+{
+    stato_.modifica = true;
+    stato_.daModello = false;
+    stato_.primoNumeroScelto = false;
+    servizi_.SelezionaArchivioDaTipologia(TipologiaCorrente());
+    servizi_.CaricaElencoDocumenti(servizi_.AnnoCorrente());
+    Componi(false);
+}
+
+bool TComposizione::SproteggiDocumento()
+{
+    if (support::MessaggioDomandaChiave("MsgQst.UnlockDoc", "Si desidera rendere modificabile il documento corrente?")
+        != 6)
+        return false;
+    auto& elenco = data::DC->TabellaFatture;
+    if (elenco.IsEmpty()) return false;
+    elenco.Edit();
+    elenco.FieldByName("Protetta")->SetAsBoolean(false);
+    elenco.Post();
+    return true;
+}
+
+void TComposizione::ComponiDocumento(std::unique_ptr<PassoComposizione> passo)
+{
+    while (passo) passo = passo->Esegui();
+}
+
+void TComposizione::Componi(bool daDati)
+{
+    ComponiDocumento(creaPasso_(*this, daDati));
+}
+
+} // namespace documents

@@ -1,0 +1,79 @@
+// The composition of a document: the state the three steps read (editing, from
+// a template, first number chosen), the ways a composition starts (a new
+// document of a kind, from a template, from other documents, editing the shown
+// one), unlocking the shown document, and the loop that runs the steps one
+// after the other until a step hands back no next step. The steps are windows
+// made by a factory the window layer gives; the loop itself needs no window.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace documents {
+
+class ServiziComposizione;
+
+struct StatoComposizione {
+    bool modifica = false;          // the shown, stored document is being edited
+    bool daModello = false;         // the tables were filled from a template
+    bool primoNumeroScelto = false; // the archive was empty and the user chose the first number
+    int primoNumero = 0;
+};
+
+// One step of the composition: shown modally by Esegui, which hands back the
+// step to run next, or none when the composition ends (saved or abandoned).
+class PassoComposizione {
+public:
+    virtual ~PassoComposizione() = default;
+    virtual std::unique_ptr<PassoComposizione> Esegui() = 0;
+};
+
+class TComposizione;
+// Makes the recipient step; the flag tells it the tables were filled from
+// other documents (started from existing data).
+using CreaPassoCliente = std::function<std::unique_ptr<PassoComposizione>(TComposizione&, bool daDati)>;
+
+class TComposizione {
+public:
+    TComposizione(ServiziComposizione& servizi, CreaPassoCliente creaPasso);
+
+    ServiziComposizione& Servizi() { return servizi_; }
+    StatoComposizione& Stato() { return stato_; }
+    const StatoComposizione& Stato() const { return stato_; }
+
+    // Makes the archive of the kind current and writes its document part into
+    // the header (a record is inserted when the header is empty).
+    void ImpostaTipologia(const std::string& nomeTipo);
+    // True when the folder holds no "*.pnt" file.
+    static bool ArchivioVuoto(const std::string& cartella);
+
+    // A new document of a kind; false when the first-number question of an
+    // empty archive was cancelled (tables and shown document untouched).
+    bool NuovoDocumento(const std::string& nomeTipo, bool tieniTestata, bool tieniRighe);
+    bool NuovoDocumentoVuoto(const std::string& nomeTipo) { return NuovoDocumento(nomeTipo, false, false); }
+    bool NuovoDocumentoDaDati(const std::string& nomeTipo) { return NuovoDocumento(nomeTipo, true, true); }
+    // A template's tables, its kind from its header; a template that cannot be
+    // read is reported and the wizard opens on what the tables hold.
+    void NuovoDocumentoDaModello(const std::string& nomeModello);
+    // Loads "Templates/" + name + ".pnt" into the two in-document tables.
+    void CaricaModello(const std::string& nomeModello);
+    // Picks stored documents and starts from their recipient and lines.
+    bool NuovoDocumentoDaAltriDocumenti(const std::string& nomeTipo);
+    // Edits what the in-document tables hold, the shown document.
+    void ModificaDocumento();
+    // Asks, then clears Protetta on the current row of the loaded index; true when done.
+    bool SproteggiDocumento();
+
+    // Runs the steps, each modally, until one hands back none.
+    static void ComponiDocumento(std::unique_ptr<PassoComposizione> passo);
+
+private:
+    void Componi(bool daDati);
+
+    ServiziComposizione& servizi_;
+    CreaPassoCliente creaPasso_;
+    StatoComposizione stato_;
+};
+
+} // namespace documents

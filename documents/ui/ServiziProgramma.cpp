@@ -1,0 +1,155 @@
+// The composition's services in the running program.
+#include "documents/ui/ServiziProgramma.h"
+
+#include "Support/Configurazione.h"
+#include "Support/Configurazioni.h"
+#include "Support/MessaggiChiave.h"
+#include "Support/UserDialogs.h"
+#include "archive/ArchivioDocumenti.h"
+#include "data/DataModule.h"
+#include "data/FieldBinding.h"
+#include "data/SupportDB.h"
+#include "documents/CalcolaImporti.h"
+#include "documents/DocumentoFile.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/StringList.h"
+
+#include <charconv>
+#include <vector>
+
+namespace documents::ui {
+
+namespace {
+
+// The registry's names in the one-field prompt; the chosen row becomes current.
+bool ScegliDaTabella(db::TDataSet& tabella, const std::string& campo, const std::string& didascalia)
+{
+    rtl::TStringList nomi;
+    data::RiempiListaDaCampo(nomi, tabella, campo);
+    std::vector<std::string> scelte;
+    for (int i = 0; i < nomi.Count(); ++i) scelte.push_back(nomi[i]);
+    const std::string scelto = support::UserDialogs::Current().Prompt(didascalia, campo, 0, 0, &scelte);
+    return !scelto.empty() && data::LocalizzaRecord(tabella, campo, scelto);
+}
+
+} // namespace
+
+ServiziProgramma::ServiziProgramma(archive::TArchivioDocumenti& archivio) : archivio_(archivio) {}
+
+std::string ServiziProgramma::SelezionaArchivio(const std::string& nomeTipo)
+{
+    return archivio_.SelezionaArchivio(nomeTipo);
+}
+
+std::string ServiziProgramma::SelezionaArchivioDaTipologia(const std::string& tipologia)
+{
+    return archivio_.SelezionaArchivioDaTipologia(tipologia);
+}
+
+std::string ServiziProgramma::CartellaArchivio(const std::string& codice)
+{
+    return archivio_.CartellaArchivio(codice);
+}
+
+int ServiziProgramma::AnnoCorrente()
+{
+    if (archivio_.AnnoCorrente() > 0) return archivio_.AnnoCorrente();
+    int anno = 0, mese = 0, giorno = 0;
+    rtl::DecodeDate(rtl::Date(), anno, mese, giorno);
+    return anno;
+}
+
+void ServiziProgramma::CaricaElencoDocumenti(int anno)
+{
+    archivio_.CaricaElencoDocumenti(anno);
+}
+
+int ServiziProgramma::ProssimoNumero(int anno)
+{
+    return archivio_.ProssimoNumero(anno);
+}
+
+bool ServiziProgramma::VerificaProgressivita(int numero, const std::string& modificatore, rtl::TDateTime data)
+{
+    return archivio_.VerificaProgressivita(numero, modificatore, data);
+}
+
+bool ServiziProgramma::TrovaDocumento(int numero, const std::string& modificatore)
+{
+    return archivio_.TrovaDocumento(numero, modificatore);
+}
+
+int ServiziProgramma::ChiediNumeroIniziale(const std::string& nomeTipo)
+{
+    const std::string testo = support::UserDialogs::Current().Prompt("Imposta numero iniziale - " + nomeTipo,
+                                                                     "Numero " + nomeTipo, 10, 0, nullptr);
+    if (testo.empty()) return -1;
+    int numero = 0;
+    const auto [fine, errore] = std::from_chars(testo.data(), testo.data() + testo.size(), numero);
+    if (errore != std::errc() || fine != testo.data() + testo.size() || numero < 1) {
+        support::MessaggioErrore("Il campo specificato non è nel formato corretto");
+        return -1;
+    }
+    return numero;
+}
+
+bool ServiziProgramma::EstraiFileFatturaInTemp(const std::string& file)
+{
+    return documents::EstraiFileFatturaInTemp(file);
+}
+
+bool ServiziProgramma::Disponibile(Finestra)
+{
+    // The document list, the VAT and transport registries and the new-template
+    // window come with the archive and registry windows.
+    return false;
+}
+
+bool ServiziProgramma::ScegliDocumentiCliente()
+{
+    return false;
+}
+
+bool ServiziProgramma::ScegliDocumentiRighe()
+{
+    return false;
+}
+
+bool ServiziProgramma::ScegliCliente()
+{
+    return ScegliDaTabella(data::DC->TabellaClienti, "Denominazione", "Clienti");
+}
+
+bool ServiziProgramma::ScegliArticolo()
+{
+    return ScegliDaTabella(data::DC->TabellaArticoli, "Nome", "Articoli");
+}
+
+void ServiziProgramma::GestisciAliquoteIva() {}
+
+void ServiziProgramma::GestisciTrasporti() {}
+
+bool ServiziProgramma::NuovoModello()
+{
+    return false;
+}
+
+void ServiziProgramma::AggiornaMenuModelli()
+{
+    if (OnModelliCambiati) OnModelliCambiati();
+}
+
+void ServiziProgramma::SalvaDocumento(int numeroPrecedente, const std::string& modificatorePrecedente,
+                                      bool protetta, bool mostra)
+{
+    IstanzaCalcolaImporti().SalvaDocumento(numeroPrecedente, modificatorePrecedente, protetta, mostra);
+}
+
+std::string ServiziProgramma::Valuta()
+{
+    const std::string predefinita = "\xE2\x82\xAC.";
+    auto* utente = support::ConfigurazioneUtente();
+    return utente ? utente->ReadString("Fatture", "Valuta", predefinita) : predefinita;
+}
+
+} // namespace documents::ui

@@ -1,0 +1,57 @@
+// What the composition asks of the running program: the archive service for
+// the current archive, its yearly index, next number and date order; the
+// document save of the amount computation; the template files; and, until the
+// registries' pick windows are there, a choice among the registry's names in
+// the one-field prompt. The main window makes one and hands it to its
+// composition; it sets the templates menu rebuild.
+#pragma once
+
+#include "documents/ServiziComposizione.h"
+
+#include <functional>
+
+namespace archive {
+class TArchivioDocumenti;
+}
+
+namespace documents::ui {
+
+class ServiziProgramma : public ServiziComposizione {
+public:
+    explicit ServiziProgramma(archive::TArchivioDocumenti& archivio);
+
+    std::string SelezionaArchivio(const std::string& nomeTipo) override;
+    std::string SelezionaArchivioDaTipologia(const std::string& tipologia) override;
+    std::string CartellaArchivio(const std::string& codice) override;
+    int AnnoCorrente() override;
+    void CaricaElencoDocumenti(int anno) override;
+    int ProssimoNumero(int anno) override;
+    bool VerificaProgressivita(int numero, const std::string& modificatore, rtl::TDateTime data) override;
+    bool TrovaDocumento(int numero, const std::string& modificatore) override;
+    // "Imposta numero iniziale - " + kind, "Numero " + kind: a whole number from 1.
+    int ChiediNumeroIniziale(const std::string& nomeTipo) override;
+    bool EstraiFileFatturaInTemp(const std::string& file) override;
+
+    bool Disponibile(Finestra finestra) override;
+    bool ScegliDocumentiCliente() override;
+    bool ScegliDocumentiRighe() override;
+    bool ScegliCliente() override;
+    bool ScegliArticolo() override;
+    void GestisciAliquoteIva() override;
+    void GestisciTrasporti() override;
+    bool NuovoModello() override;
+    void AggiornaMenuModelli() override;
+
+    void SalvaDocumento(int numeroPrecedente, const std::string& modificatorePrecedente, bool protetta,
+                        bool mostra) override;
+    // Setting "Valuta" of section "Fatture", the euro sign and a full stop by default.
+    std::string Valuta() override;
+
+    // Rebuilds the main window's templates menu.
+    std::function<void()> OnModelliCambiati;
+
+private:
+    archive::TArchivioDocumenti& archivio_;
+};
+
+} // namespace documents::ui

@@ -1,0 +1,217 @@
+// The transport data dialog.
+#include "documents/ui/TFormInserimentoAccompagnatoria.h"
+
+#include "Support/Configurazioni.h"
+#include "Support/MessaggiChiave.h"
+#include "Support/UserDialogs.h"
+#include "Support/ui/Aspetto.h"
+#include "Support/ui/ControlliForm.h"
+#include "Support/ui/InfoControlli.h"
+#include "Support/ui/PosizioneForm.h"
+#include "data/DataModule.h"
+#include "data/FieldBinding.h"
+#include "data/SupportDB.h"
+#include "data/ui/CampiControlli.h"
+#include "documents/Composizione.h"
+#include "documents/ServiziComposizione.h"
+#include "platform/rtl/StringList.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Edits.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace documents::ui {
+
+namespace {
+
+template <typename T>
+T* Crea(QWidget* genitore, const char* nome, const QString& testo = {})
+{
+    auto* w = new T(genitore);
+    w->setObjectName(nome);
+    if constexpr (std::is_base_of_v<QAbstractButton, T>)
+        if (!testo.isEmpty()) w->setText(testo);
+    return w;
+}
+
+widgets::TLabel* Etichetta(QWidget* genitore, const QString& testo, QWidget* compagno)
+{
+    auto* l = new widgets::TLabel(genitore);
+    l->setText(testo);
+    l->setBuddy(compagno);
+    return l;
+}
+
+} // namespace
+
+TFormInserimentoAccompagnatoria::TFormInserimentoAccompagnatoria(TComposizione& composizione, QWidget* parent)
+    : QDialog(parent), composizione_(composizione)
+{
+    setObjectName("FormInserimentoAccompagnatoria");
+    setWindowTitle("Passo 4: Dati trasporto");
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    Edit_Predefiniti = Crea<widgets::TComboBox>(this, "Edit_Predefiniti");
+    BtnDatiTrasporto = Crea<widgets::TBitBtn>(this, "BtnDatiTrasporto", "...");
+    EditS_NumeroColli = Crea<widgets::TRxSpinEdit>(this, "EditS_NumeroColli");
+    EditS_NumeroColli->setValidator(new QIntValidator(0, 999999, EditS_NumeroColli));
+    EditS_Peso = Crea<widgets::TEdit>(this, "EditS_Peso");
+    EditS_UnitaPeso = Crea<widgets::TComboBox>(this, "EditS_UnitaPeso");
+    EditS_UnitaPeso->setEditable(true);
+    EditS_UnitaPeso->setInsertPolicy(QComboBox::NoInsert);
+    EditS_UnitaPeso->addItems({"Kg.", "ht.", "g.", "q."});
+    EditS_AspettoEsteriore = Crea<widgets::TMemo>(this, "EditS_AspettoEsteriore");
+    EditS_AspettoEsteriore->setTabChangesFocus(true);
+    EditS_AspettoEsteriore->setMaximumHeight(72);
+    EditS_Vettore = Crea<widgets::TEdit>(this, "EditS_Vettore");
+    EditS_CuratoreTrasporto = Crea<widgets::TComboBox>(this, "EditS_CuratoreTrasporto");
+    EditS_CuratoreTrasporto->setEditable(true);
+    EditS_CuratoreTrasporto->setInsertPolicy(QComboBox::NoInsert);
+    EditS_CuratoreTrasporto->addItems(
+        {"Mittente", "Destinatario", "Vettore", "Porto franco", "Porto assegnato", "Franco addebito fattura"});
+    EditS_CausaleTrasporto = Crea<widgets::TEdit>(this, "EditS_CausaleTrasporto");
+    EditS_DataTrasporto = Crea<widgets::TDateEdit>(this, "EditS_DataTrasporto");
+    EditS_OraTrasporto = Crea<widgets::TEdit>(this, "EditS_OraTrasporto");
+    EditS_OraTrasporto->setMaxLength(5);
+    EditS_DataRitiro = Crea<widgets::TDateEdit>(this, "EditS_DataRitiro");
+    EditS_OraRitiro = Crea<widgets::TEdit>(this, "EditS_OraRitiro");
+    EditS_OraRitiro->setMaxLength(5);
+    BtnConferma = Crea<widgets::TBitBtn>(this, "BtnConferma", "&Conferma");
+    BtnConferma->setDefault(true);
+    BtnAnnulla = Crea<widgets::TBitBtn>(this, "BtnAnnulla", "&Annulla");
+    LabelInfo = Crea<widgets::TLabel>(this, "LabelInfo");
+    LabelInfo->setWordWrap(true);
+    QFont grassetto = LabelInfo->font();
+    grassetto.setBold(true);
+    LabelInfo->setFont(grassetto);
+
+    auto* g = new QGridLayout;
+    int r = 0;
+    g->addWidget(Etichetta(this, "P&redefiniti", Edit_Predefiniti), r, 0);
+    auto* predefiniti = new QHBoxLayout;
+    predefiniti->addWidget(Edit_Predefiniti, 1);
+    predefiniti->addWidget(BtnDatiTrasporto);
+    g->addLayout(predefiniti, r++, 1, 1, 3);
+    g->addWidget(Etichetta(this, "&Numero colli", EditS_NumeroColli), r, 0);
+    g->addWidget(EditS_NumeroColli, r, 1);
+    g->addWidget(Etichetta(this, "&Peso", EditS_Peso), r, 2);
+    auto* peso = new QHBoxLayout;
+    peso->addWidget(EditS_Peso, 1);
+    peso->addWidget(EditS_UnitaPeso);
+    g->addLayout(peso, r++, 3);
+    g->addWidget(Etichetta(this, "A&spetto esteriore dei beni", EditS_AspettoEsteriore), r, 0, Qt::AlignTop);
+    g->addWidget(EditS_AspettoEsteriore, r++, 1, 1, 3);
+    g->addWidget(Etichetta(this, "&Vettore", EditS_Vettore), r, 0);
+    g->addWidget(EditS_Vettore, r++, 1, 1, 3);
+    g->addWidget(Etichetta(this, "&Trasporto a cura del", EditS_CuratoreTrasporto), r, 0);
+    g->addWidget(EditS_CuratoreTrasporto, r++, 1, 1, 3);
+    g->addWidget(Etichetta(this, "Ca&usale traporto", EditS_CausaleTrasporto), r, 0);
+    g->addWidget(EditS_CausaleTrasporto, r++, 1, 1, 3);
+    g->addWidget(Etichetta(this, "&Data trasporto", EditS_DataTrasporto), r, 0);
+    g->addWidget(EditS_DataTrasporto, r, 1);
+    g->addWidget(Etichetta(this, "&Ora trasporto", EditS_OraTrasporto), r, 2);
+    g->addWidget(EditS_OraTrasporto, r++, 3);
+    g->addWidget(Etichetta(this, "Data &ritiro", EditS_DataRitiro), r, 0);
+    g->addWidget(EditS_DataRitiro, r, 1);
+    g->addWidget(Etichetta(this, "Ora r&itiro", EditS_OraRitiro), r, 2);
+    g->addWidget(EditS_OraRitiro, r++, 3);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    auto* basso = new QHBoxLayout;
+    basso->addWidget(LabelInfo, 1);
+    basso->addWidget(BtnConferma);
+    basso->addWidget(BtnAnnulla);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(g, 1);
+    v->addLayout(basso);
+
+    auto* placement = new support::TFormPlacement(this);
+    if (auto* utente = support::ConfigurazioneUtente()) support::ImpostaPosizioneForm(*utente, *placement, this);
+    data::ImpostaLunghezzeControlli(data::DC->TabellaClienteInFattura, this);
+    support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma", 2);
+    support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla", 2);
+    connect(Edit_Predefiniti, &QComboBox::textActivated, this, &TFormInserimentoAccompagnatoria::Edit_PredefinitiChange);
+    connect(BtnDatiTrasporto, &QPushButton::clicked, this, &TFormInserimentoAccompagnatoria::BtnDatiTrasportoClick);
+    connect(BtnConferma, &QPushButton::clicked, this, &TFormInserimentoAccompagnatoria::BtnConfermaClick);
+    connect(BtnAnnulla, &QPushButton::clicked, this, &TFormInserimentoAccompagnatoria::BtnAnnullaClick);
+    BtnDatiTrasporto->setEnabled(composizione.Servizi().Disponibile(ServiziComposizione::Finestra::Trasporti));
+    support::CollegaEventiInfo(this, LabelInfo);
+    resize(520, 400);
+}
+
+TFormInserimentoAccompagnatoria* TFormInserimentoAccompagnatoria::Create(TComposizione& composizione)
+{
+    return support::CreaFormSicura<TFormInserimentoAccompagnatoria>(composizione, nullptr);
+}
+
+void TFormInserimentoAccompagnatoria::RiempiPredefiniti()
+{
+    rtl::TStringList nomi;
+    data::RiempiListaDaCampo(nomi, data::DC->TabellaTrasporto, "Identificativo");
+    Edit_Predefiniti->clear();
+    for (int i = 0; i < nomi.Count(); ++i) Edit_Predefiniti->addItem(QString::fromStdString(nomi[i]));
+    Edit_Predefiniti->setCurrentIndex(-1);
+}
+
+void TFormInserimentoAccompagnatoria::showEvent(QShowEvent* evento)
+{
+    QDialog::showEvent(evento);
+    if (evento->spontaneous()) return;
+    RiempiPredefiniti();
+    data::CampiInControlli(data::DC->TabellaClienteInFattura, this);
+    if (EditS_UnitaPeso->currentText().isEmpty()) EditS_UnitaPeso->setCurrentIndex(0);
+    chiediChiusura_ = true;
+    EditS_NumeroColli->setFocus();
+}
+
+void TFormInserimentoAccompagnatoria::Edit_PredefinitiChange(const QString& testo)
+{
+    auto& trasporto = data::DC->TabellaTrasporto;
+    if (testo.isEmpty() || !data::LocalizzaRecord(trasporto, "Identificativo", testo.toStdString())) return;
+    data::CampiInControlli(trasporto, this);
+    if (trasporto.FieldByName("NumeroColli")->AsInteger() <= 0) EditS_NumeroColli->clear();
+    if (trasporto.FieldByName("Peso")->AsFloat() <= 0) EditS_Peso->clear();
+}
+
+void TFormInserimentoAccompagnatoria::BtnDatiTrasportoClick()
+{
+    composizione_.Servizi().GestisciTrasporti();
+    RiempiPredefiniti();
+}
+
+void TFormInserimentoAccompagnatoria::BtnConfermaClick()
+{
+    auto& testata = data::DC->TabellaClienteInFattura;
+    testata.Edit();
+    if (!data::ControlliInCampi(testata, this, LabelInfo).empty()) {
+        testata.Cancel();
+        return;
+    }
+    testata.Post();
+    chiediChiusura_ = false;
+    done(1);
+}
+
+void TFormInserimentoAccompagnatoria::BtnAnnullaClick()
+{
+    reject();
+}
+
+void TFormInserimentoAccompagnatoria::reject()
+{
+    if (!chiediChiusura_) {
+        done(2);
+        return;
+    }
+    const int risposta = support::MostraMessaggio(
+        "Si desidera chiudere la fattura come se fosse una normale fattura (non accompagnatoria)?",
+        "Chiudere fattura come non accompagnatoria?", 3 | support::MB_ICONQUESTION);
+    if (risposta == support::IDYES) done(1);
+    else if (risposta == support::IDNO) done(2);
+}
+
+} // namespace documents::ui

@@ -1,0 +1,114 @@
+// Step 3 of the composition, "Passo 3: Inserire Articoli": the lines of the
+// document, typed one at a time in the entry panel (which always shows the
+// grid's current line) or picked from the article registry, moved, deleted,
+// taken from other documents, and the four ways to close and save the document.
+#pragma once
+
+#include "documents/ui/FinestraPasso.h"
+
+class QBoxLayout;
+class QMenu;
+class QAction;
+class QToolBar;
+
+namespace components {
+class TEventDBGrid;
+}
+namespace support {
+class TFormPlacement;
+}
+namespace widgets {
+class TBitBtn;
+class TCheckBox;
+class TComboBox;
+class TEdit;
+class TLabel;
+class TMemo;
+class TPanel;
+class TRxCalcEdit;
+class TSpeedButton;
+} // namespace widgets
+
+namespace documents {
+struct RigaInserita;
+}
+
+namespace documents::ui {
+
+class TFormInserimentoArticoli : public TFinestraPasso {
+    Q_OBJECT
+public:
+    explicit TFormInserimentoArticoli(TComposizione& composizione, QWidget* parent = nullptr);
+    static std::unique_ptr<TFormInserimentoArticoli> Create(TComposizione& composizione);
+    // The number and suffix the document had when editing began (-1: a new document).
+    void PreparaInserimentoArticoli(int numeroPrecedente, const std::string& modificatorePrecedente);
+
+    widgets::TPanel* PnlDatiArticolo;
+    widgets::TComboBox *EditS_Nome, *EditS_Misura, *EditS_CodiceIva, *EditIvaPresets;
+    widgets::TMemo* EditS_Descrizione;
+    widgets::TRxCalcEdit *EditS_Quantita, *EditS_Prezzo, *EditS_Sconto, *EditS_IVA, *EditImporto;
+    widgets::TEdit* EditS_DicituraIva;
+    widgets::TCheckBox *EditB_Ivato, *EditB_Descrittivo, *EditB_NoContributi, *EditB_NoRitenuta,
+        *EditB_NoRitenutaEnasarco, *CheckArchivia, *CbFatturaProtetta;
+    widgets::TBitBtn *BtnTipoSconto, *BtnGestioneIva, *BtnIndietro, *BtnAvanti, *BtnFatto;
+    widgets::TSpeedButton* BtnFattoAlternativo;
+    QMenu* PopupFattoAlternativo;
+    QAction *PopupChiudiNormale, *PopupChiudiSconto, *PopupChiudiModello;
+    QToolBar* BarraArticoli;
+    QAction *BtnImporta, *BtnSpostaUp, *BtnSpostaDown, *BtnElimina;
+    widgets::TLabel* TtlArticoliInseriti;
+    components::TEventDBGrid* GrigliaDB;
+
+    // Written by the discount dialog.
+    double Sconto = 0;
+
+public slots:
+    void AvantiClick();
+    void BtnIndietroClick();
+    void BtnEliminaClick();
+    void BtnSpostaUpClick();
+    void BtnSpostaDownClick();
+    void BtnImportaClick();
+    void BtnGestioneIvaClick();
+    void BtnTipoScontoClick();
+    void FattoClick();
+    void PopupChiudiScontoClick();
+    void PopupChiudiModelloClick();
+    void TtlArticoliInseritiDblClick();
+
+protected:
+    bool ConfermaAbbandono() override;
+    void showEvent(QShowEvent* evento) override;
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
+private:
+    void CaricaRigaCorrente();
+    void AllineaPresetIva();
+    void EditS_CodiceIvaChange();
+    void EditS_NomeChange(const QString& testo, bool sceltaCerca);
+    void ApplicaDescrittivo();
+    void ImportoChange();
+    void RiempiAliquote();
+    bool ScontoPercentuale() const;
+    void ImpostaTipoSconto(bool percentuale);
+    RigaInserita RigaDaControlli() const;
+    bool SalvaRigaCorrente();
+    void ArchiviaArticolo();
+    bool PreparaChiusura();
+    void ChiudiDocumento();
+    // Runs a change of the lines table without reloading at every move.
+    template <typename Operazione>
+    void SuRighe(Operazione operazione);
+
+    int numeroPrecedente_ = -1;
+    std::string modificatorePrecedente_;
+    std::string valuta_;
+    bool caricando_ = false;
+    QString ultimoNome_; // the name last looked up in the registry
+    int posizionePannello_ = 0; // top, left, bottom, right
+    QBoxLayout* corpo_ = nullptr;
+    QSize dimensioneIniziale_, pannelloIniziale_;
+    support::TFormPlacement* placement_;
+};
+
+} // namespace documents::ui

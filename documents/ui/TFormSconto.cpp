@@ -1,0 +1,86 @@
+// The closing-discount dialog.
+#include "documents/ui/TFormSconto.h"
+
+#include "Support/Configurazioni.h"
+#include "Support/Supporto.h"
+#include "Support/ui/Aspetto.h"
+#include "Support/ui/ControlliForm.h"
+#include "Support/ui/PosizioneForm.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Edits.h"
+
+#include <QHBoxLayout>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace documents::ui {
+
+TFormSconto::TFormSconto(double& sconto, QWidget* parent) : QDialog(parent), sconto_(sconto)
+{
+    setObjectName("FormSconto");
+    setWindowTitle("Sconto");
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    auto* etichetta = new widgets::TLabel(this);
+    etichetta->setText("&Sconto");
+    EditSconto = new widgets::TRxCalcEdit(this);
+    EditSconto->setObjectName("EditSconto");
+    EditSconto->SetDisplayFormat(",0.#####");
+    EditSconto->SetValue(0);
+    etichetta->setBuddy(EditSconto);
+    auto* percento = new widgets::TLabel(this);
+    percento->setText("%");
+    BtnConferma = new widgets::TBitBtn(this);
+    BtnConferma->setObjectName("BtnConferma");
+    BtnConferma->setText("&Conferma");
+    BtnConferma->setDefault(true);
+    BtnAnnulla = new widgets::TBitBtn(this);
+    BtnAnnulla->setObjectName("BtnAnnulla");
+    BtnAnnulla->setText("&Annulla");
+
+    auto* campo = new QHBoxLayout;
+    campo->addWidget(etichetta);
+    campo->addWidget(EditSconto, 1);
+    campo->addWidget(percento);
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addStretch(1);
+    pulsanti->addWidget(BtnConferma);
+    pulsanti->addWidget(BtnAnnulla);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(campo);
+    v->addLayout(pulsanti);
+
+    support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma", 2);
+    support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla", 2);
+    auto* placement = new support::TFormPlacement(this);
+    if (auto* utente = support::ConfigurazioneUtente()) support::ImpostaPosizioneForm(*utente, *placement, this);
+    connect(BtnConferma, &QPushButton::clicked, this, &TFormSconto::BtnConfermaClick);
+    connect(BtnAnnulla, &QPushButton::clicked, this, &TFormSconto::BtnAnnullaClick);
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this,
+            [this] { support::MostraHelp(objectName().toStdString(), windowTitle().toStdString()); });
+    EditSconto->setFocus();
+    EditSconto->selectAll();
+}
+
+TFormSconto* TFormSconto::Create(double& sconto)
+{
+    return support::CreaFormSicura<TFormSconto>(sconto, nullptr);
+}
+
+void TFormSconto::BtnConfermaClick()
+{
+    sconto_ = EditSconto->Value();
+    done(1);
+}
+
+void TFormSconto::BtnAnnullaClick()
+{
+    done(2);
+}
+
+void TFormSconto::reject()
+{
+    done(2);
+}
+
+} // namespace documents::ui

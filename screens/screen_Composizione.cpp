@@ -1,0 +1,116 @@
+// Pictures of the composition, filled with the sample company's data: the
+// recipient step ("Composizione_Passo1.png"), date, number and payment
+// ("Composizione_Passo2.png"), the lines ("Composizione_Passo3.png"), the
+// transport data ("Composizione_Trasporto.png") and the closing discount
+// ("Composizione_Sconto.png").
+#include "screens/Schermata.h"
+
+#include "Support/ui/Aspetto.h"
+#include "archive/ArchivioDocumenti.h"
+#include "data/DataModule.h"
+#include "data/SupportDB.h"
+#include "documents/ArrotondamentoImporti.h"
+#include "documents/ui/Composizione.h"
+#include "documents/ui/TFormInserimentoAccompagnatoria.h"
+#include "documents/ui/TFormInserimentoArticoli.h"
+#include "documents/ui/TFormInserimentoCliente.h"
+#include "documents/ui/TFormInserimentoIVA.h"
+#include "documents/ui/TFormSconto.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Edits.h"
+#include "services/AziendaEsempio.h"
+
+#include <QDir>
+
+#include <filesystem>
+
+using namespace documents::ui;
+
+namespace {
+
+// The header of an invoice to "Alfa Costruzioni S.p.A.", as step 1 leaves it.
+void Testata(data::TDC& dc)
+{
+    auto& testata = dc.TabellaClienteInFattura;
+    testata.EmptyTable();
+    dc.TabellaClienti.First();
+    data::AccodaRecordPerNome(dc.TabellaClienti, testata);
+    testata.Edit();
+    testata.FieldByName("Tipologia")->SetAsString("FT");
+    testata.FieldByName("Numero")->SetAsInteger(12);
+    testata.FieldByName("Data")->SetAsString("14/03/2025");
+    testata.FieldByName("DataScadenza")->SetAsString("13/04/2025");
+    testata.FieldByName("Commenti")->SetAsString("Grazie per averci scelto.");
+    testata.FieldByName("NumeroColli")->SetAsInteger(4);
+    testata.FieldByName("Peso")->SetAsFloat(18.5);
+    testata.FieldByName("UnitaPeso")->SetAsString("Kg.");
+    testata.FieldByName("AspettoEsteriore")->SetAsString("Scatole di cartone");
+    testata.FieldByName("Vettore")->SetAsString("Corriere Espresso S.r.l.");
+    testata.FieldByName("CuratoreTrasporto")->SetAsString("Vettore");
+    testata.FieldByName("CausaleTrasporto")->SetAsString("Vendita");
+    testata.FieldByName("DataTrasporto")->SetAsString("14/03/2025");
+    testata.FieldByName("OraTrasporto")->SetAsString("10:30");
+    testata.Post();
+}
+
+// Every sample article as a line, with two pieces of each.
+void Righe(data::TDC& dc)
+{
+    auto& righe = dc.TabellaArticoliInFattura;
+    righe.EmptyTable();
+    auto& articoli = dc.TabellaArticoli;
+    for (articoli.First(); !articoli.Eof(); articoli.Next()) {
+        data::AccodaRecordPerNome(articoli, righe);
+        righe.Edit();
+        righe.FieldByName("Quantita")->SetAsFloat(2);
+        righe.Post();
+    }
+    righe.First();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    schermate::Avvia(argc, argv);
+    support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
+    const std::string programma = QDir::tempPath().toStdString() + "/pv_schermate_composizione/";
+    std::filesystem::create_directories(programma + "Config");
+    data::TDC dc(programma);
+    documents::ImpostaDecimali(2, 2, 5, 5);
+    services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
+    archive::TArchivioDocumenti archivio(dc);
+    TComposizioneFinestre composizione(archivio);
+    auto& c = composizione.Composizione();
+    archivio.SelezionaArchivio("Fattura");
+    bool ok = true;
+
+    Testata(dc);
+    {
+        TFormInserimentoCliente passo(c, false);
+        ok = schermate::Salva(passo, "Composizione_Passo1") && ok;
+    }
+    {
+        TFormInserimentoIVA passo(c, false);
+        passo.show();
+        passo.EditIdContributo->setCurrentText("Rivalsa INPS 4%");
+        emit passo.EditIdContributo->textActivated("Rivalsa INPS 4%");
+        ok = schermate::Salva(passo, "Composizione_Passo2") && ok;
+    }
+    Righe(dc);
+    {
+        TFormInserimentoArticoli passo(c);
+        ok = schermate::Salva(passo, "Composizione_Passo3") && ok;
+    }
+    {
+        TFormInserimentoAccompagnatoria trasporto(c);
+        ok = schermate::Salva(trasporto, "Composizione_Trasporto") && ok;
+    }
+    {
+        double sconto = 0;
+        TFormSconto finestra(sconto);
+        finestra.EditSconto->SetValue(10);
+        ok = schermate::Salva(finestra, "Composizione_Sconto") && ok;
+    }
+    return ok ? 0 : 1;
+}

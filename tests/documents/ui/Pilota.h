@@ -1,0 +1,76 @@
+// Drives modal windows as a user would: each scripted action runs when a modal
+// window of its name is the active one, inside that window's own event loop.
+// The script is checked on every turn of the event loop, so no test waits on a
+// clock; a window that never comes ends the script with the windows cancelled.
+#pragma once
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+#include <string>
+
+namespace documentstest {
+
+class Pilota {
+public:
+    using Azione = std::function<void(QWidget*)>;
+
+    Pilota()
+    {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Turno(); });
+        timer_.start();
+    }
+
+    // The action for the next modal window of that object name.
+    void Quando(const QString& finestra, Azione azione) { azioni_.push_back({finestra, std::move(azione)}); }
+
+    bool Finito() const { return azioni_.empty(); }
+    // The window the script was waiting for when it gave up, "" when none.
+    const QString& Mancante() const { return mancante_; }
+
+private:
+    void Turno()
+    {
+        QWidget* attiva = QApplication::activeModalWidget();
+        if (azioni_.empty() || inAttesa_) return;
+        if (attiva && attiva->isVisible() && attiva->objectName() == azioni_.front().finestra) {
+            attesa_ = 0;
+            Azione azione = std::move(azioni_.front().azione);
+            azioni_.pop_front();
+            // Run from a call of its own: an action that opens another modal
+            // window must not hold this timer, which drives that window too.
+            inAttesa_ = true;
+            QTimer::singleShot(0, attiva, [this, azione, attiva] {
+                inAttesa_ = false;
+                azione(attiva);
+            });
+            return;
+        }
+        // Many turns without the expected window: the script cannot go on.
+        if (attiva && ++attesa_ > 20000) {
+            mancante_ = azioni_.front().finestra;
+            azioni_.clear();
+            while (QWidget* w = QApplication::activeModalWidget()) {
+                w->setProperty("chiusaDalPilota", true);
+                w->hide();
+                QApplication::processEvents();
+            }
+        }
+    }
+
+    struct Voce {
+        QString finestra;
+        Azione azione;
+    };
+    std::deque<Voce> azioni_;
+    QTimer timer_;
+    int attesa_ = 0;
+    bool inAttesa_ = false;
+    QString mancante_;
+};
+
+} // namespace documentstest

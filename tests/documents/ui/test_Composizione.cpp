@@ -1,0 +1,421 @@
+// The composition as a user goes through it, offscreen, with keys and clicks:
+// an invoice for a registry customer with an article, a typed line and a
+// closing discount; a transport document for a new customer with transport
+// data; bad input refused where it is typed; abandoning saves nothing.
+#include "documents/ui/Composizione.h"
+
+#include "archive/ArchivioDocumenti.h"
+
+#include "Support/ScriptedDialogs.h"
+#include "data/SupportDB.h"
+#include "documents/ArrotondamentoImporti.h"
+#include "documents/CalcolaImporti.h"
+#include "documents/ui/TFormInserimentoAccompagnatoria.h"
+#include "documents/ui/TFormInserimentoArticoli.h"
+#include "documents/ui/TFormInserimentoCliente.h"
+#include "documents/ui/TFormInserimentoIVA.h"
+#include "documents/ui/TFormSconto.h"
+#include "platform/rtl/StringList.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Edits.h"
+#include "tests/data/DataTree.h"
+#include "tests/documents/ServiziFinti.h"
+#include "tests/documents/ui/Pilota.h"
+#include "tests/helpers/QtApp.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace documents;
+using namespace documents::ui;
+using documentstest::Pilota;
+
+namespace {
+
+struct Prova : ::testing::Test {
+    datatest::DataTree albero;
+    support::ScriptedDialogs dialoghi;
+    documentstest::ServiziFinti servizi;
+    TComposizione composizione{servizi, PassoClienteFinestra()};
+    Pilota pilota;
+
+    static void SetUpTestSuite() { testsupport::EnsureWidgetApp(); }
+
+    void SetUp() override
+    {
+        albero.AggiungiDitta("Prova");
+        albero.Passa("Prova");
+        ImpostaDecimali(2, 2, 5, 5);
+        servizi.cartellaArchivio = albero.dir.path() + "Archivio/";
+        auto& dc = *albero.dc;
+        auto& iva = dc.TabellaAliquoteIva;
+        iva.Append();
+        iva.FieldByName("CodiceIva")->SetAsString("22");
+        iva.FieldByName("IVA")->SetAsFloat(22);
+        iva.FieldByName("DicituraIva")->SetAsString("Aliquota ordinaria");
+        iva.Post();
+        auto& clienti = dc.TabellaClienti;
+        clienti.Append();
+        clienti.FieldByName("Denominazione")->SetAsString("Rossi Srl");
+        clienti.FieldByName("PartitaIVA")->SetAsString("01234567897");
+        clienti.FieldByName("Citta")->SetAsString("Milano");
+        clienti.FieldByName("Provincia")->SetAsString("MI");
+        clienti.FieldByName("CodiceIva")->SetAsString("22");
+        clienti.FieldByName("ModalitaPagamento")->SetAsString("Bonifico bancario");
+        clienti.Post();
+        auto& articoli = dc.TabellaArticoli;
+        articoli.Append();
+        articoli.FieldByName("Nome")->SetAsString("Consulenza");
+        articoli.FieldByName("Descrizione")->SetAsString("Consulenza tecnica");
+        articoli.FieldByName("Prezzo")->SetAsFloat(100);
+        articoli.FieldByName("Misura")->SetAsString("ore");
+        articoli.FieldByName("ScontoPercentuale")->SetAsBoolean(true);
+        articoli.FieldByName("Sconto")->SetAsFloat(10);
+        articoli.FieldByName("CodiceIva")->SetAsString("22");
+        articoli.FieldByName("IVA")->SetAsFloat(22);
+        articoli.Post();
+    }
+
+    data::TDC& dc() { return *albero.dc; }
+};
+
+template <typename T>
+T* Figlio(QWidget* finestra, const char* nome)
+{
+    T* w = finestra->findChild<T*>(nome);
+    EXPECT_TRUE(w) << nome;
+    return w;
+}
+
+QLineEdit* Riga(QWidget* finestra, const char* nome)
+{
+    QWidget* w = Figlio<QWidget>(finestra, nome);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->lineEdit();
+    return qobject_cast<QLineEdit*>(w);
+}
+
+// Replaces a field's text with what the user types.
+void Scrivi(QWidget* finestra, const char* nome, const QString& testo)
+{
+    QLineEdit* e = Riga(finestra, nome);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClicks(e, testo);
+}
+
+void Clic(QWidget* finestra, const char* nome)
+{
+    QTest::mouseClick(Figlio<QAbstractButton>(finestra, nome), Qt::LeftButton);
+}
+
+QString Testo(QWidget* finestra, const char* nome)
+{
+    return Riga(finestra, nome)->text();
+}
+
+std::string Campo(db::TDataSet& t, const char* campo)
+{
+    return t.FieldByName(campo)->AsString();
+}
+
+} // namespace
+
+TEST_F(Prova, FatturaConArticoloRigaScrittaEScontoDiChiusura)
+{
+    servizi.numeroIniziale = 1; // an empty invoice archive asks for the first number
+    pilota.Quando("FormInserimentoCliente", [](QWidget* f) {
+        Riga(f, "EditS_Denominazione")->setFocus();
+        QTest::keyClicks(Riga(f, "EditS_Denominazione"), "Rossi Srl");
+        EXPECT_EQ(Testo(f, "EditS_Citta"), "Milano");
+        EXPECT_EQ(Testo(f, "EditS_PartitaIVA"), "01234567897");
+        EXPECT_EQ(Figlio<QComboBox>(f, "EditKS_CodiceIva")->currentText(), "22 - Aliquota ordinaria");
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoIVA", [](QWidget* f) {
+        EXPECT_EQ(Testo(f, "EditS_Numero"), "1");
+        EXPECT_EQ(Figlio<QPlainTextEdit>(f, "EditS_ModalitaPagamento")->toPlainText(), "Bonifico bancario");
+        Scrivi(f, "EditS_Data", "15/03/2026");
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoArticoli", [](QWidget* f) {
+        Riga(f, "EditS_Nome")->setFocus();
+        QTest::keyClicks(Riga(f, "EditS_Nome"), "Consulenza");
+        EXPECT_EQ(Testo(f, "EditS_Prezzo"), "100");
+        EXPECT_EQ(Figlio<QPushButton>(f, "BtnTipoSconto")->text(), "%");
+        Scrivi(f, "EditS_Quantita", "2");
+        EXPECT_EQ(Testo(f, "EditImporto"), "180");
+        Clic(f, "BtnAvanti");
+        // A typed line takes the recipient's VAT code; its price in Italian format.
+        Riga(f, "EditS_Nome")->setFocus();
+        QTest::keyClicks(Riga(f, "EditS_Nome"), "Trasferta");
+        EXPECT_EQ(Figlio<QComboBox>(f, "EditS_CodiceIva")->currentText(), "22");
+        Scrivi(f, "EditS_Quantita", "1");
+        Scrivi(f, "EditS_Prezzo", "1.050,5");
+        EXPECT_EQ(Testo(f, "EditImporto"), "1.050,5");
+        f->findChild<QAction*>("PopupChiudiSconto")->trigger();
+    });
+    pilota.Quando("FormSconto", [](QWidget* f) {
+        Scrivi(f, "EditSconto", "5");
+        Clic(f, "BtnConferma");
+    });
+    EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+
+    ASSERT_EQ(servizi.salvati.size(), 1u);
+    EXPECT_EQ(servizi.salvati[0].numeroPrecedente, -1);
+    auto& testata = dc().TabellaClienteInFattura;
+    EXPECT_EQ(Campo(testata, "Denominazione"), "Rossi Srl");
+    EXPECT_EQ(Campo(testata, "Tipologia"), "FT");
+    EXPECT_EQ(testata.FieldByName("Numero")->AsInteger(), 1);
+    EXPECT_EQ(Campo(testata, "Data"), "15/03/2026");
+    EXPECT_TRUE(testata.FieldByName("ContributiCorpoFattura")->AsBoolean());
+    auto& righe = dc().TabellaArticoliInFattura;
+    ASSERT_EQ(righe.RecordCount(), 2);
+    righe.First();
+    EXPECT_EQ(Campo(righe, "Nome"), "Consulenza");
+    EXPECT_DOUBLE_EQ(righe.FieldByName("Quantita")->AsFloat(), 2);
+    righe.Next();
+    EXPECT_EQ(Campo(righe, "Nome"), "Trasferta");
+    EXPECT_DOUBLE_EQ(righe.FieldByName("Prezzo")->AsFloat(), 1050.5);
+    EXPECT_EQ(Campo(righe, "CodiceIva"), "22");
+    for (righe.First(); !righe.Eof(); righe.Next()) {
+        EXPECT_DOUBLE_EQ(righe.FieldByName("Sconto")->AsFloat(), 5);
+        EXPECT_TRUE(righe.FieldByName("ScontoPercentuale")->AsBoolean());
+    }
+    // The amounts of what was saved: (200 + 1050,50) less 5 %.
+    TAggregazioneImporti totali;
+    rtl::TStringList valori(true);
+    IstanzaCalcolaImporti().CalcolaTotali(totali, valori);
+    EXPECT_NEAR(totali.ImportoTotale, 1187.98, 0.006);
+    EXPECT_NEAR(totali.IvaTotale, 261.36, 0.006);
+}
+
+TEST_F(Prova, DocumentoDiTrasportoConDatiDiTrasportoENuovoCliente)
+{
+    albero.dir.write("Archivio/DT/DDT 1 - Verdi (01-02-2026).pnt", "x");
+    servizi.ultimoNumero[2026] = 1;
+    pilota.Quando("FormInserimentoCliente", [this](QWidget* f) {
+        Riga(f, "EditS_Denominazione")->setFocus();
+        QTest::keyClicks(Riga(f, "EditS_Denominazione"), "Bianchi: Spa");
+        EXPECT_EQ(dialoghi.calls.size(), 1u); // the colon is refused as it is typed
+        EXPECT_EQ(Figlio<QComboBox>(f, "EditS_Denominazione")->currentText(), "Bianchi Spa");
+        Scrivi(f, "EditS_PartitaIVA", "123");
+        Scrivi(f, "EditS_Provincia", "to");
+        EXPECT_EQ(Testo(f, "EditS_Provincia"), "TO");
+        f->findChild<QCheckBox*>("Archivia")->setChecked(true);
+        Clic(f, "BtnAvanti");
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_FALSE(Figlio<QLabel>(f, "LabelInfo")->text().isEmpty());
+        EXPECT_TRUE(Riga(f, "EditS_PartitaIVA")->hasFocus());
+        f->findChild<QAction*>("PopupIgnoraPIVA")->trigger();
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoIVA", [](QWidget* f) {
+        Scrivi(f, "EditS_Data", "20/03/2026");
+        EXPECT_EQ(Testo(f, "EditS_Numero"), "2");
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoArticoli", [](QWidget* f) {
+        Riga(f, "EditS_Nome")->setFocus();
+        QTest::keyClicks(Riga(f, "EditS_Nome"), "Bancale");
+        Scrivi(f, "EditS_Quantita", "3");
+        // A price that is no number is refused by the binding, and the line stays.
+        Scrivi(f, "EditS_Prezzo", "abc");
+        Clic(f, "BtnAvanti");
+        EXPECT_EQ(Figlio<QLabel>(f, "LabelInfo")->text(), "Il campo specificato non è nel formato corretto");
+        EXPECT_EQ(Testo(f, "EditS_Nome"), "Bancale");
+        Scrivi(f, "EditS_Prezzo", "0");
+        Clic(f, "BtnFatto");
+    });
+    pilota.Quando("FormInserimentoAccompagnatoria", [](QWidget* f) {
+        EXPECT_EQ(Figlio<QComboBox>(f, "EditS_UnitaPeso")->currentText(), "Kg.");
+        Scrivi(f, "EditS_NumeroColli", "3");
+        Scrivi(f, "EditS_Peso", "12,5");
+        Scrivi(f, "EditS_Vettore", "Corriere Espresso");
+        Scrivi(f, "EditS_OraTrasporto", "xx");
+        Clic(f, "BtnConferma");
+        EXPECT_TRUE(f->isVisible()); // a time that is no time keeps the dialog open
+        Scrivi(f, "EditS_OraTrasporto", "10:30");
+        Clic(f, "BtnConferma");
+    });
+    EXPECT_TRUE(composizione.NuovoDocumentoVuoto("DDT"));
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+
+    ASSERT_EQ(servizi.salvati.size(), 1u);
+    auto& testata = dc().TabellaClienteInFattura;
+    EXPECT_EQ(Campo(testata, "Tipologia"), "DT");
+    EXPECT_EQ(testata.FieldByName("Numero")->AsInteger(), 2);
+    EXPECT_EQ(testata.FieldByName("NumeroColli")->AsInteger(), 3);
+    EXPECT_DOUBLE_EQ(testata.FieldByName("Peso")->AsFloat(), 12.5);
+    EXPECT_EQ(Campo(testata, "UnitaPeso"), "Kg.");
+    EXPECT_EQ(Campo(testata, "Vettore"), "Corriere Espresso");
+    EXPECT_EQ(Campo(testata, "OraTrasporto").substr(0, 5), "10:30");
+    auto& righe = dc().TabellaArticoliInFattura;
+    righe.First();
+    EXPECT_EQ(Campo(righe, "Nome"), "Bancale");
+    EXPECT_DOUBLE_EQ(righe.FieldByName("Quantita")->AsFloat(), 3);
+    // The new customer reached the registry and its file.
+    dc().TabellaClienti.EmptyTable();
+    dc().RicaricaTabella(dc().TabellaClienti, "Data", "Clienti");
+    ASSERT_TRUE(data::LocalizzaRecord(dc().TabellaClienti, "Denominazione", "Bianchi Spa"));
+    EXPECT_EQ(Campo(dc().TabellaClienti, "Provincia"), "TO");
+}
+
+TEST_F(Prova, AbbandonareUnPassoNonSalvaNulla)
+{
+    albero.dir.write("Archivio/FT/Fattura 1 - Verdi (01-02-2026).pnt", "x");
+    pilota.Quando("FormInserimentoCliente", [](QWidget* f) {
+        QTest::keyClicks(Riga(f, "EditS_Denominazione"), "Rossi Srl");
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoIVA", [](QWidget* f) { Clic(f, "BtnAvanti"); });
+    pilota.Quando("FormInserimentoArticoli", [this](QWidget* f) {
+        // "Indietro" on the first line goes back to step 2 with the lines kept.
+        QTest::keyClicks(Riga(f, "EditS_Nome"), "Consulenza");
+        Clic(f, "BtnAvanti");
+        Clic(f, "BtnIndietro");
+        EXPECT_EQ(Testo(f, "EditS_Nome"), "Consulenza");
+        Clic(f, "BtnIndietro");
+        EXPECT_EQ(dc().TabellaArticoliInFattura.RecordCount(), 2);
+    });
+    pilota.Quando("FormInserimentoIVA", [this](QWidget* f) {
+        dialoghi.Answer(7);
+        QTest::keyClick(f, Qt::Key_Escape);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(dialoghi.calls.back().caption, "Attenzione!");
+        dialoghi.Answer(6);
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    EXPECT_TRUE(servizi.salvati.empty());
+}
+
+TEST_F(Prova, ModificaProponeIlProprioNumeroERifiutaUnAltroAnno)
+{
+    auto& testata = dc().TabellaClienteInFattura;
+    testata.Append();
+    testata.FieldByName("Denominazione")->SetAsString("Rossi Srl");
+    testata.FieldByName("Tipologia")->SetAsString("FT");
+    testata.FieldByName("Numero")->SetAsInteger(5);
+    testata.FieldByName("Data")->SetAsString("10/02/2026");
+    testata.Post();
+    servizi.ultimoNumero[2026] = 9;
+    servizi.esistenti.insert({5, ""});
+    pilota.Quando("FormInserimentoCliente", [](QWidget* f) {
+        EXPECT_EQ(Figlio<QComboBox>(f, "EditS_Denominazione")->currentText(), "Rossi Srl");
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoIVA", [this](QWidget* f) {
+        EXPECT_EQ(Testo(f, "EditS_Numero"), "5");
+        Scrivi(f, "EditS_Data", "10/02/2025");
+        ASSERT_FALSE(dialoghi.calls.empty());
+        EXPECT_NE(dialoghi.calls.back().text.find("L'anno di riferimento della fattura è 2026."), std::string::npos);
+        EXPECT_EQ(Testo(f, "EditS_Data"), "10/02/2026");
+        const auto domande = dialoghi.calls.size();
+        Clic(f, "BtnAvanti"); // its own number: no overwrite question
+        EXPECT_EQ(dialoghi.calls.size(), domande);
+    });
+    pilota.Quando("FormInserimentoArticoli", [](QWidget* f) { Clic(f, "BtnFatto"); });
+    composizione.ModificaDocumento();
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    ASSERT_EQ(servizi.salvati.size(), 1u);
+    EXPECT_EQ(servizi.salvati[0].numeroPrecedente, 5);
+}
+
+// The same invoice through the program's services: the archive stores it, and
+// reopened from its file it holds the amounts the computation gives.
+TEST_F(Prova, FatturaSalvataInArchivioERiapertaConGliStessiImporti)
+{
+    archive::TArchivioDocumenti archivio(dc());
+    TComposizioneFinestre programma(archivio);
+    TComposizione& vera = programma.Composizione();
+    dialoghi.Answer("3"); // the first number of the empty invoice archive
+    pilota.Quando("FormInserimentoCliente", [](QWidget* f) {
+        QTest::keyClicks(Riga(f, "EditS_Denominazione"), "Rossi Srl");
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoIVA", [](QWidget* f) {
+        EXPECT_EQ(Testo(f, "EditS_Numero"), "3");
+        Scrivi(f, "EditS_Data", "15/03/2026");
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoArticoli", [](QWidget* f) {
+        QTest::keyClicks(Riga(f, "EditS_Nome"), "Consulenza");
+        Scrivi(f, "EditS_Quantita", "3");
+        Clic(f, "BtnAvanti");
+        QTest::keyClicks(Riga(f, "EditS_Nome"), "Materiale");
+        Scrivi(f, "EditS_Prezzo", "12,35");
+        Scrivi(f, "EditS_Quantita", "4");
+        Clic(f, "BtnFatto");
+    });
+    EXPECT_TRUE(vera.NuovoDocumentoVuoto("Fattura"));
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    EXPECT_EQ(dialoghi.calls.front().caption, "Imposta numero iniziale - Fattura");
+
+    const double totale = dc().TabellaClienteInFattura.FieldByName("ImportoTotale")->AsFloat();
+    const rtl::TDateTime data = dc().TabellaClienteInFattura.FieldByName("Data")->AsDateTime();
+    dc().TabellaClienteInFattura.EmptyTable();
+    dc().TabellaArticoliInFattura.EmptyTable();
+    archivio.CaricaElencoDocumenti(2026);
+    ASSERT_TRUE(archivio.TrovaDocumento(3, ""));
+    ASSERT_TRUE(archivio.CaricaDocumento(3, "", "Rossi Srl", data));
+    EXPECT_EQ(dc().TabellaArticoliInFattura.RecordCount(), 2);
+    TAggregazioneImporti totali;
+    rtl::TStringList valori(true);
+    IstanzaCalcolaImporti().CalcolaTotali(totali, valori);
+    // 3 x (100 less 10 %) + 4 x 12,35
+    EXPECT_NEAR(totali.ImportoTotale, 319.40, 1e-9);
+    EXPECT_DOUBLE_EQ(dc().TabellaClienteInFattura.FieldByName("ImportoTotale")->AsFloat(), totale);
+    EXPECT_NEAR(totale, totali.ImportoTotale, 1e-9);
+}
+
+// The lines typed from the keyboard alone: the article code completed from the
+// registry, Tab to the quantity, Enter to store the line and start the next.
+TEST_F(Prova, RigheDallaTastiera)
+{
+    albero.dir.write("Archivio/FT/Fattura 1 - Verdi (01-02-2026).pnt", "x");
+    pilota.Quando("FormInserimentoCliente", [](QWidget* f) {
+        QTest::keyClicks(Riga(f, "EditS_Denominazione"), "Ros");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(Testo(f, "EditS_Citta"), "Milano"); // completed and looked up
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoIVA", [](QWidget* f) { Clic(f, "BtnAvanti"); });
+    pilota.Quando("FormInserimentoArticoli", [this](QWidget* f) {
+        Riga(f, "EditS_Nome")->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), "cons");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // to the description
+        EXPECT_EQ(Testo(f, "EditS_Nome"), "Consulenza");
+        EXPECT_EQ(Figlio<QPlainTextEdit>(f, "EditS_Descrizione")->toPlainText(), "Consulenza tecnica");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // to the quantity
+        ASSERT_EQ(QApplication::focusWidget(), Riga(f, "EditS_Quantita"));
+        QTest::keyClicks(QApplication::focusWidget(), "1,5");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(dc().TabellaArticoliInFattura.RecordCount(), 2);
+        EXPECT_EQ(Testo(f, "EditS_Nome"), "");
+        EXPECT_EQ(QApplication::focusWidget(), Figlio<QWidget>(f, "EditS_Nome"));
+        // A line with an amount and no VAT code is refused with its message.
+        QTest::keyClicks(QApplication::focusWidget(), "Extra");
+        Scrivi(f, "EditS_Prezzo", "10");
+        Scrivi(f, "EditS_Quantita", "1");
+        Figlio<QComboBox>(f, "EditS_CodiceIva")->setEditText("");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(Figlio<QLabel>(f, "LabelInfo")->text(),
+                  "Se è specificato un importo il campo  'Codice Iva' è obbligatorio");
+        EXPECT_EQ(dc().TabellaArticoliInFattura.RecordCount(), 2);
+        Scrivi(f, "EditS_Prezzo", "0");
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    dialoghi.Answer(6);
+    EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    EXPECT_TRUE(servizi.salvati.empty());
+    auto& righe = dc().TabellaArticoliInFattura;
+    righe.First();
+    EXPECT_DOUBLE_EQ(righe.FieldByName("Quantita")->AsFloat(), 1.5);
+    EXPECT_DOUBLE_EQ(righe.FieldByName("Prezzo")->AsFloat(), 100);
+}
