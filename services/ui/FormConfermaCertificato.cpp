@@ -62,8 +62,8 @@ TFormConfermaCertificato::TFormConfermaCertificato(QWidget* parent)
     connect(BtnAnnulla, &QPushButton::clicked, this, &TFormConfermaCertificato::BtnAnnullaClick);
     connect(LblVisualizzaCertificato, &QLabel::linkActivated, this,
             &TFormConfermaCertificato::LblVisualizzaCertificatoClick);
-    support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma");
-    support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla");
+    support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma", 2);
+    support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla", 2);
     BtnAnnulla->setFocus();
 }
 

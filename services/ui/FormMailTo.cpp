@@ -134,6 +134,7 @@ TFormMailTo::TFormMailTo(QWidget* parent) : QDialog(parent ? parent : QApplicati
     ListaAllegati->setHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Percorso"), QStringLiteral("Dimensione"),
                                     QStringLiteral("Tipo"), QStringLiteral("Attributi")});
     ListaAllegati->setRootIsDecorated(false);
+    ListaAllegati->setColumnWidth(ColNome, 250);
     ImmaginiGrandi = support::ListaImmaginiSistema("LARGE", this);
     ImmaginiPiccole = support::ListaImmaginiSistema("SMALL", this);
     auto* barra = new QVBoxLayout;
