@@ -37,11 +37,6 @@ std::string& PercorsoImpostato()
 
 std::atomic<int> inviInCorso{0};
 
-struct ContaInvio {
-    ContaInvio() { ++inviInCorso; }
-    ~ContaInvio() { --inviInCorso; }
-};
-
 std::string NomeFile(const std::string& percorso)
 {
     const auto barra = percorso.find_last_of('/');
@@ -107,10 +102,20 @@ bool InvioMailInCorso()
     return inviInCorso > 0;
 }
 
+TInvioInCorso::TInvioInCorso()
+{
+    ++inviInCorso;
+}
+
+TInvioInCorso::~TInvioInCorso()
+{
+    --inviInCorso;
+}
+
 std::string InviaMailDll(const DatiInvioMail& dati, const std::string& percorsoEml, const rtl::TStringList* allegati,
                          const CallbackMail& callback)
 {
-    ContaInvio conta;
+    TInvioInCorso inCorso;
     CaricaLibreriaMail();
     TSendMailDll sendMail = nullptr;
     {

@@ -46,7 +46,18 @@ bool LibreriaMailCaricata();
 // Releases the library; while a send is running it stays loaded until the
 // next call, since the running send still executes its code.
 void ScaricaLibreriaMail();
+// True while a send runs or a sending thread lives: the window that owns the
+// queue waits for it to end before it goes away.
 bool InvioMailInCorso();
+
+// Held by a sending thread for its whole life (and by each send).
+class TInvioInCorso {
+public:
+    TInvioInCorso();
+    ~TInvioInCorso();
+    TInvioInCorso(const TInvioInCorso&) = delete;
+    TInvioInCorso& operator=(const TInvioInCorso&) = delete;
+};
 
 // Sends the ".eml" file with the attachments (full paths; none or null for a
 // mail without attachments). The error text, empty when the mail was sent:

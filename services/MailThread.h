@@ -47,6 +47,7 @@ private:
     static void AvanzamentoDll(int fatti, int totale, void* contesto);
     static void TimeoutDll(bool* riprova, void* contesto);
 
+    TInvioInCorso inCorso_;
     documents::TCodaMail& coda_;
     documents::TStrutturaMail& mail_;
     DatiInvioMail dati_;

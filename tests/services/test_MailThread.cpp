@@ -95,7 +95,8 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] {
             const bool finita = coda->Conteggio() == prima ||
                                 coda->Mail(coda->Conteggio() - 1).StatoInvio == TStatoInvio::Fallita;
-            return finita && coda->TestoStato().rfind("Restano ", 0) == 0; // after the queue step
+            // After the queue step, once the thread has gone.
+            return finita && coda->TestoStato().rfind("Restano ", 0) == 0 && !services::InvioMailInCorso();
         }, 60000));
         return coda->Conteggio() == prima ? nullptr : m;
     }
