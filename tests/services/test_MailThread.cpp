@@ -73,12 +73,13 @@ protected:
     }
 
     // Queues one mail with an attachment and waits for the queue step after its send.
-    TStrutturaMail* InviaUna(int porta, const std::string& allegato = {})
+    TStrutturaMail* InviaUna(int porta, const std::string& allegato = {},
+                             const std::string& destinatario = "mario@bianchi.it")
     {
         coda->Impostazioni.PortaSMTP = std::to_string(porta);
         auto mail = std::make_unique<TStrutturaMail>();
         mail->Mittente = "studio@rossi.it";
-        mail->Destinatario = "mario@bianchi.it";
+        mail->Destinatario = destinatario;
         mail->NomeDocumento = "Fattura 7";
         mail->Oggetto = "Fattura 7";
         mail->NumeroDocumento = 7;
@@ -185,6 +186,41 @@ TEST_F(MailThread, FaultsKeepTheMailQueuedWithItsReason)
     EXPECT_EQ(coda->Luce(), TLuceStato::Rossa);
     EXPECT_EQ(dc->TabellaAltroFatture.RecordCount(), 0);
     EXPECT_EQ(server.Ricevuta(1), "");
+}
+
+TEST_F(MailThread, ServerFaultsKeepTheMailQueued)
+{
+    FidatiComeServer();
+    struct Caso {
+        const char* modo;
+        const char* guasto;
+        const char* destinatario;
+        const char* motivo;
+    };
+    const Caso casi[] = {
+        {"starttls", "rifiuta", "rifiutato@bianchi.it", "Destinatario rifiutato dal server SMTP"},
+        {"starttls", "chiudi", "mario@bianchi.it", "La connessione con il server SMTP si è interrotta"},
+        // The library waits its 30 seconds, then the user is asked and answers No.
+        {"muto", "", "mario@bianchi.it", "Tempo scaduto nella comunicazione con il server SMTP."},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.modo + std::string(" ") + caso.guasto);
+        testsupport::OpzioniServerSmtp opzioni;
+        opzioni.modo = caso.modo;
+        opzioni.guasto = caso.guasto;
+        ServerSmtp server(dir.path(), opzioni);
+        TStrutturaMail* m = InviaUna(server.Porta(), {}, caso.destinatario);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->DescrizioneCoda.rfind(std::string("Fattura 7: Invio mail fallito\n") + caso.motivo, 0), 0u)
+            << m->DescrizioneCoda;
+        EXPECT_EQ(server.Ricevuta(1), "");
+    }
+    ASSERT_EQ(dialoghi.calls.size(), 1u);
+    EXPECT_EQ(dialoghi.calls[0].text,
+              "Il tempo a disposizione per l'invio della mail è scaduto. Si desidera riprovare?");
+    EXPECT_NE(dialoghi.calls[0].caption.find("Timeout operazione"), std::string::npos);
+    EXPECT_EQ(coda->Luce(), TLuceStato::Rossa);
+    EXPECT_EQ(dc->TabellaAltroFatture.RecordCount(), 0);
 }
 
 TEST(MailThreadTesti, ProgressTextCutsThePercentage)
