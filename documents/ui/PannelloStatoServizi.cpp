@@ -1,0 +1,87 @@
+// The services' status panel of the main window.
+#include "documents/ui/PannelloStatoServizi.h"
+
+#include "Support/ui/Aspetto.h"
+#include "platform/widgets/Controls.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+
+namespace documents {
+
+namespace {
+
+widgets::TLabel* Luce(const char* nome, QWidget* parent)
+{
+    auto* led = new widgets::TLabel(parent);
+    led->setObjectName(QString::fromLatin1(nome));
+    led->setFixedSize(14, 14);
+    if (const QPixmap* immagine = support::ImmagineDaCache(nome, true))
+        led->setPixmap(*immagine);
+    led->setToolTip(QStringLiteral("Doppio clic per l'elenco delle mail in coda"));
+    return led;
+}
+
+} // namespace
+
+TPannelloStatoServizi::TPannelloStatoServizi(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("PnlStatoServizi"));
+    LedYellow = Luce("LedYellow", this);
+    LedRed = Luce("LedRed", this);
+    LedGreen = Luce("LedGreen", this);
+    PnlResizeStatusMessage = new widgets::TPanel(this);
+    PnlResizeStatusMessage->setObjectName(QStringLiteral("PnlResizeStatusMessage"));
+    PnlResizeStatusMessage->setFrameStyle(QFrame::NoFrame);
+    StatusMessage = new widgets::TLabel(PnlResizeStatusMessage);
+    StatusMessage->setObjectName(QStringLiteral("StatusMessage"));
+    StatusMessage->move(4, 2);
+    auto* riga = new QHBoxLayout(this);
+    riga->setContentsMargins(2, 0, 2, 0);
+    riga->addWidget(LedYellow);
+    riga->addWidget(LedRed);
+    riga->addWidget(LedGreen);
+    riga->addWidget(PnlResizeStatusMessage);
+    riga->addStretch();
+    for (QWidget* led : {LedYellow, LedRed, LedGreen})
+        led->installEventFilter(this);
+    MostraStato("Nessuna mail inviata", TLuceStato::Verde);
+}
+
+void TPannelloStatoServizi::Collega(TCodaMail& coda)
+{
+    coda.OnStatoServizi = [this](const std::string& testo, TLuceStato luce) { MostraStato(testo, luce); };
+    MostraStato(coda.TestoStato(), coda.Luce());
+}
+
+void TPannelloStatoServizi::MostraStato(const std::string& testo, TLuceStato luce)
+{
+    ImpostaLuceStato(luce);
+    StatusMessage->setText(QString::fromStdString(testo));
+    AdattaPannelloStato();
+}
+
+void TPannelloStatoServizi::ImpostaLuceStato(TLuceStato luce)
+{
+    LedYellow->setVisible(luce == TLuceStato::Gialla);
+    LedRed->setVisible(luce == TLuceStato::Rossa);
+    LedGreen->setVisible(luce == TLuceStato::Verde);
+}
+
+void TPannelloStatoServizi::AdattaPannelloStato()
+{
+    StatusMessage->adjustSize();
+    PnlResizeStatusMessage->setFixedWidth(StatusMessage->width() + 43);
+    PnlResizeStatusMessage->setFixedHeight(StatusMessage->height() + 4);
+}
+
+bool TPannelloStatoServizi::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    if (evento->type() == QEvent::MouseButtonDblClick) {
+        emit LedDblClick();
+        return true;
+    }
+    return QWidget::eventFilter(oggetto, evento);
+}
+
+} // namespace documents

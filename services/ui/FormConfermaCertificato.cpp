@@ -1,0 +1,122 @@
+// The certificate confirmation window.
+#include "services/ui/FormConfermaCertificato.h"
+
+#include "Support/Configurazioni.h"
+#include "Support/MessaggiChiave.h"
+#include "Support/Supporto.h"
+#include "Support/UserDialogs.h"
+#include "Support/ui/Aspetto.h"
+#include "Support/ui/ControlliForm.h"
+#include "components/THintBox.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/widgets/Controls.h"
+#include "services/ConfermaCertificatoTesto.h"
+#include "services/MailThread.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+namespace services {
+
+TFormConfermaCertificato::TFormConfermaCertificato(QWidget* parent)
+    : QDialog(parent ? parent : QApplication::activeWindow()), PercorsoCertificato(support::CertificatoTemporaneo())
+{
+    setObjectName(QStringLiteral("FormConfermaCertificato"));
+    setWindowTitle(QStringLiteral("Conferma certificato"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(420, 300);
+
+    HintBox = new components::THintBox(this);
+    HintBox->setObjectName(QStringLiteral("HintBox"));
+    LblVisualizzaCertificato = new widgets::TLabel(this);
+    LblVisualizzaCertificato->setObjectName(QStringLiteral("LblVisualizzaCertificato"));
+    LblVisualizzaCertificato->setText(QStringLiteral("<a href=\"#\">Visualizza certificato</a>"));
+    LblVisualizzaCertificato->setAlignment(Qt::AlignCenter);
+    LblVisualizzaCertificato->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    CheckRicorda = new widgets::TCheckBox(this);
+    CheckRicorda->setObjectName(QStringLiteral("CheckRicorda"));
+    CheckRicorda->setText(QStringLiteral("Non chiedermelo più"));
+    BtnConferma = new widgets::TBitBtn(this);
+    BtnConferma->setObjectName(QStringLiteral("BtnConferma"));
+    BtnConferma->setText(QStringLiteral("Conferma"));
+    BtnAnnulla = new widgets::TBitBtn(this);
+    BtnAnnulla->setObjectName(QStringLiteral("BtnAnnulla"));
+    BtnAnnulla->setText(QStringLiteral("Annulla"));
+    BtnAnnulla->setDefault(true);
+
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addWidget(CheckRicorda);
+    pulsanti->addStretch();
+    pulsanti->addWidget(BtnConferma);
+    pulsanti->addWidget(BtnAnnulla);
+    auto* finestra = new QVBoxLayout(this);
+    finestra->addWidget(HintBox, 1);
+    finestra->addWidget(LblVisualizzaCertificato);
+    finestra->addLayout(pulsanti);
+
+    connect(BtnConferma, &QPushButton::clicked, this, &TFormConfermaCertificato::BtnConfermaClick);
+    connect(BtnAnnulla, &QPushButton::clicked, this, &TFormConfermaCertificato::BtnAnnullaClick);
+    connect(LblVisualizzaCertificato, &QLabel::linkActivated, this,
+            &TFormConfermaCertificato::LblVisualizzaCertificatoClick);
+    support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma", 2);
+    support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla", 2);
+    BtnAnnulla->setFocus();
+}
+
+TFormConfermaCertificato* TFormConfermaCertificato::Create()
+{
+    return support::CreaFormSicura<TFormConfermaCertificato>();
+}
+
+bool TFormConfermaCertificato::ChiediConfermaCertificato(const StructCertificate& certificato, bool& ricorda)
+{
+    QStringList righe;
+    for (const auto& riga : RigheConfermaCertificato(certificato, rtl::Now()))
+        righe << QString::fromStdString(riga);
+    HintBox->SetLines(righe);
+    HintBox->Update();
+    // exec frees the window before returning: the flag is copied when it finishes.
+    connect(this, &QDialog::finished, this, [this, &ricorda] { ricorda = ricorda_; });
+    const bool confermato = exec() == 1;
+    return confermato;
+}
+
+void TFormConfermaCertificato::BtnConfermaClick()
+{
+    ricorda_ = CheckRicorda->isChecked();
+    done(1);
+}
+
+void TFormConfermaCertificato::BtnAnnullaClick()
+{
+    done(2);
+}
+
+void TFormConfermaCertificato::LblVisualizzaCertificatoClick()
+{
+    if (std::filesystem::is_regular_file(PercorsoCertificato))
+        support::UserDialogs::Current().ShellOpen(PercorsoCertificato);
+    else
+        support::MessaggioErrore("Errore durante il caricamento del file '" + PercorsoCertificato + "'.");
+}
+
+void TFormConfermaCertificato::keyReleaseEvent(QKeyEvent* evento)
+{
+    if (evento->key() == Qt::Key_F1)
+        support::MostraHelp(objectName().toStdString(), windowTitle().toStdString());
+    QDialog::keyReleaseEvent(evento);
+}
+
+void InstallaConfermaCertificato()
+{
+    ImpostaConfermaCertificato([](const StructCertificate& certificato, bool& ricorda) {
+        TFormConfermaCertificato* finestra = TFormConfermaCertificato::Create();
+        return finestra && finestra->ChiediConfermaCertificato(certificato, ricorda);
+    });
+}
+
+} // namespace services

@@ -1,0 +1,332 @@
+// The mail composition window: its controls, the attachment list and the
+// hand-over of the mail record.
+#include "services/ui/FormMailTo.h"
+
+#include "Support/GestioneEccezioni.h"
+#include "Support/Supporto.h"
+#include "Support/UserDialogs.h"
+#include "Support/ui/Aspetto.h"
+#include "Support/ui/ControlliForm.h"
+#include "Support/ui/ImmaginiSistema.h"
+#include "Support/ui/PosizioneForm.h"
+#include "components/TMinModal.h"
+#include "documents/StrutturaMail.h"
+#include "platform/rtl/StringList.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Edits.h"
+#include "services/ComposizioneMail.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace services {
+
+namespace {
+
+// Columns of an attachment item: the name, then its sub-items.
+enum Colonna { ColNome, ColPercorso, ColDimensione, ColTipo, ColAttributi };
+
+// A title written bottom to top, centred on its coloured panel.
+class TitoloVerticale : public QWidget {
+public:
+    TitoloVerticale(const QString& testo, QWidget* parent) : QWidget(parent), testo_(testo)
+    {
+        setFixedWidth(24);
+        setAutoFillBackground(true);
+        support::ImpostaColorePannello(this, rtl::TColor(0x00A0602C));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QFont f = font();
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.translate(0, height());
+        p.rotate(-90);
+        p.drawText(QRect(0, 0, height(), width()), Qt::AlignCenter, testo_);
+    }
+
+private:
+    QString testo_;
+};
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+widgets::TFlatSpeedButton* PulsanteAllegati(const char* nome, const char* suggerimento, QWidget* parent)
+{
+    auto* b = new widgets::TFlatSpeedButton(parent);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setToolTip(QString::fromUtf8(suggerimento));
+    b->setAutoRaise(true);
+    b->setFixedSize(27, 25);
+    return b;
+}
+
+} // namespace
+
+TFormMailTo::TFormMailTo(QWidget* parent) : QDialog(parent ? parent : QApplication::activeWindow())
+{
+    setObjectName(QStringLiteral("FormMailTo"));
+    setWindowTitle(QStringLiteral("Invio Mail"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(560, 520);
+
+    auto* campi = new QWidget(this);
+    campi->setObjectName(QStringLiteral("PnlCampi"));
+    auto* griglia = new QGridLayout(campi);
+    auto campo = [&](widgets::TEdit*& edit, const char* nome, const char* etichetta, int riga) {
+        auto* l = new widgets::TLabel(campi);
+        l->setText(QString::fromUtf8(etichetta));
+        edit = new widgets::TEdit(campi);
+        edit->setObjectName(QString::fromLatin1(nome));
+        l->setBuddy(edit);
+        griglia->addWidget(l, riga, 0);
+        griglia->addWidget(edit, riga, 1);
+    };
+    campo(EditS_Mittente, "EditS_Mittente", "Mittente", 0);
+    campo(EditS_Destinatario, "EditS_Destinatario", "Destinatario", 1);
+    campo(EditS_CC, "EditS_CC", "CC:", 2);
+    campo(EditS_BCC, "EditS_BCC", "BCC:", 3);
+    campo(EditS_Oggetto, "EditS_Oggetto", "Oggetto", 4);
+
+    EditS_Mail = new widgets::TMemo(this);
+    EditS_Mail->setObjectName(QStringLiteral("EditS_Mail"));
+    EditS_Mail->setTabChangesFocus(true);
+
+    auto* allegati = new QWidget(this);
+    BtnAggiungiAllegato = PulsanteAllegati("BtnAggiungiAllegato", "Aggiunge un allegato alla mail", allegati);
+    BtnEliminaAllegato =
+        PulsanteAllegati("BtnEliminaAllegato", "Elimina l'allegato correntemente selezionato", allegati);
+    BtnSceltaIcone = PulsanteAllegati(
+        "BtnSceltaIcone", "Permette di scegliere la modalità di visualizzazione degli allegati", allegati);
+    PopupVisualizzazione = new QMenu(this);
+    PopupVisualizzazione->setObjectName(QStringLiteral("PopupVisualizzazione"));
+    const std::pair<const char*, void (TFormMailTo::*)()> viste[] = {
+        {"Lista", &TFormMailTo::PopVisListaClick},
+        {"Icone", &TFormMailTo::PopVisIconeClick},
+        {"IconePiccole", &TFormMailTo::PopVisIconePiccoleClick},
+        {"Dettagli", &TFormMailTo::PopVisDettagliClick},
+    };
+    for (const auto& [testo, gestore] : viste) {
+        QAction* a = PopupVisualizzazione->addAction(QString::fromLatin1(testo));
+        a->setObjectName(QStringLiteral("PopVis") + QString::fromLatin1(testo));
+        connect(a, &QAction::triggered, this, gestore);
+    }
+    BtnSceltaIcone->setMenu(PopupVisualizzazione);
+    BtnSceltaIcone->setPopupMode(QToolButton::InstantPopup);
+    ListaAllegati = new widgets::TListView(allegati);
+    ListaAllegati->setObjectName(QStringLiteral("ListaAllegati"));
+    ListaAllegati->setColumnCount(5);
+    ListaAllegati->setHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Percorso"), QStringLiteral("Dimensione"),
+                                    QStringLiteral("Tipo"), QStringLiteral("Attributi")});
+    ListaAllegati->setRootIsDecorated(false);
+    ListaAllegati->setColumnWidth(ColNome, 250);
+    ImmaginiGrandi = support::ListaImmaginiSistema("LARGE", this);
+    ImmaginiPiccole = support::ListaImmaginiSistema("SMALL", this);
+    auto* barra = new QVBoxLayout;
+    barra->addWidget(BtnAggiungiAllegato);
+    barra->addWidget(BtnEliminaAllegato);
+    barra->addWidget(BtnSceltaIcone);
+    barra->addStretch();
+    auto* zonaAllegati = new QHBoxLayout(allegati);
+    zonaAllegati->setContentsMargins(0, 0, 0, 0);
+    zonaAllegati->addLayout(barra);
+    zonaAllegati->addWidget(ListaAllegati);
+
+    CheckSalvaMail = new widgets::TCheckBox(this);
+    CheckSalvaMail->setObjectName(QStringLiteral("CheckSalvaMail"));
+    CheckSalvaMail->setText(QStringLiteral("Salva modello mail"));
+    CheckSalvaMail->setToolTip(QStringLiteral("Salva informazioni quali la firma e il testo della mail."));
+    BtnConferma = new widgets::TBitBtn(this);
+    BtnConferma->setObjectName(QStringLiteral("BtnConferma"));
+    BtnConferma->setText(QStringLiteral("Conferma"));
+    BtnConferma->setDefault(true);
+    BtnAnnulla = new widgets::TBitBtn(this);
+    BtnAnnulla->setObjectName(QStringLiteral("BtnAnnulla"));
+    BtnAnnulla->setText(QStringLiteral("Annulla"));
+
+    auto* finestra = new QGridLayout(this);
+    finestra->addWidget(new TitoloVerticale(QStringLiteral("Intestazione"), this), 0, 0);
+    finestra->addWidget(campi, 0, 1);
+    finestra->addWidget(new TitoloVerticale(QStringLiteral("Testo"), this), 1, 0);
+    finestra->addWidget(EditS_Mail, 1, 1);
+    finestra->addWidget(new TitoloVerticale(QStringLiteral("Allegati"), this), 2, 0);
+    finestra->addWidget(allegati, 2, 1);
+    finestra->setRowStretch(1, 3);
+    finestra->setRowStretch(2, 2);
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addWidget(CheckSalvaMail);
+    pulsanti->addStretch();
+    pulsanti->addWidget(BtnConferma);
+    pulsanti->addWidget(BtnAnnulla);
+    finestra->addLayout(pulsanti, 3, 0, 1, 2);
+
+    FormPlacement = new support::TFormPlacement(this);
+    MinModal = new components::TMinModal(this);
+
+    connect(BtnConferma, &QPushButton::clicked, this, &TFormMailTo::BtnConfermaClick);
+    connect(BtnAnnulla, &QPushButton::clicked, this, &TFormMailTo::BtnAnnullaClick);
+    connect(BtnAggiungiAllegato, &QToolButton::clicked, this, &TFormMailTo::BtnAggiungiAllegatoClick);
+    connect(BtnEliminaAllegato, &QToolButton::clicked, this, &TFormMailTo::BtnEliminaAllegatoClick);
+
+    support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma", 2);
+    support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla", 2);
+    support::ImpostaImmaginePulsante(BtnAggiungiAllegato, "BtnSomma", 2);
+    support::ImpostaImmaginePulsante(BtnEliminaAllegato, "BtnSottrai", 2);
+    support::ImpostaImmaginePulsante(BtnSceltaIcone, "BtnSceltaIcone", 2);
+    PopVisDettagliClick();
+}
+
+TFormMailTo* TFormMailTo::Create()
+{
+    return support::CreaFormSicura<TFormMailTo>();
+}
+
+bool TFormMailTo::ComponiMail(documents::TStrutturaMail& mail)
+{
+    ListaAllegati->clear();
+    AggiungiFileAllegato(mail.PercorsoAllegato);
+    EditS_Destinatario->setText(Q(mail.Destinatario));
+    EditS_Oggetto->setText(Q(mail.NomeDocumento));
+    EditS_Mittente->setText(Q(mail.Mittente));
+    if (mail.Testo && mail.Testo->Count() > 0) {
+        QStringList righe;
+        for (int i = 0; i < mail.Testo->Count(); ++i)
+            righe << Q(mail.Testo->Strings(i));
+        EditS_Mail->setPlainText(righe.join(QLatin1Char('\n')));
+    }
+    CheckSalvaMail->setChecked(false);
+    // Read back when the window finishes: exec frees it before returning.
+    connect(this, &QDialog::finished, this, [this, &mail](int risultato) {
+        if (risultato != 1)
+            return;
+        mail.Mittente = EditS_Mittente->text().toStdString();
+        mail.Destinatario = EditS_Destinatario->text().toStdString();
+        mail.CC = EditS_CC->text().toStdString();
+        mail.BCC = EditS_BCC->text().toStdString();
+        mail.Oggetto = EditS_Oggetto->text().toStdString();
+        mail.Allegati = ElencoPercorsiAllegati();
+        mail.Testo = std::make_unique<rtl::TStringList>();
+        for (const auto& riga : RigheTesto())
+            mail.Testo->Add(riga);
+    });
+    return exec() == 1;
+}
+
+std::vector<std::string> TFormMailTo::RigheTesto() const
+{
+    std::vector<std::string> righe;
+    if (!EditS_Mail->toPlainText().isEmpty())
+        for (const QString& riga : EditS_Mail->toPlainText().split(QLatin1Char('\n')))
+            righe.push_back(riga.toStdString());
+    return righe;
+}
+
+std::unique_ptr<rtl::TStringList> TFormMailTo::ElencoPercorsiAllegati() const
+{
+    auto elenco = std::make_unique<rtl::TStringList>();
+    for (int i = 0; i < ListaAllegati->topLevelItemCount(); ++i)
+        elenco->Add(ListaAllegati->topLevelItem(i)->text(ColPercorso).toStdString());
+    return elenco;
+}
+
+void TFormMailTo::AggiungiFileAllegato(const std::string& percorso)
+{
+    const QFileInfo file(Q(percorso));
+    if (percorso.empty() || !file.isFile())
+        return;
+    // The attribute bits of the classic file system: archive, and read-only when it cannot be written.
+    const int attributi = 32 | (file.isWritable() ? 0 : 1);
+    auto* voce = new QTreeWidgetItem(ListaAllegati);
+    voce->setText(ColNome, file.fileName());
+    voce->setIcon(ColNome, ImmaginiGrandi->IconaFile(file.absoluteFilePath()));
+    voce->setText(ColPercorso, Q(percorso));
+    voce->setText(ColDimensione, Q(DimensioneKB(static_cast<std::uint64_t>(file.size()))));
+    voce->setText(ColTipo, QMimeDatabase().mimeTypeForFile(file).comment());
+    voce->setText(ColAttributi, QString::number(attributi));
+}
+
+void TFormMailTo::BtnConfermaClick()
+{
+    if (!ControllaCampiMail(EditS_Mittente->text().toStdString(), EditS_Destinatario->text().toStdString()))
+        return;
+    if (CheckSalvaMail->isChecked()) {
+        try {
+            SalvaModelloMail(EditS_Mittente->text().toStdString(), RigheTesto());
+        } catch (const std::exception& e) {
+            support::GestisciEccezione("Impossibile salvare il modello della mail.", e, "BtnConfermaClick", __LINE__,
+                                       __FILE__, 1);
+            return;
+        }
+    }
+    done(1);
+}
+
+void TFormMailTo::BtnAnnullaClick()
+{
+    done(2);
+}
+
+void TFormMailTo::BtnAggiungiAllegatoClick()
+{
+    const std::string file =
+        support::UserDialogs::Current().OpenFileName("Aggiungi allegato", "", "Tutti i files (*)");
+    if (!file.empty())
+        AggiungiFileAllegato(file);
+}
+
+void TFormMailTo::BtnEliminaAllegatoClick()
+{
+    delete ListaAllegati->currentItem();
+}
+
+void TFormMailTo::ImpostaVista(int lato, bool dettagli)
+{
+    ListaAllegati->setIconSize(QSize(lato, lato));
+    ListaAllegati->setHeaderHidden(!dettagli);
+    for (int c = ColPercorso; c <= ColAttributi; ++c)
+        ListaAllegati->setColumnHidden(c, !dettagli || c == ColPercorso || c == ColAttributi);
+}
+
+void TFormMailTo::PopVisListaClick()
+{
+    ImpostaVista(16, false);
+}
+
+void TFormMailTo::PopVisIconeClick()
+{
+    ImpostaVista(32, false);
+}
+
+void TFormMailTo::PopVisIconePiccoleClick()
+{
+    ImpostaVista(16, false);
+}
+
+void TFormMailTo::PopVisDettagliClick()
+{
+    ImpostaVista(16, true);
+}
+
+void TFormMailTo::keyReleaseEvent(QKeyEvent* evento)
+{
+    if (evento->key() == Qt::Key_F1)
+        support::MostraHelp(objectName().toStdString(), windowTitle().toStdString());
+    QDialog::keyReleaseEvent(evento);
+}
+
+} // namespace services
