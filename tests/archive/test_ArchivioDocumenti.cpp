@@ -152,6 +152,19 @@ TEST_F(Archivio, UnGuastoInOgniPassoDelSalvataggioLasciaLArchivioComEra)
     }
 }
 
+TEST_F(Archivio, UnaCartellaCheNonPrendeFileNonCambiaNulla)
+{
+    // The archive folder of quotes is a plain file: nothing can be created in it.
+    tree.dir.write("Comune/Data/Rossi/PV", "non una cartella");
+    tree.Componi("FT", 1, "", "Rossi", Giorno(2012, 5, 4), DueRighe);
+    Salva();
+    const auto prima = tree.Istantanea();
+    tree.archivio->SelezionaArchivio("Preventivi");
+    tree.Componi("PV", 1, "", "Neri", Giorno(2012, 5, 6), DueRighe);
+    EXPECT_THROW(Salva(), rtl::Exception);
+    EXPECT_EQ(tree.Istantanea(), prima);
+}
+
 TEST_F(Archivio, UnaCartellaDiSolaLetturaNonCambiaNulla)
 {
     if (::geteuid() == 0)
