@@ -322,7 +322,8 @@ void TArchivioDocumenti::RegistraDocumento(int vecchioNumero, const std::string&
     TransazioneFile transazione;
     std::vector<std::string> daEliminare;
     try {
-        transazione.ProteggiTabella(elenco, dc_.SaveFormat);
+        // The indexes are read from their files here, and read again after a
+        // failure: the files are what the journal keeps.
         Passo("inizio");
         if (vecchioNumero >= 0 && annoVecchio != anno) {
             // The document moves to another year: its row leaves that year's index.
@@ -367,9 +368,11 @@ void TArchivioDocumenti::RegistraDocumento(int vecchioNumero, const std::string&
     } catch (...) {
         transazione.Annulla();
         elenco_ = {};
+        // The index as its file holds it again; should that read fail too, the
+        // table stays empty and the caller hears of the first failure.
         try {
             CaricaElencoDocumenti(anno);
-        } catch (...) {
+        } catch (const std::exception&) {
         }
         throw;
     }
