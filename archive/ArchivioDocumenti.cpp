@@ -366,7 +366,7 @@ void TArchivioDocumenti::RegistraDocumento(int vecchioNumero, const std::string&
             }
         transazione.Conferma();
     } catch (...) {
-        transazione.Annulla();
+        transazione.AnnullaESegnala("RegistraDocumento", __LINE__);
         elenco_ = {};
         // The index as its file holds it again; should that read fail too, the
         // table stays empty and the caller hears of the first failure.

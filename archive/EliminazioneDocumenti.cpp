@@ -138,12 +138,12 @@ bool TArchivioDocumenti::EliminaFattura(int numero, const std::string& modificat
         transazione.Conferma();
         return true;
     } catch (const ErroreRinumerazione& e) {
-        transazione.Annulla();
+        transazione.AnnullaESegnala("EliminaFattura", __LINE__);
         elenco.SortOn("Fattura", elenco.SortOptions());
         support::GestisciEccezione("", e, "EliminaFattura", __LINE__, "CaricaFattura", 2);
         support::MessaggioErroreChiave("MsgErr.NumberUpdate", "Errore nella ridefinizione dei numeri di fattura.");
     } catch (const std::exception& e) {
-        transazione.Annulla();
+        transazione.AnnullaESegnala("EliminaFattura", __LINE__);
         elenco.SortOn("Fattura", elenco.SortOptions());
         support::GestisciEccezione("Problema nell'eliminazione della fattura.", e, "EliminaFattura", __LINE__,
                                    "CaricaFattura", 1);

@@ -2,6 +2,7 @@
 // are small), renames are reversed, tables are reloaded from their bytes.
 #include "archive/TransazioneFile.h"
 
+#include "Support/GestioneEccezioni.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
@@ -131,6 +132,14 @@ std::string TransazioneFile::Annulla() noexcept
     }
     passi_.clear();
     return errori;
+}
+
+void TransazioneFile::AnnullaESegnala(const char* funzione, int riga) noexcept
+{
+    const std::string nonRipristinati = Annulla();
+    if (!nonRipristinati.empty())
+        support::GestisciEccezione("Non è stato possibile rimettere l'archivio com'era.",
+                                   rtl::EWriteError(nonRipristinati), funzione, riga, "CaricaFattura", 1);
 }
 
 } // namespace archive

@@ -38,6 +38,9 @@ public:
     // Puts every file and table back; what could not be put back is listed in
     // the result (empty when all went back).
     std::string Annulla() noexcept;
+    // Annulla, and what could not be put back goes to the error entry (level
+    // 1) with the catching function's name.
+    void AnnullaESegnala(const char* funzione, int riga) noexcept;
 
 private:
     struct Passo;
