@@ -99,7 +99,7 @@ struct InLibreOffice : ::testing::TestWithParam<std::string> {
         InstallTestRounding();
         printing::RegisterReportXlsExport();
         if (GetParam() == "invoice") {
-            report.LoadFromFile(ShippedLayout("FT.Predefinito.frf"));
+            report.LoadFromFile(InvoiceTestLayout());
             invoice.Bind(report);
         } else {
             list.Bind(report);
