@@ -74,7 +74,7 @@ int main(int argc, char** argv)
 
     documents::TCodaMail coda(dc.TabellaAltroFatture);
     documents::TPannelloStatoServizi pannello;
-    pannello.resize(520, 22);
+    pannello.setFixedHeight(22);
     pannello.Collega(coda);
     pannello.MostraStato("Restano 0 mail da inviare. L'invio di 1 mail è fallito", documents::TLuceStato::Rossa);
     schermate::Salva(pannello, "PannelloStatoServizi");

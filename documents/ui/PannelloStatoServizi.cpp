@@ -24,24 +24,21 @@ widgets::TLabel* Luce(const char* nome, QWidget* parent)
 
 } // namespace
 
-TPannelloStatoServizi::TPannelloStatoServizi(QWidget* parent) : QWidget(parent)
+TPannelloStatoServizi::TPannelloStatoServizi(QWidget* parent) : widgets::TPanel(parent)
 {
-    setObjectName(QStringLiteral("PnlStatoServizi"));
+    setObjectName(QStringLiteral("PnlResizeStatusMessage"));
+    setFrameStyle(QFrame::NoFrame);
     LedYellow = Luce("LedYellow", this);
     LedRed = Luce("LedRed", this);
     LedGreen = Luce("LedGreen", this);
-    PnlResizeStatusMessage = new widgets::TPanel(this);
-    PnlResizeStatusMessage->setObjectName(QStringLiteral("PnlResizeStatusMessage"));
-    PnlResizeStatusMessage->setFrameStyle(QFrame::NoFrame);
-    StatusMessage = new widgets::TLabel(PnlResizeStatusMessage);
+    StatusMessage = new widgets::TLabel(this);
     StatusMessage->setObjectName(QStringLiteral("StatusMessage"));
-    StatusMessage->move(4, 2);
     auto* riga = new QHBoxLayout(this);
-    riga->setContentsMargins(2, 0, 2, 0);
+    riga->setContentsMargins(4, 0, 4, 0);
     riga->addWidget(LedYellow);
     riga->addWidget(LedRed);
     riga->addWidget(LedGreen);
-    riga->addWidget(PnlResizeStatusMessage);
+    riga->addWidget(StatusMessage);
     riga->addStretch();
     for (QWidget* led : {LedYellow, LedRed, LedGreen})
         led->installEventFilter(this);
@@ -71,8 +68,7 @@ void TPannelloStatoServizi::ImpostaLuceStato(TLuceStato luce)
 void TPannelloStatoServizi::AdattaPannelloStato()
 {
     StatusMessage->adjustSize();
-    PnlResizeStatusMessage->setFixedWidth(StatusMessage->width() + 43);
-    PnlResizeStatusMessage->setFixedHeight(StatusMessage->height() + 4);
+    setFixedWidth(StatusMessage->width() + 43);
 }
 
 bool TPannelloStatoServizi::eventFilter(QObject* oggetto, QEvent* evento)
@@ -81,7 +77,7 @@ bool TPannelloStatoServizi::eventFilter(QObject* oggetto, QEvent* evento)
         emit LedDblClick();
         return true;
     }
-    return QWidget::eventFilter(oggetto, evento);
+    return widgets::TPanel::eventFilter(oggetto, evento);
 }
 
 } // namespace documents

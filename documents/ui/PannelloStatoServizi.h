@@ -1,22 +1,17 @@
-// The status part of the main window's status bar that the mail queue and the
-// background backup write to: the message StatusMessage in the panel
-// PnlResizeStatusMessage, which fits its text, and the three lights LedYellow
-// (busy), LedRed (error) and LedGreen (done), at most one shown. A double
+// PnlResizeStatusMessage, the panel of the main window's status bar that the
+// mail queue and the background backup write to: the three lights LedYellow
+// (busy), LedRed (error) and LedGreen (done), at most one shown, and the
+// message StatusMessage; the panel fits its width to the message. A double
 // click on a light asks for the list of queued mails (LedDblClick).
 #pragma once
 
 #include "documents/CodaMail.h"
 
-#include <QWidget>
-
-namespace widgets {
-class TLabel;
-class TPanel;
-}
+#include "platform/widgets/Controls.h"
 
 namespace documents {
 
-class TPannelloStatoServizi : public QWidget {
+class TPannelloStatoServizi : public widgets::TPanel {
     Q_OBJECT
 public:
     explicit TPannelloStatoServizi(QWidget* parent = nullptr);
@@ -35,7 +30,6 @@ protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:
-    widgets::TPanel* PnlResizeStatusMessage;
     widgets::TLabel* StatusMessage;
     widgets::TLabel* LedYellow;
     widgets::TLabel* LedRed;

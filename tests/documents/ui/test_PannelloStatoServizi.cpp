@@ -38,7 +38,8 @@ TEST(PannelloStatoServizi, FollowsTheQueue)
     EXPECT_EQ(messaggio->text(), "Invio mail in corso...");
     EXPECT_TRUE(gialla->isVisible());
     EXPECT_FALSE(verde->isVisible());
-    EXPECT_EQ(pannello.findChild<QWidget*>("PnlResizeStatusMessage")->width(), messaggio->width() + 43);
+    EXPECT_EQ(pannello.objectName(), "PnlResizeStatusMessage");
+    EXPECT_EQ(pannello.width(), messaggio->width() + 43);
 
     coda.MostraStatoServizi("Backup fallito", ColoreStatoErrore);
     EXPECT_TRUE(rossa->isVisible());
