@@ -1,6 +1,7 @@
 // Pictures of the main window: on the sample company with its first invoice of
-// the year shown, in the company's colours with program-drawn menus, and at the
-// first start of a machine without companies.
+// the year shown, its "&Documenti" menu and "Nuovo" pop-up, in the company's
+// colours with program-drawn menus, and at the first start of a machine
+// without companies.
 #include "screens/Schermata.h"
 
 #include "archive/ArchivioDocumenti.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 
 namespace {
 
@@ -61,6 +63,13 @@ int main(int argc, char** argv)
         archivio.SelezionaArchivioDaTipologia("FT");
         archivio.ApriDocumento(1, "", "Alfa Costruzioni S.p.A.", rtl::EncodeDate(2025, 1, 15));
         ok &= schermate::Salva(finestra, "AnteprimaFattura");
+        const auto menu = [&](QMenu* m, const char* nome) {
+            m->popup(finestra.mapToGlobal(QPoint(40, 40)));
+            ok &= schermate::Salva(*m, nome);
+            m->hide();
+        };
+        menu(finestra.MenuDocumenti, "AnteprimaFattura_MenuDocumenti");
+        menu(finestra.PopupNuovoDocumento, "AnteprimaFattura_PopupNuovoDocumento");
 
         // The company's colours, with the menus drawn by the program.
         support::ConfigurazioneUtente()->WriteBool("Interfaccia", "ColoriAzienda", true);
@@ -71,6 +80,7 @@ int main(int argc, char** argv)
         finestra.SelezionaAzienda(services::NomeAziendaEsempio);
         archivio.ApriDocumento(1, "", "Alfa Costruzioni S.p.A.", rtl::EncodeDate(2025, 1, 15));
         ok &= schermate::Salva(finestra, "AnteprimaFattura_ColoriAzienda");
+        menu(finestra.MenuDocumenti, "AnteprimaFattura_MenuDocumentiColori");
     }
     support::ImpostaCartellaImmagini("");
     return ok ? 0 : 1;

@@ -120,6 +120,7 @@ TFormAnteprimaFattura::TFormAnteprimaFattura(QWidget* parent) : QMainWindow(pare
     CaricaVociAssistenza();
     MostraStatoAggiornamenti(-1);
     FormCreate();
+    ApplicaStiliMenu();
 }
 
 TFormAnteprimaFattura::~TFormAnteprimaFattura()

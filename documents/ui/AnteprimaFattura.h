@@ -48,6 +48,7 @@ class TPanel;
 namespace documents {
 
 class TAnteprimaDocumento;
+class TStileMenuIcona;
 class TVistaDocumento;
 
 class TFormAnteprimaFattura : public QMainWindow {
@@ -190,7 +191,8 @@ private:
     TAnteprimaDocumento* anteprima_ = nullptr;
     support::TFormPlacement* formPlacement_ = nullptr;
     support::TStileMenu* stileMenu_ = nullptr;
-    support::TStileMenu* stilePopup_ = nullptr;
+    TStileMenuIcona* stilePopup_ = nullptr;
+    TStileMenuIcona* stileEsporta_ = nullptr;
 };
 
 // The main window of the running program; null before it is made and after.

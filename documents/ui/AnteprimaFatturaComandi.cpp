@@ -8,6 +8,7 @@
 #include "documents/FormatiStampa.h"
 #include "documents/VistaDocumento.h"
 #include "documents/ui/AnteprimaDocumento.h"
+#include "documents/ui/StileMenuIcona.h"
 
 #include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
@@ -362,16 +363,18 @@ void TFormAnteprimaFattura::ApplicaStiliMenu()
         for (QMenu* m : MainMenu->findChildren<QMenu*>())
             m->setStyle(nullptr);
     }
-    // The document pop-ups are always drawn in the active set's colours.
+    // The document pop-ups are always drawn with their pictures in the active
+    // set's colours; the export pop-up in the default set's.
     if (!stilePopup_) {
-        stilePopup_ = new support::TStileMenu(attivi.FondoSelezionato);
+        stilePopup_ = new TStileMenuIcona(attivi);
         stilePopup_->setParent(this);
+        stileEsporta_ = new TStileMenuIcona(ColoriMenu{});
+        stileEsporta_->setParent(this);
     }
-    stilePopup_->SetColore(attivi.FondoSelezionato);
-    stilePopup_->SetColoreTesto(support::clBlack);
-    stilePopup_->SetGrassetto(false);
-    for (QMenu* m : {PopupNuovoDocumento, PopupModificaDocumento, PopupEsportaStampa})
+    stilePopup_->SetColori(attivi);
+    for (QMenu* m : {PopupNuovoDocumento, PopupModificaDocumento})
         m->setStyle(stilePopup_);
+    PopupEsportaStampa->setStyle(stileEsporta_);
 }
 
 void TFormAnteprimaFattura::CollegaComandi()
