@@ -94,6 +94,7 @@ int main(int argc, char** argv)
 
         archive::TArchivioDocumenti archivio(dc);
         documents::TFormAnteprimaFattura finestra;
+        finestra.ImportaDocumento = [&archivio](const std::string& argomento) { archivio.ImportaFattura(argomento); };
         archivio.FinestraPrincipaleAttiva = [&finestra] { return finestra.isActiveWindow(); };
         istanza.Ascolta([&finestra](const std::string& messaggio) { finestra.ApriDocumentoEsterno(messaggio); });
         finestra.showMaximized();
