@@ -5,7 +5,6 @@
 // of commands whose windows are still to come.
 #include "documents/ui/AnteprimaFattura.h"
 
-#include "documents/FormatiStampa.h"
 #include "documents/VistaDocumento.h"
 #include "documents/ui/AnteprimaDocumento.h"
 #include "documents/ui/StileMenuIcona.h"
@@ -417,17 +416,14 @@ void TFormAnteprimaFattura::CollegaComandi()
         {"PopupZoomMarginiMenu", &TAnteprimaDocumento::BtnNormalZoomClick},
         {"PopupPaginaPrecedente", &TAnteprimaDocumento::PopupPaginaPrecedenteClick},
         {"PopupPaginaSuccessiva", &TAnteprimaDocumento::PopupPaginaSuccessivaClick},
-        {"PopupModificaFormato", &TAnteprimaDocumento::BtnModificaReportClick}};
+        {"PopupModificaFormato", &TAnteprimaDocumento::BtnModificaReportClick},
+        {"PopRipristinaFormati", &TAnteprimaDocumento::PopRipristinaFormatiClick}};
     for (const auto& [nome, slot] : voci)
         click(nome, [this, slot = slot] { (anteprima_->*slot)(); });
 
     click("GuidadiPennaverdeLite1", [this] { GuidadiPennaverdeLite1Click(); });
     click("PopAziende", [this] { BtnDittaClick(); });
     bottone(BtnDitta, "BtnDittaClick", [this] { BtnDittaClick(); });
-    click("PopRipristinaFormati", [this] {
-        if (RipristinaFormati(FileRipristinoFormati()))
-            vista_->ApplicaStileCorrente();
-    });
 }
 
 void TFormAnteprimaFattura::BtnNuovoClick()
