@@ -2,7 +2,7 @@
 # Compares what two readers see. Arguments: a spreadsheet file, LibreOffice's CSV
 # of it, our CSV export and LibreOffice's CSV of that. Prints JSON: the cells
 # xlrd reads that LibreOffice reads otherwise (at most five), the number of
-# rows xlrd reads, whether both CSV grids are equal, and our CSV's row count.
+# rows xlrd reads (empty texts count as empty cells), whether both CSV grids are equal, and our CSV's row count.
 import csv
 import json
 import sys
@@ -16,6 +16,9 @@ def leggi(percorso):
 
 
 def pareggia(righe):
+    # A reader drops the empty rows at the end of a sheet.
+    while righe and not any(righe[-1]):
+        righe = righe[:-1]
     larghezza = max(map(len, righe)) if righe else 0
     return [riga + [""] * (larghezza - len(riga)) for riga in righe]
 
@@ -26,7 +29,7 @@ diversi = []
 for r in range(foglio.nrows):
     for c in range(foglio.ncols):
         cella = foglio.cell(r, c)
-        if cella.ctype == xlrd.XL_CELL_EMPTY:
+        if cella.ctype == xlrd.XL_CELL_EMPTY or cella.value == "":
             continue
         letto = griglia[r][c] if r < len(griglia) and c < len(griglia[r]) else None
         if cella.ctype == xlrd.XL_CELL_NUMBER:

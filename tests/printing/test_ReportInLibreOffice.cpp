@@ -1,8 +1,8 @@
 // The report exports as LibreOffice reads them: both RTF forms converted to PDF
 // show every amount of our own PDF as a word of its own, in the same order and
 // on the same line; the spreadsheet's cells and the CSV's columns read back.
-// Checked on the shipped invoice layout and on a long list whose number
-// columns touch each other.
+// Checked on the engine's test invoice, the shipped invoice layout and a long
+// list whose number columns touch each other.
 #include "printing/ReportXlsExport.h"
 
 #include "platform/report/TrpReport.h"
@@ -98,8 +98,8 @@ struct InLibreOffice : ::testing::TestWithParam<std::string> {
         EnsureGuiApp();
         InstallTestRounding();
         printing::RegisterReportXlsExport();
-        if (GetParam() == "invoice") {
-            report.LoadFromFile(InvoiceTestLayout());
+        if (GetParam() == "invoice" || GetParam() == "shipped") {
+            report.LoadFromFile(GetParam() == "invoice" ? InvoiceTestLayout() : ShippedLayout("FT.Predefinito.frf"));
             invoice.Bind(report);
         } else {
             list.Bind(report);
@@ -130,7 +130,14 @@ TEST_P(InLibreOffice, RtfShowsEveryAmountApartOnItsLine)
     for (const char* name : {"semplice", "ricco"}) {
         SCOPED_TRACE(name);
         const std::string pdf = dir.file(std::string("lo/") + name + ".pdf");
-        EXPECT_EQ(AmountsByLine(pdf), expected);
+        const Lines found = AmountsByLine(pdf);
+        EXPECT_EQ(found.size(), expected.size());
+        for (size_t i = 0; i < std::min(found.size(), expected.size()); ++i)
+            if (found[i] != expected[i]) {
+                ADD_FAILURE() << "line " << i << " with amounts: " << ::testing::PrintToString(found[i])
+                              << " instead of " << ::testing::PrintToString(expected[i]);
+                break;
+            }
         const std::string info = RunCommand("pdfinfo " + ShellQuoted(pdf)).output;
         const size_t pages = info.find("Pages:");
         ASSERT_NE(pages, std::string::npos) << info;
@@ -159,6 +166,6 @@ TEST_P(InLibreOffice, SpreadsheetCellsAndCsvColumnsReadBack)
     EXPECT_GT(result["righeCsv"].toInt(), 60) << r.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Reports, InLibreOffice, ::testing::Values("invoice", "list"));
+INSTANTIATE_TEST_SUITE_P(Reports, InLibreOffice, ::testing::Values("invoice", "shipped", "list"));
 
 } // namespace

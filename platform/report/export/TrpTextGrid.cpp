@@ -12,10 +12,22 @@ namespace report {
 
 namespace {
 
-constexpr double kRowTolerance = 3;
 constexpr double kColumnTolerance = 3;
 
 double LineHeight(const TrpFont& font) { return font.Size * 96.0 / 72.0 * 1.15; }
+
+// Where the renderer puts the middle of line i of n of a memo: its text block
+// sits inside the padding at the top, the middle or the bottom of the box.
+double LineCentre(const TrpPreparedObject& o, size_t i, size_t n)
+{
+    const double lh = LineHeight(o.Font);
+    switch (VerticalAlign(o.Alignment)) {
+    case TrpVAlign::Middle: return o.Top + (o.Height - n * lh) / 2 + (i + 0.5) * lh;
+    case TrpVAlign::Bottom: return o.Top + o.Height - TrpTextPadding - (n - i - 0.5) * lh;
+    case TrpVAlign::Top: break;
+    }
+    return o.Top + TrpTextPadding + (i + 0.5) * lh;
+}
 
 std::vector<std::string> SplitLines(const std::string& text)
 {
@@ -36,11 +48,11 @@ TrpTextGrid BuildTextGrid(const TrpExportJob& job)
     const auto& opt = job.Options;
     TrpTextGrid grid;
     std::vector<std::vector<TrpGridCell>> cellsByPage;
-    std::vector<std::vector<double>> topsByPage;
+    std::vector<std::vector<double>> topsByPage, centresByPage;
     std::vector<double> lefts;
     for (const auto& page : job.Pages) {
         std::vector<TrpGridCell> cells;
-        std::vector<double> tops;
+        std::vector<double> tops, centres;
         for (const auto& o : page.Objects) {
             if (o.kind != TrpPreparedObject::Kind::Text || !opt.Includes(o.Band)) continue;
             const auto lines = SplitLines(o.Text);
@@ -53,11 +65,13 @@ TrpTextGrid BuildTextGrid(const TrpExportJob& job)
                 c.Object = &o;
                 cells.push_back(c);
                 tops.push_back((o.Top + i * LineHeight(o.Font)) * opt.ScaleY);
+                centres.push_back(LineCentre(o, i, lines.size()) * opt.ScaleY);
                 lefts.push_back(c.Left);
             }
         }
         cellsByPage.push_back(std::move(cells));
         topsByPage.push_back(std::move(tops));
+        centresByPage.push_back(std::move(centres));
     }
     // Columns: distinct left edges.
     std::sort(lefts.begin(), lefts.end());
@@ -72,12 +86,21 @@ TrpTextGrid BuildTextGrid(const TrpExportJob& job)
     for (size_t p = 0; p < cellsByPage.size(); ++p) {
         auto& cells = cellsByPage[p];
         auto& tops = topsByPage[p];
+        auto& centres = centresByPage[p];
         std::vector<size_t> order(cells.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return tops[a] < tops[b]; });
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return centres[a] < centres[b]; });
+        // A row gathers the lines whose middles lie within half a line of the
+        // row's first one, as a reader's eye (and pdftotext) would.
         std::vector<TrpGridRow> rows;
+        double rowCentre = 0;
         for (size_t idx : order) {
-            if (rows.empty() || tops[idx] - rows.back().Top > kRowTolerance) rows.push_back({tops[idx], {}});
+            const double tolerance = LineHeight(cells[idx].Object->Font) * opt.ScaleY / 2;
+            if (rows.empty() || centres[idx] - rowCentre > tolerance) {
+                rows.push_back({tops[idx], {}});
+                rowCentre = centres[idx];
+            }
+            rows.back().Top = std::min(rows.back().Top, tops[idx]);
             TrpGridCell c = cells[idx];
             c.Column = std::max(0, columnOf(c.Left));
             rows.back().Cells.push_back(std::move(c));
