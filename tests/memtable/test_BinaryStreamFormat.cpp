@@ -267,6 +267,54 @@ TEST(BinaryStreamFormat, OlderFileVersionsLoad)
     }
 }
 
+// Field names, labels, edit masks and index definitions are Windows-1252 in
+// the file and UTF-8 in memory; a text the code page cannot hold is refused
+// before anything is written.
+TEST(BinaryStreamFormat, DefinitionTextsAreWindows1252InTheFile)
+{
+    const std::string def = Str("Quantit\xE0") + Str("Float") + Int(0) + Str("Quantit\xE0 \x80") + Str("#,##0.\xB0") +
+                            Int(10) + False + False + Str("Data") + Str("");
+    const std::string file = Header251() + ListBegin + def + ListEnd + ListBegin + Str("PerQuantit\xE0") +
+                             Str("Quantit\xE0") + Str("PerQuantit\xE0") + False + False + False + False + ListEnd +
+                             ListBegin + ListEnd;
+    FormatTestTable t;
+    Load(t, file);
+    ASSERT_EQ(t.Fields().Count(), 1);
+    const db::TField& f = *t.Fields()[0];
+    EXPECT_EQ(f.FieldName(), "Quantità");
+    EXPECT_EQ(f.DisplayName(), "Quantità €");
+    EXPECT_EQ(f.EditMask(), "#,##0.°");
+    ASSERT_EQ(t.IndexDefs().Count(), 1);
+    EXPECT_EQ(t.IndexDefs()[0].Name, "PerQuantità");
+    EXPECT_EQ(t.IndexDefs()[0].Fields, "Quantità");
+    EXPECT_EQ(SaveBytes(t), file);
+
+    t.Fields()[0]->SetDisplayLabel("Quantità Ω");
+    rtl::TMemoryStream stream;
+    stream.WriteBuffer(std::string("prima"));
+    TnuvBinaryStreamFormat format;
+    format.sfAppend = {sfSaveAppend};
+    EXPECT_THROW(format.SaveTo(t, stream), rtl::EMemTableError);
+    EXPECT_EQ(std::string(stream.Memory(), std::size_t(stream.Size())), "prima");
+}
+
+// A Date or DateTime of 0 is empty in every version (the earlier program's
+// empty due dates); a Time of 0 is midnight from version 249 on.
+TEST(BinaryStreamFormat, ZeroDatesAreEmptyAndZeroTimeIsMidnight)
+{
+    const std::string file = Header251() + ListBegin + FieldDef("Scadenza", "Date", 0, 10) +
+                             FieldDef("Creato", "DateTime", 0, 18) + FieldDef("Ora", "Time", 0, 10) + ListEnd +
+                             ListBegin + ListEnd + ListBegin + ListBegin + Status(0) + False + Float(0) + False +
+                             Float(0) + False + Float(0) + ListEnd + ListEnd;
+    FormatTestTable t;
+    Load(t, file);
+    ASSERT_EQ(t.Rows(), 1);
+    EXPECT_TRUE(t.At(0, "Scadenza").IsNull());
+    EXPECT_TRUE(t.At(0, "Creato").IsNull());
+    EXPECT_FALSE(t.At(0, "Ora").IsNull());
+    EXPECT_EQ(t.At(0, "Ora").AsDateTime(), 0);
+}
+
 TEST(BinaryStreamFormat, DamagedFilesFailCleanlyAndLeaveTheTable)
 {
     const std::string good = Header251() + ListBegin + NomeDef() + ListEnd + ListBegin + ListEnd + ListBegin +
