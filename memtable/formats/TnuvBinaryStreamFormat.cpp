@@ -257,18 +257,20 @@ void TnuvCustomBinaryStreamFormat::LoadDef(TnuvFormatTable& table)
     rtl::TReader& r = *reader_;
     const bool applying = sfDef.Contains(sfLoadDef);
     int read = 0;
+    // On a failed read the table is opened again on what was defined; the
+    // read's own error is the one the caller sees.
     struct Finish {
         TnuvCustomBinaryStreamFormat& f;
         db::TDataSet& ds;
         const int& read;
         bool applying;
+        bool done = false;
         ~Finish()
         {
             try {
-                if (read > 0 && !ds.Active())
+                if (!done && read > 0 && !ds.Active())
                     ds.Open();
             } catch (...) {
-                // The load's own error, if any, is the one the caller sees.
             }
             if (!applying)
                 f.indexDefsRead_ = false;
@@ -337,6 +339,11 @@ void TnuvCustomBinaryStreamFormat::LoadDef(TnuvFormatTable& table)
         }
         r.ReadListEnd();
     }
+    // Opening on the new definitions may fail (an index of the table naming a
+    // field the file lacks): that error is the load's.
+    finish.done = true;
+    if (read > 0 && !ds.Active())
+        ds.Open();
 }
 
 void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)

@@ -327,6 +327,17 @@ TEST(BinaryStreamFormat, DamagedFilesFailCleanlyAndLeaveTheTable)
                                   Str("U") + False + False + False + True + ListEnd + ListBegin + ListBegin +
                                   Status(0) + False + Str("A") + ListEnd + ListBegin + Status(0) + False + Str("A") +
                                   ListEnd + ListEnd;
+    std::string wide = Header251() + ListBegin;
+    for (int i = 0; i < 256; ++i)
+        wide += FieldDef("S" + std::to_string(i), "String", 65535, 10);
+    wide += ListEnd + ListBegin + ListEnd + ListBegin;
+    for (int row = 0; row < 300; ++row) {
+        wide += ListBegin + Status(0);
+        for (int i = 0; i < 256; ++i)
+            wide += True;
+        wide += ListEnd;
+    }
+    wide += ListEnd;
     struct Case {
         const char* what;
         std::string bytes;
@@ -345,6 +356,7 @@ TEST(BinaryStreamFormat, DamagedFilesFailCleanlyAndLeaveTheTable)
          "Unknown field type (Cursor)"},
         {"257 field definitions", tooMany, "Too many fielddefs. Please raise NUV_MAX_FIELDS value."},
         {"rows breaking a unique index", duplicate, "Duplicate index value. Operation aborted."},
+        {"rows of 16 MB", wide, "Le righe della tabella richiederebbero 16777488 byte ciascuna: il massimo è 1048576."},
     };
     testsupport::TempDir dir;
     for (const auto& c : cases) {

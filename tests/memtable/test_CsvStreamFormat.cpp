@@ -335,6 +335,8 @@ TEST(CsvStreamFormat, RefusalsLeaveStreamAndTable)
     } cases[] = {
         {"\"@@TABLEDEF START@@\"\r\n\"X=Money,8,\"\"X\"\",\"\"\"\",8,Data\"\r\n", "Unknown field type (Money) in CSV file. (X=Money,8,\"X\",\"\",8,Data)"},
         {"\"Nome\",\"N\"\r\n\"Rossi\",\"uno\"\r\n", nullptr},
+        {"\"@@TABLEDEF START@@\"\r\n\"X=String,1000000000,\"\"X\"\",\"\"\"\",8,Data\"\r\n\"@@TABLEDEF END@@\"\r\n",
+         "Il campo 'X' dichiara una dimensione di 1000000000: il massimo è 65535."},
     };
     for (const auto& c : cases) {
         try {
