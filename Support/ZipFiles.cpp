@@ -7,6 +7,7 @@
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
 #include "platform/zip/UnZip.h"
 #include "platform/zip/Zip.h"
@@ -79,9 +80,12 @@ bool EstraiFiles(const std::string& archivio, const rtl::TStringList& files, con
         unzip.SetExtractPath(cartella);
         unzip.SetOverwrite(true);
         if (unzip.Run()) {
-            for (int i = 0; i < files.Count(); ++i)
-                if (!TraIEstratti(files[i], unzip))
-                    std::remove(files[i].c_str());
+            // A listed name finds its file whatever the case of either.
+            for (int i = 0; i < files.Count(); ++i) {
+                const std::string file = rtl::ResolvePathCase(files[i]);
+                if (!TraIEstratti(file, unzip))
+                    std::remove(file.c_str());
+            }
             return true;
         }
         throw rtl::Exception(Diagnosi(messaggi, archivio));

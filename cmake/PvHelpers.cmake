@@ -13,6 +13,9 @@
 #   pv_add_tests(DEPENDS ...)
 #     One test executable per tests/<folder>/test_*.cpp, run through the
 #     isolation wrapper (own HOME and XDG folders, offscreen Qt).
+#   pv_add_fuzzer(fuzz_zip DEPENDS ... [SOURCES ...])
+#     A libFuzzer harness from fuzz/<name>.cpp and the given sources (only with
+#     -DPV_FUZZ=ON).
 
 function(_pv_sources out ui)
   set(d ${CMAKE_CURRENT_SOURCE_DIR})
@@ -114,4 +117,12 @@ function(pv_add_screens)
     set_target_properties(${stem} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/screens/bin)
     add_dependencies(pv_screens ${stem})
   endforeach()
+endfunction()
+
+function(pv_add_fuzzer name)
+  cmake_parse_arguments(A "" "" "DEPENDS;SOURCES" ${ARGN})
+  add_executable(${name} ${name}.cpp ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_DEPENDS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()

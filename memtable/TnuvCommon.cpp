@@ -90,6 +90,19 @@ void TnuvCommon::LayoutRecord(const std::vector<TnuvFieldLayoutInput>& defs, int
     if (defs.size() > NUV_MAX_FIELDS)
         throw rtl::Exception("Too many fielddefs. Please raise NUV_MAX_FIELDS value.");
     bookmarkAreaSize_ = attachMaxCount_ * 16; // per table: row identifiers and the bookmark flag
+    // Every row costs its fixed places whatever it holds: a layout beyond the
+    // bound is refused before any row is made.
+    std::int64_t fixedBytes = std::int64_t(calcFieldsSize) + bookmarkAreaSize_;
+    for (const TnuvFieldLayoutInput& d : defs) {
+        if (d.Size > db::MaxFieldSize)
+            throw rtl::EMemTableError("Il campo " + d.Name + " dichiara una dimensione di " + std::to_string(d.Size) +
+                                      ": il massimo è " + std::to_string(db::MaxFieldSize) + ".");
+        fixedBytes += d.IsDataField && GetFieldIsVarLength(d.DataType, d.Size) ? VarSlotSize
+                                                                               : GetFieldSize(d.DataType, d.Size) + 1;
+    }
+    if (fixedBytes > MaxRecordDataSize)
+        throw rtl::EMemTableError("Le righe della tabella richiederebbero " + std::to_string(fixedBytes) +
+                                  " byte ciascuna: il massimo è " + std::to_string(MaxRecordDataSize) + ".");
     int offset = 0;
     fieldCount_ = 0;
     fieldFlags_.fill(0);

@@ -27,6 +27,10 @@ struct TnuvFieldLayoutInput {
     bool IsDataField = true; // a data field (not calculated or lookup)
 };
 
+// The most bytes a row's layout may take (fixed places, calculated area,
+// bookmarks and variable-length slots).
+inline constexpr std::int64_t MaxRecordDataSize = std::int64_t(1) << 20;
+
 class TnuvCommon {
 public:
     explicit TnuvCommon(TnuvTableCore* owner);

@@ -4,6 +4,7 @@
 // the table files and pictures a user zips. Throughput is of the unpacked size;
 // "ratio" is packed size over unpacked size.
 #include "platform/zip/Shrink.h"
+#include "platform/zip/OutputWindow.h"
 #include "platform/zip/Unshrink.h"
 
 #include <benchmark/benchmark.h>
@@ -102,7 +103,11 @@ void BM_Unshrink(benchmark::State& state)
     const Bytes packed = zip::Shrink(Sample());
     Bytes out;
     for (auto _ : state) {
-        if (!zip::Unshrink(packed, Sample().size(), out) || out != Sample())
+        out.clear();
+        zip::detail::OutputWindow window(Sample().size(), zip::detail::AppendTo(out));
+        const bool ok = zip::Unshrink(packed, window);
+        window.Finish();
+        if (!ok || out != Sample())
             state.SkipWithError("unshrink gave other bytes");
         benchmark::DoNotOptimize(out.data());
     }

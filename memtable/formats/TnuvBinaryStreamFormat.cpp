@@ -11,6 +11,7 @@
 #include "memtable/TnuvTableCore.h"
 
 #include "platform/db/DataSet.h"
+#include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Streams.h"
@@ -31,6 +32,17 @@ const std::vector<TnuvRecord*>& RowsToSave(TnuvFormatTable& table, bool usingInd
     if (usingIndex && table.Core().CurrentIndex())
         return table.Core().CurrentIndex()->References();
     return table.Core().Common().Records();
+}
+
+// A definition text (field name, label, edit mask, index name or field list)
+// in the file's Windows-1252; one that the code page cannot hold is refused.
+std::string DefinitionBytes(const std::string& text)
+{
+    rtl::Cp1252Result result = rtl::TryUtf8ToCp1252(text);
+    if (!result.Ok)
+        throw rtl::EMemTableError("La definizione \"" + text + "\" non può essere salvata. " +
+                                  rtl::Cp1252ErrorMessage(result));
+    return std::move(result.Text);
 }
 
 void FreeRowWithVersions(TnuvCommon& store, TnuvRecord* row)
@@ -77,46 +89,62 @@ void TnuvCustomBinaryStreamFormat::SetBuffSize(int size) { bufferSize_ = size < 
 void TnuvCustomBinaryStreamFormat::BeforeSave(TnuvFormatTable& table)
 {
     TnuvCustomStreamFormat::BeforeSave(table);
+    ConvertDefinitionTexts(table);
     writer_ = std::make_unique<rtl::TWriter>(WorkStream(), bufferSize_);
     writer_->WriteSignature();
     writer_->WriteInteger(NuvBinaryFileVersion);
 }
 
-void TnuvCustomBinaryStreamFormat::SaveDef(TnuvFormatTable& table)
+// Every text of the definitions is converted before the first byte goes out.
+void TnuvCustomBinaryStreamFormat::ConvertDefinitionTexts(TnuvFormatTable& table)
 {
     db::TDataSet& ds = table.DataSet();
-    rtl::TWriter& w = *writer_;
-    w.WriteListBegin();
+    fieldTexts_.clear();
+    indexTexts_.clear();
     if (sfDef.Contains(sfSaveDef)) {
         for (int i = 0; i < ds.Fields().Count(); ++i) {
             if (SavePosition(i) < 0)
                 continue;
             const db::TField& f = *ds.Fields()[i];
-            w.WriteString(f.FieldName());
-            w.WriteString(db::FieldTypeName(f.DataType()));
-            w.WriteInteger(f.Size());
-            w.WriteString(f.DisplayName());
-            w.WriteString(f.EditMask());
-            w.WriteInteger(f.DisplayWidth());
-            w.WriteBoolean(f.Required());
-            w.WriteBoolean(f.ReadOnly());
-            w.WriteString(sfFieldKind.Contains(sfSaveFieldKind) ? FieldKindName(f.FieldKind()) : "Data");
-            w.WriteString("");
+            fieldTexts_.push_back(
+                {&f, DefinitionBytes(f.FieldName()), DefinitionBytes(f.DisplayName()), DefinitionBytes(f.EditMask())});
         }
+    }
+    if (sfIndexDef.Contains(sfSaveIndexDef)) {
+        const db::TIndexDefs& defs = ds.IndexDefs();
+        for (int i = 0; i < defs.Count(); ++i)
+            indexTexts_.push_back({&defs[i], DefinitionBytes(defs[i].Name), DefinitionBytes(defs[i].Fields)});
+    }
+}
+
+void TnuvCustomBinaryStreamFormat::SaveDef(TnuvFormatTable&)
+{
+    rtl::TWriter& w = *writer_;
+    w.WriteListBegin();
+    for (const FieldTexts& t : fieldTexts_) {
+        const db::TField& f = *t.field;
+        w.WriteString(t.name);
+        w.WriteString(db::FieldTypeName(f.DataType()));
+        w.WriteInteger(f.Size());
+        w.WriteString(t.label);
+        w.WriteString(t.editMask);
+        w.WriteInteger(f.DisplayWidth());
+        w.WriteBoolean(f.Required());
+        w.WriteBoolean(f.ReadOnly());
+        w.WriteString(sfFieldKind.Contains(sfSaveFieldKind) ? FieldKindName(f.FieldKind()) : "Data");
+        w.WriteString("");
     }
     w.WriteListEnd();
     w.WriteListBegin();
-    if (sfIndexDef.Contains(sfSaveIndexDef)) {
-        const db::TIndexDefs& defs = ds.IndexDefs();
-        for (int i = 0; i < defs.Count(); ++i) {
-            w.WriteString(defs[i].Name);
-            w.WriteString(defs[i].Fields);
-            w.WriteString(defs[i].Name);
-            w.WriteBoolean(defs[i].Options.Contains(db::ixDescending));
-            w.WriteBoolean(defs[i].Options.Contains(db::ixCaseInsensitive));
-            w.WriteBoolean(false);
-            w.WriteBoolean(defs[i].Options.Contains(db::ixUnique));
-        }
+    for (const IndexTexts& t : indexTexts_) {
+        const db::TIndexDef& def = *t.def;
+        w.WriteString(t.name);
+        w.WriteString(t.fields);
+        w.WriteString(t.name);
+        w.WriteBoolean(def.Options.Contains(db::ixDescending));
+        w.WriteBoolean(def.Options.Contains(db::ixCaseInsensitive));
+        w.WriteBoolean(false);
+        w.WriteBoolean(def.Options.Contains(db::ixUnique));
     }
     w.WriteListEnd();
 }
@@ -202,6 +230,8 @@ void TnuvCustomBinaryStreamFormat::AfterSave(TnuvFormatTable& table)
         failure = std::current_exception();
     }
     writer_.reset();
+    fieldTexts_.clear();
+    indexTexts_.clear();
     table.Core().SetForcedActiveRecord(nullptr);
     TnuvCustomStreamFormat::AfterSave(table);
     if (failure)
@@ -227,18 +257,20 @@ void TnuvCustomBinaryStreamFormat::LoadDef(TnuvFormatTable& table)
     rtl::TReader& r = *reader_;
     const bool applying = sfDef.Contains(sfLoadDef);
     int read = 0;
+    // On a failed read the table is opened again on what was defined; the
+    // read's own error is the one the caller sees.
     struct Finish {
         TnuvCustomBinaryStreamFormat& f;
         db::TDataSet& ds;
         const int& read;
         bool applying;
+        bool done = false;
         ~Finish()
         {
             try {
-                if (read > 0 && !ds.Active())
+                if (!done && read > 0 && !ds.Active())
                     ds.Open();
             } catch (...) {
-                // The load's own error, if any, is the one the caller sees.
             }
             if (!applying)
                 f.indexDefsRead_ = false;
@@ -249,11 +281,11 @@ void TnuvCustomBinaryStreamFormat::LoadDef(TnuvFormatTable& table)
     while (!r.EndOfList()) {
         if (read == 0 && applying)
             table.DeleteTable();
-        const std::string name = r.ReadString();
+        const std::string name = rtl::Cp1252ToUtf8(r.ReadString());
         const std::string typeName = r.ReadString();
         const int size = r.ReadInteger();
-        const std::string label = r.ReadString();
-        const std::string editMask = r.ReadString();
+        const std::string label = rtl::Cp1252ToUtf8(r.ReadString());
+        const std::string editMask = rtl::Cp1252ToUtf8(r.ReadString());
         const int displayWidth = r.ReadInteger();
         const bool required = r.ReadBoolean();
         const bool readOnly = r.ReadBoolean();
@@ -287,8 +319,8 @@ void TnuvCustomBinaryStreamFormat::LoadDef(TnuvFormatTable& table)
                 indexDefsRead_ = true;
             }
             first = false;
-            const std::string name = r.ReadString();
-            const std::string fields = r.ReadString();
+            const std::string name = rtl::Cp1252ToUtf8(r.ReadString());
+            const std::string fields = rtl::Cp1252ToUtf8(r.ReadString());
             (void)r.ReadString();
             const bool descending = r.ReadBoolean();
             const bool caseInsensitive = r.ReadBoolean();
@@ -307,6 +339,11 @@ void TnuvCustomBinaryStreamFormat::LoadDef(TnuvFormatTable& table)
         }
         r.ReadListEnd();
     }
+    // Opening on the new definitions may fail (an index of the table naming a
+    // field the file lacks): that error is the load's.
+    finish.done = true;
+    if (read > 0 && !ds.Active())
+        ds.Open();
 }
 
 void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
@@ -429,10 +466,11 @@ void TnuvCustomBinaryStreamFormat::ReadValue(TnuvFormatTable& table, db::TField&
         f.SetAsCurrency(std::nearbyint(static_cast<long double>(r.ReadFloat()) * 10000) / 10000);
         break;
     case ftDate: case ftTime: case ftDateTime: {
-        // Older files have no null flags and write 0 for an empty date; from
-        // version 249 a 0 is a real value (midnight).
+        // Older files have no null flags and write 0 for an empty date or time.
+        // From version 249 a time of 0 is a value (midnight), while a date of 0
+        // is still empty: the earlier program stored empty dates so.
         const double value = r.ReadFloat();
-        if (value == 0 && fileVersion_ < 249)
+        if (value == 0 && (fileVersion_ < 249 || f.DataType() != ftTime))
             f.Clear();
         else
             f.SetAsFloat(value);

@@ -16,13 +16,16 @@
 //
 // Values by type: integers for SmallInt/Integer/Word/AutoInc, booleans, floats
 // for Float, Currency and BCD (the amount) and for dates and times (the day
-// count since 30/12/1899, 0 reading as null), strings (Windows-1252 bytes, or
-// the raw bytes of byte and blob fields) for the rest.
+// count since 30/12/1899; 0 reads as null, except a Time from version 249),
+// strings (Windows-1252 bytes, or the raw bytes of byte and blob fields) for the
+// rest. The texts of the definitions are Windows-1252 too.
 #pragma once
 
 #include "memtable/formats/TnuvCustomStreamFormat.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace rtl {
 class TReader;
@@ -31,7 +34,8 @@ class TWriter;
 
 namespace db {
 class TField;
-}
+struct TIndexDef;
+} // namespace db
 
 namespace memtable {
 
@@ -67,11 +71,23 @@ public:
     int FileVersion() const { return fileVersion_; }
 
 private:
+    // The definition texts of the save in progress, in Windows-1252.
+    struct FieldTexts {
+        const db::TField* field;
+        std::string name, label, editMask;
+    };
+    struct IndexTexts {
+        const db::TIndexDef* def;
+        std::string name, fields;
+    };
+    void ConvertDefinitionTexts(TnuvFormatTable& table);
     void WriteVersion(TnuvFormatTable& table, TnuvRecord* record, bool newest);
     void WriteValue(db::TField& field);
     void ReadVersion(TnuvFormatTable& table, TnuvRecord* record, bool newest);
     void ReadValue(TnuvFormatTable& table, db::TField& field);
 
+    std::vector<FieldTexts> fieldTexts_;
+    std::vector<IndexTexts> indexTexts_;
     int bufferSize_ = 16384;
     std::unique_ptr<rtl::TWriter> writer_;
     std::unique_ptr<rtl::TReader> reader_;

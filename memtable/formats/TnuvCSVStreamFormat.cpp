@@ -33,14 +33,26 @@ bool IsBinaryType(db::TFieldType t)
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n' || c == '\0'; }
 
-// x enclosed in double quotes, inner double quotes doubled.
-std::string DoubleQuoted(const std::string& x)
+// x enclosed in quote, inner quotes doubled.
+std::string QuotedWith(const std::string& x, char quote)
 {
-    std::string out = "\"";
-    for (char c : x)
-        out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
+    std::string out(1, quote);
+    for (const char c : x) {
+        out += c;
+        if (c == quote)
+            out += c;
+    }
+    return out + quote;
 }
+
+std::string DoubleQuoted(const std::string& x) { return QuotedWith(x, '"'); }
+
+// The tags of the definition block.
+constexpr const char* kFileVersion = "@@FILE VERSION@@";
+constexpr const char* kTableStart = "@@TABLEDEF START@@";
+constexpr const char* kTableEnd = "@@TABLEDEF END@@";
+constexpr const char* kIndexStart = "@@INDEXDEF START@@";
+constexpr const char* kIndexEnd = "@@INDEXDEF END@@";
 
 int Number(const std::string& text) { return int(std::strtol(text.c_str(), nullptr, 10)); }
 
@@ -80,27 +92,21 @@ void TnuvCustomCSVStreamFormat::Assign(const TnuvCustomStreamFormat& source)
 std::string TnuvCustomCSVStreamFormat::Quoted(const std::string& text) const
 {
     if (CSVQuote == '\0')
-        return text;
-    std::string out(1, CSVQuote);
-    for (char c : text) {
-        out += c;
-        if (c == CSVQuote)
-            out += c;
-    }
-    return out + CSVQuote;
+        return QuotedIfNeeded(text);
+    return QuotedWith(text, CSVQuote);
 }
 
-std::string TnuvCustomCSVStreamFormat::Unquoted(const std::string& text) const
+// Without a quote character, or for a value written unquoted, a text holding a
+// delimiter, a double quote or a line break is still quoted (with double
+// quotes, doubled inside), so that it reads back whole; other texts stay bare.
+std::string TnuvCustomCSVStreamFormat::QuotedIfNeeded(const std::string& text) const
 {
-    if (CSVQuote == '\0' || text.size() < 2 || text.front() != CSVQuote || text.back() != CSVQuote)
-        return text;
-    std::string out;
-    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-        out += text[i];
-        if (text[i] == CSVQuote && text[i + 1] == CSVQuote)
-            ++i;
-    }
-    return out;
+    const char quote = CSVQuote == '\0' ? '"' : CSVQuote;
+    for (const char c : text)
+        if (c == fieldDelimiter_ || (CSVRecordDelimiter && c == CSVRecordDelimiter) || c == quote || c == '"' ||
+            c == '\r' || c == '\n')
+            return QuotedWith(text, quote);
+    return text;
 }
 
 void TnuvCustomCSVStreamFormat::WriteLine(std::string line)
@@ -121,20 +127,29 @@ void TnuvCustomCSVStreamFormat::BeforeSave(TnuvFormatTable& table)
     settings_ = sfLocalFormat.Contains(sfSaveLocalFormat) ? table.DataSet().FormatSettings() : CsvSettings();
 }
 
+// Names, labels and masks are percent coded, so that no line break enters the
+// block, and labels and masks are quoted inside their line. A field without a
+// name, or a name holding "=", could not be read back and is refused.
 void TnuvCustomCSVStreamFormat::SaveDef(TnuvFormatTable& table)
 {
     if (!sfDef.Contains(sfSaveDef))
         return;
     const db::TDataSet& ds = table.DataSet();
+    for (int i = 0; i < ds.Fields().Count(); ++i) {
+        const std::string& name = ds.Fields()[i]->FieldName();
+        if ((SavePosition(i) >= 0 || Placeholder(i)) && (name.empty() || name.find('=') != std::string::npos))
+            throw rtl::EMemTableError("Il nome di campo \"" + name + "\" non può essere salvato nel file CSV.");
+    }
     const std::string d(1, fieldDelimiter_);
-    WriteLine(Quoted("@@FILE VERSION@@") + d + Quoted(std::to_string(NuvBinaryFileVersion)));
-    WriteLine(Quoted("@@TABLEDEF START@@"));
+    WriteLine(Quoted(kFileVersion) + d + Quoted(std::to_string(NuvBinaryFileVersion)));
+    WriteLine(Quoted(kTableStart));
     for (int i = 0; i < ds.Fields().Count(); ++i) {
         if (SavePosition(i) < 0 && !Placeholder(i))
             continue;
         const db::TField& f = *ds.Fields()[i];
-        std::string line = f.FieldName() + "=" + db::FieldTypeName(f.DataType()) + "," + std::to_string(f.Size()) +
-                           "," + DoubleQuoted(f.DisplayName()) + "," + DoubleQuoted(f.EditMask()) + "," +
+        std::string line = StringToCodedString(f.FieldName()) + "=" + db::FieldTypeName(f.DataType()) + "," +
+                           std::to_string(f.Size()) + "," + DoubleQuoted(StringToCodedString(f.DisplayName())) +
+                           "," + DoubleQuoted(StringToCodedString(f.EditMask())) + "," +
                            std::to_string(f.DisplayWidth());
         if (f.Required())
             line += ",REQ";
@@ -144,10 +159,11 @@ void TnuvCustomCSVStreamFormat::SaveDef(TnuvFormatTable& table)
         WriteLine(Quoted(line));
     }
     if (sfIndexDef.Contains(sfSaveIndexDef)) {
-        WriteLine(Quoted("@@INDEXDEF START@@"));
+        WriteLine(Quoted(kIndexStart));
         const db::TIndexDefs& defs = ds.IndexDefs();
         for (int i = 0; i < defs.Count(); ++i) {
-            std::string line = defs[i].Name + "=" + Quoted(defs[i].Fields) + "," + defs[i].Name;
+            const std::string name = StringToCodedString(defs[i].Name);
+            std::string line = name + "=" + DoubleQuoted(StringToCodedString(defs[i].Fields)) + "," + name;
             if (defs[i].Options.Contains(db::ixDescending))
                 line += ",DESC";
             if (defs[i].Options.Contains(db::ixCaseInsensitive))
@@ -156,9 +172,9 @@ void TnuvCustomCSVStreamFormat::SaveDef(TnuvFormatTable& table)
                 line += ",UNIQ";
             WriteLine(Quoted(line));
         }
-        WriteLine(Quoted("@@INDEXDEF END@@"));
+        WriteLine(Quoted(kIndexEnd));
     }
-    WriteLine(Quoted("@@TABLEDEF END@@"));
+    WriteLine(Quoted(kTableEnd));
 }
 
 void TnuvCustomCSVStreamFormat::SaveData(TnuvFormatTable& table)
@@ -173,7 +189,7 @@ void TnuvCustomCSVStreamFormat::SaveData(TnuvFormatTable& table)
         for (int i = 0; i < ds.Fields().Count(); ++i) {
             if (SavePosition(i) < 0 && !Placeholder(i))
                 continue;
-            line += (first ? "" : d) + Quoted(ds.Fields()[i]->DisplayName());
+            line += (first ? "" : d) + Quoted(StringToCodedString(ds.Fields()[i]->DisplayName()));
             first = false;
         }
         WriteLine(line + recordEnd);
@@ -213,7 +229,7 @@ void TnuvCustomCSVStreamFormat::SaveData(TnuvFormatTable& table)
             if (!isNull) {
                 const bool quote = !sfQuoteOnlyStrings.Contains(sfSaveQuoteOnlyStrings) || IsStringType(type) ||
                                    IsBinaryType(type);
-                line += quote ? Quoted(text) : text;
+                line += quote ? Quoted(text) : QuotedIfNeeded(text);
             }
         }
         WriteLine(line + recordEnd);
@@ -286,13 +302,15 @@ void TnuvCustomCSVStreamFormat::GetWord(bool& isNull, std::string& text)
         return;
     }
     const char first = line_[linePos_];
-    if (CSVQuote != '\0' && first == CSVQuote) {
+    // Without a quote character, a value that needed quoting has double quotes.
+    const char quote = CSVQuote == '\0' ? '"' : CSVQuote;
+    if (first == quote) {
         ++linePos_;
         while (linePos_ < size) {
             const char c = line_[linePos_++];
-            if (c != CSVQuote) {
+            if (c != quote) {
                 text += c;
-            } else if (linePos_ < size && line_[linePos_] == CSVQuote) {
+            } else if (linePos_ < size && line_[linePos_] == quote) {
                 text += c;
                 ++linePos_;
             } else {
@@ -317,123 +335,157 @@ void TnuvCustomCSVStreamFormat::GetWord(bool& isNull, std::string& text)
         ++linePos_;
 }
 
+// The values of the current line, from its start.
+std::vector<std::string> TnuvCustomCSVStreamFormat::LineWords()
+{
+    std::vector<std::string> words;
+    linePos_ = 0;
+    bool isNull;
+    std::string text;
+    while (linePos_ < line_.size()) {
+        GetWord(isNull, text);
+        words.push_back(text);
+    }
+    linePos_ = 0;
+    return words;
+}
+
+// The definition block is read only where it can stand: the version line
+// first, then the table start, the field lines (and the index block) and the
+// table end, each tag alone on its line. Any other line ends the block, so a
+// header whose first label looks like a tag stays a header.
 void TnuvCustomCSVStreamFormat::LoadDef(TnuvFormatTable& table)
 {
     if (streamSize_ == 0)
         return;
     db::TDataSet& ds = table.DataSet();
     const bool applying = sfDef.Contains(sfLoadDef);
-    bool inTable = false, inIndex = false, indexesToBuild = false;
+    enum { Start, AfterVersion, InTable, InIndex, AfterBlock } where = Start;
+    bool indexesToBuild = false;
     while (GetLine()) {
-        bool isNull;
-        std::string tag;
-        GetWord(isNull, tag);
-        if (tag == "@@FILE VERSION@@") {
-            GetWord(isNull, tag);
-        } else if (tag == "@@TABLEDEF START@@") {
-            inTable = true;
+        const std::vector<std::string> words = LineWords();
+        const std::string& tag = words.empty() ? line_ : words[0];
+        const bool alone = words.size() == 1;
+        if (where == Start && words.size() == 2 && tag == kFileVersion) {
+            where = AfterVersion;
+        } else if ((where == Start || where == AfterVersion) && alone && tag == kTableStart) {
+            where = InTable;
             if (applying)
                 table.DeleteTable();
-        } else if (tag == "@@TABLEDEF END@@") {
-            inTable = false;
+        } else if (where == InTable && alone && tag == kTableEnd) {
             if (applying) {
                 ds.Open();
                 // Indexes are built once the table is open again.
                 if (indexesToBuild)
                     table.CreateIndexes();
-                indexesToBuild = false;
             }
-        } else if (tag == "@@INDEXDEF START@@") {
-            inIndex = true;
+            where = AfterBlock;
+        } else if (where == InTable && alone && tag == kIndexStart) {
+            where = InIndex;
             if (applying) {
                 table.DestroyIndexes();
                 ds.IndexDefs().Clear();
             }
-        } else if (tag == "@@INDEXDEF END@@") {
-            inIndex = false;
+        } else if (where == InIndex && alone && tag == kIndexEnd) {
+            where = InTable;
             indexesToBuild = applying;
-        } else if (!inTable) {
-            linePos_ = 0;
+        } else if (where == InIndex) {
+            if (applying)
+                ApplyIndexLine(table, tag);
+        } else if (where == InTable) {
+            if (applying)
+                ApplyFieldLine(table, tag);
+        } else {
             firstRowIsCurrent_ = true;
-            break;
-        } else if (applying && inIndex) {
-            ApplyIndexLine(table, line_);
-        } else if (applying) {
-            ApplyFieldLine(table, line_, tag);
+            return;
         }
     }
 }
 
-void TnuvCustomCSVStreamFormat::ApplyFieldLine(TnuvFormatTable& table, const std::string& line,
-                                               const std::string& firstValue)
+// "Name=Type,Size,"Label","Mask",Width[,REQ][,RO][,INV],Kind" (one value of the line).
+void TnuvCustomCSVStreamFormat::ApplyFieldLine(TnuvFormatTable& table, const std::string& text)
 {
-    const std::string text = Unquoted(line);
     const std::size_t eq = text.find('=');
-    const std::string name = text.substr(0, eq);
+    const std::string name = CodedStringToString(text.substr(0, eq));
     rtl::TStringList items;
     items.SetCommaText(eq == std::string::npos ? std::string_view() : std::string_view(text).substr(eq + 1));
     auto item = [&](int i) { return i < items.Count() ? items[i] : std::string(); };
     const std::string typeName = item(0);
     const db::TFieldType type = FieldTypeFromName(typeName);
     if (type == db::ftUnknown)
-        throw rtl::EMemTableError("Unknown field type (" + typeName + ") in CSV file. (" + firstValue + ")");
+        throw rtl::EMemTableError("Unknown field type (" + typeName + ") in CSV file. (" + text + ")");
     if (type == db::ftAutoInc)
         SetIgnoreAutoIncPopulation(table, true);
-    // The kind is the last item: REQ and RO come before it.
+    // The kind is the last item: the flags come between the width and it.
     const std::string kindName = items.Count() >= 6 ? item(items.Count() - 1) : "Data";
-    const bool required = line.find(",REQ") != std::string::npos;
+    auto flag = [&](const char* f) {
+        for (int i = 5; i + 1 < items.Count(); ++i)
+            if (items[i] == f)
+                return true;
+        return false;
+    };
     db::TDataSet& ds = table.DataSet();
-    db::TField* field = ds.FieldDefs().Add(name, type, Number(item(1)), required).CreateField(ds);
+    db::TField* field = ds.FieldDefs().Add(name, type, Number(item(1)), flag("REQ")).CreateField(ds);
     field->SetFieldKind(FieldKindFromName(kindName));
-    field->SetDisplayLabel(item(2));
-    field->SetEditMask(item(3));
-    field->SetReadOnly(line.find(",RO") != std::string::npos);
+    field->SetDisplayLabel(CodedStringToString(item(2)));
+    field->SetEditMask(CodedStringToString(item(3)));
+    field->SetReadOnly(flag("RO"));
     field->SetDisplayWidth(Number(item(4)));
-    field->SetVisible(line.find(",INV") == std::string::npos);
+    field->SetVisible(!flag("INV"));
 }
 
-void TnuvCustomCSVStreamFormat::ApplyIndexLine(TnuvFormatTable& table, const std::string& line)
+// "Name="Fields",Name[,DESC][,CASE][,UNIQ]" (one value of the line).
+void TnuvCustomCSVStreamFormat::ApplyIndexLine(TnuvFormatTable& table, const std::string& text)
 {
-    const std::string text = Unquoted(line);
     const std::size_t eq = text.find('=');
     rtl::TStringList items;
     items.SetCommaText(eq == std::string::npos ? std::string_view() : std::string_view(text).substr(eq + 1));
+    auto flag = [&](const char* f) {
+        for (int i = 2; i < items.Count(); ++i)
+            if (items[i] == f)
+                return true;
+        return false;
+    };
     db::TIndexOptions options;
-    if (line.find(",CASE") != std::string::npos)
+    if (flag("CASE"))
         options.Include(db::ixCaseInsensitive);
-    if (line.find(",DESC") != std::string::npos)
+    if (flag("DESC"))
         options.Include(db::ixDescending);
-    if (line.find(",UNIQ") != std::string::npos)
+    if (flag("UNIQ"))
         options.Include(db::ixUnique);
-    table.DataSet().IndexDefs().Add(text.substr(0, eq), items.Count() > 0 ? items[0] : std::string(), options);
+    table.DataSet().IndexDefs().Add(CodedStringToString(text.substr(0, eq)),
+                                    CodedStringToString(items.Count() > 0 ? items[0] : std::string()), options);
 }
 
 void TnuvCustomCSVStreamFormat::DetermineLoadFieldIDs(TnuvFormatTable& table, std::vector<std::string>& ids,
                                                       TnuvDetermineLoadFieldsSituation situation)
 {
     if (situation == dlfAfterLoadDef && !line_.empty() && !sfNoHeader.Contains(sfLoadNoHeader)) {
-        linePos_ = 0;
-        bool isNull;
-        std::string text;
-        while (linePos_ < line_.size()) {
-            GetWord(isNull, text);
-            ids.push_back(text);
-        }
-        linePos_ = 0;
+        for (const std::string& word : LineWords())
+            ids.push_back(CodedStringToString(word));
+        headerIds_ = ids;
         return;
     }
     TnuvCustomStreamFormat::DetermineLoadFieldIDs(table, ids, situation);
+    headerIds_ = ids;
 }
 
-void TnuvCustomCSVStreamFormat::DetermineLoadFieldIndex(TnuvFormatTable& table, const std::string& id, int, int,
-                                                        int& index, TnuvDetermineLoadFieldsSituation situation)
+// A column goes to the field of its label; the n-th column of one label goes
+// to the n-th field that has it.
+void TnuvCustomCSVStreamFormat::DetermineLoadFieldIndex(TnuvFormatTable& table, const std::string& id, int,
+                                                        int entry, int& index,
+                                                        TnuvDetermineLoadFieldsSituation situation)
 {
     if (situation != dlfAfterLoadDef)
         return;
+    int earlier = 0;
+    for (int e = 0; e < entry && e < int(headerIds_.size()); ++e)
+        if (rtl::SameText(headerIds_[std::size_t(e)], id))
+            ++earlier;
     const db::TFields& fields = table.DataSet().Fields();
     index = -1;
     for (int i = 0; i < fields.Count(); ++i)
-        if (rtl::SameText(fields[i]->DisplayName(), id)) {
+        if (rtl::SameText(fields[i]->DisplayName(), id) && earlier-- == 0) {
             index = i;
             return;
         }

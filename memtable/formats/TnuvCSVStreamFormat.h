@@ -10,7 +10,10 @@
 //   "@@INDEXDEF END@@"
 //   "@@TABLEDEF END@@"
 //
-// then a header line of display names and the rows. Texts are percent coded,
+// then a header line of display names and the rows. The display names, and the
+// names, labels and masks of the block, are percent coded too. Without a quote character, a value holding a
+// delimiter, a double quote or a line break is still enclosed in double quotes,
+// as is an unquoted number or date that holds one. Texts are percent coded,
 // bytes 6-bit coded (TnuvCsvCoding.h), booleans CSVTrueString/CSVFalseString,
 // other values their field text. Numbers and dates are written and read with
 // fixed settings (decimal ".", thousands ",", "dd/mm/yyyy", "/", ":") unless the
@@ -79,11 +82,12 @@ public:
 
 private:
     std::string Quoted(const std::string& text) const;
-    std::string Unquoted(const std::string& text) const;
+    std::string QuotedIfNeeded(const std::string& text) const;
     void WriteLine(std::string line);
     bool Placeholder(int fieldIndex) const;
-    void ApplyFieldLine(TnuvFormatTable& table, const std::string& line, const std::string& firstValue);
-    void ApplyIndexLine(TnuvFormatTable& table, const std::string& line);
+    std::vector<std::string> LineWords();
+    void ApplyFieldLine(TnuvFormatTable& table, const std::string& text);
+    void ApplyIndexLine(TnuvFormatTable& table, const std::string& text);
     void LoadValue(TnuvFormatTable& table, db::TField& field, bool isNull, std::string text);
 
     char fieldDelimiter_ = ',';
@@ -98,6 +102,7 @@ private:
     std::size_t linePos_ = 0;
     TnuvFormatTable* progressTable_ = nullptr;
     bool firstRowIsCurrent_ = false;
+    std::vector<std::string> headerIds_;
 };
 
 class TnuvCSVStreamFormat : public TnuvCustomCSVStreamFormat {};

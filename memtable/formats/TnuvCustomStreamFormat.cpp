@@ -231,20 +231,36 @@ void TnuvCustomStreamFormat::AfterSave(TnuvFormatTable& table)
     const OwnStreamRelease release{*this};
     if (!std::exchange(prepared_, false))
         return;
-    if (OnCompress && ownStream_ && stream_) {
-        ownStream_->SetPosition(0);
-        OnCompress(table, *ownStream_, *stream_);
-    }
     db::TDataSet& ds = table.DataSet();
     TnuvTableCore& core = table.Core();
+    // A failed compression or restore still gives the table back unlocked,
+    // in browse state and with its controls; the first error goes on.
+    struct TableRelease {
+        db::TDataSet& ds;
+        TnuvTableCore& core;
+        ~TableRelease()
+        {
+            core.SetTableState(TnuvState::mtstBrowse);
+            core.Common().Unlock();
+            ds.EnableControls();
+        }
+    } restore{ds, core};
+    std::exception_ptr failure;
+    try {
+        if (OnCompress && ownStream_ && stream_) {
+            ownStream_->SetPosition(0);
+            OnCompress(table, *ownStream_, *stream_);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
     table.SetMasterDetailFiltering(savedMasterDetail_);
     table.SetRangeActive(savedRangeActive_);
     if (ds.Filtered() != savedFiltered_)
         ds.SetFiltered(savedFiltered_);
-    core.SetTableState(TnuvState::mtstBrowse);
+    if (failure)
+        std::rethrow_exception(failure);
     core.Progress(100, TnuvProgressCode::mtpcSave);
-    core.Common().Unlock();
-    ds.EnableControls();
 }
 
 // ---- Load ----

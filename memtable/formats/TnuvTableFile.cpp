@@ -1,6 +1,9 @@
 // Atomic saves and all-or-nothing loads of a table through a stream format.
 #include "memtable/formats/TnuvTableFile.h"
 
+#include "memtable/TnuvCommon.h"
+#include "memtable/TnuvTableCore.h"
+#include "memtable/formats/TnuvBinaryStreamFormat.h"
 #include "memtable/formats/TnuvCustomStreamFormat.h"
 
 #include "platform/db/DataSet.h"
@@ -13,12 +16,10 @@ namespace memtable {
 
 namespace {
 
-// The scratch table of a load that only has to prove the stream readable: a row
-// is read whole and then let go, unless a unique index needs the rows to check
-// that no two share a key.
-class CheckingTable : public TnuvFormatTable {
+// A table seen through another: every step goes to the table itself.
+class ForwardingTable : public TnuvFormatTable {
 public:
-    explicit CheckingTable(TnuvFormatTable& scratch) : t_(scratch) {}
+    explicit ForwardingTable(TnuvFormatTable& table) : t_(table) {}
 
     db::TDataSet& DataSet() override { return t_.DataSet(); }
     TnuvTableCore& Core() override { return t_.Core(); }
@@ -47,19 +48,56 @@ public:
     bool DoSaveRecord() override { return t_.DoSaveRecord(); }
     void DoSaveField(int i, db::TField& f) override { t_.DoSaveField(i, f); }
     void DoLoadField(int i, db::TField& f) override { t_.DoLoadField(i, f); }
-    bool DoLoadRecord() override
-    {
-        const db::TIndexDefs& defs = t_.DataSet().IndexDefs();
-        for (int i = 0; i < defs.Count(); ++i)
-            if (defs[i].Options.Contains(db::ixUnique))
-                return true;
-        return false;
-    }
+    bool DoLoadRecord() override { return t_.DoLoadRecord(); }
     std::unique_ptr<TnuvFormatTable> NewScratchTable() override { return t_.NewScratchTable(); }
 
-private:
+protected:
     TnuvFormatTable& t_;
 };
+
+bool HasUniqueIndex(TnuvFormatTable& table)
+{
+    const db::TIndexDefs& defs = table.DataSet().IndexDefs();
+    for (int i = 0; i < defs.Count(); ++i)
+        if (defs[i].Options.Contains(db::ixUnique))
+            return true;
+    return false;
+}
+
+// The scratch table of a load that only has to prove the stream readable: a row
+// is read whole and then let go, unless a unique index needs the rows to check
+// that no two share a key.
+class CheckingTable : public ForwardingTable {
+public:
+    using ForwardingTable::ForwardingTable;
+    bool DoLoadRecord() override { return HasUniqueIndex(t_); }
+};
+
+// A table read for a copy of all its rows: no limit, no counters, no events.
+class CopiedTable : public ForwardingTable {
+public:
+    using ForwardingTable::ForwardingTable;
+    int SaveLimit() const override { return 0; }
+    void SetSaveCount(int) override {}
+    void SetSavedCompletely(bool) override {}
+    bool DoSaveRecord() override { return true; }
+    void DoSaveField(int, db::TField&) override {}
+};
+
+// A load that keeps the table's rows (one without definitions) must not break
+// a unique index with them either: the scratch starts with a copy of them.
+void CopyRowsForCheck(TnuvFormatTable& table, CheckingTable& scratch)
+{
+    if (!table.DataSet().Active() || table.Core().Common().RecordCount() == 0 || !HasUniqueIndex(table))
+        return;
+    TnuvBinaryStreamFormat binary;
+    binary.sfUsingIndex = {};
+    rtl::TMemoryStream rows;
+    CopiedTable copied(table);
+    binary.SaveTo(copied, rows);
+    rows.SetPosition(0);
+    binary.LoadFrom(scratch, rows);
+}
 
 } // namespace
 
@@ -80,6 +118,7 @@ void LoadTableFromStream(TnuvFormatTable& table, TnuvCustomStreamFormat& format,
         if (target.FieldDefs().Count() > 0)
             target.Open();
         CheckingTable checking(*scratch);
+        CopyRowsForCheck(table, checking);
         // The format's load events belong to the real load only.
         struct QuietEvents {
             TnuvCustomStreamFormat& f;

@@ -1,7 +1,8 @@
 // Saving and loading a table through a format without risking the user's data:
 // a save writes a temporary file beside the target and renames it over the
 // target only when the whole table was written; a load first reads the stream
-// into an empty scratch table of the same kind, and only when that succeeded
+// into a scratch table of the same kind (holding a copy of the table's rows when
+// a unique index must also hold against them), and only when that succeeded
 // (structure, every row, unique indexes) loads the table itself, so a damaged
 // file leaves the table as it was.
 #pragma once

@@ -34,6 +34,9 @@ TFieldDef& TFieldDefs::Add(const std::string& name, TFieldType dataType, int siz
     if (IndexOf(name) >= 0) DatabaseError("Duplicate field name '" + name + "'");
     const bool sized = dataType == ftString || dataType == ftBytes || dataType == ftVarBytes;
     if ((sized && size <= 0) || size < 0) DatabaseError("Invalid field size");
+    if ((sized || dataType == ftBCD) && size > MaxFieldSize)
+        DatabaseError("Il campo '" + name + "' dichiara una dimensione di " + std::to_string(size) +
+                      ": il massimo è " + std::to_string(MaxFieldSize) + ".");
     items_.push_back(std::make_unique<TFieldDef>(name, dataType, sized || dataType == ftBCD || IsBlobType(dataType) ? size : 0,
                                                  required, Count() + 1));
     return *items_.back();

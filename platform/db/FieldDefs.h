@@ -51,7 +51,8 @@ public:
     TFieldDef& operator[](int index);
 
     // Adds a definition. A name already present raises "Duplicate field name 'X'";
-    // a string or byte type without a size raises "Invalid field size".
+    // a string or byte type without a size raises "Invalid field size", and one
+    // beyond MaxFieldSize a message with the size.
     TFieldDef& Add(const std::string& name, TFieldType dataType, int size = 0, bool required = false);
     void Clear();
     void Delete(int index);

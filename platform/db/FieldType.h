@@ -49,6 +49,10 @@ bool IsBlobType(TFieldType type);
 // 0 for blobs and unknown types.
 int FieldDataSize(TFieldType type, int size);
 
+// The largest declared size of a String, Bytes or VarBytes field (the table
+// file states sizes in 16 bits); a larger one is refused where it is defined.
+inline constexpr int MaxFieldSize = 65535;
+
 enum class TFieldKind : int { fkData = 0, fkCalculated = 1, fkLookup = 2, fkInternalCalc = 3 };
 using enum TFieldKind;
 

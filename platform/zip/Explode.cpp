@@ -5,6 +5,7 @@
 #include "platform/zip/Explode.h"
 
 #include "platform/zip/BitReader.h"
+#include "platform/zip/OutputWindow.h"
 
 #include <algorithm>
 #include <array>
@@ -102,10 +103,8 @@ private:
 
 } // namespace
 
-bool Explode(std::span<const std::uint8_t> data, std::uint16_t flags, std::size_t size,
-             std::vector<std::uint8_t>& out)
+bool Explode(std::span<const std::uint8_t> data, std::uint16_t flags, detail::OutputWindow& out)
 {
-    out.clear();
     const bool bigDictionary = (flags & 0x02) != 0;
     const bool literalTree = (flags & 0x04) != 0;
     std::size_t pos = 0;
@@ -114,19 +113,18 @@ bool Explode(std::span<const std::uint8_t> data, std::uint16_t flags, std::size_
         return false;
     if (!lengths.Read(data, pos, 64) || !distances.Read(data, pos, 64))
         return false;
-    if (size == 0)
+    if (out.Full())
         return true;
-    out.reserve(std::min<std::size_t>(size, data.size() * 8 + 1024));
 
     detail::BitReader reader(data.subspan(pos));
     const unsigned lowBits = bigDictionary ? 7 : 6;
     const std::size_t minimumLength = literalTree ? 3 : 2;
-    while (out.size() < size) {
+    while (!out.Full()) {
         if (reader.Bits(1) == 1) {
             const int c = literalTree ? literals.Decode(reader) : static_cast<int>(reader.Bits(8));
             if (c < 0 || reader.Overrun())
                 return false;
-            out.push_back(static_cast<std::uint8_t>(c));
+            out.Put(static_cast<std::uint8_t>(c));
             continue;
         }
         const std::size_t low = reader.Bits(lowBits);
@@ -139,10 +137,7 @@ bool Explode(std::span<const std::uint8_t> data, std::uint16_t flags, std::size_
         if (reader.Overrun())
             return false;
         const std::size_t distance = ((static_cast<std::size_t>(high) << lowBits) | low) + 1;
-        for (std::size_t i = 0; i < length + minimumLength && out.size() < size; ++i) {
-            const std::size_t at = out.size();
-            out.push_back(at >= distance ? out[at - distance] : 0);
-        }
+        out.Copy(distance, length + minimumLength);
     }
     return true;
 }

@@ -16,8 +16,12 @@
 
 namespace zip {
 
-// Decodes size bytes from data imploded with the given general-purpose flags.
-bool Explode(std::span<const std::uint8_t> data, std::uint16_t flags, std::size_t size,
-             std::vector<std::uint8_t>& out);
+namespace detail {
+class OutputWindow;
+}
+
+// Decodes out.Size() bytes from data imploded with the given general-purpose
+// flags; false on bad data.
+bool Explode(std::span<const std::uint8_t> data, std::uint16_t flags, detail::OutputWindow& out);
 
 } // namespace zip

@@ -1,5 +1,4 @@
-// Whole files in memory: the writer packs each listed file from memory and the
-// reader checks an archive's directory against the file before trusting it.
+// Whole files in memory: the writer packs each listed file from memory.
 #pragma once
 
 #include <cstdint>

@@ -1,20 +1,22 @@
-// The archive reader: reads the archive into memory, checks its directory, then
-// decodes, checks and writes one entry at a time. Each file is written through
-// a temporary file renamed into place, inside the extraction folder only (also
-// when a folder on the way is a symbolic link).
+// The archive reader: maps the archive, checks its directory and the free space
+// for what it declares, then decodes each entry twice in bounded memory: once
+// to check its size and CRC, once into a temporary file renamed into place,
+// inside the extraction folder only (also when a folder on the way is a
+// symbolic link). A file of the same name in another case is that entry's file.
 #include "platform/zip/UnZip.h"
 
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/Streams.h"
 #include "platform/zip/EntryName.h"
 #include "platform/zip/Explode.h"
-#include "platform/zip/FileBytes.h"
+#include "platform/zip/MappedFile.h"
+#include "platform/zip/OutputWindow.h"
 #include "platform/zip/Unreduce.h"
 #include "platform/zip/Unshrink.h"
 #include "platform/zip/ZipDirectory.h"
 #include "platform/zip/ZipFormat.h"
-
-#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -38,24 +40,44 @@ std::size_t MaximumSize(const ZipEntry& entry)
     }
 }
 
-bool Decode(const ZipEntry& entry, std::span<const std::uint8_t> data, std::vector<std::uint8_t>& out)
+bool DecodeInto(const ZipEntry& entry, std::span<const std::uint8_t> data, detail::OutputWindow& out)
 {
     switch (entry.method) {
     case 0:
-        out.assign(data.begin(), data.end());
+        if (data.size() != entry.size)
+            return false;
+        for (const std::uint8_t byte : data)
+            out.Put(byte);
         return true;
     case 1:
-        return Unshrink(data, entry.size, out);
+        return Unshrink(data, out);
     case 2:
     case 3:
     case 4:
     case 5:
-        return Unreduce(data, entry.method - 1u, entry.size, out);
+        return Unreduce(data, entry.method - 1u, out);
     case 6:
-        return Explode(data, entry.flags, entry.size, out);
+        return Explode(data, entry.flags, out);
     default:
         return false;
     }
+}
+
+// Decodes the entry's data into sink; false when the data is broken or ends
+// early. crc receives the CRC-32 of what was decoded.
+bool Decode(const ZipEntry& entry, std::span<const std::uint8_t> data, detail::OutputWindow::Sink sink,
+            std::uint32_t& crc)
+{
+    detail::OutputWindow out(entry.size, std::move(sink));
+    const bool ok = DecodeInto(entry, data, out) && out.Full();
+    out.Finish();
+    crc = out.Crc();
+    return ok;
+}
+
+bool IsFolderName(const std::string& name)
+{
+    return !name.empty() && (name.back() == '/' || name.back() == '\\');
 }
 
 std::string Hex(std::uint32_t value)
@@ -124,8 +146,7 @@ bool TUnZip::Run()
 
 // Checks, decodes and writes one entry; false when it was skipped for a fault.
 // Nothing is created for an entry before its data decoded and checked.
-bool TUnZip::ExtractEntry(const ZipEntry& entry, std::span<const std::uint8_t> archive, const fs::path& base,
-                          std::vector<std::uint8_t>& data)
+bool TUnZip::ExtractEntry(const ZipEntry& entry, std::span<const std::uint8_t> archive, const fs::path& base)
 {
     const std::string relative = SafeRelativePath(entry.name);
     if (relative.empty()) {
@@ -134,6 +155,7 @@ bool TUnZip::ExtractEntry(const ZipEntry& entry, std::span<const std::uint8_t> a
     }
     const bool isFolder = relative.back() == '/';
     const fs::path target(relative);
+    const auto packed = archive.subspan(entry.dataOffset, entry.compressedSize);
     if (!isFolder) {
         if (entry.flags & detail::kFlagEncrypted) {
             Report("Il file " + entry.name + " è cifrato: voce saltata.");
@@ -144,16 +166,19 @@ bool TUnZip::ExtractEntry(const ZipEntry& entry, std::span<const std::uint8_t> a
                    " ! Skip next...");
             return false;
         }
+        if (entry.overlapping) {
+            Report("I dati del file " + entry.name + " si sovrappongono a quelli di un'altra voce: voce saltata.");
+            return false;
+        }
         if (entry.size > MaximumSize(entry)) {
             Report("Il file " + entry.name + " dichiara una dimensione impossibile: voce saltata.");
             return false;
         }
-        if (!Decode(entry, archive.subspan(entry.dataOffset, entry.compressedSize), data) ||
-            data.size() != entry.size) {
+        std::uint32_t crc = 0;
+        if (!Decode(entry, packed, nullptr, crc)) {
             Report("I dati compressi del file " + entry.name + " non sono validi: voce saltata.");
             return false;
         }
-        const auto crc = static_cast<std::uint32_t>(crc32(0L, data.data(), static_cast<uInt>(data.size())));
         if (crc != entry.crc) {
             Report("File " + entry.name + " has bad CRC ! Stored CRC is " + Hex(entry.crc) +
                    ", computed CRC is " + Hex(crc) + ".");
@@ -167,29 +192,56 @@ bool TUnZip::ExtractEntry(const ZipEntry& entry, std::span<const std::uint8_t> a
     }
     if (isFolder)
         return true;
-    const fs::path destination = realParent / target.filename();
-    if (!overwrite_ && fs::exists(fs::symlink_status(destination)))
+    // An existing file whose name differs only in case is this entry's file.
+    const std::string destination = rtl::ResolvePathCase((realParent / target.filename()).string());
+    std::error_code ec;
+    if (!overwrite_ && fs::exists(fs::symlink_status(destination, ec)))
         return true;
     try {
-        rtl::AtomicSave(destination.string(),
-                        std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
-        extracted_.push_back(destination.string());
+        rtl::AtomicSave(destination, [&](rtl::TStream& stream) {
+            const auto write = [&stream](const std::uint8_t* bytes, std::size_t count) {
+                stream.WriteBuffer(bytes, static_cast<std::int64_t>(count));
+            };
+            std::uint32_t crc = 0;
+            if (!Decode(entry, packed, write, crc) || crc != entry.crc)
+                throw rtl::Exception("i dati sono cambiati durante l'estrazione.");
+        });
+        extracted_.push_back(destination);
     } catch (const rtl::Exception& e) {
-        Report("Impossibile scrivere il file '" + destination.string() + "': " + e.Message());
+        Report("Impossibile scrivere il file '" + destination + "': " + e.Message());
         return false;
     }
     return true;
 }
 
+// False, with the message, when the target's file system lacks the room for
+// the sizes the archive declares.
+bool TUnZip::RoomFor(const std::vector<ZipEntry>& entries, const fs::path& base) const
+{
+    std::uintmax_t total = 0;
+    for (const ZipEntry& entry : entries)
+        if (!IsFolderName(entry.name))
+            total += entry.size;
+    std::error_code ec;
+    const fs::space_info space = fs::space(base, ec);
+    if (ec || total <= space.available)
+        return true;
+    Report("Spazio insufficiente nella cartella '" + extractPath_ + "': l'archivio '" + archiveName_ +
+           "' dichiara " + std::to_string(total / (1024 * 1024) + 1) + " MB di file, ne sono liberi " +
+           std::to_string(space.available / (1024 * 1024)) + ".");
+    return false;
+}
+
 bool TUnZip::Extract()
 {
-    std::vector<std::uint8_t> archive;
-    if (!detail::ReadFileBytes(archiveName_, archive)) {
+    detail::MappedFile file;
+    if (!file.Open(archiveName_)) {
         Report("Impossibile leggere l'archivio '" + archiveName_ + "'.");
         return false;
     }
     std::vector<ZipEntry> entries;
     std::string error;
+    const std::span<const std::uint8_t> archive = file.Bytes();
     if (!ReadZipDirectory(archive, entries, error)) {
         Report("Archivio '" + archiveName_ + "': " + error);
         return false;
@@ -204,11 +256,19 @@ bool TUnZip::Extract()
         return false;
     }
 
+    if (!RoomFor(entries, base))
+        return false;
+
+    // A failure of one entry, whatever its kind, fails that entry alone.
     bool complete = true;
-    std::vector<std::uint8_t> data;
     for (const ZipEntry& entry : entries) {
-        if (!ExtractEntry(entry, archive, base, data))
+        try {
+            if (!ExtractEntry(entry, archive, base))
+                complete = false;
+        } catch (const std::exception& e) {
+            Report("Impossibile estrarre il file '" + entry.name + "': " + e.what());
             complete = false;
+        }
     }
     return complete;
 }

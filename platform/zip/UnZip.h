@@ -1,10 +1,13 @@
 // TUnZip: extracts every entry of a zip archive into a folder. It reads stored,
 // shrunk, reduced (factors 1 to 4) and imploded entries; an entry of another
-// method, an encrypted one, one with broken data or a wrong CRC-32, and one whose
-// name would leave the folder is skipped and makes Run fail, while the other
-// entries are still extracted. A file is replaced only once its entry was
-// decoded whole and checked. Problems are described through OnMessage; nothing
-// is raised.
+// method, an encrypted one, one with broken data or a wrong CRC-32, one whose
+// bytes overlap another entry's, one whose name would leave the folder or
+// cannot be written is skipped and makes Run fail, while the other entries are
+// still extracted. An archive that declares more than the folder's free space
+// writes nothing. A file is replaced only once its entry was decoded whole and
+// checked; a file whose name differs only in case counts as the entry's file.
+// Entries are decoded in bounded memory. Problems are described through
+// OnMessage; nothing is raised.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +42,8 @@ public:
 
 private:
     bool Extract();
-    bool ExtractEntry(const ZipEntry& entry, std::span<const std::uint8_t> archive, const std::filesystem::path& base,
-                      std::vector<std::uint8_t>& data);
+    bool ExtractEntry(const ZipEntry& entry, std::span<const std::uint8_t> archive, const std::filesystem::path& base);
+    bool RoomFor(const std::vector<ZipEntry>& entries, const std::filesystem::path& base) const;
     void Report(const std::string& text) const;
 
     std::string archiveName_;

@@ -4,8 +4,8 @@
 #include "platform/zip/Unreduce.h"
 
 #include "platform/zip/BitReader.h"
+#include "platform/zip/OutputWindow.h"
 
-#include <algorithm>
 #include <array>
 
 namespace zip {
@@ -24,10 +24,8 @@ unsigned IndexBits(unsigned n)
 
 } // namespace
 
-bool Unreduce(std::span<const std::uint8_t> data, unsigned factor, std::size_t size,
-              std::vector<std::uint8_t>& out)
+bool Unreduce(std::span<const std::uint8_t> data, unsigned factor, detail::OutputWindow& out)
 {
-    out.clear();
     if (factor < 1 || factor > 4)
         return false;
     detail::BitReader reader(data);
@@ -42,16 +40,15 @@ bool Unreduce(std::span<const std::uint8_t> data, unsigned factor, std::size_t s
     }
     if (reader.Overrun())
         return false;
-    if (size == 0)
+    if (out.Full())
         return true;
-    out.reserve(std::min<std::size_t>(size, data.size() * 8 + 1024));
 
     const unsigned lengthMask = 0x7Fu >> (factor - 1);
     unsigned last = 0;
     unsigned state = 0;
     unsigned v = 0;
     std::size_t length = 0;
-    while (out.size() < size) {
+    while (!out.Full()) {
         unsigned c;
         const unsigned n = counts[last];
         if (n == 0 || reader.Bits(1) == 1) {
@@ -69,13 +66,13 @@ bool Unreduce(std::span<const std::uint8_t> data, unsigned factor, std::size_t s
         switch (state) {
         case 0:
             if (c != kDle)
-                out.push_back(static_cast<std::uint8_t>(c));
+                out.Put(static_cast<std::uint8_t>(c));
             else
                 state = 1;
             break;
         case 1:
             if (c == 0) {
-                out.push_back(kDle);
+                out.Put(kDle);
                 state = 0;
             } else {
                 v = c;
@@ -89,10 +86,7 @@ bool Unreduce(std::span<const std::uint8_t> data, unsigned factor, std::size_t s
             break;
         default: {
             const std::size_t distance = (static_cast<std::size_t>(v >> (8 - factor)) << 8) + c + 1;
-            for (std::size_t i = 0; i < length + 3 && out.size() < size; ++i) {
-                const std::size_t at = out.size();
-                out.push_back(at >= distance ? out[at - distance] : 0);
-            }
+            out.Copy(distance, length + 3);
             state = 0;
             break;
         }

@@ -13,8 +13,11 @@
 
 namespace zip {
 
-// Decodes size bytes reduced with factor (1 to 4) into out; false on bad data.
-bool Unreduce(std::span<const std::uint8_t> data, unsigned factor, std::size_t size,
-              std::vector<std::uint8_t>& out);
+namespace detail {
+class OutputWindow;
+}
+
+// Decodes out.Size() bytes reduced with factor (1 to 4) into out; false on bad data.
+bool Unreduce(std::span<const std::uint8_t> data, unsigned factor, detail::OutputWindow& out);
 
 } // namespace zip

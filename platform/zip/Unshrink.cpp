@@ -1,15 +1,15 @@
-// The unshrinking decoder. It keeps the output of the previous code, so that a
-// code equal to the next free one (a string followed by its own first byte) is
-// decoded without the table entry that it is about to define.
+// The unshrinking decoder. It repeats the output of the previous code for a
+// code equal to the next free one (a string followed by its own first byte),
+// which is decoded without the table entry that it is about to define.
 // When a partial clearing frees the previous code itself, the next entry still
 // names it as its prefix and keeps it at the following clearing, as the old
 // tools' streams require; only the last code is always freed (see PartialClear).
 #include "platform/zip/Unshrink.h"
 
 #include "platform/zip/BitReader.h"
+#include "platform/zip/OutputWindow.h"
 #include "platform/zip/ShrinkCodes.h"
 
-#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -56,8 +56,9 @@ struct Table {
         }
     }
 
-    // Appends the string of a code in use; false on a broken chain.
-    bool Append(unsigned code, std::vector<std::uint8_t>& out, std::vector<std::uint8_t>& scratch) const
+    // Sends the string of a code in use and gives its length and first byte;
+    // false on a broken chain.
+    bool Append(unsigned code, detail::OutputWindow& out, std::vector<std::uint8_t>& scratch) const
     {
         scratch.clear();
         while (code >= kFirstFree) {
@@ -69,19 +70,18 @@ struct Table {
         if (code == kControl)
             return false;
         scratch.push_back(static_cast<std::uint8_t>(code));
-        out.insert(out.end(), scratch.rbegin(), scratch.rend());
+        for (auto byte = scratch.rbegin(); byte != scratch.rend(); ++byte)
+            out.Put(*byte);
         return true;
     }
 };
 
 } // namespace
 
-bool Unshrink(std::span<const std::uint8_t> data, std::size_t size, std::vector<std::uint8_t>& out)
+bool Unshrink(std::span<const std::uint8_t> data, detail::OutputWindow& out)
 {
-    out.clear();
-    if (size == 0)
+    if (out.Full())
         return true;
-    out.reserve(std::min<std::size_t>(size, data.size() * 8 + 1024));
     auto table = std::make_unique<Table>();
     detail::BitReader reader(data);
     std::vector<std::uint8_t> scratch;
@@ -90,10 +90,11 @@ bool Unshrink(std::span<const std::uint8_t> data, std::size_t size, std::vector<
     unsigned previous = reader.Bits(bits);
     if (previous > 255 || reader.Overrun())
         return false;
-    out.push_back(static_cast<std::uint8_t>(previous));
-    std::size_t previousStart = 0;
+    out.Put(static_cast<std::uint8_t>(previous));
+    std::size_t previousLength = 1;
+    std::uint8_t previousFirst = static_cast<std::uint8_t>(previous);
 
-    while (out.size() < size) {
+    while (!out.Full()) {
         const unsigned code = reader.Bits(bits);
         if (reader.Overrun())
             return false;
@@ -109,29 +110,31 @@ bool Unshrink(std::span<const std::uint8_t> data, std::size_t size, std::vector<
                 return false;
             continue;
         }
-        const std::size_t start = out.size();
+        std::size_t length;
+        std::uint8_t first;
         if (table->used[code]) {
             if (!table->Append(code, out, scratch))
                 return false;
-        } else if (code == table->NextFree()) {
+            length = scratch.size();
+            first = scratch.back();
+        } else if (code == table->NextFree() && previousLength < detail::OutputWindow::kReach) {
             // The string of the previous code followed by its own first byte.
-            const std::size_t length = start - previousStart;
-            for (std::size_t i = 0; i < length; ++i)
-                out.push_back(out[previousStart + i]);
-            out.push_back(out[previousStart]);
+            out.Copy(previousLength, previousLength + 1);
+            length = previousLength + 1;
+            first = previousFirst;
         } else {
             return false;
         }
         if (table->HasFree()) {
             const unsigned added = table->free[table->next++];
             table->prefix[added] = static_cast<std::uint16_t>(previous);
-            table->suffix[added] = out[start];
+            table->suffix[added] = first;
             table->used[added] = true;
         }
         previous = code;
-        previousStart = start;
+        previousLength = length;
+        previousFirst = first;
     }
-    out.resize(size);
     return true;
 }
 

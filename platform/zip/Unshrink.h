@@ -8,8 +8,12 @@
 
 namespace zip {
 
-// Decodes size bytes from data into out; false when the data is not a valid
-// shrunk stream or ends too early.
-bool Unshrink(std::span<const std::uint8_t> data, std::size_t size, std::vector<std::uint8_t>& out);
+namespace detail {
+class OutputWindow;
+}
+
+// Decodes out.Size() bytes from data into out; false when the data is not a
+// valid shrunk stream or ends too early.
+bool Unshrink(std::span<const std::uint8_t> data, detail::OutputWindow& out);
 
 } // namespace zip

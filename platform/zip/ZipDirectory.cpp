@@ -5,6 +5,9 @@
 #include "platform/zip/EntryName.h"
 #include "platform/zip/ZipFormat.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace zip {
 
 using namespace detail;
@@ -23,6 +26,24 @@ std::size_t FindEndRecord(std::span<const std::uint8_t> archive)
             return at;
     }
     return std::string::npos;
+}
+
+// Marks each entry whose local header and data start inside those of an entry
+// stored at a lower offset (the first of equal offsets keeps its bytes).
+void MarkOverlapping(std::vector<ZipEntry>& entries)
+{
+    std::vector<std::size_t> order(entries.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return entries[a].localOffset < entries[b].localOffset; });
+    std::size_t end = 0;
+    bool first = true;
+    for (const std::size_t i : order) {
+        ZipEntry& entry = entries[i];
+        entry.overlapping = !first && entry.localOffset < end;
+        end = std::max(end, entry.dataOffset + entry.compressedSize);
+        first = false;
+    }
 }
 
 } // namespace
@@ -77,6 +98,7 @@ bool ReadZipDirectory(std::span<const std::uint8_t> archive, std::vector<ZipEntr
             error = "La voce '" + entry.name + "' punta fuori dal file o a dati non validi.";
             return false;
         }
+        entry.localOffset = local;
         entry.dataOffset = local + kLocalSize + Get16(archive, local + 26) + Get16(archive, local + 28);
         if (entry.dataOffset > archive.size() || archive.size() - entry.dataOffset < entry.compressedSize) {
             error = "I dati della voce '" + entry.name + "' escono dal file.";
@@ -85,6 +107,7 @@ bool ReadZipDirectory(std::span<const std::uint8_t> archive, std::vector<ZipEntr
         entries.push_back(std::move(entry));
         at += kCentralSize + variable;
     }
+    MarkOverlapping(entries);
     return true;
 }
 

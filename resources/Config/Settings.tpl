@@ -17,7 +17,7 @@ ColoriPersonalizzati4=FieldType=Color,DefaultValue=9507846,FieldWidth=100
 [Fatture]
 Valuta=FieldType=String,DefaultValue=€.,FieldWidth=60
 DecimaliTotali=FieldType=Int,DefaultValue=2,FieldWidth=50
-DecimaliTotaliRiga=FieldType=Int,DefaultValue=2,FieldWidth=50
+DecimaliTotaliRiga=FieldType=Int,FieldWidth=50
 DecimaliPrezzi=FieldType=Int,DefaultValue=2,FieldWidth=50
 DecimaliQuantita=FieldType=Int,DefaultValue=2,FieldWidth=50
 

@@ -345,8 +345,10 @@ TEST(TConfigurazione, IlModelloDistribuito)
     EXPECT_EQ(c.ReadInteger("Interfaccia", "ColoriPersonalizzati2", 0), static_cast<int>(0x80000010u));
     EXPECT_EQ(c.ReadInteger("Interfaccia", "ColoriPersonalizzati3", 0), 16564924);
     EXPECT_EQ(c.ReadString("Fatture", "Valuta", ""), "\xE2\x82\xAC."); // the euro sign and a full stop
-    for (const char* chiave : {"DecimaliTotali", "DecimaliTotaliRiga", "DecimaliPrezzi", "DecimaliQuantita"})
+    for (const char* chiave : {"DecimaliTotali", "DecimaliPrezzi", "DecimaliQuantita"})
         EXPECT_EQ(c.ReadInteger("Fatture", chiave, -1), 2) << chiave;
+    // line totals have no default of their own: they follow "DecimaliTotali"
+    EXPECT_EQ(c.ReadInteger("Fatture", "DecimaliTotaliRiga", -1), -1);
     EXPECT_EQ(c.ReadString("EMail", "PortaSMTP", ""), "smtp");
     EXPECT_EQ(c.ReadString("EMail", "ServerSMTP", "x"), "x");
     EXPECT_EQ(c.TipoCampo("email", "password"), TConfigurazione::tcStringaCifrata);

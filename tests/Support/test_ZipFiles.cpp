@@ -128,3 +128,19 @@ TEST(ZipFiles, UnpackingReplacesOnlyWholeEntriesAndLeavesNoStaleFile)
         EXPECT_TRUE(dialogs.calls.empty());
     }
 }
+
+// Names that differ only in case are one file: the entry "Cliente.cft"
+// replaces the listed "CLIENTE.CFT", which is never deleted afterwards.
+TEST(ZipFiles, UnpackingFindsListedFilesWhateverTheirCase)
+{
+    TempDir dir;
+    ASSERT_TRUE(ComprimiFiles(dir.file("Doc.pnt"), Lista({dir.write("src/Cliente.cft", "nuova testata")}), "",
+                              false, false));
+    const std::string listed = dir.write("lavoro/CLIENTE.CFT", "testata di prima");
+    dir.write("lavoro/articoli.aft", "righe di prima");
+    ASSERT_TRUE(EstraiFiles(dir.file("Doc.pnt"), Lista({listed, dir.file("lavoro/Articoli.aft")}),
+                            dir.file("lavoro"), false));
+    EXPECT_EQ(TempDir::read(listed), "nuova testata");
+    EXPECT_FALSE(fs::exists(dir.file("lavoro/Cliente.cft")));
+    EXPECT_FALSE(fs::exists(dir.file("lavoro/articoli.aft")));
+}

@@ -125,3 +125,21 @@ TEST_F(ArrotondamentoImporti, FormatiDiVisualizzazione)
     EXPECT_EQ(FormatoVisualizzazione(3, '#'), ",0.###");
     EXPECT_EQ(FormatoVisualizzazione(-1), ",0.");
 }
+
+// With the shipped template, an absent "DecimaliTotaliRiga" still follows
+// "DecimaliTotali", whatever that is.
+TEST_F(ArrotondamentoImporti, DecimaliRigaSeguonoITotaliColModelloDistribuito)
+{
+    testsupport::TempDir dir;
+    dir.write("prog/Config/Settings.tpl",
+              testsupport::TempDir::read(std::string(PV_SOURCE_DIR) + "/resources/Config/Settings.tpl"));
+    support::TConfigurazione conf(dir.path() + "utente/", "Pennaverde3",
+                                  support::TConfigurazione::ModalitaIni, dir.path() + "prog/");
+    for (const int totali : {3, 0, 2}) {
+        SCOPED_TRACE(totali);
+        ASSERT_TRUE(conf.WriteInteger("Fatture", "DecimaliTotali", totali));
+        LeggiDecimali(conf);
+        EXPECT_EQ(DecimaliTotali(), totali);
+        EXPECT_EQ(DecimaliTotaliRiga(), totali);
+    }
+}

@@ -129,3 +129,26 @@ TEST(BinaryMemTable, FailedSaveKeepsTheOldFile)
     t.SaveToFileViaFormat(file, &format);
     EXPECT_EQ(testsupport::TempDir::read(file), EveryTypeFile());
 }
+
+// A file without index definitions keeps the table's indexes; when one names
+// a field the file lacks, the refusal says which, and the table stays.
+TEST(BinaryMemTable, TableIndexOnAFieldTheFileLacksIsNamed)
+{
+    TnuvMemTable t;
+    t.FieldDefs().Add("Cliente", db::ftString, 10);
+    t.IndexDefs().Add("PerCliente", "Cliente", {});
+    t.CreateTable();
+    t.Open();
+    const std::string file = Header251() + ListBegin + FieldDef("Nome", "String", 64, 64) + ListEnd + ListBegin +
+                             ListEnd + ListBegin + ListEnd;
+    TnuvBinaryStreamFormat format;
+    rtl::TStringStream stream(file);
+    try {
+        t.LoadFromStreamViaFormat(stream, &format);
+        ADD_FAILURE() << "loaded";
+    } catch (const rtl::Exception& e) {
+        EXPECT_NE(e.Message().find("Cliente"), std::string::npos) << e.Message();
+    }
+    ASSERT_EQ(t.FieldCount(), 1);
+    EXPECT_EQ(t.Fields()[0]->FieldName(), "Cliente");
+}

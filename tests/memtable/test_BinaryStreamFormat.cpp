@@ -267,6 +267,54 @@ TEST(BinaryStreamFormat, OlderFileVersionsLoad)
     }
 }
 
+// Field names, labels, edit masks and index definitions are Windows-1252 in
+// the file and UTF-8 in memory; a text the code page cannot hold is refused
+// before anything is written.
+TEST(BinaryStreamFormat, DefinitionTextsAreWindows1252InTheFile)
+{
+    const std::string def = Str("Quantit\xE0") + Str("Float") + Int(0) + Str("Quantit\xE0 \x80") + Str("#,##0.\xB0") +
+                            Int(10) + False + False + Str("Data") + Str("");
+    const std::string file = Header251() + ListBegin + def + ListEnd + ListBegin + Str("PerQuantit\xE0") +
+                             Str("Quantit\xE0") + Str("PerQuantit\xE0") + False + False + False + False + ListEnd +
+                             ListBegin + ListEnd;
+    FormatTestTable t;
+    Load(t, file);
+    ASSERT_EQ(t.Fields().Count(), 1);
+    const db::TField& f = *t.Fields()[0];
+    EXPECT_EQ(f.FieldName(), "Quantità");
+    EXPECT_EQ(f.DisplayName(), "Quantità €");
+    EXPECT_EQ(f.EditMask(), "#,##0.°");
+    ASSERT_EQ(t.IndexDefs().Count(), 1);
+    EXPECT_EQ(t.IndexDefs()[0].Name, "PerQuantità");
+    EXPECT_EQ(t.IndexDefs()[0].Fields, "Quantità");
+    EXPECT_EQ(SaveBytes(t), file);
+
+    t.Fields()[0]->SetDisplayLabel("Quantità Ω");
+    rtl::TMemoryStream stream;
+    stream.WriteBuffer(std::string("prima"));
+    TnuvBinaryStreamFormat format;
+    format.sfAppend = {sfSaveAppend};
+    EXPECT_THROW(format.SaveTo(t, stream), rtl::EMemTableError);
+    EXPECT_EQ(std::string(stream.Memory(), std::size_t(stream.Size())), "prima");
+}
+
+// A Date or DateTime of 0 is empty in every version (the earlier program's
+// empty due dates); a Time of 0 is midnight from version 249 on.
+TEST(BinaryStreamFormat, ZeroDatesAreEmptyAndZeroTimeIsMidnight)
+{
+    const std::string file = Header251() + ListBegin + FieldDef("Scadenza", "Date", 0, 10) +
+                             FieldDef("Creato", "DateTime", 0, 18) + FieldDef("Ora", "Time", 0, 10) + ListEnd +
+                             ListBegin + ListEnd + ListBegin + ListBegin + Status(0) + False + Float(0) + False +
+                             Float(0) + False + Float(0) + ListEnd + ListEnd;
+    FormatTestTable t;
+    Load(t, file);
+    ASSERT_EQ(t.Rows(), 1);
+    EXPECT_TRUE(t.At(0, "Scadenza").IsNull());
+    EXPECT_TRUE(t.At(0, "Creato").IsNull());
+    EXPECT_FALSE(t.At(0, "Ora").IsNull());
+    EXPECT_EQ(t.At(0, "Ora").AsDateTime(), 0);
+}
+
 TEST(BinaryStreamFormat, DamagedFilesFailCleanlyAndLeaveTheTable)
 {
     const std::string good = Header251() + ListBegin + NomeDef() + ListEnd + ListBegin + ListEnd + ListBegin +
@@ -279,6 +327,17 @@ TEST(BinaryStreamFormat, DamagedFilesFailCleanlyAndLeaveTheTable)
                                   Str("U") + False + False + False + True + ListEnd + ListBegin + ListBegin +
                                   Status(0) + False + Str("A") + ListEnd + ListBegin + Status(0) + False + Str("A") +
                                   ListEnd + ListEnd;
+    std::string wide = Header251() + ListBegin;
+    for (int i = 0; i < 256; ++i)
+        wide += FieldDef("S" + std::to_string(i), "String", 65535, 10);
+    wide += ListEnd + ListBegin + ListEnd + ListBegin;
+    for (int row = 0; row < 300; ++row) {
+        wide += ListBegin + Status(0);
+        for (int i = 0; i < 256; ++i)
+            wide += True;
+        wide += ListEnd;
+    }
+    wide += ListEnd;
     struct Case {
         const char* what;
         std::string bytes;
@@ -297,6 +356,7 @@ TEST(BinaryStreamFormat, DamagedFilesFailCleanlyAndLeaveTheTable)
          "Unknown field type (Cursor)"},
         {"257 field definitions", tooMany, "Too many fielddefs. Please raise NUV_MAX_FIELDS value."},
         {"rows breaking a unique index", duplicate, "Duplicate index value. Operation aborted."},
+        {"rows of 16 MB", wide, "Le righe della tabella richiederebbero 16777488 byte ciascuna: il massimo è 1048576."},
     };
     testsupport::TempDir dir;
     for (const auto& c : cases) {

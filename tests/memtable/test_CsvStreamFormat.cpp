@@ -92,7 +92,117 @@ TEST(CsvStreamFormat, ExactBytesWithDefaultAndProgramSettings)
     EXPECT_EQ(Save(t, quoted), "\"Nome\",\"N\",\r\n\"A\"\"B\",\"5\",\r\n");
     TnuvCSVStreamFormat program;
     SaveCsvFormat(program);
-    EXPECT_EQ(Save(t, program), "Nome;N;\r\nA\"B;5;\r\n");
+    EXPECT_EQ(Save(t, program), "Nome;N;\r\n\"A\"\"B\";5;\r\n");
+    AddRow(t, "Verdi", "6");
+    EXPECT_EQ(Save(t, program), "Nome;N;\r\n\"A\"\"B\";5;\r\nVerdi;6;\r\n"); // plain values as they are
+}
+
+// The program's CSV has no quote character: a value holding its separator or
+// a double quote is quoted all the same, and every value reads back whole.
+TEST(CsvStreamFormat, ProgramCsvReadsBackValuesHoldingItsSeparator)
+{
+    TnuvMemTable t;
+    MakeTable(t);
+    AddRow(t, "Rossi; Bianchi", "1");
+    AddRow(t, "\"Verdi\" & C.", "2");
+    AddRow(t, "50%;\r\nfine", nullptr);
+    AddRow(t, "Neri", "3");
+    TnuvCSVStreamFormat program;
+    SaveCsvFormat(program);
+    const std::string text = Save(t, program);
+    EXPECT_NE(text.find("\r\nNeri;3;\r\n"), std::string::npos);
+    TnuvMemTable loaded;
+    MakeTable(loaded);
+    Load(loaded, program, text);
+    EXPECT_EQ(Column(loaded, "Nome"), Column(t, "Nome"));
+    EXPECT_EQ(Column(loaded, "N"), "1|2|<null>|3|");
+}
+
+// A load that would break a unique index with the table's own rows adds no
+// row at all, and the table still saves and loads afterwards.
+TEST(CsvStreamFormat, LoadBreakingAUniqueIndexWithTheTablesRowsAddsNothing)
+{
+    TnuvMemTable t;
+    t.FieldDefs().Add("Codice", db::ftString, 10);
+    t.FieldDefs().Add("N", db::ftInteger);
+    t.IndexDefs().Add("PerCodice", "Codice", {db::ixUnique});
+    t.CreateTable();
+    t.Open();
+    for (const char* codice : {"A1", "A2"}) {
+        t.Append();
+        t.FieldByName("Codice")->SetAsString(codice);
+        t.Post();
+    }
+    TnuvCSVStreamFormat format;
+    format.sfDef = {};
+    EXPECT_THROW(Load(t, format, "\"Codice\",\"N\"\r\n\"B1\",\"1\"\r\n\"A2\",\"2\"\r\n"), rtl::Exception);
+    EXPECT_EQ(Column(t, "Codice"), "A1|A2|");
+    Load(t, format, "\"Codice\",\"N\"\r\n\"B1\",\"1\"\r\n");
+    EXPECT_EQ(Column(t, "Codice"), "A1|A2|B1|");
+
+    TnuvCSVStreamFormat whole;
+    const std::string saved = Save(t, whole);
+    TnuvMemTable again;
+    Load(again, whole, saved);
+    EXPECT_EQ(Column(again, "Codice"), "A1|A2|B1|");
+}
+
+// What the definition block writes, it reads back: labels that look like tags,
+// repeat each other or hold line breaks, commas, quotes and flag words.
+TEST(CsvStreamFormat, DefinitionBlockReadsBackWhatItWrites)
+{
+    TnuvMemTable t;
+    t.FieldDefs().Add("Primo", db::ftString, 10);
+    t.FieldDefs().Add("Secondo", db::ftString, 10);
+    t.FieldDefs().Add("Terzo", db::ftInteger);
+    t.FieldDefs().Add("Quarto", db::ftString, 10);
+    t.CreateTable();
+    t.Open();
+    t.FieldByName("Primo")->SetDisplayLabel("@@FILE VERSION@@");
+    t.FieldByName("Secondo")->SetDisplayLabel("Uguale");
+    t.FieldByName("Terzo")->SetDisplayLabel("Uguale");
+    t.FieldByName("Quarto")->SetDisplayLabel("riga 1\r\nriga 2, \"citata\",REQ,RO");
+    t.FieldByName("Quarto")->SetEditMask("#,##0;\"x\"\n");
+    t.Append();
+    t.FieldByName("Primo")->SetAsString("uno");
+    t.FieldByName("Secondo")->SetAsString("due");
+    t.FieldByName("Terzo")->SetAsInteger(3);
+    t.FieldByName("Quarto")->SetAsString("quattro");
+    t.Post();
+    for (const bool program : {false, true}) {
+        SCOPED_TRACE(program);
+        TnuvCSVStreamFormat format;
+        if (program) {
+            format.CSVQuote = '\0';
+            format.SetCSVFieldDelimiter(';');
+            format.CSVRecordDelimiter = ';';
+        }
+        const std::string text = Save(t, format);
+        TnuvMemTable loaded;
+        Load(loaded, format, text);
+        ASSERT_EQ(loaded.FieldCount(), 4);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(loaded.Fields()[i]->FieldName(), t.Fields()[i]->FieldName());
+            EXPECT_EQ(loaded.Fields()[i]->DisplayLabel(), t.Fields()[i]->DisplayLabel());
+            EXPECT_EQ(loaded.Fields()[i]->EditMask(), t.Fields()[i]->EditMask());
+            EXPECT_FALSE(loaded.Fields()[i]->Required());
+            EXPECT_FALSE(loaded.Fields()[i]->ReadOnly());
+        }
+        EXPECT_EQ(Column(loaded, "Primo"), "uno|");
+        EXPECT_EQ(Column(loaded, "Secondo"), "due|");
+        EXPECT_EQ(Column(loaded, "Terzo"), "3|");
+        EXPECT_EQ(Column(loaded, "Quarto"), "quattro|");
+        EXPECT_EQ(Save(loaded, format), text);
+    }
+
+    // A field without a name could not be read back: the save refuses it.
+    TnuvMemTable unnamed;
+    unnamed.FieldDefs().Add("", db::ftString, 10);
+    unnamed.CreateTable();
+    unnamed.Open();
+    TnuvCSVStreamFormat format;
+    rtl::TStringStream stream("prima");
+    EXPECT_THROW(unnamed.SaveToStreamViaFormat(stream, &format), rtl::EMemTableError);
 }
 
 TEST(CsvStreamFormat, ValuesComeBackAsWritten)
@@ -225,6 +335,8 @@ TEST(CsvStreamFormat, RefusalsLeaveStreamAndTable)
     } cases[] = {
         {"\"@@TABLEDEF START@@\"\r\n\"X=Money,8,\"\"X\"\",\"\"\"\",8,Data\"\r\n", "Unknown field type (Money) in CSV file. (X=Money,8,\"X\",\"\",8,Data)"},
         {"\"Nome\",\"N\"\r\n\"Rossi\",\"uno\"\r\n", nullptr},
+        {"\"@@TABLEDEF START@@\"\r\n\"X=String,1000000000,\"\"X\"\",\"\"\"\",8,Data\"\r\n\"@@TABLEDEF END@@\"\r\n",
+         "Il campo 'X' dichiara una dimensione di 1000000000: il massimo è 65535."},
     };
     for (const auto& c : cases) {
         try {

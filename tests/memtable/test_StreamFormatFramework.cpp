@@ -178,6 +178,25 @@ TEST(StreamFormatFramework, CompressHooksWrapTheWorkStream)
     EXPECT_EQ(loaded.At(0, "Nome").AsString(), "Rossi");
 }
 
+TEST(StreamFormatFramework, FailedCompressionRestoresTheTable)
+{
+    FormatTestTable t;
+    MakeTable(t);
+    t.SetFiltered(true);
+    t.rangeActive = true;
+    TnuvBinaryStreamFormat format;
+    format.OnCompress = [](TnuvFormatTable&, rtl::TStream&, rtl::TStream&) {
+        throw rtl::EWriteError("Stream write error");
+    };
+    rtl::TMemoryStream packed;
+    EXPECT_THROW(format.SaveTo(t, packed), rtl::EWriteError);
+    EXPECT_TRUE(t.Filtered());
+    EXPECT_TRUE(t.rangeActive);
+    EXPECT_TRUE(t.masterDetail);
+    EXPECT_EQ(t.TableState(), TnuvState::mtstBrowse);
+    EXPECT_FALSE(t.ControlsDisabled());
+}
+
 TEST(StreamFormatFramework, AssignCopiesTheFlagSetsOnly)
 {
     TnuvBinaryStreamFormat from, to;

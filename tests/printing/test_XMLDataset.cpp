@@ -512,6 +512,21 @@ TEST(XMLDataset, FileDanneggiati)
     EXPECT_GT(completi, 0); // damage to unread parts (say, the metadata flags) is harmless
 }
 
+// A declared size beyond what a field can take is refused before any row is
+// made: the reader fails and the data set stays closed.
+TEST(XMLDataset, DimensioneEnormeRifiutata)
+{
+    std::string campo = kCampoNome;
+    campo.replace(campo.find("fieldsize=\"20\""), 14, "fieldsize=\"1000000000\"");
+    memtable::TnuvMemTable letto;
+    TXMLDataset lettore;
+    lettore.SetDataSet(&letto);
+    bool riuscito = true;
+    ASSERT_NO_THROW(riuscito = lettore.SetText(Pacchetto("2.000", campo, "")));
+    EXPECT_FALSE(riuscito);
+    EXPECT_FALSE(letto.Active());
+}
+
 // A memory table as the program hands it over: its texts (held as Windows-1252
 // in the rows) are written as UTF-8, memos of any length included, and a
 // memory table reads the file back.

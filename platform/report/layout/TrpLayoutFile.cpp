@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
+#include <limits>
 #include <variant>
 
 namespace report {
@@ -28,19 +30,36 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
     throw rtl::EReadError("Il file di layout non è valido: " + what.toStdString());
 }
 
-// Typed readers: a missing key keeps the default, a key of the wrong type is an error.
+// The largest measure a layout may hold, in pixels or points (a page is about
+// a thousand): beyond it the arithmetic of preparing and exporting breaks down.
+constexpr double kMaxMeasure = 1e6;
+
+// A number of the file within the bound, or an error naming its property.
+double Measure(double d, const char* key)
+{
+    if (!(d >= -kMaxMeasure && d <= kMaxMeasure))
+        Bad(QString("il valore di \"%1\" è fuori dall'intervallo ammesso").arg(key));
+    return d;
+}
+
+// Typed readers: a missing key keeps the default, a key of the wrong type or
+// out of range is an error.
 void Read(const QJsonObject& o, const char* key, double& out)
 {
     auto v = o.value(key);
     if (v.isUndefined()) return;
     if (!v.isDouble()) Bad(QString("\"%1\" non è un numero").arg(key));
-    out = v.toDouble();
+    out = Measure(v.toDouble(), key);
 }
 void Read(const QJsonObject& o, const char* key, int& out)
 {
-    double d = out;
-    Read(o, key, d);
-    if (d != static_cast<int>(d)) Bad(QString("\"%1\" non è un intero").arg(key));
+    auto v = o.value(key);
+    if (v.isUndefined()) return;
+    if (!v.isDouble()) Bad(QString("\"%1\" non è un numero").arg(key));
+    const double d = v.toDouble();
+    if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()))
+        Bad(QString("il valore di \"%1\" è fuori dall'intervallo ammesso").arg(key));
+    if (d != std::trunc(d)) Bad(QString("\"%1\" non è un intero").arg(key));
     out = static_cast<int>(d);
 }
 void Read(const QJsonObject& o, const char* key, bool& out)
@@ -176,7 +195,7 @@ TrpLayoutPage ReadPage(const QJsonObject& o)
         double* targets[] = {&page.MarginLeft, &page.MarginTop, &page.MarginRight, &page.MarginBottom};
         for (int i = 0; i < 4; ++i) {
             if (!m[i].isDouble()) Bad("un margine non è un numero");
-            *targets[i] = m[i].toDouble();
+            *targets[i] = Measure(m[i].toDouble(), "margins");
         }
     }
     for (const auto& v : ReadArray(o, "bands")) page.Bands.push_back(ReadBand(AsObject(v, "bands")));

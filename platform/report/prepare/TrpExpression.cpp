@@ -158,22 +158,49 @@ private:
         return n;
     }
 
+    // Counts one level of nesting for its scope; too deep a nesting is an error.
+    struct Nested {
+        Parser& p;
+        explicit Nested(Parser& parser) : p(parser)
+        {
+            if (++p.depth_ > TrpMaxNesting)
+                SyntaxError(p.text_, "annidata oltre " + std::to_string(TrpMaxNesting) + " livelli");
+        }
+        ~Nested() { --p.depth_; }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+    };
+    // One operand, or a Binary node for two, or a Chain for more.
+    static NodePtr Run(std::vector<NodePtr> operands, std::vector<std::string> ops)
+    {
+        if (ops.empty()) return std::move(operands[0]);
+        if (ops.size() == 1) return Binary(ops[0], std::move(operands[0]), std::move(operands[1]));
+        auto n = Make(TrpExprNode::Type::Chain);
+        n->args = std::move(operands);
+        n->ops = std::move(ops);
+        return n;
+    }
     NodePtr Or()
     {
-        NodePtr left = And();
-        while (Keyword(Peek(), "or")) { ++pos_; left = Binary("or", std::move(left), And()); }
-        return left;
+        std::vector<NodePtr> operands;
+        std::vector<std::string> ops;
+        operands.push_back(And());
+        while (Keyword(Peek(), "or")) { ++pos_; ops.push_back("or"); operands.push_back(And()); }
+        return Run(std::move(operands), std::move(ops));
     }
     NodePtr And()
     {
-        NodePtr left = Not();
-        while (Keyword(Peek(), "and")) { ++pos_; left = Binary("and", std::move(left), Not()); }
-        return left;
+        std::vector<NodePtr> operands;
+        std::vector<std::string> ops;
+        operands.push_back(Not());
+        while (Keyword(Peek(), "and")) { ++pos_; ops.push_back("and"); operands.push_back(Not()); }
+        return Run(std::move(operands), std::move(ops));
     }
     NodePtr Not()
     {
         if (Keyword(Peek(), "not")) {
             ++pos_;
+            const Nested nested(*this);
             auto n = Make(TrpExprNode::Type::Unary, "not");
             n->args.push_back(Not());
             return n;
@@ -189,25 +216,32 @@ private:
     }
     NodePtr Additive()
     {
-        NodePtr left = Multiplicative();
+        std::vector<NodePtr> operands;
+        std::vector<std::string> ops;
+        operands.push_back(Multiplicative());
         while (true) {
-            if (TakeOp("+")) left = Binary("+", std::move(left), Multiplicative());
-            else if (TakeOp("-")) left = Binary("-", std::move(left), Multiplicative());
-            else return left;
+            if (TakeOp("+")) ops.push_back("+");
+            else if (TakeOp("-")) ops.push_back("-");
+            else return Run(std::move(operands), std::move(ops));
+            operands.push_back(Multiplicative());
         }
     }
     NodePtr Multiplicative()
     {
-        NodePtr left = UnaryMinus();
+        std::vector<NodePtr> operands;
+        std::vector<std::string> ops;
+        operands.push_back(UnaryMinus());
         while (true) {
-            if (TakeOp("*")) left = Binary("*", std::move(left), UnaryMinus());
-            else if (TakeOp("/")) left = Binary("/", std::move(left), UnaryMinus());
-            else return left;
+            if (TakeOp("*")) ops.push_back("*");
+            else if (TakeOp("/")) ops.push_back("/");
+            else return Run(std::move(operands), std::move(ops));
+            operands.push_back(UnaryMinus());
         }
     }
     NodePtr UnaryMinus()
     {
         if (TakeOp("-")) {
+            const Nested nested(*this);
             auto n = Make(TrpExprNode::Type::Unary, "-");
             n->args.push_back(UnaryMinus());
             return n;
@@ -239,6 +273,7 @@ private:
                 std::string name = t.text;
                 for (auto& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
                 auto n = Make(name == "SUM" ? TrpExprNode::Type::Sum : TrpExprNode::Type::Call, name);
+                const Nested nested(*this);
                 if (!TakeOp(")")) {
                     do n->args.push_back(Or()); while (TakeOp(","));
                     Expect(")");
@@ -250,6 +285,7 @@ private:
         }
         case Token::Kind::Op:
             if (t.text == "(") {
+                const Nested nested(*this);
                 NodePtr inner = Or();
                 Expect(")");
                 return inner;
@@ -279,6 +315,7 @@ private:
     std::string text_;
     std::vector<Token> tokens_;
     size_t pos_ = 0;
+    int depth_ = 0;
 };
 
 long double Num(const TrpValue& v, TrpEvalContext& ctx)
@@ -315,12 +352,9 @@ TrpValue Call(const TrpExprNode& n, TrpEvalContext& ctx)
     return TrpValue::FromNumber(ApplyRounding(n.name, Num(a[0], ctx), digits));
 }
 
-TrpValue BinaryOp(const TrpExprNode& n, TrpEvalContext& ctx)
+// a op b for the arithmetic and comparison operators.
+TrpValue Apply(const std::string& op, const TrpValue& a, const TrpValue& b, TrpEvalContext& ctx)
 {
-    const std::string& op = n.name;
-    if (op == "and") return TrpValue::FromBool(IsTrue(EvaluateNode(*n.args[0], ctx)) && IsTrue(EvaluateNode(*n.args[1], ctx)));
-    if (op == "or") return TrpValue::FromBool(IsTrue(EvaluateNode(*n.args[0], ctx)) || IsTrue(EvaluateNode(*n.args[1], ctx)));
-    const TrpValue a = EvaluateNode(*n.args[0], ctx), b = EvaluateNode(*n.args[1], ctx);
     if (op == "+") {
         long double x, y;
         if (a.kind != TrpValue::Kind::Text && b.kind != TrpValue::Kind::Text && !a.IsEmpty() && !b.IsEmpty() &&
@@ -342,6 +376,30 @@ TrpValue BinaryOp(const TrpExprNode& n, TrpEvalContext& ctx)
     if (op == ">") return TrpValue::FromBool(c > 0);
     if (op == "<=") return TrpValue::FromBool(c <= 0);
     return TrpValue::FromBool(c >= 0);
+}
+
+TrpValue BinaryOp(const TrpExprNode& n, TrpEvalContext& ctx)
+{
+    const std::string& op = n.name;
+    if (op == "and") return TrpValue::FromBool(IsTrue(EvaluateNode(*n.args[0], ctx)) && IsTrue(EvaluateNode(*n.args[1], ctx)));
+    if (op == "or") return TrpValue::FromBool(IsTrue(EvaluateNode(*n.args[0], ctx)) || IsTrue(EvaluateNode(*n.args[1], ctx)));
+    return Apply(op, EvaluateNode(*n.args[0], ctx), EvaluateNode(*n.args[1], ctx), ctx);
+}
+
+// A run of one precedence, folded from the left; "and" and "or" stop at the
+// first operand that decides.
+TrpValue ChainOp(const TrpExprNode& n, TrpEvalContext& ctx)
+{
+    if (n.ops[0] == "and" || n.ops[0] == "or") {
+        const bool stopOn = n.ops[0] == "or";
+        for (const auto& operand : n.args)
+            if (IsTrue(EvaluateNode(*operand, ctx)) == stopOn) return TrpValue::FromBool(stopOn);
+        return TrpValue::FromBool(!stopOn);
+    }
+    TrpValue value = EvaluateNode(*n.args[0], ctx);
+    for (size_t i = 1; i < n.args.size(); ++i)
+        value = Apply(n.ops[i - 1], value, EvaluateNode(*n.args[i], ctx), ctx);
+    return value;
 }
 
 bool MentionsNode(const TrpExprNode& n, const std::string& builtin)
@@ -377,6 +435,7 @@ TrpValue EvaluateNode(const TrpExprNode& node, TrpEvalContext& ctx)
     case TrpExprNode::Type::Sum: return ctx.Aggregate(node);
     case TrpExprNode::Type::Call: return Call(node, ctx);
     case TrpExprNode::Type::Binary: return BinaryOp(node, ctx);
+    case TrpExprNode::Type::Chain: return ChainOp(node, ctx);
     case TrpExprNode::Type::Unary: {
         const TrpValue v = EvaluateNode(*node.args[0], ctx);
         if (node.name == "not") return TrpValue::FromBool(!IsTrue(v));

@@ -33,14 +33,22 @@ public:
     virtual const rtl::FormatSettings& Settings() const = 0;
 };
 
+// A run of operators of one precedence ("1 + 2 - 3 + ...") is one Chain node,
+// its operands in args and the operator before each operand after the first in
+// ops, so that long runs need no deep recursion; nesting (parentheses, unary
+// operators, function arguments) is bounded when parsing.
 struct TrpExprNode {
-    enum class Type { Literal, Variable, Field, Unary, Binary, Call, Sum };
+    enum class Type { Literal, Variable, Field, Unary, Binary, Chain, Call, Sum };
     Type type = Type::Literal;
     TrpValue literal;
     std::string name;   // variable, function or operator; data set of a field
     std::string field;
     std::vector<std::unique_ptr<TrpExprNode>> args;
+    std::vector<std::string> ops;  // Chain
 };
+
+// The deepest nesting an expression may have.
+inline constexpr int TrpMaxNesting = 200;
 
 class TrpExpression {
 public:

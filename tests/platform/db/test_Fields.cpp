@@ -5,6 +5,7 @@
 #include "VectorDataSet.h"
 
 #include "platform/db/BooleanField.h"
+#include "platform/db/FieldDefs.h"
 #include "platform/db/NumericFields.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -233,6 +234,25 @@ TEST(Fields, ValuesAFieldCannotTakeAreClearErrors)
     // A refused value leaves the field as it was.
     EXPECT_TRUE(i.field->IsNull());
     EXPECT_TRUE(t.field->IsNull());
+}
+
+TEST(Fields, DeclaredSizesBeyondTheLimitAreRefused)
+{
+    db::TFieldDefs defs;
+    EXPECT_EQ(defs.Add("Lungo", db::ftString, db::MaxFieldSize).Size(), db::MaxFieldSize);
+    for (const int size : {db::MaxFieldSize + 1, 1000000000, 2147483647}) {
+        SCOPED_TRACE(size);
+        for (const db::TFieldType type : {db::ftString, db::ftBytes, db::ftVarBytes}) {
+            try {
+                defs.Add("Enorme", type, size);
+                ADD_FAILURE() << "added";
+            } catch (const rtl::EDatabaseError& e) {
+                EXPECT_EQ(e.Message(), "Il campo 'Enorme' dichiara una dimensione di " + std::to_string(size) +
+                                           ": il massimo è 65535.");
+            }
+        }
+    }
+    EXPECT_EQ(defs.Count(), 1);
 }
 
 TEST(SplitFieldNames, TrimsEachNameAndDropsEmptyItems)

@@ -1,5 +1,6 @@
 // Memo expressions and display formats, evaluated through a one-band layout.
 #include "platform/report/TrpReport.h"
+#include "platform/report/prepare/TrpExpression.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/platform/report/ReportTestSupport.h"
 
@@ -88,6 +89,39 @@ TEST(TrpExpression, MalformedExpressionsAreClearErrors)
         }
     }
     EXPECT_THROW(Print("[1 / 0]"), rtl::EInvalidOperation);
+}
+
+// Deep nesting is refused with a clear error; long runs of one operator are
+// evaluated whatever their length, left to right.
+TEST(TrpExpression, DeepNestingIsRefusedAndLongRunsEvaluate)
+{
+    std::string nots, calls;
+    for (int i = 0; i < 5000; ++i) {
+        nots += "not ";
+        calls += "ROUNDUP(";
+    }
+    const std::string deep[] = {"[" + std::string(20000, '(') + "1" + std::string(20000, ')') + "]",
+                                "[" + std::string(20000, '-') + "1]", "[" + nots + "1]",
+                                "[" + calls + "1" + std::string(5000, ')') + "]"};
+    for (const std::string& memo : deep) {
+        try {
+            Print(memo);
+            ADD_FAILURE() << "accepted";
+        } catch (const rtl::EConvertError& e) {
+            EXPECT_NE(e.Message().find("annidata oltre 200 livelli"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(Print("[" + std::string(TrpMaxNesting, '(') + "1" + std::string(TrpMaxNesting, ')') + "]"), "1");
+
+    std::string sum = "[1";
+    for (int i = 0; i < 100000; ++i) sum += "+1";
+    EXPECT_EQ(Print(sum + "]"), "100001");
+    std::string both = "[1";
+    for (int i = 0; i < 50000; ++i) both += " or 0 and 1";
+    EXPECT_EQ(Print("[IF(" + both.substr(1) + ", 'sì', 'no')]"), "sì");
+    EXPECT_EQ(Print("[10 - 4 - 3 + 1]"), "4");
+    EXPECT_EQ(Print("[2 * 3 / 4 * 2]"), "3");
+    EXPECT_EQ(Print("[IF(0 or 0 or 1, 'a', 'b')] [IF(1 and 1 and 0, 'a', 'b')]"), "a b");
 }
 
 TEST(TrpExpression, DisplayFormatsRoundNormallyBeforeFormatting)

@@ -130,11 +130,21 @@ TEST(TrpLayoutFile, BadFilesAreRefusedAndTheLoadedLayoutStays)
         {"unknown class", R"({"format": "Pennaverde.frf", "version": 1, "pages": [{"bands": [{"type": "MasterData", "views": [{"class": "X"}]}]}]})"},
         {"bad picture", R"({"format": "Pennaverde.frf", "version": 1, "pages": [{"bands": [{"type": "MasterData", "views": [{"class": "TrpPictureView", "picture": "@@@"}]}]}]})"},
         {"zero page", R"({"format": "Pennaverde.frf", "version": 1, "pages": [{"width": 0}]})"},
+        {"huge integer", R"({"format": "Pennaverde.frf", "version": 1, "pages": [{"bands": [{"type": "MasterData", "views": [{"class": "TrpMemoView", "frame": {"sides": 1e30}}]}]}]})"},
+        {"huge position", R"({"format": "Pennaverde.frf", "version": 1, "pages": [{"bands": [{"type": "MasterData", "views": [{"class": "TrpMemoView", "top": 66666666668}]}]}]})"},
+        {"huge margin", R"({"format": "Pennaverde.frf", "version": 1, "pages": [{"margins": [0, 0, 0, -1e300]}]})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = dir.write(std::string(c.what) + ".frf", c.bytes);
-        EXPECT_THROW(report.LoadFromFile(path), rtl::EReadError);
+        try {
+            report.LoadFromFile(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const rtl::EReadError& e) {
+            if (std::string(c.what).rfind("huge", 0) == 0) {
+                EXPECT_NE(e.Message().find("fuori dall'intervallo"), std::string::npos) << e.Message();
+            }
+        }
         EXPECT_EQ(report.Layout(), before);
         EXPECT_EQ(report.FileName(), fileName);
     }

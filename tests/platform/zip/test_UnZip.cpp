@@ -3,6 +3,7 @@
 // that Debian's unzip lists; the method variants those archives lack come from
 // streams built here; hostile archives end in a failure and write nothing
 // outside the extraction folder, and never replace a file with a bad entry.
+#include "platform/zip/Shrink.h"
 #include "platform/zip/UnZip.h"
 #include "platform/zip/Zip.h"
 #include "tests/platform/zip/ZipTestSupport.h"
@@ -15,6 +16,10 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace ziptest;
 using testsupport::TempDir;
@@ -54,6 +59,22 @@ void WriteBytes(const std::string& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void Put32Into(Bytes& bytes, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// The address space this process uses now, in bytes.
+std::size_t VirtualMemory()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::stoul(line.substr(7)) * 1024;
+    return 0;
 }
 
 struct Outcome {
@@ -430,6 +451,104 @@ TEST(TUnZip, OverwriteOffKeepsExistingFiles)
     EXPECT_EQ(TempDir::read(dir.file("out/sub/Articoli.aft")), "nuovo");
     EXPECT_TRUE(Extract(dir.file("a.zip"), dir.file("out"), true).ok);
     EXPECT_EQ(TempDir::read(dir.file("out/Cliente.cft")), "nuovo");
+}
+
+// An existing file whose name differs only in case is the entry's file: kept
+// with overwrite off, replaced (under its own name) with overwrite on.
+TEST(TUnZip, ExistingFileInAnotherCaseIsTheEntrysFile)
+{
+    TempDir dir;
+    const Bytes data = ToBytes("nuovo");
+    WriteBytes(dir.file("a.zip"), MakeZip({{"Cliente.cft", 0, 0, data, 5, Crc(data)}}));
+    dir.write("out/CLIENTE.CFT", "vecchio");
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite);
+        zip::TUnZip unzip;
+        unzip.SetArchiveName(dir.file("a.zip"));
+        unzip.SetExtractPath(dir.file("out"));
+        unzip.SetOverwrite(overwrite);
+        EXPECT_TRUE(unzip.Run());
+        EXPECT_EQ(FilesBelow(dir.file("out")), std::vector<std::string>{"CLIENTE.CFT"});
+        EXPECT_EQ(TempDir::read(dir.file("out/CLIENTE.CFT")), overwrite ? "nuovo" : "vecchio");
+        const std::vector<std::string> written = overwrite ? std::vector<std::string>{dir.file("out/CLIENTE.CFT")}
+                                                           : std::vector<std::string>{};
+        EXPECT_EQ(unzip.Extracted(), written);
+    }
+}
+
+// A failure of one entry of any kind (here a name too long for the file
+// system) fails that entry alone; the entries after it are extracted.
+TEST(TUnZip, EntryThatCannotBeWrittenFailsAlone)
+{
+    const Bytes data = ToBytes("dati");
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite);
+        TempDir dir;
+        WriteBytes(dir.file("a.zip"), MakeZip({{std::string(300, 'n') + ".txt", 0, 0, data, 4, Crc(data)},
+                                               {"Dopo.txt", 0, 0, data, 4, Crc(data)}}));
+        const Outcome run = Extract(dir.file("a.zip"), dir.file("out"), overwrite);
+        EXPECT_FALSE(run.ok);
+        EXPECT_EQ(run.messages.size(), 1u);
+        EXPECT_EQ(FilesBelow(dir.file("out")), std::vector<std::string>{"Dopo.txt"});
+    }
+}
+
+// Directory entries that share one body are refused after the first; an
+// archive whose declared sizes exceed the free space writes nothing.
+TEST(TUnZip, ArchivesCannotWriteMoreThanTheyHold)
+{
+    TempDir dir;
+    const Bytes data = ToBytes("un solo corpo");
+    Bytes shared = MakeZip({{"Uno.txt", 0, 0, data, 13, Crc(data)}, {"Due.txt", 0, 0, data, 13, Crc(data)}});
+    const std::string text = ToString(shared);
+    const std::size_t second = text.find("PK\x01\x02", text.find("PK\x01\x02") + 1);
+    Put32Into(shared, second + 42, 0);  // the second entry points at the first one's header
+    WriteBytes(dir.file("condiviso.zip"), shared);
+    Outcome run = Extract(dir.file("condiviso.zip"), dir.file("out"));
+    EXPECT_FALSE(run.ok);
+    EXPECT_EQ(run.messages.size(), 1u);
+    EXPECT_EQ(FilesBelow(dir.file("out")), std::vector<std::string>{"Uno.txt"});
+
+    std::vector<RawEntry> entries = {{"Buono.txt", 0, 0, data, 13, Crc(data)}};
+    for (int i = 0; i < 6000; ++i)
+        entries.push_back({"Enorme" + std::to_string(i) + ".bin", 0, 0, ToBytes("x"), 0xFFFFFFFFu, 0});
+    std::error_code ec;
+    if (fs::space(dir.path(), ec).available / 0xFFFFFFFFu > 5000)
+        GTEST_SKIP() << "more free space than the archive declares";
+    WriteBytes(dir.file("enorme.zip"), MakeZip(entries));
+    run = Extract(dir.file("enorme.zip"), dir.file("vuota"));
+    EXPECT_FALSE(run.ok);
+    ASSERT_EQ(run.messages.size(), 1u);
+    EXPECT_EQ(run.messages[0].rfind("Spazio insufficiente", 0), 0u) << run.messages[0];
+    EXPECT_TRUE(FilesBelow(dir.file("vuota")).empty());
+}
+
+// A 48 MB entry shrunk to a few KB is decoded and written with a few MB of
+// memory: the extraction runs in a child process whose address space is capped.
+TEST(TUnZip, LargeEntryIsExtractedInBoundedMemory)
+{
+    TempDir dir;
+    const Bytes plain(48u << 20, 'a');
+    const std::vector<std::uint8_t> packed = zip::Shrink(plain);
+    WriteBytes(dir.file("grande.zip"),
+               MakeZip({{"Grande.bin", 1, 0, packed, static_cast<std::uint32_t>(plain.size()), Crc(plain)}}));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit {};
+        ::getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = VirtualMemory() + (24u << 20);
+        ::setrlimit(RLIMIT_AS, &limit);
+        zip::TUnZip unzip;
+        unzip.SetArchiveName(dir.file("grande.zip"));
+        unzip.SetExtractPath(dir.file("out"));
+        ::_exit(unzip.Run() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(fs::file_size(dir.file("out/Grande.bin")), plain.size());
+    EXPECT_EQ(Crc(ReadBytes(dir.file("out/Grande.bin"))), Crc(plain));
 }
 
 TEST(TUnZip, MissingArchiveFails)

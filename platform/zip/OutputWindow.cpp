@@ -1,0 +1,32 @@
+// The decoders' output window: a ring of 64 KB sent on by halves.
+#include "platform/zip/OutputWindow.h"
+
+#include <zlib.h>
+
+namespace zip::detail {
+
+OutputWindow::OutputWindow(std::size_t size, Sink sink)
+    : ring_(kWindow), size_(size), crc_(static_cast<std::uint32_t>(crc32(0L, nullptr, 0))), sink_(std::move(sink))
+{
+}
+
+void OutputWindow::Copy(std::size_t distance, std::size_t length)
+{
+    for (std::size_t i = 0; i < length && count_ < size_; ++i)
+        Put(distance <= count_ ? ring_[(count_ - distance) & kMask] : 0);
+}
+
+void OutputWindow::Flush()
+{
+    // sent_ is a multiple of kHalf and at most kHalf bytes wait: one piece.
+    const std::size_t count = count_ - sent_;
+    if (count == 0)
+        return;
+    const std::uint8_t* bytes = ring_.data() + (sent_ & kMask);
+    crc_ = static_cast<std::uint32_t>(crc32(crc_, bytes, static_cast<uInt>(count)));
+    sent_ = count_;
+    if (sink_)
+        sink_(bytes, count);
+}
+
+} // namespace zip::detail

@@ -1,0 +1,66 @@
+// The output of the old methods' decoders: bytes go on to a sink in chunks
+// while the last 64 KB stay at hand for back-references, so an entry of any
+// size is decoded in bounded memory. The CRC-32 is kept as the bytes pass, and
+// nothing beyond the stated size is produced.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace zip::detail {
+
+class OutputWindow {
+public:
+    // Receives the decoded bytes in order, a chunk at a time; it may throw.
+    using Sink = std::function<void(const std::uint8_t* bytes, std::size_t count)>;
+
+    OutputWindow(std::size_t size, Sink sink);
+
+    std::size_t Size() const { return size_; }
+    std::size_t Count() const { return count_; }
+    bool Full() const { return count_ >= size_; }
+
+    // Adds one byte; nothing once the stated size is reached.
+    void Put(std::uint8_t byte)
+    {
+        if (count_ >= size_)
+            return;
+        ring_[count_ & kMask] = byte;
+        if ((++count_ & (kHalf - 1)) == 0)
+            Flush();
+    }
+    // The farthest back a copy may reach.
+    static constexpr std::size_t kReach = std::size_t(1) << 15;
+
+    // Repeats length bytes from distance back (1 to kReach); bytes before the
+    // start of the output read as 0.
+    void Copy(std::size_t distance, std::size_t length);
+    // Sends what is left to the sink.
+    void Finish() { Flush(); }
+    // The CRC-32 of the bytes sent so far.
+    std::uint32_t Crc() const { return crc_; }
+
+private:
+    static constexpr std::size_t kWindow = std::size_t(1) << 16;
+    static constexpr std::size_t kHalf = kWindow / 2;
+    static constexpr std::size_t kMask = kWindow - 1;
+
+    void Flush();
+
+    std::vector<std::uint8_t> ring_;
+    std::size_t size_;
+    std::size_t count_ = 0;
+    std::size_t sent_ = 0;
+    std::uint32_t crc_;
+    Sink sink_;
+};
+
+// A sink that appends to bytes (for whole-buffer decoding).
+inline OutputWindow::Sink AppendTo(std::vector<std::uint8_t>& bytes)
+{
+    return [&bytes](const std::uint8_t* data, std::size_t count) { bytes.insert(bytes.end(), data, data + count); };
+}
+
+} // namespace zip::detail
