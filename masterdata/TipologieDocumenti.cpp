@@ -44,4 +44,14 @@ std::unique_ptr<rtl::TStringList> ElencoTipiDocumento(memtable::TnuvMemTable& ta
     return elenco;
 }
 
+std::string DescrizioneTipoDocumento(memtable::TnuvMemTable& tabella, const std::string& tipoDocumento,
+                                     bool plurale)
+{
+    InizializzaTipologieDocumenti(tabella);
+    for (int riga = 1; riga <= tabella.RecordCount(); ++riga)
+        if (tabella.DisplayTextAt(riga, tabella.FieldByName("TipoDocumento").Get()) == tipoDocumento)
+            return tabella.DisplayTextAt(riga, tabella.FieldByName(plurale ? "DescrizionePlurale" : "Descrizione").Get());
+    return {};
+}
+
 } // namespace masterdata

@@ -23,5 +23,9 @@ void AggiungiTipologiaDocumento(memtable::TnuvMemTable& tabella, const std::stri
 // The distinct TipoDocumento values in table order ("FT", "NA", "AC", "PV", "DT"),
 // after seeding; the table's cursor ends past its last row.
 std::unique_ptr<rtl::TStringList> ElencoTipiDocumento(memtable::TnuvMemTable& tabella);
+// The name of the kind whose TipoDocumento equals the code exactly (plural or
+// singular), after seeding; "" when no row holds the code.
+std::string DescrizioneTipoDocumento(memtable::TnuvMemTable& tabella, const std::string& tipoDocumento,
+                                     bool plurale);
 
 } // namespace masterdata
