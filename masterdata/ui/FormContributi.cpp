@@ -4,7 +4,6 @@
 
 #include "Support/ui/ControlliForm.h"
 #include "data/DataModule.h"
-#include "data/ui/CampiControlli.h"
 #include "masterdata/Contributi.h"
 #include "masterdata/ui/PannelloCampi.h"
 #include "memtable/TnuvMemTable.h"
@@ -124,20 +123,7 @@ bool TFormContributi::SalvaRecord(int modo)
         } else {
             const int chiave = modo == 1 && !t.IsEmpty() ? t.FieldByName("IdContributo")->AsInteger()
                                                          : ProssimoIdContributo(t);
-            if (modo == 0) t.Append();
-            else t.Edit();
-            if (data::ControlliInCampi(t, PnlCampi, LabelInfo).empty()) {
-                t.FieldByName("IdContributo")->SetAsInteger(chiave);
-                try {
-                    t.Post();
-                } catch (...) {
-                    t.Cancel();
-                    throw;
-                }
-                salvato = true;
-            } else {
-                t.Cancel();
-            }
+            salvato = ScriviRiga(modo, [&t, chiave] { t.FieldByName("IdContributo")->SetAsInteger(chiave); });
         }
         SalvaTabellaCorrente();
     }

@@ -98,8 +98,8 @@ bool ControlloConInfo(const QWidget* c)
 // of an edit or a combo box, nor a combo box's drop-down list).
 bool CampoDaTastiera(const QWidget* c)
 {
-    return (c->focusPolicy() & Qt::TabFocus) && !qobject_cast<const QLineEdit*>(c->parentWidget()) && !qobject_cast<const QComboBox*>(c->parentWidget()) &&
-           !(c->window()->windowFlags() & Qt::Popup);
+    return (c->focusPolicy() & Qt::TabFocus) && !qobject_cast<const QLineEdit*>(c->parentWidget()) &&
+           !qobject_cast<const QComboBox*>(c->parentWidget()) && c->window()->windowType() != Qt::Popup;
 }
 
 } // namespace
@@ -174,6 +174,7 @@ TFormTabellaBase::TFormTabellaBase(QWidget* parent, const QString& nome) : QDial
     Grid->setObjectName("Grid");
     Grid->SetDataSource(&GridSource);
     Grid->verticalHeader()->setDefaultSectionSize(20);
+    Grid->setTabKeyNavigation(false); // Tab leaves the grid for the fields
     Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     Grid->horizontalHeader()->setStretchLastSection(true);
     lavoro->addWidget(Grid, 1);
@@ -260,11 +261,13 @@ void TFormTabellaBase::Inizializza()
 
 void TFormTabellaBase::ImpostaOrdineTabulazione()
 {
-    std::vector<QWidget*> ordine{Grid};
+    // The fields, the commands, then the grid (a compound widget goes last in
+    // the chain, so that its inner parts do not break it).
+    std::vector<QWidget*> ordine;
     for (QWidget* c : PnlCampi->findChildren<QWidget*>())
         if (CampoDaTastiera(c)) ordine.push_back(c);
-    ordine.insert(ordine.end(), {BtnAggiungi, BtnAggiorna, BtnElimina, BtnEspandiHelper, BtnRicercaLibera,
-                                 BtnStampa, BtnImportaTabella, BtnEsportaTabella, BtnFastHint});
+    ordine.insert(ordine.end(), {BtnAggiungi, BtnAggiorna, BtnElimina, BtnEspandiHelper, BtnFastHint,
+                                 BtnRicercaLibera, BtnStampa, BtnImportaTabella, BtnEsportaTabella, Grid});
     for (std::size_t i = 1; i < ordine.size(); ++i) setTabOrder(ordine[i - 1], ordine[i]);
 }
 
@@ -296,27 +299,31 @@ widgets::TLabel* TFormTabellaBase::Etichetta(QWidget* genitore, const QString& t
 bool TFormTabellaBase::SalvaRecord(int modo)
 {
     if (!ValidaRecord(modo)) return false;
-    bool salvato = false;
-    if (modo == 2) {
-        salvato = EliminaRecord();
-    } else {
-        memtable::TnuvMemTable& t = *TabellaCorrente;
-        if (modo == 0) t.Append();
-        else t.Edit();
-        if (data::ControlliInCampi(t, PnlCampi, LabelInfo).empty()) {
-            try {
-                t.Post();
-            } catch (...) {
-                t.Cancel();
-                throw;
-            }
-            salvato = true;
-        } else {
-            t.Cancel();
-        }
-    }
+    const bool salvato = modo == 2 ? EliminaRecord() : ScriviRiga(modo, {});
     SalvaTabellaCorrente();
     return salvato;
+}
+
+bool TFormTabellaBase::ScriviRiga(int modo, const std::function<void()>& primaDelPost)
+{
+    memtable::TnuvMemTable& t = *TabellaCorrente;
+    // The grid hears of the row only once it is posted or cancelled: a view
+    // that moved meanwhile would post the row before the controls are written.
+    db::TDataSet::ControlsDisabledScope silenzio(t);
+    if (modo == 0) t.Append();
+    else t.Edit();
+    try {
+        if (!data::ControlliInCampi(t, PnlCampi, LabelInfo).empty()) {
+            t.Cancel();
+            return false;
+        }
+        if (primaDelPost) primaDelPost();
+        t.Post();
+    } catch (...) {
+        t.Cancel();
+        throw;
+    }
+    return true;
 }
 
 bool TFormTabellaBase::EliminaRecord()

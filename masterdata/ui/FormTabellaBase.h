@@ -15,6 +15,7 @@
 #include <QDialog>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,6 +167,11 @@ protected:
         c->setGeometry(x, y, larghezza, altezza);
         return c;
     }
+    // Appends a row (mode 0) or edits the current one (1), writes the bound
+    // controls into it, runs primaDelPost and posts; a value that does not
+    // convert cancels the row (false, the reason on LabelInfo), an error while
+    // posting cancels it and goes on to the caller.
+    bool ScriviRiga(int modo, const std::function<void()>& primaDelPost);
     // Names and titles the grid's columns (field, title); "" keeps the field's label.
     void ImpostaColonne(const std::vector<std::pair<std::string, std::string>>& colonne);
 
