@@ -54,4 +54,13 @@ std::string DescrizioneTipoDocumento(memtable::TnuvMemTable& tabella, const std:
     return {};
 }
 
+std::vector<std::string> VociTipologie(memtable::TnuvMemTable& tabella)
+{
+    std::vector<std::string> voci;
+    const std::unique_ptr<rtl::TStringList> tipi = ElencoTipiDocumento(tabella);
+    for (int i = 0; i < tipi->Count(); ++i)
+        voci.push_back(tipi->Strings(i) + " - " + DescrizioneTipoDocumento(tabella, tipi->Strings(i), true));
+    return voci;
+}
+
 } // namespace masterdata

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace memtable {
 class TnuvMemTable;
@@ -27,5 +28,7 @@ std::unique_ptr<rtl::TStringList> ElencoTipiDocumento(memtable::TnuvMemTable& ta
 // singular), after seeding; "" when no row holds the code.
 std::string DescrizioneTipoDocumento(memtable::TnuvMemTable& tabella, const std::string& tipoDocumento,
                                      bool plurale);
+// One item per kind, in table order: code + " - " + plural name ("FT - Fatture").
+std::vector<std::string> VociTipologie(memtable::TnuvMemTable& tabella);
 
 } // namespace masterdata

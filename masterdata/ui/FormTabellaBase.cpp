@@ -6,6 +6,7 @@
 #include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
 #include "Support/MessaggiChiave.h"
+#include "Support/Supporto.h"
 #include "Support/UserDialogs.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
@@ -86,7 +87,7 @@ bool ControlloConTesto(const QWidget* c)
     return widgets::NomeTra(widgets::NomeClasse(c), {"TEdit", "TComboBox", "TRxCalcEdit", "TDateEdit"});
 }
 
-// The controls whose help line shows while they hold the focus.
+// The controls that show their help line when entered.
 bool ControlloConInfo(const QWidget* c)
 {
     return qobject_cast<const QLineEdit*>(c) || qobject_cast<const QComboBox*>(c) ||
@@ -504,6 +505,16 @@ void TFormTabellaBase::GridKeyUp(int tasto)
 
 // ---- help line ----
 
+void TFormTabellaBase::Edit_Enter(QWidget* controllo)
+{
+    const std::string testo = support::InfoControllo(objectName().toStdString(), controllo->objectName().toStdString());
+    if (testo.empty()) return;
+    QPalette p = LabelInfo->palette();
+    p.setColor(QPalette::WindowText, Qt::blue);
+    LabelInfo->setPalette(p);
+    LabelInfo->setText(QString::fromStdString(testo));
+}
+
 void TFormTabellaBase::Edit_Exit(QWidget*)
 {
     LabelInfo->clear();
@@ -529,6 +540,16 @@ void TFormTabellaBase::customEvent(QEvent* evento)
     QDialog::customEvent(evento);
 }
 
+void TFormTabellaBase::keyReleaseEvent(QKeyEvent* evento)
+{
+    // FormKeyUp: F1 opens the window's help page.
+    if (evento->key() == Qt::Key_F1) {
+        support::MostraHelp(objectName().toStdString(), windowTitle().toStdString());
+        return;
+    }
+    QDialog::keyReleaseEvent(evento);
+}
+
 void TFormTabellaBase::closeEvent(QCloseEvent* evento)
 {
     AllaChiusura();
@@ -549,6 +570,7 @@ bool TFormTabellaBase::eventFilter(QObject* oggetto, QEvent* evento)
         if (auto* memo = qobject_cast<QPlainTextEdit*>(controllo);
             memo && (motivo == Qt::TabFocusReason || motivo == Qt::BacktabFocusReason))
             memo->selectAll();
+        Edit_Enter(controllo);
         break;
     }
     case QEvent::FocusOut:

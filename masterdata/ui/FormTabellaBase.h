@@ -177,11 +177,14 @@ protected:
 
     void showEvent(QShowEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
+    void keyReleaseEvent(QKeyEvent* evento) override;
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
     void customEvent(QEvent* evento) override;
 
 private:
     void GridKeyUp(int tasto);
+    // The control's help line from "Helper.ini", in blue; leaving it clears the line.
+    void Edit_Enter(QWidget* controllo);
     void Edit_Exit(QWidget* controllo);
     // The first control of the field panel that takes the keyboard.
     QWidget* PrimoCampo() const;

@@ -1,32 +1,17 @@
 // The print formats window.
 #include "masterdata/ui/FormTabellaFormati.h"
 
-#include "Support/Configurazioni.h"
 #include "Support/Supportstring.h"
 #include "data/DataModule.h"
-#include "masterdata/FormatiStampa.h"
+#include "documents/FormatiStampa.h"
+#include "masterdata/TipologieDocumenti.h"
 #include "masterdata/ui/PannelloCampi.h"
-#include "platform/db/Field.h"
-#include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
 #include "platform/widgets/Controls.h"
 
 namespace masterdata {
 
 TFormTabellaFormati* FormTabellaFormati = nullptr;
-
-namespace {
-
-// The company's layouts: the shared data folder + the company's short name + "/Report/".
-std::string CartellaLayoutDitta()
-{
-    const db::TDataSet& ditte = data::DC->TabellaDitta;
-    if (ditte.IsEmpty()) return {};
-    return rtl::SafeFilePath(support::CartellaCondivisaCorrente(), ditte.FieldByName("DenominazioneBreve")->AsString()) +
-           "/Report/";
-}
-
-} // namespace
 
 TFormTabellaFormati::TFormTabellaFormati(QWidget* parent) : TFormTabellaBase(parent, "FormTabellaFormati")
 {
@@ -62,7 +47,7 @@ void TFormTabellaFormati::AllaVisualizzazione()
     BtnAggiungi->setEnabled(false);
     BtnElimina->setEnabled(false);
     EditKS_Tipologia->clear();
-    for (const std::string& voce : VociTipologieFormati(data::DC->TabellaTipologieDocumenti))
+    for (const std::string& voce : VociTipologie(data::DC->TabellaTipologieDocumenti))
         EditKS_Tipologia->addItem(QString::fromStdString(voce));
     if (EditKS_Tipologia->count() > 0) EditKS_Tipologia->setCurrentIndex(0);
 }
@@ -85,8 +70,7 @@ void TFormTabellaFormati::EditKS_TipologiaChange()
 {
     const std::string tipo = support::TestoPrimaDi(EditKS_Tipologia->currentText().toStdString(), " - ");
     rtl::TStringList stili;
-    const std::string cartella = CartellaLayoutDitta();
-    if (!cartella.empty() && !tipo.empty()) ElencoFormatiStampa(stili, cartella, tipo);
+    if (!tipo.empty() && !data::DC->TabellaDitta.IsEmpty()) documents::ElencoFormatiStampa(stili, tipo);
     const QString testo = EditS_Formato->currentText();
     EditS_Formato->clear();
     for (int i = 0; i < stili.Count(); ++i) EditS_Formato->addItem(QString::fromStdString(stili.Strings(i)));

@@ -1,16 +1,14 @@
-// Print wordings, document kinds and print formats: the lookups and lists
-// without a window, and the two windows that only modify their rows.
+// Print wordings, document kinds and print formats: the kind names without a
+// window, and the two windows that only modify their rows.
 #include "tests/masterdata/RegistroProva.h"
 
 #include "masterdata/Diciture.h"
-#include "masterdata/FormatiStampa.h"
 #include "masterdata/TipologieDocumenti.h"
 #include "masterdata/ui/FormDiciture.h"
 #include "masterdata/ui/FormTabellaFormati.h"
 #include "platform/rtl/StringList.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
-#include "tests/helpers/TempDir.h"
 
 #include <QPointer>
 
@@ -26,25 +24,9 @@ TEST(TipologieDocumenti, PluralAndSingularNamesByExactCode)
     EXPECT_EQ(DescrizioneTipoDocumento(tipi, "na", true), "");
     EXPECT_EQ(DescrizioneTipoDocumento(tipi, "XX", false), "");
     EXPECT_EQ(tipi.RecordCount(), 5) << "seeded once";
-    EXPECT_EQ(VociTipologieFormati(tipi),
+    EXPECT_EQ(VociTipologie(tipi),
               (std::vector<std::string>{"FT - Fatture", "NA - Note d'accredito", "AC - Fatture accompagnatorie",
                                         "PV - Preventivi", "DT - Documenti di trasporto"}));
-}
-
-TEST(FormatiStampa, StylesOfOnePartFromTheLayoutFolder)
-{
-    testsupport::TempDir dir;
-    for (const char* f : {"FT.Elegante.frf", "ft.Sobrio.FRF", "PV.Elegante.frf", "PV.Predefinito.frf", "FT.frf",
-                          "FTX.Altro.frf", "FT.Note.txt"})
-        dir.write(std::string("Report/") + f, "{}");
-    rtl::TStringList stili;
-    stili.Add("vecchio");
-    ElencoFormatiStampa(stili, dir.path() + "Report/", "FT");
-    EXPECT_EQ(stili.Text(), "Elegante\r\nSobrio\r\n");
-    ElencoFormatiStampa(stili, dir.path() + "Report/", "PV");
-    EXPECT_EQ(stili.Text(), "Elegante\r\n") << "Predefinito is never listed";
-    ElencoFormatiStampa(stili, dir.path() + "Nessuna/", "DT");
-    EXPECT_EQ(stili.Count(), 0);
 }
 
 TEST(FormDiciture, OnlyModifiesTheTextOfAnOverride)
