@@ -449,12 +449,14 @@ void TFormTabellaBase::BtnRicercaLiberaClick()
 {
     services::TFormRicercaInTabella* ricerca = services::TFormRicercaInTabella::Istanza();
     if (!ricerca) return;
-    connect(ricerca, &services::TFormRicercaInTabella::RigaTrovata, this,
-            [this](QAbstractItemView* griglia) {
-                if (griglia == Grid) AggiornaControlli();
-            },
+    connect(ricerca, &services::TFormRicercaInTabella::RigaTrovata, this, &TFormTabellaBase::RigaTrovata,
             Qt::UniqueConnection);
     ricerca->RicercaInGriglia(Grid);
+}
+
+void TFormTabellaBase::RigaTrovata(QAbstractItemView* griglia)
+{
+    if (griglia == Grid) EseguiComando([this] { AggiornaControlli(); });
 }
 
 void TFormTabellaBase::BtnRicercaCampoClick()

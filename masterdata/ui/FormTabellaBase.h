@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class QAbstractItemView;
 class QMenu;
 
 namespace components {
@@ -133,6 +134,8 @@ public slots:
     void BtnFastHintClick();
     void GridCellClick();
     void GridScrollVert();
+    // The search window moved the data set of a grid.
+    void RigaTrovata(QAbstractItemView* griglia);
 
 protected:
     // Makes a window of a descendant class and runs its construction steps; a
