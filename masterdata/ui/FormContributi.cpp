@@ -39,12 +39,13 @@ widgets::TCheckBox* Spunta(QWidget* genitore, const char* nome, const char* test
 
 TFormContributi::TFormContributi(QWidget* parent) : TFormTabellaBase(parent, "FormContributi")
 {
-    resize(760, 540);
+    resize(760, 560);
+    PnlCampi->setFixedHeight(200);
     GrpCampi = GruppoCampi(PnlCampi, "Dati Contributo");
     Etichetta(GrpCampi, "Descrizione", 12, 20);
-    EditS_DescContributo = Campo<widgets::TEdit>(GrpCampi, "EditS_DescContributo", 80, 17, 300);
+    EditS_DescContributo = Campo<widgets::TEdit>(GrpCampi, "EditS_DescContributo", 96, 17, 300);
 
-    PnlAliquota = Riquadro(GrpCampi, "Contributo", 8, 44, 300, 120);
+    PnlAliquota = Riquadro(GrpCampi, "Contributo", 8, 44, 300, 144);
     Etichetta(PnlAliquota, "Dicitura in finestra", 8, 22);
     EditS_LabelContributo = Campo<widgets::TEdit>(PnlAliquota, "EditS_LabelContributo", 130, 19, 160);
     Etichetta(PnlAliquota, "Dicitura in stampa", 8, 46);
@@ -55,7 +56,7 @@ TFormContributi::TFormContributi(QWidget* parent) : TFormTabellaBase(parent, "Fo
     EditB_RitenutaSuContributi =
         Spunta(PnlAliquota, "EditB_RitenutaSuContributi", "Applica Ritenuta d'Acconto", 8, 94);
     EditB_RitenutaEnasarcoSuContributi =
-        Spunta(PnlAliquota, "EditB_RitenutaEnasarcoSuContributi", "Applica Ritenuta Enasarco", 160, 94);
+        Spunta(PnlAliquota, "EditB_RitenutaEnasarcoSuContributi", "Applica Ritenuta Enasarco", 8, 116);
 
     PnlRitenuta = Riquadro(GrpCampi, "Ritenuta d'acconto", 316, 44, 410, 58);
     Etichetta(PnlRitenuta, "Ritenuta", 8, 24);

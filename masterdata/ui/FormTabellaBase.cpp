@@ -529,6 +529,7 @@ void TFormTabellaBase::showEvent(QShowEvent* evento)
     QDialog::showEvent(evento);
     if (evento->spontaneous()) return;
     setWindowTitle(QString::fromStdString(TitoloElenco()));
+    Grid->resizeColumnsToContents();
     AllaVisualizzazione();
     QCoreApplication::postEvent(this, new QEvent(EventoDopoVisualizzazione));
 }

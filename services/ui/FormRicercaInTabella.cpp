@@ -95,8 +95,8 @@ TFormRicercaInTabella::TFormRicercaInTabella(QWidget* parent)
     FormPlacement = new support::TFormPlacement(this);
     if (support::TConfigurazione* utente = support::ConfigurazioneUtente())
         support::ImpostaPosizioneForm(*utente, *FormPlacement, this);
-    support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma");
-    support::ImpostaImmaginePulsante(BtnCercaProssimo, "BtnCercaTesto");
+    support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma", 2);
+    support::ImpostaImmaginePulsante(BtnCercaProssimo, "BtnCercaTesto", 2);
 
     connect(BtnCercaProssimo, &QPushButton::clicked, this, &TFormRicercaInTabella::BtnCercaProssimoClick);
     connect(BtnConferma, &QPushButton::clicked, this, &TFormRicercaInTabella::BtnConfermaClick);
