@@ -21,6 +21,7 @@
 #include "masterdata/ui/FormAliquoteIva.h"
 #include "masterdata/ui/FormCommenti.h"
 #include "masterdata/ui/FormContributi.h"
+#include "masterdata/ui/FormDatiClienti.h"
 #include "masterdata/ui/FormDiciture.h"
 #include "masterdata/ui/FormGruppi.h"
 #include "masterdata/ui/FormGruppiClienti.h"
@@ -89,7 +90,7 @@ const std::vector<std::string>& TFormAnteprimaFattura::ComandiInAttesa()
         // The archive manager and the document list.
         "BtnCarica", "PopupStampaMultipla",
         // Companies, customers, articles and their user-defined fields.
-        "BtnDitta", "PopAziende", "BtnClienti", "PopAnagraficaClienti", "BtnArticoli", "PopArticoli",
+        "BtnDitta", "PopAziende", "BtnArticoli", "PopArticoli",
         "PopupAggiungiCampiClienti", "PopupAggiungiCampiArticoli",
         // The settings editor, the notes panel, the export of the shown document and the about box.
         "BtnImpostazioni", "PopupImpostazioniFatture", "PopupInterfaccia", "PopupEMail", "PopupImpostazioni",
@@ -453,6 +454,8 @@ void TFormAnteprimaFattura::CollegaComandi()
     click("PopupFormatiDiStampa", registro(&masterdata::TFormTabellaFormati::Create));
     click("PopGruppiClienti", registro(&masterdata::TFormGruppiClienti::Create));
     click("PopGruppi", registro(&masterdata::TFormGruppi::Create));
+    bottone(BtnClienti, "BtnClientiClick", registro(&masterdata::TFormDatiClienti::Create));
+    click("PopAnagraficaClienti", registro(&masterdata::TFormDatiClienti::Create));
     click("PopHintOfTheDay", [this] { ProcessHints(false); });
 }
 

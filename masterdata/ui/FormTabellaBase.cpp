@@ -35,6 +35,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QAbstractSpinBox>
 #include <QVBoxLayout>
 
 namespace masterdata {
@@ -95,12 +98,25 @@ bool ControlloConInfo(const QWidget* c)
            qobject_cast<const components::TEventDBGrid*>(c);
 }
 
-// A control of the field panel that the Tab key reaches (not the inner parts
-// of an edit or a combo box, nor a combo box's drop-down list).
-bool CampoDaTastiera(const QWidget* c)
+// The controls below a widget that the Tab key reaches, in the order a user
+// meets them: children in creation order, the pages of a page control in page
+// order; not the inner parts of an edit, a combo box, a memo or a tab bar, nor a page
+// control itself (its tab bar takes its focus).
+void CampiDaTastiera(const QWidget* genitore, std::vector<QWidget*>& campi)
 {
-    return (c->focusPolicy() & Qt::TabFocus) && !qobject_cast<const QLineEdit*>(c->parentWidget()) &&
-           !qobject_cast<const QComboBox*>(c->parentWidget()) && c->window()->windowType() != Qt::Popup;
+    std::vector<QWidget*> figli;
+    if (auto* pagine = qobject_cast<const QStackedWidget*>(genitore)) {
+        for (int i = 0; i < pagine->count(); ++i) figli.push_back(pagine->widget(i));
+    } else {
+        for (QObject* o : genitore->children())
+            if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow()) figli.push_back(w);
+    }
+    for (QWidget* c : figli) {
+        if ((c->focusPolicy() & Qt::TabFocus) && !c->focusProxy()) campi.push_back(c);
+        if (!qobject_cast<QLineEdit*>(c) && !qobject_cast<QComboBox*>(c) && !qobject_cast<QTabBar*>(c) &&
+            !qobject_cast<QAbstractSpinBox*>(c) && !qobject_cast<QAbstractScrollArea*>(c))
+            CampiDaTastiera(c, campi);
+    }
 }
 
 } // namespace
@@ -262,20 +278,20 @@ void TFormTabellaBase::Inizializza()
 
 void TFormTabellaBase::ImpostaOrdineTabulazione()
 {
-    // The fields, the commands, then the grid (a compound widget goes last in
-    // the chain, so that its inner parts do not break it).
-    std::vector<QWidget*> ordine;
-    for (QWidget* c : PnlCampi->findChildren<QWidget*>())
-        if (CampoDaTastiera(c)) ordine.push_back(c);
+    // The grid, the fields page by page, then the commands.
+    std::vector<QWidget*> ordine{Grid};
+    CampiDaTastiera(PnlCampi, ordine);
     ordine.insert(ordine.end(), {BtnAggiungi, BtnAggiorna, BtnElimina, BtnEspandiHelper, BtnFastHint,
-                                 BtnRicercaLibera, BtnStampa, BtnImportaTabella, BtnEsportaTabella, Grid});
+                                 BtnRicercaLibera, BtnStampa, BtnImportaTabella, BtnEsportaTabella});
     for (std::size_t i = 1; i < ordine.size(); ++i) setTabOrder(ordine[i - 1], ordine[i]);
 }
 
 QWidget* TFormTabellaBase::PrimoCampo() const
 {
-    for (QWidget* c : PnlCampi->findChildren<QWidget*>())
-        if (CampoDaTastiera(c) && c->isEnabled() && c->isVisibleTo(PnlCampi)) return c;
+    std::vector<QWidget*> campi;
+    CampiDaTastiera(PnlCampi, campi);
+    for (QWidget* c : campi)
+        if (c->isEnabled() && c->isVisibleTo(PnlCampi) && !qobject_cast<QTabBar*>(c)) return c;
     return nullptr;
 }
 
