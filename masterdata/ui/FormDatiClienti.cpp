@@ -82,11 +82,11 @@ TFormDatiClienti::TFormDatiClienti(QWidget* parent) : TFormTabellaBase(parent, "
     Etichetta(destinatario, "Indirizzo", 8, 48);
     EditS_Indirizzo = Campo<widgets::TEdit>(destinatario, "EditS_Indirizzo", 8, 64, 330);
     Etichetta(destinatario, QString::fromUtf8("Città"), 346, 48);
-    EditS_Citta = Campo<widgets::TEdit>(destinatario, "EditS_Citta", 346, 64, 170);
-    Etichetta(destinatario, "Provincia", 522, 48);
-    EditS_Provincia = Campo<widgets::TEdit>(destinatario, "EditS_Provincia", 522, 64, 50);
-    Etichetta(destinatario, "CAP", 578, 48);
-    EditS_CAP = Campo<widgets::TEdit>(destinatario, "EditS_CAP", 578, 64, 56);
+    EditS_Citta = Campo<widgets::TEdit>(destinatario, "EditS_Citta", 346, 64, 160);
+    Etichetta(destinatario, "Provincia", 512, 48);
+    EditS_Provincia = Campo<widgets::TEdit>(destinatario, "EditS_Provincia", 512, 64, 56);
+    Etichetta(destinatario, "CAP", 576, 48);
+    EditS_CAP = Campo<widgets::TEdit>(destinatario, "EditS_CAP", 576, 64, 58);
     Etichetta(destinatario, "Stato", 640, 48);
     EditS_Stato = Campo<widgets::TEdit>(destinatario, "EditS_Stato", 640, 64, 94);
     Etichetta(destinatario, "Telefono", 8, 90);
@@ -162,6 +162,8 @@ TFormDatiClienti::TFormDatiClienti(QWidget* parent) : TFormTabellaBase(parent, "
     BtnIgnoraControlli = new widgets::TRxSpeedButton(PnlPulsanti);
     BtnIgnoraControlli->setObjectName("BtnIgnoraControlli");
     BtnIgnoraControlli->setToolTip("Controlli su Partita IVA e Codice Fiscale");
+    BtnIgnoraControlli->setText("Controlli");
+    BtnIgnoraControlli->setToolButtonStyle(Qt::ToolButtonTextOnly);
     BtnIgnoraControlli->setMenu(PopupIgnoraControlli);
     BtnIgnoraControlli->setPopupMode(QToolButton::InstantPopup);
     auto* pulsanti = static_cast<QHBoxLayout*>(PnlPulsanti->layout());
