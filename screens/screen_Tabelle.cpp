@@ -1,6 +1,6 @@
-// Pictures of the registry windows (customers too) filled with the sample
-// company's rows, the table search window on both pages, the tips window and
-// the tip of the day.
+// Pictures of the registry windows (customers and articles too) filled with
+// the sample company's rows, the table search window on both pages, the tips
+// window and the tip of the day.
 #include "screens/Schermata.h"
 
 #include "Support/ui/Aspetto.h"
@@ -10,6 +10,7 @@
 #include "masterdata/ui/FormAliquoteIva.h"
 #include "masterdata/ui/FormCommenti.h"
 #include "masterdata/ui/FormContributi.h"
+#include "masterdata/ui/FormDatiArticoli.h"
 #include "masterdata/ui/FormDatiClienti.h"
 #include "masterdata/ui/FormDiciture.h"
 #include "masterdata/ui/FormGruppi.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv)
     ok &= Fotografa(TFormDiciture::Create(), "FormDiciture");
     ok &= Fotografa(TFormTabellaFormati::Create(), "FormTabellaFormati");
     ok &= Fotografa(TFormDatiClienti::Create(), "FormDatiClienti");
+    ok &= Fotografa(TFormDatiArticoli::Create(), "FormDatiArticoli");
 
     // The search window over the customers' comments grid, one picture per page.
     if (TFormCommenti* commenti = TFormCommenti::Create()) {

@@ -21,6 +21,7 @@
 #include "masterdata/ui/FormAliquoteIva.h"
 #include "masterdata/ui/FormCommenti.h"
 #include "masterdata/ui/FormContributi.h"
+#include "masterdata/ui/FormDatiArticoli.h"
 #include "masterdata/ui/FormDatiClienti.h"
 #include "masterdata/ui/FormDiciture.h"
 #include "masterdata/ui/FormGruppi.h"
@@ -90,7 +91,7 @@ const std::vector<std::string>& TFormAnteprimaFattura::ComandiInAttesa()
         // The archive manager and the document list.
         "BtnCarica", "PopupStampaMultipla",
         // Companies, customers, articles and their user-defined fields.
-        "BtnDitta", "PopAziende", "BtnArticoli", "PopArticoli",
+        "BtnDitta", "PopAziende",
         "PopupAggiungiCampiClienti", "PopupAggiungiCampiArticoli",
         // The settings editor, the notes panel, the export of the shown document and the about box.
         "BtnImpostazioni", "PopupImpostazioniFatture", "PopupInterfaccia", "PopupEMail", "PopupImpostazioni",
@@ -456,6 +457,8 @@ void TFormAnteprimaFattura::CollegaComandi()
     click("PopGruppi", registro(&masterdata::TFormGruppi::Create));
     bottone(BtnClienti, "BtnClientiClick", registro(&masterdata::TFormDatiClienti::Create));
     click("PopAnagraficaClienti", registro(&masterdata::TFormDatiClienti::Create));
+    bottone(BtnArticoli, "BtnArticoliClick", registro(&masterdata::TFormDatiArticoli::Create));
+    click("PopArticoli", registro(&masterdata::TFormDatiArticoli::Create));
     click("PopHintOfTheDay", [this] { ProcessHints(false); });
 }
 

@@ -13,6 +13,7 @@
 #include "data/FieldBinding.h"
 #include "data/SupportDB.h"
 #include "data/ui/CampiControlli.h"
+#include "masterdata/ChiaveUnivoca.h"
 #include "masterdata/Clienti.h"
 #include "masterdata/ui/FormAliquoteIva.h"
 #include "memtable/TnuvMemTable.h"
@@ -207,7 +208,8 @@ bool TFormDatiClienti::ValidaRecord(int modo)
     if (messaggio.empty() && !PopupIgnoraCF->isChecked())
         messaggio = support::ControllaCodiceFiscale(Testo(EditS_CodiceFiscale).toStdString());
     if (messaggio.empty() && modo != 2)
-        messaggio = ControllaDenominazioneCliente(*TabellaCorrente, Testo(EditS_Denominazione).toStdString(), modo == 1);
+        messaggio = ControllaChiaveUnivoca(*TabellaCorrente, "Denominazione", "Denominazione Cliente",
+                                           Testo(EditS_Denominazione).toStdString(), modo == 1);
     if (messaggio.empty()) return true;
     support::MostraErroreCampo(LabelInfo, messaggio);
     return false;

@@ -546,6 +546,9 @@ void TFormTabellaBase::showEvent(QShowEvent* evento)
     if (evento->spontaneous()) return;
     setWindowTitle(QString::fromStdString(TitoloElenco()));
     Grid->resizeColumnsToContents();
+    // A long text column leaves room for the others.
+    for (int c = 0; c < Grid->Modello()->columnCount(); ++c)
+        if (Grid->columnWidth(c) > 300) Grid->setColumnWidth(c, 300);
     AllaVisualizzazione();
     QCoreApplication::postEvent(this, new QEvent(EventoDopoVisualizzazione));
 }
