@@ -309,6 +309,7 @@ const DefinizioneTabella* StrutturaTabella(std::string_view nome)
 
 void CreaStruttura(memtable::TnuvMemTable& tabella, const DefinizioneTabella& definizione)
 {
+    tabella.SetName(definizione.nome);
     tabella.FieldDefs().Clear();
     for (const DefinizioneCampo& c : definizione.campi)
         if (!c.calcolato)

@@ -8,6 +8,8 @@
 #include "data/ui/Avanzamento.h"
 #include "documents/ui/AnteprimaFattura.h"
 #include "services/AziendaEsempio.h"
+#include "services/SuggerimentoDelGiorno.h"
+#include "services/ui/FormRicercaInTabella.h"
 
 #include "Support/Arrotondamento.h"
 #include "Support/GestioneEccezioni.h"
@@ -93,8 +95,11 @@ int main(int argc, char** argv)
         }
 
         archive::TArchivioDocumenti archivio(dc);
+        // The one search window of the program, kept for the whole run.
+        std::unique_ptr<services::TFormRicercaInTabella> ricerca(services::TFormRicercaInTabella::Create());
         documents::TFormAnteprimaFattura finestra;
         finestra.ImportaDocumento = [&archivio](const std::string& argomento) { archivio.ImportaFattura(argomento); };
+        finestra.OnSuggerimenti = [&finestra](bool avvio) { services::MostraSuggerimentoDelGiorno(&finestra, avvio); };
         archivio.FinestraPrincipaleAttiva = [&finestra] { return finestra.isActiveWindow(); };
         istanza.Ascolta([&finestra](const std::string& messaggio) { finestra.ApriDocumentoEsterno(messaggio); });
         finestra.showMaximized();

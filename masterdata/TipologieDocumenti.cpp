@@ -44,4 +44,23 @@ std::unique_ptr<rtl::TStringList> ElencoTipiDocumento(memtable::TnuvMemTable& ta
     return elenco;
 }
 
+std::string DescrizioneTipoDocumento(memtable::TnuvMemTable& tabella, const std::string& tipoDocumento,
+                                     bool plurale)
+{
+    InizializzaTipologieDocumenti(tabella);
+    for (int riga = 1; riga <= tabella.RecordCount(); ++riga)
+        if (tabella.DisplayTextAt(riga, tabella.FieldByName("TipoDocumento").Get()) == tipoDocumento)
+            return tabella.DisplayTextAt(riga, tabella.FieldByName(plurale ? "DescrizionePlurale" : "Descrizione").Get());
+    return {};
+}
+
+std::vector<std::string> VociTipologie(memtable::TnuvMemTable& tabella)
+{
+    std::vector<std::string> voci;
+    const std::unique_ptr<rtl::TStringList> tipi = ElencoTipiDocumento(tabella);
+    for (int i = 0; i < tipi->Count(); ++i)
+        voci.push_back(tipi->Strings(i) + " - " + DescrizioneTipoDocumento(tabella, tipi->Strings(i), true));
+    return voci;
+}
+
 } // namespace masterdata

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace memtable {
 class TnuvMemTable;
@@ -23,5 +24,11 @@ void AggiungiTipologiaDocumento(memtable::TnuvMemTable& tabella, const std::stri
 // The distinct TipoDocumento values in table order ("FT", "NA", "AC", "PV", "DT"),
 // after seeding; the table's cursor ends past its last row.
 std::unique_ptr<rtl::TStringList> ElencoTipiDocumento(memtable::TnuvMemTable& tabella);
+// The name of the kind whose TipoDocumento equals the code exactly (plural or
+// singular), after seeding; "" when no row holds the code.
+std::string DescrizioneTipoDocumento(memtable::TnuvMemTable& tabella, const std::string& tipoDocumento,
+                                     bool plurale);
+// One item per kind, in table order: code + " - " + plural name ("FT - Fatture").
+std::vector<std::string> VociTipologie(memtable::TnuvMemTable& tabella);
 
 } // namespace masterdata

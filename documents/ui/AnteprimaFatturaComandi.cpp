@@ -17,6 +17,18 @@
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/MenuFiles.h"
 #include "Support/ui/StileMenu.h"
+#include "data/DataModule.h"
+#include "masterdata/ui/FormAliquoteIva.h"
+#include "masterdata/ui/FormCommenti.h"
+#include "masterdata/ui/FormContributi.h"
+#include "masterdata/ui/FormDatiArticoli.h"
+#include "masterdata/ui/FormDatiClienti.h"
+#include "masterdata/ui/FormDiciture.h"
+#include "masterdata/ui/FormGruppi.h"
+#include "masterdata/ui/FormGruppiClienti.h"
+#include "masterdata/ui/FormTabellaFormati.h"
+#include "masterdata/ui/FormTrasporto.h"
+#include "masterdata/ui/FormUnitaMisura.h"
 #include "platform/report/ui/TrpPreview.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
@@ -79,12 +91,8 @@ const std::vector<std::string>& TFormAnteprimaFattura::ComandiInAttesa()
         // The archive manager and the document list.
         "BtnCarica", "PopupStampaMultipla",
         // Companies, customers, articles and their user-defined fields.
-        "BtnDitta", "PopAziende", "BtnClienti", "PopAnagraficaClienti", "BtnArticoli", "PopArticoli",
+        "BtnDitta", "PopAziende",
         "PopupAggiungiCampiClienti", "PopupAggiungiCampiArticoli",
-        // The simple registries, print formats and the tip of the day.
-        "BtnAliquoteIva", "PopAliquoteIva", "BtnContributi", "PopContributi", "PopupUnitaMisura", "PopupCommenti",
-        "PopupDiciture", "PopDatiTrasporto", "PopupFormatiDiStampa", "PopGruppiClienti", "PopGruppi",
-        "PopHintOfTheDay",
         // The settings editor, the notes panel, the export of the shown document and the about box.
         "BtnImpostazioni", "PopupImpostazioniFatture", "PopupInterfaccia", "PopupEMail", "PopupImpostazioni",
         "PopAppuntiNote", "PopupAutore", "PopupDonazioni", "BtnEsportaPdf", "PopupPdfStandard",
@@ -424,6 +432,34 @@ void TFormAnteprimaFattura::CollegaComandi()
     click("GuidadiPennaverdeLite1", [this] { GuidadiPennaverdeLite1Click(); });
     click("PopAziende", [this] { BtnDittaClick(); });
     bottone(BtnDitta, "BtnDittaClick", [this] { BtnDittaClick(); });
+    // The registries: each window opens modally over this one and frees itself.
+    const auto registro = [this](auto crea) {
+        return [this, crea] {
+            if (auto* f = crea(this))
+                f->exec();
+        };
+    };
+    bottone(BtnAliquoteIva, "BtnAliquoteIvaClick", registro(&masterdata::TFormAliquoteIva::Create));
+    click("PopAliquoteIva", registro(&masterdata::TFormAliquoteIva::Create));
+    bottone(BtnContributi, "BtnContributiClick", registro(&masterdata::TFormContributi::Create));
+    click("PopContributi", registro(&masterdata::TFormContributi::Create));
+    click("PopupUnitaMisura", [this] {
+        if (auto* f = masterdata::TFormUnitaMisura::Create(this))
+            f->exec();
+        // The unit list of the lines follows the table.
+        data::DC->CaricaUnitaMisura();
+    });
+    click("PopupCommenti", registro(&masterdata::TFormCommenti::Create));
+    click("PopupDiciture", registro(&masterdata::TFormDiciture::Create));
+    click("PopDatiTrasporto", registro(&masterdata::TFormTrasporto::Create));
+    click("PopupFormatiDiStampa", registro(&masterdata::TFormTabellaFormati::Create));
+    click("PopGruppiClienti", registro(&masterdata::TFormGruppiClienti::Create));
+    click("PopGruppi", registro(&masterdata::TFormGruppi::Create));
+    bottone(BtnClienti, "BtnClientiClick", registro(&masterdata::TFormDatiClienti::Create));
+    click("PopAnagraficaClienti", registro(&masterdata::TFormDatiClienti::Create));
+    bottone(BtnArticoli, "BtnArticoliClick", registro(&masterdata::TFormDatiArticoli::Create));
+    click("PopArticoli", registro(&masterdata::TFormDatiArticoli::Create));
+    click("PopHintOfTheDay", [this] { ProcessHints(false); });
 }
 
 void TFormAnteprimaFattura::BtnNuovoClick()

@@ -1,0 +1,337 @@
+// The customer registry window: its three pages, the checks before a customer
+// is stored, the bank data row kept beside the customer, and the pick mode.
+#include "masterdata/ui/FormDatiClienti.h"
+
+#include "Support/ControlliFiscali.h"
+#include "Support/MessaggiChiave.h"
+#include "Support/Supporto.h"
+#include "Support/UserDialogs.h"
+#include "Support/ui/Aspetto.h"
+#include "Support/ui/ControlliForm.h"
+#include "components/TEventDBGrid.h"
+#include "data/DataModule.h"
+#include "data/FieldBinding.h"
+#include "data/SupportDB.h"
+#include "data/ui/CampiControlli.h"
+#include "masterdata/ChiaveUnivoca.h"
+#include "masterdata/Clienti.h"
+#include "masterdata/ui/FormAliquoteIva.h"
+#include "memtable/TnuvMemTable.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/StringList.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Edits.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace masterdata {
+
+TFormDatiClienti* FormDatiClienti = nullptr;
+
+namespace {
+
+// A field search button beside an edit.
+widgets::TSpeedButton* Cerca(QWidget* genitore, const char* campo, int x, int y)
+{
+    auto* b = new widgets::TSpeedButton(genitore);
+    b->setObjectName(QString("BtnSrc_") + campo);
+    b->setToolTip("Cerca");
+    b->setText("?");
+    b->setGeometry(x, y, 21, 21);
+    return b;
+}
+
+widgets::TRxSpeedButton* PulsanteBarra(QWidget* barra, const char* nome, const char* suggerimento)
+{
+    auto* b = new widgets::TRxSpeedButton(barra);
+    b->setObjectName(nome);
+    b->setToolTip(QString::fromUtf8(suggerimento));
+    b->setAutoRaise(true);
+    b->setFixedSize(27, 25);
+    auto* riga = static_cast<QHBoxLayout*>(barra->layout());
+    riga->insertWidget(riga->count() - 1, b);
+    return b;
+}
+
+QString Testo(const QLineEdit* e) { return e->text().trimmed(); }
+
+} // namespace
+
+TFormDatiClienti::TFormDatiClienti(QWidget* parent) : TFormTabellaBase(parent, "FormDatiClienti")
+{
+    resize(760, 620);
+    PnlCampi->setFixedHeight(236);
+    auto* layout = new QVBoxLayout(PnlCampi);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Pages = new widgets::TPageControl(PnlCampi);
+    Pages->setObjectName("Pages");
+    layout->addWidget(Pages);
+
+    auto* destinatario = new QWidget;
+    destinatario->setObjectName("TabDestinatario");
+    Etichetta(destinatario, "Denominazione Cliente", 8, 6);
+    EditS_Denominazione = Campo<widgets::TEdit>(destinatario, "EditS_Denominazione", 8, 22, 330);
+    Cerca(destinatario, "Denominazione", 340, 22);
+    Etichetta(destinatario, "Partita IVA", 370, 6);
+    EditS_PartitaIVA = Campo<widgets::TEdit>(destinatario, "EditS_PartitaIVA", 370, 22, 150);
+    Cerca(destinatario, "PartitaIVA", 522, 22);
+    Etichetta(destinatario, "Codice Fiscale", 552, 6);
+    EditS_CodiceFiscale = Campo<widgets::TEdit>(destinatario, "EditS_CodiceFiscale", 552, 22, 160);
+    Cerca(destinatario, "CodiceFiscale", 714, 22);
+    Etichetta(destinatario, "Indirizzo", 8, 48);
+    EditS_Indirizzo = Campo<widgets::TEdit>(destinatario, "EditS_Indirizzo", 8, 64, 330);
+    Etichetta(destinatario, QString::fromUtf8("Città"), 346, 48);
+    EditS_Citta = Campo<widgets::TEdit>(destinatario, "EditS_Citta", 346, 64, 160);
+    Etichetta(destinatario, "Provincia", 512, 48);
+    EditS_Provincia = Campo<widgets::TEdit>(destinatario, "EditS_Provincia", 512, 64, 56);
+    Etichetta(destinatario, "CAP", 576, 48);
+    EditS_CAP = Campo<widgets::TEdit>(destinatario, "EditS_CAP", 576, 64, 58);
+    Etichetta(destinatario, "Stato", 640, 48);
+    EditS_Stato = Campo<widgets::TEdit>(destinatario, "EditS_Stato", 640, 64, 94);
+    Etichetta(destinatario, "Telefono", 8, 90);
+    EditS_Telefono = Campo<widgets::TEdit>(destinatario, "EditS_Telefono", 8, 106, 130);
+    Cerca(destinatario, "Telefono", 140, 106);
+    Etichetta(destinatario, "Telefono alternativo", 170, 90);
+    EditS_TelefonoAlternativo = Campo<widgets::TEdit>(destinatario, "EditS_TelefonoAlternativo", 170, 106, 130);
+    Cerca(destinatario, "TelefonoAlternativo", 302, 106);
+    Etichetta(destinatario, "Fax", 332, 90);
+    EditS_Fax = Campo<widgets::TEdit>(destinatario, "EditS_Fax", 332, 106, 130);
+    Cerca(destinatario, "Fax", 464, 106);
+    Etichetta(destinatario, "Indirizzo e-mail", 494, 90);
+    EditS_IndirizzoMail = Campo<widgets::TEdit>(destinatario, "EditS_IndirizzoMail", 494, 106, 190);
+    Cerca(destinatario, "IndirizzoMail", 686, 106);
+    BtnSendMail = Campo<widgets::TSpeedButton>(destinatario, "BtnSendMail", 710, 106, 21);
+    BtnSendMail->setToolTip("Scrivi al cliente");
+    Etichetta(destinatario, "Banca Appoggio/Modalita Pagamento Abituali", 8, 132);
+    EditS_ModalitaPagamento = Campo<widgets::TEdit>(destinatario, "EditS_ModalitaPagamento", 8, 148, 450);
+    Etichetta(destinatario, "Aliquota Iva Cliente", 466, 132);
+    EditKS_CodiceIva = Campo<widgets::TComboBox>(destinatario, "EditKS_CodiceIva", 466, 148, 240);
+    EditKS_CodiceIva->setEditable(false);
+    BtnGestioneIva = Campo<widgets::TSpeedButton>(destinatario, "BtnGestioneIva", 710, 148, 21);
+    BtnGestioneIva->setToolTip("Aliquote Iva");
+    Pages->addTab(destinatario, "Destinatario");
+
+    auto* destinazione = new QWidget;
+    destinazione->setObjectName("TabDestinazione");
+    Etichetta(destinazione, "Intestazione destinazione", 8, 6);
+    EditS_Destinazione = Campo<widgets::TMemo>(destinazione, "EditS_Destinazione", 8, 22, 600, 150);
+    BtnDestinazioneAutomatica = Campo<widgets::TBitBtn>(destinazione, "BtnDestinazioneAutomatica", 616, 22, 110, 25);
+    BtnDestinazioneAutomatica->setText("Automatico");
+    Pages->addTab(destinazione, "Destinazione");
+
+    auto* fiscali = new QWidget;
+    fiscali->setObjectName("TabDatiFiscali");
+    Etichetta(fiscali, "Abi", 8, 6);
+    EditS_Abi = Campo<widgets::TEdit>(fiscali, "EditS_Abi", 8, 22, 70);
+    Cerca(fiscali, "Abi", 80, 22);
+    Etichetta(fiscali, "Cab", 110, 6);
+    EditS_Cab = Campo<widgets::TEdit>(fiscali, "EditS_Cab", 110, 22, 70);
+    Cerca(fiscali, "Cab", 182, 22);
+    Etichetta(fiscali, "Conto corrente", 212, 6);
+    EditS_Conto = Campo<widgets::TEdit>(fiscali, "EditS_Conto", 212, 22, 140);
+    Cerca(fiscali, "Conto", 354, 22);
+    Etichetta(fiscali, "Banca", 8, 48);
+    EditS_Banca = Campo<widgets::TEdit>(fiscali, "EditS_Banca", 8, 64, 350);
+    Etichetta(fiscali, "Filiale", 366, 48);
+    EditS_Filiale = Campo<widgets::TEdit>(fiscali, "EditS_Filiale", 366, 64, 350);
+    Pages->addTab(fiscali, "Dati Fiscali");
+
+    // The ledger and the user-defined fields come with their own windows; their
+    // commands are on the tool bar and disabled until then.
+    BtnMastrino = PulsanteBarra(BarraPulsanti, "BtnMastrino", "Mastrino del cliente");
+    BtnCampiAggiuntivi = PulsanteBarra(BarraPulsanti, "BtnCampiAggiuntivi", "Campi aggiuntivi");
+    BtnVisualizzaAggiuntivi = PulsanteBarra(BarraPulsanti, "BtnVisualizzaAggiuntivi", "Visualizza campi aggiuntivi");
+    BtnVisualizzaAggiuntivi->setCheckable(true);
+    for (QWidget* b : {static_cast<QWidget*>(BtnMastrino), static_cast<QWidget*>(BtnCampiAggiuntivi),
+                       static_cast<QWidget*>(BtnVisualizzaAggiuntivi)})
+        b->setEnabled(false);
+
+    PopupIgnoraControlli = new QMenu(this);
+    PopupIgnoraControlli->setObjectName("PopupIgnoraControlli");
+    PopupIgnoraPIVA = new widgets::TMenuItem(PopupIgnoraControlli);
+    PopupIgnoraPIVA->setObjectName("PopupIgnoraPIVA");
+    PopupIgnoraPIVA->setText("Ignora controlli Partita IVA");
+    PopupIgnoraPIVA->setCheckable(true);
+    PopupIgnoraCF = new widgets::TMenuItem(PopupIgnoraControlli);
+    PopupIgnoraCF->setObjectName("PopupIgnoraCF");
+    PopupIgnoraCF->setText("Ignora controlli Codice Fiscale");
+    PopupIgnoraCF->setCheckable(true);
+    PopupIgnoraControlli->addAction(PopupIgnoraPIVA);
+    PopupIgnoraControlli->addAction(PopupIgnoraCF);
+    BtnIgnoraControlli = new widgets::TRxSpeedButton(PnlPulsanti);
+    BtnIgnoraControlli->setObjectName("BtnIgnoraControlli");
+    BtnIgnoraControlli->setToolTip("Controlli su Partita IVA e Codice Fiscale");
+    BtnIgnoraControlli->setText("Controlli");
+    BtnIgnoraControlli->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    BtnIgnoraControlli->setMenu(PopupIgnoraControlli);
+    BtnIgnoraControlli->setPopupMode(QToolButton::InstantPopup);
+    auto* pulsanti = static_cast<QHBoxLayout*>(PnlPulsanti->layout());
+    pulsanti->insertWidget(pulsanti->indexOf(BtnAggiungi), BtnIgnoraControlli);
+
+    ImpostaColonne({{"Denominazione", ""},
+                    {"CodiceFiscale", "Codice Fiscale"},
+                    {"PartitaIVA", "Partita IVA"},
+                    {"Indirizzo", ""},
+                    {"Citta", QString::fromUtf8("Città").toStdString()},
+                    {"CAP", ""},
+                    {"Provincia", "PV"}});
+
+    connect(BtnSendMail, &QToolButton::clicked, this, &TFormDatiClienti::BtnSendMailClick);
+    connect(BtnGestioneIva, &QToolButton::clicked, this, &TFormDatiClienti::BtnGestioneIvaClick);
+    connect(BtnDestinazioneAutomatica, &QPushButton::clicked, this, &TFormDatiClienti::BtnDestinazioneAutomaticaClick);
+    for (QLineEdit* e : {EditS_Denominazione, EditS_Abi, EditS_Cab, EditS_Conto})
+        connect(e, &QLineEdit::textEdited, this, &TFormDatiClienti::EditS_DenominazioneChange);
+    connect(Grid, &QAbstractItemView::doubleClicked, this, &TFormDatiClienti::GridDblClick);
+}
+
+TFormDatiClienti* TFormDatiClienti::Create(QWidget* parent)
+{
+    return CreaFinestra(FormDatiClienti, parent, __FILE__);
+}
+
+memtable::TnuvMemTable& TFormDatiClienti::Tabella()
+{
+    return data::DC->TabellaClienti;
+}
+
+std::string TFormDatiClienti::TitoloElenco()
+{
+    return "Elenco Clienti";
+}
+
+bool TFormDatiClienti::ValidaRecord(int modo)
+{
+    std::string messaggio;
+    if (!PopupIgnoraPIVA->isChecked()) messaggio = support::ControllaPartitaIva(Testo(EditS_PartitaIVA).toStdString());
+    if (messaggio.empty() && !PopupIgnoraCF->isChecked())
+        messaggio = support::ControllaCodiceFiscale(Testo(EditS_CodiceFiscale).toStdString());
+    if (messaggio.empty() && modo != 2)
+        messaggio = ControllaChiaveUnivoca(*TabellaCorrente, "Denominazione", "Denominazione Cliente",
+                                           Testo(EditS_Denominazione).toStdString(), modo == 1);
+    if (messaggio.empty()) return true;
+    support::MostraErroreCampo(LabelInfo, messaggio);
+    return false;
+}
+
+bool TFormDatiClienti::SalvaRecord(int modo)
+{
+    const std::string nome = Testo(EditS_Denominazione).toStdString();
+    if (!TFormTabellaBase::SalvaRecord(modo)) return false;
+    SalvaDatiFiscali(nome, modo);
+    return true;
+}
+
+void TFormDatiClienti::SalvaDatiFiscali(const std::string& denominazione, int modo)
+{
+    memtable::TnuvMemTable& fiscali = data::DC->TabellaFiscaleClienti;
+    {
+        db::TDataSet::ControlsDisabledScope silenzio(fiscali);
+        const bool trovata = data::LocalizzaRecord(fiscali, "Denominazione", denominazione);
+        if (modo == 2) {
+            if (trovata) fiscali.Delete();
+        } else {
+            if (trovata) fiscali.Edit();
+            else fiscali.Append();
+            if (data::ControlliInCampi(fiscali, PnlCampi, LabelInfo).empty()) fiscali.Post();
+            else fiscali.Cancel();
+        }
+    }
+    try {
+        data::DC->SalvaTabella(fiscali, "Data", "FiscaleClienti", 1);
+    } catch (const std::exception& e) {
+        support::MessaggioErrore(std::string("Impossibile salvare la tabella \"FiscaleClienti\".\n") + e.what());
+    }
+}
+
+void TFormDatiClienti::AggiornaControlli()
+{
+    TFormTabellaBase::AggiornaControlli();
+    memtable::TnuvMemTable& fiscali = data::DC->TabellaFiscaleClienti;
+    if (!TabellaCorrente->IsEmpty() &&
+        data::LocalizzaRecord(fiscali, "Denominazione", TabellaCorrente->FieldByName("Denominazione")->AsString())) {
+        data::CampiInControlli(fiscali, PnlCampi);
+    } else {
+        for (QLineEdit* e : {EditS_Abi, EditS_Cab, EditS_Conto, EditS_Banca, EditS_Filiale}) e->clear();
+    }
+}
+
+void TFormDatiClienti::ImpostaPulsanti()
+{
+    TFormTabellaBase::ImpostaPulsanti();
+    for (QWidget* b : PnlCampi->findChildren<QWidget*>())
+        if (b->objectName().startsWith("BtnSrc_")) support::ImpostaImmaginePulsante(b, "IcoLente", 2);
+    support::ImpostaImmaginePulsante(BtnSendMail, "IcoMail", 2);
+    support::ImpostaImmaginePulsante(BtnMastrino, "IcoMastrino", 1);
+    support::ImpostaImmaginePulsante(BtnDestinazioneAutomatica, "IcoDocumentoCliente", 1);
+    support::ImpostaImmaginePulsante(BtnGestioneIva, "IcoAliquota", 1);
+    support::ImpostaImmaginePulsante(BtnCampiAggiuntivi, "BtnCampiAggiuntivi", 2);
+    support::ImpostaImmaginePulsante(BtnVisualizzaAggiuntivi, "BtnVisAggiuntivi", 2);
+}
+
+void TFormDatiClienti::AllaVisualizzazione()
+{
+    Pages->setCurrentIndex(0);
+    CaricaAliquote();
+}
+
+void TFormDatiClienti::DopoVisualizzazione()
+{
+    AggiornaControlli();
+}
+
+void TFormDatiClienti::CaricaAliquote()
+{
+    rtl::TStringList voci;
+    data::RiempiListaCodiceDescrizione(voci, data::DC->TabellaAliquoteIva, "CodiceIva", "DicituraIva");
+    EditKS_CodiceIva->clear();
+    EditKS_CodiceIva->addItem(QString());
+    for (int i = 0; i < voci.Count(); ++i) EditKS_CodiceIva->addItem(QString::fromStdString(voci.Strings(i)));
+}
+
+void TFormDatiClienti::BtnSendMailClick()
+{
+    support::UserDialogs::Current().ShellOpen("mailto:" + Testo(EditS_IndirizzoMail).toStdString());
+}
+
+void TFormDatiClienti::BtnDestinazioneAutomaticaClick()
+{
+    EditS_Destinazione->setPlainText(
+        QString::fromStdString(DestinazioneAutomatica(EditS_Denominazione->text().toStdString(),
+                                                      EditS_Indirizzo->text().toStdString(),
+                                                      EditS_CAP->text().toStdString(), EditS_Citta->text().toStdString(),
+                                                      EditS_Provincia->text().toStdString()))
+            .replace(QLatin1String("\r\n"), QLatin1String("\n")));
+}
+
+void TFormDatiClienti::BtnGestioneIvaClick()
+{
+    if (TFormAliquoteIva* aliquote = TFormAliquoteIva::Create(this)) aliquote->exec();
+    CaricaAliquote();
+}
+
+void TFormDatiClienti::EditS_DenominazioneChange()
+{
+    // The name names the customer's folders and files: it never holds the
+    // characters a file name cannot.
+    const std::string nome = EditS_Denominazione->text().toStdString();
+    const std::string pulito = support::RimuoviCaratteriNonValidi(nome);
+    if (pulito != nome) EditS_Denominazione->setText(QString::fromStdString(pulito));
+}
+
+void TFormDatiClienti::GridDblClick()
+{
+    if (ModalitaScelta) accept();
+}
+
+bool ScegliCliente(TFormDatiClienti* finestra)
+{
+    if (!finestra) return false;
+    finestra->ModalitaScelta = true;
+    finestra->PnlPulsanti->hide();
+    finestra->BarraPulsanti->hide();
+    return finestra->exec() == QDialog::Accepted;
+}
+
+} // namespace masterdata

@@ -1,0 +1,607 @@
+// The registry window base: layout of the common parts, the add, modify and
+// delete commands, the required-field check, the field search, the help line
+// and the tips, and saving the table file after every change.
+#include "masterdata/ui/FormTabellaBase.h"
+
+#include "Support/Configurazioni.h"
+#include "Support/FileHelpers.h"
+#include "Support/MessaggiChiave.h"
+#include "Support/Supporto.h"
+#include "Support/UserDialogs.h"
+#include "Support/ui/Aspetto.h"
+#include "Support/ui/ControlliForm.h"
+#include "Support/ui/PosizioneForm.h"
+#include "components/TEventDBGrid.h"
+#include "components/TMinModal.h"
+#include "data/DataModule.h"
+#include "data/SupportDB.h"
+#include "data/ui/CampiControlli.h"
+#include "masterdata/CampiObbligatori.h"
+#include "memtable/TnuvMemTable.h"
+#include "platform/db/qt/TDataSetModel.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Edits.h"
+#include "platform/widgets/NomeClasse.h"
+#include "services/ui/FormRicercaInTabella.h"
+#include "services/ui/FormSuggerimenti.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QAbstractSpinBox>
+#include <QVBoxLayout>
+
+namespace masterdata {
+namespace {
+
+// The after-show message, posted to the window itself.
+const QEvent::Type EventoDopoVisualizzazione =
+    static_cast<QEvent::Type>(QEvent::User + TFormTabellaBase::WM_DOPOVISUALIZZAZIONE);
+
+widgets::TMenuItem* Voce(QMenu* menu, const char* nome, const char* testo)
+{
+    auto* v = new widgets::TMenuItem(menu);
+    v->setObjectName(nome);
+    v->setText(QString::fromUtf8(testo));
+    menu->addAction(v);
+    return v;
+}
+
+widgets::TRxSpeedButton* PulsanteBarra(QWidget* barra, const char* nome, const char* suggerimento, QMenu* menu)
+{
+    auto* b = new widgets::TRxSpeedButton(barra);
+    b->setObjectName(nome);
+    b->setToolTip(QString::fromUtf8(suggerimento));
+    b->setAutoRaise(true);
+    b->setFixedSize(27, 25);
+    if (menu) {
+        b->setMenu(menu);
+        b->setPopupMode(QToolButton::InstantPopup);
+    }
+    barra->layout()->addWidget(b);
+    return b;
+}
+
+widgets::TBitBtn* Pulsante(QWidget* genitore, const char* nome, const char* testo, const char* suggerimento)
+{
+    auto* b = new widgets::TBitBtn(genitore);
+    b->setObjectName(nome);
+    b->setText(QString::fromUtf8(testo));
+    b->setToolTip(QString::fromUtf8(suggerimento));
+    QFont f = b->font();
+    f.setBold(true);
+    b->setFont(f);
+    b->setMinimumWidth(90);
+    return b;
+}
+
+// The controls whose text the required-field check reads.
+bool ControlloConTesto(const QWidget* c)
+{
+    return widgets::NomeTra(widgets::NomeClasse(c), {"TEdit", "TComboBox", "TRxCalcEdit", "TDateEdit"});
+}
+
+// The controls that show their help line when entered.
+bool ControlloConInfo(const QWidget* c)
+{
+    return qobject_cast<const QLineEdit*>(c) || qobject_cast<const QComboBox*>(c) ||
+           qobject_cast<const QAbstractButton*>(c) || qobject_cast<const QPlainTextEdit*>(c) ||
+           qobject_cast<const components::TEventDBGrid*>(c);
+}
+
+// The controls below a widget that the Tab key reaches, in the order a user
+// meets them: children in creation order, the pages of a page control in page
+// order; not the inner parts of an edit, a combo box, a memo or a tab bar, nor a page
+// control itself (its tab bar takes its focus).
+void CampiDaTastiera(const QWidget* genitore, std::vector<QWidget*>& campi)
+{
+    std::vector<QWidget*> figli;
+    if (auto* pagine = qobject_cast<const QStackedWidget*>(genitore)) {
+        for (int i = 0; i < pagine->count(); ++i) figli.push_back(pagine->widget(i));
+    } else {
+        for (QObject* o : genitore->children())
+            if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow()) figli.push_back(w);
+    }
+    for (QWidget* c : figli) {
+        if ((c->focusPolicy() & Qt::TabFocus) && !c->focusProxy()) campi.push_back(c);
+        if (!qobject_cast<QLineEdit*>(c) && !qobject_cast<QComboBox*>(c) && !qobject_cast<QTabBar*>(c) &&
+            !qobject_cast<QAbstractSpinBox*>(c) && !qobject_cast<QAbstractScrollArea*>(c))
+            CampiDaTastiera(c, campi);
+    }
+}
+
+} // namespace
+
+TFormTabellaBase::TFormTabellaBase(QWidget* parent, const QString& nome) : QDialog(parent)
+{
+    setObjectName(nome);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(640, 520);
+
+    auto* principale = new QVBoxLayout(this);
+    principale->setContentsMargins(0, 0, 0, 0);
+    principale->setSpacing(0);
+
+    PnlFastHint = new widgets::TPanel(this);
+    PnlFastHint->setObjectName("PnlFastHint");
+    PnlFastHint->setFixedHeight(21);
+    auto* rigaHint = new QHBoxLayout(PnlFastHint);
+    rigaHint->setContentsMargins(2, 0, 2, 0);
+    rigaHint->addStretch();
+    BtnFastHint = new widgets::TFlatButton(PnlFastHint);
+    BtnFastHint->setObjectName("BtnFastHint");
+    BtnFastHint->setText("H");
+    BtnFastHint->setToolTip("Suggerimenti rapidi");
+    BtnFastHint->setFixedSize(21, 19);
+    rigaHint->addWidget(BtnFastHint);
+    principale->addWidget(PnlFastHint);
+
+    PnlLavoro = new widgets::TPanel(this);
+    PnlLavoro->setObjectName("PnlLavoro");
+    auto* lavoro = new QVBoxLayout(PnlLavoro);
+    lavoro->setContentsMargins(4, 2, 4, 2);
+    lavoro->setSpacing(2);
+    BarraPulsanti = new QWidget(PnlLavoro);
+    BarraPulsanti->setObjectName("BarraPulsanti");
+    auto* barra = new QHBoxLayout(BarraPulsanti);
+    barra->setContentsMargins(0, 0, 0, 0);
+    barra->setSpacing(1);
+
+    PopupImportaTabella = new QMenu(this);
+    PopupImportaTabella->setObjectName("PopupImportaTabella");
+    PopupImportaDaZero = Voce(PopupImportaTabella, "PopupImportaDaZero", "Importa da zero");
+    PopupAggiungiInCoda = Voce(PopupImportaTabella, "PopupAggiungiInCoda", "Aggiungi in coda");
+    PopupEsportaTabella = new QMenu(this);
+    PopupEsportaTabella->setObjectName("PopupEsportaTabella");
+    PopEsportaCSV = Voce(PopupEsportaTabella, "PopEsportaCSV", "Esporta in formato CSV");
+    PopEsportaXLS = Voce(PopupEsportaTabella, "PopEsportaXLS", "Esporta in formato XLS");
+    PopEsportaHTML = Voce(PopupEsportaTabella, "PopEsportaHTML", "Esporta in formato HTML");
+    PopupStampa = new QMenu(this);
+    PopupStampa->setObjectName("PopupStampa");
+    PopInviaStampante = Voce(PopupStampa, "PopInviaStampante", "Invia a stampante");
+    PopStampaTXT = Voce(PopupStampa, "PopStampaTXT", "Stampa su file di testo");
+    PopStampaRTF = Voce(PopupStampa, "PopStampaRTF", "Stampa su file RTF");
+    PopStampaCSV = Voce(PopupStampa, "PopStampaCSV", "Stampa su file CSV");
+    PopStampaHTML = Voce(PopupStampa, "PopStampaHTML", "Stampa su file HTML");
+    // Import, export and printing of the list come with the table transfer
+    // services; until then their commands stay visible and disabled.
+    for (QAction* a : PopupImportaTabella->actions() + PopupEsportaTabella->actions() + PopupStampa->actions())
+        a->setEnabled(false);
+
+    BtnRicercaLibera =
+        PulsanteBarra(BarraPulsanti, "BtnRicercaLibera", "Effettua una ricerca all'interno della tabella", nullptr);
+    BtnStampa = PulsanteBarra(BarraPulsanti, "BtnStampa", "Stampa la tabella", PopupStampa);
+    BtnImportaTabella = PulsanteBarra(BarraPulsanti, "BtnImportaTabella",
+                                      "Consente di importare gli articoli da un file CSV", PopupImportaTabella);
+    BtnEsportaTabella = PulsanteBarra(BarraPulsanti, "BtnEsportaTabella",
+                                      "Consente di esportare gli articoli in un file esterno", PopupEsportaTabella);
+    barra->addStretch();
+    lavoro->addWidget(BarraPulsanti);
+
+    Grid = new components::TEventDBGrid(PnlLavoro);
+    Grid->setObjectName("Grid");
+    Grid->SetDataSource(&GridSource);
+    Grid->verticalHeader()->setDefaultSectionSize(20);
+    Grid->setTabKeyNavigation(false); // Tab leaves the grid for the fields
+    Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    Grid->horizontalHeader()->setStretchLastSection(true);
+    lavoro->addWidget(Grid, 1);
+
+    PnlCampi = new widgets::TPanel(PnlLavoro);
+    PnlCampi->setObjectName("PnlCampi");
+    PnlCampi->setFixedHeight(172);
+    lavoro->addWidget(PnlCampi);
+    principale->addWidget(PnlLavoro, 1);
+
+    PnlPulsanti = new widgets::TPanel(this);
+    PnlPulsanti->setObjectName("PnlPulsanti");
+    PnlPulsanti->setFixedHeight(35);
+    auto* pulsanti = new QHBoxLayout(PnlPulsanti);
+    pulsanti->setContentsMargins(4, 2, 4, 2);
+    LabelInfo = new widgets::TLabel(PnlPulsanti);
+    LabelInfo->setObjectName("LabelInfo");
+    LabelInfo->setWordWrap(true);
+    QFont grassetto = LabelInfo->font();
+    grassetto.setBold(true);
+    LabelInfo->setFont(grassetto);
+    support::MostraErroreCampo(LabelInfo, "");
+    BtnEspandiHelper = new widgets::TFlatButton(PnlPulsanti);
+    BtnEspandiHelper->setObjectName("BtnEspandiHelper");
+    BtnEspandiHelper->setText("...");
+    BtnEspandiHelper->setFixedSize(22, 20);
+    pulsanti->addWidget(LabelInfo, 1);
+    pulsanti->addWidget(BtnEspandiHelper);
+    BtnAggiungi = Pulsante(PnlPulsanti, "BtnAggiungi", "Aggiungi", "Aggiunge una nuova riga con i dati specificati sopra.");
+    BtnAggiorna = Pulsante(PnlPulsanti, "BtnAggiorna", "Modifica",
+                           "Modifica i dati della riga selezionata, inserendo quelli specificati nei campi sopra.");
+    BtnElimina = Pulsante(PnlPulsanti, "BtnElimina", "Elimina", "Elimina la riga attualmente selezionata.");
+    pulsanti->addWidget(BtnAggiungi);
+    pulsanti->addWidget(BtnAggiorna);
+    pulsanti->addWidget(BtnElimina);
+    principale->addWidget(PnlPulsanti);
+
+    FormPlacement = new support::TFormPlacement(this);
+    MinModal = new components::TMinModal(this);
+
+    connect(BtnAggiungi, &QPushButton::clicked, this, &TFormTabellaBase::BtnAggiungiClick);
+    connect(BtnAggiorna, &QPushButton::clicked, this, &TFormTabellaBase::BtnAggiornaClick);
+    connect(BtnElimina, &QPushButton::clicked, this, &TFormTabellaBase::BtnEliminaClick);
+    connect(BtnRicercaLibera, &QToolButton::clicked, this, &TFormTabellaBase::BtnRicercaLiberaClick);
+    connect(BtnEspandiHelper, &QPushButton::clicked, this, &TFormTabellaBase::BtnEspandiHelperClick);
+    connect(BtnFastHint, &QPushButton::clicked, this, &TFormTabellaBase::BtnFastHintClick);
+    connect(Grid, &QAbstractItemView::clicked, this, &TFormTabellaBase::GridCellClick);
+    connect(Grid, &components::TEventDBGrid::OnScrollVert, this, &TFormTabellaBase::GridScrollVert);
+    Grid->installEventFilter(this);
+}
+
+TFormTabellaBase::~TFormTabellaBase()
+{
+    // The grid leaves the data source before the source goes.
+    Grid->SetDataSource(nullptr);
+}
+
+void TFormTabellaBase::Inizializza()
+{
+    TabellaCorrente = &Tabella();
+    GridSource.SetDataSet(TabellaCorrente);
+    if (support::TConfigurazione* utente = support::ConfigurazioneUtente())
+        support::ImpostaPosizioneForm(*utente, *FormPlacement, this);
+    for (QWidget* c : findChildren<QWidget*>())
+        if (ControlloConInfo(c)) c->installEventFilter(this);
+    data::ImpostaLunghezzeControlli(*TabellaCorrente, PnlCampi);
+    // Memos move on with Tab, so that a row is entered from the keyboard alone.
+    for (QPlainTextEdit* memo : PnlCampi->findChildren<QPlainTextEdit*>()) memo->setTabChangesFocus(true);
+    for (const VoceCampoObbligatorio& v : CampiObbligatori())
+        if (v.controllo && ControlloConTesto(v.controllo)) {
+            QPalette p = v.controllo->palette();
+            p.setColor(QPalette::Base, support::ColoreQt(ColoreCampoObbligatorio));
+            v.controllo->setPalette(p);
+        }
+    for (QWidget* b : PnlCampi->findChildren<QWidget*>())
+        if (b->objectName().startsWith("BtnSrc_"))
+            if (auto* pulsante = qobject_cast<QAbstractButton*>(b))
+                connect(pulsante, &QAbstractButton::clicked, this, &TFormTabellaBase::BtnRicercaCampoClick);
+    ImpostaOrdineTabulazione();
+    DopoCreazione();
+    AggiornaControlli();
+    ImpostaPulsanti();
+}
+
+void TFormTabellaBase::ImpostaOrdineTabulazione()
+{
+    // The grid, the fields page by page, then the commands.
+    std::vector<QWidget*> ordine{Grid};
+    CampiDaTastiera(PnlCampi, ordine);
+    ordine.insert(ordine.end(), {BtnAggiungi, BtnAggiorna, BtnElimina, BtnEspandiHelper, BtnFastHint,
+                                 BtnRicercaLibera, BtnStampa, BtnImportaTabella, BtnEsportaTabella});
+    for (std::size_t i = 1; i < ordine.size(); ++i) setTabOrder(ordine[i - 1], ordine[i]);
+}
+
+QWidget* TFormTabellaBase::PrimoCampo() const
+{
+    std::vector<QWidget*> campi;
+    CampiDaTastiera(PnlCampi, campi);
+    for (QWidget* c : campi)
+        if (c->isEnabled() && c->isVisibleTo(PnlCampi) && !qobject_cast<QTabBar*>(c)) return c;
+    return nullptr;
+}
+
+void TFormTabellaBase::ImpostaColonne(const std::vector<std::pair<std::string, std::string>>& colonne)
+{
+    std::vector<db::TDataSetModel::Column> elenco;
+    for (const auto& [campo, titolo] : colonne) elenco.push_back({campo, titolo, {}, {}});
+    Grid->Modello()->SetColumns(std::move(elenco));
+}
+
+widgets::TLabel* TFormTabellaBase::Etichetta(QWidget* genitore, const QString& testo, int x, int y)
+{
+    auto* l = new widgets::TLabel(genitore);
+    l->setText(testo);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+// ---- virtual operations ----
+
+bool TFormTabellaBase::SalvaRecord(int modo)
+{
+    if (!ValidaRecord(modo)) return false;
+    const bool salvato = modo == 2 ? EliminaRecord() : ScriviRiga(modo, {});
+    SalvaTabellaCorrente();
+    return salvato;
+}
+
+bool TFormTabellaBase::ScriviRiga(int modo, const std::function<void()>& primaDelPost)
+{
+    memtable::TnuvMemTable& t = *TabellaCorrente;
+    // The grid hears of the row only once it is posted or cancelled: a view
+    // that moved meanwhile would post the row before the controls are written.
+    db::TDataSet::ControlsDisabledScope silenzio(t);
+    if (modo == 0) t.Append();
+    else t.Edit();
+    try {
+        if (!data::ControlliInCampi(t, PnlCampi, LabelInfo).empty()) {
+            t.Cancel();
+            return false;
+        }
+        if (primaDelPost) primaDelPost();
+        t.Post();
+    } catch (...) {
+        t.Cancel();
+        throw;
+    }
+    return true;
+}
+
+bool TFormTabellaBase::EliminaRecord()
+{
+    // An empty table has no row to delete: nothing to ask.
+    if (TabellaCorrente->IsEmpty()) return false;
+    if (support::MessaggioDomandaChiave("MsgQst.DeleteRow", "Eliminare la riga correntemente selezionata?") !=
+        support::IDYES)
+        return false;
+    TabellaCorrente->Delete();
+    return true;
+}
+
+bool TFormTabellaBase::ValidaRecord(int)
+{
+    return true;
+}
+
+void TFormTabellaBase::AggiornaControlli()
+{
+    data::CampiInControlli(*TabellaCorrente, PnlCampi);
+}
+
+void TFormTabellaBase::ImpostaPulsanti()
+{
+    support::ImpostaImmaginePulsante(BtnAggiungi, "BtnAggiungi", 2);
+    support::ImpostaImmaginePulsante(BtnAggiorna, "BtnAggiorna", 2);
+    support::ImpostaImmaginePulsante(BtnElimina, "BtnElimina", 2);
+    support::ImpostaImmaginePulsante(BtnRicercaLibera, "BtnCercaRiga", 2);
+    support::ImpostaImmaginePulsante(BtnStampa, "BtnStampaDoc", 2);
+    support::ImpostaImmaginePulsante(BtnImportaTabella, "BtnImportaCSV", 2);
+    support::ImpostaImmaginePulsante(BtnEsportaTabella, "BtnEsportaTabella", 2);
+}
+
+void TFormTabellaBase::StampaElenco()
+{
+    // Printing the list comes with the table export services (its command is disabled until then).
+}
+
+void TFormTabellaBase::SalvaTabellaCorrente()
+{
+    if (!data::DC) return;
+    try {
+        data::DC->SalvaTabella(*TabellaCorrente, "Data", NomeFileTabella(TabellaCorrente->Name()), 1);
+    } catch (const std::exception& e) {
+        // The rows in memory stay as the user left them; the file keeps its last good state.
+        support::MessaggioErrore(std::string("Impossibile salvare la tabella \"") +
+                                 NomeFileTabella(TabellaCorrente->Name()) + "\".\n" + e.what());
+    }
+}
+
+void TFormTabellaBase::RicaricaTabellaCorrente()
+{
+    if (data::DC) data::DC->RicaricaTabella(*TabellaCorrente, "Data", NomeFileTabella(TabellaCorrente->Name()));
+}
+
+std::string TFormTabellaBase::ControllaCampiObbligatori()
+{
+    std::vector<CampoObbligatorio> campi;
+    for (const VoceCampoObbligatorio& v : CampiObbligatori()) {
+        CampoObbligatorio c{v.didascalia, std::nullopt};
+        if (v.controllo && ControlloConTesto(v.controllo))
+            c.testo = support::TestoControllo(v.controllo).toStdString();
+        campi.push_back(std::move(c));
+    }
+    return masterdata::ControllaCampiObbligatori(campi);
+}
+
+// ---- commands ----
+
+template <class Comando>
+void TFormTabellaBase::EseguiComando(Comando&& comando)
+{
+    try {
+        comando();
+    } catch (const std::exception& e) {
+        // A row the table refuses (a key it already holds, a text it cannot
+        // store) is not saved; the reason goes on the information line.
+        support::MostraErroreCampo(LabelInfo, e.what());
+        AggiornaControlli();
+    }
+}
+
+void TFormTabellaBase::BtnAggiungiClick()
+{
+    const std::string messaggio = ControllaCampiObbligatori();
+    if (!messaggio.empty()) {
+        support::MostraErroreCampo(LabelInfo, messaggio);
+        return;
+    }
+    EseguiComando([this] {
+        const bool aggiunto = SalvaRecord(0);
+        AggiornaControlli();
+        // The next row is typed from the first field again.
+        if (aggiunto)
+            if (QWidget* primo = PrimoCampo()) primo->setFocus(Qt::TabFocusReason);
+    });
+}
+
+void TFormTabellaBase::BtnAggiornaClick()
+{
+    const std::string messaggio = ControllaCampiObbligatori();
+    if (!messaggio.empty()) {
+        support::MostraErroreCampo(LabelInfo, messaggio);
+        return;
+    }
+    EseguiComando([this] {
+        SalvaRecord(1);
+        AggiornaControlli();
+    });
+}
+
+void TFormTabellaBase::BtnEliminaClick()
+{
+    EseguiComando([this] {
+        SalvaRecord(2);
+        AggiornaControlli();
+    });
+}
+
+void TFormTabellaBase::BtnRicercaLiberaClick()
+{
+    services::TFormRicercaInTabella* ricerca = services::TFormRicercaInTabella::Istanza();
+    if (!ricerca) return;
+    connect(ricerca, &services::TFormRicercaInTabella::RigaTrovata, this, &TFormTabellaBase::RigaTrovata,
+            Qt::UniqueConnection);
+    ricerca->RicercaInGriglia(Grid);
+}
+
+void TFormTabellaBase::RigaTrovata(QAbstractItemView* griglia)
+{
+    if (griglia == Grid) EseguiComando([this] { AggiornaControlli(); });
+}
+
+void TFormTabellaBase::BtnRicercaCampoClick()
+{
+    const QObject* pulsante = sender();
+    if (!pulsante) return;
+    const std::string nome = pulsante->objectName().toStdString();
+    const std::size_t trattino = nome.find('_');
+    if (trattino == std::string::npos) return;
+    const std::string campo = nome.substr(trattino + 1);
+    QWidget* controllo = findChild<QWidget*>(QString::fromStdString("EditS_" + campo));
+    if (!controllo) controllo = findChild<QWidget*>(QString::fromStdString("EditKS_" + campo));
+    if (!controllo) return;
+    if (!data::LocalizzaRecordParziale(*TabellaCorrente, campo, support::TestoControllo(controllo).toStdString()))
+        support::MessaggioErroreChiave("MsgErr.NoResultFind", "Nessuna elemento soddisfa il criterio di ricerca.");
+    AggiornaControlli();
+}
+
+void TFormTabellaBase::BtnEspandiHelperClick()
+{
+    const QString testo = LabelInfo->text();
+    if (testo.isEmpty()) return;
+    if (services::TFormSuggerimenti* finestra = services::TFormSuggerimenti::Create())
+        services::MostraTestoSuggerimento(finestra, "Messaggio", testo.toStdString(), BtnEspandiHelper);
+}
+
+void TFormTabellaBase::BtnFastHintClick()
+{
+    services::MostraFinestraSuggerimenti(support::CartellaApplicazione("Helper") + objectName().toStdString() + ".hpr",
+                                         BtnFastHint);
+}
+
+void TFormTabellaBase::GridCellClick()
+{
+    EseguiComando([this] { AggiornaControlli(); });
+}
+
+void TFormTabellaBase::GridScrollVert()
+{
+    EseguiComando([this] { AggiornaControlli(); });
+}
+
+void TFormTabellaBase::GridKeyUp(int tasto)
+{
+    if (tasto == Qt::Key_Delete) BtnEliminaClick();
+    EseguiComando([this] { AggiornaControlli(); });
+}
+
+// ---- help line ----
+
+void TFormTabellaBase::Edit_Enter(QWidget* controllo)
+{
+    const std::string testo = support::InfoControllo(objectName().toStdString(), controllo->objectName().toStdString());
+    if (testo.empty()) return;
+    QPalette p = LabelInfo->palette();
+    p.setColor(QPalette::WindowText, Qt::blue);
+    LabelInfo->setPalette(p);
+    LabelInfo->setText(QString::fromStdString(testo));
+}
+
+void TFormTabellaBase::Edit_Exit(QWidget*)
+{
+    LabelInfo->clear();
+}
+
+// ---- window events ----
+
+void TFormTabellaBase::showEvent(QShowEvent* evento)
+{
+    QDialog::showEvent(evento);
+    if (evento->spontaneous()) return;
+    setWindowTitle(QString::fromStdString(TitoloElenco()));
+    Grid->resizeColumnsToContents();
+    // A long text column leaves room for the others.
+    for (int c = 0; c < Grid->Modello()->columnCount(); ++c)
+        if (Grid->columnWidth(c) > 300) Grid->setColumnWidth(c, 300);
+    AllaVisualizzazione();
+    QCoreApplication::postEvent(this, new QEvent(EventoDopoVisualizzazione));
+}
+
+void TFormTabellaBase::customEvent(QEvent* evento)
+{
+    if (evento->type() == EventoDopoVisualizzazione) {
+        DopoVisualizzazione();
+        return;
+    }
+    QDialog::customEvent(evento);
+}
+
+void TFormTabellaBase::keyReleaseEvent(QKeyEvent* evento)
+{
+    // FormKeyUp: F1 opens the window's help page.
+    if (evento->key() == Qt::Key_F1) {
+        support::MostraHelp(objectName().toStdString(), windowTitle().toStdString());
+        return;
+    }
+    QDialog::keyReleaseEvent(evento);
+}
+
+void TFormTabellaBase::closeEvent(QCloseEvent* evento)
+{
+    AllaChiusura();
+    QDialog::closeEvent(evento);
+}
+
+bool TFormTabellaBase::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    auto* controllo = qobject_cast<QWidget*>(oggetto);
+    switch (evento->type()) {
+    case QEvent::KeyRelease:
+        if (oggetto == Grid && !static_cast<QKeyEvent*>(evento)->isAutoRepeat())
+            GridKeyUp(static_cast<QKeyEvent*>(evento)->key());
+        break;
+    case QEvent::FocusIn: {
+        const auto motivo = static_cast<QFocusEvent*>(evento)->reason();
+        // A memo entered from the keyboard is typed over, as an edit is.
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(controllo);
+            memo && (motivo == Qt::TabFocusReason || motivo == Qt::BacktabFocusReason))
+            memo->selectAll();
+        Edit_Enter(controllo);
+        break;
+    }
+    case QEvent::FocusOut:
+        Edit_Exit(controllo);
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(oggetto, evento);
+}
+
+} // namespace masterdata

@@ -1,0 +1,200 @@
+// TFormTabellaBase: the window every registry window descends from. It shows
+// one memory table of the data module in a grid, edits the current row through
+// the bound controls a descendant places in PnlCampi, and adds, modifies and
+// deletes rows; every change is written to the table's file at once. Refused
+// input is written in red in LabelInfo and leaves the row unsaved.
+//
+// Two-phase construction: a descendant's Create makes the window, then
+// Inizializza runs the steps that call the virtual operations (a base
+// constructor cannot reach the descendant's overrides).
+#pragma once
+
+#include "Support/GestioneEccezioni.h"
+#include "platform/db/DataSource.h"
+
+#include <QDialog>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAbstractItemView;
+class QMenu;
+
+namespace components {
+class TEventDBGrid;
+class TMinModal;
+} // namespace components
+namespace memtable {
+class TnuvMemTable;
+}
+namespace support {
+class TFormPlacement;
+}
+namespace widgets {
+class TBitBtn;
+class TFlatButton;
+class TLabel;
+class TMenuItem;
+class TPanel;
+class TRxSpeedButton;
+} // namespace widgets
+
+namespace masterdata {
+
+// A required field: the caption the user sees and the control holding the value.
+struct VoceCampoObbligatorio {
+    std::string didascalia;
+    QWidget* controllo = nullptr;
+};
+using ElencoCampiObbligatori = std::vector<VoceCampoObbligatorio>;
+
+class TFormTabellaBase : public QDialog {
+    Q_OBJECT
+public:
+    // The pale blue of the controls that must hold a value.
+    static constexpr int ColoreCampoObbligatorio = 0x00FEEDE2;
+    // The after-show message.
+    static constexpr int WM_DOPOVISUALIZZAZIONE = 1805;
+
+    // nome: the window's component name ("FormAliquoteIva").
+    TFormTabellaBase(QWidget* parent, const QString& nome);
+    ~TFormTabellaBase() override;
+
+    // Construction steps that reach the descendant: the table, placement, help
+    // lines, field lengths, required-field colours, DopoCreazione,
+    // AggiornaControlli, then ImpostaPulsanti.
+    void Inizializza();
+
+    // ---- virtual operations, in slot order ----
+    virtual bool SalvaRecord(int modo); // 0 add, 1 modify, 2 delete
+    virtual bool EliminaRecord();
+    virtual bool ValidaRecord(int modo);
+    virtual void AggiornaControlli();
+    virtual void ImpostaPulsanti();
+    virtual void DopoCreazione() {}
+    virtual void AllaVisualizzazione() {}
+    virtual void DopoVisualizzazione() {}
+    virtual void AllaChiusura() {}
+    virtual void StampaElenco();
+    virtual void SalvaTabellaCorrente();
+    virtual void RicaricaTabellaCorrente();
+    virtual ElencoCampiObbligatori CampiObbligatori() { return {}; }
+    virtual memtable::TnuvMemTable& Tabella() = 0;
+    virtual std::string TitoloElenco() = 0;
+
+    // "" when every required control holds a text, else the message for the first empty one.
+    std::string ControllaCampiObbligatori();
+
+    // The table shown, borrowed from the data module; set once by Inizializza.
+    memtable::TnuvMemTable* TabellaCorrente = nullptr;
+    db::TDataSource GridSource;
+
+    widgets::TPanel* PnlFastHint;
+    widgets::TFlatButton* BtnFastHint;
+    widgets::TPanel* PnlLavoro;
+    QWidget* BarraPulsanti;
+    widgets::TRxSpeedButton* BtnRicercaLibera;
+    widgets::TRxSpeedButton* BtnStampa;
+    widgets::TRxSpeedButton* BtnImportaTabella;
+    widgets::TRxSpeedButton* BtnEsportaTabella;
+    components::TEventDBGrid* Grid;
+    widgets::TPanel* PnlCampi;
+    widgets::TPanel* PnlPulsanti;
+    widgets::TLabel* LabelInfo;
+    widgets::TFlatButton* BtnEspandiHelper;
+    widgets::TBitBtn* BtnAggiungi;
+    widgets::TBitBtn* BtnAggiorna;
+    widgets::TBitBtn* BtnElimina;
+    QMenu* PopupImportaTabella;
+    widgets::TMenuItem* PopupImportaDaZero;
+    widgets::TMenuItem* PopupAggiungiInCoda;
+    QMenu* PopupEsportaTabella;
+    widgets::TMenuItem* PopEsportaCSV;
+    widgets::TMenuItem* PopEsportaXLS;
+    widgets::TMenuItem* PopEsportaHTML;
+    QMenu* PopupStampa;
+    widgets::TMenuItem* PopInviaStampante;
+    widgets::TMenuItem* PopStampaTXT;
+    widgets::TMenuItem* PopStampaRTF;
+    widgets::TMenuItem* PopStampaCSV;
+    widgets::TMenuItem* PopStampaHTML;
+    support::TFormPlacement* FormPlacement;
+    components::TMinModal* MinModal;
+
+public slots:
+    void BtnAggiungiClick();
+    void BtnAggiornaClick();
+    void BtnEliminaClick();
+    void BtnRicercaLiberaClick();
+    void BtnRicercaCampoClick();
+    void BtnEspandiHelperClick();
+    void BtnFastHintClick();
+    void GridCellClick();
+    void GridScrollVert();
+    // The search window moved the data set of a grid.
+    void RigaTrovata(QAbstractItemView* griglia);
+
+protected:
+    // Makes a window of a descendant class and runs its construction steps; a
+    // failure is reported as for every window and gives null. The caller shows it.
+    template <class Finestra>
+    static Finestra* CreaFinestra(Finestra*& globale, QWidget* parent, const char* fileSorgente)
+    {
+        Finestra* f = nullptr;
+        try {
+            f = new Finestra(parent);
+            f->Inizializza();
+            globale = f;
+            QObject::connect(f, &QObject::destroyed, [&globale, f] {
+                if (globale == f) globale = nullptr;
+            });
+            return f;
+        } catch (const std::exception& e) {
+            delete f;
+            support::GestisciEccezione("Errore nella creazione della finestra.", e, "Create", __LINE__, fileSorgente, 1);
+        }
+        return nullptr;
+    }
+
+    // Helpers for the descendants' field panels: a label and a field placed
+    // at a position of a group box (coordinates as on the designer's grid).
+    static widgets::TLabel* Etichetta(QWidget* genitore, const QString& testo, int x, int y);
+    template <class Controllo>
+    static Controllo* Campo(QWidget* genitore, const QString& nome, int x, int y, int larghezza, int altezza = 21)
+    {
+        auto* c = new Controllo(genitore);
+        c->setObjectName(nome);
+        c->setGeometry(x, y, larghezza, altezza);
+        return c;
+    }
+    // Appends a row (mode 0) or edits the current one (1), writes the bound
+    // controls into it, runs primaDelPost and posts; a value that does not
+    // convert cancels the row (false, the reason on LabelInfo), an error while
+    // posting cancels it and goes on to the caller.
+    bool ScriviRiga(int modo, const std::function<void()>& primaDelPost);
+    // Names and titles the grid's columns (field, title); "" keeps the field's label.
+    void ImpostaColonne(const std::vector<std::pair<std::string, std::string>>& colonne);
+
+    void showEvent(QShowEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+    void keyReleaseEvent(QKeyEvent* evento) override;
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+    void customEvent(QEvent* evento) override;
+
+private:
+    void GridKeyUp(int tasto);
+    // The control's help line from "Helper.ini", in blue; leaving it clears the line.
+    void Edit_Enter(QWidget* controllo);
+    void Edit_Exit(QWidget* controllo);
+    // The first control of the field panel that takes the keyboard.
+    QWidget* PrimoCampo() const;
+    void ImpostaOrdineTabulazione();
+    // Runs a command, writing an error it raises in red in LabelInfo.
+    template <class Comando>
+    void EseguiComando(Comando&& comando);
+};
+
+} // namespace masterdata

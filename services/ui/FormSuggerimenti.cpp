@@ -1,0 +1,96 @@
+// The tips window: a notice box filling a tool window, placed beside its anchor.
+#include "services/ui/FormSuggerimenti.h"
+
+#include "Support/GestioneEccezioni.h"
+#include "components/THintBox.h"
+#include "services/Suggerimenti.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace services {
+
+TFormSuggerimenti* FormSuggerimenti = nullptr;
+
+TFormSuggerimenti::TFormSuggerimenti(QWidget* parent) : QDialog(parent, Qt::Tool)
+{
+    setObjectName("FormSuggerimenti");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle("Suggerimenti");
+    resize(422, 179);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    HintBox = new components::THintBox(this);
+    HintBox->setObjectName("HintBox");
+    layout->addWidget(HintBox);
+}
+
+TFormSuggerimenti::~TFormSuggerimenti()
+{
+    if (FormSuggerimenti == this) FormSuggerimenti = nullptr;
+}
+
+TFormSuggerimenti* TFormSuggerimenti::Create()
+{
+    try {
+        FormSuggerimenti = new TFormSuggerimenti();
+        return FormSuggerimenti;
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("Errore nella creazione della finestra.", e, "Create", __LINE__, "Suggerimenti", 1);
+    }
+    return nullptr;
+}
+
+void TFormSuggerimenti::changeEvent(QEvent* evento)
+{
+    QDialog::changeEvent(evento);
+    // Clicking anywhere outside the window closes it.
+    if (evento->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible()) close();
+}
+
+void MostraElencoSuggerimenti(TFormSuggerimenti* finestra, const std::string& didascalia,
+                              const std::vector<std::string>& righe, QWidget* ancora)
+{
+    if (!finestra) return;
+    finestra->setWindowTitle(QString::fromStdString(didascalia));
+    QStringList linee;
+    for (const std::string& r : righe) linee << QString::fromStdString(r);
+    finestra->HintBox->SetLines(linee);
+    PosizionaSuggerimenti(finestra, ancora);
+}
+
+void MostraTestoSuggerimento(TFormSuggerimenti* finestra, const std::string& didascalia, const std::string& testo,
+                             QWidget* ancora)
+{
+    MostraElencoSuggerimenti(finestra, didascalia, {testo}, ancora);
+}
+
+void PosizionaSuggerimenti(TFormSuggerimenti* finestra, QWidget* ancora)
+{
+    QScreen* schermo = ancora && ancora->screen() ? ancora->screen() : QGuiApplication::primaryScreen();
+    const QSize area = schermo ? schermo->geometry().size() : QSize(1024, 768);
+    if (ancora) {
+        const QPoint angolo = ancora->mapToGlobal(QPoint(0, 0));
+        const Punto p = PosizioneSuggerimenti({angolo.x(), angolo.y()}, finestra->width(), finestra->height(),
+                                              area.width(), area.height());
+        finestra->move(p.x, p.y);
+        finestra->show();
+        finestra->activateWindow();
+    } else {
+        const Punto p = PosizioneCentrata(finestra->width(), finestra->height(), area.width(), area.height());
+        finestra->move(p.x, p.y);
+        finestra->exec();
+    }
+}
+
+void MostraFinestraSuggerimenti(const std::string& file, QWidget* ancora)
+{
+    const auto righe = LeggiFileSuggerimenti(file);
+    if (!righe) return;
+    if (TFormSuggerimenti* finestra = TFormSuggerimenti::Create())
+        MostraElencoSuggerimenti(finestra, "Suggerimenti", *righe, ancora);
+}
+
+} // namespace services

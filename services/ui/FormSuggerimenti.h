@@ -1,0 +1,47 @@
+// TFormSuggerimenti: the small tool window that shows a few lines of guidance
+// beside the control that asked for them: a window's quick tips ("H") or the
+// full text of its information line ("..."). It closes as soon as it loses
+// the focus and frees itself when closed.
+#pragma once
+
+#include <QDialog>
+
+#include <string>
+#include <vector>
+
+namespace components {
+class THintBox;
+}
+
+namespace services {
+
+class TFormSuggerimenti : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormSuggerimenti(QWidget* parent = nullptr);
+    ~TFormSuggerimenti() override;
+
+    // Makes the window as the global FormSuggerimenti; a failure is reported
+    // (level 1) and gives null.
+    static TFormSuggerimenti* Create();
+
+    components::THintBox* HintBox;
+
+protected:
+    void changeEvent(QEvent* evento) override;
+};
+
+extern TFormSuggerimenti* FormSuggerimenti;
+
+// Caption, lines, then placed beside the anchor (not modal) or, without one,
+// centred on the screen and shown modally.
+void MostraElencoSuggerimenti(TFormSuggerimenti* finestra, const std::string& didascalia,
+                              const std::vector<std::string>& righe, QWidget* ancora);
+void MostraTestoSuggerimento(TFormSuggerimenti* finestra, const std::string& didascalia, const std::string& testo,
+                             QWidget* ancora);
+void PosizionaSuggerimenti(TFormSuggerimenti* finestra, QWidget* ancora);
+// Shows the lines of a tips file in a new window captioned "Suggerimenti"; a
+// missing file shows nothing.
+void MostraFinestraSuggerimenti(const std::string& file, QWidget* ancora);
+
+} // namespace services

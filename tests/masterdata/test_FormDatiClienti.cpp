@@ -1,0 +1,199 @@
+// The customer registry: a customer added from the keyboard with its bank
+// data, the VAT number, tax code and name checks refusing in the information
+// line (and waived from the menu), renaming, deleting, the automatic
+// destination and the pick mode.
+#include "tests/masterdata/RegistroProva.h"
+
+#include "components/TEventDBGrid.h"
+#include "masterdata/Clienti.h"
+#include "masterdata/ui/FormDatiClienti.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Edits.h"
+
+#include <QPointer>
+#include <QTimer>
+
+using namespace registriprova;
+using namespace masterdata;
+
+namespace {
+
+const char* const PartitaIvaValida = "01234567897";
+
+void Cliente(TFormDatiClienti* f, const char* nome, const char* piva = "", const char* abi = "")
+{
+    f->EditS_Denominazione->setText(nome);
+    f->EditS_PartitaIVA->setText(piva);
+    f->EditS_CodiceFiscale->clear();
+    f->EditS_Abi->setText(abi);
+    f->BtnAggiungi->click();
+}
+
+} // namespace
+
+TEST(Clienti, DestinationAndUniqueName)
+{
+    EXPECT_EQ(DestinazioneAutomatica("Rossi Srl", "Via Roma 1", "10100", "Torino", "TO"),
+              "Rossi Srl\r\nVia Roma 1, 10100 Torino (TO)");
+}
+
+TEST(FormDatiClienti, AddsACustomerWithItsBankDataFromTheKeyboard)
+{
+    Ambiente a;
+    QPointer<TFormDatiClienti> f = TFormDatiClienti::Create();
+    ASSERT_TRUE(f);
+    Mostra(f);
+    EXPECT_EQ(f->windowTitle(), "Elenco Clienti");
+    TabFino("EditS_Denominazione");
+    Scrivi("Tipografia Verdi");
+    TabFino("EditS_PartitaIVA");
+    Scrivi(PartitaIvaValida);
+    TabFino("EditS_Citta");
+    Scrivi("Parma");
+    f->Pages->setCurrentIndex(2);
+    TabFino("EditS_Abi");
+    Scrivi("03069");
+    TabFino("EditS_Conto");
+    Scrivi("000012345678");
+    TabFino("BtnAggiungi");
+    Premi(Qt::Key_Space);
+
+    auto& clienti = a.DC().TabellaClienti;
+    auto& fiscali = a.DC().TabellaFiscaleClienti;
+    ASSERT_EQ(clienti.RecordCount(), 1) << f->LabelInfo->text().toStdString();
+    EXPECT_EQ(Valore(clienti, "PartitaIVA"), PartitaIvaValida);
+    EXPECT_EQ(Valore(clienti, "Citta"), "Parma");
+    ASSERT_EQ(fiscali.RecordCount(), 1);
+    EXPECT_EQ(Valore(fiscali, "Denominazione"), "Tipografia Verdi");
+    EXPECT_EQ(Valore(fiscali, "Abi"), "03069");
+    EXPECT_EQ(Valore(fiscali, "Conto"), "000012345678");
+    EXPECT_EQ(a.File("Clienti"), a.albero.Bytes(clienti));
+    EXPECT_EQ(a.File("FiscaleClienti"), a.albero.Bytes(fiscali));
+
+    // The name never takes the characters a file name cannot hold.
+    f->Pages->setCurrentIndex(0);
+    f->EditS_Denominazione->setFocus();
+    f->EditS_Denominazione->end(false);
+    Scrivi("/");
+    EXPECT_EQ(f->EditS_Denominazione->text(), "Tipografia Verdi");
+    ASSERT_FALSE(a.dialoghi.calls.empty());
+    EXPECT_EQ(a.dialoghi.calls.back().caption.find("Carattere non valido") != std::string::npos ||
+                  a.dialoghi.calls.back().text.find("non sono ammessi") != std::string::npos,
+              true);
+    f->close();
+}
+
+TEST(FormDatiClienti, ChecksRefuseInTheInformationLine)
+{
+    Ambiente a;
+    QPointer<TFormDatiClienti> f = TFormDatiClienti::Create();
+    Mostra(f);
+    auto& clienti = a.DC().TabellaClienti;
+
+    Cliente(f, "Rossi", "01234567890");
+    EXPECT_EQ(clienti.RecordCount(), 0);
+    EXPECT_FALSE(f->LabelInfo->text().isEmpty());
+    EXPECT_EQ(f->LabelInfo->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_FALSE(std::filesystem::exists(a.albero.Dati() + "Clienti.DAT")) << "no file written";
+
+    f->EditS_PartitaIVA->clear();
+    f->EditS_CodiceFiscale->setText("RSSMRA80A01H501X");
+    f->BtnAggiungi->click();
+    EXPECT_EQ(clienti.RecordCount(), 0) << "a wrong check character";
+
+    // Waived from the menu.
+    f->PopupIgnoraPIVA->trigger();
+    f->PopupIgnoraCF->trigger();
+    Cliente(f, "Rossi", "01234567890");
+    EXPECT_EQ(clienti.RecordCount(), 1);
+    f->PopupIgnoraPIVA->trigger();
+    f->PopupIgnoraCF->trigger();
+
+    // The same name again is refused; another case is another customer.
+    Cliente(f, "Bianchi");
+    Cliente(f, "Bianchi");
+    EXPECT_EQ(clienti.RecordCount(), 2);
+    EXPECT_EQ(f->LabelInfo->text(),
+              QString::fromUtf8("Esiste già un record con campo 'Denominazione Cliente' valorizzato a 'Bianchi'"));
+    Cliente(f, "BIANCHI");
+    EXPECT_EQ(clienti.RecordCount(), 3);
+
+    // Deleting "Rossi", whose stored VAT number is wrong, needs the check waived.
+    ASSERT_TRUE(clienti.Locate("Denominazione", db::Variant(std::string("Rossi")), {}));
+    f->GridCellClick();
+    a.dialoghi.Answer(support::IDYES);
+    f->BtnElimina->click();
+    EXPECT_EQ(clienti.RecordCount(), 3);
+    f->PopupIgnoraPIVA->trigger();
+    a.dialoghi.Answer(support::IDYES);
+    f->BtnElimina->click();
+    EXPECT_EQ(clienti.RecordCount(), 2);
+    f->close();
+}
+
+TEST(FormDatiClienti, RenamingKeepsTheOldBankRowAndDeletingRemovesIt)
+{
+    Ambiente a;
+    QPointer<TFormDatiClienti> f = TFormDatiClienti::Create();
+    Mostra(f);
+    auto& clienti = a.DC().TabellaClienti;
+    auto& fiscali = a.DC().TabellaFiscaleClienti;
+    Cliente(f, "Neri", "", "01005");
+    ASSERT_EQ(fiscali.RecordCount(), 1);
+
+    f->EditS_Denominazione->setText("Neri Sas");
+    f->BtnAggiorna->click();
+    EXPECT_EQ(clienti.RecordCount(), 1);
+    EXPECT_EQ(Valore(clienti, "Denominazione"), "Neri Sas");
+    EXPECT_EQ(fiscali.RecordCount(), 2) << "a new bank row under the new name; the old one stays";
+
+    a.dialoghi.Answer(support::IDYES);
+    f->BtnElimina->click();
+    EXPECT_EQ(clienti.RecordCount(), 0);
+    EXPECT_EQ(fiscali.RecordCount(), 1);
+    EXPECT_EQ(Valore(fiscali, "Denominazione"), "Neri");
+    EXPECT_EQ(a.File("FiscaleClienti"), a.albero.Bytes(fiscali));
+    f->close();
+}
+
+TEST(FormDatiClienti, AutomaticDestinationFromTheFields)
+{
+    Ambiente a;
+    QPointer<TFormDatiClienti> f = TFormDatiClienti::Create();
+    Mostra(f);
+    f->EditS_Denominazione->setText("Gialli Spa");
+    f->EditS_Indirizzo->setText("Via Po 3");
+    f->EditS_CAP->setText("43121");
+    f->EditS_Citta->setText("Parma");
+    f->EditS_Provincia->setText("PR");
+    f->BtnDestinazioneAutomatica->click();
+    EXPECT_EQ(f->EditS_Destinazione->toPlainText(), "Gialli Spa\nVia Po 3, 43121 Parma (PR)");
+    f->BtnAggiungi->click();
+    EXPECT_EQ(Valore(a.DC().TabellaClienti, "Destinazione"), "Gialli Spa\r\nVia Po 3, 43121 Parma (PR)");
+    f->close();
+}
+
+TEST(FormDatiClienti, PickModeChoosesByDoubleClick)
+{
+    Ambiente a;
+    auto& clienti = a.DC().TabellaClienti;
+    for (const char* nome : {"Alfa", "Beta"}) {
+        clienti.Append();
+        clienti.FieldByName("Denominazione")->SetAsString(nome);
+        clienti.Post();
+    }
+    QPointer<TFormDatiClienti> f = TFormDatiClienti::Create();
+    QTimer::singleShot(0, [&] {
+        EXPECT_FALSE(f->PnlPulsanti->isVisible());
+        EXPECT_FALSE(f->BarraPulsanti->isVisible());
+        const QModelIndex riga = f->Grid->model()->index(1, 0);
+        f->Grid->setCurrentIndex(riga);
+        emit f->Grid->doubleClicked(riga);
+    });
+    EXPECT_TRUE(ScegliCliente(f));
+    EXPECT_EQ(Valore(clienti, "Denominazione"), "Beta");
+
+    QPointer<TFormDatiClienti> g = TFormDatiClienti::Create();
+    QTimer::singleShot(0, [&] { g->close(); });
+    EXPECT_FALSE(ScegliCliente(g));
+}

@@ -1,0 +1,145 @@
+// What every registry window has from its base: the free search through the
+// search window with the fields following the found row, the field search
+// buttons, the help line, the "..." and "H" tips, and the commands that wait
+// for the table transfer services.
+#include "tests/masterdata/RegistroProva.h"
+
+#include "Support/FileHelpers.h"
+#include "components/THintBox.h"
+#include "masterdata/ui/FormUnitaMisura.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Edits.h"
+#include "services/ui/FormRicercaInTabella.h"
+#include "services/ui/FormSuggerimenti.h"
+
+#include <QMenu>
+#include <QPointer>
+
+#include <filesystem>
+
+using namespace registriprova;
+using namespace masterdata;
+
+namespace {
+
+void Unita(data::TDC& dc, std::initializer_list<std::pair<const char*, const char*>> righe)
+{
+    for (const auto& [unita, descrizione] : righe) {
+        dc.TabellaUnitaMisura.Append();
+        dc.TabellaUnitaMisura.FieldByName("Unita")->SetAsString(unita);
+        dc.TabellaUnitaMisura.FieldByName("Descrizione")->SetAsString(descrizione);
+        dc.TabellaUnitaMisura.Post();
+    }
+}
+
+// A file of the program's own folder, removed when the test ends.
+struct FileProgramma {
+    FileProgramma(const std::string& cartella, const std::string& nome, const std::string& testo)
+        : percorso(support::CartellaApplicazione(cartella) + nome)
+    {
+        std::ofstream(percorso, std::ios::binary) << testo;
+    }
+    ~FileProgramma() { std::filesystem::remove(percorso); }
+    std::string percorso;
+};
+
+} // namespace
+
+TEST(FormTabellaBase, FreeSearchMovesTheGridAndTheFieldsFollow)
+{
+    Ambiente a;
+    Unita(a.DC(), {{"Kg", "Chilogrammi"}, {"Pz", "Pezzi"}, {"Lt", "Litri"}});
+    QPointer<TFormUnitaMisura> f = TFormUnitaMisura::Create();
+    Mostra(f);
+    f->BtnRicercaLibera->click();
+    services::TFormRicercaInTabella* ricerca = services::FormRicercaInTabella;
+    ASSERT_NE(ricerca, nullptr);
+    EXPECT_TRUE(ricerca->isVisible());
+    ricerca->EditChiaviRicerca->setText("pezzi");
+    ricerca->BtnCercaProssimo->click();
+    EXPECT_EQ(Valore(a.DC().TabellaUnitaMisura, "Unita"), "Pz");
+    EXPECT_EQ(f->EditS_Descrizione->text(), "Pezzi") << "the window heard of the new row";
+
+    ricerca->Pagine->setCurrentIndex(1);
+    auto& p = ricerca->Pannelli[0];
+    p.EditCampo->setCurrentIndex(p.EditCampo->findText("Descrizione"));
+    p.EditChiaveStr->setText("litri");
+    ricerca->BtnCercaProssimo->click();
+    EXPECT_EQ(f->EditS_Unita->text(), "Lt");
+    delete ricerca;
+    f->close();
+}
+
+TEST(FormTabellaBase, FieldSearchButtonsFindByPrefixWithoutCase)
+{
+    struct ConRicerca : TFormUnitaMisura {
+        ConRicerca() : TFormUnitaMisura(nullptr)
+        {
+            auto* b = new widgets::TSpeedButton(EditS_Descrizione->parentWidget());
+            b->setObjectName("BtnSrc_Descrizione");
+        }
+    };
+    Ambiente a;
+    Unita(a.DC(), {{"Kg", "Chilogrammi"}, {"Pz", "Pezzi"}, {"Lt", "Litri"}});
+    auto* f = new ConRicerca;
+    f->Inizializza();
+    Mostra(f);
+    auto* cerca = f->findChild<widgets::TSpeedButton*>("BtnSrc_Descrizione");
+    f->EditS_Descrizione->setText("lit");
+    cerca->click();
+    EXPECT_EQ(f->EditS_Unita->text(), "Lt");
+    f->EditS_Descrizione->setText("metri");
+    cerca->click();
+    ASSERT_FALSE(a.dialoghi.calls.empty());
+    EXPECT_EQ(a.dialoghi.calls.back().text, "Nessuna elemento soddisfa il criterio di ricerca.");
+    EXPECT_EQ(Valore(a.DC().TabellaUnitaMisura, "Unita"), "Lt") << "the row stays where it was";
+    EXPECT_EQ(f->EditS_Descrizione->text(), "Litri");
+    f->close();
+}
+
+TEST(FormTabellaBase, HelpLineAndTips)
+{
+    Ambiente a;
+    FileProgramma helper("Helper", "Helper.ini", "[FormUnitaMisura]\r\nEditS_Unita=Sigla dell'unità (al massimo 6 caratteri)\r\n");
+    FileProgramma tips("Helper", "FormUnitaMisura.hpr", "Le unità si scelgono nelle righe dei documenti.\r\n");
+    QPointer<TFormUnitaMisura> f = TFormUnitaMisura::Create();
+    Mostra(f);
+
+    TabFino("EditS_Unita");
+    EXPECT_EQ(f->LabelInfo->text(), QString::fromUtf8("Sigla dell'unità (al massimo 6 caratteri)"));
+    EXPECT_EQ(f->LabelInfo->palette().color(QPalette::WindowText), QColor(Qt::blue));
+
+    // "..." shows the line in full in the tips window, captioned "Messaggio".
+    f->BtnEspandiHelper->click();
+    QPointer<services::TFormSuggerimenti> messaggio = services::FormSuggerimenti;
+    ASSERT_TRUE(messaggio);
+    EXPECT_EQ(messaggio->windowTitle(), "Messaggio");
+    EXPECT_EQ(messaggio->HintBox->GetLines(), QStringList{QString::fromUtf8("Sigla dell'unità (al massimo 6 caratteri)")});
+    messaggio->close();
+
+    // "H" shows the window's own tips file.
+    f->BtnFastHint->click();
+    QPointer<services::TFormSuggerimenti> rapidi = services::FormSuggerimenti;
+    ASSERT_TRUE(rapidi);
+    EXPECT_EQ(rapidi->windowTitle(), "Suggerimenti");
+    EXPECT_EQ(rapidi->HintBox->GetLines(), QStringList{QString::fromUtf8("Le unità si scelgono nelle righe dei documenti.")});
+    rapidi->close();
+
+    // An empty line shows nothing.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    f->LabelInfo->clear();
+    f->BtnEspandiHelper->click();
+    EXPECT_FALSE(services::FormSuggerimenti);
+    f->close();
+}
+
+TEST(FormTabellaBase, TransferCommandsAreThereAndDisabled)
+{
+    Ambiente a;
+    QPointer<TFormUnitaMisura> f = TFormUnitaMisura::Create();
+    for (QMenu* m : {f->PopupImportaTabella, f->PopupEsportaTabella, f->PopupStampa})
+        for (QAction* voce : m->actions()) EXPECT_FALSE(voce->isEnabled()) << voce->text().toStdString();
+    EXPECT_EQ(f->PopupImportaDaZero->text(), "Importa da zero");
+    EXPECT_EQ(f->PopStampaHTML->text(), "Stampa su file HTML");
+    f->close();
+}
