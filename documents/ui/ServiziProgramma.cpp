@@ -3,6 +3,7 @@
 
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
+#include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
 #include "archive/ArchivioDocumenti.h"
@@ -11,6 +12,7 @@
 #include "data/SupportDB.h"
 #include "documents/CalcolaImporti.h"
 #include "documents/DocumentoFile.h"
+#include "documents/ServizioArchivio.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
 
@@ -142,7 +144,18 @@ void ServiziProgramma::AggiornaMenuModelli()
 void ServiziProgramma::SalvaDocumento(int numeroPrecedente, const std::string& modificatorePrecedente,
                                       bool protetta, bool mostra)
 {
-    IstanzaCalcolaImporti().SalvaDocumento(numeroPrecedente, modificatorePrecedente, protetta, mostra);
+    IstanzaCalcolaImporti().SalvaDocumento(numeroPrecedente, modificatorePrecedente, protetta, false);
+    if (!mostra) return;
+    // The document is stored: a preview that cannot be made is told, but
+    // must not look like a failed save.
+    const auto& testata = data::DC->TabellaClienteInFattura;
+    try {
+        MostraDocumento(testata.FieldByName("Numero")->AsInteger(), testata.FieldByName("Modificatore")->AsString(),
+                        testata.FieldByName("Denominazione")->AsString(), testata.FieldByName("Data")->AsDateTime());
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("Errore nella generazione dell'anteprima.\n" + std::string(e.what()), e,
+                                   "SalvaDocumento", __LINE__, "ServiziProgramma", 1);
+    }
 }
 
 std::string ServiziProgramma::Valuta()

@@ -42,6 +42,8 @@ public:
     bool NuovoModello() override;
     void AggiornaMenuModelli() override;
 
+    // Stores the document; a preview that then cannot be made is reported on
+    // its own, the document staying stored.
     void SalvaDocumento(int numeroPrecedente, const std::string& modificatorePrecedente, bool protetta,
                         bool mostra) override;
     // Setting "Valuta" of section "Fatture", the euro sign and a full stop by default.
