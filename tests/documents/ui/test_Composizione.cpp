@@ -24,6 +24,7 @@
 #include "tests/helpers/QtApp.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -418,4 +419,74 @@ TEST_F(Prova, RigheDallaTastiera)
     righe.First();
     EXPECT_DOUBLE_EQ(righe.FieldByName("Quantita")->AsFloat(), 1.5);
     EXPECT_DOUBLE_EQ(righe.FieldByName("Prezzo")->AsFloat(), 100);
+}
+
+// Step 2 from the user's side: a contribution preset chosen and kept as the
+// default for the next document, a payment mode saved and loaded by name, and
+// "Indietro" back to the recipient without writing the header.
+TEST_F(Prova, PassoDueContributiETestiPredefiniti)
+{
+    albero.dir.write("Archivio/FT/Fattura 1 - Verdi (01-02-2026).pnt", "x");
+    auto& contributi = dc().TabellaContributi;
+    contributi.Append();
+    contributi.FieldByName("IdContributo")->SetAsInteger(2);
+    contributi.FieldByName("DescContributo")->SetAsString("Rivalsa INPS 4%");
+    contributi.FieldByName("Dicitura")->SetAsString("Rivalsa INPS");
+    contributi.FieldByName("Aliquota")->SetAsFloat(4);
+    contributi.FieldByName("IvaSuContributi")->SetAsBoolean(true);
+    contributi.Post();
+    const auto passoDue = [this](bool predefinito) {
+        return [this, predefinito](QWidget* w) {
+            auto* f = static_cast<TFormInserimentoIVA*>(w);
+            if (predefinito) {
+                // The default chosen at the first document is applied at once.
+                EXPECT_EQ(f->EditIdContributo->currentText(), "Rivalsa INPS 4%");
+                EXPECT_EQ(f->EditS_Aliquota->text(), "4,00");
+                dialoghi.Answer(6);
+                QTest::keyClick(f, Qt::Key_Escape);
+                return;
+            }
+            f->EditIdContributo->setCurrentIndex(0);
+            emit f->EditIdContributo->textActivated("Rivalsa INPS 4%");
+            EXPECT_EQ(f->EditS_Dicitura->currentText(), "Rivalsa INPS");
+            EXPECT_TRUE(f->EditB_IvaSuContributi->isChecked());
+            f->CheckContributoPredefinito->setChecked(true);
+            f->EditS_ModalitaPagamento->setPlainText("Bonifico a 30 giorni");
+            dialoghi.Answer("Bonifico");
+            f->PopupPagamenti->findChild<QAction*>("PopAggiungiModoPaga")->trigger();
+            ASSERT_EQ(f->PopupPagamenti->actions().front()->text(), "Bonifico");
+            f->EditS_ModalitaPagamento->setPlainText("");
+            f->PopupPagamenti->actions().front()->menu()->actions().front()->trigger(); // "Carica"
+            EXPECT_EQ(f->EditS_ModalitaPagamento->toPlainText(), "Bonifico a 30 giorni");
+            Clic(f, "BtnAvanti");
+        };
+    };
+    pilota.Quando("FormInserimentoCliente", [](QWidget* f) {
+        QTest::keyClicks(Riga(f, "EditS_Denominazione"), "Rossi Srl");
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoIVA", [](QWidget* f) { Clic(f, "BtnIndietro"); });
+    pilota.Quando("FormInserimentoCliente", [this](QWidget* f) {
+        // Back from step 2: the header holds the recipient, not the step 2 values.
+        EXPECT_EQ(Testo(f, "EditS_Citta"), "Milano");
+        EXPECT_TRUE(dc().TabellaClienteInFattura.FieldByName("Data")->IsNull());
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoIVA", passoDue(false));
+    pilota.Quando("FormInserimentoArticoli", [](QWidget* f) { Clic(f, "BtnFatto"); });
+    EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    ASSERT_EQ(servizi.salvati.size(), 1u);
+    auto& testata = dc().TabellaClienteInFattura;
+    EXPECT_DOUBLE_EQ(testata.FieldByName("Aliquota")->AsFloat(), 4);
+    EXPECT_EQ(testata.FieldByName("ModalitaPagamento")->AsString(), "Bonifico a 30 giorni");
+    EXPECT_EQ(TPassoIva::ContributoPredefinito(), "Rivalsa INPS 4%");
+
+    pilota.Quando("FormInserimentoCliente", [](QWidget* f) {
+        QTest::keyClicks(Riga(f, "EditS_Denominazione"), "Rossi Srl");
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoIVA", passoDue(true));
+    EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
 }
