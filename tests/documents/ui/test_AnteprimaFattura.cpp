@@ -277,7 +277,6 @@ TEST(AnteprimaFattura, NuovaFatturaMostrataEChiusa)
     TFormAnteprimaFattura f;
     Avvio::Mostra(f);
     documentstest::Pilota pilota;
-    a.dialoghi.Answer("1"); // the first number of the empty invoice archive
     pilota.Quando("FormInserimentoCliente", [](QWidget* p) {
         QTest::keyClicks(p->findChild<QComboBox*>("EditS_Denominazione")->lineEdit(), "Alfa Costruzioni S.p.A.");
         QTest::mouseClick(p->findChild<QPushButton*>("BtnAvanti"), Qt::LeftButton);
@@ -293,7 +292,8 @@ TEST(AnteprimaFattura, NuovaFatturaMostrataEChiusa)
     ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
     EXPECT_TRUE(f.Vista().DocumentoMostrato());
     EXPECT_TRUE(f.BtnModifica->isEnabled());
-    EXPECT_TRUE(archivio.TrovaDocumento(1, ""));
+    const int numero = a.t.dc->TabellaClienteInFattura.FieldByName("Numero")->AsInteger();
+    EXPECT_TRUE(archivio.TrovaDocumento(numero, ""));
 
     Azione(f, "PopupChiudi")->trigger();
     EXPECT_FALSE(f.Vista().DocumentoMostrato());

@@ -334,7 +334,12 @@ TEST_F(Prova, FatturaSalvataInArchivioERiapertaConGliStessiImporti)
     archive::TArchivioDocumenti archivio(dc());
     TComposizioneFinestre programma(archivio);
     TComposizione& vera = programma.Composizione();
-    dialoghi.Answer("3"); // the first number of the empty invoice archive
+    pilota.Quando("FormImpostaPrimaFattura", [](QWidget* f) {
+        // The first number of the empty invoice archive.
+        EXPECT_EQ(f->windowTitle(), "Imposta numero iniziale - Fattura");
+        Scrivi(f, "EditS_PrimaFattura", "3");
+        Clic(f, "BtnConferma");
+    });
     pilota.Quando("FormInserimentoCliente", [](QWidget* f) {
         QTest::keyClicks(Riga(f, "EditS_Denominazione"), "Rossi Srl");
         Clic(f, "BtnAvanti");
@@ -355,7 +360,6 @@ TEST_F(Prova, FatturaSalvataInArchivioERiapertaConGliStessiImporti)
     });
     EXPECT_TRUE(vera.NuovoDocumentoVuoto("Fattura"));
     ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
-    EXPECT_EQ(dialoghi.calls.front().caption, "Imposta numero iniziale - Fattura");
 
     const double totale = dc().TabellaClienteInFattura.FieldByName("ImportoTotale")->AsFloat();
     const rtl::TDateTime data = dc().TabellaClienteInFattura.FieldByName("Data")->AsDateTime();
@@ -489,4 +493,52 @@ TEST_F(Prova, PassoDueContributiETestiPredefiniti)
     pilota.Quando("FormInserimentoIVA", passoDue(true));
     EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
     ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+}
+
+// "Chiudi e salva come modello" stores the document and then the template;
+// a new document from that template starts from its lines.
+TEST_F(Prova, ChiusoComeModelloERiusato)
+{
+    archive::TArchivioDocumenti archivio(dc());
+    TComposizioneFinestre programma(archivio);
+    int menuRifatti = 0;
+    programma.Servizi().OnModelliCambiati = [&menuRifatti] { ++menuRifatti; };
+    pilota.Quando("FormImpostaPrimaFattura", [](QWidget* f) { Clic(f, "BtnConferma"); });
+    pilota.Quando("FormInserimentoCliente", [](QWidget* f) {
+        QTest::keyClicks(Riga(f, "EditS_Denominazione"), "Rossi Srl");
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoIVA", [](QWidget* f) { Clic(f, "BtnAvanti"); });
+    pilota.Quando("FormInserimentoArticoli", [](QWidget* f) {
+        QTest::keyClicks(Riga(f, "EditS_Nome"), "Consulenza");
+        Scrivi(f, "EditS_Quantita", "2");
+        ASSERT_TRUE(f->findChild<QAction*>("PopupChiudiModello")->isEnabled());
+        f->findChild<QAction*>("PopupChiudiModello")->trigger();
+    });
+    pilota.Quando("FormNuovoModello", [](QWidget* f) {
+        Scrivi(f, "EditNome", "Consulenza mensile");
+        Clic(f, "BtnConferma");
+    });
+    EXPECT_TRUE(programma.Composizione().NuovoDocumentoVuoto("Fattura"));
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    EXPECT_EQ(menuRifatti, 1);
+    archivio.CaricaElencoDocumenti(2026);
+    const int numero = dc().TabellaClienteInFattura.FieldByName("Numero")->AsInteger();
+    EXPECT_TRUE(archivio.TrovaDocumento(numero, ""));
+
+    dc().TabellaArticoliInFattura.EmptyTable();
+    pilota.Quando("FormInserimentoCliente", [](QWidget* f) {
+        EXPECT_EQ(Figlio<QComboBox>(f, "EditS_Denominazione")->currentText(), "Rossi Srl");
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoIVA", [this](QWidget* f) {
+        dialoghi.Answer(6);
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    programma.Composizione().NuovoDocumentoDaModello("Consulenza mensile");
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    auto& righe = dc().TabellaArticoliInFattura;
+    ASSERT_EQ(righe.RecordCount(), 1);
+    EXPECT_EQ(righe.FieldByName("Nome")->AsString(), "Consulenza");
+    EXPECT_DOUBLE_EQ(righe.FieldByName("Quantita")->AsFloat(), 2);
 }
