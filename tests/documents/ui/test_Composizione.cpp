@@ -24,6 +24,7 @@
 #include "tests/helpers/QtApp.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QLineEdit>
 #include <QTest>
@@ -206,6 +207,12 @@ TEST_F(Prova, DocumentoDiTrasportoConDatiDiTrasportoENuovoCliente)
         Scrivi(f, "EditS_PartitaIVA", "123");
         Scrivi(f, "EditS_Provincia", "to");
         EXPECT_EQ(Testo(f, "EditS_Provincia"), "TO");
+        // A character the tables cannot hold is refused as it is typed.
+        Scrivi(f, "EditS_Indirizzo", "Via ");
+        QKeyEvent pupazzo(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\u2603"));
+        QApplication::sendEvent(Riga(f, "EditS_Indirizzo"), &pupazzo);
+        QTest::keyClicks(Riga(f, "EditS_Indirizzo"), "Roma 1");
+        EXPECT_EQ(Testo(f, "EditS_Indirizzo"), "Via Roma 1");
         f->findChild<QCheckBox*>("Archivia")->setChecked(true);
         Clic(f, "BtnAvanti");
         EXPECT_TRUE(f->isVisible());
