@@ -1,6 +1,7 @@
 // The main window's construction, its start (first show and the after-show
 // step), its settings and its close on confirmation.
 #include "documents/ui/AnteprimaFattura.h"
+#include "documents/ui/Composizione.h"
 
 #include "data/DataModule.h"
 #include "documents/ArrotondamentoImporti.h"

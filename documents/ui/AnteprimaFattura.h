@@ -48,8 +48,12 @@ class TPanel;
 namespace documents {
 
 class TAnteprimaDocumento;
+class TComposizione;
 class TStileMenuIcona;
 class TVistaDocumento;
+namespace ui {
+class TComposizioneFinestre;
+}
 
 class TFormAnteprimaFattura : public QMainWindow {
     Q_OBJECT
@@ -112,6 +116,16 @@ public:
     void AttivaModalitaSoloBackup();
     // Object names of the commands whose windows are still to come.
     static const std::vector<std::string>& ComandiInAttesa();
+
+    // ---- composition (AnteprimaFatturaComposizione.cpp) ----
+    // The composition of new and edited documents, made on first use over the
+    // program's archive service.
+    TComposizione& Composizione();
+    void NuovoDocumentoVuoto(const std::string& nomeTipo);
+    void NuovoDocumentoDaModello(const std::string& nomeModello);
+    void PopupModificaClick();
+    void PopupSproteggiDocClick();
+    void PopupChiudiClick();
 
     // ---- controls, by their names ----
     QMenuBar* MainMenu;
@@ -188,6 +202,7 @@ private:
     support::TColor coloreAzienda_ = ColoreAziendaPredefinito;
     Personalizzazione personalizzazione_;
     std::unique_ptr<TVistaDocumento> vista_;
+    std::unique_ptr<ui::TComposizioneFinestre> composizione_;
     TAnteprimaDocumento* anteprima_ = nullptr;
     support::TFormPlacement* formPlacement_ = nullptr;
     support::TStileMenu* stileMenu_ = nullptr;

@@ -84,10 +84,9 @@ void CopiaAbilitazione(const QMenu& sorgente, QMenu& copia)
 const std::vector<std::string>& TFormAnteprimaFattura::ComandiInAttesa()
 {
     static const std::vector<std::string> comandi = {
-        // New documents, editing, unlocking, closing and replicating: the composition.
-        "PopupNuovaFattura", "PopupNuovaNotaAccredito", "PopupNuovaFatturaAccompagnatoria", "PopupNuovoDDT",
-        "PopupNuovoPreventivo", "PopupFatturaDaModello", "PopupDaAltriDocumenti", "PopReplicaDocumento",
-        "MenuReplicaDocumento", "PopupModifica", "PopupSproteggiDoc", "PopupChiudi",
+        // Documents from other documents and replication: the document list,
+        // the date picker and the customer list.
+        "PopupDaAltriDocumenti", "PopReplicaDocumento", "MenuReplicaDocumento",
         // The archive manager and the document list.
         "BtnCarica", "PopupStampaMultipla",
         // Companies, customers, articles and their user-defined fields.
@@ -293,7 +292,11 @@ void TFormAnteprimaFattura::ImpostaImmaginiMenu(QMenu* menu, bool primoLivello)
 
 void TFormAnteprimaFattura::CaricaMenuModelli()
 {
-    support::CaricaMenuFiles(*PopupFatturaDaModello, support::SottocartellaCondivisa("Templates") + "*.pnt", 3);
+    support::CaricaMenuFiles(*PopupFatturaDaModello, support::SottocartellaCondivisa("Templates") + "*.pnt", 3,
+                             [this](QAction& voce) {
+                                 Esegui("PopCreaDaModelloClick",
+                                        [this, nome = voce.text().toStdString()] { NuovoDocumentoDaModello(nome); });
+                             });
     const std::string cartella = support::SottocartellaCondivisa("Templates");
     for (QAction* a : PopupFatturaDaModello->actions()) {
         const std::string nota = cartella + a->text().toStdString() + ".nts";
@@ -302,8 +305,6 @@ void TFormAnteprimaFattura::CaricaMenuModelli()
             testo.LoadFromFile(nota);
             a->setToolTip(QString::fromStdString(testo.Text()));
         }
-        // Creating from a template comes with the composition.
-        a->setEnabled(false);
     }
 }
 
@@ -460,6 +461,16 @@ void TFormAnteprimaFattura::CollegaComandi()
     bottone(BtnArticoli, "BtnArticoliClick", registro(&masterdata::TFormDatiArticoli::Create));
     click("PopArticoli", registro(&masterdata::TFormDatiArticoli::Create));
     click("PopHintOfTheDay", [this] { ProcessHints(false); });
+    // The composition of new and edited documents.
+    const std::pair<const char*, const char*> nuovi[] = {
+        {"PopupNuovaFattura", "Fattura"}, {"PopupNuovaNotaAccredito", "Nota d'accredito"},
+        {"PopupNuovaFatturaAccompagnatoria", "Accompagnatoria"}, {"PopupNuovoDDT", "DDT"},
+        {"PopupNuovoPreventivo", "Preventivo"}};
+    for (const auto& [nome, tipo] : nuovi)
+        click(nome, [this, tipo = tipo] { NuovoDocumentoVuoto(tipo); });
+    click("PopupModifica", [this] { PopupModificaClick(); });
+    click("PopupSproteggiDoc", [this] { PopupSproteggiDocClick(); });
+    click("PopupChiudi", [this] { PopupChiudiClick(); });
 }
 
 void TFormAnteprimaFattura::BtnNuovoClick()

@@ -3,18 +3,22 @@
 
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
-#include "Support/MessaggiChiave.h"
+#include "Support/GestioneEccezioni.h"
 #include "Support/UserDialogs.h"
 #include "archive/ArchivioDocumenti.h"
+#include "archive/ui/FormImpostaPrimaFattura.h"
+#include "archive/ui/FormNuovoModello.h"
 #include "data/DataModule.h"
 #include "data/FieldBinding.h"
 #include "data/SupportDB.h"
 #include "documents/CalcolaImporti.h"
 #include "documents/DocumentoFile.h"
+#include "documents/ServizioArchivio.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
 
-#include <charconv>
+#include <QPointer>
+
 #include <vector>
 
 namespace documents::ui {
@@ -81,16 +85,7 @@ bool ServiziProgramma::TrovaDocumento(int numero, const std::string& modificator
 
 int ServiziProgramma::ChiediNumeroIniziale(const std::string& nomeTipo)
 {
-    const std::string testo = support::UserDialogs::Current().Prompt("Imposta numero iniziale - " + nomeTipo,
-                                                                     "Numero " + nomeTipo, 10, 0, nullptr);
-    if (testo.empty()) return -1;
-    int numero = 0;
-    const auto [fine, errore] = std::from_chars(testo.data(), testo.data() + testo.size(), numero);
-    if (errore != std::errc() || fine != testo.data() + testo.size() || numero < 1) {
-        support::MessaggioErrore("Il campo specificato non è nel formato corretto");
-        return -1;
-    }
-    return numero;
+    return archive::ChiediNumeroIniziale(archive::TFormImpostaPrimaFattura::Create(), nomeTipo);
 }
 
 bool ServiziProgramma::EstraiFileFatturaInTemp(const std::string& file)
@@ -98,11 +93,11 @@ bool ServiziProgramma::EstraiFileFatturaInTemp(const std::string& file)
     return documents::EstraiFileFatturaInTemp(file);
 }
 
-bool ServiziProgramma::Disponibile(Finestra)
+bool ServiziProgramma::Disponibile(Finestra finestra)
 {
-    // The document list, the VAT and transport registries and the new-template
-    // window come with the archive and registry windows.
-    return false;
+    // The document list and the VAT and transport registries come with the
+    // archive and registry windows.
+    return finestra == Finestra::NuovoModello;
 }
 
 bool ServiziProgramma::ScegliDocumentiCliente()
@@ -131,7 +126,9 @@ void ServiziProgramma::GestisciTrasporti() {}
 
 bool ServiziProgramma::NuovoModello()
 {
-    return false;
+    // The window frees itself when it closes.
+    QPointer<archive::TFormNuovoModello> finestra = archive::TFormNuovoModello::Create();
+    return finestra && finestra->exec() == 1;
 }
 
 void ServiziProgramma::AggiornaMenuModelli()
@@ -142,7 +139,18 @@ void ServiziProgramma::AggiornaMenuModelli()
 void ServiziProgramma::SalvaDocumento(int numeroPrecedente, const std::string& modificatorePrecedente,
                                       bool protetta, bool mostra)
 {
-    IstanzaCalcolaImporti().SalvaDocumento(numeroPrecedente, modificatorePrecedente, protetta, mostra);
+    IstanzaCalcolaImporti().SalvaDocumento(numeroPrecedente, modificatorePrecedente, protetta, false);
+    if (!mostra) return;
+    // The document is stored: a preview that cannot be made is told, but
+    // must not look like a failed save.
+    const auto& testata = data::DC->TabellaClienteInFattura;
+    try {
+        MostraDocumento(testata.FieldByName("Numero")->AsInteger(), testata.FieldByName("Modificatore")->AsString(),
+                        testata.FieldByName("Denominazione")->AsString(), testata.FieldByName("Data")->AsDateTime());
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("Errore nella generazione dell'anteprima.\n" + std::string(e.what()), e,
+                                   "SalvaDocumento", __LINE__, "ServiziProgramma", 1);
+    }
 }
 
 std::string ServiziProgramma::Valuta()

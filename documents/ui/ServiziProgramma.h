@@ -1,8 +1,8 @@
 // What the composition asks of the running program: the archive service for
-// the current archive, its yearly index, next number and date order; the
-// document save of the amount computation; the template files; and, until the
-// registries' pick windows are there, a choice among the registry's names in
-// the one-field prompt. The main window makes one and hands it to its
+// the current archive, its yearly index, next number and date order; its
+// first-number and new-template windows; the document save of the amount
+// computation; the template files; and, until the registries' pick windows are
+// there, a choice among the registry's names in the one-field prompt. The main window makes one and hands it to its
 // composition; it sets the templates menu rebuild.
 #pragma once
 
@@ -28,7 +28,7 @@ public:
     int ProssimoNumero(int anno) override;
     bool VerificaProgressivita(int numero, const std::string& modificatore, rtl::TDateTime data) override;
     bool TrovaDocumento(int numero, const std::string& modificatore) override;
-    // "Imposta numero iniziale - " + kind, "Numero " + kind: a whole number from 1.
+    // The first-number window of the archive.
     int ChiediNumeroIniziale(const std::string& nomeTipo) override;
     bool EstraiFileFatturaInTemp(const std::string& file) override;
 
@@ -42,6 +42,8 @@ public:
     bool NuovoModello() override;
     void AggiornaMenuModelli() override;
 
+    // Stores the document; a preview that then cannot be made is reported on
+    // its own, the document staying stored.
     void SalvaDocumento(int numeroPrecedente, const std::string& modificatorePrecedente, bool protetta,
                         bool mostra) override;
     // Setting "Valuta" of section "Fatture", the euro sign and a full stop by default.

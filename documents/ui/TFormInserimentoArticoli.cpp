@@ -577,7 +577,7 @@ void TFormInserimentoArticoli::ChiudiDocumento()
         Composizione().Servizi().SalvaDocumento(numeroPrecedente_, modificatorePrecedente_,
                                                 CbFatturaProtetta->isChecked(), true);
     } catch (const std::exception& e) {
-        support::GestisciEccezione("Impossibile salvare il documento.", e, "ChiudiDocumento", __LINE__,
+        support::GestisciEccezione("Impossibile salvare il documento.\n" + std::string(e.what()), e, "ChiudiDocumento", __LINE__,
                                    "InserimentoArticoli", 1);
         return;
     }

@@ -128,7 +128,6 @@ TFormInserimentoIVA::TFormInserimentoIVA(TComposizione& composizione, bool daDat
     g->addLayout(numero, r++, 0, 1, 6);
 
     auto* gruppo = Crea<widgets::TGroupBox>(this, "GruppoContributi");
-    gruppo->setTitle("Contributi e ritenute");
     auto* c = new QGridLayout(gruppo);
     c->addWidget(Etichetta(gruppo, "Contributi/Ritenute predefinite", EditIdContributo), 0, 0);
     c->addWidget(EditIdContributo, 0, 1, 1, 3);

@@ -1,7 +1,8 @@
 // Drives modal windows as a user would: each scripted action runs when a modal
 // window of its name is the active one, inside that window's own event loop.
 // The script is checked on every turn of the event loop, so no test waits on a
-// clock; a window that never comes ends the script with the windows cancelled.
+// clock; a window that never comes, or one left without an action, ends the
+// script with the windows closed and the test failing.
 #pragma once
 
 #include <QApplication>
@@ -28,7 +29,7 @@ public:
     // The action for the next modal window of that object name.
     void Quando(const QString& finestra, Azione azione) { azioni_.push_back({finestra, std::move(azione)}); }
 
-    bool Finito() const { return azioni_.empty(); }
+    bool Finito() const { return azioni_.empty() && mancante_.isEmpty(); }
     // The window the script was waiting for when it gave up, "" when none.
     const QString& Mancante() const { return mancante_; }
 
@@ -36,7 +37,12 @@ private:
     void Turno()
     {
         QWidget* attiva = QApplication::activeModalWidget();
-        if (azioni_.empty() || inAttesa_) return;
+        if (inAttesa_ || (azioni_.empty() && !attiva)) return;
+        if (azioni_.empty()) {
+            // A window the script has no action for would wait for ever.
+            if (++attesa_ > 20000) Rinuncia("nessuna azione per " + attiva->objectName());
+            return;
+        }
         if (attiva && attiva->isVisible() && attiva->objectName() == azioni_.front().finestra) {
             attesa_ = 0;
             Azione azione = std::move(azioni_.front().azione);
@@ -51,14 +57,17 @@ private:
             return;
         }
         // Many turns without the expected window: the script cannot go on.
-        if (attiva && ++attesa_ > 20000) {
-            mancante_ = azioni_.front().finestra;
-            azioni_.clear();
-            while (QWidget* w = QApplication::activeModalWidget()) {
-                w->setProperty("chiusaDalPilota", true);
-                w->hide();
-                QApplication::processEvents();
-            }
+        if (++attesa_ > 20000)
+            Rinuncia(azioni_.front().finestra + " (attiva: " + (attiva ? attiva->objectName() : "nessuna") + ")");
+    }
+
+    void Rinuncia(const QString& motivo)
+    {
+        mancante_ = motivo;
+        azioni_.clear();
+        while (QWidget* w = QApplication::activeModalWidget()) {
+            w->hide();
+            QApplication::processEvents();
         }
     }
 

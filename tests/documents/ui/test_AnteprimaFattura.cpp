@@ -1,14 +1,20 @@
 // The main window offscreen: a start on the sample company (pictures, commands
 // that work and commands still to come, update panel), switching company from
 // the status bar, an unknown company, a company whose table file is damaged,
-// the backup-only mode, the start without companies, and closing on
-// confirmation.
+// the backup-only mode, the start without companies, closing on confirmation,
+// and a new invoice composed from the "Nuovo" command.
 #include "documents/ui/AnteprimaFattura.h"
 
+#include "archive/ArchivioDocumenti.h"
 #include "data/SupportDB.h"
+#include "documents/ArrotondamentoImporti.h"
+#include "documents/VistaDocumento.h"
+#include "platform/report/prepare/TrpRounding.h"
+#include "Support/Arrotondamento.h"
 #include "documents/FormatiStampa.h"
 #include "services/AziendaEsempio.h"
 #include "tests/data/DataTree.h"
+#include "tests/documents/ui/Pilota.h"
 #include "tests/helpers/QtApp.h"
 
 #include "Support/Configurazione.h"
@@ -21,6 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
@@ -100,8 +109,10 @@ TEST(AnteprimaFattura, AvvioSullAziendaDiEsempio)
     EXPECT_TRUE(Azione(f, "GuidadiPennaverdeLite1")->isEnabled());
     EXPECT_TRUE(f.BtnStampa->isEnabled());
     EXPECT_TRUE(f.BtnNuovo->isEnabled());
-    EXPECT_FALSE(Azione(f, "PopupNuovaFattura")->isEnabled());
-    EXPECT_FALSE(Azione(f, "PopupAutocomposizioneDocumentoPopupNuovaFattura")->isEnabled());
+    EXPECT_TRUE(Azione(f, "PopupNuovaFattura")->isEnabled());
+    EXPECT_TRUE(Azione(f, "PopupAutocomposizioneDocumentoPopupNuovaFattura")->isEnabled());
+    EXPECT_FALSE(Azione(f, "PopupDaAltriDocumenti")->isEnabled());
+    EXPECT_FALSE(Azione(f, "PopupAutocomposizioneDocumentoPopupDaAltriDocumenti")->isEnabled());
     EXPECT_FALSE(f.BtnModifica->isEnabled()) << "no document is shown";
     EXPECT_FALSE(Azione(f, "PopupSproteggiDoc")->isEnabled());
     EXPECT_FALSE(Azione(f, "PopRipristinaFormati")->isEnabled());
@@ -249,7 +260,46 @@ TEST(AnteprimaFattura, AvvioSenzaAziende)
     EXPECT_EQ(f.LblAzienda->text(), "Esempio");
     EXPECT_TRUE(f.BtnStampa->isEnabled());
     EXPECT_TRUE(f.BtnNuovo->isEnabled());
-    EXPECT_FALSE(Azione(f, "PopupNuovaFattura")->isEnabled());
+    EXPECT_TRUE(Azione(f, "PopupNuovaFattura")->isEnabled());
+    EXPECT_FALSE(Azione(f, "PopupDaAltriDocumenti")->isEnabled());
+    a.dialoghi.Answer(Si);
+    f.close();
+}
+
+// "Nuovo" > "Fattura" runs the composition; the saved document is shown, can
+// be edited, and "Chiudi documento" leaves nothing to edit.
+TEST(AnteprimaFattura, NuovaFatturaMostrataEChiusa)
+{
+    Avvio a;
+    archive::TArchivioDocumenti archivio(*a.t.dc);
+    documents::ImpostaDecimali(2, 2, 5, 5);
+    report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
+    TFormAnteprimaFattura f;
+    Avvio::Mostra(f);
+    documentstest::Pilota pilota;
+    pilota.Quando("FormInserimentoCliente", [](QWidget* p) {
+        QTest::keyClicks(p->findChild<QComboBox*>("EditS_Denominazione")->lineEdit(), "Alfa Costruzioni S.p.A.");
+        QTest::mouseClick(p->findChild<QPushButton*>("BtnAvanti"), Qt::LeftButton);
+    });
+    pilota.Quando("FormInserimentoIVA", [](QWidget* p) {
+        QTest::mouseClick(p->findChild<QPushButton*>("BtnAvanti"), Qt::LeftButton);
+    });
+    pilota.Quando("FormInserimentoArticoli", [](QWidget* p) {
+        QTest::keyClicks(p->findChild<QComboBox*>("EditS_Nome")->lineEdit(), "BV100");
+        QTest::mouseClick(p->findChild<QPushButton*>("BtnFatto"), Qt::LeftButton);
+    });
+    Azione(f, "PopupNuovaFattura")->trigger();
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    EXPECT_TRUE(f.Vista().DocumentoMostrato());
+    EXPECT_TRUE(f.BtnModifica->isEnabled());
+    const int numero = a.t.dc->TabellaClienteInFattura.FieldByName("Numero")->AsInteger();
+    EXPECT_TRUE(archivio.TrovaDocumento(numero, ""));
+
+    Azione(f, "PopupChiudi")->trigger();
+    EXPECT_FALSE(f.Vista().DocumentoMostrato());
+    EXPECT_FALSE(f.BtnModifica->isEnabled());
+    Azione(f, "PopupModifica")->trigger();
+    EXPECT_TRUE(a.ChiestoCon("E' necessario creare o caricare una fattura"));
     a.dialoghi.Answer(Si);
     f.close();
 }

@@ -24,6 +24,8 @@
 #include "tests/helpers/QtApp.h"
 
 #include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -205,6 +207,12 @@ TEST_F(Prova, DocumentoDiTrasportoConDatiDiTrasportoENuovoCliente)
         Scrivi(f, "EditS_PartitaIVA", "123");
         Scrivi(f, "EditS_Provincia", "to");
         EXPECT_EQ(Testo(f, "EditS_Provincia"), "TO");
+        // A character the tables cannot hold is refused as it is typed.
+        Scrivi(f, "EditS_Indirizzo", "Via ");
+        QKeyEvent pupazzo(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\u2603"));
+        QApplication::sendEvent(Riga(f, "EditS_Indirizzo"), &pupazzo);
+        QTest::keyClicks(Riga(f, "EditS_Indirizzo"), "Roma 1");
+        EXPECT_EQ(Testo(f, "EditS_Indirizzo"), "Via Roma 1");
         f->findChild<QCheckBox*>("Archivia")->setChecked(true);
         Clic(f, "BtnAvanti");
         EXPECT_TRUE(f->isVisible());
@@ -333,7 +341,12 @@ TEST_F(Prova, FatturaSalvataInArchivioERiapertaConGliStessiImporti)
     archive::TArchivioDocumenti archivio(dc());
     TComposizioneFinestre programma(archivio);
     TComposizione& vera = programma.Composizione();
-    dialoghi.Answer("3"); // the first number of the empty invoice archive
+    pilota.Quando("FormImpostaPrimaFattura", [](QWidget* f) {
+        // The first number of the empty invoice archive.
+        EXPECT_EQ(f->windowTitle(), "Imposta numero iniziale - Fattura");
+        Scrivi(f, "EditS_PrimaFattura", "3");
+        Clic(f, "BtnConferma");
+    });
     pilota.Quando("FormInserimentoCliente", [](QWidget* f) {
         QTest::keyClicks(Riga(f, "EditS_Denominazione"), "Rossi Srl");
         Clic(f, "BtnAvanti");
@@ -354,7 +367,6 @@ TEST_F(Prova, FatturaSalvataInArchivioERiapertaConGliStessiImporti)
     });
     EXPECT_TRUE(vera.NuovoDocumentoVuoto("Fattura"));
     ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
-    EXPECT_EQ(dialoghi.calls.front().caption, "Imposta numero iniziale - Fattura");
 
     const double totale = dc().TabellaClienteInFattura.FieldByName("ImportoTotale")->AsFloat();
     const rtl::TDateTime data = dc().TabellaClienteInFattura.FieldByName("Data")->AsDateTime();
@@ -418,4 +430,122 @@ TEST_F(Prova, RigheDallaTastiera)
     righe.First();
     EXPECT_DOUBLE_EQ(righe.FieldByName("Quantita")->AsFloat(), 1.5);
     EXPECT_DOUBLE_EQ(righe.FieldByName("Prezzo")->AsFloat(), 100);
+}
+
+// Step 2 from the user's side: a contribution preset chosen and kept as the
+// default for the next document, a payment mode saved and loaded by name, and
+// "Indietro" back to the recipient without writing the header.
+TEST_F(Prova, PassoDueContributiETestiPredefiniti)
+{
+    albero.dir.write("Archivio/FT/Fattura 1 - Verdi (01-02-2026).pnt", "x");
+    auto& contributi = dc().TabellaContributi;
+    contributi.Append();
+    contributi.FieldByName("IdContributo")->SetAsInteger(2);
+    contributi.FieldByName("DescContributo")->SetAsString("Rivalsa INPS 4%");
+    contributi.FieldByName("Dicitura")->SetAsString("Rivalsa INPS");
+    contributi.FieldByName("Aliquota")->SetAsFloat(4);
+    contributi.FieldByName("IvaSuContributi")->SetAsBoolean(true);
+    contributi.Post();
+    const auto passoDue = [this](bool predefinito) {
+        return [this, predefinito](QWidget* w) {
+            auto* f = static_cast<TFormInserimentoIVA*>(w);
+            if (predefinito) {
+                // The default chosen at the first document is applied at once.
+                EXPECT_EQ(f->EditIdContributo->currentText(), "Rivalsa INPS 4%");
+                EXPECT_EQ(f->EditS_Aliquota->text(), "4,00");
+                dialoghi.Answer(6);
+                QTest::keyClick(f, Qt::Key_Escape);
+                return;
+            }
+            f->EditIdContributo->setCurrentIndex(0);
+            emit f->EditIdContributo->textActivated("Rivalsa INPS 4%");
+            EXPECT_EQ(f->EditS_Dicitura->currentText(), "Rivalsa INPS");
+            EXPECT_TRUE(f->EditB_IvaSuContributi->isChecked());
+            f->CheckContributoPredefinito->setChecked(true);
+            f->EditS_ModalitaPagamento->setPlainText("Bonifico a 30 giorni");
+            dialoghi.Answer("Bonifico");
+            f->PopupPagamenti->findChild<QAction*>("PopAggiungiModoPaga")->trigger();
+            ASSERT_EQ(f->PopupPagamenti->actions().front()->text(), "Bonifico");
+            f->EditS_ModalitaPagamento->setPlainText("");
+            f->PopupPagamenti->actions().front()->menu()->actions().front()->trigger(); // "Carica"
+            EXPECT_EQ(f->EditS_ModalitaPagamento->toPlainText(), "Bonifico a 30 giorni");
+            Clic(f, "BtnAvanti");
+        };
+    };
+    pilota.Quando("FormInserimentoCliente", [](QWidget* f) {
+        QTest::keyClicks(Riga(f, "EditS_Denominazione"), "Rossi Srl");
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoIVA", [](QWidget* f) { Clic(f, "BtnIndietro"); });
+    pilota.Quando("FormInserimentoCliente", [this](QWidget* f) {
+        // Back from step 2: the header holds the recipient, not the step 2 values.
+        EXPECT_EQ(Testo(f, "EditS_Citta"), "Milano");
+        EXPECT_TRUE(dc().TabellaClienteInFattura.FieldByName("Data")->IsNull());
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoIVA", passoDue(false));
+    pilota.Quando("FormInserimentoArticoli", [](QWidget* f) { Clic(f, "BtnFatto"); });
+    EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    ASSERT_EQ(servizi.salvati.size(), 1u);
+    auto& testata = dc().TabellaClienteInFattura;
+    EXPECT_DOUBLE_EQ(testata.FieldByName("Aliquota")->AsFloat(), 4);
+    EXPECT_EQ(testata.FieldByName("ModalitaPagamento")->AsString(), "Bonifico a 30 giorni");
+    EXPECT_EQ(TPassoIva::ContributoPredefinito(), "Rivalsa INPS 4%");
+
+    pilota.Quando("FormInserimentoCliente", [](QWidget* f) {
+        QTest::keyClicks(Riga(f, "EditS_Denominazione"), "Rossi Srl");
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoIVA", passoDue(true));
+    EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+}
+
+// "Chiudi e salva come modello" stores the document and then the template;
+// a new document from that template starts from its lines.
+TEST_F(Prova, ChiusoComeModelloERiusato)
+{
+    archive::TArchivioDocumenti archivio(dc());
+    TComposizioneFinestre programma(archivio);
+    int menuRifatti = 0;
+    programma.Servizi().OnModelliCambiati = [&menuRifatti] { ++menuRifatti; };
+    pilota.Quando("FormImpostaPrimaFattura", [](QWidget* f) { Clic(f, "BtnConferma"); });
+    pilota.Quando("FormInserimentoCliente", [](QWidget* f) {
+        QTest::keyClicks(Riga(f, "EditS_Denominazione"), "Rossi Srl");
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoIVA", [](QWidget* f) { Clic(f, "BtnAvanti"); });
+    pilota.Quando("FormInserimentoArticoli", [](QWidget* f) {
+        QTest::keyClicks(Riga(f, "EditS_Nome"), "Consulenza");
+        Scrivi(f, "EditS_Quantita", "2");
+        ASSERT_TRUE(f->findChild<QAction*>("PopupChiudiModello")->isEnabled());
+        f->findChild<QAction*>("PopupChiudiModello")->trigger();
+    });
+    pilota.Quando("FormNuovoModello", [](QWidget* f) {
+        Scrivi(f, "EditNome", "Consulenza mensile");
+        Clic(f, "BtnConferma");
+    });
+    EXPECT_TRUE(programma.Composizione().NuovoDocumentoVuoto("Fattura"));
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    EXPECT_EQ(menuRifatti, 1);
+    archivio.CaricaElencoDocumenti(2026);
+    const int numero = dc().TabellaClienteInFattura.FieldByName("Numero")->AsInteger();
+    EXPECT_TRUE(archivio.TrovaDocumento(numero, ""));
+
+    dc().TabellaArticoliInFattura.EmptyTable();
+    pilota.Quando("FormInserimentoCliente", [](QWidget* f) {
+        EXPECT_EQ(Figlio<QComboBox>(f, "EditS_Denominazione")->currentText(), "Rossi Srl");
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoIVA", [this](QWidget* f) {
+        dialoghi.Answer(6);
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    programma.Composizione().NuovoDocumentoDaModello("Consulenza mensile");
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    auto& righe = dc().TabellaArticoliInFattura;
+    ASSERT_EQ(righe.RecordCount(), 1);
+    EXPECT_EQ(righe.FieldByName("Nome")->AsString(), "Consulenza");
+    EXPECT_DOUBLE_EQ(righe.FieldByName("Quantita")->AsFloat(), 2);
 }
