@@ -9,6 +9,10 @@
 #include "documents/ui/AnteprimaDocumento.h"
 #include "documents/ui/StileMenuIcona.h"
 
+#include "archive/ArchivioDocumenti.h"
+#include "archive/ui/FormCaricaFattura.h"
+#include "archive/ui/FormListaDocumenti.h"
+
 #include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
@@ -88,8 +92,6 @@ const std::vector<std::string>& TFormAnteprimaFattura::ComandiInAttesa()
         "PopupNuovaFattura", "PopupNuovaNotaAccredito", "PopupNuovaFatturaAccompagnatoria", "PopupNuovoDDT",
         "PopupNuovoPreventivo", "PopupFatturaDaModello", "PopupDaAltriDocumenti", "PopReplicaDocumento",
         "MenuReplicaDocumento", "PopupModifica", "PopupSproteggiDoc", "PopupChiudi",
-        // The archive manager and the document list.
-        "BtnCarica", "PopupStampaMultipla",
         // Companies, customers, articles and their user-defined fields.
         "BtnDitta", "PopAziende",
         "PopupAggiungiCampiClienti", "PopupAggiungiCampiArticoli",
@@ -429,6 +431,9 @@ void TFormAnteprimaFattura::CollegaComandi()
     for (const auto& [nome, slot] : voci)
         click(nome, [this, slot = slot] { (anteprima_->*slot)(); });
 
+    // The archive manager and the document list in its multiple-print mode.
+    bottone(BtnCarica, "BtnCaricaClick", [this] { BtnCaricaClick(); });
+    click("PopupStampaMultipla", [this] { PopupStampaMultiplaClick(); });
     click("GuidadiPennaverdeLite1", [this] { GuidadiPennaverdeLite1Click(); });
     click("PopAziende", [this] { BtnDittaClick(); });
     bottone(BtnDitta, "BtnDittaClick", [this] { BtnDittaClick(); });
@@ -475,6 +480,20 @@ void TFormAnteprimaFattura::BtnModificaClick()
 void TFormAnteprimaFattura::BtnEsportaDocumentoClick()
 {
     PopupEsportaStampa->popup(BtnEsportaDocumento->mapToGlobal(QPoint(0, 0)));
+}
+
+void TFormAnteprimaFattura::BtnCaricaClick()
+{
+    if (archive::FormCaricaFattura)
+        archive::FormCaricaFattura->exec();
+}
+
+void TFormAnteprimaFattura::PopupStampaMultiplaClick()
+{
+    if (!archive::ArchivioDocumenti)
+        return;
+    if (archive::TFormListaDocumenti* lista = archive::TFormListaDocumenti::Create(*archive::ArchivioDocumenti))
+        lista->MostraStampaMultipla(*vista_);
 }
 
 void TFormAnteprimaFattura::BtnRicercaClick()

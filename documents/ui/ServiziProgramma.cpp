@@ -6,6 +6,7 @@
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
 #include "archive/ArchivioDocumenti.h"
+#include "archive/ui/FormListaDocumenti.h"
 #include "data/DataModule.h"
 #include "data/FieldBinding.h"
 #include "data/SupportDB.h"
@@ -98,21 +99,23 @@ bool ServiziProgramma::EstraiFileFatturaInTemp(const std::string& file)
     return documents::EstraiFileFatturaInTemp(file);
 }
 
-bool ServiziProgramma::Disponibile(Finestra)
+bool ServiziProgramma::Disponibile(Finestra finestra)
 {
-    // The document list, the VAT and transport registries and the new-template
-    // window come with the archive and registry windows.
-    return false;
+    // The VAT and transport registries and the new-template window come with
+    // the registry windows.
+    return finestra == Finestra::ElencoDocumenti;
 }
 
 bool ServiziProgramma::ScegliDocumentiCliente()
 {
-    return false;
+    archive::TFormListaDocumenti* lista = archive::TFormListaDocumenti::Create(archivio_);
+    return lista && lista->ScegliDocumentiCliente(data::DC->TabellaClienteInFattura, data::DC->TabellaArticoliInFattura);
 }
 
 bool ServiziProgramma::ScegliDocumentiRighe()
 {
-    return false;
+    archive::TFormListaDocumenti* lista = archive::TFormListaDocumenti::Create(archivio_);
+    return lista && lista->ScegliDocumentiRighe(data::DC->TabellaArticoliInFattura);
 }
 
 bool ServiziProgramma::ScegliCliente()
