@@ -83,7 +83,6 @@ TFormListaDocumenti::TFormListaDocumenti(TArchivioDocumenti& archivio)
 {
     setObjectName("FormListaDocumenti");
     setWindowTitle("Lista Documenti");
-    setAttribute(Qt::WA_DeleteOnClose);
     resize(820, 540);
 
     auto* barra = new QToolBar(this);
@@ -257,13 +256,13 @@ TFormListaDocumenti* TFormListaDocumenti::Create(TArchivioDocumenti& archivio)
 
 bool TFormListaDocumenti::Prelievo(memtable::TnuvMemTable* testata, memtable::TnuvMemTable& righe)
 {
-    QPointer<TFormListaDocumenti> guardia(this);
     PnlAllineaPulsanti->show();
     PnlStampaMultipla->hide();
     prelievo_ = std::make_unique<TPrelievoDocumenti>(archivio_, righe, testata);
     const bool ok = exec() == 1;
-    if (ok && guardia && !importato_)
+    if (ok && !importato_)
         Esegui("ImportaDocumentiSelezionati", [this] { ImportaSelezionati(); });
+    deleteLater();
     return ok;
 }
 
@@ -282,7 +281,9 @@ bool TFormListaDocumenti::MostraStampaMultipla(documents::TVistaDocumento& vista
     vista_ = &vista;
     PnlAllineaPulsanti->hide();
     PnlStampaMultipla->show();
-    return exec() == 1;
+    const bool ok = exec() == 1;
+    deleteLater();
+    return ok;
 }
 
 bool TFormListaDocumenti::ScegliDocumenti()
@@ -290,7 +291,9 @@ bool TFormListaDocumenti::ScegliDocumenti()
     PnlAllineaPulsanti->show();
     PnlStampaMultipla->hide();
     BtnConfermaDD->setEnabled(false);
-    return exec() == 1;
+    const bool ok = exec() == 1;
+    deleteLater();
+    return ok;
 }
 
 std::string TFormListaDocumenti::ImportaSelezionati()

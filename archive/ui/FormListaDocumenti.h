@@ -3,7 +3,8 @@
 // one mode per use: picking lines (and for a new document the recipient) into
 // the document being composed, printing or exporting the ticked documents, or
 // choosing documents for another command (ScegliDocumenti: the caller reads
-// Lista().DocumentiSelezionati() after OK). The window frees itself on close.
+// Lista().DocumentiSelezionati() after OK, before returning to the event
+// loop). Each mode frees the window (deleteLater) when it ends.
 #pragma once
 
 #include "archive/ListaDocumenti.h"

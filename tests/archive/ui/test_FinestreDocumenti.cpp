@@ -11,6 +11,7 @@
 #include "Support/ScriptedDialogs.h"
 #include "Support/ui/Aspetto.h"
 #include "archive/ArchivioDocumenti.h"
+#include "archive/DettaglioDocumento.h"
 #include "components/TEventDBGrid.h"
 #include "data/DataModule.h"
 #include "memtable/TnuvMemTable.h"
@@ -32,6 +33,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -48,8 +50,17 @@ struct Esempio {
         support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
         services::InstallaAziendaEsempio(*t.dc, PV_SOURCE_DIR "/resources/Esempio/");
         archivio = std::make_unique<archive::TArchivioDocumenti>(*t.dc);
+        // The installation's template of the detail page.
+        std::filesystem::copy_file(PV_SOURCE_DIR "/resources/Html/DettaglioFattura.html",
+                                   archive::PercorsoModelloDettaglio(),
+                                   std::filesystem::copy_options::overwrite_existing);
     }
-    ~Esempio() { support::ImpostaCartellaImmagini(""); }
+    ~Esempio()
+    {
+        // The list windows free themselves once back in the event loop: before the tables go.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        support::ImpostaCartellaImmagini("");
+    }
 };
 
 // Runs the steps in turn, each once the modal window before it is up.
