@@ -1,13 +1,14 @@
 // The list filters and the date-order check of the document lists.
 #include "archive/FiltriElenco.h"
 
-#include "data/SupportDB.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "memtable/TnuvMemTable.h"
 
 #include <cmath>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace archive {
 
@@ -51,6 +52,19 @@ EsitoFiltro FiltraElenco(db::TDataSet& indice, memtable::TnuvMemTable& elenco, c
     const db::TBookmark posizione = indice.IsEmpty() ? db::TBookmark() : indice.GetBookmark();
     elenco.EmptyTable();
 
+    // The fields both tables have, paired once by name: a row is copied value
+    // by value, nulls included.
+    std::vector<std::pair<db::TField*, db::TField*>> coppie;
+    for (int i = 0; i < elenco.Fields().Count(); ++i) {
+        db::TField* a = elenco.Fields()[i];
+        if (a->FieldName() == "Selezione" || a->FieldName() == "ImportoComplessivo")
+            continue;
+        if (db::TFieldRef da = indice.FindField(a->FieldName()))
+            coppie.emplace_back(&*da, a);
+    }
+    db::TFieldRef selezione = elenco.FieldByName("Selezione");
+    db::TFieldRef complessivo = elenco.FieldByName("ImportoComplessivo");
+
     // The previous date of each series; an empty suffix is a series of its own.
     std::map<std::string, double> precedente;
     for (indice.First(); !indice.Eof(); indice.Next()) {
@@ -67,11 +81,12 @@ EsitoFiltro FiltraElenco(db::TDataSet& indice, memtable::TnuvMemTable& elenco, c
         if (!filtri.Passa(indice))
             continue;
         try {
-            data::AccodaRecordPerNome(indice, elenco);
             const double importo = ImportoComplessivoRiga(indice);
-            elenco.Edit();
-            elenco.FieldByName("Selezione")->SetAsBoolean(false);
-            elenco.FieldByName("ImportoComplessivo")->SetAsFloat(importo);
+            elenco.Append();
+            for (const auto& [da, a] : coppie)
+                a->SetValue(da->Value());
+            selezione->SetAsBoolean(false);
+            complessivo->SetAsFloat(importo);
             elenco.Post();
             ++esito.Numero;
             esito.Importo += importo;

@@ -2,7 +2,6 @@
 #include "archive/ui/FormCaricaFattura.h"
 
 #include "archive/ArchivioDocumenti.h"
-#include "archive/NomiTipologia.h"
 #include "archive/PagamentoDocumento.h"
 #include "archive/ui/FormAltroFattura.h"
 #include "archive/ui/FormFiltri.h"
@@ -407,10 +406,10 @@ void TFormCaricaFattura::BtnCaricaClick()
             data = elenco.FieldByName("Data")->AsDateTime();
             parte = elenco.FieldByName("Tipologia")->AsString();
         }
-        archivio_.SelezionaArchivioDaTipologia(parte.empty() ? ArchivioDaParte(
-                                                                   CodiceTipologiaDaNome(
-                                                                       Tabs->tabText(Tabs->currentIndex()).toStdString()))
-                                                             : parte);
+        if (parte.empty())
+            archivio_.SelezionaArchivio(Tabs->tabText(Tabs->currentIndex()).toStdString());
+        else
+            archivio_.SelezionaArchivioDaTipologia(parte);
         close();
         archivio_.ApriDocumento(numero, modificatore, nome, data);
     });
@@ -453,7 +452,7 @@ void TFormCaricaFattura::BtnRicostruisciArchivioClick()
                 "esistenti. L'elenco attuale verrà irremediabilmente sovrascritto. Si desidera continuare?") !=
             support::IDYES)
             return;
-        const std::string codice = ArchivioDaParte(CodiceTipologiaDaNome(archivio_.ArchivioCorrente()));
+        const std::string codice = archivio_.CodiceArchivioCorrente();
         if (archivio_.RicostruisciElencoDocumenti(codice, AnnoScelto()))
             CambiaScheda();
     });
