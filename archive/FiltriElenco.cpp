@@ -3,6 +3,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/db/NumericFields.h"
 #include "memtable/TnuvMemTable.h"
 
 #include <cmath>
@@ -64,6 +65,8 @@ EsitoFiltro FiltraElenco(db::TDataSet& indice, memtable::TnuvMemTable& elenco, c
     }
     db::TFieldRef selezione = elenco.FieldByName("Selezione");
     db::TFieldRef complessivo = elenco.FieldByName("ImportoComplessivo");
+    if (auto* numero = dynamic_cast<db::TNumericField*>(&*complessivo); numero && numero->DisplayFormat().empty())
+        numero->SetDisplayFormat("0.00");
 
     // The previous date of each series; an empty suffix is a series of its own.
     std::map<std::string, double> precedente;

@@ -71,7 +71,7 @@ TFormCaricaFattura::TFormCaricaFattura(TArchivioDocumenti& archivio, QWidget* pa
 {
     setObjectName("FormCaricaFattura");
     setWindowTitle("Archivio Fatture");
-    resize(820, 520);
+    resize(940, 520);
 
     auto* barra = new QToolBar(this);
     barra->setObjectName("BarraStrumenti");
@@ -122,7 +122,10 @@ TFormCaricaFattura::TFormCaricaFattura(TArchivioDocumenti& archivio, QWidget* pa
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->setColumnWidth(3, 220);
+    for (const auto& [colonna, larghezza] :
+         {std::pair{0, 60}, {1, 40}, {2, 80}, {3, 220}, {4, 95}, {5, 55}, {6, 80}, {7, 70}, {8, 105}})
+        Grid->setColumnWidth(colonna, larghezza);
+    Grid->verticalHeader()->setDefaultSectionSize(22);
     Grid->horizontalHeader()->setSectionsClickable(true);
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     PopupGriglia = new QMenu(this);

@@ -83,7 +83,7 @@ TFormListaDocumenti::TFormListaDocumenti(TArchivioDocumenti& archivio)
 {
     setObjectName("FormListaDocumenti");
     setWindowTitle("Lista Documenti");
-    resize(820, 540);
+    resize(940, 560);
 
     auto* barra = new QToolBar(this);
     EditAnno = new QComboBox(this);
@@ -125,8 +125,10 @@ TFormListaDocumenti::TFormListaDocumenti(TArchivioDocumenti& archivio)
     Griglia->setItemDelegate(new TDisegnoDocumenti(Griglia));
     Griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
     Griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Griglia->setColumnWidth(0, 18);
-    Griglia->setColumnWidth(3, 220);
+    for (const auto& [colonna, larghezza] :
+         {std::pair{0, 18}, {1, 60}, {2, 80}, {3, 220}, {4, 55}, {5, 90}, {6, 80}, {7, 70}, {8, 105}})
+        Griglia->setColumnWidth(colonna, larghezza);
+    Griglia->verticalHeader()->setDefaultSectionSize(22);
     Griglia->installEventFilter(this);
     Griglia->setContextMenuPolicy(Qt::CustomContextMenu);
     PopupGriglia = new QMenu(this);
