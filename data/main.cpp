@@ -3,6 +3,8 @@
 // window with the stored-data check, the archive service, the main window,
 // then the event loop. Everything here only wires what the libraries do.
 #include "archive/ArchivioDocumenti.h"
+#include "archive/ui/FinestreArchivio.h"
+#include "archive/ui/FormCaricaFattura.h"
 #include "data/AvvioProgramma.h"
 #include "data/DataModule.h"
 #include "data/ui/Avanzamento.h"
@@ -100,6 +102,9 @@ int main(int argc, char** argv)
         documents::TFormAnteprimaFattura finestra;
         finestra.ImportaDocumento = [&archivio](const std::string& argomento) { archivio.ImportaFattura(argomento); };
         finestra.OnSuggerimenti = [&finestra](bool avvio) { services::MostraSuggerimentoDelGiorno(&finestra, avvio); };
+        archive::CollegaFinestreArchivio(archivio);
+        archive::TFormCaricaFattura caricaFattura(archivio, &finestra);
+        archive::FormCaricaFattura = &caricaFattura;
         archivio.FinestraPrincipaleAttiva = [&finestra] { return finestra.isActiveWindow(); };
         istanza.Ascolta([&finestra](const std::string& messaggio) { finestra.ApriDocumentoEsterno(messaggio); });
         finestra.showMaximized();

@@ -157,6 +157,10 @@ public slots:
     void BtnModificaClick();
     void BtnEsportaDocumentoClick();
     void BtnRicercaClick();
+    // "Archivio": the archive manager, modally.
+    void BtnCaricaClick();
+    // "Stampe Multiple": the document list in its multiple-print mode.
+    void PopupStampaMultiplaClick();
     void PnlAziendeClick();
     void LblCustomClick();
     void LblAggiornamentiClick();

@@ -9,6 +9,10 @@
 #include "documents/ui/AnteprimaDocumento.h"
 #include "documents/ui/StileMenuIcona.h"
 
+#include "archive/ArchivioDocumenti.h"
+#include "archive/ui/FormCaricaFattura.h"
+#include "archive/ui/FormListaDocumenti.h"
+
 #include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
@@ -84,11 +88,9 @@ void CopiaAbilitazione(const QMenu& sorgente, QMenu& copia)
 const std::vector<std::string>& TFormAnteprimaFattura::ComandiInAttesa()
 {
     static const std::vector<std::string> comandi = {
-        // Documents from other documents and replication: the document list,
-        // the date picker and the customer list.
+        // Documents from other documents and replication: the date picker and
+        // the customer list.
         "PopupDaAltriDocumenti", "PopReplicaDocumento", "MenuReplicaDocumento",
-        // The archive manager and the document list.
-        "BtnCarica", "PopupStampaMultipla",
         // Companies, customers, articles and their user-defined fields.
         "BtnDitta", "PopAziende",
         "PopupAggiungiCampiClienti", "PopupAggiungiCampiArticoli",
@@ -430,6 +432,9 @@ void TFormAnteprimaFattura::CollegaComandi()
     for (const auto& [nome, slot] : voci)
         click(nome, [this, slot = slot] { (anteprima_->*slot)(); });
 
+    // The archive manager and the document list in its multiple-print mode.
+    bottone(BtnCarica, "BtnCaricaClick", [this] { BtnCaricaClick(); });
+    click("PopupStampaMultipla", [this] { PopupStampaMultiplaClick(); });
     click("GuidadiPennaverdeLite1", [this] { GuidadiPennaverdeLite1Click(); });
     click("PopAziende", [this] { BtnDittaClick(); });
     bottone(BtnDitta, "BtnDittaClick", [this] { BtnDittaClick(); });
@@ -486,6 +491,20 @@ void TFormAnteprimaFattura::BtnModificaClick()
 void TFormAnteprimaFattura::BtnEsportaDocumentoClick()
 {
     PopupEsportaStampa->popup(BtnEsportaDocumento->mapToGlobal(QPoint(0, 0)));
+}
+
+void TFormAnteprimaFattura::BtnCaricaClick()
+{
+    if (archive::FormCaricaFattura)
+        archive::FormCaricaFattura->exec();
+}
+
+void TFormAnteprimaFattura::PopupStampaMultiplaClick()
+{
+    if (!archive::ArchivioDocumenti)
+        return;
+    if (archive::TFormListaDocumenti* lista = archive::TFormListaDocumenti::Create(*archive::ArchivioDocumenti))
+        lista->MostraStampaMultipla(*vista_);
 }
 
 void TFormAnteprimaFattura::BtnRicercaClick()

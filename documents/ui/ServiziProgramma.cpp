@@ -7,6 +7,7 @@
 #include "Support/UserDialogs.h"
 #include "archive/ArchivioDocumenti.h"
 #include "archive/ui/FormImpostaPrimaFattura.h"
+#include "archive/ui/FormListaDocumenti.h"
 #include "archive/ui/FormNuovoModello.h"
 #include "data/DataModule.h"
 #include "data/FieldBinding.h"
@@ -95,19 +96,20 @@ bool ServiziProgramma::EstraiFileFatturaInTemp(const std::string& file)
 
 bool ServiziProgramma::Disponibile(Finestra finestra)
 {
-    // The document list and the VAT and transport registries come with the
-    // archive and registry windows.
-    return finestra == Finestra::NuovoModello;
+    // The VAT and transport registries come with the registry windows.
+    return finestra == Finestra::NuovoModello || finestra == Finestra::ElencoDocumenti;
 }
 
 bool ServiziProgramma::ScegliDocumentiCliente()
 {
-    return false;
+    archive::TFormListaDocumenti* lista = archive::TFormListaDocumenti::Create(archivio_);
+    return lista && lista->ScegliDocumentiCliente(data::DC->TabellaClienteInFattura, data::DC->TabellaArticoliInFattura);
 }
 
 bool ServiziProgramma::ScegliDocumentiRighe()
 {
-    return false;
+    archive::TFormListaDocumenti* lista = archive::TFormListaDocumenti::Create(archivio_);
+    return lista && lista->ScegliDocumentiRighe(data::DC->TabellaArticoliInFattura);
 }
 
 bool ServiziProgramma::ScegliCliente()

@@ -1,0 +1,500 @@
+// The archive manager window over the archive service.
+#include "archive/ui/FormCaricaFattura.h"
+
+#include "archive/ArchivioDocumenti.h"
+#include "archive/PagamentoDocumento.h"
+#include "archive/ui/FormAltroFattura.h"
+#include "archive/ui/FormFiltri.h"
+#include "archive/ui/GrigliaDocumenti.h"
+#include "Support/Configurazioni.h"
+#include "Support/GestioneEccezioni.h"
+#include "Support/MessaggiChiave.h"
+#include "Support/Supporto.h"
+#include "Support/UserDialogs.h"
+#include "Support/ui/Aspetto.h"
+#include "Support/ui/ControlliForm.h"
+#include "Support/ui/PosizioneForm.h"
+#include "components/TEventDBGrid.h"
+#include "data/DataModule.h"
+#include "memtable/TnuvMemTable.h"
+#include "platform/db/Field.h"
+#include "platform/db/qt/TDataSetModel.h"
+#include "platform/db/qt/TDataSetSelection.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Edits.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace archive {
+
+QPointer<TFormCaricaFattura> FormCaricaFattura;
+
+namespace {
+
+const char* const Unita = "FormCaricaFattura";
+
+template <typename F>
+void Esegui(const char* funzione, F&& comando)
+{
+    try {
+        comando();
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("", e, funzione, __LINE__, Unita, 1);
+    }
+}
+
+QDate DataQt(double data)
+{
+    int a = 0, m = 0, g = 0;
+    rtl::DecodeDate(data, a, m, g);
+    return QDate(a, m, g);
+}
+
+double DataRtl(const QDate& data)
+{
+    return rtl::EncodeDate(data.year(), data.month(), data.day());
+}
+
+} // namespace
+
+TFormCaricaFattura::TFormCaricaFattura(TArchivioDocumenti& archivio, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), archivio_(archivio)
+{
+    setObjectName("FormCaricaFattura");
+    setWindowTitle("Archivio Fatture");
+    resize(940, 520);
+
+    auto* barra = new QToolBar(this);
+    barra->setObjectName("BarraStrumenti");
+    EditAnno = new QComboBox(this);
+    EditAnno->setObjectName("EditAnno");
+    EditAnno->setToolTip("Anno");
+    RiempiAnni(*EditAnno);
+    EditAnno->setCurrentIndex(-1);
+    barra->addWidget(EditAnno);
+    BtnFiltraPeriodo = CreaInterruttore(this, "BtnFiltraPeriodo", "Filtra per periodo", "BtnFiltra");
+    BtnFiltraCliente = CreaInterruttore(this, "BtnFiltraCliente", "Filtra per cliente", "BtnFiltra");
+    BtnFiltraPagato = CreaInterruttore(this, "BtnFiltraPagato", "Filtra per pagamento", "BtnFiltra");
+    for (QToolButton* b : {BtnFiltraPeriodo, BtnFiltraCliente, BtnFiltraPagato})
+        barra->addWidget(b);
+    BtnRicostruisciArchivio = new QToolButton(this);
+    BtnRicostruisciArchivio->setObjectName("BtnRicostruisciArchivio");
+    BtnRicostruisciArchivio->setText("Ripristina elenco");
+    BtnRicostruisciArchivio->setToolTip("Effettua il ripristino dell'elenco documenti");
+    if (const QPixmap* p = support::ImmagineDaCache("BtnAggiorna", true))
+        BtnRicostruisciArchivio->setIcon(QIcon(*p));
+    barra->addWidget(BtnRicostruisciArchivio);
+    auto* spazio = new QWidget(this);
+    spazio->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    barra->addWidget(spazio);
+    BtnRipristinaOrdinamento = new QToolButton(this);
+    BtnRipristinaOrdinamento->setObjectName("BtnRipristinaOrdinamento");
+    BtnRipristinaOrdinamento->setText("Ordinamento Standard");
+    barra->addWidget(BtnRipristinaOrdinamento);
+
+    Tabs = new QTabBar(this);
+    Tabs->setObjectName("Tabs");
+    for (const char* scheda : {"Fatture", "Preventivi", "DDT"})
+        Tabs->addTab(scheda);
+    Grid = new components::TEventDBGrid(this);
+    Grid->setObjectName("Grid");
+    Grid->Modello()->SetColumns({{"Fattura", "Numero", Qt::AlignRight, Qt::AlignRight},
+                                 {"Modificatore", "Mod.", {}, {}},
+                                 {"Data", "", {}, {}},
+                                 {"Denominazione", "", {}, {}},
+                                 {"DataScadenza", "Scad. pagam.", {}, {}},
+                                 {"Pagato", "", {}, {}},
+                                 {"DataPagamento", "In data", {}, {}},
+                                 {"Tipologia", "", {}, {}},
+                                 {"ImportoComplessivo", "Imp. a pagare", Qt::AlignRight, Qt::AlignRight}});
+    Grid->SetDataSource(&data::DC->SourceFattureFiltrate);
+    new db::TDataSetSelection(Grid->Modello(), Grid->selectionModel(), Grid);
+    Grid->setItemDelegate(new TDisegnoDocumenti(Grid));
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (const auto& [colonna, larghezza] :
+         {std::pair{0, 60}, {1, 40}, {2, 80}, {3, 220}, {4, 95}, {5, 55}, {6, 80}, {7, 70}, {8, 105}})
+        Grid->setColumnWidth(colonna, larghezza);
+    Grid->verticalHeader()->setDefaultSectionSize(22);
+    Grid->horizontalHeader()->setSectionsClickable(true);
+    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    PopupGriglia = new QMenu(this);
+    PopupGriglia->setObjectName("PopupGriglia");
+    PopupGriglia->addAction("Carica documento", this, &TFormCaricaFattura::BtnCaricaClick);
+    PopupGriglia->addAction("Dettaglio documento", this, &TFormCaricaFattura::DettaglioDocumentoClick);
+
+    CbPagato = new widgets::TCheckBox(this);
+    CbPagato->setObjectName("CbPagato");
+    CbPagato->setText("Pagato");
+    EditDataPagamento = new widgets::TDateEdit(this);
+    EditDataPagamento->setObjectName("EditDataPagamento");
+    BtnApplica = new widgets::TBitBtn(this);
+    BtnApplica->setObjectName("BtnApplica");
+    BtnApplica->setText("Applica");
+    auto* pagamento = new QHBoxLayout;
+    pagamento->addWidget(CbPagato);
+    pagamento->addWidget(new QLabel("In data", this));
+    pagamento->addWidget(EditDataPagamento);
+    pagamento->addWidget(BtnApplica);
+    pagamento->addStretch();
+
+    LabelInfo = new widgets::TLabel(this);
+    LabelInfo->setObjectName("LabelInfo");
+    LabelInfo->setWordWrap(true);
+    LabelInfo->setStyleSheet("color: red; font-weight: bold");
+    BtnAnnulla = new widgets::TBitBtn(this);
+    BtnAnnulla->setObjectName("BtnAnnulla");
+    BtnAnnulla->setText("Annulla");
+    BtnElimina = new widgets::TBitBtn(this);
+    BtnElimina->setObjectName("BtnElimina");
+    BtnElimina->setText("Elimina");
+    BtnCarica = new widgets::TBitBtn(this);
+    BtnCarica->setObjectName("BtnCarica");
+    BtnCarica->setText("Carica");
+    BtnCarica->setDefault(true);
+    auto* basso = new QHBoxLayout;
+    basso->addWidget(LabelInfo, 1);
+    basso->addWidget(BtnAnnulla);
+    basso->addWidget(BtnElimina);
+    basso->addWidget(BtnCarica);
+
+    auto* finestra = new QVBoxLayout(this);
+    finestra->addWidget(barra);
+    finestra->addWidget(Tabs);
+    finestra->addWidget(Grid, 1);
+    finestra->addLayout(pagamento);
+    finestra->addLayout(basso);
+
+    support::ImpostaImmaginePulsante(BtnApplica, "BtnConferma", 2);
+    support::ImpostaImmaginePulsante(BtnCarica, "BtnCarica", 2);
+    support::ImpostaImmaginePulsante(BtnElimina, "BtnElimina", 2);
+    support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla", 2);
+
+    connect(EditAnno, &QComboBox::activated, this, [this] { Esegui("EditAnnoChange", [this] { CambiaAnno(); }); });
+    connect(Tabs, &QTabBar::tabBarClicked, this, [this](int scheda) {
+        Tabs->setCurrentIndex(scheda);
+        Esegui("TabsChange", [this] { CambiaScheda(); });
+    });
+    connect(BtnFiltraPeriodo, &QToolButton::clicked, this, &TFormCaricaFattura::BtnFiltraPeriodoClick);
+    connect(BtnFiltraCliente, &QToolButton::clicked, this, &TFormCaricaFattura::BtnFiltraClienteClick);
+    connect(BtnFiltraPagato, &QToolButton::clicked, this, &TFormCaricaFattura::BtnFiltraPagatoClick);
+    connect(BtnRipristinaOrdinamento, &QToolButton::clicked, this, &TFormCaricaFattura::BtnFiltraPeriodoClick);
+    connect(BtnRicostruisciArchivio, &QToolButton::clicked, this, &TFormCaricaFattura::BtnRicostruisciArchivioClick);
+    connect(BtnApplica, &QPushButton::clicked, this, &TFormCaricaFattura::BtnApplicaClick);
+    connect(BtnCarica, &QPushButton::clicked, this, &TFormCaricaFattura::BtnCaricaClick);
+    connect(BtnElimina, &QPushButton::clicked, this, &TFormCaricaFattura::BtnEliminaClick);
+    connect(BtnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Grid, &QAbstractItemView::doubleClicked, this, &TFormCaricaFattura::BtnCaricaClick);
+    connect(Grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupGriglia->popup(Grid->viewport()->mapToGlobal(p)); });
+    connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { Ordina(c); });
+    connect(Grid->Modello(), &db::TDataSetModel::CurrentRowChanged, this, [this] { UpdateEditBox(); });
+
+    posizione_ = new support::TFormPlacement(this);
+    if (const support::TConfigurazione* configurazione = support::ConfigurazioneUtente())
+        support::ImpostaPosizioneForm(*configurazione, *posizione_, this);
+}
+
+TFormCaricaFattura::~TFormCaricaFattura()
+{
+    ChiudiDettaglio();
+}
+
+// ---- forwarding to the archive service ----
+
+std::string TFormCaricaFattura::SelezionaArchivio(const std::string& nome)
+{
+    return archivio_.SelezionaArchivio(nome);
+}
+
+std::string TFormCaricaFattura::SelezionaArchivioDaTipologia(const std::string& parte)
+{
+    return archivio_.SelezionaArchivioDaTipologia(parte);
+}
+
+int TFormCaricaFattura::ProssimoNumero(int anno)
+{
+    return archivio_.ProssimoNumero(anno);
+}
+
+void TFormCaricaFattura::CaricaElencoDocumenti(int anno)
+{
+    archivio_.CaricaElencoDocumenti(anno);
+}
+
+bool TFormCaricaFattura::TrovaDocumento(int numero, const std::string& modificatore)
+{
+    return archivio_.TrovaDocumento(numero, modificatore);
+}
+
+bool TFormCaricaFattura::ApriDocumento(int numero, const std::string& modificatore, const std::string& nome,
+                                       rtl::TDateTime data)
+{
+    return archivio_.ApriDocumento(numero, modificatore, nome, data);
+}
+
+bool TFormCaricaFattura::EliminaFattura(int numero, const std::string& modificatore, bool rinumera)
+{
+    return archivio_.EliminaFattura(numero, modificatore, rinumera);
+}
+
+// ---- the list ----
+
+int TFormCaricaFattura::AnnoScelto() const
+{
+    return EditAnno->currentText().toInt();
+}
+
+void TFormCaricaFattura::FiltraElenco(bool controlloOrdine)
+{
+    data::TDC& dc = *data::DC;
+    const EsitoFiltro esito = archive::FiltraElenco(dc.TabellaFatture, dc.TabellaFattureFiltrate, Filtri, false);
+    if (!esito.Completo)
+        return;
+    RiapplicaOrdine();
+    UpdateEditBox();
+    if (controlloOrdine && esito.FuoriOrdine) {
+        const std::string testo = TestoSequenzaNonCronologica(esito.NumeroFuoriOrdine, esito.ModificatoreFuoriOrdine);
+        support::MostraErroreCampo(LabelInfo, testo);
+        support::MessaggioAvviso(testo);
+    }
+}
+
+void TFormCaricaFattura::CambiaAnno()
+{
+    const int anno = AnnoScelto();
+    Filtri.AnnoIntero(anno);
+    for (QToolButton* b : {BtnFiltraPeriodo, BtnFiltraCliente, BtnFiltraPagato})
+        b->setChecked(false);
+    try {
+        archivio_.ProssimoNumero(anno);
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("Impossibile leggere l'elenco dei documenti dell'anno " + std::to_string(anno) +
+                                       ": il file potrebbe essere danneggiato.",
+                                   e, "EditAnnoChange", __LINE__, Unita, 1);
+    }
+    FiltraElenco(true);
+}
+
+void TFormCaricaFattura::CambiaScheda()
+{
+    archivio_.SelezionaArchivio(Tabs->tabText(Tabs->currentIndex()).toStdString());
+    const int anno = archivio_.AnnoCorrente() > 0 ? archivio_.AnnoCorrente() : AnnoScelto();
+    try {
+        archivio_.CaricaElencoDocumenti(anno);
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("Impossibile leggere l'elenco dei documenti dell'anno " + std::to_string(anno) +
+                                       ": il file potrebbe essere danneggiato.",
+                                   e, "TabsChange", __LINE__, Unita, 1);
+    }
+    FiltraElenco(true);
+}
+
+void TFormCaricaFattura::UpdateEditBox()
+{
+    const memtable::TnuvMemTable& elenco = data::DC->TabellaFattureFiltrate;
+    if (elenco.IsEmpty()) {
+        CbPagato->setChecked(false);
+        EditDataPagamento->clear();
+    } else {
+        CbPagato->setChecked(elenco.FieldByName("Pagato")->AsBoolean());
+        EditDataPagamento->setText(QString::fromStdString(elenco.FieldByName("DataPagamento")->AsString()));
+    }
+    Esegui("MostraDettaglio", [] { MostraDettaglio(data::DC->TabellaFattureFiltrate, true); });
+}
+
+void TFormCaricaFattura::Ordina(int colonna)
+{
+    if (db::TField* campo = Grid->Modello()->FieldOfColumn(colonna)) {
+        ordine_ = campo->FieldName();
+        RiapplicaOrdine();
+    }
+}
+
+void TFormCaricaFattura::RiapplicaOrdine()
+{
+    if (ordine_.empty())
+        return;
+    memtable::TnuvMemTable& elenco = data::DC->TabellaFattureFiltrate;
+    Esegui("GridTitleClick", [&] {
+        elenco.SortOn(ordine_, elenco.SortOptions());
+        elenco.First();
+    });
+}
+
+// ---- filters ----
+
+void TFormCaricaFattura::BtnFiltraPeriodoClick()
+{
+    Esegui("BtnFiltraPeriodoClick", [this] {
+        const int anno = AnnoScelto();
+        Filtri.PeriodoIntero(anno);
+        if (BtnFiltraPeriodo->isChecked()) {
+            TFormFiltraPeriodo* dialogo = TFormFiltraPeriodo::Create();
+            if (!dialogo)
+                return;
+            dialogo->Anno = anno;
+            if (dialogo->exec() == 1 && dialogo->EditDataStart->Date().isValid() &&
+                dialogo->EditDataStop->Date().isValid()) {
+                Filtri.DataDa = DataRtl(dialogo->EditDataStart->Date());
+                Filtri.DataA = DataRtl(dialogo->EditDataStop->Date());
+            } else {
+                BtnFiltraPeriodo->setChecked(false);
+            }
+            delete dialogo;
+        }
+        FiltraElenco(false);
+    });
+}
+
+void TFormCaricaFattura::BtnFiltraClienteClick()
+{
+    Esegui("BtnFiltraClienteClick", [this] {
+        Filtri.FiltroCliente = TuttiIClienti;
+        if (BtnFiltraCliente->isChecked()) {
+            TFormFiltraCliente* dialogo = TFormFiltraCliente::Create();
+            if (!dialogo)
+                return;
+            if (dialogo->exec() == 1)
+                Filtri.FiltroCliente = dialogo->EditDenominazione->currentText().toStdString();
+            else
+                BtnFiltraCliente->setChecked(false);
+            delete dialogo;
+        }
+        FiltraElenco(false);
+    });
+}
+
+void TFormCaricaFattura::BtnFiltraPagatoClick()
+{
+    Esegui("BtnFiltraPagatoClick", [this] {
+        Filtri.FiltroPagato = "*";
+        if (BtnFiltraPagato->isChecked()) {
+            TFormFiltraPagato* dialogo = TFormFiltraPagato::Create();
+            if (!dialogo)
+                return;
+            if (dialogo->exec() == 1)
+                Filtri.FiltroPagato = dialogo->CbPagato->isChecked() ? "T" : "F";
+            else
+                BtnFiltraPagato->setChecked(false);
+            delete dialogo;
+        }
+        FiltraElenco(false);
+    });
+}
+
+// ---- commands ----
+
+void TFormCaricaFattura::BtnCaricaClick()
+{
+    Esegui("BtnCaricaClick", [this] {
+        const memtable::TnuvMemTable& elenco = data::DC->TabellaFattureFiltrate;
+        int numero = 0;
+        std::string modificatore, nome, parte;
+        double data = 0;
+        if (!elenco.IsEmpty()) {
+            numero = elenco.FieldByName("Fattura")->AsInteger();
+            modificatore = elenco.FieldByName("Modificatore")->AsString();
+            nome = elenco.FieldByName("Denominazione")->AsString();
+            data = elenco.FieldByName("Data")->AsDateTime();
+            parte = elenco.FieldByName("Tipologia")->AsString();
+        }
+        if (parte.empty())
+            archivio_.SelezionaArchivio(Tabs->tabText(Tabs->currentIndex()).toStdString());
+        else
+            archivio_.SelezionaArchivioDaTipologia(parte);
+        close();
+        archivio_.ApriDocumento(numero, modificatore, nome, data);
+    });
+}
+
+void TFormCaricaFattura::BtnEliminaClick()
+{
+    Esegui("BtnEliminaClick", [this] {
+        if (support::MessaggioDomandaChiave("MsgQst.DeleteDoc", "Si desidera eliminare il documento selezionato?") !=
+            support::IDYES)
+            return;
+        const bool rinumera = support::MessaggioDomandaChiave("MsgQst.UpdateNumeration",
+                                                              "Aggiornare i numeri di documento successivi?") ==
+                              support::IDYES;
+        const memtable::TnuvMemTable& elenco = data::DC->TabellaFattureFiltrate;
+        const int numero = elenco.IsEmpty() ? 0 : elenco.FieldByName("Fattura")->AsInteger();
+        const std::string modificatore = elenco.IsEmpty() ? "" : elenco.FieldByName("Modificatore")->AsString();
+        archivio_.EliminaFattura(numero, modificatore, rinumera);
+        CambiaAnno();
+    });
+}
+
+void TFormCaricaFattura::BtnApplicaClick()
+{
+    Esegui("BtnApplicaClick", [this] {
+        if (data::DC->TabellaFattureFiltrate.IsEmpty())
+            return;
+        ApplicaStatoPagamento(archivio_, data::DC->TabellaFattureFiltrate, CbPagato->isChecked(),
+                              EditDataPagamento->text().toStdString());
+        UpdateEditBox();
+    });
+}
+
+void TFormCaricaFattura::BtnRicostruisciArchivioClick()
+{
+    Esegui("BtnRicostruisciArchivioClick", [this] {
+        if (support::MessaggioDomandaChiave(
+                "MsgQst.RestoreReports",
+                "La funzione di ripristino cercherà di ricostruire l'elenco documenti a partire dai documenti "
+                "esistenti. L'elenco attuale verrà irremediabilmente sovrascritto. Si desidera continuare?") !=
+            support::IDYES)
+            return;
+        const std::string codice = archivio_.CodiceArchivioCorrente();
+        if (archivio_.RicostruisciElencoDocumenti(codice, AnnoScelto()))
+            CambiaScheda();
+    });
+}
+
+void TFormCaricaFattura::DettaglioDocumentoClick()
+{
+    Esegui("DettaglioDocumentoClick", [] { MostraDettaglio(data::DC->TabellaFattureFiltrate, false); });
+}
+
+// ---- window ----
+
+void TFormCaricaFattura::showEvent(QShowEvent* evento)
+{
+    QDialog::showEvent(evento);
+    LabelInfo->clear();
+    if (EditAnno->currentIndex() < 0)
+        RiempiAnni(*EditAnno);
+    Esegui("FormShow", [this] {
+        CambiaScheda();
+        CambiaAnno();
+        if (!FormAltroFattura)
+            TFormAltroFattura::Create(archivio_);
+    });
+}
+
+void TFormCaricaFattura::done(int esito)
+{
+    ChiudiDettaglio();
+    QDialog::done(esito);
+}
+
+void TFormCaricaFattura::keyReleaseEvent(QKeyEvent* evento)
+{
+    if (evento->key() == Qt::Key_F1) {
+        support::MostraHelp(objectName().toStdString(), windowTitle().toStdString());
+        return;
+    }
+    QDialog::keyReleaseEvent(evento);
+}
+
+} // namespace archive

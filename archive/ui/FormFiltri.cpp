@@ -1,0 +1,142 @@
+// The customer, paid-state and period filter dialogs.
+#include "archive/ui/FormFiltri.h"
+
+#include "Support/Configurazioni.h"
+#include "Support/Supporto.h"
+#include "Support/ui/Aspetto.h"
+#include "Support/ui/ControlliForm.h"
+#include "Support/ui/PosizioneForm.h"
+#include "data/DataModule.h"
+#include "archive/FiltriElenco.h"
+#include "data/FieldBinding.h"
+#include "platform/rtl/StringList.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Edits.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace archive {
+
+TFormFiltro::TFormFiltro(const char* nome, const char* didascalia, const char* gruppo, int esitoAnnulla)
+    : QDialog(QApplication::activeWindow())
+{
+    setObjectName(nome);
+    setWindowTitle(QString::fromUtf8(didascalia));
+    Gruppo = new QGroupBox(QString::fromUtf8(gruppo), this);
+    BtnConferma = new widgets::TBitBtn(this);
+    BtnConferma->setObjectName("BtnConferma");
+    BtnConferma->setText("Conferma");
+    BtnConferma->setDefault(true);
+    BtnAnnulla = new widgets::TBitBtn(this);
+    BtnAnnulla->setObjectName("BtnAnnulla");
+    BtnAnnulla->setText("Annulla");
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addStretch();
+    pulsanti->addWidget(BtnConferma);
+    pulsanti->addWidget(BtnAnnulla);
+    auto* finestra = new QVBoxLayout(this);
+    finestra->addWidget(Gruppo);
+    finestra->addLayout(pulsanti);
+    connect(BtnConferma, &QPushButton::clicked, this, [this] { done(1); });
+    connect(BtnAnnulla, &QPushButton::clicked, this, [this, esitoAnnulla] { done(esitoAnnulla); });
+    support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma");
+    support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla");
+    posizione_ = new support::TFormPlacement(this);
+    if (const support::TConfigurazione* configurazione = support::ConfigurazioneUtente())
+        support::ImpostaPosizioneForm(*configurazione, *posizione_, this);
+}
+
+void TFormFiltro::keyPressEvent(QKeyEvent* evento)
+{
+    if (evento->key() == Qt::Key_F1) {
+        support::MostraHelp(objectName().toStdString(), windowTitle().toStdString());
+        return;
+    }
+    QDialog::keyPressEvent(evento);
+}
+
+// ---- customer ----
+
+TFormFiltraCliente::TFormFiltraCliente() : TFormFiltro("FormFiltraCliente", "Filtra per cliente", "Scelta cliente", 2)
+{
+    EditDenominazione = new widgets::TComboBox(Gruppo);
+    EditDenominazione->setObjectName("EditDenominazione");
+    EditDenominazione->setEditable(true);
+    EditDenominazione->setInsertPolicy(QComboBox::NoInsert);
+    EditDenominazione->setMinimumWidth(280);
+    auto* riga = new QHBoxLayout(Gruppo);
+    riga->addWidget(new QLabel("Cliente:", Gruppo));
+    riga->addWidget(EditDenominazione, 1);
+}
+
+TFormFiltraCliente* TFormFiltraCliente::Create()
+{
+    return support::CreaFormSicura<TFormFiltraCliente>();
+}
+
+void TFormFiltraCliente::showEvent(QShowEvent* evento)
+{
+    rtl::TStringList nomi;
+    if (data::DC)
+        data::RiempiListaDaCampo(nomi, data::DC->TabellaClienti, "Denominazione");
+    EditDenominazione->clear();
+    EditDenominazione->addItem(QString::fromUtf8(TuttiIClienti));
+    for (int i = 0; i < nomi.Count(); ++i)
+        EditDenominazione->addItem(QString::fromStdString(nomi[i]));
+    EditDenominazione->setCurrentIndex(0);
+    TFormFiltro::showEvent(evento);
+}
+
+// ---- paid state ----
+
+TFormFiltraPagato::TFormFiltraPagato()
+    : TFormFiltro("FormFiltraPagato", "Filtra per pagamento", "Scelta pagamento", 2)
+{
+    CbPagato = new widgets::TCheckBox(Gruppo);
+    CbPagato->setObjectName("CbPagato");
+    CbPagato->setText("Pagato");
+    auto* riga = new QHBoxLayout(Gruppo);
+    riga->addWidget(CbPagato);
+}
+
+TFormFiltraPagato* TFormFiltraPagato::Create()
+{
+    return support::CreaFormSicura<TFormFiltraPagato>();
+}
+
+// ---- period ----
+
+TFormFiltraPeriodo::TFormFiltraPeriodo()
+    : TFormFiltro("FormFiltraPeriodo", "Filtra per periodo", "Scelta periodo", 3)
+{
+    EditDataStart = new widgets::TDateEdit(Gruppo);
+    EditDataStart->setObjectName("EditDataStart");
+    EditDataStop = new widgets::TDateEdit(Gruppo);
+    EditDataStop->setObjectName("EditDataStop");
+    auto* griglia = new QGridLayout(Gruppo);
+    griglia->addWidget(new QLabel("Da:", Gruppo), 0, 0);
+    griglia->addWidget(EditDataStart, 0, 1);
+    griglia->addWidget(new QLabel("A:", Gruppo), 1, 0);
+    griglia->addWidget(EditDataStop, 1, 1);
+}
+
+TFormFiltraPeriodo* TFormFiltraPeriodo::Create()
+{
+    return support::CreaFormSicura<TFormFiltraPeriodo>();
+}
+
+void TFormFiltraPeriodo::showEvent(QShowEvent* evento)
+{
+    EditDataStart->SetDate(QDate(Anno, 1, 1));
+    EditDataStop->SetDate(QDate(Anno, 12, 31));
+    TFormFiltro::showEvent(evento);
+}
+
+} // namespace archive

@@ -1,0 +1,525 @@
+// The document list window and its modes.
+#include "archive/ui/FormListaDocumenti.h"
+
+#include "archive/ArchivioDocumenti.h"
+#include "archive/StampaMultipla.h"
+#include "archive/ui/FormAltroFattura.h"
+#include "archive/ui/FormFiltri.h"
+#include "archive/ui/FormSceltaSommaArticoli.h"
+#include "archive/ui/GrigliaDocumenti.h"
+#include "Support/Configurazioni.h"
+#include "Support/GestioneEccezioni.h"
+#include "Support/Supporto.h"
+#include "Support/UserDialogs.h"
+#include "Support/ui/Aspetto.h"
+#include "Support/ui/ControlliForm.h"
+#include "Support/ui/PosizioneForm.h"
+#include "components/TEventDBGrid.h"
+#include "data/DataModule.h"
+#include "documents/FormatiStampa.h"
+#include "documents/VistaDocumento.h"
+#include "memtable/TnuvMemTable.h"
+#include "platform/db/Field.h"
+#include "platform/db/qt/TDataSetModel.h"
+#include "platform/db/qt/TDataSetSelection.h"
+#include "platform/report/ui/TrpPrint.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Edits.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace archive {
+
+QPointer<TFormListaDocumenti> FormListaDocumenti;
+
+namespace {
+
+const char* const Unita = "FormListaDocumenti";
+
+template <typename F>
+void Esegui(const char* funzione, F&& comando)
+{
+    try {
+        comando();
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("", e, funzione, __LINE__, Unita, 1);
+    }
+}
+
+QLineEdit* Contatore(QWidget* padre, const char* nome)
+{
+    auto* e = new QLineEdit(padre);
+    e->setObjectName(nome);
+    e->setReadOnly(true);
+    e->setAlignment(Qt::AlignRight);
+    e->setMaximumWidth(110);
+    return e;
+}
+
+QString Importo(double importo)
+{
+    return QString::fromStdString(rtl::FormatFloat(" ,0.00;- ,0.00", importo, rtl::FormatSettings::Italian()));
+}
+
+} // namespace
+
+TFormListaDocumenti::TFormListaDocumenti(TArchivioDocumenti& archivio)
+    : QDialog(QApplication::activeWindow()), archivio_(archivio), lista_(*data::DC, archivio)
+{
+    setObjectName("FormListaDocumenti");
+    setWindowTitle("Lista Documenti");
+    resize(940, 560);
+
+    auto* barra = new QToolBar(this);
+    EditAnno = new QComboBox(this);
+    EditAnno->setObjectName("EditAnno");
+    EditAnno->setToolTip("Anno");
+    RiempiAnni(*EditAnno);
+    EditAnno->setCurrentIndex(-1);
+    barra->addWidget(EditAnno);
+    BtnFiltraPeriodo = CreaInterruttore(this, "BtnFiltraPeriodo", "Filtra per periodo", "BtnFiltra");
+    BtnFiltraCliente = CreaInterruttore(this, "BtnFiltraCliente", "Filtra per cliente", "BtnFiltra");
+    BtnFiltraPagato = CreaInterruttore(this, "BtnFiltraPagato", "Filtra per pagamento", "BtnFiltra");
+    for (QToolButton* b : {BtnFiltraPeriodo, BtnFiltraCliente, BtnFiltraPagato})
+        barra->addWidget(b);
+    auto* spazio = new QWidget(this);
+    spazio->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    barra->addWidget(spazio);
+    BtnRipristinaOrdinamento = new QToolButton(this);
+    BtnRipristinaOrdinamento->setObjectName("BtnRipristinaOrdinamento");
+    BtnRipristinaOrdinamento->setText("Ordinamento Standard");
+    barra->addWidget(BtnRipristinaOrdinamento);
+
+    Tabs = new QTabBar(this);
+    Tabs->setObjectName("Tabs");
+    for (const char* scheda : {"Fatture", "Preventivi", "DDT"})
+        Tabs->addTab(scheda);
+    Griglia = new components::TEventDBGrid(this);
+    Griglia->setObjectName("Griglia");
+    Griglia->Modello()->SetColumns({{"Selezione", " ", {}, {}},
+                                    {"Fattura", "Numero", Qt::AlignRight, Qt::AlignRight},
+                                    {"Data", "", {}, {}},
+                                    {"Denominazione", "", {}, {}},
+                                    {"Pagato", "", {}, {}},
+                                    {"DataScadenza", "Scad.pagam.", {}, {}},
+                                    {"DataPagamento", "In data", {}, {}},
+                                    {"Tipologia", "", {}, {}},
+                                    {"ImportoComplessivo", "Imp. a pagare", Qt::AlignRight, Qt::AlignRight}});
+    Griglia->SetDataSource(&data::DC->SourceDocumentiFiltrati);
+    new db::TDataSetSelection(Griglia->Modello(), Griglia->selectionModel(), Griglia);
+    Griglia->setItemDelegate(new TDisegnoDocumenti(Griglia));
+    Griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (const auto& [colonna, larghezza] :
+         {std::pair{0, 18}, {1, 60}, {2, 80}, {3, 220}, {4, 55}, {5, 90}, {6, 80}, {7, 70}, {8, 105}})
+        Griglia->setColumnWidth(colonna, larghezza);
+    Griglia->verticalHeader()->setDefaultSectionSize(22);
+    Griglia->installEventFilter(this);
+    Griglia->setContextMenuPolicy(Qt::CustomContextMenu);
+    PopupGriglia = new QMenu(this);
+    PopupGriglia->addAction("Dettaglio documento", this,
+                            [this] { Esegui("DettaglioDocumentoClick", [] { MostraDettaglio(data::DC->TabellaDocumentiFiltrati, false); }); });
+
+    PnlInfoSel = new widgets::TPanel(this);
+    PnlInfoSel->setObjectName("PnlInfoSel");
+    auto* info = new QGridLayout(PnlInfoSel);
+    EditS_NumSelezionati = Contatore(PnlInfoSel, "EditS_NumSelezionati");
+    EditS_ImportoSelezionati = Contatore(PnlInfoSel, "EditS_ImportoSelezionati");
+    EditS_NumNonSelezionati = Contatore(PnlInfoSel, "EditS_NumNonSelezionati");
+    EditS_ImportoNonSelezionati = Contatore(PnlInfoSel, "EditS_ImportoNonSelezionati");
+    EditS_NumTotale = Contatore(PnlInfoSel, "EditS_NumTotale");
+    EditS_ImportoTotale = Contatore(PnlInfoSel, "EditS_ImportoTotale");
+    const std::pair<const char*, std::pair<QLineEdit*, QLineEdit*>> righe[] = {
+        {"Selezionati", {EditS_NumSelezionati, EditS_ImportoSelezionati}},
+        {"Non selezionati", {EditS_NumNonSelezionati, EditS_ImportoNonSelezionati}},
+        {"Totale", {EditS_NumTotale, EditS_ImportoTotale}}};
+    for (int i = 0; i < 3; ++i) {
+        info->addWidget(new QLabel(righe[i].first, PnlInfoSel), 0, i * 2, 1, 2);
+        info->addWidget(righe[i].second.first, 1, i * 2);
+        info->addWidget(righe[i].second.second, 1, i * 2 + 1);
+    }
+
+    PnlAllineaPulsanti = new widgets::TPanel(this);
+    PnlAllineaPulsanti->setObjectName("PnlAllineaPulsanti");
+    BtnConferma = new widgets::TBitBtn(PnlAllineaPulsanti);
+    BtnConferma->setObjectName("BtnConferma");
+    BtnConferma->setText("Conferma");
+    BtnConfermaDD = new QToolButton(PnlAllineaPulsanti);
+    BtnConfermaDD->setObjectName("BtnConfermaDD");
+    BtnConfermaDD->setToolTip("Visualizza le opzioni di chiusura della fattura");
+    BtnConfermaDD->setPopupMode(QToolButton::InstantPopup);
+    BtnConfermaDD->setArrowType(Qt::DownArrow);
+    PopupConferma = new QMenu(this);
+    PopupConferma->addAction("Riporta i riferimenti in commento", this, &TFormListaDocumenti::RiportaRiferimentiClick);
+    PopupConferma->addAction("Lascia commento invariato", this, [this] { done(1); });
+    BtnConfermaDD->setMenu(PopupConferma);
+    BtnAnnulla = new widgets::TBitBtn(PnlAllineaPulsanti);
+    BtnAnnulla->setObjectName("BtnAnnulla");
+    BtnAnnulla->setText("Annulla");
+    auto* conferma = new QHBoxLayout(PnlAllineaPulsanti);
+    conferma->addStretch();
+    conferma->addWidget(BtnConferma);
+    conferma->addWidget(BtnConfermaDD);
+    conferma->addWidget(BtnAnnulla);
+
+    PnlStampaMultipla = new widgets::TPanel(this);
+    PnlStampaMultipla->setObjectName("PnlStampaMultipla");
+    EditStile = new QComboBox(PnlStampaMultipla);
+    EditStile->setObjectName("EditStile");
+    EditStile->setMinimumWidth(160);
+    BtnStampa = new widgets::TBitBtn(PnlStampaMultipla);
+    BtnStampa->setObjectName("BtnStampa");
+    BtnStampa->setText("Stampa");
+    BtnStampaMultiplaDD = new QToolButton(PnlStampaMultipla);
+    BtnStampaMultiplaDD->setObjectName("BtnStampaMultiplaDD");
+    BtnStampaMultiplaDD->setToolTip("Visualizza alcune opzioni di stampa dei documenti selezionati");
+    BtnStampaMultiplaDD->setPopupMode(QToolButton::InstantPopup);
+    BtnStampaMultiplaDD->setArrowType(Qt::DownArrow);
+    PopupStampaMultipla = new QMenu(this);
+    PopupStampaMultipla->addAction("Esporta come PDF (Standard, *.PDF)", this,
+                                   [this] { StampaDocumentiSelezionati("PDF"); });
+    BtnStampaMultiplaDD->setMenu(PopupStampaMultipla);
+    auto* stampa = new QHBoxLayout(PnlStampaMultipla);
+    stampa->addWidget(new QLabel("Modello di stampa", PnlStampaMultipla));
+    stampa->addWidget(EditStile);
+    stampa->addStretch();
+    stampa->addWidget(BtnStampa);
+    stampa->addWidget(BtnStampaMultiplaDD);
+    PnlStampaMultipla->hide();
+
+    auto* finestra = new QVBoxLayout(this);
+    finestra->addWidget(barra);
+    finestra->addWidget(Tabs);
+    finestra->addWidget(Griglia, 1);
+    finestra->addWidget(PnlInfoSel);
+    finestra->addWidget(PnlAllineaPulsanti);
+    finestra->addWidget(PnlStampaMultipla);
+
+    support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma", 2);
+    support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla", 2);
+    support::ImpostaImmaginePulsante(BtnStampa, "BtnStampaMultipla", 2);
+
+    connect(EditAnno, &QComboBox::activated, this, [this] { Esegui("EditAnnoChange", [this] { CambiaAnno(); }); });
+    connect(Tabs, &QTabBar::tabBarClicked, this, [this](int scheda) {
+        Tabs->setCurrentIndex(scheda);
+        Esegui("TabsChange", [this] { CambiaScheda(); });
+    });
+    connect(BtnFiltraPeriodo, &QToolButton::clicked, this, &TFormListaDocumenti::BtnFiltraPeriodoClick);
+    connect(BtnFiltraCliente, &QToolButton::clicked, this, &TFormListaDocumenti::BtnFiltraClienteClick);
+    connect(BtnFiltraPagato, &QToolButton::clicked, this, &TFormListaDocumenti::BtnFiltraPagatoClick);
+    connect(BtnRipristinaOrdinamento, &QToolButton::clicked, this, &TFormListaDocumenti::BtnFiltraPeriodoClick);
+    connect(BtnConferma, &QPushButton::clicked, this, [this] { done(1); });
+    connect(BtnAnnulla, &QPushButton::clicked, this, [this] { done(2); });
+    connect(BtnStampa, &QPushButton::clicked, this, [this] { StampaDocumentiSelezionati("PRINTER"); });
+    connect(Griglia, &QAbstractItemView::clicked, this, &TFormListaDocumenti::GrigliaClick);
+    connect(Griglia, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupGriglia->popup(Griglia->viewport()->mapToGlobal(p)); });
+    connect(Griglia->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
+        if (db::TField* campo = Griglia->Modello()->FieldOfColumn(c))
+            Esegui("GrigliaTitleClick", [campo] {
+                memtable::TnuvMemTable& elenco = data::DC->TabellaDocumentiFiltrati;
+                elenco.SortOn(campo->FieldName(), data::DC->TabellaDocumenti.SortOptions());
+                elenco.First();
+            });
+    });
+
+    posizione_ = new support::TFormPlacement(this);
+    if (const support::TConfigurazione* configurazione = support::ConfigurazioneUtente())
+        support::ImpostaPosizioneForm(*configurazione, *posizione_, this);
+}
+
+TFormListaDocumenti::~TFormListaDocumenti()
+{
+    ChiudiDettaglio();
+}
+
+TFormListaDocumenti* TFormListaDocumenti::Create(TArchivioDocumenti& archivio)
+{
+    FormListaDocumenti = support::CreaFormSicura<TFormListaDocumenti>(archivio);
+    return FormListaDocumenti;
+}
+
+// ---- modes ----
+
+bool TFormListaDocumenti::Prelievo(memtable::TnuvMemTable* testata, memtable::TnuvMemTable& righe)
+{
+    PnlAllineaPulsanti->show();
+    PnlStampaMultipla->hide();
+    prelievo_ = std::make_unique<TPrelievoDocumenti>(archivio_, righe, testata);
+    const bool ok = exec() == 1;
+    if (ok && !importato_)
+        Esegui("ImportaDocumentiSelezionati", [this] { ImportaSelezionati(); });
+    deleteLater();
+    return ok;
+}
+
+bool TFormListaDocumenti::ScegliDocumentiRighe(memtable::TnuvMemTable& righe)
+{
+    return Prelievo(nullptr, righe);
+}
+
+bool TFormListaDocumenti::ScegliDocumentiCliente(memtable::TnuvMemTable& testata, memtable::TnuvMemTable& righe)
+{
+    return Prelievo(&testata, righe);
+}
+
+bool TFormListaDocumenti::MostraStampaMultipla(documents::TVistaDocumento& vista)
+{
+    vista_ = &vista;
+    PnlAllineaPulsanti->hide();
+    PnlStampaMultipla->show();
+    const bool ok = exec() == 1;
+    deleteLater();
+    return ok;
+}
+
+bool TFormListaDocumenti::ScegliDocumenti()
+{
+    PnlAllineaPulsanti->show();
+    PnlStampaMultipla->hide();
+    BtnConfermaDD->setEnabled(false);
+    const bool ok = exec() == 1;
+    deleteLater();
+    return ok;
+}
+
+std::string TFormListaDocumenti::ImportaSelezionati()
+{
+    importato_ = true;
+    prelievo_->Scelta = ChiediModalitaAggregazione(TFormSceltaSommaArticoli::Create());
+    return prelievo_->ImportaDocumentiSelezionati(lista_.DocumentiSelezionati(), lista_.ArchivioDaScheda());
+}
+
+void TFormListaDocumenti::RiportaRiferimentiClick()
+{
+    if (!prelievo_)
+        return;
+    Esegui("RiportaRiferimentiClick", [this] { prelievo_->RiferimentiInCommento(ImportaSelezionati()); });
+    done(1);
+}
+
+// ---- the list ----
+
+void TFormListaDocumenti::AggiornaTotaliSelezione()
+{
+    const auto mostra = [](QLineEdit* numero, QLineEdit* importo, TListaDocumenti::Contatori c) {
+        numero->setText(QString::number(c.Numero));
+        importo->setText(Importo(c.Importo));
+    };
+    mostra(EditS_NumSelezionati, EditS_ImportoSelezionati, lista_.Selezionati());
+    mostra(EditS_NumNonSelezionati, EditS_ImportoNonSelezionati, lista_.NonSelezionati());
+    mostra(EditS_NumTotale, EditS_ImportoTotale, lista_.Totale());
+}
+
+void TFormListaDocumenti::FiltraDocumenti()
+{
+    lista_.FiltraDocumenti();
+    AggiornaTotaliSelezione();
+}
+
+void TFormListaDocumenti::CambiaAnno()
+{
+    for (QToolButton* b : {BtnFiltraPeriodo, BtnFiltraCliente, BtnFiltraPagato})
+        b->setChecked(false);
+    lista_.Scheda = Tabs->tabText(Tabs->currentIndex()).toStdString();
+    try {
+        lista_.CambiaAnno(EditAnno->currentText().toInt());
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("Impossibile leggere l'elenco dei documenti dell'anno " +
+                                       std::to_string(lista_.AnnoElenco) + ": il file potrebbe essere danneggiato.",
+                                   e, "EditAnnoChange", __LINE__, Unita, 1);
+    }
+    AggiornaTotaliSelezione();
+}
+
+void TFormListaDocumenti::CambiaScheda()
+{
+    lista_.Scheda = Tabs->tabText(Tabs->currentIndex()).toStdString();
+    lista_.AnnoElenco = EditAnno->currentText().toInt();
+    try {
+        lista_.CaricaElencoAnno();
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("Impossibile leggere l'elenco dei documenti dell'anno " +
+                                       std::to_string(lista_.AnnoElenco) + ": il file potrebbe essere danneggiato.",
+                                   e, "TabsChange", __LINE__, Unita, 1);
+    }
+    FiltraDocumenti();
+    if (PnlStampaMultipla->isVisible())
+        CaricaStiliStampa();
+}
+
+void TFormListaDocumenti::CaricaStiliStampa()
+{
+    std::vector<std::string> stili = documents::ElencoStili(lista_.ArchivioDaScheda());
+    if (!stili.empty())
+        stili.pop_back(); // "Crea nuovo" belongs to the main window's list
+    EditStile->clear();
+    for (const std::string& stile : stili)
+        EditStile->addItem(QString::fromStdString(stile));
+    EditStile->setCurrentIndex(documents::IndiceFormatoPreferito(stili, lista_.ArchivioDaScheda()));
+}
+
+void TFormListaDocumenti::GrigliaClick(const QModelIndex& indice)
+{
+    // Only a click of the mouse (the view's clicked) on the tick column ticks.
+    if (indice.column() == 0) {
+        Esegui("GrigliaCellClick", [this] { lista_.InvertiSelezione(); });
+        AggiornaTotaliSelezione();
+    }
+    Esegui("MostraDettaglio", [] { MostraDettaglio(data::DC->TabellaDocumentiFiltrati, true); });
+}
+
+bool TFormListaDocumenti::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    if (oggetto == Griglia && evento->type() == QEvent::KeyRelease) {
+        auto* tasto = static_cast<QKeyEvent*>(evento);
+        // The space bar ticks the current row, for who works from the keyboard.
+        if (tasto->key() == Qt::Key_Space && !tasto->isAutoRepeat()) {
+            Esegui("GrigliaKeyUp", [this] { lista_.InvertiSelezione(); });
+            AggiornaTotaliSelezione();
+        }
+        Esegui("MostraDettaglio", [] { MostraDettaglio(data::DC->TabellaDocumentiFiltrati, true); });
+    }
+    return QDialog::eventFilter(oggetto, evento);
+}
+
+// ---- filters ----
+
+void TFormListaDocumenti::BtnFiltraPeriodoClick()
+{
+    Esegui("BtnFiltraPeriodoClick", [this] {
+        const int anno = EditAnno->currentText().toInt();
+        lista_.Filtri.PeriodoIntero(anno);
+        if (BtnFiltraPeriodo->isChecked()) {
+            TFormFiltraPeriodo* dialogo = TFormFiltraPeriodo::Create();
+            if (!dialogo)
+                return;
+            dialogo->Anno = anno;
+            const QDate da = dialogo->exec() == 1 ? dialogo->EditDataStart->Date() : QDate();
+            const QDate a = dialogo->EditDataStop->Date();
+            if (da.isValid() && a.isValid()) {
+                lista_.Filtri.DataDa = rtl::EncodeDate(da.year(), da.month(), da.day());
+                lista_.Filtri.DataA = rtl::EncodeDate(a.year(), a.month(), a.day());
+            } else {
+                BtnFiltraPeriodo->setChecked(false);
+            }
+            delete dialogo;
+        }
+        FiltraDocumenti();
+    });
+}
+
+void TFormListaDocumenti::BtnFiltraClienteClick()
+{
+    Esegui("BtnFiltraClienteClick", [this] {
+        lista_.Filtri.FiltroCliente = TuttiIClienti;
+        if (BtnFiltraCliente->isChecked()) {
+            TFormFiltraCliente* dialogo = TFormFiltraCliente::Create();
+            if (!dialogo)
+                return;
+            if (dialogo->exec() == 1)
+                lista_.Filtri.FiltroCliente = dialogo->EditDenominazione->currentText().toStdString();
+            else
+                BtnFiltraCliente->setChecked(false);
+            delete dialogo;
+        }
+        FiltraDocumenti();
+    });
+}
+
+void TFormListaDocumenti::BtnFiltraPagatoClick()
+{
+    Esegui("BtnFiltraPagatoClick", [this] {
+        lista_.Filtri.FiltroPagato = "*";
+        if (BtnFiltraPagato->isChecked()) {
+            TFormFiltraPagato* dialogo = TFormFiltraPagato::Create();
+            if (!dialogo)
+                return;
+            if (dialogo->exec() == 1)
+                lista_.Filtri.FiltroPagato = dialogo->CbPagato->isChecked() ? "T" : "F";
+            else
+                BtnFiltraPagato->setChecked(false);
+            delete dialogo;
+        }
+        FiltraDocumenti();
+    });
+}
+
+// ---- printing ----
+
+void TFormListaDocumenti::StampaDocumentiSelezionati(const std::string& destinazione)
+{
+    if (!vista_)
+        return;
+    const std::string stile = EditStile->currentText().toStdString();
+    for (const DocumentoElencato& d : lista_.DocumentiSelezionati()) {
+        try {
+            if (!PreparaDocumentoStampa(*vista_, archivio_, stile, d))
+                continue;
+            if (destinazione == "PRINTER") {
+                QPrinter stampante(QPrinter::HighResolution);
+                report::PrintReport(vista_->Report, stampante);
+                continue;
+            }
+            std::string file = support::UserDialogs::Current().SaveFileName(
+                "Esporta documento", NomeFileStampa(d) + ".pdf", "File PDF (*.pdf *.PDF)");
+            if (file.empty())
+                continue;
+            if (file.find('.', file.find_last_of('/') + 1) == std::string::npos)
+                file += ".pdf";
+            vista_->Report.ExportTo("TrpTNPDFExportFilter", file);
+        } catch (const std::exception& e) {
+            support::GestisciEccezione("Impossibile stampare il documento " + NomeFileStampa(d) + ".", e,
+                                       "StampaDocumentiSelezionati", __LINE__, Unita, 1);
+        }
+    }
+}
+
+// ---- window ----
+
+void TFormListaDocumenti::showEvent(QShowEvent* evento)
+{
+    QDialog::showEvent(evento);
+    if (EditAnno->currentIndex() < 0)
+        RiempiAnni(*EditAnno);
+    Esegui("FormShow", [this] {
+        CambiaScheda();
+        CambiaAnno();
+        if (PnlStampaMultipla->isVisible())
+            CaricaStiliStampa();
+        if (!FormAltroFattura)
+            TFormAltroFattura::Create(archivio_);
+    });
+}
+
+void TFormListaDocumenti::done(int esito)
+{
+    ChiudiDettaglio();
+    QDialog::done(esito);
+}
+
+void TFormListaDocumenti::keyReleaseEvent(QKeyEvent* evento)
+{
+    if (evento->key() == Qt::Key_F1) {
+        support::MostraHelp(objectName().toStdString(), windowTitle().toStdString());
+        return;
+    }
+    QDialog::keyReleaseEvent(evento);
+}
+
+} // namespace archive

@@ -1,0 +1,82 @@
+// Pictures of the archive windows on the sample company's year of documents:
+// the archive manager, the document list filtered on one customer with two
+// documents ticked, and the detail page of a document.
+#include "screens/Schermata.h"
+
+#include "archive/ArchivioDocumenti.h"
+#include "archive/DettaglioDocumento.h"
+#include "archive/ui/FormAltroFattura.h"
+#include "archive/ui/FormCaricaFattura.h"
+#include "archive/ui/FormListaDocumenti.h"
+#include "data/DataModule.h"
+#include "services/AziendaEsempio.h"
+
+#include "Support/ScriptedDialogs.h"
+#include "Support/ui/Aspetto.h"
+#include "memtable/TnuvMemTable.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QTabBar>
+#include <QToolButton>
+
+#include <filesystem>
+
+namespace {
+
+void ScegliAnno(QComboBox* anni, int anno)
+{
+    anni->setCurrentText(QString::number(anno));
+    emit anni->activated(anni->currentIndex());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    schermate::Avvia(argc, argv);
+    support::ScriptedDialogs dialoghi;
+    const std::string programma = QDir::homePath().toStdString() + "/Pennaverde3/";
+    QDir().mkpath(QString::fromStdString(programma + "Config"));
+    bool ok = true;
+    data::TDC dc(programma);
+    dc.DCCreate();
+    support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
+    std::filesystem::copy_file(PV_SOURCE_DIR "/resources/Html/DettaglioFattura.html",
+                               archive::PercorsoModelloDettaglio(), std::filesystem::copy_options::overwrite_existing);
+    services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
+    archive::TArchivioDocumenti archivio(dc);
+    {
+        archive::TFormCaricaFattura gestione(archivio);
+        gestione.show();
+        ScegliAnno(gestione.EditAnno, 2025);
+        ok &= schermate::Salva(gestione, "TFormCaricaFattura");
+
+        // The detail page of the second invoice.
+        dc.TabellaFattureFiltrate.First();
+        dc.TabellaFattureFiltrate.Next();
+        gestione.DettaglioDocumentoClick();
+        if (archive::FormAltroFattura)
+            ok &= schermate::Salva(*archive::FormAltroFattura, "TFormAltroFattura");
+        gestione.close();
+    }
+    {
+        auto* lista = archive::TFormListaDocumenti::Create(archivio);
+        lista->show();
+        ScegliAnno(lista->EditAnno, 2025);
+        lista->Lista().Filtri.FiltroCliente = "Alfa Costruzioni S.p.A.";
+        lista->BtnFiltraCliente->setChecked(true);
+        lista->FiltraDocumenti();
+        auto& elenco = dc.TabellaDocumentiFiltrati;
+        elenco.First();
+        lista->Lista().InvertiSelezione();
+        elenco.Last();
+        lista->Lista().InvertiSelezione();
+        lista->AggiornaTotaliSelezione();
+        ok &= schermate::Salva(*lista, "TFormListaDocumenti");
+        lista->close();
+        delete lista;
+    }
+    return ok ? 0 : 1;
+}
