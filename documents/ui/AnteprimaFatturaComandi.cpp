@@ -4,6 +4,7 @@
 // of the commands that work here, the restricted command sets, and the list
 // of commands whose windows are still to come.
 #include "documents/ui/AnteprimaFattura.h"
+#include "documents/Composizione.h"
 
 #include "documents/VistaDocumento.h"
 #include "documents/ui/AnteprimaDocumento.h"
@@ -88,9 +89,8 @@ void CopiaAbilitazione(const QMenu& sorgente, QMenu& copia)
 const std::vector<std::string>& TFormAnteprimaFattura::ComandiInAttesa()
 {
     static const std::vector<std::string> comandi = {
-        // Documents from other documents and replication: the date picker and
-        // the customer list.
-        "PopupDaAltriDocumenti", "PopReplicaDocumento", "MenuReplicaDocumento",
+        // Replication: the date picker.
+        "PopReplicaDocumento", "MenuReplicaDocumento",
         // Companies, customers, articles and their user-defined fields.
         "BtnDitta", "PopAziende",
         "PopupAggiungiCampiClienti", "PopupAggiungiCampiArticoli",
@@ -473,6 +473,12 @@ void TFormAnteprimaFattura::CollegaComandi()
         {"PopupNuovoPreventivo", "Preventivo"}};
     for (const auto& [nome, tipo] : nuovi)
         click(nome, [this, tipo = tipo] { NuovoDocumentoVuoto(tipo); });
+    const std::pair<const char*, const char*> daAltri[] = {
+        {"PopupDaAltriFattura", "Fattura"}, {"PopupDaAltriNotaAccredito", "Nota d'accredito"},
+        {"PopupDaAltriFatturaAccompagnatoria", "Accompagnatoria"}, {"PopupDaAltriDDT", "DDT"},
+        {"PopupDaAltriPreventivo", "Preventivo"}};
+    for (const auto& [nome, tipo] : daAltri)
+        click(nome, [this, tipo = tipo] { Composizione().NuovoDocumentoDaAltriDocumenti(tipo); });
     click("PopupModifica", [this] { PopupModificaClick(); });
     click("PopupSproteggiDoc", [this] { PopupSproteggiDocClick(); });
     click("PopupChiudi", [this] { PopupChiudiClick(); });

@@ -111,8 +111,9 @@ TEST(AnteprimaFattura, AvvioSullAziendaDiEsempio)
     EXPECT_TRUE(f.BtnNuovo->isEnabled());
     EXPECT_TRUE(Azione(f, "PopupNuovaFattura")->isEnabled());
     EXPECT_TRUE(Azione(f, "PopupAutocomposizioneDocumentoPopupNuovaFattura")->isEnabled());
-    EXPECT_FALSE(Azione(f, "PopupDaAltriDocumenti")->isEnabled());
-    EXPECT_FALSE(Azione(f, "PopupAutocomposizioneDocumentoPopupDaAltriDocumenti")->isEnabled());
+    EXPECT_TRUE(Azione(f, "PopupDaAltriDocumenti")->isEnabled());
+    EXPECT_TRUE(Azione(f, "PopupAutocomposizioneDocumentoPopupDaAltriDocumenti")->isEnabled());
+    EXPECT_FALSE(Azione(f, "PopReplicaDocumento")->isEnabled());
     EXPECT_FALSE(f.BtnModifica->isEnabled()) << "no document is shown";
     EXPECT_FALSE(Azione(f, "PopupSproteggiDoc")->isEnabled());
     EXPECT_FALSE(Azione(f, "PopRipristinaFormati")->isEnabled());
@@ -261,7 +262,7 @@ TEST(AnteprimaFattura, AvvioSenzaAziende)
     EXPECT_TRUE(f.BtnStampa->isEnabled());
     EXPECT_TRUE(f.BtnNuovo->isEnabled());
     EXPECT_TRUE(Azione(f, "PopupNuovaFattura")->isEnabled());
-    EXPECT_FALSE(Azione(f, "PopupDaAltriDocumenti")->isEnabled());
+    EXPECT_TRUE(Azione(f, "PopupDaAltriDocumenti")->isEnabled());
     a.dialoghi.Answer(Si);
     f.close();
 }
