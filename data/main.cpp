@@ -20,6 +20,7 @@
 #include "Support/ui/QtUserDialogs.h"
 #include "data/SupportDB.h"
 #include "platform/os/IstanzaUnica.h"
+#include "platform/os/SynchronizeDispatcher.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/report/prepare/TrpRounding.h"
 #include "printing/ReportXlsExport.h"
@@ -76,6 +77,8 @@ int main(int argc, char** argv)
     app.setApplicationDisplayName("Pennaverde");
     support::ImpostaTitoloApplicazione("Pennaverde");
     support::InstallaGestioneEccezioni();
+    // The mail thread's calls on the windows run on this thread.
+    os::InstallSynchronizeDispatcher();
     PreparaMotoreReport();
 
     int esito = 0;
@@ -112,6 +115,7 @@ int main(int argc, char** argv)
     } catch (const rtl::Exception& e) {
         support::MessaggioErrore(e.what());
     }
+    os::RemoveSynchronizeDispatcher();
     support::RimuoviGestioneEccezioni();
     support::UserDialogs::SetCurrent(nullptr);
     return esito;

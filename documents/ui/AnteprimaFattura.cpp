@@ -9,6 +9,8 @@
 #include "documents/ServizioArchivio.h"
 #include "documents/VistaDocumento.h"
 #include "documents/ui/AnteprimaDocumento.h"
+#include "documents/ui/PannelloStatoServizi.h"
+#include "services/LibreriaMail.h"
 
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
@@ -70,19 +72,10 @@ widgets::TLabel* Etichetta(QWidget* genitore, const char* nome, const char* test
     return l;
 }
 
-QLabel* Luce(QWidget* genitore, const char* nome)
-{
-    auto* l = new QLabel(genitore);
-    l->setObjectName(nome);
-    l->setFixedSize(14, 14);
-    if (const QPixmap* p = support::ImmagineDaCache(nome, true))
-        l->setPixmap(p->scaled(14, 14, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    return l;
-}
-
 } // namespace
 
-TFormAnteprimaFattura::TFormAnteprimaFattura(QWidget* parent) : QMainWindow(parent)
+TFormAnteprimaFattura::TFormAnteprimaFattura(QWidget* parent)
+    : QMainWindow(parent), coda_(data::DC->TabellaAltroFatture)
 {
     setObjectName("FormAnteprimaFattura");
     setWindowTitle("Pennaverde");
@@ -106,6 +99,7 @@ TFormAnteprimaFattura::TFormAnteprimaFattura(QWidget* parent) : QMainWindow(pare
         [this] { vista_->MostraDocumentoVuoto(); });
 
     CollegaComandi();
+    CollegaMail();
     AbilitaTutto(true);
     // Disabled at start; the first company made through the start question
     // enables them with everything else.
@@ -126,6 +120,9 @@ TFormAnteprimaFattura::TFormAnteprimaFattura(QWidget* parent) : QMainWindow(pare
 
 TFormAnteprimaFattura::~TFormAnteprimaFattura()
 {
+    // A send still running reports to the queue, which goes with the window.
+    while (services::InvioMailInCorso())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ImpostaMostraDocumento(nullptr, nullptr);
     // The preview binding and the preview use the view, which goes before the
     // window's children do.
@@ -255,18 +252,9 @@ void TFormAnteprimaFattura::CreaBarraStato()
     PnlStatus = Pannello(barra, "PnlStatus");
     auto* stato = new QHBoxLayout(PnlStatus);
     stato->setContentsMargins(4, 0, 4, 0);
-    auto* messaggio = Pannello(PnlStatus, "PnlResizeStatusMessage");
-    auto* righe = new QHBoxLayout(messaggio);
-    righe->setContentsMargins(0, 0, 0, 0);
-    LedYellow = Luce(messaggio, "LedYellow");
-    LedRed = Luce(messaggio, "LedRed");
-    LedGreen = Luce(messaggio, "LedGreen");
-    LedYellow->hide();
-    LedRed->hide();
-    StatusMessage = Etichetta(messaggio, "StatusMessage", "Nessuna mail inviata");
-    for (QWidget* w : std::initializer_list<QWidget*>{LedYellow, LedRed, LedGreen, StatusMessage})
-        righe->addWidget(w);
-    stato->addWidget(messaggio, 1);
+    PnlResizeStatusMessage = new TPannelloStatoServizi(PnlStatus);
+    stato->addWidget(PnlResizeStatusMessage);
+    stato->addStretch(1);
     auto* pulsante = Pannello(PnlStatus, "PnlStatusButton");
     auto* pulsanti = new QHBoxLayout(pulsante);
     pulsanti->setContentsMargins(0, 0, 0, 0);
@@ -435,6 +423,7 @@ bool TFormAnteprimaFattura::FormCloseQuery()
 
 void TFormAnteprimaFattura::FormClose()
 {
+    ChiudiMail();
     // The mailing dates of the current company's documents.
     if (data::DC && !AziendaCorrente().empty()) {
         try {

@@ -11,7 +11,9 @@
 // list when its handler is connected.
 #pragma once
 
+#include "documents/CodaMail.h"
 #include "documents/FinestraPrincipale.h"
+#include "platform/rtl/StringList.h"
 
 #include <QMainWindow>
 
@@ -49,6 +51,7 @@ namespace documents {
 
 class TAnteprimaDocumento;
 class TComposizione;
+class TPannelloStatoServizi;
 class TStileMenuIcona;
 class TVistaDocumento;
 namespace ui {
@@ -108,6 +111,22 @@ public:
     void MostraStatoAggiornamenti(int codice);
     void AvviaControlloVersione();
 
+    // ---- mail queue (AnteprimaFatturaMail.cpp) ----
+    // The queue's own operations, for the mail thread and the other windows.
+    TCodaMail& CodaMail() { return coda_; }
+    void MostraStatoServizi(const std::string& testo, int colore) { coda_.MostraStatoServizi(testo, colore); }
+    void RegistraInvioMail(const TStrutturaMail& mail) { coda_.RegistraInvioMail(mail); }
+    void AggiornaCodaMail() { coda_.AggiornaCodaMail(); }
+    void AccodaMail(std::unique_ptr<TStrutturaMail> mail) { coda_.AccodaMail(std::move(mail)); }
+    const std::string& PasswordMail() { return coda_.PasswordMail(); }
+    std::unique_ptr<rtl::TStringList> ElencoStatoCoda() const { return coda_.ElencoStatoCoda(); }
+    void EliminaAllegatiCoda() { coda_.EliminaAllegatiCoda(); }
+    // Reads the mail settings again into the queue.
+    void LeggiImpostazioniMail();
+    // Shows the list of the queued mails and their states; until the list
+    // viewer comes, a plain box shows the lines.
+    void LedDblClick();
+
     // ---- commands ----
     // Enables or disables every control and menu item; the commands that wait
     // for their windows stay disabled.
@@ -144,8 +163,9 @@ public:
     QWidget* PannelloAppunti;
     widgets::TFlatSpeedButton *BtnAggiungiAppunto, *BtnEliminaAppunto, *BtnModificaAppunto, *BtnSvuotaAppunti,
         *BtnScegliData;
-    widgets::TLabel *StatusMessage, *LblAzienda, *LblCustom, *LblAggiornamenti;
-    QLabel *LedYellow, *LedRed, *LedGreen;
+    widgets::TLabel *LblAzienda, *LblCustom, *LblAggiornamenti;
+    // The mail queue's message and lights (StatusMessage, LedYellow, LedRed, LedGreen).
+    TPannelloStatoServizi* PnlResizeStatusMessage;
     widgets::TFlatButton* BtnAnnullaOperazione;
     widgets::TFlatPanel *PnlAziende, *BtnAggiornamenti;
     widgets::TPanel *PnlCntAziende, *PnlCustomContainer, *PnlCustom, *PannelloAggiornamenti, *PnlStatus;
@@ -166,6 +186,7 @@ public slots:
     void LblAggiornamentiClick();
     void GuidadiPennaverdeLite1Click();
     void PopEsciClick();
+    void PopupInviaDocumentoClick();
 
 protected:
     void showEvent(QShowEvent* evento) override;
@@ -182,6 +203,10 @@ private:
     void ApplicaLingua();
     bool FormCloseQuery();
     void FormClose();
+    // The mail queue's thread, settings and certificate question; at close,
+    // the wait for a running send and the release of the mail library.
+    void CollegaMail();
+    void ChiudiMail();
     // Menus and the command table (AnteprimaFatturaComandi.cpp).
     void CreaMenu();
     void CreaMenuDinamici();
@@ -199,6 +224,7 @@ private:
     void CaricaVociAssistenza();
     void ProcessHints(bool avvio);
 
+    TCodaMail coda_;
     bool primoShow_ = true;
     std::string lingua_;
     ImpostazioniFinestra impostazioni_;

@@ -103,8 +103,6 @@ const std::vector<std::string>& TFormAnteprimaFattura::ComandiInAttesa()
         "BtnInterfacciaCSV",
         // Summaries, ledger and statistics.
         "BtnStatistiche", "BtnRiepilogo", "PopupRiepilogoFatture", "PopupMastrinoCliente",
-        // Mail.
-        "PopupInviaDocumento",
         // Bank receipts.
         "PopRibaElettronica", "PopRibaCartacea",
         // Backups and the import from the previous version.
