@@ -123,6 +123,7 @@ TFormAnteprimaFattura::~TFormAnteprimaFattura()
     // A send still running reports to the queue, which goes with the window.
     while (services::InvioMailInCorso())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    LiberaSender();
     ImpostaMostraDocumento(nullptr, nullptr);
     // The preview binding and the preview use the view, which goes before the
     // window's children do.

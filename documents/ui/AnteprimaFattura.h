@@ -13,6 +13,7 @@
 
 #include "documents/CodaMail.h"
 #include "documents/FinestraPrincipale.h"
+#include "Support/IExceptSender.h"
 #include "platform/rtl/StringList.h"
 
 #include <QMainWindow>
@@ -121,6 +122,9 @@ public:
     const std::string& PasswordMail() { return coda_.PasswordMail(); }
     std::unique_ptr<rtl::TStringList> ElencoStatoCoda() const { return coda_.ElencoStatoCoda(); }
     void EliminaAllegatiCoda() { coda_.EliminaAllegatiCoda(); }
+    // An assistance item: a request to the hint's address and subject,
+    // handed to Assist by a sender made for this click.
+    void PopAssistClick(const std::string& suggerimento);
     // Reads the mail settings again into the queue.
     void LeggiImpostazioniMail();
     // Shows the list of the queued mails and their states; until the list
@@ -207,6 +211,8 @@ private:
     // the wait for a running send and the release of the mail library.
     void CollegaMail();
     void ChiudiMail();
+    // Frees the sender of reports and clears its registration.
+    void LiberaSender();
     // Menus and the command table (AnteprimaFatturaComandi.cpp).
     void CreaMenu();
     void CreaMenuDinamici();
@@ -225,6 +231,8 @@ private:
     void ProcessHints(bool avvio);
 
     TCodaMail coda_;
+    // The error entry's sender of reports, registered while the window lives.
+    std::unique_ptr<support::IExceptSender> sender_;
     bool primoShow_ = true;
     std::string lingua_;
     ImpostazioniFinestra impostazioni_;

@@ -239,12 +239,11 @@ void TFormAnteprimaFattura::CaricaVociAssistenza()
 {
     int numero = 0;
     for (const VoceMenu& v : VociAssistenza(personalizzazione_, support::LeggiIdentificativoInstallazione())) {
-        // The support request itself comes with the request sender.
         widgets::TMenuItem* voce = support::CreaVoceMenu(
-            this, PopAssistenza, "PopAssistenzaVoce" + std::to_string(++numero), v.Didascalia, nullptr, 37, -1);
+            this, PopAssistenza, "PopAssistenzaVoce" + std::to_string(++numero), v.Didascalia,
+            [this](widgets::TMenuItem* voce) { PopAssistClick(voce->statusTip().toStdString()); }, 37, -1);
         voce->setStatusTip(QString::fromStdString(v.Suggerimento));
         voce->setToolTip(voce->statusTip());
-        voce->setEnabled(false);
     }
     PopAssistenza->setToolTipsVisible(true);
 }

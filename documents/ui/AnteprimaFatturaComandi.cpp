@@ -107,9 +107,7 @@ const std::vector<std::string>& TFormAnteprimaFattura::ComandiInAttesa()
         "PopRibaElettronica", "PopRibaCartacea",
         // Backups and the import from the previous version.
         "PopupImportaArchivio", "PopupEsportaArchivio", "Gestionebackup1", "PopImportaArticoli",
-        "PopImportaClienti", "PopImportaDitte", "PopImportaFatture",
-        // Support requests.
-        "PopAssistenzaVoce"};
+        "PopImportaClienti", "PopImportaDitte", "PopImportaFatture"};
     return comandi;
 }
 
@@ -535,8 +533,7 @@ void TFormAnteprimaFattura::AbilitaTutto(bool abilitato)
             if (nome == n || nome == "PopupAutocomposizioneDocumento" + n || nome == "PopupEsportaDocumento" + n)
                 return true;
         }
-        // The assistance items are numbered.
-        return nome.startsWith("PopAssistenzaVoce");
+        return false;
     };
     for (QAction* a : findChildren<QAction*>())
         if (inAttesa(a->objectName()))

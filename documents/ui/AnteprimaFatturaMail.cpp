@@ -1,7 +1,8 @@
 // The main window's mail: the queue's thread, settings and certificate
 // question at construction, the status panel's list of queued mails, "Invia
 // Documento" through the composition window, and at close the wait for a
-// running send, the exported files of the queue and the mail library.
+// running send, the exported files of the queue and the mail library. Also the
+// sender of error reports and the assistance items, which hand requests to Assist.
 #include "documents/ui/AnteprimaFattura.h"
 
 #include "documents/InvioDocumento.h"
@@ -9,6 +10,7 @@
 #include "documents/ui/PannelloStatoServizi.h"
 #include "services/LibreriaMail.h"
 #include "services/MailThread.h"
+#include "services/RichiestaAssistenza.h"
 #include "services/ui/FormConfermaCertificato.h"
 #include "services/ui/FormMailTo.h"
 
@@ -32,10 +34,23 @@ void TFormAnteprimaFattura::CollegaMail()
     LeggiImpostazioniMail();
     coda_.AvviaThread = [this](TStrutturaMail& mail) { services::AvviaMailThread(coda_, mail); };
     services::InstallaConfermaCertificato();
+    sender_ = std::make_unique<services::TExMailSend>();
+    support::ImpostaExceptSender(sender_.get());
     PnlResizeStatusMessage->Collega(coda_);
     connect(PnlResizeStatusMessage, &TPannelloStatoServizi::LedDblClick, this, [this] { LedDblClick(); });
     if (auto* voce = findChild<widgets::TMenuItem*>("PopupInviaDocumento"))
         voce->OnClick = [this](widgets::TMenuItem*) { PopupInviaDocumentoClick(); };
+}
+
+void TFormAnteprimaFattura::PopAssistClick(const std::string& suggerimento)
+{
+    try {
+        const auto [indirizzo, oggetto] = DestinatarioAssistenza(suggerimento);
+        services::TExMailSend sender;
+        sender.InviaRichiesta(indirizzo, oggetto, rtl::TStringList(), rtl::TStringList());
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("", e, "PopAssistClick", __LINE__, Unita, 1);
+    }
 }
 
 void TFormAnteprimaFattura::LeggiImpostazioniMail()
@@ -96,6 +111,13 @@ void TFormAnteprimaFattura::ChiudiMail()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     coda_.EliminaAllegatiCoda();
     services::ScaricaLibreriaMail();
+}
+
+void TFormAnteprimaFattura::LiberaSender()
+{
+    if (support::LeggiExceptSender() == sender_.get())
+        support::ImpostaExceptSender(nullptr);
+    sender_.reset();
 }
 
 } // namespace documents

@@ -15,51 +15,21 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 #include "services/ComposizioneMail.h"
+#include "services/ui/ListaAllegati.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMimeDatabase>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace services {
 
 namespace {
 
-// Columns of an attachment item: the name, then its sub-items.
-enum Colonna { ColNome, ColPercorso, ColDimensione, ColTipo, ColAttributi };
-
-// A title written bottom to top, centred on its coloured panel.
-class TitoloVerticale : public QWidget {
-public:
-    TitoloVerticale(const QString& testo, QWidget* parent) : QWidget(parent), testo_(testo)
-    {
-        setFixedWidth(24);
-        setAutoFillBackground(true);
-        support::ImpostaColorePannello(this, rtl::TColor(0x00A0602C));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        QFont f = font();
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.translate(0, height());
-        p.rotate(-90);
-        p.drawText(QRect(0, 0, height(), width()), Qt::AlignCenter, testo_);
-    }
-
-private:
-    QString testo_;
-};
+// The areas' titles stand on the program's blue.
+constexpr support::TColor ColoreTitoli = 0x00A0602C;
 
 QString Q(const std::string& s)
 {
@@ -130,11 +100,7 @@ TFormMailTo::TFormMailTo(QWidget* parent) : QDialog(parent ? parent : QApplicati
     BtnSceltaIcone->setPopupMode(QToolButton::InstantPopup);
     ListaAllegati = new widgets::TListView(allegati);
     ListaAllegati->setObjectName(QStringLiteral("ListaAllegati"));
-    ListaAllegati->setColumnCount(5);
-    ListaAllegati->setHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Percorso"), QStringLiteral("Dimensione"),
-                                    QStringLiteral("Tipo"), QStringLiteral("Attributi")});
-    ListaAllegati->setRootIsDecorated(false);
-    ListaAllegati->setColumnWidth(ColNome, 250);
+    PreparaListaAllegati(*ListaAllegati);
     ImmaginiGrandi = support::ListaImmaginiSistema("LARGE", this);
     ImmaginiPiccole = support::ListaImmaginiSistema("SMALL", this);
     auto* barra = new QVBoxLayout;
@@ -160,11 +126,11 @@ TFormMailTo::TFormMailTo(QWidget* parent) : QDialog(parent ? parent : QApplicati
     BtnAnnulla->setText(QStringLiteral("Annulla"));
 
     auto* finestra = new QGridLayout(this);
-    finestra->addWidget(new TitoloVerticale(QStringLiteral("Intestazione"), this), 0, 0);
+    finestra->addWidget(new TTitoloVerticale(QStringLiteral("Intestazione"), ColoreTitoli, this), 0, 0);
     finestra->addWidget(campi, 0, 1);
-    finestra->addWidget(new TitoloVerticale(QStringLiteral("Testo"), this), 1, 0);
+    finestra->addWidget(new TTitoloVerticale(QStringLiteral("Testo"), ColoreTitoli, this), 1, 0);
     finestra->addWidget(EditS_Mail, 1, 1);
-    finestra->addWidget(new TitoloVerticale(QStringLiteral("Allegati"), this), 2, 0);
+    finestra->addWidget(new TTitoloVerticale(QStringLiteral("Allegati"), ColoreTitoli, this), 2, 0);
     finestra->addWidget(allegati, 2, 1);
     finestra->setRowStretch(1, 3);
     finestra->setRowStretch(2, 2);
@@ -238,26 +204,12 @@ std::vector<std::string> TFormMailTo::RigheTesto() const
 
 std::unique_ptr<rtl::TStringList> TFormMailTo::ElencoPercorsiAllegati() const
 {
-    auto elenco = std::make_unique<rtl::TStringList>();
-    for (int i = 0; i < ListaAllegati->topLevelItemCount(); ++i)
-        elenco->Add(ListaAllegati->topLevelItem(i)->text(ColPercorso).toStdString());
-    return elenco;
+    return services::ElencoPercorsiAllegati(*ListaAllegati);
 }
 
 void TFormMailTo::AggiungiFileAllegato(const std::string& percorso)
 {
-    const QFileInfo file(Q(percorso));
-    if (percorso.empty() || !file.isFile())
-        return;
-    // The attribute bits of the classic file system: archive, and read-only when it cannot be written.
-    const int attributi = 32 | (file.isWritable() ? 0 : 1);
-    auto* voce = new QTreeWidgetItem(ListaAllegati);
-    voce->setText(ColNome, file.fileName());
-    voce->setIcon(ColNome, ImmaginiGrandi->IconaFile(file.absoluteFilePath()));
-    voce->setText(ColPercorso, Q(percorso));
-    voce->setText(ColDimensione, Q(DimensioneKB(static_cast<std::uint64_t>(file.size()))));
-    voce->setText(ColTipo, QMimeDatabase().mimeTypeForFile(file).comment());
-    voce->setText(ColAttributi, QString::number(attributi));
+    services::AggiungiFileAllegato(*ListaAllegati, *ImmaginiGrandi, percorso);
 }
 
 void TFormMailTo::BtnConfermaClick()
@@ -296,10 +248,7 @@ void TFormMailTo::BtnEliminaAllegatoClick()
 
 void TFormMailTo::ImpostaVista(int lato, bool dettagli)
 {
-    ListaAllegati->setIconSize(QSize(lato, lato));
-    ListaAllegati->setHeaderHidden(!dettagli);
-    for (int c = ColPercorso; c <= ColAttributi; ++c)
-        ListaAllegati->setColumnHidden(c, !dettagli || c == ColPercorso || c == ColAttributi);
+    ImpostaVistaAllegati(*ListaAllegati, lato, dettagli);
 }
 
 void TFormMailTo::PopVisListaClick()

@@ -2,7 +2,9 @@
 // the window goes out through "Invia Documento", the composition window and
 // the mail thread to a local aiosmtpd server; the status panel's light and
 // text follow the send, the mailing date is recorded and the exported file is
-// gone. Without an SMTP server the command asks for the settings first.
+// gone. Without an SMTP server the command asks for the settings first. The
+// window registers the sender of error reports while it lives, and its
+// assistance items hand a request over.
 #include "documents/ui/AnteprimaFattura.h"
 
 #include "archive/ArchivioDocumenti.h"
@@ -10,6 +12,7 @@
 #include "documents/ui/PannelloStatoServizi.h"
 #include "services/AziendaEsempio.h"
 #include "services/LibreriaMail.h"
+#include "services/RichiestaAssistenza.h"
 #include "tests/data/DataTree.h"
 #include "tests/documents/ui/Pilota.h"
 #include "tests/helpers/QtApp.h"
@@ -19,6 +22,7 @@
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
+#include "Support/GestioneEccezioni.h"
 #include "Support/ScriptedDialogs.h"
 #include "Support/ui/Aspetto.h"
 #include "platform/os/SynchronizeDispatcher.h"
@@ -34,6 +38,8 @@
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 using documents::TFormAnteprimaFattura;
 
@@ -161,6 +167,29 @@ TEST_F(FinestraMail, SenzaServerChiedeLeImpostazioni)
     f.findChild<widgets::TMenuItem*>("PopupInviaDocumento")->trigger();
     EXPECT_NE(dialoghi.calls.back().caption.find("Impostare SMTP?"), std::string::npos);
     EXPECT_EQ(f.CodaMail().Conteggio(), 0);
+}
+
+TEST_F(FinestraMail, SenderRegistratoEVociAssistenza)
+{
+    {
+        TFormAnteprimaFattura f;
+        EXPECT_NE(dynamic_cast<services::TExMailSend*>(support::LeggiExceptSender()), nullptr);
+        Mostra(f);
+
+        // Without mail settings the request becomes a mail file for the mail client.
+        QAction* voce = f.findChild<QAction*>("PopAssistenzaVoce1");
+        ASSERT_NE(voce, nullptr);
+        ASSERT_TRUE(voce->isEnabled());
+        voce->trigger();
+        ASSERT_FALSE(dialoghi.calls.empty());
+        EXPECT_EQ(dialoghi.calls.back().kind, "shell");
+        std::ifstream intestazione(support::CartellaDatiApplicazione() + "MailHeader.dat");
+        std::ostringstream righe;
+        righe << intestazione.rdbuf();
+        EXPECT_NE(righe.str().find("To: assistenza@ventoblu.example\r\n"), std::string::npos);
+        EXPECT_NE(righe.str().find("Subject: Richiesta assistenza Pennaverde 3.3 (3.3.2, "), std::string::npos);
+    }
+    EXPECT_EQ(support::LeggiExceptSender(), nullptr) << "cleared when the window frees the sender";
 }
 
 } // namespace

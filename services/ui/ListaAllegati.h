@@ -1,0 +1,50 @@
+// What the mail windows share (the composition window and Assist): the
+// attachment list, whose items show a file's name with its desktop icon and,
+// as sub-items, its full path, size in KB, type name and attribute number;
+// its view styles; and the vertical titles of the window's areas.
+#pragma once
+
+#include "Support/Colori.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+namespace rtl {
+class TStringList;
+}
+namespace support {
+class TImmaginiSistema;
+}
+namespace widgets {
+class TListView;
+}
+
+namespace services {
+
+// Gives the list its columns and the details view.
+void PreparaListaAllegati(widgets::TListView& lista);
+// Adds one existing file; an empty path or one that is no file adds nothing.
+void AggiungiFileAllegato(widgets::TListView& lista, const support::TImmaginiSistema& icone,
+                          const std::string& percorso);
+// The full paths of the items, in list order.
+std::unique_ptr<rtl::TStringList> ElencoPercorsiAllegati(const widgets::TListView& lista);
+// Icons of lato pixels; the sub-items and the header only in the details view.
+void ImpostaVistaAllegati(widgets::TListView& lista, int lato, bool dettagli);
+
+// A title written bottom to top in white bold, centred on its coloured panel
+// whatever the panel's height.
+class TTitoloVerticale : public QWidget {
+public:
+    TTitoloVerticale(const QString& testo, support::TColor colore, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* evento) override;
+
+private:
+    QString testo_;
+};
+
+} // namespace services
