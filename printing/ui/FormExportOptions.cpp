@@ -29,6 +29,7 @@ QDoubleSpinBox* Scala(QWidget* genitore, const char* nome)
     s->setSingleStep(0.1);
     s->setDecimals(2);
     s->setValue(1.0);
+    s->setLocale(QLocale(QLocale::Italian, QLocale::Italy)); // decimal ","
     return s;
 }
 

@@ -50,6 +50,7 @@ QDoubleSpinBox* Spin(QWidget* genitore, const char* nome)
     s->setObjectName(nome);
     s->setRange(-10000, 10000);
     s->setDecimals(1);
+    s->setLocale(QLocale(QLocale::Italian, QLocale::Italy)); // decimal ","
     return s;
 }
 
