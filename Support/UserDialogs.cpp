@@ -24,7 +24,8 @@ int UserDialogs::AnswerWithoutUser(int flags)
 {
     switch (flags & 0x0F) {
     case MB_YESNO: return IDNO;
-    case MB_OKCANCEL: return IDCANCEL;
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL: return IDCANCEL;
     default: return IDOK;
     }
 }

@@ -12,7 +12,7 @@ namespace support {
 
 // Flags of a message box: buttons in the low four bits, icon above.
 enum FlagsMessaggio : int {
-    MB_OK = 0, MB_OKCANCEL = 1, MB_YESNO = 4,
+    MB_OK = 0, MB_OKCANCEL = 1, MB_YESNOCANCEL = 3, MB_YESNO = 4,
     MB_ICONERROR = 16, MB_ICONQUESTION = 32, MB_ICONWARNING = 48, MB_ICONINFORMATION = 64,
 };
 // The buttons that close a box.

@@ -9,6 +9,7 @@
 #include "data/DataModule.h"
 #include "data/ui/Avanzamento.h"
 #include "documents/ui/AnteprimaFattura.h"
+#include "printing/ui/CollegamentoFormati.h"
 #include "services/AziendaEsempio.h"
 #include "services/SuggerimentoDelGiorno.h"
 #include "services/ui/FormRicercaInTabella.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv)
         // The one search window of the program, kept for the whole run.
         std::unique_ptr<services::TFormRicercaInTabella> ricerca(services::TFormRicercaInTabella::Create());
         documents::TFormAnteprimaFattura finestra;
+        printing::ui::CollegaFormati(finestra.Vista(), finestra);
         finestra.ImportaDocumento = [&archivio](const std::string& argomento) { archivio.ImportaFattura(argomento); };
         finestra.OnSuggerimenti = [&finestra](bool avvio) { services::MostraSuggerimentoDelGiorno(&finestra, avvio); };
         archive::CollegaFinestreArchivio(archivio);

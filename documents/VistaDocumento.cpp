@@ -214,6 +214,17 @@ bool TVistaDocumento::ModificaFormatoCorrente()
     return true;
 }
 
+bool TVistaDocumento::SelezionaStile(const std::string& stile)
+{
+    for (std::size_t i = 0; i + 1 < stili_.size(); ++i)
+        if (rtl::SameText(stili_[i], stile)) {
+            indiceStile_ = static_cast<int>(i);
+            Notifica();
+            return true;
+        }
+    return false;
+}
+
 void TVistaDocumento::ModificaFormato(const std::string& stile)
 {
     if (OnEditorFormato)

@@ -79,6 +79,9 @@ public:
     bool ModificaFormatoCorrente();
     // Hands a style to the layout editor, then shows the document again.
     void ModificaFormato(const std::string& stile);
+    // Selects a listed style (without case) without showing the document again;
+    // false when the list lacks it.
+    bool SelezionaStile(const std::string& stile);
 
     // ---- what the window and the other windows answer ----
     // The prepared report is ready: the preview shows it at page width.

@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace support {
 
@@ -35,6 +36,14 @@ int QtUserDialogs::Message(const std::string& text, const std::string& caption, 
         box.setDefaultButton(box.addButton(QStringLiteral("No"), QMessageBox::NoRole));
         box.exec();
         return box.buttonRole(box.clickedButton()) == QMessageBox::YesRole ? IDYES : IDNO;
+    case MB_YESNOCANCEL: {
+        QAbstractButton* si = box.addButton(QStringLiteral("Sì"), QMessageBox::YesRole);
+        QAbstractButton* no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+        box.setDefaultButton(qobject_cast<QPushButton*>(si));
+        box.setEscapeButton(box.addButton(QStringLiteral("Annulla"), QMessageBox::RejectRole));
+        box.exec();
+        return box.clickedButton() == si ? IDYES : box.clickedButton() == no ? IDNO : IDCANCEL;
+    }
     case MB_OKCANCEL:
         box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.addButton(QStringLiteral("Annulla"), QMessageBox::RejectRole);

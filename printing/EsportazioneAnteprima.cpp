@@ -1,0 +1,93 @@
+// The preview window's exports: item table, dialog memory, the export itself.
+#include "printing/EsportazioneAnteprima.h"
+
+#include "platform/report/TrpReport.h"
+#include "platform/rtl/TextCompare.h"
+#include "printing/ExportRP.h"
+
+#include <filesystem>
+
+namespace printing {
+
+const std::vector<VoceEsportazione>& VociEsportazioneAnteprima()
+{
+    static const std::vector<VoceEsportazione> voci = {
+        {"Esporta come PDF (Standard, *.PDF)", "TrpTNPDFExportFilter", ".pdf", "File PDF (*.pdf)|*.PDF"},
+        {"Esporta come PDF (Immagine, *.PDF)", "", ".pdf", "File PDF (*.pdf)|*.PDF", true},
+        {"Esporta come BMP (*.BMP)", "", ".bmp", "File BMP (*.bmp)|*.BMP", true},
+        {"Esporta come JPEG (*.JPG)", "", ".jpg", "File JPG (*.jpg)|*.JPG", true},
+        {"Esporta come TXT (*.TXT)", "TrpTextExportFilter", ".txt",
+         "File TXT (*.txt)|*.TXT|File TXT (Opzioni avanzate) (*.txt)|*.TXT"},
+        {"Esporta come CSV (*.CSV)", "TrpCSVExportFilter", ".csv",
+         "File CSV (*.csv)|*.CSV|File CSV (Opzioni avanzate) (*.csv)|*.CSV"},
+        {"Esporta come XLS (*.XLS)", "TrpXLSExportFilter", ".xls",
+         "File XLS (*.xls)|*.XLS|File XLS (Opzioni avanzate) (*.xls)|*.XLS"},
+        {"Esporta come RTF (Solo Testo) (*.RTF)", "TrpRTFExportFilter", ".rtf", "File RTF (*.rtf)|*.RTF"},
+        {"Esporta come RTF (*.RTF)", "", "", ""},
+        {"Esporta come HTML (Solo Testo) (*.HTM)", "TrpHTMExportFilter", ".html",
+         "File HTML (*.htm)|*.HTM|File HTML (Opzioni avanzate) (*.html)|*.HTML"},
+        {"Esporta come HTML (*.HTML)", "", "", ""},
+        {"Esporta come EMF (*.EMF)", "", ".emf", "File EMF (*.emf)|*.EMF", true},
+        {"Esporta come WMF (*.WMF)", "", ".wmf", "File WMF (*.wmf)|*.WMF", true},
+    };
+    return voci;
+}
+
+std::string FiltroQt(const std::string& filtro)
+{
+    std::string r;
+    std::size_t inizio = 0;
+    bool nome = true;
+    while (inizio <= filtro.size()) {
+        const std::size_t fine = std::min(filtro.find('|', inizio), filtro.size());
+        if (nome) {
+            if (!r.empty())
+                r += ";;";
+            r += filtro.substr(inizio, fine - inizio);
+        }
+        nome = !nome;
+        inizio = fine + 1;
+    }
+    return r;
+}
+
+void TDialogoEsporta::Prepara(const VoceEsportazione& voce, const std::string& cartellaProgramma)
+{
+    if (Cartella.empty())
+        Cartella = cartellaProgramma;
+    if (Estensione != voce.Estensione)
+        NomeFile.clear();
+    Estensione = voce.Estensione;
+}
+
+std::string TDialogoEsporta::Scelto(const std::string& percorso)
+{
+    std::filesystem::path p(percorso);
+    if (!p.has_extension())
+        p += Estensione;
+    Cartella = p.parent_path().string() + "/";
+    NomeFile = p.filename().string();
+    return p.string();
+}
+
+bool EseguiEsportazione(const VoceEsportazione& voce, report::TrpReport& report, TExportRP& rp,
+                        const std::string& percorso)
+{
+    report.PrepareReport(report::TrpRoundingMode::rmNormalRound);
+    if (!voce.Immagini) {
+        report.ExportTo(voce.ClasseFiltro, percorso);
+        return true;
+    }
+    rp.Report = &report;
+    const std::string base = (std::filesystem::path(percorso).parent_path() /
+                              std::filesystem::path(percorso).stem()).string();
+    const std::string tipo = rtl::UpperCase(voce.Estensione);
+    if (tipo == ".PDF") return rp.ExportRPPDF(base, false, false);
+    if (tipo == ".BMP") return rp.ExportRPBMP(base, false);
+    if (tipo == ".JPG") return rp.ExportRPJPG(base, false);
+    if (tipo == ".WMF") return rp.ExportRPWMF(base, false);
+    if (tipo == ".EMF") return rp.ExportRPEMF(base, false);
+    return false;
+}
+
+} // namespace printing

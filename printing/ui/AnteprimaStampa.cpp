@@ -1,0 +1,281 @@
+// The print preview window, built in code.
+#include "printing/ui/AnteprimaStampa.h"
+
+#include "Support/FileHelpers.h"
+#include "Support/GestioneEccezioni.h"
+#include "Support/UserDialogs.h"
+#include "Support/ui/AiutoFinestre.h"
+#include "Support/ui/Aspetto.h"
+#include "data/Contesto.h"
+#include "data/DataModule.h"
+#include "platform/report/ui/TrpPreview.h"
+#include "platform/report/ui/TrpPrint.h"
+#include "printing/ui/FPrgrs.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace printing::ui {
+
+QPointer<TFormAnteprimaStampa> FormAnteprimaStampa;
+
+namespace {
+const char* const Unita = "AnteprimaStampa";
+}
+
+TFormAnteprimaStampa::TFormAnteprimaStampa(const std::string& titolo, QWidget* parent)
+    : QDialog(parent), titolo_(titolo)
+{
+    setObjectName("FormAnteprimaStampa");
+    setWindowTitle("Anteprima di stampa");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    InstallaAvanzamentoEsportazione();
+
+    Contesto = new data::TContesto("ContestoStampa");
+    Report.Title = "PN Stampa";
+    if (data::DC)
+        Report.DataSetScopes = {&data::DC->ReportDataSets()};
+    Report.OnGetValue = [this](const std::string& nome, report::TrpValue& valore) { ReportGetValue(nome, valore); };
+    RpExport.PixelFormat = TPixelFormat::pf8bit;
+    RpExport.Silent = false;
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName("MainMenu1");
+    QMenu* menu = MainMenu1->addMenu("&Anteprima");
+    RiempiMenu(menu);
+    layout->setMenuBar(MainMenu1);
+    PopupAnteprima = new QMenu(this);
+    PopupAnteprima->setObjectName("PopupAnteprima");
+    RiempiMenu(PopupAnteprima);
+
+    BarraPulsantiStampa = new QToolBar(this);
+    BarraPulsantiStampa->setObjectName("BarraPulsantiStampa");
+    BarraPulsantiStampa->setIconSize(QSize(20, 20));
+    BtnStampa = Pulsante("BtnStampa", "Stampa il documento correntemente visualizzato.", "BtnStampa");
+    BtnImpostaStampa =
+        Pulsante("BtnImpostaStampa", "Visualizza il pannello di impostazione delle stampanti.", "BtnImpostaStampa");
+    BtnEsporta = Pulsante("BtnEsporta", "Esporta il documento in formato PDF.", "BtnEsportaStampa");
+    BarraPulsantiStampa->addSeparator();
+    BtnZoomIn = Pulsante("BtnZoomIn", "Ingandisce l'anteprima di stampa.", "BtnZoomIn");
+    BtnNormalZoom = Pulsante("BtnNormalZoom", "Riporta l'anteprima alle dimensioni standard.", "BtnNormalZoom");
+    BtnZoomOut = Pulsante("BtnZoomOut", "Riduce l'anteprima di stampa.", "BtnZoomOut");
+    BarraPulsantiStampa->addSeparator();
+    BtnPageLeft = Pulsante("BtnPageLeft", "Passa alla pagina precedente.", "BtnPaginaPrecedente");
+    EditPagina = new QLabel(BarraPulsantiStampa);
+    EditPagina->setObjectName("EditPagina");
+    EditPagina->setToolTip("Pagina corrente.");
+    EditPagina->setMinimumWidth(60);
+    EditPagina->setAlignment(Qt::AlignCenter);
+    EditPagina->setFrameShape(QFrame::StyledPanel);
+    BarraPulsantiStampa->addWidget(EditPagina);
+    BtnPageRight = Pulsante("BtnPageRight", "Passa alla pagina successiva.", "BtnPaginaSuccessiva");
+    BarraPulsantiStampa->addSeparator();
+    EditRicerca = new QLineEdit(BarraPulsantiStampa);
+    EditRicerca->setObjectName("EditRicerca");
+    EditRicerca->setToolTip("Testo ricerca.");
+    EditRicerca->setMaximumWidth(180);
+    BarraPulsantiStampa->addWidget(EditRicerca);
+    BtnRicerca = Pulsante("BtnRicerca", "Cerca il testo indicato a fianco nel documento.", "BtnCercaTesto");
+    auto* spazio = new QWidget(BarraPulsantiStampa);
+    spazio->setObjectName("PannelloAllineaDestra");
+    spazio->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    BarraPulsantiStampa->addWidget(spazio);
+    BtnChiudiPagina = Pulsante("BtnChiudiPagina", "Chiudi", "BtnChiudiPagina");
+    layout->addWidget(BarraPulsantiStampa);
+
+    Anteprima = new report::TrpPreview(this);
+    Anteprima->setObjectName("Anteprima");
+    layout->addWidget(Anteprima, 1);
+    connect(Anteprima, &report::TrpPreview::PageChanged, this, [this] { AggiornaNumeroPagina(); });
+
+    PopupEsportaStampa = new QMenu(this);
+    PopupEsportaStampa->setObjectName("PopupEsportaStampa");
+    const auto& voci = VociEsportazioneAnteprima();
+    for (int i = 0; i < static_cast<int>(voci.size()); ++i)
+        PopupEsportaStampa->addAction(QString::fromStdString(voci[i].Didascalia), this, [this, i] { Esporta(i); });
+
+    connect(BtnStampa, &QToolButton::clicked, this, &TFormAnteprimaStampa::BtnStampaClick);
+    connect(BtnImpostaStampa, &QToolButton::clicked, this, &TFormAnteprimaStampa::BtnImpostaStampaClick);
+    connect(BtnEsporta, &QToolButton::clicked, this, &TFormAnteprimaStampa::BtnEsportaClick);
+    connect(BtnZoomIn, &QToolButton::clicked, this, &TFormAnteprimaStampa::BtnZoomInClick);
+    connect(BtnZoomOut, &QToolButton::clicked, this, &TFormAnteprimaStampa::BtnZoomOutClick);
+    connect(BtnNormalZoom, &QToolButton::clicked, this, &TFormAnteprimaStampa::BtnNormalZoomClick);
+    connect(BtnPageLeft, &QToolButton::clicked, this, &TFormAnteprimaStampa::BtnPageLeftClick);
+    connect(BtnPageRight, &QToolButton::clicked, this, &TFormAnteprimaStampa::BtnPageRightClick);
+    connect(BtnRicerca, &QToolButton::clicked, this, &TFormAnteprimaStampa::BtnRicercaClick);
+    connect(EditRicerca, &QLineEdit::returnPressed, this, &TFormAnteprimaStampa::BtnRicercaClick);
+    connect(BtnChiudiPagina, &QToolButton::clicked, this, &QDialog::close);
+    resize(1000, 760);
+}
+
+TFormAnteprimaStampa::~TFormAnteprimaStampa() { data::LiberaContesto(Contesto); }
+
+void TFormAnteprimaStampa::Create(const std::string& titolo)
+{
+    try {
+        FormAnteprimaStampa = new TFormAnteprimaStampa(titolo);
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("Errore nella creazione della finestra.", e, "Create", __LINE__, Unita, 1);
+    }
+}
+
+QToolButton* TFormAnteprimaStampa::Pulsante(const char* nome, const char* suggerimento, const char* immagine)
+{
+    auto* b = new QToolButton(BarraPulsantiStampa);
+    b->setObjectName(nome);
+    b->setToolTip(QString::fromUtf8(suggerimento));
+    b->setAutoRaise(true);
+    b->setFixedSize(28, 27);
+    support::ImpostaImmaginePulsante(b, immagine, 2);
+    BarraPulsantiStampa->addWidget(b);
+    return b;
+}
+
+void TFormAnteprimaStampa::RiempiMenu(QMenu* menu)
+{
+    menu->addAction("Pagina successiva", this, &TFormAnteprimaStampa::BtnPageRightClick);
+    menu->addAction("Pagina precedente", this, &TFormAnteprimaStampa::BtnPageLeftClick);
+    menu->addSeparator();
+    menu->addAction("Zoom avanti", this, &TFormAnteprimaStampa::BtnZoomInClick);
+    menu->addAction("Zoom indietro", this, &TFormAnteprimaStampa::BtnZoomOutClick);
+    menu->addAction("Larghezza margini", this, &TFormAnteprimaStampa::BtnNormalZoomClick);
+    menu->addSeparator();
+    menu->addAction("Stampa", this, &TFormAnteprimaStampa::BtnStampaClick);
+    menu->addAction("Imposta stampante", this, &TFormAnteprimaStampa::BtnImpostaStampaClick);
+    menu->addSeparator();
+    menu->addAction("Esci", this, &QDialog::close);
+}
+
+void TFormAnteprimaStampa::ShowPreparedReport()
+{
+    Anteprima->SetReport(&Report);
+    Anteprima->Refresh();
+    AggiornaNumeroPagina();
+}
+
+void TFormAnteprimaStampa::ShowReport()
+{
+    Report.PrepareReport(report::TrpRoundingMode::rmNormalRound);
+    ShowPreparedReport();
+}
+
+void TFormAnteprimaStampa::ReportGetValue(const std::string& nome, report::TrpValue& valore)
+{
+    std::string testo;
+    if (Contesto && data::ValoreVariabileContesto(*Contesto, nome, testo))
+        valore = report::TrpValue::FromText(testo);
+}
+
+void TFormAnteprimaStampa::AggiornaNumeroPagina()
+{
+    EditPagina->setText(QString("%1/%2").arg(Anteprima->CurrentPage()).arg(Anteprima->PageCount()));
+}
+
+void TFormAnteprimaStampa::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    AggiornaNumeroPagina();
+}
+
+void TFormAnteprimaStampa::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1)
+        support::MostraHelp(this);
+    QDialog::keyReleaseEvent(event);
+}
+
+void TFormAnteprimaStampa::contextMenuEvent(QContextMenuEvent* event) { PopupAnteprima->popup(event->globalPos()); }
+
+void TFormAnteprimaStampa::BtnStampaClick()
+{
+    try {
+        report::PrintReportWithDialog(Report, this);
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("Impossibile stampare il report", e, "BtnStampaClick", __LINE__, Unita, 1);
+    }
+}
+
+void TFormAnteprimaStampa::BtnImpostaStampaClick()
+{
+    QPageSetupDialog dialogo(&stampante_, this);
+    dialogo.exec();
+}
+
+void TFormAnteprimaStampa::BtnEsportaClick()
+{
+    PopupEsportaStampa->popup(BtnEsporta->mapToGlobal(QPoint(0, BtnEsporta->height())));
+}
+
+void TFormAnteprimaStampa::BtnZoomInClick()
+{
+    if (Anteprima->Zoom() < 800)
+        Anteprima->SetZoom(Anteprima->Zoom() + 20);
+}
+
+void TFormAnteprimaStampa::BtnZoomOutClick()
+{
+    if (Anteprima->Zoom() > 20)
+        Anteprima->SetZoom(Anteprima->Zoom() - 20);
+}
+
+void TFormAnteprimaStampa::BtnNormalZoomClick() { Anteprima->ZoomToPageWidth(); }
+
+void TFormAnteprimaStampa::BtnPageLeftClick()
+{
+    Anteprima->Prior();
+    AggiornaNumeroPagina();
+}
+
+void TFormAnteprimaStampa::BtnPageRightClick()
+{
+    Anteprima->Next();
+    AggiornaNumeroPagina();
+}
+
+void TFormAnteprimaStampa::BtnRicercaClick() { Anteprima->FindString(EditRicerca->text().toStdString()); }
+
+void TFormAnteprimaStampa::Esporta(int indice)
+{
+    const auto& voci = VociEsportazioneAnteprima();
+    if (indice < 0 || indice >= static_cast<int>(voci.size()) || voci[indice].Estensione.empty())
+        return; // the two rich items have no export of their own
+    const VoceEsportazione& voce = voci[indice];
+    DialogoEsporta.Prepara(voce, support::PercorsoEseguibile());
+    const std::string scelto = support::UserDialogs::Current().SaveFileName(
+        "Esporta", DialogoEsporta.Cartella + DialogoEsporta.NomeFile, FiltroQt(voce.Filtro));
+    if (scelto.empty())
+        return;
+    const std::string percorso = DialogoEsporta.Scelto(scelto);
+    try {
+        EseguiEsportazione(voce, Report, RpExport, percorso);
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("", e, "Esporta", __LINE__, Unita, 1);
+    }
+    Anteprima->Refresh();
+    AggiornaNumeroPagina();
+}
+
+void AnteprimaReport(const std::string& fileFormato)
+{
+    TFormAnteprimaStampa::Create("");
+    if (!FormAnteprimaStampa)
+        return;
+    FormAnteprimaStampa->Report.LoadFromFile(fileFormato);
+    FormAnteprimaStampa->ShowReport();
+    FormAnteprimaStampa->showMaximized();
+    FormAnteprimaStampa->exec();
+}
+
+} // namespace printing::ui

@@ -1,0 +1,115 @@
+// The new print format dialog, built in code.
+#include "printing/ui/CreaNuovoReport.h"
+
+#include "Support/FileHelpers.h"
+#include "Support/GestioneEccezioni.h"
+#include "Support/MessaggiChiave.h"
+#include "Support/Supporto.h"
+#include "Support/ui/Aspetto.h"
+#include "documents/TipologiaCorrente.h"
+#include "platform/rtl/StringList.h"
+#include "printing/CreaNuovoReport.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <filesystem>
+
+namespace printing::ui {
+
+QPointer<TFormCreaNuovoReport> FormCreaNuovoReport;
+
+TFormCreaNuovoReport::TFormCreaNuovoReport(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("FormCreaNuovoReport");
+    setWindowTitle("Crea nuovo formato");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    auto* principale = new QVBoxLayout(this);
+    auto* alto = new QHBoxLayout();
+    alto->addStretch();
+    BtnFastHint = new QToolButton(this);
+    BtnFastHint->setObjectName("BtnFastHint");
+    BtnFastHint->setText("H");
+    BtnFastHint->setToolTip("Suggerimenti rapidi");
+    BtnFastHint->setAutoRaise(true);
+    alto->addWidget(BtnFastHint);
+    principale->addLayout(alto);
+    auto* modulo = new QFormLayout();
+    EditFormatoFatture = new QComboBox(this);
+    EditFormatoFatture->setObjectName("EditFormatoFatture");
+    EditFormatoFatture->setMinimumWidth(220);
+    EditNomeFormato = new QLineEdit(this);
+    EditNomeFormato->setObjectName("EditNomeFormato");
+    modulo->addRow("Formato base", EditFormatoFatture);
+    modulo->addRow("Nome nuovo formato", EditNomeFormato);
+    principale->addLayout(modulo);
+    auto* pulsanti = new QHBoxLayout();
+    pulsanti->addStretch();
+    BtnConferma = new QPushButton("Conferma", this);
+    BtnConferma->setObjectName("BtnConferma");
+    BtnConferma->setDefault(true);
+    BtnAnnulla = new QPushButton("Annulla", this);
+    BtnAnnulla->setObjectName("BtnAnnulla");
+    support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma", 2);
+    support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla", 2);
+    pulsanti->addWidget(BtnConferma);
+    pulsanti->addWidget(BtnAnnulla);
+    principale->addLayout(pulsanti);
+
+    connect(BtnConferma, &QPushButton::clicked, this, &TFormCreaNuovoReport::BtnConfermaClick);
+    connect(BtnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    connect(EditNomeFormato, &QLineEdit::textEdited, this, [this](const QString& testo) {
+        const std::string pulito = support::RimuoviCaratteriNonValidi(testo.toStdString());
+        if (pulito != testo.toStdString())
+            EditNomeFormato->setText(QString::fromStdString(pulito));
+    });
+    connect(BtnFastHint, &QToolButton::clicked, this, [this] {
+        const std::string file = support::CartellaApplicazione("Helper") + objectName().toStdString() + ".hpr";
+        std::error_code errore;
+        if (!std::filesystem::exists(file, errore))
+            return;
+        rtl::TStringList testo;
+        testo.LoadFromFile(file);
+        support::MessaggioInformazioneTitolo(testo.Text(), "Suggerimenti rapidi");
+    });
+}
+
+void TFormCreaNuovoReport::Create()
+{
+    try {
+        FormCreaNuovoReport = new TFormCreaNuovoReport();
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("Errore nella creazione della finestra.", e, "Create", __LINE__,
+                                   "CreaNuovoReport", 1);
+    }
+}
+
+void TFormCreaNuovoReport::showEvent(QShowEvent* event)
+{
+    EditFormatoFatture->clear();
+    for (const auto& stile : StiliBase(documents::TipologiaCorrente()))
+        EditFormatoFatture->addItem(QString::fromStdString(stile));
+    QDialog::showEvent(event);
+}
+
+void TFormCreaNuovoReport::BtnConfermaClick()
+{
+    NuovoStile.clear();
+    const std::string nome = EditNomeFormato->text().toStdString();
+    if (!ConfermaNuovoFormato(documents::TipologiaCorrente(), EditFormatoFatture->currentText().toStdString(), nome))
+        return;
+    NuovoStile = nome;
+    accept();
+}
+
+std::string EseguiCreaNuovoReport(TFormCreaNuovoReport& dialogo)
+{
+    return dialogo.exec() == QDialog::Accepted ? dialogo.NuovoStile : std::string();
+}
+
+} // namespace printing::ui

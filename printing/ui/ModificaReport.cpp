@@ -1,0 +1,540 @@
+// The layout element editor window, built in code; the model is TModificaReport.
+#include "printing/ui/ModificaReport.h"
+
+#include "Support/GestioneEccezioni.h"
+#include "Support/MessaggiChiave.h"
+#include "Support/UserDialogs.h"
+#include "Support/ui/AiutoFinestre.h"
+#include "Support/ui/Aspetto.h"
+#include "data/DataModule.h"
+#include "documents/FormatiStampa.h"
+#include "documents/TipologiaCorrente.h"
+#include "platform/report/render/TrpRenderer.h"
+#include "platform/report/ui/TrpPreview.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
+#include "printing/EditorReport.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace printing::ui {
+
+QPointer<TFormModificaReport> FormModificaReport;
+
+namespace {
+
+const char* const Unita = "ModificaReport";
+
+QDoubleSpinBox* Spin(QWidget* genitore, const char* nome)
+{
+    auto* s = new QDoubleSpinBox(genitore);
+    s->setObjectName(nome);
+    s->setRange(-10000, 10000);
+    s->setDecimals(1);
+    s->setLocale(QLocale(QLocale::Italian, QLocale::Italy)); // decimal ","
+    return s;
+}
+
+bool NonVuoto(memtable::TnuvMemTable& tabella, const char* campo)
+{
+    const db::TFieldRef f = tabella.FindField(campo);
+    return f.Get() && !f.Get()->AsString().empty();
+}
+
+} // namespace
+
+TFormModificaReport::TFormModificaReport(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("FormModificaReport");
+    setWindowTitle("Modifica Report");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+
+    Report.Title = "PN Stampa";
+    if (data::DC)
+        Report.DataSetScopes = {&data::DC->ReportDataSets()};
+    Report.OnGetValue = [this](const std::string& nome, report::TrpValue& valore) { ReportGetValue(nome, valore); };
+
+    auto* principale = new QVBoxLayout(this);
+    principale->setContentsMargins(0, 0, 0, 0);
+    principale->setSpacing(0);
+
+    auto* barra = new QToolBar(this);
+    barra->setObjectName("BarraPulsanti");
+    const auto pulsante = [this, barra](const char* nome, const char* testo, const char* suggerimento) {
+        auto* b = new QPushButton(QString::fromUtf8(testo), barra);
+        b->setObjectName(nome);
+        b->setToolTip(QString::fromUtf8(suggerimento));
+        b->setFlat(true);
+        support::ImpostaImmaginePulsante(b, nome, 2);
+        barra->addWidget(b);
+        return b;
+    };
+    BtnSalvaReport = pulsante("BtnSalvaReport", "Salva", "Salva il formato della fattura come attualmente impostato.");
+    BtnRipristina = pulsante("BtnRipristina", "Ripristina", "Ripristina il formato iniziale.");
+    BtnModificaIntegrale = pulsante("BtnModificaIntegrale", "Modifica avanzata",
+                                    "Consente di editare ogni singolo aspetto del formato.");
+    barra->addSeparator();
+    barra->addWidget(new QLabel(" Stile ", barra));
+    EditStile = new QComboBox(barra);
+    EditStile->setObjectName("EditStile");
+    EditStile->setMinimumWidth(200);
+    barra->addWidget(EditStile);
+    principale->addWidget(barra);
+
+    auto* corpo = new QHBoxLayout();
+    auto* sinistra = new QVBoxLayout();
+    Anteprima = new report::TrpPreview(this);
+    Anteprima->setObjectName("Anteprima");
+    sinistra->addWidget(Anteprima, 1);
+    auto* avviso = new QLabel("I selettori (rossi, tratteggiati) non saranno visibili nella stampa effettiva.", this);
+    avviso->setObjectName("LblSelettori");
+    avviso->setStyleSheet("background: black; color: white; font-weight: bold; padding: 3px;");
+    sinistra->addWidget(avviso);
+    corpo->addLayout(sinistra, 1);
+
+    auto* proprieta = new QWidget(this);
+    proprieta->setObjectName("PannelloProprieta");
+    proprieta->setFixedWidth(320);
+    auto* griglia = new QVBoxLayout(proprieta);
+    griglia->addWidget(new QLabel("Elemento da modificare", proprieta));
+    auto* rigaElemento = new QHBoxLayout();
+    EditModifica = new QComboBox(proprieta);
+    EditModifica->setObjectName("EditModifica");
+    for (const auto& e : ElementiModificabili())
+        EditModifica->addItem(QString::fromUtf8(e.Didascalia), QString::fromUtf8(e.Oggetto));
+    BtnAggiorna = new QPushButton("Aggiorna", proprieta);
+    BtnAggiorna->setObjectName("BtnAggiorna");
+    BtnAggiorna->setToolTip("Aggiorna l'anteprima del formato modificato");
+    support::ImpostaImmaginePulsante(BtnAggiorna, "BtnRefresh", 2);
+    rigaElemento->addWidget(EditModifica, 1);
+    rigaElemento->addWidget(BtnAggiorna);
+    griglia->addLayout(rigaElemento);
+
+    auto* rigaAllinea = new QHBoxLayout();
+    BtnAlignLeft = Allineamento("BtnAlignLeft", "Sx");
+    BtnAlignCenter = Allineamento("BtnAlignCenter", "Centro");
+    BtnAlignRight = Allineamento("BtnAlignRight", "Dx");
+    BtnAlignJustify = Allineamento("BtnAlignJustify", "Giust.");
+    orizzontali_ = new QButtonGroup(this);
+    orizzontali_->setExclusive(true);
+    for (auto* b : {BtnAlignLeft, BtnAlignCenter, BtnAlignRight, BtnAlignJustify}) {
+        orizzontali_->addButton(b);
+        rigaAllinea->addWidget(b);
+    }
+    BtnAlignLeft->setChecked(true);
+    griglia->addLayout(rigaAllinea);
+    auto* rigaVerticale = new QHBoxLayout();
+    BtnAlignTop = Allineamento("BtnAlignTop", "Alto");
+    BtnAlignMiddle = Allineamento("BtnAlignMiddle", "Medio");
+    BtnAlignBottom = Allineamento("BtnAlignBottom", "Basso");
+    BtnAlignTop->setChecked(true);
+    for (auto* b : {BtnAlignTop, BtnAlignMiddle, BtnAlignBottom}) {
+        rigaVerticale->addWidget(b);
+        // At most one vertical button down; all may be up.
+        connect(b, &QToolButton::toggled, this, [this, b](bool giu) {
+            if (giu)
+                for (auto* altro : {BtnAlignTop, BtnAlignMiddle, BtnAlignBottom})
+                    if (altro != b)
+                        altro->setChecked(false);
+        });
+    }
+    BtnFont = new QToolButton(proprieta);
+    BtnFont->setObjectName("BtnFont");
+    BtnFont->setText("Font");
+    rigaVerticale->addWidget(BtnFont);
+    griglia->addLayout(rigaVerticale);
+
+    EditMemo = new QPlainTextEdit(proprieta);
+    EditMemo->setObjectName("EditMemo");
+    EditMemo->installEventFilter(this);
+    griglia->addWidget(EditMemo, 1);
+
+    auto* misure = new QFormLayout();
+    auto* dimensioni = new QHBoxLayout();
+    EditW = Spin(proprieta, "EditW");
+    EditH = Spin(proprieta, "EditH");
+    dimensioni->addWidget(EditW);
+    dimensioni->addWidget(EditH);
+    misure->addRow("Dimensioni", dimensioni);
+    auto* posizione = new QHBoxLayout();
+    EditX = Spin(proprieta, "EditX");
+    EditY = Spin(proprieta, "EditY");
+    posizione->addWidget(EditX);
+    posizione->addWidget(EditY);
+    misure->addRow("Posizione", posizione);
+    auto* rigaImg = new QHBoxLayout();
+    EditImg = new QLineEdit(proprieta);
+    EditImg->setObjectName("EditImg");
+    EditImg->setReadOnly(true);
+    EditImg->setToolTip("Indica il percorso dell'immagine associata all'elemento corrente.");
+    BtnImg = new QToolButton(proprieta);
+    BtnImg->setObjectName("BtnImg");
+    BtnImg->setText("...");
+    rigaImg->addWidget(EditImg, 1);
+    rigaImg->addWidget(BtnImg);
+    misure->addRow("Img", rigaImg);
+    griglia->addLayout(misure);
+    auto* scorrimento = new QScrollArea(proprieta);
+    scorrimento->setObjectName("ScrollImmagine");
+    AnteprimaImmagine = new QLabel(scorrimento);
+    AnteprimaImmagine->setObjectName("AnteprimaImmagine");
+    scorrimento->setWidget(AnteprimaImmagine);
+    scorrimento->setMinimumHeight(110);
+    griglia->addWidget(scorrimento);
+    corpo->addWidget(proprieta);
+    principale->addLayout(corpo, 1);
+
+    connect(EditStile, &QComboBox::currentIndexChanged, this, [this] {
+        if (!caricando_)
+            EditStileChange();
+    });
+    connect(EditModifica, &QComboBox::currentIndexChanged, this, [this] {
+        if (!caricando_)
+            EditModificaChange();
+    });
+    for (auto* s : {EditW, EditH, EditX, EditY})
+        connect(s, &QDoubleSpinBox::editingFinished, this, &TFormModificaReport::PosDimExit);
+    for (auto* b : {BtnAlignLeft, BtnAlignCenter, BtnAlignRight, BtnAlignJustify, BtnAlignTop, BtnAlignMiddle,
+                    BtnAlignBottom})
+        connect(b, &QToolButton::clicked, this, &TFormModificaReport::BtnAlignClick);
+    connect(BtnFont, &QToolButton::clicked, this, &TFormModificaReport::BtnFontClick);
+    connect(BtnImg, &QToolButton::clicked, this, &TFormModificaReport::EditImgButtonClick);
+    connect(BtnAggiorna, &QPushButton::clicked, this, &TFormModificaReport::AggiornaAnteprima);
+    connect(BtnSalvaReport, &QPushButton::clicked, this, &TFormModificaReport::BtnSalvaReportClick);
+    connect(BtnRipristina, &QPushButton::clicked, this, &TFormModificaReport::BtnRipristinaClick);
+    connect(BtnModificaIntegrale, &QPushButton::clicked, this, &TFormModificaReport::BtnModificaIntegraleClick);
+    resize(1100, 800);
+}
+
+QToolButton* TFormModificaReport::Allineamento(const char* nome, const char* testo)
+{
+    auto* b = new QToolButton(this);
+    b->setObjectName(nome);
+    b->setText(testo);
+    b->setCheckable(true);
+    return b;
+}
+
+void TFormModificaReport::Create()
+{
+    try {
+        FormModificaReport = new TFormModificaReport();
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("Errore nella creazione della finestra.", e, "Create", __LINE__, Unita, 1);
+    }
+}
+
+std::string TFormModificaReport::Tipo() const { return documents::TipologiaCorrente(); }
+
+std::string TFormModificaReport::LeggiOggetto(int indice) const
+{
+    return indice >= 0 && indice < EditModifica->count() ? EditModifica->itemData(indice).toString().toStdString()
+                                                         : std::string();
+}
+
+std::string TFormModificaReport::SelectedName() const { return LeggiOggetto(EditModifica->currentIndex()); }
+
+void TFormModificaReport::Chiudi() { QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection); }
+
+void TFormModificaReport::ReportGetValue(const std::string& nome, report::TrpValue& valore)
+{
+    if (data::DC) {
+        if (nome == "CFDitta") { valore = report::TrpValue::FromBool(NonVuoto(data::DC->TabellaDitta, "CodiceFiscale")); return; }
+        if (nome == "PIVADitta") { valore = report::TrpValue::FromBool(NonVuoto(data::DC->TabellaDitta, "PartitaIVA")); return; }
+        if (nome == "PIVACliente") { valore = report::TrpValue::FromBool(NonVuoto(data::DC->TabellaClienteInFattura, "PartitaIVA")); return; }
+        if (nome == "CFCliente") { valore = report::TrpValue::FromBool(NonVuoto(data::DC->TabellaClienteInFattura, "CodiceFiscale")); return; }
+    }
+    if (OnAltriValori)
+        OnAltriValori(nome, valore);
+}
+
+void TFormModificaReport::AggiornaAnteprima()
+{
+    try {
+        Report.PrepareReport(report::TrpRoundingMode::rmNormalRound);
+        Anteprima->SetReport(&Report);
+        Anteprima->Refresh();
+        Anteprima->ZoomToPageWidth();
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("Errore nella generazione dell'anteprima.\n" + std::string(e.what()), e,
+                                   "AggiornaAnteprima", __LINE__, Unita, 1);
+    }
+}
+
+void TFormModificaReport::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (OnPreparaStampa) {
+        try {
+            OnPreparaStampa();
+        } catch (const rtl::EFOpenError& e) {
+            support::GestisciEccezione(
+                "Impossibile trovare il file relativo alla anteprima.\nIl file potrebbe essere stato eliminato", e,
+                "FormShow", __LINE__, Unita, 1);
+            Chiudi();
+        } catch (const rtl::EReadError& e) {
+            support::GestisciEccezione(
+                "Impossibile caricare il file relativo alla anteprima.\nIl file potrebbe essere danneggiato", e,
+                "FormShow", __LINE__, Unita, 1);
+            Chiudi();
+        }
+    }
+    caricando_ = true;
+    EditStile->clear();
+    rtl::TStringList stili;
+    documents::ElencoFormatiStampa(stili, Tipo());
+    for (int i = 0; i < stili.Count(); ++i)
+        EditStile->addItem(QString::fromStdString(stili[i]));
+    const int indice = EditStile->findText(QString::fromStdString(Stile), Qt::MatchFixedString);
+    EditStile->setCurrentIndex(indice >= 0 ? indice : 0);
+    EditModifica->setCurrentIndex(0);
+    caricando_ = false;
+    EditStileChange();
+    if (!Report.Layout().FindObject(ElementoFacoltativo)) {
+        const int ultimo = EditModifica->findData(QString(ElementoFacoltativo));
+        if (ultimo >= 0)
+            EditModifica->removeItem(ultimo);
+    }
+    EditModificaChange();
+}
+
+void TFormModificaReport::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1)
+        support::MostraHelp(this);
+    QDialog::keyReleaseEvent(event);
+}
+
+bool TFormModificaReport::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    if (oggetto == EditMemo && evento->type() == QEvent::FocusOut)
+        EditMemoExit();
+    return QDialog::eventFilter(oggetto, evento);
+}
+
+void TFormModificaReport::EditStileChange()
+{
+    Stile = EditStile->currentText().toStdString();
+    std::string percorso;
+    try {
+        percorso = documents::PercorsoFormatoStampa(Tipo(), Stile);
+        BackupReport(percorso);
+        Report.LoadFromFile(percorso);
+        modello_.SalvaSelettori();
+        modello_.ResettaSelettori();
+        AggiornaAnteprima();
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("Impossibile trovare il file di report della fattura.\nFile: '" + percorso + "'",
+                                   e, "EditStileChange", __LINE__, Unita, 1);
+        Chiudi();
+    }
+}
+
+void TFormModificaReport::EditModificaChange()
+{
+    EditImg->setEnabled(false);
+    BtnImg->setEnabled(false);
+    EditImg->clear();
+    const std::string nome = SelectedName();
+    if (!modello_.EsisteElemento(nome))
+        return;
+    if (nome == ElementoLogo) {
+        EditImg->setEnabled(true);
+        BtnImg->setEnabled(true);
+        AnteprimaImmagine->setPixmap(QPixmap::fromImage(report::DecodePicture(Report.FindObject(nome)->Picture)));
+        AnteprimaImmagine->adjustSize();
+    }
+    caricando_ = true;
+    EditMemo->setPlainText(QString::fromStdString(modello_.ReadMemo(nome)));
+    EditX->setValue(modello_.ReadX(nome));
+    EditY->setValue(modello_.ReadY(nome));
+    EditW->setValue(modello_.ReadW(nome));
+    EditH->setValue(modello_.ReadH(nome));
+    caricando_ = false;
+    modello_.ResettaSelettori();
+    modello_.EvidenziaFintoSelettore(nome);
+    AggiornaAnteprima();
+    Anteprima->FindString("Commenti", true);
+}
+
+void TFormModificaReport::EditMemoExit()
+{
+    const std::string nome = SelectedName();
+    if (!modello_.ElementoTesto(nome) || EditMemo->toPlainText().toStdString() == modello_.ReadMemo(nome))
+        return;
+    modello_.ChangeMemo(nome, EditMemo->toPlainText().toStdString());
+    AggiornaAnteprima();
+}
+
+void TFormModificaReport::PosDimExit()
+{
+    if (caricando_)
+        return;
+    const std::string nome = SelectedName();
+    if (!modello_.EsisteElemento(nome))
+        return;
+    modello_.WriteX(nome, std::trunc(EditX->value()));
+    modello_.WriteY(nome, std::trunc(EditY->value()));
+    modello_.WriteW(nome, std::trunc(EditW->value()));
+    modello_.WriteH(nome, std::trunc(EditH->value()));
+    AggiornaAnteprima();
+}
+
+void TFormModificaReport::BtnAlignClick()
+{
+    const int orizzontale = BtnAlignLeft->isChecked()     ? 0
+                            : BtnAlignCenter->isChecked() ? 1
+                            : BtnAlignRight->isChecked()  ? 2
+                                                          : 3;
+    const int verticale = BtnAlignTop->isChecked() ? 0 : BtnAlignMiddle->isChecked() ? 1 : BtnAlignBottom->isChecked() ? 2 : -1;
+    modello_.ImpostaAllineamento(SelectedName(), CodiceAllineamento(orizzontale, verticale));
+    AggiornaAnteprima();
+}
+
+void TFormModificaReport::BtnFontClick()
+{
+    const std::string nome = SelectedName();
+    if (!modello_.ElementoTesto(nome))
+        return;
+    const report::TrpFont attuale = Report.FindObject(nome)->Font;
+    QFont iniziale(QString::fromStdString(attuale.Name));
+    iniziale.setPointSizeF(attuale.Size);
+    iniziale.setBold(attuale.Bold);
+    iniziale.setItalic(attuale.Italic);
+    iniziale.setUnderline(attuale.Underline);
+    iniziale.setStrikeOut(attuale.StrikeOut);
+    bool ok = false;
+    const QFont scelto = QFontDialog::getFont(&ok, iniziale, this);
+    if (!ok)
+        return;
+    report::TrpFont font = attuale;
+    font.Name = scelto.family().toStdString();
+    font.Size = scelto.pointSizeF();
+    font.Bold = scelto.bold();
+    font.Italic = scelto.italic();
+    font.Underline = scelto.underline();
+    font.StrikeOut = scelto.strikeOut();
+    modello_.ImpostaFont(nome, font);
+    AggiornaAnteprima();
+}
+
+void TFormModificaReport::EditImgButtonClick()
+{
+    const std::string file =
+        support::UserDialogs::Current().OpenFileName("Immagine", "", "Bitmaps (*.bmp);;Immagini (*.bmp *.png *.jpg)");
+    if (file.empty())
+        return;
+    QFile f(QString::fromStdString(file));
+    const std::string bytes = f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+    if (!modello_.ImpostaImmagine(ElementoLogo, bytes)) {
+        support::MessaggioErroreTitolo("Il file indicato non contiene un'immagine leggibile.\n\nFile: '" + file + "'",
+                                       "Immagine/logo");
+        return;
+    }
+    EditImg->setText(QString::fromStdString(file));
+    AnteprimaImmagine->setPixmap(QPixmap::fromImage(report::DecodePicture(bytes)));
+    AnteprimaImmagine->adjustSize();
+    AggiornaAnteprima();
+}
+
+void TFormModificaReport::BtnSalvaReportClick()
+{
+    const std::string stile = EditStile->currentText().toStdString();
+    try {
+        modello_.Salva(documents::PercorsoFormatoStampa(Tipo(), stile));
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("", e, "BtnSalvaReportClick", __LINE__, Unita, 1);
+        if (support::MostraMessaggio("Operazione di salvataggio non riuscita.\nRipristinare il formato precedente?",
+                                     "Errore", support::MB_YESNO | support::MB_ICONERROR) == support::IDYES)
+            RestoreReport(documents::PercorsoFormatoStampa(Tipo(), Stile));
+        Chiudi();
+        return;
+    }
+    const int risposta = support::MostraMessaggio("Si desidera impostare come formato preferito?",
+                                                  "Imposta come preferito",
+                                                  support::MB_YESNOCANCEL | support::MB_ICONQUESTION);
+    if (risposta == support::IDYES) {
+        ScriviFormatoPreferito(Tipo(), stile);
+        if (OnFormatoPreferito)
+            OnFormatoPreferito(stile);
+        accept();
+    } else if (risposta == support::IDNO) {
+        accept();
+    }
+}
+
+void TFormModificaReport::BtnRipristinaClick()
+{
+    if (support::MessaggioDomandaChiave("MsgQst.RestorePreviousReport", "Ripristinare il formato precedente?") !=
+        support::IDYES)
+        return;
+    try {
+        const std::string percorso = documents::PercorsoFormatoStampa(Tipo(), EditStile->currentText().toStdString());
+        RestoreReport(percorso);
+        Report.LoadFromFile(percorso);
+        modello_.SalvaSelettori();
+        modello_.ResettaSelettori();
+        modello_.EvidenziaFintoSelettore(SelectedName());
+        AggiornaAnteprima();
+        EditModificaChange();
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("Impossibile trovare il file di report della fattura.", e, "BtnRipristinaClick",
+                                   __LINE__, Unita, 1);
+        Chiudi();
+    }
+}
+
+void TFormModificaReport::BtnModificaIntegraleClick()
+{
+    if (support::MostraMessaggio("Una modifica scorretta del report di stampa può causare il malfunzionamento del "
+                                 "programma.\nContinuare comunque?",
+                                 "Attenzione!", support::MB_YESNO | support::MB_ICONWARNING) != support::IDYES)
+        return;
+    modello_.EliminaFintiSelettori();
+    try {
+        ApriEditorReport(*this, this);
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("", e, "BtnModificaIntegraleClick", __LINE__, Unita, 1);
+    }
+    EditStileChange();
+    EditModificaChange();
+}
+
+bool VerificaFormato(const TFormModificaReport& editor) { return printing::VerificaFormato(editor.Report.Layout()); }
+
+int EseguiModificaReport(TFormModificaReport& editor, const std::string& stile)
+{
+    editor.Stile = stile;
+    editor.setWindowState(editor.windowState() | Qt::WindowMaximized);
+    return editor.exec();
+}
+
+void ApriEditorReport(TFormModificaReport& editor, QWidget* controllo)
+{
+    printing::ApriEditorReport(editor.Report.FileName(), [controllo](bool abilitato) {
+        if (controllo)
+            controllo->setEnabled(abilitato);
+    });
+}
+
+} // namespace printing::ui
