@@ -11,6 +11,7 @@
 // list when its handler is connected.
 #pragma once
 
+#include "documents/EsportazioneDocumento.h"
 #include "documents/FinestraPrincipale.h"
 
 #include <QMainWindow>
@@ -47,6 +48,7 @@ class TPanel;
 
 namespace documents {
 
+struct ImpostazioniMail;
 class TAnteprimaDocumento;
 class TComposizione;
 class TStileMenuIcona;
@@ -107,6 +109,15 @@ public:
     // ---- help and update status ----
     void MostraStatoAggiornamenti(int codice);
     void AvviaControlloVersione();
+
+    // ---- settings and export of the shown document (AnteprimaFatturaImpostazioni.cpp) ----
+    // The settings editor on a section ("" the first); afterwards the window's
+    // settings and the decimals are read anew and the mail settings handed on.
+    void MostraImpostazioni(const std::string& sezione);
+    std::function<void(const ImpostazioniMail&)> OnImpostazioniMail;
+    // Asks for a file and writes the shown document through the item's filter;
+    // nothing when no document is shown.
+    void EsportaConFiltro(const VoceEsportazione& voce);
 
     // ---- commands ----
     // Enables or disables every control and menu item; the commands that wait
@@ -198,6 +209,7 @@ private:
     void CaricaVociWeb();
     void CaricaVociAssistenza();
     void ProcessHints(bool avvio);
+    void CollegaComandiImpostazioni();
 
     bool primoShow_ = true;
     std::string lingua_;
@@ -212,6 +224,7 @@ private:
     support::TStileMenu* stileMenu_ = nullptr;
     TStileMenuIcona* stilePopup_ = nullptr;
     TStileMenuIcona* stileEsporta_ = nullptr;
+    TCartellaEsportazione cartellaEsportazione_;
 };
 
 // The main window of the running program; null before it is made and after.

@@ -94,11 +94,9 @@ const std::vector<std::string>& TFormAnteprimaFattura::ComandiInAttesa()
         // Companies, customers, articles and their user-defined fields.
         "BtnDitta", "PopAziende",
         "PopupAggiungiCampiClienti", "PopupAggiungiCampiArticoli",
-        // The settings editor, the notes panel, the export of the shown document and the about box.
-        "BtnImpostazioni", "PopupImpostazioniFatture", "PopupInterfaccia", "PopupEMail", "PopupImpostazioni",
-        "PopAppuntiNote", "PopupAutore", "PopupDonazioni", "BtnEsportaPdf", "PopupPdfStandard",
-        "PopupPdfImmagine", "PopupBMP", "PopupJPG", "PopupTXT", "popupCSV", "PopupXLS", "PopupRTFTesto",
-        "PopupRTF", "PopupHTMLTesto", "PopupHTML", "PopupWMF", "PopupEMF",
+        // The notes panel, the picture exports of the shown document and the about box.
+        "PopAppuntiNote", "PopupAutore", "PopupDonazioni", "PopupPdfImmagine", "PopupBMP", "PopupJPG",
+        "PopupWMF", "PopupEMF",
         // CSV import interfaces.
         "BtnInterfacciaCSV",
         // Summaries, ledger and statistics.
@@ -482,6 +480,7 @@ void TFormAnteprimaFattura::CollegaComandi()
     click("PopupModifica", [this] { PopupModificaClick(); });
     click("PopupSproteggiDoc", [this] { PopupSproteggiDocClick(); });
     click("PopupChiudi", [this] { PopupChiudiClick(); });
+    CollegaComandiImpostazioni();
 }
 
 void TFormAnteprimaFattura::BtnNuovoClick()
