@@ -225,8 +225,13 @@ void TFormImpostazioni::FormShow()
     ScriviElencoLingue(*configurazione_);
     caricamento_ = true;
     AlberoImpostazioni->clear();
-    for (const std::string& nome : configurazione_->DescrizioniSezioni())
-        AlberoImpostazioni->addTopLevelItem(new QTreeWidgetItem(QStringList(Q(nome))));
+    const std::vector<std::string> nomi = configurazione_->DescrizioniSezioni();
+    for (int i = 0; i < static_cast<int>(nomi.size()); ++i) {
+        // Without a translation the tree shows the section's own name.
+        const std::string sezione = configurazione_->SezioneModello(i);
+        const std::string& nome = nomi[static_cast<std::size_t>(i)];
+        AlberoImpostazioni->addTopLevelItem(new QTreeWidgetItem(QStringList(Q(nome == "Config." + sezione ? sezione : nome))));
+    }
     caricamento_ = false;
     istantanea_ = std::make_unique<TIstantaneaImpostazioni>(*configurazione_);
     const TColor titolo = ScurisciColore(ColoreFinestra, 20);
