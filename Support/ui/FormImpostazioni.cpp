@@ -57,9 +57,7 @@ void ColoraEditor(QLineEdit* editor, int colore)
 {
     editor->setProperty("Colore", colore);
     const QColor c = ColoreQt(static_cast<TColor>(colore));
-    editor->setStyleSheet(QString("background-color: %1; color: %2;")
-                              .arg(c.name(), c.lightness() < 128 ? "white" : "black"));
-    editor->setText(QString::number(colore));
+    editor->setStyleSheet(QString("background-color: %1;").arg(c.name()));
 }
 
 // The text an editor holds, as ScriviValore takes it.
@@ -194,13 +192,19 @@ std::vector<std::string> TFormImpostazioni::ListaScelte(const std::string&)
 
 int TFormImpostazioni::MostraImpostazioni(TConfigurazione* configurazione, const std::string& sezione)
 {
+    ImpostaConfigurazione(configurazione, sezione);
+    return exec();
+}
+
+void TFormImpostazioni::ImpostaConfigurazione(TConfigurazione* configurazione, const std::string& sezione)
+{
     configurazione_ = configurazione;
     sezioneDaAprire_ = sezione;
+    sezioneMostrata_ = -1;
     if (TConfigurazione* posizione = ConfigurazioneDaModificare()) {
         auto* placement = new TFormPlacement(this);
         ImpostaPosizioneForm(*posizione, *placement, this);
     }
-    return exec();
 }
 
 void TFormImpostazioni::showEvent(QShowEvent* evento)
@@ -221,7 +225,13 @@ void TFormImpostazioni::keyPressEvent(QKeyEvent* evento)
 
 void TFormImpostazioni::FormShow()
 {
-    ImpostaLingua(this, Lingua.empty() ? LinguaCorrente() : Lingua);
+    std::string lingua = Lingua.empty() ? LinguaCorrente() : Lingua;
+    if (lingua.empty())
+        lingua = configurazione_->ReadString("Interfaccia", "Lingua", "Italiano");
+    ImpostaLingua(this, lingua);
+    // The names of sections and settings come from the language just loaded.
+    TConfigurazione::ImpostaTraduttore(
+        [](const std::string& chiave, const std::string& predefinito) { return TraduciMessaggio(chiave, predefinito); });
     ScriviElencoLingue(*configurazione_);
     caricamento_ = true;
     AlberoImpostazioni->clear();

@@ -38,6 +38,8 @@ public:
     // Edits that configuration, opened on the section (the first when the
     // template has none of that name); returns the modal result.
     int MostraImpostazioni(TConfigurazione* configurazione, const std::string& sezione);
+    // The first half of MostraImpostazioni: what the window edits when it is shown.
+    void ImpostaConfigurazione(TConfigurazione* configurazione, const std::string& sezione);
 
     // The language to translate to ("" takes the program's current one) and
     // the colour the title panels are darkened from.

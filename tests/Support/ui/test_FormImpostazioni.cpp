@@ -105,7 +105,7 @@ TEST(FormImpostazioni, OpensTheSectionAskedForOrTheFirst)
     Modifica(*cfg, "EMail", [](TFormImpostazioni& f) {
         EXPECT_EQ(f.AlberoImpostazioni->topLevelItemCount(), 3);
         EXPECT_EQ(f.AlberoImpostazioni->indexOfTopLevelItem(f.AlberoImpostazioni->currentItem()), 2);
-        EXPECT_EQ(f.LblSezione->text(), "EMail");
+        EXPECT_EQ(f.LblSezione->text(), "E-Mail"); // the name the language gives it
         EXPECT_EQ(Editor<QLineEdit>(f, "Password")->echoMode(), QLineEdit::Password);
         f.BtnConferma->click();
     });
