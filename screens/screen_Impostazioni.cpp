@@ -1,6 +1,6 @@
 // Pictures of the settings editor on each section of the program's settings
 // template (with the sample company's print styles and mail settings), and of
-// the message list with the mail queue's status lines.
+// the message list with the mail queue's status lines, and of the about box.
 #include "Support/Configurazioni.h"
 #include "Support/Configurazione.h"
 #include "Support/Lingua.h"
@@ -11,6 +11,7 @@
 #include "platform/rtl/StringList.h"
 #include "screens/Schermata.h"
 #include "services/AziendaEsempio.h"
+#include "services/ui/FormAboutBox.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -60,5 +61,8 @@ int main(int argc, char** argv)
         righe.Add(riga);
     FotografaModale("TFormLogViewer");
     support::MostraLog(nullptr, "Errori invio mail", righe, 620, 410);
+
+    services::TFormAboutBox about;
+    ok = schermate::Salva(about, "TFormAboutBox") && ok;
     return ok ? 0 : 1;
 }

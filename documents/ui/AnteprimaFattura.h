@@ -118,6 +118,8 @@ public:
     // Asks for a file and writes the shown document through the item's filter;
     // nothing when no document is shown.
     void EsportaConFiltro(const VoceEsportazione& voce);
+    // "Autore" and "Donazioni": the about box, set by the program.
+    std::function<void()> ApriAboutBox;
 
     // ---- commands ----
     // Enables or disables every control and menu item; the commands that wait

@@ -94,9 +94,8 @@ const std::vector<std::string>& TFormAnteprimaFattura::ComandiInAttesa()
         // Companies, customers, articles and their user-defined fields.
         "BtnDitta", "PopAziende",
         "PopupAggiungiCampiClienti", "PopupAggiungiCampiArticoli",
-        // The notes panel, the picture exports of the shown document and the about box.
-        "PopAppuntiNote", "PopupAutore", "PopupDonazioni", "PopupPdfImmagine", "PopupBMP", "PopupJPG",
-        "PopupWMF", "PopupEMF",
+        // The notes panel and the picture exports of the shown document.
+        "PopAppuntiNote", "PopupPdfImmagine", "PopupBMP", "PopupJPG", "PopupWMF", "PopupEMF",
         // CSV import interfaces.
         "BtnInterfacciaCSV",
         // Summaries, ledger and statistics.

@@ -1,4 +1,4 @@
-// The main window's settings commands and the export of the shown document:
+// The main window's settings commands, the about box and the export of the shown document:
 // the settings editor on a section, after which the window reads its
 // settings, the decimals and the mail settings anew; each export item asks
 // for a file name and writes the shown document through its report filter.
@@ -92,6 +92,18 @@ void TFormAnteprimaFattura::CollegaComandiImpostazioni()
             if (auto* item = findChild<widgets::TMenuItem*>(QString::fromStdString(nome)))
                 item->OnClick = esegui;
     }
+    for (const char* nome : {"PopupAutore", "PopupDonazioni"})
+        if (auto* voce = findChild<widgets::TMenuItem*>(nome))
+            voce->OnClick = [this](widgets::TMenuItem*) {
+                try {
+                    if (ApriAboutBox)
+                        ApriAboutBox();
+                } catch (const std::exception& e) {
+                    support::GestisciEccezione("Errore nella visualizzazione della finestra.", e, "PopupAutoreClick",
+                                               __LINE__, Unita, 1);
+                }
+            };
+
     connect(BtnEsportaPdf, &QAbstractButton::clicked, this, [this] {
         EseguiComando("BtnEsportaPdfClick", [this] { EsportaConFiltro(VociEsportazione().front()); });
     });
