@@ -1,6 +1,7 @@
 // Pictures of the settings editor on each section of the program's settings
 // template (with the sample company's print styles and mail settings), and of
-// the message list with the mail queue's status lines, and of the about box.
+// the message list with the mail queue's status lines, the about box, the
+// date picker and a reminder of a note.
 #include "Support/Configurazioni.h"
 #include "Support/Configurazione.h"
 #include "Support/Lingua.h"
@@ -12,6 +13,8 @@
 #include "screens/Schermata.h"
 #include "services/AziendaEsempio.h"
 #include "services/ui/FormAboutBox.h"
+#include "services/ui/FormPromemoria.h"
+#include "services/ui/FormSelezioneData.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -64,5 +67,15 @@ int main(int argc, char** argv)
 
     services::TFormAboutBox about;
     ok = schermate::Salva(about, "TFormAboutBox") && ok;
+
+    FotografaModale("TFormSelezioneData");
+    services::SelezionaData(nullptr, "Selezionare data");
+
+    services::TFormPromemoria promemoria;
+    promemoria.ImpostaPromemoria("Sollecito pagamento Rossi Impianti",
+                                 {"Sollecito pagamento Rossi Impianti - fattura 12 scaduta il 28/02/2026"},
+                                 rtl::EncodeDate(2026, 3, 5), rtl::EncodeTime(10, 30, 0, 0));
+    promemoria.MostraPriorita(2);
+    ok = schermate::Salva(promemoria, "TFormPromemoria") && ok;
     return ok ? 0 : 1;
 }
