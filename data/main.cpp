@@ -12,6 +12,7 @@
 #include "printing/ui/CollegamentoFormati.h"
 #include "services/AziendaEsempio.h"
 #include "services/SuggerimentoDelGiorno.h"
+#include "services/ui/FormAboutBox.h"
 #include "services/ui/FormRicercaInTabella.h"
 
 #include "Support/Arrotondamento.h"
@@ -110,6 +111,10 @@ int main(int argc, char** argv)
         archive::CollegaFinestreArchivio(archivio);
         archive::TFormCaricaFattura caricaFattura(archivio, &finestra);
         archive::FormCaricaFattura = &caricaFattura;
+        finestra.ApriAboutBox = [&finestra] {
+            const documents::Personalizzazione& p = finestra.Personalizzazioni();
+            services::MostraAboutBox(&finestra, p.Presente ? &p.Voci : nullptr);
+        };
         archivio.FinestraPrincipaleAttiva = [&finestra] { return finestra.isActiveWindow(); };
         istanza.Ascolta([&finestra](const std::string& messaggio) { finestra.ApriDocumentoEsterno(messaggio); });
         finestra.showMaximized();

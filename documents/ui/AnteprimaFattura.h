@@ -12,6 +12,7 @@
 #pragma once
 
 #include "documents/CodaMail.h"
+#include "documents/EsportazioneDocumento.h"
 #include "documents/FinestraPrincipale.h"
 #include "Support/IExceptSender.h"
 #include "platform/rtl/StringList.h"
@@ -127,9 +128,17 @@ public:
     void PopAssistClick(const std::string& suggerimento);
     // Reads the mail settings again into the queue.
     void LeggiImpostazioniMail();
-    // Shows the list of the queued mails and their states; until the list
-    // viewer comes, a plain box shows the lines.
+    // Shows the list of the queued mails and their states.
     void LedDblClick();
+    // ---- settings and export of the shown document (AnteprimaFatturaImpostazioni.cpp) ----
+    // The settings editor on a section ("" the first); afterwards the window's
+    // settings, the decimals and the mail settings are read anew.
+    void MostraImpostazioni(const std::string& sezione);
+    // Asks for a file and writes the shown document through the item's filter;
+    // nothing when no document is shown.
+    void EsportaConFiltro(const VoceEsportazione& voce);
+    // "Autore" and "Donazioni": the about box, set by the program.
+    std::function<void()> ApriAboutBox;
 
     // ---- commands ----
     // Enables or disables every control and menu item; the commands that wait
@@ -148,6 +157,8 @@ public:
     void NuovoDocumentoDaModello(const std::string& nomeModello);
     void PopupModificaClick();
     void PopupSproteggiDocClick();
+    // Replicates the shown document to the customers picked, on a chosen date.
+    void PopReplicaDocumentoClick();
     void PopupChiudiClick();
 
     // ---- controls, by their names ----
@@ -229,6 +240,7 @@ private:
     void CaricaVociWeb();
     void CaricaVociAssistenza();
     void ProcessHints(bool avvio);
+    void CollegaComandiImpostazioni();
 
     TCodaMail coda_;
     // The error entry's sender of reports, registered while the window lives.
@@ -246,6 +258,7 @@ private:
     support::TStileMenu* stileMenu_ = nullptr;
     TStileMenuIcona* stilePopup_ = nullptr;
     TStileMenuIcona* stileEsporta_ = nullptr;
+    TCartellaEsportazione cartellaEsportazione_;
 };
 
 // The main window of the running program; null before it is made and after.

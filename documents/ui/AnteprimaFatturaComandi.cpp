@@ -89,16 +89,11 @@ void CopiaAbilitazione(const QMenu& sorgente, QMenu& copia)
 const std::vector<std::string>& TFormAnteprimaFattura::ComandiInAttesa()
 {
     static const std::vector<std::string> comandi = {
-        // Replication: the date picker.
-        "PopReplicaDocumento", "MenuReplicaDocumento",
         // Companies, customers, articles and their user-defined fields.
         "BtnDitta", "PopAziende",
         "PopupAggiungiCampiClienti", "PopupAggiungiCampiArticoli",
-        // The settings editor, the notes panel, the export of the shown document and the about box.
-        "BtnImpostazioni", "PopupImpostazioniFatture", "PopupInterfaccia", "PopupEMail", "PopupImpostazioni",
-        "PopAppuntiNote", "PopupAutore", "PopupDonazioni", "BtnEsportaPdf", "PopupPdfStandard",
-        "PopupPdfImmagine", "PopupBMP", "PopupJPG", "PopupTXT", "popupCSV", "PopupXLS", "PopupRTFTesto",
-        "PopupRTF", "PopupHTMLTesto", "PopupHTML", "PopupWMF", "PopupEMF",
+        // The notes panel and the picture exports of the shown document.
+        "PopAppuntiNote", "PopupPdfImmagine", "PopupBMP", "PopupJPG", "PopupWMF", "PopupEMF",
         // CSV import interfaces.
         "BtnInterfacciaCSV",
         // Summaries, ledger and statistics.
@@ -477,7 +472,10 @@ void TFormAnteprimaFattura::CollegaComandi()
         click(nome, [this, tipo = tipo] { Composizione().NuovoDocumentoDaAltriDocumenti(tipo); });
     click("PopupModifica", [this] { PopupModificaClick(); });
     click("PopupSproteggiDoc", [this] { PopupSproteggiDocClick(); });
+    click("PopReplicaDocumento", [this] { PopReplicaDocumentoClick(); });
+    click("MenuReplicaDocumento", [this] { PopReplicaDocumentoClick(); });
     click("PopupChiudi", [this] { PopupChiudiClick(); });
+    CollegaComandiImpostazioni();
 }
 
 void TFormAnteprimaFattura::BtnNuovoClick()

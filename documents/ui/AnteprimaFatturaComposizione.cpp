@@ -8,8 +8,13 @@
 #include "archive/ArchivioDocumenti.h"
 #include "documents/ServizioArchivio.h"
 #include "documents/VistaDocumento.h"
+#include "data/DataWrapper.h"
 #include "documents/ui/Composizione.h"
+#include "masterdata/ui/FormConfermaLista.h"
+#include "masterdata/ui/FormListaClienti.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
+#include "services/ui/FormSelezioneData.h"
 
 namespace documents {
 
@@ -50,6 +55,39 @@ void TFormAnteprimaFattura::PopupSproteggiDocClick()
         return;
     }
     Composizione().SproteggiDocumento();
+}
+
+void TFormAnteprimaFattura::PopReplicaDocumentoClick()
+{
+    // Only the document shown is replicated.
+    if (!vista_->DocumentoMostrato()) {
+        support::MessaggioErroreChiave("MsgErr.NeedADoc", "E' necessario creare o caricare una fattura");
+        return;
+    }
+    const rtl::TDateTime data = services::SelezionaData(this, "Selezionare data");
+    const std::vector<std::unique_ptr<data::TDwCliente>> scelti =
+        masterdata::SelezionaClienti(masterdata::TFormListaClienti::Create(this));
+    std::vector<const data::TDwCliente*> clienti;
+    for (const auto& c : scelti)
+        clienti.push_back(c.get());
+    if (clienti.empty())
+        return;
+    archive::TArchivioDocumenti& archivio = *archive::ArchivioDocumenti;
+    // The documents to be made, every one ticked and locked, for a last look.
+    archivio.ConfermaElementi = [this](const std::string& didascalia, const std::string& avviso,
+                                       const std::vector<std::string>& voci) {
+        rtl::TStringList elementi;
+        for (const std::string& v : voci)
+            elementi.Add(v);
+        const std::unique_ptr<rtl::TStringList> confermati = masterdata::ConfermaElementi(
+            masterdata::TFormConfermaLista::Create(this), didascalia, avviso, elementi, true, 320, 460, 90);
+        std::vector<std::string> risultato;
+        for (int i = 0; confermati && i < confermati->Count(); ++i)
+            risultato.push_back((*confermati)[i]);
+        return risultato;
+    };
+    if (archivio.ConfermaReplica(clienti, data))
+        archivio.ReplicaDocumenti(clienti, data);
 }
 
 void TFormAnteprimaFattura::PopupChiudiClick()

@@ -4,6 +4,7 @@
 // running send, the exported files of the queue and the mail library. Also the
 // sender of error reports and the assistance items, which hand requests to Assist.
 #include "documents/ui/AnteprimaFattura.h"
+#include "Support/ui/FormLogViewer.h"
 
 #include "documents/InvioDocumento.h"
 #include "documents/VistaDocumento.h"
@@ -65,24 +66,15 @@ void TFormAnteprimaFattura::LeggiImpostazioniMail()
 
 void TFormAnteprimaFattura::LedDblClick()
 {
-    // The list viewer window is still to come: the same lines in a plain box.
     const std::unique_ptr<rtl::TStringList> elenco = coda_.ElencoStatoCoda();
-    std::string testo;
-    for (int i = 0; i < elenco->Count(); ++i)
-        testo += (*elenco)[i] + "\n";
-    support::MessaggioInformazioneTitolo(testo.empty() ? "Nessuna mail in coda" : testo, "Errori invio mail");
+    support::MostraLog(this, "Errori invio mail", *elenco, 620, 410);
 }
 
 void TFormAnteprimaFattura::PopupInviaDocumentoClick()
 {
     try {
         AzioniInvioDocumento azioni;
-        azioni.ApriImpostazioniEMail = [this] {
-            // The settings editor is still to come.
-            support::MessaggioAvvisoTitolo("I parametri per l'invio della mail non sono definiti.",
-                                           "Impostazioni EMail");
-            LeggiImpostazioniMail();
-        };
+        azioni.ApriImpostazioniEMail = [this] { MostraImpostazioni("EMail"); };
         azioni.EsportaPdf = [this](const std::string& percorso) {
             try {
                 vista_->AggiornaAnteprima();

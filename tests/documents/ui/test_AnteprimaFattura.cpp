@@ -113,7 +113,7 @@ TEST(AnteprimaFattura, AvvioSullAziendaDiEsempio)
     EXPECT_TRUE(Azione(f, "PopupAutocomposizioneDocumentoPopupNuovaFattura")->isEnabled());
     EXPECT_TRUE(Azione(f, "PopupDaAltriDocumenti")->isEnabled());
     EXPECT_TRUE(Azione(f, "PopupAutocomposizioneDocumentoPopupDaAltriDocumenti")->isEnabled());
-    EXPECT_FALSE(Azione(f, "PopReplicaDocumento")->isEnabled());
+    EXPECT_TRUE(Azione(f, "PopReplicaDocumento")->isEnabled());
     EXPECT_FALSE(f.BtnModifica->isEnabled()) << "no document is shown";
     EXPECT_FALSE(Azione(f, "PopupSproteggiDoc")->isEnabled());
     EXPECT_FALSE(Azione(f, "PopRipristinaFormati")->isEnabled());

@@ -1,0 +1,155 @@
+// The link label's states and drawing, and the rotated label.
+#include "components/TantLabel.h"
+
+#include "Support/ui/Aspetto.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QtMath>
+
+namespace components {
+
+TantLabel::TantLabel(QWidget* parent)
+    : QLabel(parent)
+{
+    setCursor(Cursors.Normal);
+}
+
+QSize TantLabel::sizeHint() const
+{
+    const QSize base = QLabel::sizeHint();
+    return base + QSize(std::max(Color3dXDepth, HighLightXDepth) + 1, std::max(Color3dYDepth, HighLightYDepth) + 1);
+}
+
+TantRunTimeState TantLabel::StatoAtteso() const
+{
+    if (!isEnabled())
+        return TantRunTimeState::rtsDisabled;
+    if (!Active || !dentro_)
+        return TantRunTimeState::rtsNormal;
+    return premuto_ ? TantRunTimeState::rtsActive : TantRunTimeState::rtsSelected;
+}
+
+void TantLabel::SetRuntimeState(TantRunTimeState stato)
+{
+    if (stato == stato_)
+        return;
+    stato_ = stato;
+    setCursor(Cursors.Current(stato_));
+    update();
+}
+
+void TantLabel::enterEvent(QEnterEvent* evento)
+{
+    dentro_ = true;
+    SetRuntimeState(StatoAtteso());
+    emit OnMouseEnter();
+    QLabel::enterEvent(evento);
+}
+
+void TantLabel::leaveEvent(QEvent* evento)
+{
+    dentro_ = false;
+    premuto_ = false;
+    SetRuntimeState(StatoAtteso());
+    emit OnMouseLeave();
+    QLabel::leaveEvent(evento);
+}
+
+void TantLabel::mousePressEvent(QMouseEvent* evento)
+{
+    if (evento->button() == Qt::LeftButton) {
+        premuto_ = true;
+        SetRuntimeState(StatoAtteso());
+    }
+    QLabel::mousePressEvent(evento);
+}
+
+void TantLabel::mouseReleaseEvent(QMouseEvent* evento)
+{
+    const bool eraPremuto = premuto_ && evento->button() == Qt::LeftButton;
+    premuto_ = false;
+    SetRuntimeState(StatoAtteso());
+    QLabel::mouseReleaseEvent(evento);
+    if (eraPremuto && rect().contains(evento->position().toPoint()) && isEnabled())
+        emit OnClick();
+}
+
+void TantLabel::changeEvent(QEvent* evento)
+{
+    if (evento->type() == QEvent::EnabledChange)
+        SetRuntimeState(StatoAtteso());
+    QLabel::changeEvent(evento);
+}
+
+void TantLabel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QFont carattere = font();
+    carattere.setUnderline(UnderLine.Current(stato_));
+    p.setFont(carattere);
+    const QRect area = contentsRect().adjusted(0, 0, -std::max(Color3dXDepth, HighLightXDepth),
+                                               -std::max(Color3dYDepth, HighLightYDepth));
+    const int flags = int(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0);
+    if (HighLight.Current(stato_)) {
+        p.setPen(support::ColoreQt(HighLightColor.Current(stato_)));
+        for (int dx = -HighLightXDepth; dx <= HighLightXDepth; ++dx)
+            for (int dy = -HighLightYDepth; dy <= HighLightYDepth; ++dy) {
+                const bool diagonale = dx != 0 && dy != 0;
+                if ((dx == 0 && dy == 0) || (HighLightStyle == TantHighLightStyle::hlsNormal && diagonale) ||
+                    (HighLightStyle == TantHighLightStyle::hlsDiagonal && !diagonale))
+                    continue;
+                p.drawText(area.translated(dx, dy), flags, text());
+            }
+    }
+    if (Color3d) {
+        p.setPen(support::ColoreQt(ColorBack.Current(stato_)));
+        p.drawText(area.translated(Color3dXDepth, Color3dYDepth), flags, text());
+    }
+    p.setPen(support::ColoreQt(ColorFront.Current(stato_)));
+    p.drawText(area, flags, text());
+}
+
+TantAngleLabel::TantAngleLabel(QWidget* parent)
+    : QLabel(parent)
+{
+    setFont(QFont("Arial", 14));
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void TantAngleLabel::SetAngle(int gradi)
+{
+    angle_ = gradi;
+    updateGeometry();
+    update();
+}
+
+void TantAngleLabel::SetAngleDirection(TantAngleDirection direzione)
+{
+    direzione_ = direzione;
+    SetAngle(static_cast<int>(direzione) * 45);
+}
+
+QSize TantAngleLabel::sizeHint() const
+{
+    const QFontMetrics m(font());
+    const double r = qDegreesToRadians(double(angle_));
+    const double w = m.horizontalAdvance(text()), h = m.height();
+    return QSize(int(std::ceil(std::abs(w * std::cos(r)) + std::abs(h * std::sin(r)))) + 2,
+                 int(std::ceil(std::abs(w * std::sin(r)) + std::abs(h * std::cos(r)))) + 2);
+}
+
+void TantAngleLabel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(palette().color(foregroundRole()));
+    const QFontMetrics m(font());
+    // The text turns about the label's centre, counter-clockwise.
+    p.translate(width() / 2.0, height() / 2.0);
+    p.rotate(-angle_);
+    const int w = m.horizontalAdvance(text());
+    p.drawText(QPointF(-w / 2.0, (m.ascent() - m.descent()) / 2.0), text());
+}
+
+} // namespace components

@@ -1,0 +1,68 @@
+// Export of the shown document through the report's export filters.
+#include "documents/EsportazioneDocumento.h"
+
+#include "Support/FileHelpers.h"
+#include "platform/report/TrpReport.h"
+#include "platform/report/export/TrpExportFilter.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/TextCompare.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace documents {
+
+const std::vector<VoceEsportazione>& VociEsportazione()
+{
+    static const std::vector<VoceEsportazione> voci = {
+        {"PopupPdfStandard", "TrpTNPDFExportFilter", "File PDF (*.pdf)|*.PDF|File PDF (Opzioni avanzate) (*.pdf)|*.PDF",
+         ".pdf"},
+        {"PopupTXT", "TrpTextExportFilter", "File TXT (*.txt)|*.TXT|File TXT (Opzioni avanzate) (*.txt)|*.TXT", ".txt"},
+        {"popupCSV", "TrpCSVExportFilter", "File CSV (*.csv)|*.CSV|File CSV (Opzioni avanzate) (*.csv)|*.CSV", ".csv"},
+        {"PopupXLS", "TrpXLSExportFilter", "File XLS (*.xls)|*.XLS|File XLS (Opzioni avanzate) (*.xls)|*.XLS", ".xls"},
+        {"PopupRTFTesto", "TrpRTFExportFilter", "File RTF (*.rtf)|*.RTF|File RTF (Opzioni avanzate) (*.rtf)|*.RTF",
+         "*.rtf"},
+        {"PopupRTF", "TrpIRtfExport", "File RTF (*.rtf)|*.RTF|File RTF (Opzioni avanzate) (*.rtf)|*.RTF", ".rtf"},
+        {"PopupHTMLTesto", "TrpHTMExportFilter",
+         "File HTML (*.html)|*.HTML|File HTML (Opzioni avanzate) (*.html)|*.HTML", ".html"},
+        {"PopupHTML", "TrpIHTMExport", "File HTML (*.html)|*.HTML|File HTML (Opzioni avanzate) (*.html)|*.HTML",
+         ".html"}};
+    return voci;
+}
+
+std::string NomeConEstensione(const std::string& nome, const std::string& estensione)
+{
+    // Document names hold full stops ("Fattura 3.A - Rossi S.r.l. (1-3-2026)"):
+    // only a short run of letters and digits after the last one is an extension.
+    const std::string esistente = rtl::ExtractFileExt(rtl::ExtractFileName(nome));
+    const bool haEstensione = esistente.size() >= 2 && esistente.size() <= 6 &&
+                              std::all_of(esistente.begin() + 1, esistente.end(),
+                                          [](unsigned char c) { return std::isalnum(c) != 0; });
+    if (haEstensione)
+        return nome;
+    std::string aggiunta = rtl::LowerCase(estensione);
+    if (!aggiunta.empty() && aggiunta[0] == '*')
+        aggiunta.erase(0, 1);
+    return nome + aggiunta;
+}
+
+std::string TCartellaEsportazione::Cartella() const
+{
+    return cartella_.empty() ? support::PercorsoEseguibile() : cartella_;
+}
+
+void TCartellaEsportazione::Ricorda(const std::string& file)
+{
+    cartella_ = rtl::ExtractFilePath(file);
+}
+
+void EsportaDocumento(report::TrpReport& report, const std::string& classeFiltro, const std::string& file,
+                      const report::TrpExportOptions* opzioni)
+{
+    const std::unique_ptr<report::TrpExportFilter> filtro = report::CreateExportFilter(classeFiltro);
+    report.PrepareReport(report::TrpRoundingMode::rmNormalRound);
+    const report::TrpExportOptions predefinite;
+    filtro->Export({report.PreparedPages(), report.Title, opzioni ? *opzioni : predefinite}, file);
+}
+
+} // namespace documents

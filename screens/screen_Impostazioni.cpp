@@ -1,0 +1,81 @@
+// Pictures of the settings editor on each section of the program's settings
+// template (with the sample company's print styles and mail settings), and of
+// the message list with the mail queue's status lines, the about box, the
+// date picker and a reminder of a note.
+#include "Support/Configurazioni.h"
+#include "Support/Configurazione.h"
+#include "Support/Lingua.h"
+#include "Support/ui/Aspetto.h"
+#include "Support/ui/FormLogViewer.h"
+#include "data/DataModule.h"
+#include "documents/ui/FormImpostazioniCustom.h"
+#include "platform/rtl/StringList.h"
+#include "screens/Schermata.h"
+#include "services/AziendaEsempio.h"
+#include "services/ui/FormAboutBox.h"
+#include "services/ui/FormPromemoria.h"
+#include "services/ui/FormSelezioneData.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+namespace {
+
+void FotografaModale(const std::string& nome)
+{
+    QTimer::singleShot(0, [nome] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            schermate::Salva(*d, nome);
+            d->done(2);
+        } else {
+            FotografaModale(nome);
+        }
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    schermate::Avvia(argc, argv);
+    support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
+    support::ImpostaCartellaLingue(PV_DIST_DIR "/Langs/");
+    data::TDC dc(PV_DIST_DIR "/");
+    services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
+    support::TConfigurazione& configurazione = *support::ConfigurazioneUtente();
+    configurazione.WriteString("EMail", "ServerSMTP", "mail.tipografiaesempio.it");
+    configurazione.WriteString("EMail", "PortaSMTP", "465");
+    configurazione.WriteString("EMail", "Username", "amministrazione@tipografiaesempio.it");
+    configurazione.WriteCryptedString("EMail", "Password", "Segreta2026");
+    configurazione.WriteString("EMail", "Mittente", "amministrazione@tipografiaesempio.it");
+
+    bool ok = true;
+    for (const char* sezione : {"Interfaccia", "Fatture", "EMail", "Backup", "FormatiStampa"}) {
+        documents::TFormImpostazioniCustom finestra;
+        finestra.ImpostaConfigurazione(&configurazione, sezione);
+        ok = schermate::Salva(finestra, std::string("TFormImpostazioni_") + sezione) && ok;
+    }
+
+    rtl::TStringList righe;
+    for (const char* riga : {"Fattura 12 - Rossi Impianti S.r.l. (5-3-2026)=0",
+                             "Fattura 13 - Bianchi Arredamenti S.n.c. (6-3-2026)=2",
+                             "Preventivo 4 - Studio Verdi (7-3-2026)=1"})
+        righe.Add(riga);
+    FotografaModale("TFormLogViewer");
+    support::MostraLog(nullptr, "Errori invio mail", righe, 620, 410);
+
+    services::TFormAboutBox about;
+    ok = schermate::Salva(about, "TFormAboutBox") && ok;
+
+    FotografaModale("TFormSelezioneData");
+    services::SelezionaData(nullptr, "Selezionare data");
+
+    services::TFormPromemoria promemoria;
+    promemoria.ImpostaPromemoria("Sollecito pagamento Rossi Impianti",
+                                 {"Sollecito pagamento Rossi Impianti - fattura 12 scaduta il 28/02/2026"},
+                                 rtl::EncodeDate(2026, 3, 5), rtl::EncodeTime(10, 30, 0, 0));
+    promemoria.MostraPriorita(2);
+    ok = schermate::Salva(promemoria, "TFormPromemoria") && ok;
+    return ok ? 0 : 1;
+}

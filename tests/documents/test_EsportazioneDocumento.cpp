@@ -1,0 +1,98 @@
+// The export of the shown document: the sample invoice shown through its
+// default layout is written in each filter's format and read back by an
+// independent reader (qpdf and pdftotext, xmllint, xlrd), and the names and
+// folders the save dialog is given.
+#include "documents/ArrotondamentoImporti.h"
+#include "documents/EsportazioneDocumento.h"
+#include "documents/FormatiStampa.h"
+#include "documents/VistaDocumento.h"
+
+#include "Support/Arrotondamento.h"
+#include "Support/FileHelpers.h"
+#include "platform/report/prepare/TrpRounding.h"
+#include "platform/rtl/Paths.h"
+#include "printing/ReportXlsExport.h"
+#include "tests/helpers/Command.h"
+#include "tests/helpers/DocumentiDiProva.h"
+#include "tests/helpers/QtApp.h"
+#include "tests/helpers/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace documents;
+using testsupport::RunCommand;
+using testsupport::ShellQuoted;
+
+TEST(EsportazioneDocumento, EachFilterWritesTheShownInvoice)
+{
+    testsupport::EnsureWidgetApp();
+    printing::RegisterReportXlsExport();
+    report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
+    testsupport::TempDir dir;
+    testsupport::ArchivioDiProva archivio;
+    std::filesystem::create_directories(dir.path() + "prog/Config");
+    data::TDC dc(dir.path() + "prog/");
+    ImpostaDecimali(2, 2, 2, 2);
+    support::CopiaCartella(std::string(PV_SOURCE_DIR) + "/resources/Default/", CartellaFormatiPredefiniti(), false);
+    testsupport::CompilaDitta(dc);
+    TVistaDocumento vista;
+    testsupport::CompilaDocumento(dc, "FT", 3);
+    vista.MostraDocumento(27, "", "Rossi Impianti S.r.l.", rtl::EncodeDate(2025, 3, 31));
+    ASSERT_TRUE(vista.DocumentoMostrato());
+
+    for (const VoceEsportazione& voce : VociEsportazione()) {
+        const std::string file = NomeConEstensione(dir.file(std::string("Fattura 27 ") + voce.Nome), voce.Estensione);
+        EsportaDocumento(vista.Report, voce.ClasseFiltro, file);
+        ASSERT_TRUE(std::filesystem::exists(file)) << voce.Nome;
+        const std::string byte = testsupport::TempDir::read(file);
+        const std::string estensione = rtl::ExtractFileExt(file);
+        std::string testo;
+        if (estensione == ".pdf") {
+            EXPECT_EQ(RunCommand("qpdf --check " + ShellQuoted(file)).exitCode, 0);
+            testo = RunCommand("pdftotext -layout " + ShellQuoted(file) + " -").output;
+        } else if (estensione == ".html") {
+            EXPECT_EQ(RunCommand("xmllint --html --noout " + ShellQuoted(file)).exitCode, 0) << voce.Nome;
+            testo = byte;
+        } else if (estensione == ".xls") {
+            const auto r = RunCommand("/usr/bin/python3 " PV_SOURCE_DIR "/tests/printing/leggi_xls.py " +
+                                      ShellQuoted(file));
+            ASSERT_EQ(r.exitCode, 0) << r.output;
+            testo = r.output;
+        } else if (estensione == ".rtf") {
+            EXPECT_EQ(byte.rfind("{\\rtf", 0), 0u) << voce.Nome;
+            testo = byte;
+        } else {
+            testo = byte;
+        }
+        EXPECT_NE(testo.find("Rossi Impianti"), std::string::npos) << voce.Nome;
+    }
+    // An unknown filter is an error, and nothing is written.
+    EXPECT_ANY_THROW(EsportaDocumento(vista.Report, "TrpNessunFiltro", dir.file("x.pdf")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("x.pdf")));
+    ImpostaDecimali(0, 0, 0, 0);
+}
+
+TEST(EsportazioneDocumento, NamesAndFolders)
+{
+    struct Caso {
+        const char *nome, *estensione, *atteso;
+    };
+    const Caso casi[] = {
+        {"/d/Fattura 3.A - Rossi S.r.l. (1-3-2026)", ".pdf", "/d/Fattura 3.A - Rossi S.r.l. (1-3-2026).pdf"},
+        {"/d/Mia.PDF", ".pdf", "/d/Mia.PDF"},
+        {"/d/Mia", "*.rtf", "/d/Mia.rtf"},
+        {"/d.x/Mia", ".HTML", "/d.x/Mia.html"},
+    };
+    for (const Caso& c : casi)
+        EXPECT_EQ(NomeConEstensione(c.nome, c.estensione), c.atteso);
+    // Only the plain RTF item passes "*.rtf"; every other a full stop and the extension.
+    for (const VoceEsportazione& v : VociEsportazione())
+        EXPECT_EQ(std::string(v.Estensione).front(), std::string(v.Nome) == "PopupRTFTesto" ? '*' : '.');
+
+    TCartellaEsportazione cartella;
+    EXPECT_EQ(cartella.Cartella(), support::PercorsoEseguibile());
+    cartella.Ricorda("/home/utente/Esportati/Fattura.pdf");
+    EXPECT_EQ(cartella.Cartella(), "/home/utente/Esportati/");
+}
