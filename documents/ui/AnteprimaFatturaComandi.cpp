@@ -27,6 +27,7 @@
 #include "masterdata/ui/FormContributi.h"
 #include "masterdata/ui/FormDatiArticoli.h"
 #include "masterdata/ui/FormDatiClienti.h"
+#include "masterdata/ui/FormDatiDitta.h"
 #include "masterdata/ui/FormDiciture.h"
 #include "masterdata/ui/FormGruppi.h"
 #include "masterdata/ui/FormGruppiClienti.h"
@@ -91,8 +92,7 @@ const std::vector<std::string>& TFormAnteprimaFattura::ComandiInAttesa()
         // Documents from other documents and replication: the date picker and
         // the customer list.
         "PopupDaAltriDocumenti", "PopReplicaDocumento", "MenuReplicaDocumento",
-        // Companies, customers, articles and their user-defined fields.
-        "BtnDitta", "PopAziende",
+        // The user-defined fields of customers and articles.
         "PopupAggiungiCampiClienti", "PopupAggiungiCampiArticoli",
         // The settings editor, the notes panel, the export of the shown document and the about box.
         "BtnImpostazioni", "PopupImpostazioniFatture", "PopupInterfaccia", "PopupEMail", "PopupImpostazioni",
@@ -436,6 +436,17 @@ void TFormAnteprimaFattura::CollegaComandi()
     bottone(BtnCarica, "BtnCaricaClick", [this] { BtnCaricaClick(); });
     click("PopupStampaMultipla", [this] { PopupStampaMultiplaClick(); });
     click("GuidadiPennaverdeLite1", [this] { GuidadiPennaverdeLite1Click(); });
+    ApriTabellaDitte = [this] {
+        auto* f = masterdata::TFormDatiDitta::Create(this);
+        if (!f)
+            return;
+        // A renamed company that is the current one stays current under its new name.
+        f->OnRinomina = [this](const std::string& vecchio, const std::string& nuovo) {
+            if (AziendaCorrente() == vecchio)
+                LblAzienda->setProperty("Azienda", QString::fromStdString(nuovo));
+        };
+        f->exec();
+    };
     click("PopAziende", [this] { BtnDittaClick(); });
     bottone(BtnDitta, "BtnDittaClick", [this] { BtnDittaClick(); });
     // The registries: each window opens modally over this one and frees itself.
