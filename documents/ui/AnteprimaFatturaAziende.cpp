@@ -76,8 +76,9 @@ void TFormAnteprimaFattura::BtnDittaClick()
 {
     if (!ApriTabellaDitte || !data::DC)
         return;
-    const std::string corrente = AziendaCorrente();
     ApriTabellaDitte();
+    // Read after the window: it follows a rename of the current company.
+    const std::string corrente = AziendaCorrente();
     CaricaMenuAziende();
     if (!corrente.empty() && data::LocalizzaRecord(data::DC->TabellaDitta, "DenominazioneBreve", corrente))
         SelezionaAzienda(corrente);

@@ -28,6 +28,7 @@
 #include "masterdata/ui/FormContributi.h"
 #include "masterdata/ui/FormDatiArticoli.h"
 #include "masterdata/ui/FormDatiClienti.h"
+#include "masterdata/ui/FormDatiDitta.h"
 #include "masterdata/ui/FormDiciture.h"
 #include "masterdata/ui/FormGruppi.h"
 #include "masterdata/ui/FormGruppiClienti.h"
@@ -89,8 +90,7 @@ void CopiaAbilitazione(const QMenu& sorgente, QMenu& copia)
 const std::vector<std::string>& TFormAnteprimaFattura::ComandiInAttesa()
 {
     static const std::vector<std::string> comandi = {
-        // Companies, customers, articles and their user-defined fields.
-        "BtnDitta", "PopAziende",
+        // The user-defined fields of customers and articles.
         "PopupAggiungiCampiClienti", "PopupAggiungiCampiArticoli",
         // The notes panel and the picture exports of the shown document.
         "PopAppuntiNote", "PopupPdfImmagine", "PopupBMP", "PopupJPG", "PopupWMF", "PopupEMF",
@@ -427,6 +427,17 @@ void TFormAnteprimaFattura::CollegaComandi()
     bottone(BtnCarica, "BtnCaricaClick", [this] { BtnCaricaClick(); });
     click("PopupStampaMultipla", [this] { PopupStampaMultiplaClick(); });
     click("GuidadiPennaverdeLite1", [this] { GuidadiPennaverdeLite1Click(); });
+    ApriTabellaDitte = [this] {
+        auto* f = masterdata::TFormDatiDitta::Create(this);
+        if (!f)
+            return;
+        // A renamed company that is the current one stays current under its new name.
+        f->OnRinomina = [this](const std::string& vecchio, const std::string& nuovo) {
+            if (AziendaCorrente() == vecchio)
+                LblAzienda->setProperty("Azienda", QString::fromStdString(nuovo));
+        };
+        f->exec();
+    };
     click("PopAziende", [this] { BtnDittaClick(); });
     bottone(BtnDitta, "BtnDittaClick", [this] { BtnDittaClick(); });
     // The registries: each window opens modally over this one and frees itself.

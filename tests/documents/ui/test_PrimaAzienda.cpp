@@ -1,0 +1,108 @@
+// The first start without companies: the main window asks for one, the
+// company window opens over it and a company is typed in and added with keys;
+// the main window then shows it and its folder is on disk. Renaming the
+// current company from "&Aziende" keeps it current under its new name.
+#include "documents/ui/AnteprimaFattura.h"
+
+#include "masterdata/ui/FormDatiDitta.h"
+#include "tests/data/DataTree.h"
+#include "tests/helpers/QtApp.h"
+
+#include "Support/ScriptedDialogs.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Edits.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+
+using documents::TFormAnteprimaFattura;
+using masterdata::FormDatiDitta;
+
+namespace {
+
+const int Si = 6;
+
+// Runs the step on the company window once it is shown (modally, over the main
+// window), then closes it with Escape as a user would.
+void SullaFinestraDitte(const std::function<void()>& passo)
+{
+    auto* attesa = new QTimer;
+    QObject::connect(attesa, &QTimer::timeout, [attesa, passo] {
+        if (!FormDatiDitta || !FormDatiDitta->isVisible())
+            return;
+        attesa->stop();
+        attesa->deleteLater();
+        QApplication::setActiveWindow(FormDatiDitta);
+        passo();
+        QTest::keyClick(FormDatiDitta, Qt::Key_Escape);
+    });
+    attesa->start(0);
+}
+
+void Digita(QLineEdit* campo, const QString& testo)
+{
+    campo->setFocus();
+    QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(campo, testo);
+}
+
+} // namespace
+
+TEST(PrimaAzienda, CreataDallaFinestraPrincipaleConITasti)
+{
+    testsupport::EnsureWidgetApp();
+    datatest::DataTree t;
+    support::ScriptedDialogs dialoghi;
+    TFormAnteprimaFattura f;
+
+    SullaFinestraDitte([] {
+        Digita(FormDatiDitta->EditS_DenominazioneBreve, "Bianchi");
+        Digita(FormDatiDitta->EditS_Denominazione, "Studio Bianchi");
+        Digita(FormDatiDitta->EditS_Citta, "Lucca");
+        FormDatiDitta->BtnAggiungi->setFocus();
+        QTest::keyClick(FormDatiDitta->BtnAggiungi, Qt::Key_Space);
+    });
+    dialoghi.Answer(Si); // "Nessuna azienda definita": Inserire ora?
+    f.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    bool chiesta = false;
+    for (const auto& c : dialoghi.calls)
+        chiesta |= c.caption == "Nessuna azienda definita";
+    EXPECT_TRUE(chiesta);
+    ASSERT_EQ(t.dc->TabellaDitta.RecordCount(), 1);
+    EXPECT_EQ(f.LblAzienda->text(), "Bianchi");
+    EXPECT_EQ(t.dc->TabellaDitta.FieldByName("Citta")->AsString(), "Lucca");
+    EXPECT_TRUE(f.BtnNuovo->isEnabled());
+    EXPECT_TRUE(f.findChild<QAction*>("PopAziende")->isEnabled());
+    EXPECT_TRUE(std::filesystem::is_directory(t.Dati() + "Bianchi"));
+    EXPECT_TRUE(std::filesystem::exists(t.Dati() + "Ditta.DAT"));
+
+    // A second company, then the first one renamed: it stays the current one.
+    SullaFinestraDitte([] {
+        Digita(FormDatiDitta->EditS_DenominazioneBreve, "Alfa");
+        QTest::keyClick(FormDatiDitta->BtnAggiungi, Qt::Key_Space);
+        ASSERT_TRUE(FormDatiDitta->TabellaCorrente->Locate("DenominazioneBreve",
+                                                           db::Variant(std::string("Bianchi")), {}));
+        FormDatiDitta->AggiornaControlli();
+        Digita(FormDatiDitta->EditS_DenominazioneBreve, "Bianchi Due");
+        QTest::keyClick(FormDatiDitta->BtnAggiorna, Qt::Key_Space);
+    });
+    f.findChild<QAction*>("PopAziende")->trigger();
+    EXPECT_EQ(t.dc->TabellaDitta.RecordCount(), 2);
+    EXPECT_EQ(f.LblAzienda->text(), "Bianchi Due");
+    EXPECT_EQ(f.PopMenuAziende->actions().size(), 2);
+    EXPECT_TRUE(std::filesystem::is_directory(t.Dati() + "Bianchi Due"));
+    EXPECT_TRUE(std::filesystem::is_directory(t.Dati() + "Alfa"));
+    f.ChiudiSenzaChiedere = true;
+    f.close();
+}
