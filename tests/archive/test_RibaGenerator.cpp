@@ -8,6 +8,7 @@
 #include "archive/DatiRiba.h"
 #include "archive/RibaCartacea.h"
 #include "archive/RibaGenerator.h"
+#include "archive/SelezioneRiba.h"
 #include "archive/TracciatoRiba.h"
 #include "services/AziendaEsempio.h"
 #include "tests/data/DataTree.h"
@@ -53,16 +54,12 @@ struct Riba : ::testing::Test {
         report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
         services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
         archivio = std::make_unique<archive::TArchivioDocumenti>(dc);
-        // The invoices' index of the year, as the document list shows it.
-        memtable::TnuvMemTable indice;
-        indice.LoadFromFileViaFormat(albero.Dati() + "Esempio/FT2025.DAT", &dc.SaveFormat);
+        // The invoices' index of the year with the documents that can be
+        // collected ticked; each test ticks its own.
+        EXPECT_EQ(archive::ScegliDocumentiRiba(dc, *archivio, 2025), 6);
         auto& lista = dc.TabellaDocumentiFiltrati;
-        lista.EmptyTable();
-        for (indice.First(); !indice.Eof(); indice.Next()) {
-            lista.Append();
-            for (const char* c : {"Fattura", "Modificatore", "Data", "Denominazione", "DataScadenza", "Tipologia"})
-                lista.FieldByName(c)->SetAsString(indice.FieldByName(c)->AsString());
-            lista.FieldByName("ImportoComplessivo")->SetAsFloat(archive::TotaliRigaDocumento(indice).totale);
+        for (lista.First(); !lista.Eof(); lista.Next()) {
+            lista.Edit();
             lista.FieldByName("Selezione")->SetAsBoolean(false);
             lista.Post();
         }
