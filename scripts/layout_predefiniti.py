@@ -410,7 +410,8 @@ def riba_intestazione():
     v = [testo("TitoloRiba", 0, 0, 400, 28, "Ricevute bancarie", size=16, bold=True, color=VERDE),
          testo("CreditoreRiba", 0, 30, 440, 20, f"[{campo(RC, 'DescrizioneAzienda')}]", size=11, bold=True),
          testo("CoordinateCreditore", 0, 50, 440, 16,
-               f"ABI [{campo(RC, 'AbiAzienda')}]  CAB [{campo(RC, 'CabAzienda')}]  "
+               f"ABI [FORMATFLOAT('00000', {campo(RC, 'AbiAzienda')})]  "
+               f"CAB [FORMATFLOAT('00000', {campo(RC, 'CabAzienda')})]  "
                f"Conto [{campo(RC, 'ContoAzienda')}]  SIA [{campo(RC, 'CodiceSia')}]", size=8.5),
          testo("SupportoRiba", 440, 30, 278, 16, f"[{campo(RC, 'NomeSupporto')}]", size=9, align=DESTRA),
          testo("PaginaRiba", 440, 50, 278, 16, "Pagina [PAGE#] di [TOTALPAGES]", size=8, align=DESTRA),
@@ -434,7 +435,8 @@ def riba_ricevuta():
                      f"[{campo(R, 'CodiceFiscaleDebitore')}]")
     v += etichettato("BancaRicevuta", 8, 148, 440, 46, "Banca domiciliataria",
                      f"[{campo(R, 'BancaDebitore')}] - [{campo(R, 'SportelloDebitore')}]   "
-                     f"ABI [{campo(R, 'AbiDebitore')}]  CAB [{campo(R, 'CabDebitore')}]")
+                     f"ABI [FORMATFLOAT('00000', {campo(R, 'AbiDebitore')})]  "
+                     f"CAB [FORMATFLOAT('00000', {campo(R, 'CabDebitore')})]")
     v.append(riquadro("RiquadroImporto", 470, 40, 236, 64, color=VERDE, fill=VERDE_FONDO))
     v.append(testo("EtichettaImporto", 480, 44, 216, 14, "Importo", size=7.5, color=GRIGIO_TESTO))
     v.append(testo("ImportoRicevuta", 480, 62, 216, 26, f"EUR [FORMATFLOAT(',0.00', {campo(R, 'Importo')})]",
