@@ -1,4 +1,5 @@
-// Ticking the documents of a bank-receipt run without the document list: the
+// Ticking the documents of a bank-receipt run without the document list (for
+// runs with no user at the list, such as the window pictures): the
 // invoice archive's index of a year copied into TabellaDocumentiFiltrati with
 // each row's whole amount, and the rows that can be collected ticked (a
 // positive amount, a due date, a recipient with bank codes).

@@ -3,8 +3,8 @@
 
 #include "archive/RibaCartacea.h"
 #include "archive/RibaGenerator.h"
-#include "archive/SelezioneRiba.h"
 #include "archive/ui/FormDatiRiba.h"
+#include "archive/ui/FormListaDocumenti.h"
 
 #include "Support/GestioneEccezioni.h"
 #include "Support/Supporto.h"
@@ -93,13 +93,11 @@ void CollegaComandiRiba(QWidget& finestraPrincipale, TArchivioDocumenti& archivi
     const auto collega = [&](const char* nome, const char* funzione, void (*comando)()) {
         if (auto* voce = finestraPrincipale.findChild<widgets::TMenuItem*>(nome))
             voce->OnClick = [&archivio, funzione, comando](widgets::TMenuItem*) {
-                try {
-                    ScegliDocumentiRiba(*data::DC, archivio);
-                } catch (const std::exception& e) {
-                    support::GestisciEccezione("", e, funzione, __LINE__, Unita, 1);
-                    return;
-                }
-                Esegui(funzione, comando);
+                // The documents are ticked in the document list; the run reads
+                // its ticks before the list is freed.
+                TFormListaDocumenti* lista = TFormListaDocumenti::Create(archivio);
+                if (lista && lista->ScegliDocumenti())
+                    Esegui(funzione, comando);
             };
     };
     collega("PopRibaElettronica", "EsportaTracciatoRiba", &EsportaTracciatoRiba);

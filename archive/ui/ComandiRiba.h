@@ -21,8 +21,8 @@ void EsportaTracciatoRiba();
 void StampaRibaCartacea();
 
 // Connects the two menu items of the main window ("PopRibaElettronica",
-// "PopRibaCartacea"): each first ticks the documents of the current year's
-// invoice index that can be collected (ScegliDocumentiRiba), then runs.
+// "PopRibaCartacea"): each opens the document list to tick the documents,
+// then runs on them when the list is confirmed.
 void CollegaComandiRiba(QWidget& finestraPrincipale, TArchivioDocumenti& archivio);
 
 } // namespace archive
