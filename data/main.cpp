@@ -5,6 +5,7 @@
 #include "archive/ArchivioDocumenti.h"
 #include "archive/ui/FinestreArchivio.h"
 #include "archive/ui/FormCaricaFattura.h"
+#include "archive/ui/ComandiRiba.h"
 #include "data/AvvioProgramma.h"
 #include "data/DataModule.h"
 #include "data/ui/Avanzamento.h"
@@ -115,6 +116,7 @@ int main(int argc, char** argv)
             const documents::Personalizzazione& p = finestra.Personalizzazioni();
             services::MostraAboutBox(&finestra, p.Presente ? &p.Voci : nullptr);
         };
+        archive::CollegaComandiRiba(finestra, archivio);
         archivio.FinestraPrincipaleAttiva = [&finestra] { return finestra.isActiveWindow(); };
         istanza.Ascolta([&finestra](const std::string& messaggio) { finestra.ApriDocumentoEsterno(messaggio); });
         finestra.showMaximized();

@@ -4,7 +4,9 @@
 # for the five kinds: company header with logo, document title and data grid,
 # recipient block, line grid with carried totals, VAT summary, totals, payment
 # terms, notes, transport data and signatures where the kind needs them, page
-# footer with "Pagina i di N". Run it after changing the design:
+# footer with "Pagina i di N"; and "Riba Cartaceo.frf", the paper bank receipts
+# (one framed receipt per debtor, the creditor's run data above, the count and
+# total below). Run it after changing the design:
 #     python3 scripts/layout_predefiniti.py
 # Values equal to the layout file's defaults are left out, as the program's own
 # writer does, so that a load and save of a shipped file changes nothing.
@@ -398,7 +400,71 @@ def scrivi(nome, contenuto):
         f.write(json.dumps(contenuto, ensure_ascii=False, indent=4) + "\n")
 
 
+# ---- the paper bank receipts -------------------------------------------------
+
+R = "SourceRibaDebitore"
+RC = "ReportRibaCreditore"
+
+
+def riba_intestazione():
+    v = [testo("TitoloRiba", 0, 0, 400, 28, "Ricevute bancarie", size=16, bold=True, color=VERDE),
+         testo("CreditoreRiba", 0, 30, 440, 20, f"[{campo(RC, 'DescrizioneAzienda')}]", size=11, bold=True),
+         testo("CoordinateCreditore", 0, 50, 440, 16,
+               f"ABI [FORMATFLOAT('00000', {campo(RC, 'AbiAzienda')})]  "
+               f"CAB [FORMATFLOAT('00000', {campo(RC, 'CabAzienda')})]  "
+               f"Conto [{campo(RC, 'ContoAzienda')}]  SIA [{campo(RC, 'CodiceSia')}]", size=8.5),
+         testo("SupportoRiba", 440, 30, 278, 16, f"[{campo(RC, 'NomeSupporto')}]", size=9, align=DESTRA),
+         testo("PaginaRiba", 440, 50, 278, 16, "Pagina [PAGE#] di [TOTALPAGES]", size=8, align=DESTRA),
+         linea("LineaIntestazioneRiba", 0, 72, LARGHEZZA, color=GRIGIO_TESTO)]
+    return banda("PageHeader", "IntestazioneRiba", 80, v)
+
+
+def riba_ricevuta():
+    v = [riquadro("RiquadroRicevuta", 0, 4, LARGHEZZA, 196, arrotondato=True),
+         riquadro("FondoTitoloRicevuta", 1, 5, LARGHEZZA - 2, 24, color=GRIGIO_FONDO, fill=GRIGIO_FONDO),
+         testo("NumeroRicevuta", 12, 8, 300, 18, f"Ricevuta n. [{campo(R, 'ProgressivoDisposizione')}]",
+               size=10, bold=True),
+         testo("RiferimentoRicevuta", 320, 8, 386, 18, f"[{campo(R, 'RiferimentoDebito')}]", size=9,
+               align=DESTRA)]
+    v += etichettato("DebitoreRicevuta", 8, 34, 440, 36, "Debitore", f"[{campo(R, 'DescrizioneDebitore')}]",
+                     size=10, bold=True)
+    v += etichettato("IndirizzoRicevuta", 8, 72, 440, 36, "Indirizzo",
+                     f"[{campo(R, 'IndirizzoDebitore')}] - [{campo(R, 'CapDebitore')}] "
+                     f"[{campo(R, 'LocalitaDebitore')}]")
+    v += etichettato("CodiceFiscaleRicevuta", 8, 110, 440, 36, "Codice fiscale",
+                     f"[{campo(R, 'CodiceFiscaleDebitore')}]")
+    v += etichettato("BancaRicevuta", 8, 148, 440, 46, "Banca domiciliataria",
+                     f"[{campo(R, 'BancaDebitore')}] - [{campo(R, 'SportelloDebitore')}]   "
+                     f"ABI [FORMATFLOAT('00000', {campo(R, 'AbiDebitore')})]  "
+                     f"CAB [FORMATFLOAT('00000', {campo(R, 'CabDebitore')})]")
+    v.append(riquadro("RiquadroImporto", 470, 40, 236, 64, color=VERDE, fill=VERDE_FONDO))
+    v.append(testo("EtichettaImporto", 480, 44, 216, 14, "Importo", size=7.5, color=GRIGIO_TESTO))
+    v.append(testo("ImportoRicevuta", 480, 62, 216, 26, f"EUR [FORMATFLOAT(',0.00', {campo(R, 'Importo')})]",
+                   size=14, bold=True, align=DESTRA))
+    v += etichettato("ScadenzaRicevuta", 470, 110, 236, 36, "Scadenza", f"[{campo(R, 'DataScadenza')}]",
+                     size=10, bold=True)
+    v += etichettato("DocumentoRicevuta", 470, 148, 236, 36, "Documento",
+                     f"n. [{campo(R, 'NumeroDocumento')}] del [{campo(R, 'DataDocumento')}]")
+    return banda("MasterData", "Ricevuta", 212, v, dataSet=R)
+
+
+def riba_riepilogo():
+    v = [linea("LineaRiepilogoRiba", 0, 6, LARGHEZZA, color=GRIGIO_TESTO),
+         testo("NumeroRicevute", 0, 14, 400, 18,
+               f"Ricevute: [{campo(RC, 'NumeroDisposizioni')}]", size=10, bold=True),
+         testo("TotaleRicevute", 400, 14, 318, 18,
+               f"Totale EUR [FORMATFLOAT(',0.00', {campo(RC, 'ImportoDisposizioni')})]", size=10, bold=True,
+               align=DESTRA)]
+    return banda("ReportSummary", "RiepilogoRiba", 40, v)
+
+
+def riba_cartaceo():
+    return layout([{"margins": [38, 34, 38, 30],
+                    "bands": [riba_intestazione(), riba_ricevuta(), riba_riepilogo()]}])
+
+
 if __name__ == "__main__":
     for tipo in TITOLI:
         scrivi(f"{tipo}.Predefinito.frf", predefinito(tipo))
     scrivi("Empty.frf", layout([{}]))
+    scrivi("Riba Cartaceo.frf", riba_cartaceo())

@@ -98,8 +98,6 @@ const std::vector<std::string>& TFormAnteprimaFattura::ComandiInAttesa()
         "BtnInterfacciaCSV",
         // Summaries, ledger and statistics.
         "BtnStatistiche", "BtnRiepilogo", "PopupRiepilogoFatture", "PopupMastrinoCliente",
-        // Bank receipts.
-        "PopRibaElettronica", "PopRibaCartacea",
         // Backups and the import from the previous version.
         "PopupImportaArchivio", "PopupEsportaArchivio", "Gestionebackup1", "PopImportaArticoli",
         "PopImportaClienti", "PopImportaDitte", "PopImportaFatture"};
