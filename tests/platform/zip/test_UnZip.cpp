@@ -311,7 +311,8 @@ TEST(TUnZip, BadArchivesFailAndWriteNothingOutside)
     RawEntry badCrc {"Cliente.cft", 0, 0, good, static_cast<std::uint32_t>(good.size()), Crc(good) ^ 1};
     RawEntry deflated {"Cliente.cft", 8, 0, {0x03, 0x00}, 0, 0};
     RawEntry encrypted {"Cliente.cft", 0, 1, good, static_cast<std::uint32_t>(good.size()), Crc(good)};
-    RawEntry absurd {"Cliente.cft", 1, 0, {0x41, 0x00}, 0xFFFFFFF0u, 0};
+    // Two shrunk bytes cannot give 100,000: small enough that free space never decides.
+    RawEntry absurd {"Cliente.cft", 1, 0, {0x41, 0x00}, 100000u, 0};
     RawEntry brokenShrink {"Cliente.cft", 1, 0, {0xFF, 0xFF, 0xFF, 0xFF}, 40, 0};
     RawEntry shortStored {"Cliente.cft", 0, 0, good, static_cast<std::uint32_t>(good.size() + 5), Crc(good)};
 
