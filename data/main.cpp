@@ -13,6 +13,7 @@
 #include "services/AziendaEsempio.h"
 #include "services/SuggerimentoDelGiorno.h"
 #include "services/ui/FormAboutBox.h"
+#include "services/ui/ComandiServiziFinestra.h"
 #include "services/ui/FormRicercaInTabella.h"
 
 #include "Support/Arrotondamento.h"
@@ -115,6 +116,10 @@ int main(int argc, char** argv)
             const documents::Personalizzazione& p = finestra.Personalizzazioni();
             services::MostraAboutBox(&finestra, p.Presente ? &p.Voci : nullptr);
         };
+        services::CollegaBackupEAggiornamenti(finestra, [&finestra](const std::string& testo, int colore) {
+            finestra.MostraStatoServizi(testo, colore);
+        });
+        services::CollegaImportazione(finestra, dc, archivio);
         archivio.FinestraPrincipaleAttiva = [&finestra] { return finestra.isActiveWindow(); };
         istanza.Ascolta([&finestra](const std::string& messaggio) { finestra.ApriDocumentoEsterno(messaggio); });
         finestra.showMaximized();

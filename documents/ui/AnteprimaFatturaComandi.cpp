@@ -99,10 +99,7 @@ const std::vector<std::string>& TFormAnteprimaFattura::ComandiInAttesa()
         // Summaries, ledger and statistics.
         "BtnStatistiche", "BtnRiepilogo", "PopupRiepilogoFatture", "PopupMastrinoCliente",
         // Bank receipts.
-        "PopRibaElettronica", "PopRibaCartacea",
-        // Backups and the import from the previous version.
-        "PopupImportaArchivio", "PopupEsportaArchivio", "Gestionebackup1", "PopImportaArticoli",
-        "PopImportaClienti", "PopImportaDitte", "PopImportaFatture"};
+        "PopRibaElettronica", "PopRibaCartacea"};
     return comandi;
 }
 
