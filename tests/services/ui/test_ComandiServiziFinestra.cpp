@@ -115,7 +115,16 @@ TEST(ComandiServiziFinestra, ImportazioneAnnullataNonChiude)
     a.Collega(f);
     f.show();
     a.dialoghi.Answer(a.t.dir.path() + "manca.bkp");
+    // The library tells the failure in its own box.
+    QString titolo;
+    QTimer::singleShot(0, [&titolo] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            titolo = box->windowTitle();
+            box->close();
+        }
+    });
     f.findChild<QAction*>("PopupImportaArchivio")->trigger();
+    EXPECT_EQ(titolo, "Ripristino non riuscito");
     EXPECT_TRUE(f.isVisible());
     EXPECT_FALSE(a.Chiesto("I dati saranno disponibili"));
 }
