@@ -44,8 +44,8 @@ int main(int argc, char** argv)
                                     support::CartellaUtente(), "Pennaverde", "bkp", esclusioni);
         const std::string cartella = support::CreaCartella(support::CartellaSpeciale(5) + "Backup/");
         backup.AddPath(".\\");
-        ok &= backup.ComprimiBackup(nullptr, cartella + "Esempio fine anno.bkp", false);
         ok &= backup.ComprimiBackup(nullptr, support::SottocartellaUtente("BkgBackups") + "Bkg_2025_12_1.bkp", false);
+        ok &= backup.ComprimiBackup(nullptr, cartella + "Esempio fine anno.bkp", false);
         // The manager is modal: its picture is taken from inside its own loop.
         QTimer::singleShot(0, [&ok] {
             if (QWidget* gestore = QApplication::activeModalWidget()) {

@@ -68,17 +68,20 @@ private:
         for (const std::string& archivio : Stato().ElencoArchivi()) {
             const QFileInfo info(QString::fromStdString(archivio));
             auto* riga = new QTreeWidgetItem(Lista);
-            riga->setText(0, info.absoluteFilePath());
+            riga->setText(0, info.fileName());
+            riga->setToolTip(0, info.absoluteFilePath());
+            riga->setData(0, Qt::UserRole, info.absoluteFilePath());
             riga->setText(1, info.lastModified().toString("dd/MM/yyyy hh:mm"));
             riga->setText(2, italiano.formattedDataSize(info.size()));
             riga->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         }
+        Lista->resizeColumnToContents(1);
         if (Lista->topLevelItemCount() > 0) Lista->setCurrentItem(Lista->topLevelItem(0));
     }
 
     QString Scelto() const
     {
-        return Lista->currentItem() ? Lista->currentItem()->text(0) : QString();
+        return Lista->currentItem() ? Lista->currentItem()->data(0, Qt::UserRole).toString() : QString();
     }
 
     void NuovoBackup()
