@@ -14,6 +14,7 @@
 #include "services/AziendaEsempio.h"
 #include "services/SuggerimentoDelGiorno.h"
 #include "services/ui/FormAboutBox.h"
+#include "services/ui/ComandiServiziFinestra.h"
 #include "services/ui/FormRicercaInTabella.h"
 
 #include "Support/Arrotondamento.h"
@@ -117,6 +118,10 @@ int main(int argc, char** argv)
             services::MostraAboutBox(&finestra, p.Presente ? &p.Voci : nullptr);
         };
         archive::CollegaComandiRiba(finestra, archivio);
+        services::CollegaBackupEAggiornamenti(finestra, [&finestra](const std::string& testo, int colore) {
+            finestra.MostraStatoServizi(testo, colore);
+        });
+        services::CollegaImportazione(finestra, dc, archivio);
         archivio.FinestraPrincipaleAttiva = [&finestra] { return finestra.isActiveWindow(); };
         istanza.Ascolta([&finestra](const std::string& messaggio) { finestra.ApriDocumentoEsterno(messaggio); });
         finestra.showMaximized();

@@ -396,6 +396,8 @@ void TFormAnteprimaFattura::OnAfterShow()
     // With the upgrade declined there are no companies to choose from.
     if (!data::DC || !data::DC->AggiornamentoRifiutato)
         SelezionaAziendaIniziale();
+    if (OnChiediBackupPeriodico)
+        OnChiediBackupPeriodico();
 }
 
 void TFormAnteprimaFattura::ApriDocumentoEsterno(const std::string& argomento)

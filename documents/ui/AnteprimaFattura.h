@@ -93,6 +93,8 @@ public:
     std::function<void()> ApriTabellaDitte;
     std::function<void()> OnControlloVersione;
     std::function<void(bool avvio)> OnSuggerimenti;
+    // The periodic backup question, last step of the after-show step.
+    std::function<void()> OnChiediBackupPeriodico;
 
     // ---- companies and branding ----
     void CaricaMenuAziende();

@@ -97,10 +97,7 @@ const std::vector<std::string>& TFormAnteprimaFattura::ComandiInAttesa()
         // CSV import interfaces.
         "BtnInterfacciaCSV",
         // Summaries, ledger and statistics.
-        "BtnStatistiche", "BtnRiepilogo", "PopupRiepilogoFatture", "PopupMastrinoCliente",
-        // Backups and the import from the previous version.
-        "PopupImportaArchivio", "PopupEsportaArchivio", "Gestionebackup1", "PopImportaArticoli",
-        "PopImportaClienti", "PopImportaDitte", "PopImportaFatture"};
+        "BtnStatistiche", "BtnRiepilogo", "PopupRiepilogoFatture", "PopupMastrinoCliente"};
     return comandi;
 }
 

@@ -1,0 +1,30 @@
+// The backup commands of the main window, headless: "Esporta Archivio"
+// (CreaBackup), "Importa Archivio" (ImportaBackup), "Gestione backup" and the
+// periodic question at start. Each command builds its own TSerbolino on the
+// program's folders and frees it at its end; the dialogs go through
+// support::UserDialogs.
+#pragma once
+
+#include "services/Serbolino.h"
+
+#include <memory>
+
+namespace services {
+
+// "Pennaverde", the program's "libs" folder, the documents folder, the user
+// data folder, "Pennaverde", "bkp" and the exclusion "*.bkp".
+std::unique_ptr<TSerbolino> CreaOggettoBackup();
+
+// Save dialog from the library's last folder (else the documents folder), then
+// the archive of the whole user data folder; "UltimoBackup" on success.
+void CreaBackup();
+// Open dialog, then the restore. True after a restore: the information box was
+// shown and the program must close without asking.
+bool ImportaBackup();
+// The library's own manager window.
+void Gestionebackup();
+// When the periodic backup is due, the question ("MsgQst.CreateFirstBackup"
+// or "MsgQst.CreateScheduledBackup"); Yes runs CreaBackup.
+void ChiediBackupPeriodico();
+
+} // namespace services

@@ -1,0 +1,29 @@
+// What passes between the program and the backup library "libs/Serbolino.so":
+// the names and C signatures of its exports. Texts are zero-terminated UTF-8;
+// a nonzero answer means success. The flag of _ComprimiBackup and
+// _EstraiBackup asks the library to work interactively: it shows its progress
+// and reports a failure in its own box (the program passes it set); with the
+// flag clear _EstraiBackup only checks the archive and restores nothing.
+#pragma once
+
+extern "C" {
+// Product, library folder, documents folder, data folder (the root of every
+// backup), product again, archive extension, exclusion masks each in double
+// quotes (inner quotes doubled) followed by a comma.
+using TInitBackup = int (*)(const char*, const char*, const char*, const char*, const char*, const char*,
+                            const char*);
+using TDeinitBackup = void (*)();
+// A folder or mask relative to the root: ".\" is the whole root.
+using TAddPath = void (*)(const char*);
+// The library's backup manager window, modal.
+using TShowModal = void (*)();
+using TComprimiBackup = int (*)(const char* archivio, int flag);
+using TEstraiBackup = int (*)(const char* archivio, int flag);
+// Fills the buffer (260 bytes) with the folder of the last backup; the second
+// argument receives the text's length.
+using TGetBackupPath = void (*)(char* buffer, int* lunghezza);
+}
+
+namespace services {
+constexpr int LunghezzaPercorsoBackup = 260;
+}

@@ -1,0 +1,37 @@
+// Backup archives on libzip, shared by the background backup thread and the
+// backup library "libs/Serbolino.so": packing a folder tree by inclusion and
+// exclusion masks, checking an archive, and restoring one into a folder so that
+// the folder is either the old tree or the restored one, never a mix. Entries
+// that would leave the target (absolute names, "..", drive letters) and
+// symbolic links are refused; every entry's CRC is checked. No Qt, no raise:
+// failures are a false result with a readable text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace services {
+
+// Windows-style wildcard ("*", "?") compared without case.
+bool CorrispondeMaschera(const std::string& nome, const std::string& maschera);
+
+// Packs the files below radice whose relative path an inclusion selects (".",
+// ".\" or "./" the whole tree, "Sub\" a folder, else a mask on the relative path
+// or the file name) and whose file name no exclusion mask matches, with their
+// relative folder names. The archive replaces any earlier file of that name only
+// once it is written whole. Symbolic links and special files are skipped.
+bool ComprimiCartella(const std::string& radice, const std::vector<std::string>& inclusioni,
+                      const std::vector<std::string>& esclusioni, const std::string& archivio,
+                      const std::string& commento, std::string& errore);
+
+// True when every entry reads whole with its CRC and stays inside its target.
+bool VerificaArchivio(const std::string& archivio, std::string& errore);
+
+// Restores the archive as the folder radice: the entries go into a new folder
+// beside it, the files of radice matching a preserved mask ("*.bkp") are linked
+// in where the archive has none, and the two folders are exchanged in one step;
+// the old tree is then removed. A failure leaves radice as it was.
+bool RipristinaCartella(const std::string& archivio, const std::string& radice,
+                        const std::vector<std::string>& preservati, std::string& errore);
+
+} // namespace services

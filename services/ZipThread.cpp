@@ -1,0 +1,73 @@
+// The background backup thread.
+#include "services/ZipThread.h"
+
+#include "services/Serbolino.h"
+#include "services/ZipBuilder.h"
+
+#include "Support/Configurazione.h"
+#include "Support/Configurazioni.h"
+#include "Support/FileHelpers.h"
+#include "Support/GestioneEccezioni.h"
+#include "Support/MessaggiChiave.h"
+#include "Support/Versioni.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
+
+namespace services {
+
+namespace {
+std::vector<std::string> Copia(const rtl::TStringList& lista)
+{
+    std::vector<std::string> copia;
+    for (int i = 0; i < lista.Count(); ++i) copia.push_back(lista[i]);
+    return copia;
+}
+} // namespace
+
+TZipThread::TZipThread(const std::string& cartellaLibrerie, const rtl::TStringList& esclusioni,
+                       const rtl::TStringList& inclusioni, const std::string& radice, const std::string& archivio)
+    : radice_(radice), archivio_(archivio), cartellaLibrerie_(cartellaLibrerie), inclusioni_(Copia(inclusioni)),
+      esclusioni_(Copia(esclusioni))
+{
+    FreeOnTerminate = true;
+}
+
+void TZipThread::MostraStato(const std::string& testo, int colore)
+{
+    if (MostraStatoServizi) Synchronize([&] { MostraStatoServizi(testo, colore); });
+}
+
+void TZipThread::Execute()
+{
+    MostraStato("Backup automatico in corso", 0xFFFF);
+    std::string errore;
+    const std::string commento = support::TitoloApplicazione() + "_" + support::VersioneArchivi;
+    bool riuscito = ComprimiCartella(radice_, inclusioni_, esclusioni_, archivio_, commento, errore);
+    if (riuscito) {
+        // The settings object belongs to the GUI thread.
+        Synchronize([&] {
+            auto* utente = support::ConfigurazioneUtente();
+            riuscito = utente && utente->WriteDate("Backup", "UltimoBackupBackground", rtl::Now());
+        });
+        if (!riuscito) errore = "Impossibile registrare la data del backup automatico.";
+    }
+    if (riuscito) {
+        MostraStato("Backup automatico concluso con successo", 0x8000);
+        return;
+    }
+    support::GestisciEccezione("", rtl::Exception(errore), "Execute", __LINE__, "ZipThread", 2);
+    MostraStato("Backup automatico fallito!", 255);
+}
+
+void AvviaBackupBackground(MostraStatoServiziFn mostraStato)
+{
+    rtl::TStringList inclusioni, esclusioni;
+    inclusioni.Add(".\\");
+    esclusioni.Add("*.bkp");
+    auto* thread = new TZipThread(support::CartellaApplicazione("libs"), esclusioni, inclusioni,
+                                  support::CartellaUtente(), PercorsoBackupBackground(rtl::Date()));
+    thread->MostraStatoServizi = std::move(mostraStato);
+    thread->Start();
+}
+
+} // namespace services

@@ -1,0 +1,179 @@
+// The main window's backup commands offscreen, through the real backup
+// library: "Esporta Archivio" writes the archive and the date, "Gestione
+// backup" lists it in the library's own window, "Importa Archivio" restores
+// and closes the program without the exit question; the backup-only mode keeps
+// the export usable; the periodic question and the background backup timer.
+#include "services/ui/ComandiServiziFinestra.h"
+
+#include "services/AziendaEsempio.h"
+#include "services/Serbolino.h"
+#include "tests/data/DataTree.h"
+#include "tests/helpers/QtApp.h"
+
+#include "Support/Configurazione.h"
+#include "Support/Configurazioni.h"
+#include "Support/FileHelpers.h"
+#include "Support/ScriptedDialogs.h"
+#include "Support/ui/Aspetto.h"
+#include "documents/FormatiStampa.h"
+#include "documents/ui/AnteprimaFattura.h"
+#include "platform/os/SynchronizeDispatcher.h"
+#include "platform/rtl/DateTime.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using documents::TFormAnteprimaFattura;
+
+namespace {
+
+struct Avvio {
+    datatest::DataTree t;
+    support::ScriptedDialogs dialoghi;
+    std::vector<std::pair<std::string, int>> stati;
+
+    Avvio()
+    {
+        testsupport::EnsureWidgetApp();
+        static const bool sincronizzazione = (os::InstallSynchronizeDispatcher(), true);
+        (void)sincronizzazione;
+        support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
+        support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", documents::CartellaFormatiPredefiniti(), false);
+        services::InstallaAziendaEsempio(*t.dc, PV_SOURCE_DIR "/resources/Esempio/");
+        // The library where the program looks for it.
+        support::CopiaFile(PV_DIST_DIR "/libs/Serbolino.so", support::CartellaApplicazione("libs") + "Serbolino.so",
+                           false);
+    }
+    ~Avvio() { support::ImpostaCartellaImmagini(""); }
+
+    void Collega(TFormAnteprimaFattura& f)
+    {
+        services::CollegaBackupEAggiornamenti(f, [this](const std::string& testo, int colore) {
+            stati.emplace_back(testo, colore);
+        });
+    }
+
+    bool Chiesto(const std::string& testo) const
+    {
+        for (const auto& c : dialoghi.calls)
+            if (c.text.find(testo) != std::string::npos || c.caption.find(testo) != std::string::npos) return true;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(ComandiServiziFinestra, EsportaGestisciImporta)
+{
+    Avvio a;
+    TFormAnteprimaFattura f;
+    a.Collega(f);
+    f.show();
+    const std::string cartella = a.t.dir.path() + "Salvataggi/";
+    fs::create_directories(cartella);
+
+    a.dialoghi.Answer(cartella + "Copia");
+    f.findChild<QAction*>("PopupEsportaArchivio")->trigger();
+    ASSERT_TRUE(fs::exists(cartella + "Copia.bkp"));
+    EXPECT_EQ(services::LeggiUltimoBackup(*support::ConfigurazioneUtente()), rtl::Date());
+    EXPECT_EQ(a.dialoghi.calls.back().kind, "save");
+
+    // The library's manager lists it; its picture is taken from its own loop.
+    int righe = -1;
+    QTimer::singleShot(0, [&righe] {
+        QWidget* gestore = QApplication::activeModalWidget();
+        if (!gestore) return;
+        if (auto* lista = gestore->findChild<QTreeWidget*>("ListaBackup")) righe = lista->topLevelItemCount();
+        gestore->close();
+    });
+    f.findChild<QAction*>("Gestionebackup1")->trigger();
+    EXPECT_EQ(righe, 1);
+
+    // A later change is undone by the import, which ends the program unasked.
+    const std::string config = support::CartellaUtente() + "Config/";
+    std::ofstream(config + "aggiunto.txt") << "dopo il backup";
+    a.dialoghi.Answer(cartella + "Copia.bkp");
+    f.findChild<QAction*>("PopupImportaArchivio")->trigger();
+    EXPECT_TRUE(a.Chiesto("I dati saranno disponibili al riavvio dell'applicazione."));
+    EXPECT_FALSE(a.Chiesto("Sicuri di voler uscire dal programma?"));
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_FALSE(fs::exists(config + "aggiunto.txt"));
+}
+
+TEST(ComandiServiziFinestra, ImportazioneAnnullataNonChiude)
+{
+    Avvio a;
+    TFormAnteprimaFattura f;
+    a.Collega(f);
+    f.show();
+    a.dialoghi.Answer(a.t.dir.path() + "manca.bkp");
+    // The library tells the failure in its own box.
+    QString titolo;
+    QTimer::singleShot(0, [&titolo] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            titolo = box->windowTitle();
+            box->close();
+        }
+    });
+    f.findChild<QAction*>("PopupImportaArchivio")->trigger();
+    EXPECT_EQ(titolo, "Ripristino non riuscito");
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(a.Chiesto("I dati saranno disponibili"));
+}
+
+TEST(ComandiServiziFinestra, ModalitaSoloBackup)
+{
+    Avvio a;
+    a.t.dc->AggiornamentoRifiutato = true;
+    TFormAnteprimaFattura f;
+    a.Collega(f);
+    EXPECT_TRUE(f.findChild<QAction*>("PopupEsportaArchivio")->isEnabled());
+    EXPECT_FALSE(f.findChild<QAction*>("PopupImportaArchivio")->isEnabled());
+    a.dialoghi.Answer(a.t.dir.path() + "solo.bkp");
+    f.findChild<QAction*>("PopupEsportaArchivio")->trigger();
+    EXPECT_TRUE(fs::exists(a.t.dir.path() + "solo.bkp"));
+}
+
+TEST(ComandiServiziFinestra, DomandaPeriodicaETimer)
+{
+    Avvio a;
+    TFormAnteprimaFattura f;
+    a.Collega(f);
+    auto* timer = f.findChild<QTimer*>("TimerBackupAuto");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_TRUE(timer->isSingleShot());
+    EXPECT_EQ(timer->interval(), 5000);
+
+    support::TConfigurazione& c = *support::ConfigurazioneUtente();
+    ASSERT_TRUE(f.OnChiediBackupPeriodico);
+    f.OnChiediBackupPeriodico();
+    EXPECT_FALSE(a.Chiesto("Backup periodico")) << "BackupAutomatico 0 never asks";
+    c.WriteInteger("Backup", "BackupAutomatico", 1);
+    f.OnChiediBackupPeriodico();
+    EXPECT_TRUE(a.Chiesto("Non è ancora stato creato alcun backup. Creare un nuovo backup?"));
+    c.WriteDate("Backup", "UltimoBackup", rtl::EncodeDate(2011, 3, 5));
+    f.OnChiediBackupPeriodico();
+    EXPECT_TRUE(a.Chiesto("L'ultimo backup risale al 05/03/2011. Creare un nuovo backup?"));
+
+    // Due: the timer starts the background backup, which reports to the status display.
+    c.WriteInteger("Backup", "BackupBackground", 7);
+    bool finito = false;
+    timer->setInterval(0);
+    timer->start();
+    while (!finito) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        finito = !a.stati.empty() && a.stati.back().second != 0xFFFF;
+    }
+    EXPECT_EQ(a.stati.front().first, "Backup automatico in corso");
+    EXPECT_EQ(a.stati.back().first, "Backup automatico concluso con successo");
+    EXPECT_TRUE(fs::exists(services::PercorsoBackupBackground(rtl::Date())));
+}
