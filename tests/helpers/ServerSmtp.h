@@ -5,17 +5,13 @@
 #pragma once
 
 #include "tests/helpers/Command.h"
+#include "tests/helpers/ServerLocale.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
 namespace testsupport {
 
@@ -42,56 +38,29 @@ class ServerSmtp {
 public:
     // The certificate and key are server.crt and server.key of the folder;
     // received messages go to its "ricevute" sub-folder.
-    ServerSmtp(const std::string& cartella, const OpzioniServerSmtp& opzioni) : ricevute_(cartella + "ricevute/")
+    ServerSmtp(const std::string& cartella, const OpzioniServerSmtp& opzioni)
+        : ricevute_(PreparaRicevute(cartella)),
+          server_("server_smtp.py",
+                  {"--cartella", ricevute_, "--modo", opzioni.modo, "--certificato", cartella + "server.crt",
+                   "--chiave", cartella + "server.key", "--utente", opzioni.utente, "--password", opzioni.password,
+                   "--guasto", opzioni.guasto, "--porta", std::to_string(opzioni.porta)})
     {
-        RunCommand("mkdir -p " + ShellQuoted(ricevute_));
-        std::vector<std::string> argomenti = {"/usr/bin/python3", std::string(PV_SOURCE_DIR) + "/tests/helpers/server_smtp.py",
-                                              "--cartella", ricevute_, "--modo", opzioni.modo,
-                                              "--certificato", cartella + "server.crt", "--chiave", cartella + "server.key",
-                                              "--utente", opzioni.utente, "--password", opzioni.password,
-                                              "--guasto", opzioni.guasto, "--porta", std::to_string(opzioni.porta)};
-        int tubo[2];
-        if (::pipe(tubo) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(tubo[1], STDOUT_FILENO);
-            ::close(tubo[0]);
-            ::close(tubo[1]);
-            std::vector<char*> argv;
-            for (auto& a : argomenti)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(tubo[1]);
-        // Blocks until the server has printed its port (or ended).
-        std::FILE* uscita = ::fdopen(tubo[0], "r");
-        char riga[64] = {};
-        if (uscita && std::fgets(riga, sizeof riga, uscita))
-            std::sscanf(riga, "PORT %d", &porta_);
-        if (uscita)
-            std::fclose(uscita);
     }
-    ~ServerSmtp()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    ServerSmtp(const ServerSmtp&) = delete;
-    ServerSmtp& operator=(const ServerSmtp&) = delete;
 
     // 0 when the server could not start (the port asked for was taken).
-    int Porta() const { return porta_; }
+    int Porta() const { return server_.Porta(); }
     // The raw bytes of the n-th accepted message (from 1), "" when there is none.
     std::string Ricevuta(int n) const { return Leggi(ricevute_ + std::to_string(n) + ".eml"); }
     std::string Busta(int n) const { return Leggi(ricevute_ + std::to_string(n) + ".json"); }
     std::string PercorsoRicevuta(int n) const { return ricevute_ + std::to_string(n) + ".eml"; }
 
 private:
+    // The sub-folder of received messages, made before the server starts.
+    static std::string PreparaRicevute(const std::string& cartella)
+    {
+        RunCommand("mkdir -p " + ShellQuoted(cartella + "ricevute/"));
+        return cartella + "ricevute/";
+    }
     static std::string Leggi(const std::string& percorso)
     {
         std::ifstream f(percorso, std::ios::binary);
@@ -101,8 +70,7 @@ private:
     }
 
     std::string ricevute_;
-    pid_t pid_ = -1;
-    int porta_ = 0;
+    ServerLocale server_;
 };
 
 } // namespace testsupport
