@@ -1,5 +1,6 @@
 // The transport data dialog.
 #include "documents/ui/TFormInserimentoAccompagnatoria.h"
+#include "documents/ui/ControlliPasso.h"
 
 #include "Support/Configurazioni.h"
 #include "Support/MessaggiChiave.h"
@@ -25,28 +26,6 @@
 #include <QVBoxLayout>
 
 namespace documents::ui {
-
-namespace {
-
-template <typename T>
-T* Crea(QWidget* genitore, const char* nome, const QString& testo = {})
-{
-    auto* w = new T(genitore);
-    w->setObjectName(nome);
-    if constexpr (std::is_base_of_v<QAbstractButton, T>)
-        if (!testo.isEmpty()) w->setText(testo);
-    return w;
-}
-
-widgets::TLabel* Etichetta(QWidget* genitore, const QString& testo, QWidget* compagno)
-{
-    auto* l = new widgets::TLabel(genitore);
-    l->setText(testo);
-    l->setBuddy(compagno);
-    return l;
-}
-
-} // namespace
 
 TFormInserimentoAccompagnatoria::TFormInserimentoAccompagnatoria(TComposizione& composizione, QWidget* parent)
     : QDialog(parent), composizione_(composizione)

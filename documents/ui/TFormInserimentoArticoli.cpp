@@ -2,6 +2,7 @@
 // article and VAT look-ups, the amount as it is typed, the line commands and
 // the four ways to close the document.
 #include "documents/ui/TFormInserimentoArticoli.h"
+#include "documents/ui/ControlliPasso.h"
 
 #include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
@@ -36,24 +37,6 @@
 namespace documents::ui {
 
 namespace {
-
-template <typename T>
-T* Crea(QWidget* genitore, const char* nome, const QString& testo = {})
-{
-    auto* w = new T(genitore);
-    w->setObjectName(nome);
-    if constexpr (std::is_base_of_v<QAbstractButton, T>)
-        if (!testo.isEmpty()) w->setText(testo);
-    return w;
-}
-
-widgets::TLabel* Etichetta(QWidget* genitore, const QString& testo, QWidget* compagno)
-{
-    auto* l = new widgets::TLabel(genitore);
-    l->setText(testo);
-    l->setBuddy(compagno);
-    return l;
-}
 
 const QString FormatoNumeri = QStringLiteral(",0.#####");
 

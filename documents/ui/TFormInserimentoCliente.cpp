@@ -1,6 +1,7 @@
 // The recipient step window: binding, the registry look-up while the name is
 // typed, the checks, storing the customer and going on to step 2.
 #include "documents/ui/TFormInserimentoCliente.h"
+#include "documents/ui/ControlliPasso.h"
 
 #include "Support/Configurazioni.h"
 #include "Support/Supporto.h"
@@ -24,26 +25,6 @@
 #include <QVBoxLayout>
 
 namespace documents::ui {
-
-namespace {
-
-template <typename T>
-T* Crea(QWidget* genitore, const char* nome)
-{
-    auto* w = new T(genitore);
-    w->setObjectName(nome);
-    return w;
-}
-
-widgets::TLabel* Etichetta(QWidget* genitore, const QString& testo, QWidget* compagno)
-{
-    auto* l = new widgets::TLabel(genitore);
-    l->setText(testo);
-    l->setBuddy(compagno);
-    return l;
-}
-
-} // namespace
 
 TFormInserimentoCliente::TFormInserimentoCliente(TComposizione& composizione, bool daDati, QWidget* parent)
     : TFinestraPasso(composizione, parent), daDati_(daDati)

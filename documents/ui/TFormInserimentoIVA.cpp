@@ -2,6 +2,7 @@
 // the date changes, contribution presets, the named texts of the two memos,
 // the number check and going on to the lines or back to the recipient.
 #include "documents/ui/TFormInserimentoIVA.h"
+#include "documents/ui/ControlliPasso.h"
 
 #include "Support/Configurazioni.h"
 #include "Support/MessaggiChiave.h"
@@ -24,24 +25,6 @@
 namespace documents::ui {
 
 namespace {
-
-template <typename T>
-T* Crea(QWidget* genitore, const char* nome, const QString& testo = {})
-{
-    auto* w = new T(genitore);
-    w->setObjectName(nome);
-    if constexpr (std::is_base_of_v<QAbstractButton, T>)
-        if (!testo.isEmpty()) w->setText(testo);
-    return w;
-}
-
-widgets::TLabel* Etichetta(QWidget* genitore, const QString& testo, QWidget* compagno = nullptr)
-{
-    auto* l = new widgets::TLabel(genitore);
-    l->setText(testo);
-    if (compagno) l->setBuddy(compagno);
-    return l;
-}
 
 rtl::TDateTime DaQDate(const QDate& d)
 {
