@@ -6,6 +6,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatQuotes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -507,6 +508,106 @@ long double StrToFloatDef(std::string_view text, long double fallback, const For
 {
     long double v;
     return TryStrToFloat(text, v, settings) ? v : fallback;
+}
+
+namespace {
+
+// "d,ddd" + "E" + exponent of rounded digits; with `plus` a "+" before a
+// positive exponent, with `width` the mantissa padded with zeros to it.
+std::string Scientific(const Digits& d, bool plus, std::size_t width, int exponentDigits,
+                       const FormatSettings& settings)
+{
+    std::string mantissa = d.digits.empty() ? "0" : d.digits;
+    if (mantissa.size() < width)
+        mantissa.resize(width, '0');
+    std::string out(1, mantissa[0]);
+    if (mantissa.size() > 1) {
+        out += settings.DecimalSeparator;
+        out.append(mantissa, 1);
+    }
+    out += 'E';
+    const int exponent = d.digits.empty() ? 0 : d.exponent;
+    if (exponent < 0)
+        out += '-';
+    else if (plus)
+        out += '+';
+    std::string number = std::to_string(std::abs(exponent));
+    if (number.size() < static_cast<std::size_t>(exponentDigits))
+        number.insert(0, static_cast<std::size_t>(exponentDigits) - number.size(), '0');
+    return out + number;
+}
+
+// |value| already rounded to its significant digits, with `decimals` decimals,
+// the integer part grouped by thousands when asked.
+std::string Fixed(const Digits& d, int decimals, bool grouped, const FormatSettings& settings)
+{
+    long double rounded = 0;
+    if (!d.digits.empty()) {
+        const std::string c = "0." + d.digits + "e" + std::to_string(d.exponent + 1);
+        rounded = std::strtold(c.c_str(), nullptr);
+    }
+    char buf[512];
+    const auto r = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed, decimals);
+    std::string text(buf, static_cast<std::size_t>(r.ptr - buf));
+    const std::size_t point = text.find('.');
+    std::string ints = text.substr(0, point);
+    std::string out;
+    for (std::size_t i = 0; i < ints.size(); ++i) {
+        if (grouped && i > 0 && (ints.size() - i) % 3 == 0)
+            out += settings.ThousandSeparator;
+        out += ints[i];
+    }
+    if (point != std::string::npos) {
+        out += settings.DecimalSeparator;
+        out.append(text, point + 1);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string FloatToStrF(long double value, TFloatFormat format, int precision, int digits,
+                        const FormatSettings& settings)
+{
+    if (std::isnan(value))
+        return "NAN";
+    if (std::isinf(value))
+        return value > 0 ? "INF" : "-INF";
+    precision = std::clamp(precision, 1, 18);
+    const Digits d = SignificantDigits(value, precision);
+    const bool negative = std::signbit(value) && !d.digits.empty();
+    const int exponentDigits = std::clamp(digits, 0, 4);
+    const bool tooLong = !d.digits.empty() && d.exponent >= precision;
+    std::string out;
+    switch (format) {
+    case TFloatFormat::ffExponent:
+        out = Scientific(d, true, static_cast<std::size_t>(precision), exponentDigits, settings);
+        break;
+    case TFloatFormat::ffFixed:
+    case TFloatFormat::ffNumber:
+    case TFloatFormat::ffCurrency:
+        if (tooLong) {
+            out = Scientific(d, false, 0, 0, settings);
+            break;
+        }
+        out = Fixed(d, std::clamp(digits, 0, 18), format != TFloatFormat::ffFixed, settings);
+        if (format == TFloatFormat::ffCurrency)
+            out = settings.CurrencyString + " " + out;
+        if (negative && out.find_first_of("123456789") == std::string::npos)
+            return out; // rounded to nothing: no sign
+        break;
+    case TFloatFormat::ffGeneral:
+    default:
+        if (d.digits.empty())
+            return "0";
+        if (tooLong || d.exponent < -5)
+            out = Scientific(d, false, 0, exponentDigits, settings);
+        else
+            out = Fixed(d, std::max(0, static_cast<int>(d.digits.size()) - d.exponent - 1), false,
+                        settings);
+        break;
+    }
+    return negative ? "-" + out : out;
 }
 
 std::string FormatFloat(std::string_view format, long double value, const FormatSettings& settings)

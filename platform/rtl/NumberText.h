@@ -31,6 +31,17 @@ bool TryStrToFloat(std::string_view text, double& value, const FormatSettings& s
 // Halves round away from zero after the value is taken to 18 significant digits.
 std::string FormatFloat(std::string_view format, long double value, const FormatSettings& settings);
 
+// FloatToStrF's formats. General: the shorter of fixed and scientific with
+// `precision` significant digits, scientific from an integer part longer than
+// the precision or below 0.00001, `digits` the least exponent digits (0-4).
+// Exponent: "d.ddd...E+dd", `precision` digits, `digits` exponent digits.
+// Fixed and Number (thousands grouped): `digits` decimals, scientific as in
+// General when the integer part is longer than the precision. Currency:
+// Number with the currency string before it ("€ 1.234,50", "-€ 3,00").
+enum class TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
+std::string FloatToStrF(long double value, TFloatFormat format, int precision, int digits,
+                        const FormatSettings& settings);
+
 std::string IntToStr(std::int64_t value);
 
 // Leading blanks, a sign, decimal digits or hexadecimal after "$" or "0x"; nothing
