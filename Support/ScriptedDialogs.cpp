@@ -42,6 +42,19 @@ std::string ScriptedDialogs::SaveFileName(const std::string& caption, const std:
     return Next().value_or("");
 }
 
+std::string ScriptedDialogs::SaveFileNameFiltro(const std::string& caption, const std::string& folder,
+                                                const std::string& filter, int& filterIndex)
+{
+    std::string answer = SaveFileName(caption, folder, filter);
+    filterIndex = 1;
+    const std::size_t bar = answer.rfind('|');
+    if (bar != std::string::npos) {
+        filterIndex = std::stoi(answer.substr(bar + 1));
+        answer.erase(bar);
+    }
+    return answer;
+}
+
 std::string ScriptedDialogs::FolderName(const std::string& caption, const std::string& folder)
 {
     calls.push_back({"folder", folder, caption, 0});

@@ -1,5 +1,6 @@
 // User dialogs that answer from a script, for tests: each call is recorded, and
 // answers are taken in order from a queue (texts; boxes read theirs as numbers).
+// A save dialog's answer may end with "|N" to choose the filter's entry N.
 // A box without a scripted answer gets the base answer (OK, No or Cancel), a
 // dialog the empty text. Installs itself as the current instance while it lives.
 #pragma once
@@ -35,6 +36,8 @@ public:
                              const std::string& filter) override;
     std::string SaveFileName(const std::string& caption, const std::string& folder,
                              const std::string& filter) override;
+    std::string SaveFileNameFiltro(const std::string& caption, const std::string& folder, const std::string& filter,
+                                   int& filterIndex) override;
     std::string FolderName(const std::string& caption, const std::string& folder) override;
     bool ChooseColour(int& colour) override;
     std::string Prompt(const std::string& caption, const std::string& label, int maxLength, char passwordChar,

@@ -45,6 +45,13 @@ std::string UserDialogs::SaveFileName(const std::string&, const std::string&, co
     return {};
 }
 
+std::string UserDialogs::SaveFileNameFiltro(const std::string& caption, const std::string& folder,
+                                            const std::string& filter, int& filterIndex)
+{
+    filterIndex = 1;
+    return SaveFileName(caption, folder, filter);
+}
+
 std::string UserDialogs::FolderName(const std::string&, const std::string&)
 {
     return {};

@@ -33,6 +33,10 @@ public:
                                      const std::string& filter);
     virtual std::string SaveFileName(const std::string& caption, const std::string& folder,
                                      const std::string& filter);
+    // The save dialog that also tells which entry of the filter was chosen
+    // (1 the first), as the "(Opzioni avanzate)" entries need.
+    virtual std::string SaveFileNameFiltro(const std::string& caption, const std::string& folder,
+                                           const std::string& filter, int& filterIndex);
     virtual std::string FolderName(const std::string& caption, const std::string& folder);
     // The colour dialog on a class-library colour (0x00BBGGRR); false when cancelled.
     virtual bool ChooseColour(int& colour);

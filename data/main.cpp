@@ -11,6 +11,8 @@
 #include "data/ui/Avanzamento.h"
 #include "documents/ui/AnteprimaFattura.h"
 #include "printing/ui/CollegamentoFormati.h"
+#include "printing/ui/FPrgrs.h"
+#include "printing/ui/FormExportOptions.h"
 #include "services/AziendaEsempio.h"
 #include "services/SuggerimentoDelGiorno.h"
 #include "services/ui/FormAboutBox.h"
@@ -108,6 +110,10 @@ int main(int argc, char** argv)
         std::unique_ptr<services::TFormRicercaInTabella> ricerca(services::TFormRicercaInTabella::Create());
         documents::TFormAnteprimaFattura finestra;
         printing::ui::CollegaFormati(finestra.Vista(), finestra);
+        printing::ui::InstallaAvanzamentoEsportazione();
+        finestra.ChiediOpzioniEsportazione = [&finestra](const std::string& classeFiltro) {
+            return printing::ui::ChiediOpzioniEsportazione(classeFiltro, &finestra);
+        };
         finestra.ImportaDocumento = [&archivio](const std::string& argomento) { archivio.ImportaFattura(argomento); };
         finestra.OnSuggerimenti = [&finestra](bool avvio) { services::MostraSuggerimentoDelGiorno(&finestra, avvio); };
         archive::CollegaFinestreArchivio(archivio);

@@ -30,15 +30,39 @@ const std::vector<VoceEsportazione>& VociEsportazione()
     return voci;
 }
 
+const std::vector<VoceEsportazioneImmagine>& VociEsportazioneImmagine()
+{
+    static const std::vector<VoceEsportazioneImmagine> voci = {
+        {"PopupPdfImmagine", "File PDF (*.pdf)|*.PDF", ".pdf"}, {"PopupBMP", "File BMP (*.bmp)|*.BMP", ".bmp"},
+        {"PopupJPG", "File JPG (*.jpg)|*.JPG", ".jpg"},         {"PopupWMF", "File WMF (*.wmf)|*.WMF", ".wmf"},
+        {"PopupEMF", "File EMF (*.emf)|*.EMF", ".emf"}};
+    return voci;
+}
+
+namespace {
+
+// The extension of a chosen name, "" when it has none. Document names hold
+// full stops ("Fattura 3.A - Rossi S.r.l. (1-3-2026)"): only a short run of
+// letters and digits after the last one is an extension.
+std::string Estensione(const std::string& nome)
+{
+    const std::string esistente = rtl::ExtractFileExt(rtl::ExtractFileName(nome));
+    const bool estensione = esistente.size() >= 2 && esistente.size() <= 6 &&
+                            std::all_of(esistente.begin() + 1, esistente.end(),
+                                        [](unsigned char c) { return std::isalnum(c) != 0; });
+    return estensione ? esistente : std::string();
+}
+
+} // namespace
+
+std::string NomeSenzaEstensione(const std::string& nome)
+{
+    return nome.substr(0, nome.size() - Estensione(nome).size());
+}
+
 std::string NomeConEstensione(const std::string& nome, const std::string& estensione)
 {
-    // Document names hold full stops ("Fattura 3.A - Rossi S.r.l. (1-3-2026)"):
-    // only a short run of letters and digits after the last one is an extension.
-    const std::string esistente = rtl::ExtractFileExt(rtl::ExtractFileName(nome));
-    const bool haEstensione = esistente.size() >= 2 && esistente.size() <= 6 &&
-                              std::all_of(esistente.begin() + 1, esistente.end(),
-                                          [](unsigned char c) { return std::isalnum(c) != 0; });
-    if (haEstensione)
+    if (!Estensione(nome).empty())
         return nome;
     std::string aggiunta = rtl::LowerCase(estensione);
     if (!aggiunta.empty() && aggiunta[0] == '*')

@@ -25,9 +25,21 @@ struct VoceEsportazione {
 // The filter-way commands, in the pop-up's order.
 const std::vector<VoceEsportazione>& VociEsportazione();
 
+// The picture-way commands (pages written as pictures), in the pop-up's order.
+struct VoceEsportazioneImmagine {
+    const char* Nome;       // the pop-up item's object name
+    const char* Filtro;     // the save dialog's filter
+    const char* Estensione; // the default extension: it alone chooses the format
+};
+const std::vector<VoceEsportazioneImmagine>& VociEsportazioneImmagine();
+
 // The chosen name with the default extension added (in lower case, without
 // its "*") when the name has none; a name with an extension keeps it.
 std::string NomeConEstensione(const std::string& nome, const std::string& estensione);
+
+// The chosen name less its extension, the base name of the picture files
+// (the page export appends the page number and its own extension).
+std::string NomeSenzaEstensione(const std::string& nome);
 
 // The folder the save dialog opens in: the program folder the first time,
 // then the folder of the last file exported through a filter.

@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace support {
 
 namespace {
@@ -66,6 +68,17 @@ std::string QtUserDialogs::SaveFileName(const std::string& caption, const std::s
                                         const std::string& filter)
 {
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), Q(caption), Q(folder), Q(filter)).toStdString();
+}
+
+std::string QtUserDialogs::SaveFileNameFiltro(const std::string& caption, const std::string& folder,
+                                              const std::string& filter, int& filterIndex)
+{
+    QString scelto;
+    const std::string nome = QFileDialog::getSaveFileName(QApplication::activeWindow(), Q(caption), Q(folder),
+                                                          Q(filter), &scelto)
+                                 .toStdString();
+    filterIndex = std::max<int>(1, int(Q(filter).split(";;").indexOf(scelto)) + 1);
+    return nome;
 }
 
 std::string QtUserDialogs::FolderName(const std::string& caption, const std::string& folder)

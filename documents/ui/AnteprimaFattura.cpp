@@ -9,6 +9,7 @@
 #include "documents/ServizioArchivio.h"
 #include "documents/VistaDocumento.h"
 #include "documents/ui/AnteprimaDocumento.h"
+#include "documents/ui/PannelloAppunti.h"
 #include "documents/ui/PannelloStatoServizi.h"
 #include "services/LibreriaMail.h"
 
@@ -219,22 +220,7 @@ void TFormAnteprimaFattura::CreaPannelli()
     ReportPreview->setObjectName("ReportPreview");
     ReportPreview->setMinimumWidth(300);
 
-    // The notes and reminders panel: its list and editing come with the notes.
-    PannelloAppunti = new QWidget(AppuntiSplitter);
-    PannelloAppunti->setObjectName("PannelloAppunti");
-    auto* appunti = new QVBoxLayout(PannelloAppunti);
-    auto* titolo = Etichetta(PannelloAppunti, "TitoloAppunti", " Appunti e note");
-    appunti->addWidget(titolo);
-    auto* barra = new QToolBar(PannelloAppunti);
-    barra->setObjectName("PnlAppunti");
-    BtnAggiungiAppunto = Pulsante(barra, "BtnAggiungiAppunto", "");
-    BtnEliminaAppunto = Pulsante(barra, "BtnEliminaAppunto", "");
-    BtnModificaAppunto = Pulsante(barra, "BtnModificaAppunto", "");
-    BtnSvuotaAppunti = Pulsante(barra, "BtnSvuotaAppunti", "");
-    BtnScegliData = Pulsante(barra, "BtnScegliData", "");
-    appunti->addWidget(barra);
-    appunti->addStretch();
-    PannelloAppunti->hide();
+    CreaPannelloAppunti();
 
     AppuntiSplitter->addWidget(ReportPreview);
     AppuntiSplitter->addWidget(PannelloAppunti);
@@ -318,6 +304,7 @@ void TFormAnteprimaFattura::FormCreate()
     } catch (const std::exception& e) {
         support::GestisciEccezione("", e, "FormCreate", __LINE__, Unita, 2);
     }
+    AggiornaElencoAppunti();
     CreaMenuDinamici();
 }
 

@@ -35,6 +35,7 @@ class QToolButton;
 
 namespace report {
 class TrpPreview;
+struct TrpExportOptions;
 }
 namespace support {
 class TFormPlacement;
@@ -53,6 +54,7 @@ namespace documents {
 
 class TAnteprimaDocumento;
 class TComposizione;
+class TPannelloAppunti;
 class TPannelloStatoServizi;
 class TStileMenuIcona;
 class TVistaDocumento;
@@ -137,10 +139,27 @@ public:
     // settings, the decimals and the mail settings are read anew.
     void MostraImpostazioni(const std::string& sezione);
     // Asks for a file and writes the shown document through the item's filter;
-    // nothing when no document is shown.
+    // nothing when no document is shown. The "(Opzioni avanzate)" entry of the
+    // dialog asks for the filter's options first (ChiediOpzioniEsportazione).
     void EsportaConFiltro(const VoceEsportazione& voce);
+    // Asks for a file and writes the shown document's pages as pictures in the
+    // item's format; nothing when no document is shown.
+    void EsportaImmagine(const VoceEsportazioneImmagine& voce);
+    // The options window of a report filter, run modally: the options chosen,
+    // null for the filter's defaults (no window for it, or cancelled). Set by
+    // the program.
+    std::function<std::unique_ptr<report::TrpExportOptions>(const std::string& classeFiltro)>
+        ChiediOpzioniEsportazione;
     // "Autore" and "Donazioni": the about box, set by the program.
     std::function<void()> ApriAboutBox;
+
+    // ---- notes and reminders panel (AnteprimaFatturaAppunti.cpp) ----
+    // Refills the notes list and arms today's reminders; at creation and after
+    // every company switch.
+    void AggiornaElencoAppunti();
+    void MostraPannelloAppunti(bool visibile);
+    // "Appunti e note": shows the panel when hidden, hides it otherwise.
+    void PopAppuntiNoteClick();
 
     // ---- commands ----
     // Enables or disables every control and menu item; the commands that wait
@@ -177,7 +196,7 @@ public:
     widgets::TFlatButton* BtnEsportaDocumento;
     report::TrpPreview* ReportPreview;
     QSplitter* AppuntiSplitter;
-    QWidget* PannelloAppunti;
+    TPannelloAppunti* PannelloAppunti;
     widgets::TFlatSpeedButton *BtnAggiungiAppunto, *BtnEliminaAppunto, *BtnModificaAppunto, *BtnSvuotaAppunti,
         *BtnScegliData;
     widgets::TLabel *LblAzienda, *LblCustom, *LblAggiornamenti;
@@ -243,6 +262,9 @@ private:
     void CaricaVociAssistenza();
     void ProcessHints(bool avvio);
     void CollegaComandiImpostazioni();
+    void CreaPannelloAppunti();
+    // The export items of the shown document (AnteprimaFatturaEsportazione.cpp).
+    void CollegaComandiEsportazione();
 
     TCodaMail coda_;
     // The error entry's sender of reports, registered while the window lives.

@@ -119,6 +119,7 @@ void TFormAnteprimaFattura::SelezionaAzienda(const std::string& nomeBreve)
 
     try {
         vista_->MostraDocumentoVuoto();
+        AggiornaElencoAppunti();
         VerificaFormatiAzienda();
         vista_->AggiornaElencoStili();
         vista_->SvuotaTipoFormato();

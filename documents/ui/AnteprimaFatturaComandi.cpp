@@ -8,6 +8,7 @@
 
 #include "documents/VistaDocumento.h"
 #include "documents/ui/AnteprimaDocumento.h"
+#include "documents/ui/PannelloAppunti.h"
 #include "documents/ui/StileMenuIcona.h"
 
 #include "archive/ArchivioDocumenti.h"
@@ -92,8 +93,6 @@ const std::vector<std::string>& TFormAnteprimaFattura::ComandiInAttesa()
     static const std::vector<std::string> comandi = {
         // The user-defined fields of customers and articles.
         "PopupAggiungiCampiClienti", "PopupAggiungiCampiArticoli",
-        // The notes panel and the picture exports of the shown document.
-        "PopAppuntiNote", "PopupPdfImmagine", "PopupBMP", "PopupJPG", "PopupWMF", "PopupEMF",
         // CSV import interfaces.
         "BtnInterfacciaCSV",
         // Summaries, ledger and statistics.
@@ -482,6 +481,7 @@ void TFormAnteprimaFattura::CollegaComandi()
     click("MenuReplicaDocumento", [this] { PopReplicaDocumentoClick(); });
     click("PopupChiudi", [this] { PopupChiudiClick(); });
     CollegaComandiImpostazioni();
+    CollegaComandiEsportazione();
 }
 
 void TFormAnteprimaFattura::BtnNuovoClick()
@@ -546,6 +546,8 @@ void TFormAnteprimaFattura::AbilitaTutto(bool abilitato)
         if (qobject_cast<QAbstractButton*>(w) && inAttesa(w->objectName()))
             w->setEnabled(false);
     BtnModifica->setEnabled(vista_ && vista_->DocumentoMostrato());
+    // The reminder's boxes stay as the alarm box wants them.
+    PannelloAppunti->EditB_AllarmeClick();
 }
 
 void TFormAnteprimaFattura::AbilitaSolo(const std::vector<std::string>& voci, const std::vector<QWidget*>& controlli)

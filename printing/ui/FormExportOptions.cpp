@@ -120,7 +120,8 @@ void TFormExportOptions::ImpostaPredefiniti()
     EditScalaX->setValue(1);
     EditScalaY->setValue(1);
     EditElementiEsportazione->setCurrentIndex(0);
-    ChkEsportaImmagini->setChecked(true);
+    // A pictures box the caller disabled means no pictures for that export.
+    ChkEsportaImmagini->setChecked(ChkEsportaImmagini->isEnabled());
 }
 
 TFormHtmlExportOptions::TFormHtmlExportOptions(QWidget* parent) : TFormExportOptions(parent)
@@ -225,16 +226,32 @@ std::unique_ptr<report::TrpExportOptions> EseguiOpzioniEsportazione(TFormExportO
     return opzioni;
 }
 
+std::unique_ptr<TFormExportOptions> FinestraOpzioniEsportazione(const std::string& classeFiltro, QWidget* parent)
+{
+    if (classeFiltro == "TrpXLSExportFilter")
+        return std::make_unique<TFormXlsExportOptions>(parent);
+    if (classeFiltro == "TrpIHTMExport")
+        return std::make_unique<TFormHtmlExportOptions>(parent);
+    const bool pdf = classeFiltro == "TrpTNPDFExportFilter";
+    const bool testo = classeFiltro == "TrpTextExportFilter" || classeFiltro == "TrpCSVExportFilter";
+    if (!pdf && !testo && classeFiltro != "TrpIRtfExport")
+        return nullptr;
+    auto finestra = std::make_unique<TFormExportOptions>(parent);
+    if (pdf || testo) {
+        finestra->EditScalaX->setEnabled(false);
+        finestra->EditScalaY->setEnabled(false);
+    }
+    if (testo) {
+        finestra->ChkEsportaImmagini->setChecked(false);
+        finestra->ChkEsportaImmagini->setEnabled(false);
+    }
+    return finestra;
+}
+
 std::unique_ptr<report::TrpExportOptions> ChiediOpzioniEsportazione(const std::string& classeFiltro, QWidget* parent)
 {
-    std::unique_ptr<TFormExportOptions> dialogo;
-    if (classeFiltro.find("HTM") != std::string::npos || classeFiltro.find("Htm") != std::string::npos)
-        dialogo = std::make_unique<TFormHtmlExportOptions>(parent);
-    else if (classeFiltro == "TrpXLSExportFilter")
-        dialogo = std::make_unique<TFormXlsExportOptions>(parent);
-    else
-        dialogo = std::make_unique<TFormExportOptions>(parent);
-    return EseguiOpzioniEsportazione(*dialogo);
+    const std::unique_ptr<TFormExportOptions> finestra = FinestraOpzioniEsportazione(classeFiltro, parent);
+    return finestra ? EseguiOpzioniEsportazione(*finestra) : nullptr;
 }
 
 } // namespace printing::ui

@@ -85,9 +85,15 @@ extern QPointer<TFormExportOptions> FormExportOptions;
 // (and the global FormExportOptions released), otherwise null.
 std::unique_ptr<report::TrpExportOptions> EseguiOpzioniEsportazione(TFormExportOptions& dialogo);
 
-// The dialog for an export filter's class name (the HTML filters get the HTML
-// dialog, "TrpXLSExportFilter" the spreadsheet one, any other the base one),
-// run as above.
+// The options window for a report filter's class name, made anew: the base
+// window for the standard PDF (scales disabled), text and CSV (scales and
+// pictures disabled, pictures off) and rich RTF filters, the spreadsheet and
+// HTML windows for "TrpXLSExportFilter" and "TrpIHTMExport"; none for any other
+// filter, which then exports with its defaults.
+std::unique_ptr<TFormExportOptions> FinestraOpzioniEsportazione(const std::string& classeFiltro,
+                                                                QWidget* parent = nullptr);
+// The filter's window run as above: the options chosen, null when the filter
+// has no window or the window was cancelled.
 std::unique_ptr<report::TrpExportOptions> ChiediOpzioniEsportazione(const std::string& classeFiltro,
                                                                      QWidget* parent = nullptr);
 

@@ -1,0 +1,117 @@
+// The export of the shown document from the main window: each item of the
+// export pop-up (and its copy under "&Documenti") asks for a file and writes
+// the document through its report filter, with the options of the filter's
+// window when "(Opzioni avanzate)" was chosen, or as pictures of its pages.
+#include "documents/ui/AnteprimaFattura.h"
+
+#include "Support/EditorImpostazioni.h"
+#include "Support/FileHelpers.h"
+#include "Support/GestioneEccezioni.h"
+#include "Support/UserDialogs.h"
+#include "archive/NomiTipologia.h"
+#include "data/DataModule.h"
+#include "documents/EsportazioneDocumento.h"
+#include "documents/VistaDocumento.h"
+#include "platform/report/TrpReport.h"
+#include "platform/report/export/TrpExportFilter.h"
+#include "platform/rtl/TextCompare.h"
+#include "platform/widgets/Controls.h"
+#include "printing/ExportRP.h"
+
+#include <QAbstractButton>
+
+namespace documents {
+
+namespace {
+
+const char* const Unita = "AnteprimaFatturaEsportazione";
+
+void Esegui(const char* funzione, const std::function<void()>& comando)
+{
+    try {
+        comando();
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("", e, funzione, __LINE__, Unita, 1);
+    }
+}
+
+// Binds a handler to a pop-up item and to its copy under "&Documenti".
+template <typename Voce>
+void Collega(QObject& finestra, const Voce& voce, std::function<void()> comando)
+{
+    const auto esegui = [nome = voce.Nome, comando](widgets::TMenuItem*) { Esegui(nome, comando); };
+    for (const std::string& nome : {std::string(voce.Nome), "PopupEsportaDocumento" + std::string(voce.Nome)})
+        if (auto* item = finestra.findChild<widgets::TMenuItem*>(QString::fromStdString(nome)))
+            item->OnClick = esegui;
+}
+
+} // namespace
+
+void TFormAnteprimaFattura::EsportaConFiltro(const VoceEsportazione& voce)
+{
+    if (!vista_ || !vista_->DocumentoMostrato())
+        return;
+    const DocumentoCorrente& documento = vista_->Documento();
+    std::string tipologia;
+    if (data::DC)
+        tipologia = data::DC->TabellaClienteInFattura.FieldByName("Tipologia")->AsString();
+    const std::string proposto = data::TDC::NomeFileDocumento(
+        archive::NomeTipologia(tipologia), documento.Numero, documento.Modificatore, documento.NomeDestinatario,
+        documento.Data);
+    int filtroScelto = 1;
+    const std::string scelto = support::UserDialogs::Current().SaveFileNameFiltro(
+        "Esporta documento", cartellaEsportazione_.Cartella() + proposto, support::FiltroQt(voce.Filtro),
+        filtroScelto);
+    if (scelto.empty())
+        return;
+    cartellaEsportazione_.Ricorda(scelto);
+    // The second entry asks for the options; none (no window for the filter,
+    // or the window cancelled) exports with the filter's defaults.
+    std::unique_ptr<report::TrpExportOptions> opzioni;
+    if (filtroScelto == 2 && ChiediOpzioniEsportazione)
+        opzioni = ChiediOpzioniEsportazione(voce.ClasseFiltro);
+    EsportaDocumento(vista_->Report, voce.ClasseFiltro, NomeConEstensione(scelto, voce.Estensione), opzioni.get());
+}
+
+void TFormAnteprimaFattura::EsportaImmagine(const VoceEsportazioneImmagine& voce)
+{
+    if (!vista_ || !vista_->DocumentoMostrato())
+        return;
+    // Always the program folder and the document's name; the folder kept for
+    // the filter exports stays as it is.
+    const std::string scelto = support::UserDialogs::Current().SaveFileName(
+        "Esporta documento", support::PercorsoEseguibile() + vista_->Documento().Nome,
+        support::FiltroQt(voce.Filtro));
+    if (scelto.empty())
+        return;
+    printing::TExportRP rpExport;
+    rpExport.Report = &vista_->Report;
+    vista_->Report.PrepareReport(report::TrpRoundingMode::rmNormalRound);
+    // The item's extension alone chooses the format; the files are named by
+    // the page export from the chosen name without its extension.
+    const std::string base = NomeSenzaEstensione(scelto);
+    const std::string tipo = rtl::UpperCase(voce.Estensione);
+    if (tipo == ".PDF")
+        rpExport.ExportRPPDF(base, false, false);
+    else if (tipo == ".BMP")
+        rpExport.ExportRPBMP(base, false);
+    else if (tipo == ".JPG")
+        rpExport.ExportRPJPG(base, false);
+    else if (tipo == ".WMF")
+        rpExport.ExportRPWMF(base, false);
+    else if (tipo == ".EMF")
+        rpExport.ExportRPEMF(base, false);
+}
+
+void TFormAnteprimaFattura::CollegaComandiEsportazione()
+{
+    for (const VoceEsportazione& voce : VociEsportazione())
+        Collega(*this, voce, [this, &voce] { EsportaConFiltro(voce); });
+    for (const VoceEsportazioneImmagine& voce : VociEsportazioneImmagine())
+        Collega(*this, voce, [this, &voce] { EsportaImmagine(voce); });
+    connect(BtnEsportaPdf, &QAbstractButton::clicked, this, [this] {
+        Esegui("BtnEsportaPdfClick", [this] { EsportaConFiltro(VociEsportazione().front()); });
+    });
+}
+
+} // namespace documents
