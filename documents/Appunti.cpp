@@ -59,7 +59,7 @@ bool TAppunti::ControllaCampiAppunto(DatiAppunto& dati) const
         const rtl::TDateTime adesso = orologio_();
         dati.Data = rtl::DateToStr(adesso, Formato());
         dati.Ora = rtl::TimeToStr(adesso, Formato());
-        dati.Preavviso = "00.00";
+        dati.Preavviso = std::string("00") + Formato().TimeSeparator + "00";
     }
     if (!support::DataValida(dati.Data, Formato())) {
         support::MessaggioErroreChiaveTitolo("MsgErr.InvalidDate", "La data indicata non è in un formato valido",
@@ -170,7 +170,7 @@ std::optional<DatiAppunto> TAppunti::MostraAppunto(const std::string& titolo)
     dati.Priorita = tabella_.FieldByName("Priorita")->AsInteger();
     dati.Allarme = tabella_.FieldByName("Allarme")->AsBoolean();
     dati.Data = rtl::DateToStr(tabella_.FieldByName("DataScadenza")->AsDateTime(), Formato());
-    dati.Ora = rtl::FormatDateTime("hh.nn", tabella_.FieldByName("OraScadenza")->AsDateTime(), Formato());
+    dati.Ora = rtl::FormatDateTime(Formato().ShortTimeFormat, tabella_.FieldByName("OraScadenza")->AsDateTime(), Formato());
     return dati;
 }
 

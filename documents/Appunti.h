@@ -28,8 +28,8 @@ struct DatiAppunto {
     int Priorita = 0; // 0, 1, 2: shown as "1", "2", "3"
     bool Allarme = false;
     std::string Data;      // short date, "dd/mm/yyyy"
-    std::string Ora;       // "hh.mm"
-    std::string Preavviso; // "hh.mm" before the due time
+    std::string Ora;       // "hh:mm" ("." is read too)
+    std::string Preavviso; // "hh:mm" before the due time
 };
 
 enum class ModoAppunto { Aggiungi, Modifica };
@@ -50,7 +50,7 @@ struct RigaAppunto {
     int Priorita = 0;
 };
 
-// The warning time of a box's text: hours before the first "." (or ":"),
+// The warning time of a box's text: hours before the first ":" (or "."),
 // minutes after it; an empty text is 0 hours 0 minutes.
 void LeggiPreavviso(const std::string& testo, int& ore, int& minuti);
 
@@ -65,7 +65,7 @@ public:
     TAppunti& operator=(const TAppunti&) = delete;
 
     // Without an alarm the date, time and warning become today, now and
-    // "00.00" (written back into `dati`); then each must convert, else its
+    // "00:00" (written back into `dati`); then each must convert, else its
     // error box is shown and the answer is false.
     bool ControllaCampiAppunto(DatiAppunto& dati) const;
     // Checks, then appends a row or edits the current one, posts and saves.

@@ -217,8 +217,8 @@ void TPannelloAppunti::CreaAreaModifica()
     EditB_Allarme->setText("Allarme");
     EditS_DataScadenza = Maschera(PnlAppunti, "EditS_DataScadenza", "99/99/0000;_", 90);
     BtnScegliData = Pulsante(PnlAppunti, "BtnScegliData", "Scegli la data");
-    EditS_OraScadenza = Maschera(PnlAppunti, "EditS_OraScadenza", "90.00;_", 50);
-    EditS_Preavviso = Maschera(PnlAppunti, "EditS_Preavviso", "90.00;_", 50);
+    EditS_OraScadenza = Maschera(PnlAppunti, "EditS_OraScadenza", "90:00;_", 50);
+    EditS_Preavviso = Maschera(PnlAppunti, "EditS_Preavviso", "90:00;_", 50);
 
     griglia->addWidget(Didascalia(PnlAppunti, "&Titolo", EditS_Appunto), 0, 0);
     griglia->addWidget(EditS_Appunto, 0, 1, 1, 4);
