@@ -7,8 +7,10 @@
 #include "services/ui/FormSelezioneData.h"
 
 #include "Support/GestioneEccezioni.h"
+#include "Support/MessaggiChiave.h"
 #include "Support/ui/Aspetto.h"
 #include "platform/rtl/DateText.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
@@ -329,7 +331,14 @@ void TPannelloAppunti::AggiornaElencoAppunti()
 void TPannelloAppunti::SalvaAppunto(ModoAppunto modo)
 {
     DatiAppunto dati = DatiEditati();
-    const bool salvato = Appunti().SalvaAppunto(modo, dati);
+    bool salvato = false;
+    try {
+        salvato = Appunti().SalvaAppunto(modo, dati);
+    } catch (const rtl::EDatabaseError& e) {
+        // A character the notes file cannot hold: the boxes keep what was typed.
+        support::MessaggioErroreTitolo(std::string("L'appunto non è stato salvato.\n") + e.what(), "Errore formato");
+        return;
+    }
     // Without an alarm the boxes show what was stored: today and now.
     EditS_DataScadenza->setText(QString::fromStdString(dati.Data));
     EditS_OraScadenza->setText(QString::fromStdString(dati.Ora));

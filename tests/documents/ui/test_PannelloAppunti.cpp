@@ -1,0 +1,335 @@
+// The notes panel of the main window offscreen, driven with keys and clicks:
+// shown and hidden from the menu and its close button, a note typed, added,
+// changed and deleted and read back from its file, a text outside
+// Windows-1252 refused, the reminder pop-up of a double click and of an alarm
+// (once, and only with the alarm notice on), sorting and deleting notes.
+#include "documents/ui/AnteprimaFattura.h"
+#include "documents/ui/PannelloAppunti.h"
+
+#include "components/TAHListBox.h"
+#include "documents/FormatiStampa.h"
+#include "services/AziendaEsempio.h"
+#include "services/ui/FormPromemoria.h"
+#include "tests/data/DataTree.h"
+#include "tests/documents/ui/Pilota.h"
+#include "tests/helpers/QtApp.h"
+
+#include "Support/Configurazioni.h"
+#include "Support/Configurazione.h"
+#include "Support/FileHelpers.h"
+#include "Support/ScriptedDialogs.h"
+#include "Support/ui/Aspetto.h"
+#include "platform/rtl/DateText.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Edits.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using documents::TFormAnteprimaFattura;
+using documents::TPannelloAppunti;
+
+namespace {
+
+const int Si = 6;
+
+struct Avvio {
+    datatest::DataTree t;
+    support::ScriptedDialogs dialoghi;
+
+    Avvio()
+    {
+        testsupport::EnsureWidgetApp();
+        support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
+        support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", documents::CartellaFormatiPredefiniti(), false);
+        services::InstallaAziendaEsempio(*t.dc, PV_SOURCE_DIR "/resources/Esempio/");
+        t.dc->TabellaDitta.First();
+    }
+    ~Avvio() { support::ImpostaCartellaImmagini(""); }
+
+    static void Mostra(TFormAnteprimaFattura& f)
+    {
+        f.show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    // The titles stored in the notes file, in file order.
+    std::vector<std::string> SuDisco()
+    {
+        auto& tabella = t.dc->TabellaAppunti;
+        t.dc->RicaricaTabella(tabella, "Data", "Appunti");
+        std::vector<std::string> titoli;
+        for (tabella.First(); !tabella.Eof(); tabella.Next())
+            titoli.push_back(tabella.FieldByName("Appunto")->AsString());
+        return titoli;
+    }
+
+    bool Detto(const std::string& testo) const
+    {
+        for (const auto& c : dialoghi.calls)
+            if (c.text.find(testo) != std::string::npos)
+                return true;
+        return false;
+    }
+};
+
+std::vector<std::string> Righe(const TPannelloAppunti& p)
+{
+    std::vector<std::string> righe;
+    for (int i = 0; i < p.ElencoAppunti->count(); ++i)
+        righe.push_back(p.ElencoAppunti->item(i)->text().toStdString());
+    return righe;
+}
+
+void ClicRiga(TPannelloAppunti& p, const std::string& titolo, bool doppio = false)
+{
+    const auto trovate = p.ElencoAppunti->findItems(QString::fromStdString(titolo), Qt::MatchExactly);
+    ASSERT_FALSE(trovate.isEmpty()) << titolo;
+    const QPoint centro = p.ElencoAppunti->visualItemRect(trovate.front()).center();
+    QTest::mouseClick(p.ElencoAppunti->viewport(), Qt::LeftButton, {}, centro);
+    if (doppio)
+        QTest::mouseDClick(p.ElencoAppunti->viewport(), Qt::LeftButton, {}, centro);
+}
+
+// Types a text of any characters, one key event each (QTest's key names are ASCII).
+void Digita(QWidget* campo, const QString& testo)
+{
+    for (const QChar c : testo) {
+        QKeyEvent premuto(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(campo, &premuto);
+        QKeyEvent rilasciato(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(campo, &rilasciato);
+    }
+}
+
+void Scrivi(QLineEdit* campo, const QString& testo)
+{
+    campo->selectAll();
+    QTest::keyClick(campo, Qt::Key_Delete);
+    campo->setCursorPosition(0);
+    QTest::keyClicks(campo, testo);
+}
+
+} // namespace
+
+TEST(PannelloAppunti, NoteTypedAddedChangedDeletedAndSaved)
+{
+    Avvio a;
+    TFormAnteprimaFattura f;
+    Avvio::Mostra(f);
+    TPannelloAppunti& p = *f.PannelloAppunti;
+    ASSERT_TRUE(p.isVisible());
+    EXPECT_EQ(p.TitoloAppunti->text(), " Appunti e note");
+    EXPECT_EQ(Righe(p).size(), 3u) << "the sample company's notes";
+    EXPECT_EQ(p.EditI_Priorita->currentIndex(), 0);
+    for (QWidget* w : std::initializer_list<QWidget*>{p.EditS_DataScadenza, p.EditS_OraScadenza, p.EditS_Preavviso,
+                                                      p.BtnScegliData})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+
+    // "Appunti e note" and the close button hide and show the panel.
+    QAction* menu = f.findChild<QAction*>("PopAppuntiNote");
+    ASSERT_TRUE(menu && menu->isEnabled());
+    menu->trigger();
+    EXPECT_TRUE(p.isHidden());
+    menu->trigger();
+    EXPECT_TRUE(p.isVisible());
+    QTest::mouseClick(p.BtnChiudiNote, Qt::LeftButton);
+    EXPECT_TRUE(p.isHidden());
+    menu->trigger();
+    ASSERT_TRUE(p.isVisible());
+
+    // An empty title adds nothing.
+    QTest::mouseClick(p.BtnAggiungiAppunto, Qt::LeftButton);
+    EXPECT_EQ(Righe(p).size(), 3u);
+
+    // A title with a character the file cannot hold: it is refused as typed.
+    Digita(p.EditS_Appunto, QString::fromUtf8("Ritirare bozze \xe2\x9c\x93"));
+    EXPECT_EQ(p.EditS_Appunto->text(), "Ritirare bozze ");
+    Scrivi(p.EditS_Appunto, "Ritirare bozze");
+    QTest::keyClicks(p.EditS_MemoAppunto, "Dalla legatoria");
+    QTest::keyClick(p.EditI_Priorita, Qt::Key_Down);
+    QTest::keyClick(p.EditI_Priorita, Qt::Key_Down);
+    EXPECT_EQ(p.EditI_Priorita->currentIndex(), 2);
+    QTest::keyClick(p.EditB_Allarme, Qt::Key_Space);
+    EXPECT_TRUE(p.EditS_DataScadenza->isEnabled());
+    EXPECT_TRUE(p.BtnScegliData->isEnabled());
+    // The date from the date picker.
+    documentstest::Pilota pilota;
+    pilota.Quando("FormSelezioneData", [](QWidget* w) {
+        w->findChild<QCalendarWidget*>("GrigliaCalendario")->setSelectedDate(QDate(2030, 5, 20));
+        QTest::mouseClick(w->findChild<QPushButton*>("BtnConferma"), Qt::LeftButton);
+    });
+    QTest::mouseClick(p.BtnScegliData, Qt::LeftButton);
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    EXPECT_EQ(p.EditS_DataScadenza->text(), "20/05/2030");
+    p.EditS_OraScadenza->setFocus();
+    p.EditS_OraScadenza->setCursorPosition(0);
+    QTest::keyClicks(p.EditS_OraScadenza, "1130");
+    p.EditS_Preavviso->setCursorPosition(0);
+    QTest::keyClicks(p.EditS_Preavviso, "0115");
+    EXPECT_EQ(p.EditS_OraScadenza->text(), "11:30");
+    QTest::mouseClick(p.BtnAggiungiAppunto, Qt::LeftButton);
+    ASSERT_EQ(Righe(p).size(), 4u);
+    EXPECT_EQ(Righe(p).back(), "Ritirare bozze");
+    std::vector<std::string> disco = a.SuDisco();
+    ASSERT_EQ(disco.size(), 4u);
+    auto& tabella = a.t.dc->TabellaAppunti;
+    ASSERT_TRUE(tabella.Locate("Appunto", db::Variant(std::string("Ritirare bozze")), {}));
+    EXPECT_EQ(tabella.FieldByName("MemoAppunto")->AsString(), "Dalla legatoria");
+    EXPECT_EQ(tabella.FieldByName("Priorita")->AsInteger(), 2);
+    EXPECT_EQ(tabella.FieldByName("DataScadenza")->AsString(), "20/05/2030");
+    EXPECT_EQ(tabella.FieldByName("OraScadenza")->AsString(), "11:30:00");
+    EXPECT_EQ(tabella.FieldByName("OrePreavviso")->AsInteger(), 1);
+    EXPECT_EQ(tabella.FieldByName("MinutiPreavviso")->AsInteger(), 15);
+    EXPECT_TRUE(tabella.FieldByName("Allarme")->AsBoolean());
+    f.AggiornaElencoAppunti();
+
+    // A text the file cannot hold is refused with its reason; nothing is stored
+    // and the boxes keep what was typed.
+    ClicRiga(p, "Ordinare carta patinata 350 g");
+    EXPECT_EQ(p.EditS_Appunto->text(), "Ordinare carta patinata 350 g");
+    EXPECT_EQ(p.EditS_MemoAppunto->toPlainText(), "Scorte sotto le 20 risme.");
+    EXPECT_EQ(p.EditI_Priorita->currentIndex(), 1);
+    EXPECT_EQ(p.EditS_DataScadenza->text(), "20/06/2025");
+    EXPECT_FALSE(p.EditB_Allarme->isChecked());
+    p.EditS_MemoAppunto->setPlainText(QString::fromUtf8("Carta \xe6\x97\xa5\xe6\x9c\xac"));
+    QTest::mouseClick(p.BtnModificaAppunto, Qt::LeftButton);
+    EXPECT_TRUE(a.Detto("Windows-1252"));
+    EXPECT_TRUE(a.Detto("MemoAppunto"));
+    EXPECT_EQ(p.EditS_MemoAppunto->toPlainText(), QString::fromUtf8("Carta \xe6\x97\xa5\xe6\x9c\xac"));
+    EXPECT_EQ(a.SuDisco(), disco);
+    f.AggiornaElencoAppunti();
+
+    // Changing the note selected.
+    ClicRiga(p, "Ordinare carta patinata 350 g");
+    Scrivi(p.EditS_Appunto, "Ordinare carta patinata 300 g");
+    p.EditS_MemoAppunto->setPlainText("Scorte finite.");
+    QTest::mouseClick(p.BtnModificaAppunto, Qt::LeftButton);
+    disco = a.SuDisco();
+    EXPECT_EQ(std::count(disco.begin(), disco.end(), "Ordinare carta patinata 300 g"), 1);
+    EXPECT_EQ(std::count(disco.begin(), disco.end(), "Ordinare carta patinata 350 g"), 0);
+    EXPECT_EQ(disco.size(), 4u);
+    f.AggiornaElencoAppunti();
+    EXPECT_EQ(Righe(p).size(), 4u);
+
+    // Deleting the note selected.
+    ClicRiga(p, "Ritirare bozze");
+    QTest::mouseClick(p.BtnEliminaAppunto, Qt::LeftButton);
+    disco = a.SuDisco();
+    EXPECT_EQ(disco.size(), 3u);
+    EXPECT_EQ(std::count(disco.begin(), disco.end(), "Ritirare bozze"), 0);
+    f.AggiornaElencoAppunti();
+    EXPECT_EQ(Righe(p).size(), 3u);
+
+    // The sort menu: by title.
+    p.PopupOrdinaAppunti->findChild<QAction*>("PopDescrizione")->trigger();
+    EXPECT_EQ(Righe(p).front(), "Ordinare carta patinata 300 g");
+    p.PopupOrdinaAppunti->findChild<QAction*>("PopImportanza")->trigger();
+    EXPECT_EQ(Righe(p).front(), "Preventivo catalogo Libreria Ferrari");
+
+    // Deleting the notes older than a day chosen in the date picker, then all.
+    pilota.Quando("FormSelezioneData", [](QWidget* w) {
+        w->findChild<QCalendarWidget*>("GrigliaCalendario")->setSelectedDate(QDate(2025, 6, 25));
+        QTest::mouseClick(w->findChild<QPushButton*>("BtnConferma"), Qt::LeftButton);
+    });
+    a.dialoghi.Answer(Si);
+    p.PopupSvuotaAppunti->findChild<QAction*>("PopEliminaVecchi")->trigger();
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    EXPECT_TRUE(a.Detto("Sicuri di voler eliminare tutti gli appunti precedenti il 25/06/2025?"));
+    // The note changed without an alarm is due today, and stays.
+    const std::vector<std::string> restanti = {"Preventivo catalogo Libreria Ferrari", "Ordinare carta patinata 300 g"};
+    EXPECT_EQ(Righe(p), restanti);
+    EXPECT_EQ(a.SuDisco(), restanti);
+    a.dialoghi.Answer(Si);
+    p.PopupSvuotaAppunti->findChild<QAction*>("PopEliminaTutti")->trigger();
+    EXPECT_TRUE(Righe(p).empty());
+    EXPECT_TRUE(a.SuDisco().empty());
+    a.dialoghi.Answer(Si);
+    f.close();
+}
+
+TEST(PannelloAppunti, ReminderOfDoubleClickAndOfAlarm)
+{
+    Avvio a;
+    const rtl::TDateTime adesso = rtl::Now();
+    if (rtl::TimeOf(adesso) > rtl::EncodeTime(23, 58, 0, 0))
+        GTEST_SKIP() << "a note due today needs a minute still to come";
+    TFormAnteprimaFattura f;
+    Avvio::Mostra(f);
+    TPannelloAppunti& p = *f.PannelloAppunti;
+
+    // A double click shows the note in the reminder pop-up.
+    documentstest::Pilota pilota;
+    QString titolo, testo, giorno;
+    pilota.Quando("FormPromemoria", [&](QWidget* w) {
+        auto* finestra = static_cast<services::TFormPromemoria*>(w);
+        titolo = finestra->LabelTitolo->text();
+        testo = finestra->Testo->toPlainText();
+        giorno = finestra->LabelGiorno->text();
+        EXPECT_TRUE(finestra->ImmagineRosso->isVisibleTo(finestra));
+        EXPECT_FALSE(finestra->ImmagineVerde->isVisibleTo(finestra));
+        QTest::mouseClick(finestra->BtnOk, Qt::LeftButton);
+    });
+    ClicRiga(p, "Sollecitare pagamento Alfa Costruzioni", true);
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    EXPECT_EQ(titolo, "Sollecitare pagamento Alfa Costruzioni");
+    EXPECT_EQ(testo, "Fattura di marzo ancora aperta: telefonare all'amministrazione.");
+    EXPECT_EQ(giorno, "15/06/2025");
+
+    // A note due today at 23:59 with a warning of 23 hours 59 minutes: the
+    // warning's time is past, so it fires at the alarm's next step, once.
+    const std::string oggi = rtl::DateToStr(adesso, rtl::FormatSettings::Italian());
+    Scrivi(p.EditS_Appunto, "Chiusura cassa");
+    p.EditS_MemoAppunto->setPlainText("Versare gli incassi");
+    QTest::keyClick(p.EditB_Allarme, Qt::Key_Space);
+    p.EditS_DataScadenza->setText(QString::fromStdString(oggi));
+    p.EditS_OraScadenza->setText("23:59");
+    p.EditS_Preavviso->setText("23:59");
+    QTest::mouseClick(p.BtnAggiungiAppunto, Qt::LeftButton);
+    const auto& allarmi = p.Appunti().Allarmi();
+    ASSERT_EQ(allarmi.size(), 2u);
+    const auto passo = [&] {
+        for (const auto& allarme : allarmi)
+            allarme->Allarme->Passo();
+    };
+
+    // With the alarm notice off the alarm shows nothing.
+    passo();
+    EXPECT_TRUE(pilota.Finito());
+    EXPECT_FALSE(allarmi[1]->Allarme->Active());
+
+    // With it on, a note whose warning is past pops up once.
+    support::ConfigurazioneUtente()->WriteBool("Interfaccia", "AvvisoAllarmi", true);
+    f.LeggiImpostazioni();
+    Scrivi(p.EditS_Appunto, "Chiusura magazzino");
+    QTest::mouseClick(p.BtnAggiungiAppunto, Qt::LeftButton);
+    ASSERT_EQ(allarmi.size(), 4u);
+    int volte = 0;
+    pilota.Quando("FormPromemoria", [&](QWidget* w) {
+        ++volte;
+        testo = static_cast<services::TFormPromemoria*>(w)->Testo->toPlainText();
+        QTest::mouseClick(static_cast<services::TFormPromemoria*>(w)->BtnOk, Qt::LeftButton);
+    });
+    passo();
+    passo();
+    f.AggiornaElencoAppunti();
+    passo();
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    EXPECT_EQ(volte, 1);
+    EXPECT_EQ(testo, "Chiusura magazzino - Versare gli incassi");
+    a.dialoghi.Answer(Si);
+    f.close();
+}
