@@ -87,6 +87,14 @@ TEST(EsportazioneDocumento, NamesAndFolders)
     };
     for (const Caso& c : casi)
         EXPECT_EQ(NomeConEstensione(c.nome, c.estensione), c.atteso);
+    // The base name of the picture files: a real extension goes, a document's full stops stay.
+    const std::pair<const char*, const char*> basi[] = {
+        {"/tmp/Fattura.png", "/tmp/Fattura"},
+        {"/tmp/Fattura 3.A - Rossi S.r.l. (1-3-2026)", "/tmp/Fattura 3.A - Rossi S.r.l. (1-3-2026)"},
+        {"/tmp/Fattura 3.A - Rossi S.r.l. (1-3-2026).PDF", "/tmp/Fattura 3.A - Rossi S.r.l. (1-3-2026)"},
+        {"/tmp/cartella.v2/Pagina", "/tmp/cartella.v2/Pagina"}};
+    for (const auto& [nome, base] : basi)
+        EXPECT_EQ(NomeSenzaEstensione(nome), base);
     // Only the plain RTF item passes "*.rtf"; every other a full stop and the extension.
     for (const VoceEsportazione& v : VociEsportazione())
         EXPECT_EQ(std::string(v.Estensione).front(), std::string(v.Nome) == "PopupRTFTesto" ? '*' : '.');

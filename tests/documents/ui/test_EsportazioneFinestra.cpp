@@ -1,0 +1,224 @@
+// The export commands of the main window on the sample company's first
+// invoice: nothing without a document shown; the picture items write the
+// format of the item whatever extension is typed, from the program folder and
+// the document's name, checked by pdfinfo, pdfimages and file(1); the folder
+// of the filter exports is kept across them; "(Opzioni avanzate)" opens the
+// filter's options window, or none, and the options reach the file.
+#include "documents/ui/AnteprimaFattura.h"
+
+#include "archive/ArchivioDocumenti.h"
+#include "documents/ArrotondamentoImporti.h"
+#include "documents/FormatiStampa.h"
+#include "documents/VistaDocumento.h"
+#include "printing/ReportXlsExport.h"
+#include "printing/ui/FormExportOptions.h"
+#include "services/AziendaEsempio.h"
+#include "tests/data/DataTree.h"
+#include "tests/documents/ui/Pilota.h"
+#include "tests/helpers/Command.h"
+#include "tests/helpers/QtApp.h"
+
+#include "Support/Arrotondamento.h"
+#include "Support/FileHelpers.h"
+#include "Support/ScriptedDialogs.h"
+#include "Support/ui/Aspetto.h"
+#include "platform/report/prepare/TrpRounding.h"
+#include "platform/widgets/Controls.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+
+using documents::TFormAnteprimaFattura;
+using testsupport::RunCommand;
+using testsupport::ShellQuoted;
+
+namespace {
+
+const int Si = 6;
+
+struct Avvio {
+    datatest::DataTree t;
+    support::ScriptedDialogs dialoghi;
+    std::unique_ptr<archive::TArchivioDocumenti> archivio;
+    std::string uscita = t.dir.path() + "Uscita/";
+
+    Avvio()
+    {
+        testsupport::EnsureWidgetApp();
+        report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
+        printing::RegisterReportXlsExport();
+        documents::ImpostaDecimali(2, 2, 2, 2);
+        support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
+        support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", documents::CartellaFormatiPredefiniti(), false);
+        services::InstallaAziendaEsempio(*t.dc, PV_SOURCE_DIR "/resources/Esempio/");
+        t.dc->TabellaDitta.First();
+        archivio = std::make_unique<archive::TArchivioDocumenti>(*t.dc);
+        std::filesystem::create_directories(uscita + "Filtri");
+    }
+    ~Avvio() { support::ImpostaCartellaImmagini(""); }
+
+    void Mostra(TFormAnteprimaFattura& f)
+    {
+        f.show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        archivio->SelezionaArchivioDaTipologia("FT");
+        ASSERT_TRUE(archivio->ApriDocumento(1, "", "Alfa Costruzioni S.p.A.", rtl::EncodeDate(2025, 1, 15)));
+        ASSERT_TRUE(f.Vista().DocumentoMostrato());
+    }
+
+    // Runs a pop-up item with the save dialog answered (path, "|2" for the second entry).
+    support::ScriptedDialogs::Call Esporta(TFormAnteprimaFattura& f, const char* voce, const std::string& risposta)
+    {
+        const std::size_t prima = dialoghi.calls.size();
+        dialoghi.Answer(risposta);
+        auto* item = f.findChild<QAction*>(voce);
+        EXPECT_TRUE(item && item->isEnabled()) << voce;
+        if (item)
+            item->trigger();
+        for (std::size_t i = prima; i < dialoghi.calls.size(); ++i)
+            if (dialoghi.calls[i].kind == "save")
+                return dialoghi.calls[i];
+        ADD_FAILURE() << voce << ": no save dialog";
+        return {};
+    }
+};
+
+std::string Tipo(const std::string& file)
+{
+    return RunCommand("file -b " + ShellQuoted(file)).output;
+}
+
+} // namespace
+
+TEST(EsportazioneFinestra, PictureItemsWriteTheirFormat)
+{
+    Avvio a;
+    TFormAnteprimaFattura f;
+    f.show();
+    QCoreApplication::processEvents();
+    // No document shown: the items do nothing, not even the dialog.
+    for (const char* voce : {"PopupPdfImmagine", "PopupBMP", "PopupEsportaDocumentoPopupJPG", "PopupTXT"})
+        f.findChild<QAction*>(voce)->trigger();
+    EXPECT_TRUE(a.dialoghi.calls.empty() || a.dialoghi.calls.back().kind != "save");
+    a.dialoghi.calls.clear();
+
+    a.Mostra(f);
+    const std::string nome = f.Vista().Documento().Nome;
+    ASSERT_FALSE(nome.empty());
+    // A filter export to another folder: the next filter export proposes it.
+    a.Esporta(f, "PopupPdfStandard", a.uscita + "Filtri/Fattura 1");
+    EXPECT_EQ(RunCommand("qpdf --check " + ShellQuoted(a.uscita + "Filtri/Fattura 1.pdf")).exitCode, 0);
+
+    // Each picture item, the name typed with another extension.
+    struct Caso {
+        const char *voce, *filtro, *file, *tipo;
+    };
+    const Caso casi[] = {{"PopupBMP", "File BMP (*.bmp)", "Pagina00001.BMP", "PC bitmap"},
+                         {"PopupEsportaDocumentoPopupJPG", "File JPG (*.jpg)", "Pagina00001.JPG", "JPEG image data"},
+                         {"PopupWMF", "File WMF (*.wmf)", "Pagina00001.WMF", "Windows metafile"},
+                         {"PopupEMF", "File EMF (*.emf)", "Pagina00001.EMF", "Enhanced Metafile"}};
+    for (const Caso& c : casi) {
+        const auto chiamata = a.Esporta(f, c.voce, a.uscita + "Pagina.png");
+        EXPECT_EQ(chiamata.text.rfind(support::PercorsoEseguibile() + nome + "|" + c.filtro, 0), 0u) << chiamata.text;
+        ASSERT_TRUE(std::filesystem::exists(a.uscita + c.file)) << c.voce;
+        EXPECT_NE(Tipo(a.uscita + c.file).find(c.tipo), std::string::npos) << Tipo(a.uscita + c.file);
+        EXPECT_FALSE(std::filesystem::exists(a.uscita + "Pagina.png")) << c.voce;
+    }
+    // 8 bits on the main window.
+    EXPECT_NE(Tipo(a.uscita + "Pagina00001.BMP").find(" x 8"), std::string::npos) << Tipo(a.uscita + "Pagina00001.BMP");
+
+    // The page-image PDF: one image per page, read by poppler.
+    a.Esporta(f, "PopupPdfImmagine", a.uscita + "Immagine.pdf");
+    const std::string pdf = a.uscita + "Immagine.PDF";
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_EQ(RunCommand("qpdf --check " + ShellQuoted(pdf)).exitCode, 0);
+    const std::string info = RunCommand("pdfinfo " + ShellQuoted(pdf)).output;
+    EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+    const std::string immagini = RunCommand("pdfimages -list " + ShellQuoted(pdf)).output;
+    EXPECT_NE(immagini.find("image"), std::string::npos) << immagini;
+
+    // The filter exports still open in the folder they used last.
+    const auto chiamata = a.Esporta(f, "PopupTXT", a.uscita + "Filtri/Testo");
+    EXPECT_EQ(chiamata.text.rfind(a.uscita + "Filtri/", 0), 0u) << chiamata.text;
+    EXPECT_TRUE(std::filesystem::exists(a.uscita + "Filtri/Testo.txt"));
+
+    // Closing the document: the items do nothing again.
+    f.findChild<QAction*>("PopupChiudi")->trigger();
+    a.dialoghi.calls.clear();
+    f.findChild<QAction*>("PopupBMP")->trigger();
+    EXPECT_TRUE(a.dialoghi.calls.empty());
+    a.dialoghi.Answer(Si);
+    f.close();
+}
+
+TEST(EsportazioneFinestra, AdvancedOptionsAskTheFiltersWindow)
+{
+    Avvio a;
+    TFormAnteprimaFattura f;
+    f.ChiediOpzioniEsportazione = [&f](const std::string& classe) {
+        return printing::ui::ChiediOpzioniEsportazione(classe, &f);
+    };
+    a.Mostra(f);
+    documentstest::Pilota pilota;
+
+    // Text: scales and pictures off; only the master bands chosen.
+    a.Esporta(f, "PopupTXT", a.uscita + "Completo");
+    pilota.Quando("FormExportOptions", [](QWidget* w) {
+        auto* d = static_cast<printing::ui::TFormExportOptions*>(w);
+        EXPECT_FALSE(d->EditScalaX->isEnabled());
+        EXPECT_FALSE(d->EditScalaY->isEnabled());
+        EXPECT_FALSE(d->ChkEsportaImmagini->isEnabled());
+        EXPECT_FALSE(d->ChkEsportaImmagini->isChecked());
+        d->EditElementiEsportazione->setCurrentIndex(2);
+        QTest::mouseClick(d->BtnConferma, Qt::LeftButton);
+    });
+    a.Esporta(f, "PopupTXT", a.uscita + "Dettagli|2");
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    const std::string completo = testsupport::TempDir::read(a.uscita + "Completo.txt");
+    const std::string dettagli = testsupport::TempDir::read(a.uscita + "Dettagli.txt");
+    EXPECT_FALSE(dettagli.empty());
+    EXPECT_LT(dettagli.size(), completo.size()) << "the page header and footer are left out";
+
+    // The standard PDF: scales off, pictures on.
+    pilota.Quando("FormExportOptions", [](QWidget* w) {
+        auto* d = static_cast<printing::ui::TFormExportOptions*>(w);
+        EXPECT_FALSE(d->EditScalaX->isEnabled());
+        EXPECT_TRUE(d->ChkEsportaImmagini->isEnabled());
+        EXPECT_TRUE(d->ChkEsportaImmagini->isChecked());
+        QTest::mouseClick(d->BtnConferma, Qt::LeftButton);
+    });
+    a.Esporta(f, "PopupPdfStandard", a.uscita + "Opzioni|2");
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    EXPECT_EQ(RunCommand("qpdf --check " + ShellQuoted(a.uscita + "Opzioni.pdf")).exitCode, 0);
+
+    // The spreadsheet's window cancelled: the export runs with the defaults.
+    pilota.Quando("FormXlsExportOptions", [](QWidget* w) {
+        QTest::mouseClick(w->findChild<QPushButton*>("BtnAnnulla"), Qt::LeftButton);
+    });
+    a.Esporta(f, "PopupXLS", a.uscita + "Foglio|2");
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    EXPECT_TRUE(std::filesystem::exists(a.uscita + "Foglio.xls"));
+
+    // The rich HTML gets its own window; plain RTF and plain HTML get none.
+    pilota.Quando("FormHtmlExportOptions", [](QWidget* w) {
+        QTest::mouseClick(w->findChild<QPushButton*>("BtnConferma"), Qt::LeftButton);
+    });
+    a.Esporta(f, "PopupHTML", a.uscita + "Ricco|2");
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    EXPECT_EQ(RunCommand("xmllint --html --noout " + ShellQuoted(a.uscita + "Ricco.html")).exitCode, 0);
+    a.Esporta(f, "PopupRTFTesto", a.uscita + "Semplice|2");
+    a.Esporta(f, "PopupHTMLTesto", a.uscita + "Semplice|2");
+    EXPECT_TRUE(std::filesystem::exists(a.uscita + "Semplice.rtf"));
+    EXPECT_TRUE(std::filesystem::exists(a.uscita + "Semplice.html"));
+    EXPECT_TRUE(pilota.Finito()) << "no options window for the plain filters";
+    a.dialoghi.Answer(Si);
+    f.close();
+}
