@@ -70,6 +70,8 @@ class TComboPriorita : public widgets::TComboBox {
 public:
     explicit TComboPriorita(QWidget* parent) : widgets::TComboBox(parent)
     {
+        // A drop-down list: the priority is chosen, never typed.
+        setEditable(false);
         addItems({"1", "2", "3"});
         setItemDelegate(new DelegatoPriorita(this));
     }
@@ -181,7 +183,7 @@ void TPannelloAppunti::CreaTitolo()
     BtnOrdinaAppunti->setAutoRaise(true);
     BtnOrdinaAppunti->setPopupMode(QToolButton::InstantPopup);
     riga->addWidget(BtnOrdinaAppunti);
-    BtnChiudiNote = new QToolButton(barra);
+    BtnChiudiNote = new widgets::TFlatSpeedButton(barra);
     BtnChiudiNote->setObjectName("BtnChiudiNote");
     BtnChiudiNote->setToolTip("Chiudi");
     BtnChiudiNote->setAutoRaise(true);

@@ -63,7 +63,8 @@ public:
 
     // ---- controls, by their names ----
     widgets::TLabel* TitoloAppunti;
-    QToolButton *BtnChiudiNote, *BtnOrdinaAppunti;
+    widgets::TFlatSpeedButton* BtnChiudiNote;
+    QToolButton* BtnOrdinaAppunti;
     QMenu *PopupOrdinaAppunti, *PopupSvuotaAppunti;
     components::TAHListBox* ElencoAppunti;
     widgets::TImageList* SmallImageList;

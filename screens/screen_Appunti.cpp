@@ -1,0 +1,72 @@
+// Pictures of the notes and reminders panel: the main window on the sample
+// company with the panel beside the invoice, the panel alone with a note
+// selected and its alarm set, the sort menu, and the reminder pop-up.
+#include "screens/Schermata.h"
+
+#include "archive/ArchivioDocumenti.h"
+#include "components/TAHListBox.h"
+#include "data/DataModule.h"
+#include "documents/FormatiStampa.h"
+#include "documents/ui/AnteprimaFattura.h"
+#include "documents/ui/PannelloAppunti.h"
+#include "services/AziendaEsempio.h"
+#include "services/ui/FormPromemoria.h"
+
+#include "Support/Arrotondamento.h"
+#include "Support/FileHelpers.h"
+#include "Support/ScriptedDialogs.h"
+#include "Support/ui/Aspetto.h"
+#include "platform/report/prepare/TrpRounding.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Edits.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+
+int main(int argc, char** argv)
+{
+    schermate::Avvia(argc, argv);
+    report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
+    support::ScriptedDialogs dialoghi; // every question answered No, nothing blocks
+    const std::string programma = QDir::homePath().toStdString() + "/Pennaverde3/";
+    QDir().mkpath(QString::fromStdString(programma + "Config"));
+    bool ok = true;
+    data::TDC dc(programma);
+    dc.DCCreate();
+    support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
+    support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", documents::CartellaFormatiPredefiniti(), false);
+    services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
+    archive::TArchivioDocumenti archivio(dc);
+    {
+        documents::TFormAnteprimaFattura finestra;
+        finestra.resize(1280, 900);
+        finestra.show();
+        QApplication::processEvents();
+        archivio.SelezionaArchivioDaTipologia("FT");
+        archivio.ApriDocumento(1, "", "Alfa Costruzioni S.p.A.", rtl::EncodeDate(2025, 1, 15));
+        documents::TPannelloAppunti& pannello = *finestra.PannelloAppunti;
+        pannello.ElencoAppunti->setCurrentRow(0);
+        pannello.MostraAppuntoSelezionato();
+        pannello.EditB_Allarme->setChecked(true);
+        pannello.EditB_AllarmeClick();
+        pannello.EditS_Preavviso->setText("00:30");
+        ok &= schermate::Salva(finestra, "AnteprimaFattura_Appunti");
+        pannello.resize(300, 620);
+        ok &= schermate::Salva(pannello, "PannelloAppunti");
+        pannello.PopupOrdinaAppunti->popup(pannello.mapToGlobal(QPoint(40, 30)));
+        ok &= schermate::Salva(*pannello.PopupOrdinaAppunti, "PannelloAppunti_Ordina");
+        pannello.PopupOrdinaAppunti->hide();
+
+        services::TFormPromemoria promemoria(&finestra);
+        promemoria.MostraPriorita(2);
+        promemoria.ImpostaPromemoria("Sollecitare pagamento Alfa Costruzioni",
+                                     {"Sollecitare pagamento Alfa Costruzioni - Fattura di marzo ancora aperta: "
+                                      "telefonare all'amministrazione."},
+                                     rtl::EncodeDate(2025, 6, 15), rtl::EncodeTime(10, 0, 0, 0));
+        ok &= schermate::Salva(promemoria, "Promemoria_Allarme");
+    }
+    support::ImpostaCartellaImmagini("");
+    return ok ? 0 : 1;
+}
