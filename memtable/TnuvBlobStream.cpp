@@ -22,6 +22,13 @@ TnuvBlobStream::TnuvBlobStream(db::TField* field, db::TBlobStreamMode mode)
             db::DatabaseError("Dataset is not in edit mode.", table_);
     }
     work_ = table_->GetActiveRecord();
+    // Reading a browsed row reads the row itself; writing needs the buffer's own values.
+    if (work_ && work_->ViewsStoredRow()) {
+        if (mode == db::bmRead)
+            work_ = table_->StoredRowOf(work_->RecordID, work_->UniqueRecordID);
+        else
+            table_->CopyViewedRow(work_);
+    }
     if (work_ && work_->RecordID >= 0)
         storedRow_ = table_->Common().RecordAt(work_->RecordID);
     if (mode == db::bmWrite)

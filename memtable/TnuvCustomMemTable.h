@@ -316,6 +316,7 @@ protected:
     virtual bool _InternalPrior(bool forFind);
 
     // Edit cycle.
+    void InternalEdit() override;
     void InternalPost() override;
     void InternalCancel() override;
     void InternalDelete() override;
@@ -353,7 +354,13 @@ private:
     TnuvRecord* SlotRow(TnuvRecord* buffer) const;
     TnuvRecord* StoredRowOf(std::int32_t recordID, std::int32_t uniqueID) const;
     TnuvRecord* RowAt(int position) const;
-    void CopyRowToBuffer(int position, TnuvRecord* buffer);
+    // A fetch makes the buffer a view of the stored row; an edit or a write to
+    // a data field first copies the row's values into the buffer.
+    void ViewRowInBuffer(int position, TnuvRecord* buffer);
+    void CopyViewedRow(TnuvRecord* buffer);
+    // The record that holds a field's value: for a data field of a view, the
+    // stored row it names (null when that row is gone).
+    TnuvRecord* ValueHolder(TnuvRecord* record, const TnuvFieldSlot& slot) const;
     void StayOnRow(TnuvRecord* row);
     void CheckStructureChange();
     void DrawAutoIncValue();

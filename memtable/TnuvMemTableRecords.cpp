@@ -102,20 +102,63 @@ bool TnuvCustomMemTable::_InternalPrior(bool forFind)
     }
 }
 
-void TnuvCustomMemTable::CopyRowToBuffer(int position, TnuvRecord* buffer)
+void TnuvCustomMemTable::ViewRowInBuffer(int position, TnuvRecord* buffer)
 {
     TnuvRecord* row = RowAt(position);
-    // The move overwrites the whole fixed part and the markers of the
-    // variable-length values, whose blocks the buffer gave back first.
-    Common()._InternalFreeRecordVarLengths(buffer);
-    Common()._InternalMoveRecord(row, buffer);
-    buffer->Flags = 0;
+    TnuvCommon& store = Common();
+    // The buffer names the row and keeps the row's calculated values; its data
+    // fields are read from the row until an edit copies them.
+    store._InternalFreeRecordVarLengths(buffer);
+    buffer->RecordID = row->RecordID;
+    buffer->UniqueRecordID = row->UniqueRecordID;
+    buffer->UpdateStatus = row->UpdateStatus;
+    buffer->TransactionLevel = row->TransactionLevel;
+    buffer->Tag = row->Tag;
+    buffer->Flags = RecordViewsStoredRow;
     buffer->OlderVersion = nullptr;
     buffer->RecordNo = position;
+    if (store.CalcAreaSize() > 0)
+        std::memcpy(buffer->Data() + store.CalcAreaOffset(), row->Data() + store.CalcAreaOffset(),
+                    std::size_t(store.CalcAreaSize()));
     std::uint8_t* slot = BookmarkSlot(buffer);
     std::int32_t ids[2] = {row->RecordID, row->UniqueRecordID};
     std::memcpy(slot, ids, sizeof ids);
     slot[8] = static_cast<std::uint8_t>(db::bfCurrent);
+}
+
+void TnuvCustomMemTable::CopyViewedRow(TnuvRecord* buffer)
+{
+    if (!buffer || !buffer->ViewsStoredRow())
+        return;
+    TnuvCommon& store = Common();
+    TnuvCommon::Guard g(store);
+    buffer->Flags &= std::uint8_t(~RecordViewsStoredRow);
+    // The data fields come before the calculated area; the markers of the
+    // variable-length values follow the bookmarks (their blocks stay with the row).
+    const TnuvRecord* row = StoredRowOf(buffer->RecordID, buffer->UniqueRecordID);
+    std::uint8_t* data = buffer->Data();
+    const int varArea = store.VarLengthAreaOffset();
+    if (!row) {
+        std::memset(data, 0, std::size_t(store.CalcAreaOffset()));
+        for (int v = 0; v < store.VarLengthFieldCount(); ++v)
+            data[varArea + VarSlotSize * v] = 0;
+        return;
+    }
+    std::memcpy(data, row->Data(), std::size_t(store.CalcAreaOffset()));
+    for (int v = 0; v < store.VarLengthFieldCount(); ++v)
+        data[varArea + VarSlotSize * v] = row->Data()[varArea + VarSlotSize * v];
+}
+
+TnuvRecord* TnuvCustomMemTable::ValueHolder(TnuvRecord* record, const TnuvFieldSlot& slot) const
+{
+    if (!record || slot.Calculated || !record->ViewsStoredRow())
+        return record;
+    return StoredRowOf(record->RecordID, record->UniqueRecordID);
+}
+
+void TnuvCustomMemTable::InternalEdit()
+{
+    CopyViewedRow(Rec(ActiveBuffer()));
 }
 
 db::TGetResult TnuvCustomMemTable::GetRecord(db::TRecordBuffer buffer, db::TGetMode mode, bool)
@@ -136,7 +179,7 @@ db::TGetResult TnuvCustomMemTable::GetRecord(db::TRecordBuffer buffer, db::TGetM
             return db::grError;
         break;
     }
-    CopyRowToBuffer(currentPosition_, Rec(buffer));
+    ViewRowInBuffer(currentPosition_, Rec(buffer));
     if (recalcOnFetch_)
         GetCalcFields(buffer);
     return db::grOK;
@@ -159,7 +202,7 @@ bool TnuvCustomMemTable::GetRecordAt(int recNo, db::TRecordBuffer buffer)
     }
     if (!RowAt(position))
         return false;
-    CopyRowToBuffer(position, Rec(buffer));
+    ViewRowInBuffer(position, Rec(buffer));
     if (recalcOnFetch_)
         GetCalcFields(buffer);
     return true;
@@ -384,10 +427,10 @@ bool TnuvCustomMemTable::GetFieldData(db::TField* field, void* buffer)
     if (!cursorOpen_)
         return false;
     TnuvCommon::Guard g(Common());
-    TnuvRecord* record = GetActiveRecord();
+    TnuvFieldSlot slot = FieldSlot(field);
+    TnuvRecord* record = ValueHolder(GetActiveRecord(), slot);
     if (!record)
         return false;
-    TnuvFieldSlot slot = FieldSlot(field);
     if (slot.FieldNo > Common().FieldCount())
         return false;
     const std::uint8_t* place = Common().GetFieldPointer(record, slot.FieldNo, slot.CalcOffset);
@@ -414,6 +457,8 @@ bool TnuvCustomMemTable::GetFieldData(db::TField* field, void* buffer)
 void TnuvCustomMemTable::WriteFieldBytes(TnuvRecord* record, db::TField* field, const void* bytes)
 {
     TnuvFieldSlot slot = FieldSlot(field);
+    if (!slot.Calculated)
+        CopyViewedRow(record);
     std::uint8_t* place = Common().GetFieldPointer(record, slot.FieldNo, slot.CalcOffset);
     if (!place)
         return;

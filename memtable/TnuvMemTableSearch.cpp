@@ -269,7 +269,7 @@ db::Variant TnuvCustomMemTable::Lookup(const std::string& keyFields, const db::V
     TnuvCommon::Guard g(Common());
     ScratchRecord row(Common());
     int saved = currentPosition_;
-    CopyRowToBuffer(position, row.get());
+    ViewRowInBuffer(position, row.get());
     currentPosition_ = saved;
     GetCalcFields(Buf(row.get()));
     const ForcedActiveScope forced(*this, row.get());

@@ -18,7 +18,7 @@ struct TnuvRecord {
     std::int32_t RecordNo = -1;       // position in the index it was fetched from
     std::int32_t RecordID = -1;       // slot in the store's row list
     std::int32_t UniqueRecordID = -1; // never given to another row of the store
-    std::uint8_t Flags = 0;           // bit 0: a row of the store (not a buffer or an old version)
+    std::uint8_t Flags = 0;           // RecordIsStoredRow, RecordViewsStoredRow
     TUpdateStatus UpdateStatus = TUpdateStatus::usUnmodified;
     std::int32_t TransactionLevel = -1;
     std::int32_t Tag = 0;
@@ -27,8 +27,15 @@ struct TnuvRecord {
     std::uint8_t* Data() { return reinterpret_cast<std::uint8_t*>(this + 1); }
     const std::uint8_t* Data() const { return reinterpret_cast<const std::uint8_t*>(this + 1); }
     bool IsStoredRow() const { return (Flags & 1) != 0; }
+    bool ViewsStoredRow() const { return (Flags & 2) != 0; }
 };
 static_assert(sizeof(TnuvRecord) == 32, "the row header is 32 bytes");
+
+// Flags of a record: a row of the store (not a buffer or an old version); a
+// browse buffer whose data fields are read from the stored row its identifiers
+// name (its own data area holds only the calculated values and bookmarks).
+inline constexpr std::uint8_t RecordIsStoredRow = 1;
+inline constexpr std::uint8_t RecordViewsStoredRow = 2;
 
 inline constexpr std::uint8_t FieldHasValue = 2; // marker byte written for a value
 
