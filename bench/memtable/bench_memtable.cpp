@@ -1,15 +1,18 @@
-// The memory table against SQLite in memory on the customer table's structure:
-// 100,000 rows appended with an index on Denominazione, 100,000 locates by
-// name, a sort on Denominazione and a full scan. Names are in shuffled order so
+// The memory table against SQLite in memory on the customer table's structure,
+// at 10,000, 100,000 and 1,000,000 rows: appends with an index on Denominazione
+// (with the cursor in row order and in name order), a locate by name for every
+// row, a sort on Denominazione and a full scan. Names are in shuffled order so
 // that the index and the sort have work to do. The ratio of each pair is the
 // memory table's time over SQLite's.
 //
-// Text order: the memory table compares names with the Italian ICU collator
-// (tertiary strength), SQLite with its BINARY collation (byte order), which is
-// cheaper; each benchmark's label says which one it used. Both appends end with
-// the name index in order. The append benchmarks also report the heap the
-// store takes per row ("store_B/row") beside the row's layout size
-// ("layout_B/row", memory table only) and the text the row holds ("text_B/row").
+// Both order names with the same Italian ICU collator (tertiary strength): SQLite
+// has it registered as the collation ITALIANO of the name column. The values are
+// made before the timing. Beside them, the floor: a plain vector of rows holding
+// the same texts, appended and scanned. The append benchmarks report the heap
+// the store holds per row once filled ("heap_B/row", SQLite: the peak its
+// allocator reached), the row's layout size ("layout_B/row", memory table only)
+// and the text the row holds ("text_B/row").
+#include "memtable/TnuvCollation.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
 
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -27,8 +31,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int Rows = 100000;
 
 struct FieldSpec {
     const char* Name;
@@ -45,23 +47,26 @@ constexpr FieldSpec Structure[] = {
 constexpr const char* Citta = "Bologna";
 constexpr const char* Provincia = "BO";
 constexpr const char* MemTableOrder = "ICU it_IT tertiary";
-constexpr const char* SqliteOrder = "SQLite BINARY";
+constexpr const char* SqliteOrder = "ICU it_IT tertiary (collation ITALIANO)";
 
-const std::vector<std::string>& Names()
+// The shuffled names of a run of the given size, made once per size.
+const std::vector<std::string>& Names(int rows)
 {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> v;
-        v.reserve(Rows);
-        for (int i = 0; i < Rows; ++i) {
+    static std::map<int, std::vector<std::string>> names;
+    std::vector<std::string>& v = names[rows];
+    if (v.empty()) {
+        v.reserve(std::size_t(rows));
+        for (int i = 0; i < rows; ++i) {
             char buf[64];
-            std::snprintf(buf, sizeof buf, "Cliente %06d S.r.l.", i);
+            std::snprintf(buf, sizeof buf, "Cliente %07d S.r.l.", i);
             v.emplace_back(buf);
         }
         std::shuffle(v.begin(), v.end(), std::mt19937(42));
-        return v;
-    }();
-    return names;
+    }
+    return v;
 }
+
+int RowsOf(const benchmark::State& state) { return int(state.range(0)); }
 
 // ---- memory table -----------------------------------------------------------------
 
@@ -75,12 +80,12 @@ std::unique_ptr<memtable::TnuvMemTable> NewClienti()
     return t;
 }
 
-void FillClienti(memtable::TnuvMemTable& t)
+void FillClienti(memtable::TnuvMemTable& t, int rows)
 {
     db::TField* name = t.FieldByName("Denominazione").Get();
     db::TField* city = t.FieldByName("Citta").Get();
     db::TField* province = t.FieldByName("Provincia").Get();
-    for (const std::string& n : Names()) {
+    for (const std::string& n : Names(rows)) {
         t.Append();
         name->SetAsString(n);
         city->SetAsString(Citta);
@@ -91,12 +96,12 @@ void FillClienti(memtable::TnuvMemTable& t)
     benchmark::DoNotOptimize(t.GetIndexByName("PerDenominazione")->Count());
 }
 
-double TextBytesPerRow()
+double TextBytesPerRow(int rows)
 {
     double total = 0;
-    for (const std::string& n : Names())
+    for (const std::string& n : Names(rows))
         total += double(n.size() + std::strlen(Citta) + std::strlen(Provincia));
-    return total / Rows;
+    return total / rows;
 }
 
 std::size_t HeapInUse()
@@ -105,32 +110,37 @@ std::size_t HeapInUse()
     return m.uordblks + m.hblkhd;
 }
 
-memtable::TnuvMemTable& FilledClienti()
+// One filled table per size, sorted on the name; the larger runs replace the smaller.
+memtable::TnuvMemTable& FilledClienti(int rows)
 {
-    static std::unique_ptr<memtable::TnuvMemTable> t = [] {
-        auto table = NewClienti();
-        FillClienti(*table);
-        table->SortOn("Denominazione", 0);
-        return table;
-    }();
+    static std::unique_ptr<memtable::TnuvMemTable> t;
+    static int filled = 0;
+    if (filled != rows) {
+        t.reset();
+        t = NewClienti();
+        FillClienti(*t, rows);
+        t->SortOn("Denominazione", 0);
+        filled = rows;
+    }
     return *t;
 }
 
 void BM_MemTable_Append(benchmark::State& state)
 {
-    Names(); // made once, outside the timing
+    const int rows = RowsOf(state);
+    Names(rows); // made once, outside the timing
     double storeBytes = 0, layoutBytes = 0;
     for (auto _ : state) {
         const std::size_t before = HeapInUse();
         auto t = NewClienti();
-        FillClienti(*t);
+        FillClienti(*t, rows);
         benchmark::DoNotOptimize(t->RecordCount());
-        storeBytes = double(HeapInUse() - before) / Rows;
+        storeBytes = double(HeapInUse() - before) / rows;
         layoutBytes = t->Common().RecordSize();
     }
-    state.counters["store_B/row"] = storeBytes;
+    state.counters["heap_B/row"] = storeBytes;
     state.counters["layout_B/row"] = layoutBytes;
-    state.counters["text_B/row"] = TextBytesPerRow();
+    state.counters["text_B/row"] = TextBytesPerRow(rows);
     state.SetLabel(MemTableOrder);
 }
 
@@ -138,11 +148,12 @@ void BM_MemTable_Append(benchmark::State& state)
 // the row in its place in the index the cursor walks.
 void BM_MemTable_AppendInNameOrder(benchmark::State& state)
 {
-    Names();
+    const int rows = RowsOf(state);
+    Names(rows);
     for (auto _ : state) {
         auto t = NewClienti();
         t->SetIndexName("PerDenominazione");
-        FillClienti(*t);
+        FillClienti(*t, rows);
         benchmark::DoNotOptimize(t->RecordCount());
     }
     state.SetLabel(MemTableOrder);
@@ -150,12 +161,13 @@ void BM_MemTable_AppendInNameOrder(benchmark::State& state)
 
 void BM_MemTable_Locate(benchmark::State& state)
 {
-    memtable::TnuvMemTable& t = FilledClienti();
+    const int rows = RowsOf(state);
+    memtable::TnuvMemTable& t = FilledClienti(rows);
     for (auto _ : state) {
         int found = 0;
-        for (const std::string& n : Names())
+        for (const std::string& n : Names(rows))
             found += t.Locate("Denominazione", db::Variant(n), {}) ? 1 : 0;
-        if (found != Rows)
+        if (found != rows)
             state.SkipWithError("a name was not found");
     }
     state.SetLabel(MemTableOrder);
@@ -163,7 +175,7 @@ void BM_MemTable_Locate(benchmark::State& state)
 
 void BM_MemTable_SortOn(benchmark::State& state)
 {
-    memtable::TnuvMemTable& t = FilledClienti();
+    memtable::TnuvMemTable& t = FilledClienti(RowsOf(state));
     for (auto _ : state) {
         t.SortOn("", 0);
         t.SortOn("Denominazione", 0);
@@ -175,7 +187,7 @@ void BM_MemTable_SortOn(benchmark::State& state)
 // its table in row-identifier order.
 void BM_MemTable_Scan(benchmark::State& state)
 {
-    memtable::TnuvMemTable& t = FilledClienti();
+    memtable::TnuvMemTable& t = FilledClienti(RowsOf(state));
     t.SortOn("", 0);
     db::TField* name = t.FieldByName("Denominazione").Get();
     for (auto _ : state) {
@@ -187,6 +199,50 @@ void BM_MemTable_Scan(benchmark::State& state)
     t.SortOn("Denominazione", 0);
 }
 
+// ---- the floor: a vector of rows holding the same texts ------------------------------
+
+struct PlainRow {
+    std::string Field[std::size(Structure)];
+};
+
+void FillPlain(std::vector<PlainRow>& rows, int count)
+{
+    for (const std::string& n : Names(count)) {
+        PlainRow& r = rows.emplace_back();
+        r.Field[0] = n;
+        r.Field[4] = Citta;
+        r.Field[6] = Provincia;
+    }
+}
+
+void BM_Floor_Append(benchmark::State& state)
+{
+    const int rows = RowsOf(state);
+    Names(rows);
+    double storeBytes = 0;
+    for (auto _ : state) {
+        const std::size_t before = HeapInUse();
+        std::vector<PlainRow> v;
+        FillPlain(v, rows);
+        benchmark::DoNotOptimize(v.data());
+        storeBytes = double(HeapInUse() - before) / rows;
+    }
+    state.counters["heap_B/row"] = storeBytes;
+}
+
+void BM_Floor_Scan(benchmark::State& state)
+{
+    const int rows = RowsOf(state);
+    std::vector<PlainRow> v;
+    FillPlain(v, rows);
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        for (const PlainRow& r : v)
+            bytes += std::string(r.Field[0]).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
 // ---- SQLite in memory ---------------------------------------------------------------
 
 void Check(int rc, sqlite3* db)
@@ -195,14 +251,23 @@ void Check(int rc, sqlite3* db)
         throw std::runtime_error(sqlite3_errmsg(db));
 }
 
+int CompareItalian(void* collation, int alen, const void* a, int blen, const void* b)
+{
+    return static_cast<memtable::TnuvCollation*>(collation)->Compare(
+        static_cast<const char*>(a), std::size_t(alen), static_cast<const char*>(b), std::size_t(blen), false);
+}
+
 struct Sqlite {
     sqlite3* db = nullptr;
+    memtable::TnuvCollation collation;
     Sqlite()
     {
         Check(sqlite3_open(":memory:", &db), db);
+        Check(sqlite3_create_collation_v2(db, "ITALIANO", SQLITE_UTF8, &collation, CompareItalian, nullptr), db);
         std::string create = "CREATE TABLE Clienti (";
         for (const FieldSpec& f : Structure)
-            create += std::string(f.Name) + " TEXT" + (&f == &Structure[15] ? ")" : ", ");
+            create += std::string(f.Name) + " TEXT" + (&f == &Structure[0] ? " COLLATE ITALIANO" : "") +
+                      (&f == &Structure[15] ? ")" : ", ");
         Exec(create);
         Exec("CREATE INDEX PerDenominazione ON Clienti (Denominazione)");
     }
@@ -214,11 +279,11 @@ struct Sqlite {
         Check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db);
         return s;
     }
-    void Fill()
+    void Fill(int rows)
     {
         Exec("BEGIN");
         sqlite3_stmt* s = Prepare("INSERT INTO Clienti (Denominazione, Citta, Provincia) VALUES (?, ?, ?)");
-        for (const std::string& n : Names()) {
+        for (const std::string& n : Names(rows)) {
             sqlite3_bind_text(s, 1, n.c_str(), int(n.size()), SQLITE_STATIC);
             sqlite3_bind_text(s, 2, Citta, -1, SQLITE_STATIC);
             sqlite3_bind_text(s, 3, Provincia, -1, SQLITE_STATIC);
@@ -230,43 +295,49 @@ struct Sqlite {
     }
 };
 
-Sqlite& FilledSqlite()
+Sqlite& FilledSqlite(int rows)
 {
-    static std::unique_ptr<Sqlite> s = [] {
-        auto db = std::make_unique<Sqlite>();
-        db->Fill();
-        return db;
-    }();
+    static std::unique_ptr<Sqlite> s;
+    static int filled = 0;
+    if (filled != rows) {
+        s.reset();
+        s = std::make_unique<Sqlite>();
+        s->Fill(rows);
+        filled = rows;
+    }
     return *s;
 }
 
 void BM_Sqlite_Append(benchmark::State& state)
 {
-    Names();
+    const int rows = RowsOf(state);
+    Names(rows);
     double storeBytes = 0;
     for (auto _ : state) {
         const sqlite3_int64 before = sqlite3_memory_used();
+        sqlite3_memory_highwater(1);
         Sqlite s;
-        s.Fill();
-        storeBytes = double(sqlite3_memory_used() - before) / Rows;
+        s.Fill(rows);
+        storeBytes = double(sqlite3_memory_highwater(0) - before) / rows;
     }
-    state.counters["store_B/row"] = storeBytes;
-    state.counters["text_B/row"] = TextBytesPerRow();
+    state.counters["heap_B/row"] = storeBytes;
+    state.counters["text_B/row"] = TextBytesPerRow(rows);
     state.SetLabel(SqliteOrder);
 }
 
 void BM_Sqlite_Locate(benchmark::State& state)
 {
-    Sqlite& s = FilledSqlite();
+    const int rows = RowsOf(state);
+    Sqlite& s = FilledSqlite(rows);
     sqlite3_stmt* q = s.Prepare("SELECT rowid FROM Clienti WHERE Denominazione = ? LIMIT 1");
     for (auto _ : state) {
         int found = 0;
-        for (const std::string& n : Names()) {
+        for (const std::string& n : Names(rows)) {
             sqlite3_bind_text(q, 1, n.c_str(), int(n.size()), SQLITE_STATIC);
             found += sqlite3_step(q) == SQLITE_ROW ? 1 : 0;
             sqlite3_reset(q);
         }
-        if (found != Rows)
+        if (found != rows)
             state.SkipWithError("a name was not found");
     }
     sqlite3_finalize(q);
@@ -277,7 +348,7 @@ void BM_Sqlite_Locate(benchmark::State& state)
 // index, so that it sorts as the memory table does.
 void BM_Sqlite_SortOn(benchmark::State& state)
 {
-    Sqlite& s = FilledSqlite();
+    Sqlite& s = FilledSqlite(RowsOf(state));
     sqlite3_stmt* q = s.Prepare("SELECT Denominazione FROM Clienti ORDER BY +Denominazione");
     for (auto _ : state) {
         int n = 0;
@@ -292,7 +363,7 @@ void BM_Sqlite_SortOn(benchmark::State& state)
 
 void BM_Sqlite_Scan(benchmark::State& state)
 {
-    Sqlite& s = FilledSqlite();
+    Sqlite& s = FilledSqlite(RowsOf(state));
     sqlite3_stmt* q = s.Prepare("SELECT Denominazione FROM Clienti");
     for (auto _ : state) {
         std::size_t bytes = 0;
@@ -306,13 +377,18 @@ void BM_Sqlite_Scan(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_MemTable_Append)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_Sqlite_Append)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_MemTable_AppendInNameOrder)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_MemTable_Locate)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Sqlite_Locate)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MemTable_SortOn)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Sqlite_SortOn)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MemTable_Scan)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Sqlite_Scan)->Unit(benchmark::kMillisecond)->Iterations(5);
+// The 1,000,000-row runs take minutes: filter them out with
+// --benchmark_filter when only the smaller sizes are wanted.
+#define PV_SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_Floor_Append) PV_SIZES->Iterations(1);
+BENCHMARK(BM_MemTable_Append) PV_SIZES->Iterations(1);
+BENCHMARK(BM_Sqlite_Append) PV_SIZES->Iterations(1);
+BENCHMARK(BM_MemTable_AppendInNameOrder) PV_SIZES->Iterations(1);
+BENCHMARK(BM_MemTable_Locate) PV_SIZES->Iterations(1);
+BENCHMARK(BM_Sqlite_Locate) PV_SIZES->Iterations(1);
+BENCHMARK(BM_MemTable_SortOn) PV_SIZES->Iterations(1);
+BENCHMARK(BM_Sqlite_SortOn) PV_SIZES->Iterations(1);
+BENCHMARK(BM_Floor_Scan) PV_SIZES->Iterations(3);
+BENCHMARK(BM_MemTable_Scan) PV_SIZES->Iterations(3);
+BENCHMARK(BM_Sqlite_Scan) PV_SIZES->Iterations(3);
 BENCHMARK_MAIN();
