@@ -747,7 +747,7 @@ void TnuvCommon::ReflectToIndexes(TnuvTableCore* table, TnuvIndexUpdateHow how, 
     Guard g(*this);
     for (TnuvTableCore* t : attached_)
         if (t && t->Active())
-            t->GetIndexes().ReflectToIndexes(how, record, other, t == table ? position : -1);
+            t->GetIndexes().ReflectToIndexes(how, record, other, t == table ? position : -1, t == table);
 }
 
 } // namespace memtable

@@ -165,7 +165,7 @@ void TnuvCustomMemTable::InternalOpen()
             // The owner lays the rows out; an attached table's calculated values must fit.
             throw rtl::EMemTableError("Attached table has more calculated fields than its owner table.");
         cursorOpen_ = true;
-        currentPosition_ = -1;
+        SetCurrentPosition(-1);
         repositionTarget_ = -1;
         CreateIndexes();
         currentIndex_ = GetIndexes().RowOrder();
@@ -230,7 +230,7 @@ void TnuvCustomMemTable::InternalClose()
     currentIndex_ = GetIndexes().RowOrder();
     cursorOpen_ = false;
     rangeActive_ = false;
-    currentPosition_ = -1;
+    SetCurrentPosition(-1);
     BindFields(false);
     for (TnuvRecord*& r : keyBuffers_)
         if (r) {
@@ -258,7 +258,7 @@ void TnuvCustomMemTable::EmptyOwnState()
         GetIndexes().EmptyAll();
         for (int i = 0; i < GetIndexes().Count(); ++i)
             GetIndexes().GetIndex(i)->SetUpToDate(true);
-        currentPosition_ = -1;
+        SetCurrentPosition(-1);
     } catch (...) {
         SetTableState(previous);
         throw;

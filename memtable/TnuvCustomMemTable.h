@@ -357,6 +357,9 @@ private:
     // A fetch makes the buffer a view of the stored row; an edit or a write to
     // a data field first copies the row's values into the buffer.
     void ViewRowInBuffer(int position, TnuvRecord* buffer);
+    void ViewRowInBuffer(TnuvRecord* row, int position, TnuvRecord* buffer);
+    // The record number of a buffer showing a row whose place is not settled yet.
+    static constexpr std::int32_t PositionPending = -2;
     void CopyViewedRow(TnuvRecord* buffer);
     // The record that holds a field's value: for a data field of a view, the
     // stored row it names (null when that row is gone).

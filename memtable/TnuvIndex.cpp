@@ -72,10 +72,11 @@ void TnuvIndex::SetUpToDate(bool on)
     upToDate_ = on;
 }
 
-bool TnuvIndex::CanDeferInserts()
+bool TnuvIndex::CanDeferInserts(bool fromCursorTable)
 {
     return type_ == TnuvIndexType::mtitSorted && !rowOrder_ && upToDate_ && enabled_ &&
-           table_->CurrentIndex() != this && !(options_ & mtcoUnique) && !table_->OnCompareFields &&
+           (fromCursorTable || table_->CurrentIndex() != this) && !(options_ & mtcoUnique) &&
+           !table_->OnCompareFields &&
            !table_->RecalcOnIndex();
 }
 

@@ -42,6 +42,8 @@ public:
         MergePending();
         return int(refs_.size());
     }
+    // The number of rows, rows waiting to be placed included, without placing them.
+    int CountWithPending() const { return int(refs_.size() + pending_.size()); }
     bool UpToDate() const { return upToDate_; }
     void SetUpToDate(bool on);
     bool IsRowOrder() const { return rowOrder_; }
@@ -73,10 +75,12 @@ public:
     int InsertionPoint(TnuvRecord* key);
     // Takes a new row that belongs after every row of equal key; it is put in
     // its place, with the others taken this way, before the index is next read.
-    // Only for a sorted index that is not the cursor's and that compares with
-    // the table's own rules (see CanDeferInserts).
+    // Only for a sorted index that compares with the table's own rules, and
+    // that the cursor walks only when the row comes from the cursor's own
+    // table, whose cursor then stands on it (see CanDeferInserts).
     void DeferInsert(TnuvRecord* row) { pending_.push_back(row); }
-    bool CanDeferInserts();
+    bool CanDeferInserts(bool fromCursorTable);
+    bool IsLastPending(const TnuvRecord* row) const { return !pending_.empty() && pending_.back() == row; }
 
 private:
     void MergePending();

@@ -174,8 +174,12 @@ void TnuvIndexes::CheckRecordUniqueness(TnuvRecord* record, TnuvRecord* storedRo
     }
 }
 
-void TnuvIndexes::ReflectToIndexes(TnuvIndexUpdateHow how, TnuvRecord* record, TnuvRecord* other, int position)
+void TnuvIndexes::ReflectToIndexes(TnuvIndexUpdateHow how, TnuvRecord* record, TnuvRecord* other, int position,
+                                   bool fromCursorTable)
 {
+    // An edit or a delete may move or take away the row the cursor stands on.
+    if (how != TnuvIndexUpdateHow::mtiuhInsert)
+        table_->SettleCursor();
     for (TnuvIndex* i : list_) {
         bool current = table_->CurrentIndex() == i;
         if ((!table_->EnableIndexes() && how != TnuvIndexUpdateHow::mtiuhDelete) || !i->Enabled() ||
@@ -192,9 +196,12 @@ void TnuvIndexes::ReflectToIndexes(TnuvIndexUpdateHow how, TnuvRecord* record, T
         if (how == TnuvIndexUpdateHow::mtiuhInsert) {
             if (!i->Filter(other))
                 continue;
-            // An index the cursor does not walk takes new rows in batches.
-            if (i->CanDeferInserts()) {
+            // A sorted index takes new rows in batches; the cursor's own one
+            // only the rows its own table posts.
+            if (i->CanDeferInserts(fromCursorTable)) {
                 i->DeferInsert(other);
+                if (current)
+                    table_->SetRepositionTarget(-1);
                 continue;
             }
         }

@@ -41,7 +41,9 @@ public:
     void MarkAllDirty();
     int Search(TnuvFieldList& list, TnuvRecord* key, bool nearest, bool respectFilter, int& position, bool& found);
     void CheckRecordUniqueness(TnuvRecord* record, TnuvRecord* storedRow);
-    void ReflectToIndexes(TnuvIndexUpdateHow how, TnuvRecord* record, TnuvRecord* other, int position);
+    // fromCursorTable: the change comes from this table's own cursor.
+    void ReflectToIndexes(TnuvIndexUpdateHow how, TnuvRecord* record, TnuvRecord* other, int position,
+                          bool fromCursorTable = false);
 
 private:
     TnuvTableCore* table_;

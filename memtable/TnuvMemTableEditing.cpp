@@ -76,7 +76,7 @@ void TnuvCustomMemTable::InternalPost()
             }
             store.SetIsDataModified(true);
         }
-        store.ReflectToIndexes(this, TnuvIndexUpdateHow::mtiuhEdit, row, buffer, currentPosition_);
+        store.ReflectToIndexes(this, TnuvIndexUpdateHow::mtiuhEdit, row, buffer, CurrentPosition());
         TnuvRecord* chain = row->OlderVersion;
         std::int32_t recordNo = row->RecordNo;
         store._InternalTransferRecord(buffer, row);
@@ -113,10 +113,15 @@ void TnuvCustomMemTable::InternalPost()
 
 void TnuvCustomMemTable::StayOnRow(TnuvRecord* row)
 {
-    // After a post the cursor stands on the posted row wherever its index put it.
+    // After a post the cursor stands on the posted row wherever its index put it
+    // (or will put it, when the index takes it in a batch).
+    if (currentIndex_->IsLastPending(row)) {
+        StandOnPendingRow(row);
+        return;
+    }
     int p = RowAt(repositionTarget_) == row ? repositionTarget_ : currentIndex_->FindRecordNumber(row);
     if (p >= 0)
-        currentPosition_ = p;
+        SetCurrentPosition(p);
 }
 
 void TnuvCustomMemTable::DoAfterPost()
@@ -124,7 +129,7 @@ void TnuvCustomMemTable::DoAfterPost()
     if (attachedAutoRefresh_)
         Common().RefreshTables(this);
     if (autoReposition_ && repositionTarget_ >= 0) {
-        currentPosition_ = repositionTarget_;
+        SetCurrentPosition(repositionTarget_);
         repositionTarget_ = -1;
         Resync(false);
     }
@@ -142,6 +147,7 @@ void TnuvCustomMemTable::InternalDelete()
 {
     TnuvCommon& store = Common();
     TnuvCommon::Guard g(store);
+    SettleCursor();
     TnuvRecord* row = RowAt(currentPosition_);
     if (!row)
         db::DatabaseError("Cannot perform this operation on an empty dataset", this);
@@ -170,7 +176,8 @@ void TnuvCustomMemTable::DoAfterDelete()
 
 void TnuvCustomMemTable::CloseBlob(db::TField* field)
 {
-    bool inside = currentPosition_ >= 0 && currentPosition_ < currentIndex_->Count();
+    const int position = CurrentPosition();
+    bool inside = position >= 0 && position < currentIndex_->Count();
     if (inside && (!cursorOpen_ || State() == db::dsEdit))
         return;
     TnuvRecord* b = Rec(ActiveBuffer());

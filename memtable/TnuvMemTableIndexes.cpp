@@ -168,6 +168,7 @@ void TnuvCustomMemTable::SwitchToIndex(TnuvIndex* index, bool force)
         index = GetIndexes().RowOrder();
     if (index == currentIndex_ && !force)
         return;
+    SettleCursor();
     std::int32_t id = -1;
     try {
         if (TDataSet::Active()) {

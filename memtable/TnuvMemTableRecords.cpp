@@ -76,12 +76,13 @@ TnuvRecord* TnuvCustomMemTable::RowAt(int position) const
 
 // ---- cursor -----------------------------------------------------------------------
 
-void TnuvCustomMemTable::_InternalFirst() { currentPosition_ = -1; }
+void TnuvCustomMemTable::_InternalFirst() { SetCurrentPosition(-1); }
 
-void TnuvCustomMemTable::_InternalLast() { currentPosition_ = currentIndex_->Count(); }
+void TnuvCustomMemTable::_InternalLast() { SetCurrentPosition(currentIndex_->CountWithPending()); }
 
 bool TnuvCustomMemTable::_InternalNext(bool forFind)
 {
+    SettleCursor();
     for (;;) {
         if (currentPosition_ >= currentIndex_->Count() - 1)
             return false;
@@ -93,6 +94,7 @@ bool TnuvCustomMemTable::_InternalNext(bool forFind)
 
 bool TnuvCustomMemTable::_InternalPrior(bool forFind)
 {
+    SettleCursor();
     for (;;) {
         if (currentPosition_ < 1)
             return false;
@@ -104,7 +106,11 @@ bool TnuvCustomMemTable::_InternalPrior(bool forFind)
 
 void TnuvCustomMemTable::ViewRowInBuffer(int position, TnuvRecord* buffer)
 {
-    TnuvRecord* row = RowAt(position);
+    ViewRowInBuffer(RowAt(position), position, buffer);
+}
+
+void TnuvCustomMemTable::ViewRowInBuffer(TnuvRecord* row, int position, TnuvRecord* buffer)
+{
     TnuvCommon& store = Common();
     // The buffer names the row and keeps the row's calculated values; its data
     // fields are read from the row until an edit copies them.
@@ -158,7 +164,10 @@ TnuvRecord* TnuvCustomMemTable::ValueHolder(TnuvRecord* record, const TnuvFieldS
 
 void TnuvCustomMemTable::InternalEdit()
 {
-    CopyViewedRow(Rec(ActiveBuffer()));
+    TnuvRecord* buffer = Rec(ActiveBuffer());
+    if (buffer && buffer->RecordNo == PositionPending)
+        buffer->RecordNo = CurrentPosition();
+    CopyViewedRow(buffer);
 }
 
 db::TGetResult TnuvCustomMemTable::GetRecord(db::TRecordBuffer buffer, db::TGetMode mode, bool)
@@ -174,6 +183,17 @@ db::TGetResult TnuvCustomMemTable::GetRecord(db::TRecordBuffer buffer, db::TGetM
             return db::grBOF;
         break;
     case db::gmCurrent:
+        // Standing on a row just posted, the cursor shows it without placing
+        // the rows its index has still to place.
+        if (TnuvRecord* row = PendingCursorRow()) {
+            if (!FilterRecord(row, false))
+                return db::grError;
+            ViewRowInBuffer(row, PositionPending, Rec(buffer));
+            if (recalcOnFetch_)
+                GetCalcFields(buffer);
+            return db::grOK;
+        }
+        SettleCursor();
         if (currentPosition_ < 0 || currentPosition_ >= currentIndex_->Count() ||
             !FilterRecord(RowAt(currentPosition_), false))
             return db::grError;
@@ -211,13 +231,13 @@ bool TnuvCustomMemTable::GetRecordAt(int recNo, db::TRecordBuffer buffer)
 void TnuvCustomMemTable::InternalSetToRecord(db::TRecordBuffer buffer)
 {
     TnuvRecord* row = SlotRow(Rec(buffer));
-    if (!row)
+    if (!row || row == PendingCursorRow())
         return;
     TnuvCommon::Guard g(Common());
     int position = -1;
     currentIndex_->SearchRecord(row, position, false);
     if (position >= 0)
-        currentPosition_ = position;
+        SetCurrentPosition(position);
 }
 
 int TnuvCustomMemTable::GetRecNo()
@@ -225,6 +245,10 @@ int TnuvCustomMemTable::GetRecNo()
     if (!cursorOpen_)
         return -1;
     TnuvRecord* b = Rec(ActiveBuffer());
+    if (b && b->RecordNo == PositionPending) {
+        TnuvRecord* row = SlotRow(b);
+        b->RecordNo = row ? currentIndex_->FindRecordNumber(row) : -1;
+    }
     if (!b || b->RecordNo < 0)
         return -1;
     if (!IsFiltered())
@@ -253,7 +277,7 @@ int TnuvCustomMemTable::GetRecordCount()
     CheckActive();
     TnuvCommon::Guard g(Common());
     if (!IsFiltered())
-        return currentIndex_->Count();
+        return currentIndex_->CountWithPending();
     int n = 0;
     for (int p = 0; p < currentIndex_->Count(); ++p)
         if (FilterRecord(RowAt(p), false))
@@ -269,7 +293,7 @@ bool TnuvCustomMemTable::FindRecord(bool restart, bool goForward)
     UpdateCursorPos();
     CursorPosChanged();
     bool found;
-    int saved = currentPosition_;
+    int saved = CurrentPosition();
     if (goForward) {
         if (restart)
             _InternalFirst();
@@ -284,7 +308,7 @@ bool TnuvCustomMemTable::FindRecord(bool restart, bool goForward)
         SetFound(true);
         DoAfterScroll();
     } else {
-        currentPosition_ = saved;
+        SetCurrentPosition(saved);
     }
     return found;
 }
@@ -374,7 +398,7 @@ void TnuvCustomMemTable::InternalGotoBookmark(const db::TBookmark& bookmark)
     int position = -1;
     currentIndex_->SearchRecord(row, position, false);
     if (position >= 0)
-        currentPosition_ = position;
+        SetCurrentPosition(position);
 }
 
 // ---- field values ------------------------------------------------------------------

@@ -252,7 +252,7 @@ bool TnuvCustomMemTable::Locate(const std::string& keyFields, const db::Variant&
     SetFound(position >= 0);
     if (position < 0)
         return false;
-    currentPosition_ = position;
+    SetCurrentPosition(position);
     Resync(true);
     DoAfterScroll();
     return true;
@@ -337,7 +337,7 @@ bool TnuvCustomMemTable::SearchKey(bool nearest)
             if (nearest && position >= 0 && position < currentIndex_->Count())
                 found = true;
             if (found && position >= 0) {
-                currentPosition_ = position;
+                SetCurrentPosition(position);
                 Resync(true);
             } else {
                 found = false;
@@ -432,7 +432,7 @@ void TnuvCustomMemTable::CancelRange()
         First();
         return;
     }
-    currentPosition_ = position;
+    SetCurrentPosition(position);
     Resync(false);
 }
 

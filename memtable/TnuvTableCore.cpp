@@ -1,6 +1,8 @@
 // The engine side of a memory table: its own store and indexes, progress.
 #include "memtable/TnuvTableCore.h"
 
+#include "memtable/TnuvIndex.h"
+
 namespace memtable {
 
 TnuvTableCore::TnuvTableCore() { NewOwnStore(); }
@@ -52,6 +54,26 @@ void TnuvTableCore::DoSetupField(int fieldIndex, std::uint8_t& flags)
 {
     if (OnSetupField)
         OnSetupField(*this, fieldIndex, flags);
+}
+
+TnuvRecord* TnuvTableCore::PendingCursorRow() const
+{
+    if (cursorRowID_ < 0 || !common_)
+        return nullptr;
+    TnuvRecord* row = common_->RecordAt(cursorRowID_);
+    return row && row->UniqueRecordID == cursorUniqueID_ ? row : nullptr;
+}
+
+void TnuvTableCore::SettleCursor()
+{
+    if (cursorRowID_ < 0)
+        return;
+    TnuvRecord* row = PendingCursorRow();
+    cursorRowID_ = -1;
+    // A row gone meanwhile leaves the cursor where it stood before the post.
+    int p = row && currentIndex_ ? currentIndex_->FindRecordNumber(row) : -1;
+    if (p >= 0)
+        currentPosition_ = p;
 }
 
 } // namespace memtable

@@ -39,11 +39,34 @@ public:
     TnuvCommon& Common() const { return *common_; }
     TnuvIndexes& GetIndexes() { return *indexes_; }
     TnuvIndex* CurrentIndex() const { return currentIndex_; }
-    void SetCurrentIndexRaw(TnuvIndex* index) { currentIndex_ = index; }
+    void SetCurrentIndexRaw(TnuvIndex* index)
+    {
+        cursorRowID_ = -1;
+        currentIndex_ = index;
+    }
     TnuvIndex* SortIndex() const { return sortIndex_; }
     void ForgetSortIndex() { sortIndex_ = nullptr; }
-    int CurrentPosition() const { return currentPosition_; }
-    void SetCurrentPosition(int p) { currentPosition_ = p; }
+    // The cursor's place in the current index. A post into a sorted index that
+    // takes new rows in batches leaves the cursor standing on the posted row;
+    // its number is settled when the cursor's place is next asked for.
+    int CurrentPosition()
+    {
+        SettleCursor();
+        return currentPosition_;
+    }
+    void SetCurrentPosition(int p)
+    {
+        cursorRowID_ = -1;
+        currentPosition_ = p;
+    }
+    void StandOnPendingRow(const TnuvRecord* row)
+    {
+        cursorRowID_ = row->RecordID;
+        cursorUniqueID_ = row->UniqueRecordID;
+    }
+    // The row the cursor stands on while its number waits, or null.
+    TnuvRecord* PendingCursorRow() const;
+    void SettleCursor();
     int RepositionTarget() const { return repositionTarget_; }
     void SetRepositionTarget(int p) { repositionTarget_ = p; }
     TnuvState TableState() const { return tableState_; }
@@ -113,6 +136,7 @@ protected:
     TnuvIndex* currentIndex_ = nullptr;
     TnuvIndex* sortIndex_ = nullptr;
     int currentPosition_ = -1;
+    std::int32_t cursorRowID_ = -1, cursorUniqueID_ = -1; // see StandOnPendingRow
     int repositionTarget_ = -1;
     TnuvState tableState_ = TnuvState::mtstBrowse;
     TnuvRecord* forcedActive_ = nullptr;
