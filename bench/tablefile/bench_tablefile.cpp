@@ -1,14 +1,16 @@
 // Table file save and load of 100,000 customers, against SQLite writing the same
 // rows into a database file (one transaction, prepared insert) and reading them
-// back, and against a plain write (atomic, flushed) and read of a file of the
-// table file's size. The save is the program's atomic save; the load reads the
-// file into a scratch table first and then into the table, as every load does.
+// back, and against the floors: a plain write (atomic, flushed) and read of a
+// file of the table file's size, and a read of the table file into memory
+// followed by a walk that decodes every value and keeps none. The save is the
+// program's atomic save; the load is all or nothing, as every load is.
 #include "memtable/TnuvMemTable.h"
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
 #include "memtable/formats/TnuvMemTableFormatAdapter.h"
 #include "memtable/formats/TnuvTableFile.h"
 
 #include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Streams.h"
 
 #include <benchmark/benchmark.h>
@@ -220,6 +222,39 @@ void BM_PlainRead(benchmark::State& state)
     }
 }
 
+// The floor of a load: the file read into memory and every value decoded once.
+void BM_PlainReadAndWalk(benchmark::State& state)
+{
+    using rtl::TValueType;
+    const std::string file = TableFile();
+    for (auto _ : state) {
+        rtl::TMemoryStream stream;
+        stream.LoadFromFile(file);
+        std::size_t values = 0;
+        {
+            rtl::TReader r(stream, rtl::FilerMinBufferSize);
+            while (r.Position() < stream.Size()) {
+                switch (r.NextValue()) {
+                case TValueType::vaList: r.ReadListBegin(); break;
+                case TValueType::vaNull: r.ReadListEnd(); break;
+                case TValueType::vaInt8: case TValueType::vaInt16: case TValueType::vaInt32:
+                    benchmark::DoNotOptimize(r.ReadInteger());
+                    break;
+                case TValueType::vaExtended: benchmark::DoNotOptimize(r.ReadFloat()); break;
+                case TValueType::vaFalse: case TValueType::vaTrue: benchmark::DoNotOptimize(r.ReadBoolean()); break;
+                case TValueType::vaString: case TValueType::vaLString: benchmark::DoNotOptimize(r.ReadString()); break;
+                default: {
+                    char byte; // the file's signature and other raw bytes
+                    r.Read(&byte, 1);
+                }
+                }
+                ++values;
+            }
+        }
+        benchmark::DoNotOptimize(values);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_TableFileSave)->Unit(benchmark::kMillisecond);
@@ -228,5 +263,6 @@ BENCHMARK(BM_SQLiteWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLiteRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReadAndWalk)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
