@@ -16,7 +16,9 @@
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Streams.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -477,9 +479,32 @@ void TnuvCustomBinaryStreamFormat::ReadValue(TnuvFormatTable& table, db::TField&
         break;
     }
     default:
-        SetFieldBytes(f, r.ReadString());
+        r.ReadString(text_);
+        if (!WriteTextInPlace(table, f))
+            SetFieldBytes(f, text_);
         break;
     }
+}
+
+bool TnuvCustomBinaryStreamFormat::WriteTextInPlace(TnuvFormatTable& table, db::TField& f)
+{
+    TnuvTableCore& core = table.Core();
+    TnuvRecord* record = core.ForcedActiveRecord();
+    const int index = f.FieldNo() - 1;
+    TnuvCommon& store = core.Common();
+    if (f.DataType() != db::ftString || f.OnValidate || !record || f.FieldKind() != db::fkData || index < 0 ||
+        index >= store.FieldCount() || store.IsVarLength(index))
+        return false;
+    // The text is cut to the field's size as a write through the field cuts it,
+    // and the rest of the place is zero.
+    std::uint8_t* place = store.GetFieldPointer(record, f.FieldNo());
+    const std::size_t room = std::size_t(f.DataSize());
+    const std::size_t n = std::min(text_.size(), room - 1);
+    std::memcpy(place + 1, text_.data(), n);
+    std::memset(place + 1 + n, 0, room - n);
+    place[0] = FieldHasValue;
+    store.SetModifiedFlag(index, true);
+    return true;
 }
 
 void TnuvCustomBinaryStreamFormat::AfterLoad(TnuvFormatTable& table)

@@ -85,12 +85,16 @@ private:
     void WriteValue(db::TField& field);
     void ReadVersion(TnuvFormatTable& table, TnuvRecord* record, bool newest);
     void ReadValue(TnuvFormatTable& table, db::TField& field);
+    // Puts a text straight into the row being read, where nothing in between
+    // (a check of the field, a packed value) asks for the way through the field.
+    bool WriteTextInPlace(TnuvFormatTable& table, db::TField& field);
 
     std::vector<FieldTexts> fieldTexts_;
     std::vector<IndexTexts> indexTexts_;
     int bufferSize_ = 16384;
     std::unique_ptr<rtl::TWriter> writer_;
     std::unique_ptr<rtl::TReader> reader_;
+    std::string text_; // the last text read
     int fileVersion_ = NuvBinaryFileVersion;
     bool indexDefsRead_ = false;
     int rowCounter_ = 0;

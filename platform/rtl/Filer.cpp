@@ -211,6 +211,13 @@ double TReader::ReadFloat()
 
 std::string TReader::ReadString()
 {
+    std::string bytes;
+    ReadString(bytes);
+    return bytes;
+}
+
+void TReader::ReadString(std::string& bytes)
+{
     std::uint32_t length = 0;
     switch (ReadValue()) {
     case TValueType::vaString: {
@@ -231,9 +238,8 @@ std::string TReader::ReadString()
     }
     if (std::int64_t(length) > streamSize_ - Position())
         throw EReadError("Stream read error");
-    std::string bytes(length, '\0');
+    bytes.resize(length);
     Read(bytes.data(), length);
-    return bytes;
 }
 
 } // namespace rtl

@@ -97,6 +97,8 @@ public:
     bool ReadBoolean();
     double ReadFloat();
     std::string ReadString();
+    // The same into a string the caller keeps, so that its room serves again.
+    void ReadString(std::string& bytes);
     void Read(void* bytes, std::size_t count);
 
     // Position in the stream of the next byte to be read.
