@@ -371,6 +371,14 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
             store.SetCapacity(int(capacity));
     }
 
+    const std::int64_t rowsStart = r.Position();
+    if (offeredRows_ && rowsStart == rowsStart_ && rowsEnd_ > rowsStart && TakeOverOfferedRows(table)) {
+        r.SkipTo(rowsEnd_);
+        return;
+    }
+    rowsStart_ = rowsStart;
+    rowsEnd_ = -1;
+
     int loadCount = 0;
     table.SetLoadCount(0);
     table.SetLoadedCompletely(true);
@@ -418,8 +426,67 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
             store.SetDeletedRecordsCount(store.GetDeletedRecordsCount() + 1);
         table.SetLoadCount(++loadCount);
     }
-    if (!stoppedAtLimit)
+    if (!stoppedAtLimit) {
         r.ReadListEnd();
+        rowsEnd_ = r.Position();
+    }
+}
+
+namespace {
+// Whether rows of one store can live in the other: the same places for every
+// field and area, and the same fields read in the same order.
+bool SameRows(TnuvFormatTable& table, TnuvFormatTable& other)
+{
+    const TnuvCommon& a = table.Core().Common();
+    const TnuvCommon& b = other.Core().Common();
+    if (a.DataSize() != b.DataSize() || a.FieldCount() != b.FieldCount() || a.CalcAreaOffset() != b.CalcAreaOffset() ||
+        a.CalcAreaSize() != b.CalcAreaSize() || a.BookmarkAreaOffset() != b.BookmarkAreaOffset() ||
+        a.BookmarkAreaSize() != b.BookmarkAreaSize() || a.VarLengthAreaOffset() != b.VarLengthAreaOffset())
+        return false;
+    for (int i = 0; i < a.FieldCount(); ++i)
+        if (a.FieldOffset(i) != b.FieldOffset(i) || a.FieldStorageSize(i) != b.FieldStorageSize(i) ||
+            a.IsVarLength(i) != b.IsVarLength(i) || a.IsCompressed(i) != b.IsCompressed(i))
+            return false;
+    const db::TFields& fa = table.DataSet().Fields();
+    const db::TFields& fb = other.DataSet().Fields();
+    if (fa.Count() != fb.Count())
+        return false;
+    for (int i = 0; i < fa.Count(); ++i)
+        if (fa[i]->FieldNo() != fb[i]->FieldNo() || fa[i]->DataType() != fb[i]->DataType() ||
+            fa[i]->DataSize() != fb[i]->DataSize() || fa[i]->FieldKind() != fb[i]->FieldKind() ||
+            bool(fa[i]->OnValidate) || bool(fb[i]->OnValidate))
+            return false;
+    return true;
+}
+} // namespace
+
+bool TnuvCustomBinaryStreamFormat::TakeOverOfferedRows(TnuvFormatTable& table)
+{
+    TnuvTableCore& core = table.Core();
+    if (table.HasLoadEvents() || core.OnProgress || table.LoadLimit() > 0 || OnDeCompress ||
+        !SameRows(table, *offeredRows_))
+        return false;
+    TnuvCommon& store = core.Common();
+    TnuvCommon& from = offeredRows_->Core().Common();
+    int loadCount = 0;
+    table.SetLoadCount(0);
+    table.SetLoadedCompletely(true);
+    for (int slot = 0; slot < int(from.Records().size()); ++slot) {
+        TnuvRecord* row = from.RecordAt(slot);
+        if (!row)
+            continue;
+        from.SetRecordAt(slot, nullptr);
+        const db::TUpdateStatus status = row->UpdateStatus;
+        row->RecordNo = -1;
+        store._InternalAppendRecord(row);
+        row->UpdateStatus = status;
+        if (status == db::usDeleted)
+            store.SetDeletedRecordsCount(store.GetDeletedRecordsCount() + 1);
+        table.SetLoadCount(++loadCount);
+    }
+    if (from.GetAutoIncMax() > store.GetAutoIncMax())
+        store.SetAutoIncMax(from.GetAutoIncMax());
+    return true;
 }
 
 void TnuvCustomBinaryStreamFormat::ReadVersion(TnuvFormatTable& table, TnuvRecord* record, bool newest)

@@ -57,6 +57,12 @@ public:
     int BufferSize() const { return bufferSize_; }
     void SetBuffSize(int size);
 
+    // The rows of a scratch table that the last load read from the same stream
+    // (and that it alone holds): the next load takes them over instead of
+    // reading them again, when they are laid out as its table lays rows out and
+    // nothing has to see them one by one. Null withdraws the offer.
+    void OfferReadRows(TnuvFormatTable* scratch) { offeredRows_ = scratch; }
+
     std::string GetVersion() const override { return "3.00"; }
     void BeforeSave(TnuvFormatTable& table) override;
     void SaveDef(TnuvFormatTable& table) override;
@@ -88,6 +94,7 @@ private:
     // Puts a text straight into the row being read, where nothing in between
     // (a check of the field, a packed value) asks for the way through the field.
     bool WriteTextInPlace(TnuvFormatTable& table, db::TField& field);
+    bool TakeOverOfferedRows(TnuvFormatTable& table);
 
     std::vector<FieldTexts> fieldTexts_;
     std::vector<IndexTexts> indexTexts_;
@@ -95,6 +102,9 @@ private:
     std::unique_ptr<rtl::TWriter> writer_;
     std::unique_ptr<rtl::TReader> reader_;
     std::string text_; // the last text read
+    TnuvFormatTable* offeredRows_ = nullptr;
+    // Where the list of rows of the last load began and ended (-1: not read whole).
+    std::int64_t rowsStart_ = -1, rowsEnd_ = -1;
     int fileVersion_ = NuvBinaryFileVersion;
     bool indexDefsRead_ = false;
     int rowCounter_ = 0;

@@ -62,6 +62,9 @@ public:
     virtual void DoSaveField(int fieldIndex, db::TField& field) = 0;
     virtual void DoLoadField(int fieldIndex, db::TField& field) = 0;
     virtual bool DoLoadRecord() = 0;
+    // Whether anything listens to the rows being loaded (OnLoadRecord,
+    // OnLoadField); a table that cannot tell says so.
+    virtual bool HasLoadEvents() const { return true; }
 
     // An empty table of the same kind, for a load that must not touch this one
     // until the file has been read whole.

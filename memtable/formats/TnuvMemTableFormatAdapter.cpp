@@ -73,11 +73,15 @@ bool TnuvMemTableFormatAdapter::DoLoadRecord()
     return accept;
 }
 
+bool TnuvMemTableFormatAdapter::HasLoadEvents() const { return bool(table_.OnLoadRecord) || bool(table_.OnLoadField); }
+
 std::unique_ptr<TnuvFormatTable> TnuvMemTableFormatAdapter::NewScratchTable()
 {
+    // Laid out as the table, so that the rows it reads can be handed over.
     auto scratch = std::make_unique<TnuvMemTable>();
     scratch->SetPerformance(table_.Performance());
     scratch->SetStandalone(true);
+    scratch->SetAttachMaxCount(table_.AttachMaxCount());
     return std::make_unique<TnuvMemTableFormatAdapter>(std::move(scratch));
 }
 

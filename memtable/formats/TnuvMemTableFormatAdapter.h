@@ -45,6 +45,7 @@ public:
     void DoSaveField(int fieldIndex, db::TField& field) override;
     void DoLoadField(int fieldIndex, db::TField& field) override;
     bool DoLoadRecord() override;
+    bool HasLoadEvents() const override;
     std::unique_ptr<TnuvFormatTable> NewScratchTable() override;
 
 private:

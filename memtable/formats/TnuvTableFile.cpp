@@ -64,13 +64,16 @@ bool HasUniqueIndex(TnuvFormatTable& table)
     return false;
 }
 
-// The scratch table of a load that only has to prove the stream readable: a row
-// is read whole and then let go, unless a unique index needs the rows to check
-// that no two share a key.
+// The scratch table of a load that first proves the stream readable: a row is
+// read whole and then let go, unless it is to be handed over to the table, or a
+// unique index needs the rows to check that no two share a key.
 class CheckingTable : public ForwardingTable {
 public:
-    using ForwardingTable::ForwardingTable;
-    bool DoLoadRecord() override { return HasUniqueIndex(t_); }
+    CheckingTable(TnuvFormatTable& table, bool keepRows) : ForwardingTable(table), keepRows_(keepRows) {}
+    bool DoLoadRecord() override { return keepRows_ || HasUniqueIndex(t_); }
+
+private:
+    bool keepRows_;
 };
 
 // A table read for a copy of all its rows: no limit, no counters, no events.
@@ -86,10 +89,11 @@ public:
 
 // A load that keeps the table's rows (one without definitions) must not break
 // a unique index with them either: the scratch starts with a copy of them.
-void CopyRowsForCheck(TnuvFormatTable& table, CheckingTable& scratch)
+// Whether it does.
+bool CopyRowsForCheck(TnuvFormatTable& table, CheckingTable& scratch)
 {
     if (!table.DataSet().Active() || table.Core().Common().RecordCount() == 0 || !HasUniqueIndex(table))
-        return;
+        return false;
     TnuvBinaryStreamFormat binary;
     binary.sfUsingIndex = {};
     rtl::TMemoryStream rows;
@@ -97,6 +101,7 @@ void CopyRowsForCheck(TnuvFormatTable& table, CheckingTable& scratch)
     binary.SaveTo(copied, rows);
     rows.SetPosition(0);
     binary.LoadFrom(scratch, rows);
+    return true;
 }
 
 } // namespace
@@ -109,16 +114,22 @@ void SaveTableToFile(TnuvFormatTable& table, TnuvCustomStreamFormat& format, con
 void LoadTableFromStream(TnuvFormatTable& table, TnuvCustomStreamFormat& format, rtl::TStream& stream)
 {
     const std::int64_t start = stream.Position();
+    // A table file's rows read whole into the scratch table go over to the
+    // table, which then reads only what surrounds them.
+    auto* binary = dynamic_cast<TnuvCustomBinaryStreamFormat*>(&format);
+    bool handOver = binary && !table.HasLoadEvents() && table.LoadLimit() <= 0 && !table.Core().OnProgress;
+    const std::unique_ptr<TnuvFormatTable> scratch = table.NewScratchTable();
     {
-        const std::unique_ptr<TnuvFormatTable> scratch = table.NewScratchTable();
         db::TDataSet& target = scratch->DataSet();
         // A load that keeps the table's own fields reads the rows into them.
         target.FieldDefs().Assign(table.DataSet().FieldDefs());
         target.IndexDefs().Assign(table.DataSet().IndexDefs());
         if (target.FieldDefs().Count() > 0)
             target.Open();
-        CheckingTable checking(*scratch);
-        CopyRowsForCheck(table, checking);
+        CheckingTable copying(*scratch, false);
+        if (CopyRowsForCheck(table, copying))
+            handOver = false;
+        CheckingTable checking(*scratch, handOver);
         // The format's load events belong to the real load only.
         struct QuietEvents {
             TnuvCustomStreamFormat& f;
@@ -133,6 +144,15 @@ void LoadTableFromStream(TnuvFormatTable& table, TnuvCustomStreamFormat& format,
         format.LoadFrom(checking, stream);
     }
     stream.SetPosition(start);
+    if (!handOver) {
+        format.LoadFrom(table, stream);
+        return;
+    }
+    struct Offer {
+        TnuvCustomBinaryStreamFormat& format;
+        ~Offer() { format.OfferReadRows(nullptr); }
+    } offer{*binary};
+    binary->OfferReadRows(scratch.get());
     format.LoadFrom(table, stream);
 }
 

@@ -126,6 +126,19 @@ void TReader::Fill()
         throw EReadError("Stream read error");
 }
 
+void TReader::SkipTo(std::int64_t position)
+{
+    if (position < Position() || position > streamSize_)
+        throw EReadError("Stream read error");
+    if (position <= bufferStart_ + std::int64_t(end_)) {
+        pos_ = std::size_t(position - bufferStart_);
+        return;
+    }
+    stream_.SetPosition(position);
+    bufferStart_ = position;
+    pos_ = end_ = 0;
+}
+
 void TReader::Read(void* bytes, std::size_t count)
 {
     auto* p = static_cast<std::uint8_t*>(bytes);

@@ -100,6 +100,8 @@ public:
     // The same into a string the caller keeps, so that its room serves again.
     void ReadString(std::string& bytes);
     void Read(void* bytes, std::size_t count);
+    // Goes on at a later position of the stream; the bytes before it are not read.
+    void SkipTo(std::int64_t position);
 
     // Position in the stream of the next byte to be read.
     std::int64_t Position() const;

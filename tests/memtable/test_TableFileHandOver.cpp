@@ -1,0 +1,118 @@
+// Table-file loads that read the rows once, into a scratch table, and hand them
+// over to the table: a file damaged half way through its rows leaves the table
+// as it was; older versions, statuses and the highest auto-increment value come
+// over with the rows; a table laid out otherwise reads the rows itself.
+#include "memtable/TnuvMemTable.h"
+#include "memtable/formats/TnuvBinaryStreamFormat.h"
+
+#include "platform/db/Field.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
+
+#include <gtest/gtest.h>
+
+using namespace memtable;
+
+namespace {
+
+void Define(TnuvMemTable& t, int attachSlots = 1)
+{
+    t.FieldDefs().Add("Numero", db::ftAutoInc);
+    t.FieldDefs().Add("Nome", db::ftString, 40);
+    t.FieldDefs().Add("Importo", db::ftFloat);
+    t.SetAttachMaxCount(attachSlots);
+    t.Open();
+}
+
+void Fill(TnuvMemTable& t, int rows, const std::string& prefix)
+{
+    for (int i = 0; i < rows; ++i) {
+        t.Append();
+        t.FieldByName("Nome")->SetAsString(prefix + std::to_string(i));
+        t.FieldByName("Importo")->SetAsFloat(i * 1.5);
+        t.Post();
+    }
+}
+
+std::string Saved(TnuvMemTable& t)
+{
+    TnuvBinaryStreamFormat format;
+    rtl::TMemoryStream stream;
+    t.SaveToStreamViaFormat(stream, &format);
+    return std::string(stream.Memory(), std::size_t(stream.Size()));
+}
+
+void Load(TnuvMemTable& t, const std::string& bytes)
+{
+    TnuvBinaryStreamFormat format;
+    rtl::TStringStream stream(bytes);
+    t.LoadFromStreamViaFormat(stream, &format);
+}
+
+} // namespace
+
+TEST(TableFileHandOver, FileDamagedHalfWayThroughTheRowsLeavesTheTable)
+{
+    TnuvMemTable source;
+    Define(source);
+    Fill(source, 200, "nuovo ");
+    const std::string good = Saved(source);
+
+    TnuvMemTable t;
+    Define(t);
+    Fill(t, 3, "vecchio ");
+    const std::string before = Saved(t);
+    for (std::size_t cut : {good.size() / 2, good.size() - 2}) {
+        EXPECT_THROW(Load(t, good.substr(0, cut)), rtl::EReadError) << cut;
+        EXPECT_EQ(t.RecordCount(), 3) << cut;
+        EXPECT_EQ(Saved(t), before) << cut;
+    }
+    Load(t, good);
+    EXPECT_EQ(t.RecordCount(), 200);
+    EXPECT_EQ(Saved(t), good);
+}
+
+// What a load gives when the rows come over, and when the table reads them
+// itself because something listens to each row.
+struct Loaded {
+    std::string Bytes;
+    int Deleted, Versions, NextNumber;
+    bool operator==(const Loaded&) const = default;
+};
+
+Loaded LoadedFrom(const std::string& bytes, int attachSlots, bool rowByRow)
+{
+    TnuvMemTable t;
+    Define(t, attachSlots);
+    t.SetEnableVersioning(true);
+    if (rowByRow)
+        t.OnLoadRecord = [](TnuvCustomMemTable&, bool&) {};
+    Load(t, bytes);
+    Loaded l{Saved(t), t.DeletedRecordsCount(), 0, 0};
+    t.First();
+    l.Versions = t.GetVersionCount();
+    Fill(t, 1, "dopo ");
+    l.NextNumber = t.FieldByName("Numero")->AsInteger();
+    return l;
+}
+
+TEST(TableFileHandOver, VersionsStatusesAndAutoIncrementComeOver)
+{
+    for (int attachSlots : {1, 3}) {
+        TnuvMemTable source;
+        Define(source, attachSlots);
+        Fill(source, 5, "riga ");
+        source.SetEnableVersioning(true);
+        source.First();
+        source.Edit();
+        source.FieldByName("Nome")->SetAsString("cambiata");
+        source.Post();
+        source.Last();
+        source.Delete();
+        const std::string bytes = Saved(source);
+
+        const Loaded over = LoadedFrom(bytes, attachSlots, false);
+        EXPECT_EQ(over.Bytes, bytes) << attachSlots;
+        EXPECT_EQ(over, LoadedFrom(bytes, attachSlots, true)) << attachSlots;
+    }
+}
