@@ -5,10 +5,13 @@
 // current index's references, and every post or delete keeps the indexes of
 // every open table on the store in step.
 //
-// Buffers: the base's buffers are store records. A fetched buffer carries the
-// row's fixed values and the markers of its variable-length values (their blocks
-// stay with the stored row); a buffer owns blocks only for values written in an
-// edit. Each record has one 16-byte bookmark slot per attached table:
+// Buffers: the base's buffers are store records. A fetched buffer is a view of
+// the stored row: it names the row and holds only the calculated values and the
+// bookmark, and its data fields are read from the row. An edit (or a write to a
+// data field) first copies the row's fixed values and the markers of its
+// variable-length values into the buffer (their blocks stay with the stored
+// row); a buffer owns blocks only for values written in an edit. Each record has
+// one 16-byte bookmark slot per attached table:
 // [int32 record identifier][int32 unique identifier][uint8 bookmark flag].
 // A bookmark is 12 bytes: record identifier, unique identifier, data identifier.
 #pragma once

@@ -1,9 +1,10 @@
 // An index of a memory table: references to the rows of the record store in
 // row order (the row-order index) or sorted by a field list; sorting, searches
 // by key and by row identifier. The collection of a table's indexes keeps
-// every index in step with inserts, edits and deletes. A sorted index the
-// cursor does not walk takes new rows in batches; a sorted text index keeps
-// the collation keys of its first field beside the references for bisection.
+// every index in step with inserts, edits and deletes. A sorted index takes new
+// rows in batches (the one the cursor walks, only those its own table posts);
+// a sorted text index keeps the collation keys of its first field beside the
+// references for bisection.
 #pragma once
 
 #include "memtable/NuvTypes.h"

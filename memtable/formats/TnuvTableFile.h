@@ -4,7 +4,8 @@
 // into a scratch table of the same kind (holding a copy of the table's rows when
 // a unique index must also hold against them), and only when that succeeded
 // (structure, every row, unique indexes) loads the table itself, so a damaged
-// file leaves the table as it was.
+// file leaves the table as it was. A table file's rows read by that first pass
+// go over to the table when it lays rows out alike and nothing watches each row.
 #pragma once
 
 #include <string>
