@@ -57,15 +57,26 @@ std::string Value(int row, int column)
     return text;
 }
 
+// The run's own temporary folder, removed with what it holds when the run ends.
 std::string Folder()
 {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pv-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("no temporary folder");
-        return pattern + "/";
-    }();
-    return folder;
+    struct TemporaryFolder {
+        std::string path;
+        TemporaryFolder()
+        {
+            path = (std::filesystem::temp_directory_path() / "pv-bench-XXXXXX").string();
+            if (!mkdtemp(path.data()))
+                throw std::runtime_error("no temporary folder");
+            path += "/";
+        }
+        ~TemporaryFolder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const TemporaryFolder folder;
+    return folder.path;
 }
 
 memtable::TnuvMemTable& Customers100k()
