@@ -2,6 +2,7 @@
 // delete commands, the required-field check, the field search, the help line
 // and the tips, and saving the table file after every change.
 #include "masterdata/ui/FormTabellaBase.h"
+#include "masterdata/ui/ImportazioneCSV.h"
 
 #include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
@@ -172,10 +173,12 @@ TFormTabellaBase::TFormTabellaBase(QWidget* parent, const QString& nome) : QDial
     PopStampaRTF = Voce(PopupStampa, "PopStampaRTF", "Stampa su file RTF");
     PopStampaCSV = Voce(PopupStampa, "PopStampaCSV", "Stampa su file CSV");
     PopStampaHTML = Voce(PopupStampa, "PopStampaHTML", "Stampa su file HTML");
-    // Import, export and printing of the list come with the table transfer
-    // services; until then their commands stay visible and disabled.
-    for (QAction* a : PopupImportaTabella->actions() + PopupEsportaTabella->actions() + PopupStampa->actions())
+    // Export and printing of the list come with the table transfer services;
+    // until then their commands stay visible and disabled.
+    for (QAction* a : PopupEsportaTabella->actions() + PopupStampa->actions())
         a->setEnabled(false);
+    PopupImportaDaZero->OnClick = [this](widgets::TMenuItem*) { ImportaDaFileCSV(*this, false); };
+    PopupAggiungiInCoda->OnClick = [this](widgets::TMenuItem*) { ImportaDaFileCSV(*this, true); };
 
     BtnRicercaLibera =
         PulsanteBarra(BarraPulsanti, "BtnRicercaLibera", "Effettua una ricerca all'interno della tabella", nullptr);

@@ -137,8 +137,9 @@ TEST(FormTabellaBase, TransferCommandsAreThereAndDisabled)
 {
     Ambiente a;
     QPointer<TFormUnitaMisura> f = TFormUnitaMisura::Create();
-    for (QMenu* m : {f->PopupImportaTabella, f->PopupEsportaTabella, f->PopupStampa})
+    for (QMenu* m : {f->PopupEsportaTabella, f->PopupStampa})
         for (QAction* voce : m->actions()) EXPECT_FALSE(voce->isEnabled()) << voce->text().toStdString();
+    for (QAction* voce : f->PopupImportaTabella->actions()) EXPECT_TRUE(voce->isEnabled()) << voce->text().toStdString();
     EXPECT_EQ(f->PopupImportaDaZero->text(), "Importa da zero");
     EXPECT_EQ(f->PopStampaHTML->text(), "Stampa su file HTML");
     f->close();

@@ -1,0 +1,85 @@
+// The registry windows' CSV import, driven through the import menu: the missing
+// interface, the two modes, the error question, and the final question that
+// keeps the rows in the table file or throws them away.
+#include "tests/masterdata/RegistroProva.h"
+
+#include "Support/Configurazioni.h"
+#include "masterdata/ui/FormUnitaMisura.h"
+#include "platform/widgets/Controls.h"
+#include "printing/InterfacciaCSV.h"
+
+#include <QPointer>
+
+#include <fstream>
+
+using namespace registriprova;
+using namespace masterdata;
+
+namespace {
+
+std::string Unita(memtable::TnuvMemTable& t)
+{
+    std::string out;
+    for (t.First(); !t.Eof(); t.Next()) out += (out.empty() ? "" : ",") + Valore(t, "Unita");
+    return out;
+}
+
+std::string ScriviFile(const std::string& percorso, const std::string& testo)
+{
+    std::ofstream(percorso, std::ios::binary) << testo;
+    return percorso;
+}
+
+} // namespace
+
+TEST(ImportazioneCSV, MenuImportKeepsOrDropsTheRows)
+{
+    Ambiente a;
+    auto& t = a.DC().TabellaUnitaMisura;
+    QPointer<TFormUnitaMisura> f = TFormUnitaMisura::Create();
+    Mostra(f);
+
+    // Without an interface the command stops at its message.
+    f->PopupAggiungiInCoda->trigger();
+    ASSERT_EQ(a.dialoghi.calls.size(), 1u);
+    EXPECT_EQ(a.dialoghi.calls[0].text, "Nessuna interfaccia per CSV definita. Prima di procedere all'importazione "
+                                        "\xC3\xA8 necessario impostare l'interfaccia CSV.");
+
+    printing::DatiInterfacciaCSV dati;
+    dati.Separatore = ';';
+    dati.Collegamenti = {"Unita", "Descrizione"};
+    printing::ScriviInterfacciaCSV(support::SottocartellaCondivisa("Interfacce") + "UnitaMisura.hdr", dati);
+    const std::string csv = ScriviFile(a.albero.Dati() + "unita.csv", "Kg;Chilogrammi\nPz;\"Pezzi; sfusi\"\n\"rotta\n");
+
+    // "Aggiungi in coda": one bad line, no detail, the rows kept and saved.
+    a.dialoghi.calls.clear();
+    a.dialoghi.Answer(csv);
+    a.dialoghi.Answer(6); // confirm the import
+    a.dialoghi.Answer(7); // no detail of the errors
+    a.dialoghi.Answer(6); // keep the rows
+    f->PopupAggiungiInCoda->trigger();
+    ASSERT_EQ(a.dialoghi.calls.size(), 4u);
+    EXPECT_EQ(a.dialoghi.calls[2].text, "Sono stati rilevati errori su 1 righe. Si desidera visualizzare il dettaglio "
+                                        "degli errori in importazione?");
+    EXPECT_EQ(a.dialoghi.calls[2].caption, "Visualizza dettagli");
+    EXPECT_EQ(a.dialoghi.calls[3].text, "Sono state importate 2 righe. Sono stati rilevati errori su 1 righe. "
+                                        "Vuoi confermare l'importazione?");
+    f->RicaricaTabellaCorrente(); // what the file holds
+    EXPECT_EQ(Unita(t), "Kg,Pz");
+
+    // "Importa da zero" refused at the end: the table is the file again.
+    ScriviFile(csv, "Lt;Litri\n");
+    a.dialoghi.Answer(csv);
+    a.dialoghi.Answer(6);
+    a.dialoghi.Answer(7); // do not keep
+    f->PopupImportaDaZero->trigger();
+    EXPECT_EQ(Unita(t), "Kg,Pz");
+    // Confirmed, it replaces the rows.
+    a.dialoghi.Answer(csv);
+    a.dialoghi.Answer(6);
+    a.dialoghi.Answer(6);
+    f->PopupImportaDaZero->trigger();
+    f->RicaricaTabellaCorrente();
+    EXPECT_EQ(Unita(t), "Lt");
+    f->close();
+}
