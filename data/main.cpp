@@ -13,6 +13,7 @@
 #include "printing/ui/CollegamentoFormati.h"
 #include "printing/ui/FPrgrs.h"
 #include "printing/ui/FormExportOptions.h"
+#include "printing/ui/TabellaDaImportare.h"
 #include "services/AziendaEsempio.h"
 #include "services/SuggerimentoDelGiorno.h"
 #include "services/ui/FormAboutBox.h"
@@ -114,6 +115,7 @@ int main(int argc, char** argv)
         finestra.ChiediOpzioniEsportazione = [&finestra](const std::string& classeFiltro) {
             return printing::ui::ChiediOpzioniEsportazione(classeFiltro, &finestra);
         };
+        printing::ui::CollegaInterfacceCSV(finestra);
         finestra.ImportaDocumento = [&archivio](const std::string& argomento) { archivio.ImportaFattura(argomento); };
         finestra.OnSuggerimenti = [&finestra](bool avvio) { services::MostraSuggerimentoDelGiorno(&finestra, avvio); };
         archive::CollegaFinestreArchivio(archivio);

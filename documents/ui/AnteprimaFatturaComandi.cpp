@@ -93,8 +93,6 @@ const std::vector<std::string>& TFormAnteprimaFattura::ComandiInAttesa()
     static const std::vector<std::string> comandi = {
         // The user-defined fields of customers and articles.
         "PopupAggiungiCampiClienti", "PopupAggiungiCampiArticoli",
-        // CSV import interfaces.
-        "BtnInterfacciaCSV",
         // Summaries, ledger and statistics.
         "BtnStatistiche", "BtnRiepilogo", "PopupRiepilogoFatture", "PopupMastrinoCliente"};
     return comandi;

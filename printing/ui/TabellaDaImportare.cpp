@@ -1,0 +1,155 @@
+// The interface table chooser, built in code, and its link to the main window.
+#include "printing/ui/TabellaDaImportare.h"
+
+#include "printing/ui/FormatoSorgenteCSV.h"
+#include "printing/ui/RisultatoImportazione.h"
+
+#include "Support/Configurazioni.h"
+#include "Support/FileHelpers.h"
+#include "Support/GestioneEccezioni.h"
+#include "Support/MessaggiChiave.h"
+#include "Support/Supporto.h"
+#include "Support/ui/Aspetto.h"
+#include "components/TMinModal.h"
+#include "data/DataModule.h"
+#include "platform/widgets/Controls.h"
+#include "services/ui/FormSuggerimenti.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace printing::ui {
+
+QPointer<TFormTabellaDaImportare> FormTabellaDaImportare;
+
+const std::vector<TabellaImportabile>& TabelleImportabili()
+{
+    static const std::vector<TabellaImportabile> tabelle = {
+        {"Articoli", "Archivio Articoli", "Articoli.hdr", [] { return static_cast<db::TDataSet*>(&data::DC->TabellaArticoli); }},
+        {"Clienti", "Archivio Clienti", "Clienti.hdr", [] { return static_cast<db::TDataSet*>(&data::DC->TabellaClienti); }},
+        {"Contributi", "Archivio Contributi", "Contributi.hdr",
+         [] { return static_cast<db::TDataSet*>(&data::DC->TabellaContributi); }},
+        {"Aliquote Iva", "Archivio Aliquote IVA", "AliquoteIva.hdr",
+         [] { return static_cast<db::TDataSet*>(&data::DC->TabellaAliquoteIva); }}};
+    return tabelle;
+}
+
+TFormTabellaDaImportare::TFormTabellaDaImportare(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("FormTabellaDaImportare");
+    setWindowTitle("Tabelle Importabili");
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(320, 260);
+
+    BtnFastHint = new QToolButton(this);
+    BtnFastHint->setObjectName("BtnFastHint");
+    BtnFastHint->setText("H");
+    BtnFastHint->setToolTip("Suggerimenti rapidi");
+    BtnFastHint->setAutoRaise(true);
+    auto* alto = new QHBoxLayout;
+    alto->addStretch();
+    alto->addWidget(BtnFastHint);
+
+    ListaTabelle = new QListWidget(this);
+    ListaTabelle->setObjectName("ListaTabelle");
+    for (const TabellaImportabile& t : TabelleImportabili()) ListaTabelle->addItem(QString::fromUtf8(t.voce));
+
+    BtnConferma = new widgets::TBitBtn(this);
+    BtnConferma->setObjectName("BtnConferma");
+    BtnConferma->setText("Conferma");
+    BtnConferma->setDefault(true);
+    BtnConferma->setToolTip("Visualizza il riepilogo in base ai parametri selezionati");
+    BtnAnnulla = new widgets::TBitBtn(this);
+    BtnAnnulla->setObjectName("BtnAnnulla");
+    BtnAnnulla->setText("Annulla");
+    BtnAnnulla->setToolTip("Chiude la finestra senza ulteriori elaborazioni");
+    support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma", 2);
+    support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla", 2);
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addStretch();
+    pulsanti->addWidget(BtnConferma);
+    pulsanti->addWidget(BtnAnnulla);
+    MinModal = new components::TMinModal(this);
+
+    auto* finestra = new QVBoxLayout(this);
+    finestra->addLayout(alto);
+    finestra->addWidget(ListaTabelle, 1);
+    finestra->addLayout(pulsanti);
+
+    connect(BtnConferma, &QPushButton::clicked, this, &TFormTabellaDaImportare::BtnConfermaClick);
+    connect(BtnAnnulla, &QPushButton::clicked, this, &TFormTabellaDaImportare::BtnAnnullaClick);
+    connect(ListaTabelle, &QListWidget::itemDoubleClicked, this, &TFormTabellaDaImportare::ListaTabelleDblClick);
+    connect(BtnFastHint, &QToolButton::clicked, this, &TFormTabellaDaImportare::BtnFastHintClick);
+}
+
+void TFormTabellaDaImportare::Create(QWidget* parent)
+{
+    try {
+        FormTabellaDaImportare = new TFormTabellaDaImportare(parent);
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("Errore nella creazione della finestra.", e, "Create", __LINE__,
+                                   "TabellaDaImportare", 1);
+    }
+}
+
+void TFormTabellaDaImportare::BtnConfermaClick()
+{
+    const int scelta = ListaTabelle->currentItem() && ListaTabelle->currentItem()->isSelected()
+                           ? ListaTabelle->currentRow()
+                           : -1;
+    if (scelta < 0) {
+        support::MessaggioErroreChiave("MsgErr.SelectTable", "Selezionare una tabella.");
+        return;
+    }
+    const TabellaImportabile& t = TabelleImportabili()[scelta];
+    try {
+        const std::string cartella = support::CreaCartella(support::SottocartellaCondivisa("Interfacce"));
+        IstanziaFormInterfacciaCSV();
+        if (FormFormatoSorgenteCSV && data::DC)
+            FormFormatoSorgenteCSV->CreaInterfacciaCSV(*t.tabella(), cartella, t.titolo, t.file);
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("", e, "BtnConfermaClick", __LINE__, "TabellaDaImportare", 2);
+        support::MessaggioErrore(e.what());
+    }
+    delete FormRisultatoImportazione;
+    delete FormFormatoSorgenteCSV;
+    done(1);
+}
+
+void TFormTabellaDaImportare::ListaTabelleDblClick()
+{
+    if (ListaTabelle->currentItem()) BtnConfermaClick();
+}
+
+void TFormTabellaDaImportare::BtnAnnullaClick() { done(2); }
+
+void TFormTabellaDaImportare::BtnFastHintClick()
+{
+    services::MostraFinestraSuggerimenti(support::CartellaApplicazione("Helper") + objectName().toStdString() + ".hpr",
+                                         BtnFastHint);
+}
+
+void TFormTabellaDaImportare::keyReleaseEvent(QKeyEvent* evento)
+{
+    if (evento->key() == Qt::Key_F1) {
+        support::MostraHelp(objectName().toStdString(), windowTitle().toStdString());
+        return;
+    }
+    QDialog::keyReleaseEvent(evento);
+}
+
+void CollegaInterfacceCSV(QWidget& finestraPrincipale)
+{
+    auto* pulsante = finestraPrincipale.findChild<QAbstractButton*>("BtnInterfacciaCSV");
+    if (!pulsante) return;
+    QObject::connect(pulsante, &QAbstractButton::clicked, &finestraPrincipale, [&finestraPrincipale] {
+        TFormTabellaDaImportare::Create(&finestraPrincipale);
+        if (FormTabellaDaImportare) FormTabellaDaImportare->exec();
+    });
+}
+
+} // namespace printing::ui
