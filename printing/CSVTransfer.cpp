@@ -17,7 +17,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace printing {
 
@@ -30,9 +29,12 @@ std::string LeggiTestoFile(const std::string& percorso)
         const int errore = errno;
         throw rtl::EFOpenError("Cannot open file \"" + percorso + "\". " + std::strerror(errore));
     }
-    std::string byte((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw rtl::EReadError("Cannot read file \"" + percorso + "\"");
-    return rtl::TextFromFileBytes(byte);
+    in.seekg(0, std::ios::end);
+    const std::streamoff dimensione = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::string byte(dimensione > 0 ? static_cast<std::size_t>(dimensione) : 0, '\0');
+    if (dimensione < 0 || !in.read(byte.data(), dimensione)) throw rtl::EReadError("Cannot read file \"" + percorso + "\"");
+    return rtl::TextFromOwnedFileBytes(std::move(byte));
 }
 
 void Evento(const TCSVTransfer::TNotifyEvent& e, TCSVTransfer& t)
@@ -188,7 +190,8 @@ void TCSVTransfer::ImpostaCampo(db::TField& campo, const std::string& testo, con
         // Money reads with either decimal mark; a text that is no number is an error of the record.
         campo.SetAsString(TestoDecimaleNormalizzato(testo, fs), fs);
     } else {
-        campo.SetAsString(trimData_ ? std::string(rtl::Trim(testo)) : testo, fs);
+        if (trimData_) campo.SetAsString(std::string(rtl::Trim(testo)), fs);
+        else campo.SetAsString(testo, fs);
     }
 }
 
@@ -239,7 +242,10 @@ int TCSVTransfer::CSVToDataSet()
                     for (std::size_t i = 0; i < mappa_.size(); ++i) {
                         if (ignorati[i]) continue;
                         if (!campi[i]) ds->FieldByName(mappa_[i].nome); // raises the data set's own error
-                        ImpostaCampo(*campi[i], i < r.Campi.size() ? r.Campi[i] : vuoto, fs);
+                        const std::string& testo = i < r.Campi.size() ? r.Campi[i] : vuoto;
+                        // An empty text leaves a field of the new row as it is, empty.
+                        if (testo.empty() && campi[i]->DataType() == db::ftString && campi[i]->IsNull()) continue;
+                        ImpostaCampo(*campi[i], testo, fs);
                     }
                     ds->Post();
                     ++contati;

@@ -30,10 +30,12 @@ bool LettoreCSV::CampoDelimitato(std::size_t& p, std::string& valore, int& righe
             errore = "delimitatore di chiusura mancante nel campo " + std::to_string(numero);
             return false;
         }
-        for (std::size_t i = p; i < fine; ++i)
-            if (testo_[i] == '\n' || (testo_[i] == '\r' && (i + 1 >= testo_.size() || testo_[i + 1] != '\n')))
-                ++righe;
-        valore.append(testo_.substr(p, fine - p));
+        const std::string_view parte = testo_.substr(p, fine - p);
+        if (parte.find_first_of("\r\n") != std::string_view::npos)
+            for (std::size_t i = p; i < fine; ++i)
+                if (testo_[i] == '\n' || (testo_[i] == '\r' && (i + 1 >= testo_.size() || testo_[i + 1] != '\n')))
+                    ++righe;
+        valore.append(parte);
         p = fine + 1;
         if (p < testo_.size() && testo_[p] == delimitatore_) { // doubled: one delimiter in the value
             valore += delimitatore_;
@@ -52,16 +54,20 @@ bool LettoreCSV::CampoDelimitato(std::size_t& p, std::string& valore, int& righe
 
 bool LettoreCSV::Prossimo(RecordCSV& r)
 {
-    r.Campi.clear();
+    std::size_t campi = 0; // the strings of the last record are reused
     r.Errore.clear();
     r.Vuoto = false;
-    if (pos_ >= testo_.size()) return false;
+    if (pos_ >= testo_.size()) {
+        r.Campi.clear();
+        return false;
+    }
     r.Riga = riga_;
     const std::size_t inizio = pos_;
 
     std::size_t p = pos_;
     while (p < testo_.size() && (testo_[p] == ' ' || testo_[p] == '\t')) ++p;
     if (FineRiga(p)) { // a blank line
+        r.Campi.clear();
         r.Vuoto = true;
         pos_ = DopoFineRiga(p);
         ++riga_;
@@ -71,12 +77,15 @@ bool LettoreCSV::Prossimo(RecordCSV& r)
     int righeInterne = 0;
     p = inizio;
     for (;;) {
-        std::string valore;
+        if (campi == r.Campi.size()) r.Campi.emplace_back();
+        std::string& valore = r.Campi[campi++];
+        valore.clear();
         std::size_t q = p;
         while (q < testo_.size() && Spazio(testo_[q])) ++q;
         if (q < testo_.size() && testo_[q] == delimitatore_ && !Spazio(delimitatore_)) {
-            if (!CampoDelimitato(q, valore, righeInterne, r.Errore, static_cast<int>(r.Campi.size()) + 1)) {
+            if (!CampoDelimitato(q, valore, righeInterne, r.Errore, static_cast<int>(campi))) {
                 // Resume on the line after the record's first one.
+                r.Campi.resize(campi - 1);
                 pos_ = InizioRigaSeguente(inizio);
                 ++riga_;
                 return true;
@@ -87,10 +96,10 @@ bool LettoreCSV::Prossimo(RecordCSV& r)
             while (!FineRiga(p) && testo_[p] != separatore_) ++p;
             valore.assign(testo_.substr(da, p - da));
         }
-        r.Campi.push_back(std::move(valore));
         if (FineRiga(p)) break;
         ++p; // the separator
     }
+    r.Campi.resize(campi);
     pos_ = DopoFineRiga(p);
     riga_ += 1 + righeInterne;
     return true;

@@ -3,7 +3,9 @@
 
 #include "platform/rtl/Exceptions.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace rtl {
 
@@ -171,6 +173,16 @@ bool IsValidUtf8(std::string_view bytes)
 {
     std::size_t pos = 0;
     while (pos < bytes.size()) {
+        // Plain ASCII, the bulk of most texts, eight bytes at a time.
+        std::uint64_t otto;
+        if (pos + 8 <= bytes.size() && (std::memcpy(&otto, bytes.data() + pos, 8), (otto & 0x8080808080808080ULL) == 0)) {
+            pos += 8;
+            continue;
+        }
+        if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
         if (NextCodePoint(bytes, pos) == kMalformed)
             return false;
     }
@@ -184,6 +196,15 @@ std::string TextFromFileBytes(std::string_view bytes)
     if (IsValidUtf8(bytes))
         return std::string(bytes);
     return Cp1252ToUtf8(bytes);
+}
+
+std::string TextFromOwnedFileBytes(std::string&& bytes)
+{
+    const std::size_t bom = std::string_view(bytes).starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    if (!IsValidUtf8(std::string_view(bytes).substr(bom)))
+        return Cp1252ToUtf8(std::string_view(bytes).substr(bom));
+    bytes.erase(0, bom);
+    return std::move(bytes);
 }
 
 } // namespace rtl

@@ -46,6 +46,8 @@ bool IsValidUtf8(std::string_view bytes);
 // Text read from a file: UTF-8 (a leading byte-order mark removed) when the
 // bytes are valid UTF-8, else decoded as Windows-1252.
 std::string TextFromFileBytes(std::string_view bytes);
+// The same, reusing the buffer of the bytes when they are UTF-8 already.
+std::string TextFromOwnedFileBytes(std::string&& bytes);
 
 // The code point at pos, pos moved past it. A malformed sequence gives false,
 // U+FFFD and moves one byte on.

@@ -69,4 +69,15 @@ TEST(Cp1252, FileTextIsUtf8WhenValidElseWindows1252)
 {
     EXPECT_EQ(TextFromFileBytes("\xEF\xBB\xBFperch\xC3\xA9"), "perch\xC3\xA9");
     EXPECT_EQ(TextFromFileBytes("perch\xE9 \x80"), "perch\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(TextFromOwnedFileBytes("\xEF\xBB\xBFperch\xC3\xA9"), "perch\xC3\xA9");
+    EXPECT_EQ(TextFromOwnedFileBytes("\xEF\xBB\xBFperch\xE9"), "perch\xC3\xA9");
+    // A bad byte is found wherever it stands among long runs of plain ASCII.
+    const std::string ascii(19, 'a');
+    for (std::size_t p = 0; p <= ascii.size(); ++p) {
+        std::string t = ascii;
+        t.insert(p, "\xC3");
+        EXPECT_FALSE(IsValidUtf8(t)) << p;
+        t.insert(p + 1, "\xA9");
+        EXPECT_TRUE(IsValidUtf8(t)) << p;
+    }
 }
