@@ -31,7 +31,7 @@ bool LettoreCSV::CampoDelimitato(std::size_t& p, std::string& valore, int& righe
             return false;
         }
         const std::string_view parte = testo_.substr(p, fine - p);
-        if (parte.find_first_of("\r\n") != std::string_view::npos)
+        if (parte.find('\n') != std::string_view::npos || parte.find('\r') != std::string_view::npos)
             for (std::size_t i = p; i < fine; ++i)
                 if (testo_[i] == '\n' || (testo_[i] == '\r' && (i + 1 >= testo_.size() || testo_[i + 1] != '\n')))
                     ++righe;
