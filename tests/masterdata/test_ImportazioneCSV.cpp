@@ -4,11 +4,14 @@
 #include "tests/masterdata/RegistroProva.h"
 
 #include "Support/Configurazioni.h"
+#include "Support/ui/FormLogViewer.h"
+#include "components/TAHListBox.h"
 #include "masterdata/ui/FormUnitaMisura.h"
 #include "platform/widgets/Controls.h"
 #include "printing/InterfacciaCSV.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <fstream>
 
@@ -65,6 +68,23 @@ TEST(ImportazioneCSV, MenuImportKeepsOrDropsTheRows)
     EXPECT_EQ(a.dialoghi.calls[3].text, "Sono state importate 2 righe. Sono stati rilevati errori su 1 righe. "
                                         "Vuoi confermare l'importazione?");
     f->RicaricaTabellaCorrente(); // what the file holds
+    EXPECT_EQ(Unita(t), "Kg,Pz");
+
+    // The detail lists each failed record with its line, in the list viewer.
+    std::vector<std::string> dettaglio;
+    QTimer::singleShot(0, [&dettaglio] {
+        if (auto* v = qobject_cast<support::TFormLogViewer*>(QApplication::activeModalWidget())) {
+            for (int i = 0; i < v->Log->count(); ++i) dettaglio.push_back(v->Log->item(i)->text().toStdString());
+            v->BtnConferma->click();
+        }
+    });
+    a.dialoghi.Answer(csv);
+    a.dialoghi.Answer(6);
+    a.dialoghi.Answer(6); // show the detail
+    a.dialoghi.Answer(7); // then throw the rows away
+    f->PopupAggiungiInCoda->trigger();
+    ASSERT_EQ(dettaglio.size(), 1u);
+    EXPECT_EQ(dettaglio[0].rfind("Error in record 2: ", 0), 0u) << dettaglio[0];
     EXPECT_EQ(Unita(t), "Kg,Pz");
 
     // "Importa da zero" refused at the end: the table is the file again.
