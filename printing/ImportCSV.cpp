@@ -23,7 +23,16 @@ public:
             tabella_ = nullptr;
             return;
         }
-        copia_.LoadFromDataSet(*tabella_, {memtable::mtcpoStructure});
+        // Every row, those a filter hides included.
+        const bool filtrata = tabella_->Filtered();
+        tabella_->SetFiltered(false);
+        try {
+            copia_.LoadFromDataSet(*tabella_, {memtable::mtcpoStructure});
+        } catch (...) {
+            tabella_->SetFiltered(filtrata);
+            throw;
+        }
+        tabella_->SetFiltered(filtrata);
     }
     void Svuota()
     {
@@ -31,7 +40,11 @@ public:
     }
     void Ripristina()
     {
-        if (tabella_) tabella_->LoadFromDataSet(copia_, {});
+        if (!tabella_) return;
+        const bool filtrata = tabella_->Filtered();
+        tabella_->SetFiltered(false);
+        tabella_->LoadFromDataSet(copia_, {});
+        tabella_->SetFiltered(filtrata);
     }
 
 private:

@@ -101,6 +101,14 @@ TEST(ImportCSV, ModesCancelAndFailureKeepTheRows)
         EXPECT_TRUE(imp.Interrotta());
         EXPECT_EQ(Colonna(t, "Denominazione"), "Rossi|Bianchi, Srl");
     }
+    // Rows a filter hides come back too.
+    t.OnFilterRecord = [](db::TDataSet& ds, bool& accetta) {
+        accetta = ds.FieldByName("Denominazione")->AsString() == "Rossi";
+    };
+    t.SetFiltered(true);
+    EXPECT_EQ(imp.Importa(t, hdr, csv, false), 0);
+    t.SetFiltered(false);
+    EXPECT_EQ(Colonna(t, "Denominazione"), "Rossi|Bianchi, Srl");
     // A file that cannot be read fails "Importa da zero" with the old rows there.
     imp.Avanzamento = nullptr;
     EXPECT_THROW(imp.Importa(t, hdr, dir.file("manca.csv"), false), rtl::EFOpenError);
