@@ -214,10 +214,10 @@ private:
     void CopyPage(const TPaintPage& page);
     void CanvasChanged();
     void RedrawIfAuto();
-    void LabelsChanged();
     std::vector<double> XGridValues() const;
     std::vector<double> YGridValues() const;
     void DrawRubberBand();
+    void DrawText(TPaintPage& page, int x, int y, const std::string& text);
 
     int FWidth = 300, FHeight = 250;
     int FPaintedWidth = 0, FPaintedHeight = 0;
