@@ -227,7 +227,7 @@ void TXYPlot::DrawOnePlot(QPainter& p, const TPlotListMember& serie)
         const QPoint punto(PageX(serie.X[static_cast<std::size_t>(i)]), PageY(serie.Y[static_cast<std::size_t>(i)]));
         const bool fuori = punto.x() < -2 * w || punto.x() >= 3 * w || punto.y() < -2 * h || punto.y() >= 3 * h;
         if (!fuori) {
-            if (linee)
+            if (linee && punto != penna) // a line to where the pen stands draws nothing
                 p.drawLine(penna, punto);
             if (punti)
                 p.drawRect(QRect(punto.x() - s, punto.y() - s, 2 * s - 1, 2 * s - 1));
