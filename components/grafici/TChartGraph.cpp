@@ -306,7 +306,7 @@ void TChartGraph::DrawAxes(QPainter& p)
 void TChartGraph::DrawSeries(QPainter& p)
 {
     p.save();
-    p.setClipRect(FPlotRect.adjusted(1, 1, -1, -1));
+    p.setClipRect(FPlotRect);
     for (const TChartSeries& s : FSeries) {
         QPen penna(ColoreGrafico(s.Color));
         penna.setWidth(2);
