@@ -272,6 +272,36 @@ TEST_F(XYPlot, RubberBandZoomAndDrag)
 
     plot.DblClick(); // autoscale is off: the bounds stay
     EXPECT_NEAR(plot.XMin(), -20 * 10 / w, 1e-9);
+
+    // Moving with no mode shows the data coordinates in their box.
+    plot.SetColor(rtl::clWhite);
+    plot.SetAutoRedraw(true);
+    plot.MouseMove(0, 150, 120);
+    EXPECT_DOUBLE_EQ(plot.MouseX(), plot.PlotX(150));
+    EXPECT_DOUBLE_EQ(plot.MouseY(), plot.PlotY(120));
+    EXPECT_GT(Scuri(plot.Canvas(), plot.CoordinatePage().PageRect), 20);
+}
+
+TEST_F(XYPlot, AssignedPropertiesScaleALogarithmicAxisByTheirOwnBounds)
+{
+    TXYPlot sorgente;
+    sorgente.SetXAutoScale(false);
+    sorgente.SetXYMinMax(1, 1000, -1, 1);
+    sorgente.SetXAxisFormat(TAxisFormat::xyLog);
+    sorgente.PaintToImage();
+    TXYPlot copia;
+    copia.AssignPlotProperties(sorgente);
+    copia.PaintToImage();
+    EXPECT_EQ(copia.XMax(), 1000);
+    EXPECT_EQ(copia.PageX(10), sorgente.PageX(10));
+    EXPECT_GT(copia.PageX(10), 0);
+
+    const double y[] = {1, 2};
+    sorgente.XYPlot(y, 2, 4, Blu, TPlotStyle::xyLine);
+    copia.XYPlot(y, 2, 4, Rosso, TPlotStyle::xyLine);
+    copia.XYPlot(y, 2, 5, Rosso, TPlotStyle::xyLine);
+    copia.AppendPlotData(sorgente); // the same identifier is replaced, not added
+    EXPECT_EQ(copia.Plots().Series().size(), 2u);
 }
 
 TEST_F(XYPlot, DegenerateDataDrawsWithoutError)
