@@ -1,6 +1,7 @@
 // Pictures of the plot components with sample data: the 2-D plot with three
 // series of different styles, the 3-D plot with a surface and a line, and the
-// statistics chart of a month of daily amounts with its legend.
+// statistics chart of a month of daily amounts with its legend ("Grafici");
+// the 3-D plot's mesh, points and box styles ("Grafici_3D").
 #include "components/TGraficoWidget.h"
 #include "screens/Schermata.h"
 
@@ -64,6 +65,22 @@ void RiempiChart(TChartGraph& grafico)
     grafico.SetScale(1, 31, 75, 550, 0);
 }
 
+// The same surface as a wire mesh in a box with filled back planes, and as
+// points over the planes through the origin without perspective.
+void RiempiVarianti(TXYZPlot& rete, TXYZPlot& punti)
+{
+    RiempiXYZ(rete);
+    rete.SetPlotStyle(T3DPlotStyle::p3Mesh, 1);
+    rete.RemovePlot(2);
+    rete.SetAxisStyle(T3DAxisStyle::asBoxAndPlane);
+    rete.SetAngles(0.6, 0, 0.35);
+    RiempiXYZ(punti);
+    punti.SetPlotStyle(T3DPlotStyle::p3Points, 1);
+    punti.SetAxisStyle(T3DAxisStyle::asXYZPlane);
+    punti.SetPerspectiveOn(false);
+    punti.SetPointSize(2);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -84,5 +101,18 @@ int main(int argc, char** argv)
     griglia->addWidget(xy, 0, 0);
     griglia->addWidget(xyz, 0, 1);
     griglia->addWidget(chart, 1, 0, 1, 2);
-    return schermate::Salva(finestra, "Grafici") ? 0 : 1;
+    bool ok = schermate::Salva(finestra, "Grafici");
+
+    QWidget varianti;
+    varianti.setWindowTitle("Grafici 3D");
+    auto* riga = new QGridLayout(&varianti);
+    auto* rete = new TXYZPlotWidget;
+    auto* punti = new TXYZPlotWidget;
+    rete->setMinimumSize(420, 300);
+    punti->setMinimumSize(420, 300);
+    RiempiVarianti(rete->Grafico(), punti->Grafico());
+    riga->addWidget(rete, 0, 0);
+    riga->addWidget(punti, 0, 1);
+    ok = schermate::Salva(varianti, "Grafici_3D") && ok;
+    return ok ? 0 : 1;
 }
