@@ -181,9 +181,9 @@ double TChartGraph::PixelY(double y) const
     return FPlotRect.bottom() - (y - FYLowest) * (FPlotRect.height() - 1) / (FYHighest - FYLowest);
 }
 
-std::string TChartGraph::YLabel(double value) const
+int TChartGraph::LineeOrizzontali() const
 {
-    return TestoNumero(value);
+    return static_cast<int>(std::floor((FYHighest - FYLowest) / FYStep + 1e-9));
 }
 
 void TChartGraph::Layout(QPainter& p)
@@ -223,8 +223,9 @@ void TChartGraph::Layout(QPainter& p)
     if (!FXAxisCaption.empty())
         basso -= fm.height() + 2;
     basso -= fm.height() + 4; // the x labels
-    int larghezzaY = fm.horizontalAdvance(QString::fromStdString(YLabel(FYHighest)));
-    larghezzaY = std::max(larghezzaY, fm.horizontalAdvance(QString::fromStdString(YLabel(FYLowest))));
+    int larghezzaY = 0;
+    for (int k = 0; k <= LineeOrizzontali(); ++k)
+        larghezzaY = std::max(larghezzaY, fm.horizontalAdvance(QString::fromStdString(TestoNumero(FYLowest + k * FYStep))));
     sinistra += larghezzaY + 6;
     if (!FYAxisCaption.empty())
         sinistra += fm.height() + 2;
@@ -249,15 +250,14 @@ void TChartGraph::DrawAxes(QPainter& p)
     const QFontMetrics fm(FFont, p.device());
     p.setFont(FFont);
     // Horizontal grid lines with their labels, every step from the lowest value.
-    const int linee = static_cast<int>(std::floor((FYHighest - FYLowest) / FYStep + 1e-9));
-    for (int k = 0; k <= linee; ++k) {
+    for (int k = 0; k <= LineeOrizzontali(); ++k) {
         const double valore = FYLowest + k * FYStep;
         const int y = static_cast<int>(std::lround(PixelY(valore)));
         if (k > 0) {
             p.setPen(ColoreGrafico(0xDDDDDD));
             p.drawLine(FPlotRect.left() + 1, y, FPlotRect.right() - 1, y);
         }
-        const QString testo = QString::fromStdString(YLabel(valore));
+        const QString testo = QString::fromStdString(TestoNumero(valore));
         p.setPen(ColoreGrafico(rtl::clBlack));
         p.drawText(FPlotRect.left() - 4 - fm.horizontalAdvance(testo), y + fm.ascent() / 2 - 1, testo);
     }
@@ -306,7 +306,7 @@ void TChartGraph::DrawAxes(QPainter& p)
 void TChartGraph::DrawSeries(QPainter& p)
 {
     p.save();
-    p.setClipRect(FPlotRect.adjusted(1, 1, -1, -1));
+    p.setClipRect(FPlotRect);
     for (const TChartSeries& s : FSeries) {
         QPen penna(ColoreGrafico(s.Color));
         penna.setWidth(2);

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+class QPainter;
+
 namespace components {
 
 struct TChartSeries {
@@ -90,11 +92,11 @@ public:
 private:
     TChartSeries& SeriesNumber(int series);
     void ScaleFromData();
-    void Layout(class QPainter& p);
-    void DrawAxes(class QPainter& p);
-    void DrawSeries(class QPainter& p);
-    void DrawLegend(class QPainter& p);
-    std::string YLabel(double value) const;
+    int LineeOrizzontali() const; // grid steps from the lowest value
+    void Layout(QPainter& p);
+    void DrawAxes(QPainter& p);
+    void DrawSeries(QPainter& p);
+    void DrawLegend(QPainter& p);
 
     int FWidth = 400, FHeight = 250;
     rtl::TColor FColor = rtl::clWhite;

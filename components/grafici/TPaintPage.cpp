@@ -1,17 +1,39 @@
-// The 2-D plot's off-screen pages and the colour conversion the plots share.
+// The 2-D plot's off-screen pages, and the colour, text and pixel helpers
+// the plot components share.
 #include "components/grafici/TPaintPage.h"
 
 #include "platform/report/render/TrpRenderer.h"
 #include "Support/Colori.h"
 
+#include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace components {
 
 QColor ColoreGrafico(rtl::TColor colour)
 {
     return report::ToQColor(support::ColoreInRGB(colour));
+}
+
+QFontMetrics MetricheTesto(const QFont& font)
+{
+    static const QImage riferimento(1, 1, QImage::Format_RGB32);
+    return QFontMetrics(font, &riferimento);
+}
+
+void ScriviTesto(QPainter& p, int x, int y, const std::string& text)
+{
+    p.drawText(x, y + QFontMetrics(p.font(), p.device()).ascent(), QString::fromStdString(text));
+}
+
+int PixelTroncato(double value)
+{
+    constexpr double limite = 1e9;
+    if (std::isnan(value))
+        return -static_cast<int>(limite);
+    return static_cast<int>(std::clamp(value, -limite, limite));
 }
 
 void TPaintPage::SetPage(int left, int top, int right, int bottom)

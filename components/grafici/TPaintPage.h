@@ -5,8 +5,13 @@
 #include "platform/rtl/Colour.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QRect>
+
+#include <string>
+
+class QPainter;
 
 namespace components {
 
@@ -24,5 +29,12 @@ struct TPaintPage {
 
 // A class-library colour (system colours by their classic value) as a QColor.
 QColor ColoreGrafico(rtl::TColor colour);
+// Text measures on an image at the plots' 96 dots per inch, whatever the screen.
+QFontMetrics MetricheTesto(const QFont& font);
+// Writes the text with its top-left corner at (x, y), as TextOut does.
+void ScriviTesto(QPainter& p, int x, int y, const std::string& text);
+// Truncates toward zero, keeping results that overflow an int (or are not a
+// number) far outside any page instead.
+int PixelTroncato(double value);
 
 } // namespace components

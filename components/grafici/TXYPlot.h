@@ -18,6 +18,8 @@
 #include <functional>
 #include <string>
 
+class QPainter;
+
 namespace components {
 
 enum class TAxisStyle { xyBox, xyCentered, xyCenteredBox, xyLB, xyNone };
@@ -203,10 +205,10 @@ private:
     void FindMaxMin();
     void ResizePaintPage();
     void DrawAllPlots();
-    void DrawGrid(class QPainter& p);
-    void DrawTicks(class QPainter& p);
-    void DrawAxis(class QPainter& p);
-    void DrawOnePlot(class QPainter& p, const TPlotListMember& serie);
+    void DrawGrid(QPainter& p);
+    void DrawTicks(QPainter& p);
+    void DrawAxis(QPainter& p);
+    void DrawOnePlot(QPainter& p, const TPlotListMember& serie);
     void DrawXLabels();
     void DrawYLabels();
     void DrawTitles();
@@ -214,10 +216,10 @@ private:
     void CopyPage(const TPaintPage& page);
     void CanvasChanged();
     void RedrawIfAuto();
-    void LabelsChanged();
     std::vector<double> XGridValues() const;
     std::vector<double> YGridValues() const;
     void DrawRubberBand();
+    void DrawText(TPaintPage& page, int x, int y, const std::string& text);
 
     int FWidth = 300, FHeight = 250;
     int FPaintedWidth = 0, FPaintedHeight = 0;

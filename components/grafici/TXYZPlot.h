@@ -17,8 +17,8 @@
 
 #include <array>
 #include <functional>
-#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -181,6 +181,13 @@ public:
     bool AutoRedraw() const { return FAutoRedraw; }
     virtual void SetAutoRedraw(bool v);
 
+    // The order surface cells (column, row) are painted in, far to near, by
+    // the farthest and the next farthest base corner (0 (XMin, YMin),
+    // 1 (XMax, YMin), 2 (XMin, YMax), 3 (XMax, YMax)).
+    static std::vector<std::pair<int, int>> SurfaceCellOrder(int nx, int ny, int farthest, int nextFarthest);
+    int FarthestBaseCorner() const { return FFarthest; }
+    int NextFarthestBaseCorner() const { return FNextFarthest; }
+
     // A label's text: FloatToStrF with the axis' format and its precision as
     // precision and digits.
     std::string LabelText(double value, rtl::TFloatFormat format, int precision) const;
@@ -195,11 +202,12 @@ private:
     void DrawFaces(QPainter& p, int corner, bool fill, bool planesOnly);
     void DrawAxesAndLabels(QPainter& p, int corner);
     void DrawOnePlot(QPainter& p, const T3DPlotListMember& set);
-    void DrawSurface(QPainter& p, const T3DPlotListMember& set);
     void FindFarCorners();
     int ConvertFarPoint(int corner, int offset) const;
     void RedrawIfAuto();
     void SetCentreToMidpoint();
+    void DrawLabel(QPainter& p, const TXYZPoint& at, double value, rtl::TFloatFormat format, int precision);
+    void EnsureBitmap();
     bool AddSet(T3DPlotListMember set);
     static double ReduceAngle(double angle);
     QPoint Pixel(const TXYZPoint& point) const;
@@ -234,6 +242,7 @@ private:
     std::array<TXYZPoint, 8> FCorners;  // the box corners, numbered as drawn
     std::array<TXYZPoint, 4> FBase;     // the base corners after rotation
     int FFarthest = 0, FNextFarthest = 1;
+    int FBackCorner = 0; // the box corner the back pass drew at
     int FLastX = 0, FLastY = 0;
     bool FRotatePhiPsi = false, FRotatePhiTheta = false, FDragXY = false, FDragXZ = false,
          FStretchXY = false, FStretchXZ = false;

@@ -35,6 +35,39 @@ TEST(NumberText, FloatToStrGeneralFormat)
     EXPECT_EQ(FloatToStr(1234.5L, FormatSettings::Invariant()), "1234.5");
 }
 
+TEST(NumberText, FloatToStrFFormats)
+{
+    using F = TFloatFormat;
+    struct Case { long double value; F format; int precision, digits; const char* text; };
+    const Case cases[] = {
+        {0.25L, F::ffGeneral, 4, 4, "0,25"},
+        {3.14159L, F::ffGeneral, 4, 4, "3,142"},
+        {31415.9L, F::ffGeneral, 4, 4, "3,142E0004"},   // integer part longer than the precision
+        {0.0000031L, F::ffGeneral, 4, 2, "3,1E-06"},    // below 0.00001
+        {-2, F::ffGeneral, 4, 4, "-2"},
+        {1234.6L, F::ffExponent, 4, 2, "1,235E+03"},
+        {-0.000123456L, F::ffExponent, 4, 2, "-1,235E-04"},
+        {0, F::ffExponent, 3, 1, "0,00E+0"},
+        {3.14159L, F::ffFixed, 4, 2, "3,14"},
+        {3.14159L, F::ffFixed, 4, 6, "3,142000"},       // the precision rounds first
+        {1234.567L, F::ffFixed, 15, 2, "1234,57"},
+        {123456.7L, F::ffFixed, 4, 2, "1,235E5"},
+        {-0.001L, F::ffFixed, 15, 2, "0,00"},           // rounded to nothing: no sign
+        {1234567.891L, F::ffNumber, 15, 2, "1.234.567,89"},
+        {-1234.5L, F::ffNumber, 15, 2, "-1.234,50"},
+        {1234.5L, F::ffCurrency, 15, 2, "\xE2\x82\xAC 1.234,50"},
+        {-3, F::ffCurrency, 15, 2, "-\xE2\x82\xAC 3,00"},
+        {std::numeric_limits<long double>::quiet_NaN(), F::ffFixed, 4, 2, "NAN"},
+        {-std::numeric_limits<long double>::infinity(), F::ffGeneral, 4, 2, "-INF"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FloatToStrF(c.value, c.format, c.precision, c.digits, It), c.text)
+            << static_cast<double>(c.value) << " format " << static_cast<int>(c.format);
+    // The general format with 15 digits and no exponent digits is FloatToStr.
+    for (long double v : {0.0L, 1234.5L, 1.0L / 3, 1e15L, 1.5e20L, 0.0000015L, -7.25L})
+        EXPECT_EQ(FloatToStrF(v, F::ffGeneral, 15, 0, It), FloatToStr(v, It));
+}
+
 TEST(NumberText, StrToFloatAcceptsTheSettingsForm)
 {
     struct Case { const char* text; long double value; };
