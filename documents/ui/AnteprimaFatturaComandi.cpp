@@ -95,8 +95,8 @@ const std::vector<std::string>& TFormAnteprimaFattura::ComandiInAttesa()
         "PopupAggiungiCampiClienti", "PopupAggiungiCampiArticoli",
         // CSV import interfaces.
         "BtnInterfacciaCSV",
-        // Summaries, ledger and statistics.
-        "BtnStatistiche", "BtnRiepilogo", "PopupRiepilogoFatture", "PopupMastrinoCliente"};
+        // Statistics.
+        "BtnStatistiche"};
     return comandi;
 }
 
