@@ -93,8 +93,10 @@ TFormMastrinoCliente::TFormMastrinoCliente(archive::TArchivioDocumenti& archivio
     EditS_Denominazione->setMinimumWidth(260);
     LblDal = Controllo<widgets::TLabel>(GrpScelta, "LblDal", "Dal:");
     EditS_DataDal = Controllo<widgets::TDateEdit>(GrpScelta, "EditS_DataDal");
+    EditS_DataDal->setMinimumWidth(100);
     LblAl = Controllo<widgets::TLabel>(GrpScelta, "LblAl", "Al:");
     EditS_DataAl = Controllo<widgets::TDateEdit>(GrpScelta, "EditS_DataAl");
+    EditS_DataAl->setMinimumWidth(100);
     BtnFiltra = Controllo<widgets::TBitBtn>(GrpScelta, "BtnFiltra", "Filtra");
     LblCliente->setBuddy(EditS_Denominazione);
     LblDal->setBuddy(EditS_DataDal);
@@ -169,7 +171,7 @@ TFormMastrinoCliente::TFormMastrinoCliente(archive::TArchivioDocumenti& archivio
                                       {BtnConferma, "BtnConferma"},
                                       {BtnAnnulla, "BtnAnnulla"},
                                       {BtnFiltra, "BtnFiltra"}})
-        support::ImpostaImmaginePulsante(pulsante, immagine);
+        support::ImpostaImmaginePulsante(pulsante, immagine, 2);
     connect(BtnFiltra, &QPushButton::clicked, this, &TFormMastrinoCliente::BtnFiltraClick);
     connect(BtnStampa, &QPushButton::clicked, this, &TFormMastrinoCliente::BtnStampaClick);
     connect(BtnConferma, &QPushButton::clicked, this, [this] { done(1); });

@@ -66,6 +66,7 @@ TFormSceltaRiepilogo::TFormSceltaRiepilogo(archive::TArchivioDocumenti& archivio
 
     GrpAnno = Gruppo(this, "GrpAnno", "Riepiloga per anno");
     EditAnno = Controllo<widgets::TComboBox>(GrpAnno, "EditAnno");
+    EditAnno->setEditable(false);
     archive::RiempiAnni(*EditAnno);
     (new QHBoxLayout(GrpAnno))->addWidget(EditAnno);
 
@@ -83,9 +84,11 @@ TFormSceltaRiepilogo::TFormSceltaRiepilogo(archive::TArchivioDocumenti& archivio
     LblDa = Controllo<widgets::TLabel>(GrpPeriodo, "LblDa");
     LblDa->setText("Dal");
     EditDa = Controllo<widgets::TDateEdit>(GrpPeriodo, "EditDa");
+    EditDa->setMinimumWidth(100);
     LblA = Controllo<widgets::TLabel>(GrpPeriodo, "LblA");
     LblA->setText("Al");
     EditA = Controllo<widgets::TDateEdit>(GrpPeriodo, "EditA");
+    EditA->setMinimumWidth(100);
     LblDa->setBuddy(EditDa);
     LblA->setBuddy(EditA);
     auto* periodo = new QHBoxLayout(GrpPeriodo);
@@ -97,6 +100,7 @@ TFormSceltaRiepilogo::TFormSceltaRiepilogo(archive::TArchivioDocumenti& archivio
 
     GrpTipologia = Gruppo(this, "GrpTipologia", "Riepiloga per tipologia");
     EditTipologia = Controllo<widgets::TComboBox>(GrpTipologia, "EditTipologia");
+    EditTipologia->setEditable(false);
     for (const char* tipologia : archive::TipologieRiepilogo)
         EditTipologia->addItem(QString::fromUtf8(tipologia));
     (new QHBoxLayout(GrpTipologia))->addWidget(EditTipologia);
@@ -107,7 +111,8 @@ TFormSceltaRiepilogo::TFormSceltaRiepilogo(archive::TArchivioDocumenti& archivio
     BtnRiepilogo->setDefault(true);
     BtnStampa = Controllo<QToolButton>(this, "BtnStampa");
     BtnStampa->setPopupMode(QToolButton::InstantPopup);
-    BtnStampa->setToolTip("Stampa");
+    BtnStampa->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    BtnStampa->setText("Stampa");
     PopupStampa = new QMenu(BtnStampa);
     PopupStampa->setObjectName("PopupStampa");
     const struct {
@@ -156,8 +161,8 @@ TFormSceltaRiepilogo::TFormSceltaRiepilogo(archive::TArchivioDocumenti& archivio
     setTabOrder(EditDa, EditA);
     setTabOrder(EditA, BtnRiepilogo);
 
-    support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla");
-    support::ImpostaImmaginePulsante(BtnRiepilogo, "BtnStampa");
+    support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla", 2);
+    support::ImpostaImmaginePulsante(BtnRiepilogo, "BtnStampa", 2);
     support::ImpostaImmaginePulsante(BtnSrc_Cliente, "IcoLente");
     connect(EditAnno, &QComboBox::currentIndexChanged, this, &TFormSceltaRiepilogo::EditAnnoChange);
     connect(EditTipologia, &QComboBox::currentIndexChanged, this, &TFormSceltaRiepilogo::EditAnnoChange);
