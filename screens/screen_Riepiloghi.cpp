@@ -2,7 +2,7 @@
 // sample company's year: the summary parameters dialog, the first page of
 // each of the four summary layouts and of the ledger layout as the preview
 // draws them, and the ledger window of a customer with paid and unpaid
-// invoices.
+// invoices, and the statistics chart of the year and of one month.
 #include "archive/ArchivioDocumenti.h"
 #include "archive/MastrinoCliente.h"
 #include "archive/Riepilogo.h"
@@ -13,6 +13,7 @@
 #include "platform/report/render/TrpRenderer.h"
 #include "riepiloghi/ui/FormMastrinoCliente.h"
 #include "riepiloghi/ui/FormSceltaRiepilogo.h"
+#include "riepiloghi/ui/FormStatistiche.h"
 #include "screens/Schermata.h"
 #include "services/AziendaEsempio.h"
 #include "Support/Arrotondamento.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QTabBar>
 
 #include <cstdio>
 
@@ -98,6 +100,19 @@ int main(int argc, char** argv)
         mastrino.CalcolaMastrino("Alfa Costruzioni S.p.A.", rtl::EncodeDate(2025, 1, 1), rtl::EncodeDate(2025, 12, 31));
         ok = schermate::Salva(mastrino, "FormMastrinoCliente") && ok;
         ok = SalvaPagina(dc, archive::PercorsoMastrino(), contesto, "Mastrino_Cliente") && ok;
+    }
+
+    // The invoices' amounts of 2025, day by day, then the VAT of March.
+    {
+        archivio.SelezionaArchivio("FATTURE");
+        riepiloghi::TFormStatistiche statistiche(archivio);
+        statistiche.setAttribute(Qt::WA_DeleteOnClose, false);
+        statistiche.show();
+        statistiche.EditAnno->setCurrentText("2025");
+        ok = schermate::Salva(statistiche, "FormStatistiche") && ok;
+        statistiche.Tabs->setCurrentIndex(2);
+        statistiche.EditMese->setCurrentIndex(3);
+        ok = schermate::Salva(statistiche, "FormStatistiche_IvaMarzo") && ok;
     }
     data::DC = nullptr;
     return ok ? 0 : 1;

@@ -94,9 +94,7 @@ const std::vector<std::string>& TFormAnteprimaFattura::ComandiInAttesa()
         // The user-defined fields of customers and articles.
         "PopupAggiungiCampiClienti", "PopupAggiungiCampiArticoli",
         // CSV import interfaces.
-        "BtnInterfacciaCSV",
-        // Statistics.
-        "BtnStatistiche"};
+        "BtnInterfacciaCSV"};
     return comandi;
 }
 

@@ -3,6 +3,7 @@
 
 #include "riepiloghi/ui/FormMastrinoCliente.h"
 #include "riepiloghi/ui/FormSceltaRiepilogo.h"
+#include "riepiloghi/ui/FormStatistiche.h"
 
 #include "Support/GestioneEccezioni.h"
 #include "platform/widgets/Controls.h"
@@ -41,6 +42,12 @@ void MostraMastrinoVuoto(archive::TArchivioDocumenti& archivio)
         f->exec();
 }
 
+void MostraStatistiche(archive::TArchivioDocumenti& archivio)
+{
+    if (TFormStatistiche* f = TFormStatistiche::Create(archivio))
+        f->exec();
+}
+
 void CollegaComandiRiepiloghi(QWidget& finestraPrincipale, archive::TArchivioDocumenti& archivio)
 {
     const auto voce = [&](const char* nome, const char* funzione, void (*comando)(archive::TArchivioDocumenti&)) {
@@ -59,6 +66,7 @@ void CollegaComandiRiepiloghi(QWidget& finestraPrincipale, archive::TArchivioDoc
     pulsante("BtnRiepilogo", "BtnRiepilogoClick", &MostraRiepilogo);
     voce("PopupRiepilogoFatture", "PopupRiepilogoFattureClick", &MostraRiepilogo);
     voce("PopupMastrinoCliente", "PopupMastrinoClienteClick", &MostraMastrinoVuoto);
+    pulsante("BtnStatistiche", "BtnStatisticheClick", &MostraStatistiche);
 }
 
 } // namespace riepiloghi

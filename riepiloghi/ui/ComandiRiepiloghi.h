@@ -14,6 +14,7 @@ namespace riepiloghi {
 
 void MostraRiepilogo(archive::TArchivioDocumenti& archivio);
 void MostraMastrinoVuoto(archive::TArchivioDocumenti& archivio);
+void MostraStatistiche(archive::TArchivioDocumenti& archivio);
 
 // Connects "BtnRiepilogo", "PopupRiepilogoFatture", "PopupMastrinoCliente" and
 // "BtnStatistiche" of the main window, and the ledger button of the customer

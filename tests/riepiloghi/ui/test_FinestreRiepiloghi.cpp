@@ -2,7 +2,8 @@
 // the sample company, driven with keys and clicks: the dates follow the year
 // and refuse another year, each variant shows its summary in the print
 // preview with the report variables set, the ledger filters, totals and
-// prints, and the main window's commands open them.
+// prints, the statistics chart follows filters and tabs, and the main
+// window's commands open them.
 #include "archive/ArchivioDocumenti.h"
 #include "archive/MastrinoCliente.h"
 #include "components/TEventDBGrid.h"
@@ -11,6 +12,8 @@
 #include "riepiloghi/ui/ComandiRiepiloghi.h"
 #include "riepiloghi/ui/FormMastrinoCliente.h"
 #include "riepiloghi/ui/FormSceltaRiepilogo.h"
+#include "riepiloghi/ui/FormStatistiche.h"
+#include "components/grafici/TChartGraph.h"
 #include "services/AziendaEsempio.h"
 #include "tests/data/DataTree.h"
 #include "tests/helpers/QtApp.h"
@@ -26,6 +29,7 @@
 #include "platform/widgets/Edits.h"
 
 #include <QMainWindow>
+#include <QTabBar>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -53,6 +57,7 @@ void Poi(QPointer<QWidget> (*finestra)(), const std::function<void()>& azione)
 }
 QPointer<QWidget> Dialogo() { return FormSceltaRiepilogo.data(); }
 QPointer<QWidget> Mastrino() { return FormMastrinoCliente.data(); }
+QPointer<QWidget> Statistiche() { return riepiloghi::FormStatistiche.data(); }
 QPointer<QWidget> Anteprima() { return printing::ui::FormAnteprimaStampa.data(); }
 
 // What the preview held when it came up, read before it is closed.
@@ -246,11 +251,79 @@ TEST_F(Finestre, IlMastrinoFiltraTotalizzaEStampa)
     riepiloghi::MostraMastrino(riepiloghi::TFormMastrinoCliente::Create(*archivio), "Alfa Costruzioni S.p.A.");
 }
 
+// The sum of the points of series 1 and their number.
+std::pair<double, size_t> Serie(const components::TChartGraph& g)
+{
+    if (g.Series().empty())
+        return {0, 0};
+    double somma = 0;
+    for (const auto& [x, y] : g.Series()[0].Points)
+        somma += y;
+    return {somma, g.Series()[0].Points.size()};
+}
+
+TEST_F(Finestre, LeStatisticheDisegnanoIlGraficoDeiFiltriEDellaScheda)
+{
+    archivio->SelezionaArchivio("FATTURE");
+    double imponibile = 0, iva = 0;
+    archivio->CaricaElencoDocumenti(2025);
+    for (dc.TabellaFatture.First(); !dc.TabellaFatture.Eof(); dc.TabellaFatture.Next()) {
+        imponibile += dc.TabellaFatture.FieldByName("ImportoTotale")->AsFloat();
+        iva += dc.TabellaFatture.FieldByName("IVATotale")->AsFloat();
+    }
+    Poi(&Statistiche, [&] {
+        riepiloghi::TFormStatistiche* f = riepiloghi::FormStatistiche;
+        ASSERT_NE(f, nullptr);
+        components::TChartGraph& g = f->Chart();
+        EXPECT_EQ(f->windowTitle(), "Statistiche");
+        EXPECT_EQ(f->EditMese->currentText(), "Tutti i mesi");
+        EXPECT_EQ(f->EditDenominazione->currentText(), "Tutti i clienti");
+        EXPECT_EQ(f->Tabs->tabText(f->Tabs->currentIndex()), "Importo");
+        EXPECT_EQ(g.Title(), "Tutti i clienti");
+        EXPECT_EQ(g.XAxisCaption(), "Giorni");
+        EXPECT_FALSE(g.LegendVisible());
+
+        ScegliAnno(f->EditAnno, "2025");
+        ASSERT_EQ(g.Series().size(), 1u);
+        EXPECT_EQ(g.Series()[0].Name, "Importo");
+        auto [somma, punti] = Serie(g);
+        EXPECT_EQ(punti, 365u);
+        EXPECT_NEAR(somma, imponibile, 0.001);
+        EXPECT_EQ(g.XFirst(), 1);
+        EXPECT_EQ(g.XLast(), 365);
+        EXPECT_LT(g.YLowest(), 0) << "the credit note of 28 March";
+
+        // The VAT tab, then February alone.
+        QTest::mouseClick(f->Tabs, Qt::LeftButton, {}, f->Tabs->tabRect(2).center());
+        EXPECT_EQ(g.Series()[0].Name, "Iva");
+        std::tie(somma, punti) = Serie(g);
+        EXPECT_NEAR(somma, iva, 0.001);
+        f->EditMese->setFocus();
+        QTest::keyClick(f->EditMese, Qt::Key_Down);
+        QTest::keyClick(f->EditMese, Qt::Key_Down);
+        EXPECT_EQ(f->EditMese->currentText(), "Febbraio");
+        std::tie(somma, punti) = Serie(g);
+        EXPECT_EQ(punti, 28u);
+        EXPECT_NEAR(somma, 71.28 + 57.30, 0.001) << "invoices 2 and 3";
+
+        // A customer without invoices in February: flat at 0.
+        f->EditDenominazione->setCurrentText("Dottoressa Elena Neri");
+        std::tie(somma, punti) = Serie(g);
+        EXPECT_EQ(somma, 0);
+        EXPECT_EQ(g.Title(), "Dottoressa Elena Neri");
+        EXPECT_FALSE(g.PaintToImage().isNull());
+        QTest::mouseClick(f->BtnConferma, Qt::LeftButton);
+    });
+    ASSERT_TRUE(riepiloghi::TFormStatistiche::Create(*archivio));
+    EXPECT_EQ(riepiloghi::FormStatistiche->exec(), 1);
+    EXPECT_TRUE(riepiloghi::FormStatistiche.isNull());
+}
+
 TEST_F(Finestre, IComandiDellaFinestraPrincipaleApronoLeFinestre)
 {
-    EXPECT_EQ(std::count(documents::TFormAnteprimaFattura::ComandiInAttesa().begin(),
-                         documents::TFormAnteprimaFattura::ComandiInAttesa().end(), "PopupMastrinoCliente"),
-              0);
+    const auto& attesa = documents::TFormAnteprimaFattura::ComandiInAttesa();
+    for (const char* comando : {"BtnStatistiche", "BtnRiepilogo", "PopupRiepilogoFatture", "PopupMastrinoCliente"})
+        EXPECT_EQ(std::count(attesa.begin(), attesa.end(), comando), 0) << comando;
     QMainWindow finestra;
     auto* riepilogo = new widgets::TMenuItem(&finestra);
     riepilogo->setObjectName("PopupRiepilogoFatture");
@@ -258,6 +331,8 @@ TEST_F(Finestre, IComandiDellaFinestraPrincipaleApronoLeFinestre)
     mastrino->setObjectName("PopupMastrinoCliente");
     auto* pulsante = new QToolButton(&finestra);
     pulsante->setObjectName("BtnRiepilogo");
+    auto* statistiche = new QToolButton(&finestra);
+    statistiche->setObjectName("BtnStatistiche");
     riepiloghi::CollegaComandiRiepiloghi(finestra, *archivio);
     ASSERT_TRUE(riepilogo->OnClick);
     ASSERT_TRUE(mastrino->OnClick);
@@ -283,6 +358,13 @@ TEST_F(Finestre, IComandiDellaFinestraPrincipaleApronoLeFinestre)
         FormMastrinoCliente->reject();
     });
     mastrino->OnClick(mastrino);
+    EXPECT_TRUE(aperto);
+    aperto = false;
+    Poi(&Statistiche, [&] {
+        aperto = riepiloghi::FormStatistiche;
+        riepiloghi::FormStatistiche->reject();
+    });
+    statistiche->click();
     EXPECT_TRUE(aperto);
 }
 
