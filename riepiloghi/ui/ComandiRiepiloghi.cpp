@@ -6,6 +6,7 @@
 #include "riepiloghi/ui/FormStatistiche.h"
 
 #include "Support/GestioneEccezioni.h"
+#include "masterdata/ui/FormDatiClienti.h"
 #include "platform/widgets/Controls.h"
 
 #include <QAbstractButton>
@@ -67,6 +68,9 @@ void CollegaComandiRiepiloghi(QWidget& finestraPrincipale, archive::TArchivioDoc
     voce("PopupRiepilogoFatture", "PopupRiepilogoFattureClick", &MostraRiepilogo);
     voce("PopupMastrinoCliente", "PopupMastrinoClienteClick", &MostraMastrinoVuoto);
     pulsante("BtnStatistiche", "BtnStatisticheClick", &MostraStatistiche);
+    masterdata::MostraMastrinoCliente = [&archivio](QWidget* finestra, const std::string& cliente) {
+        Esegui("BtnMastrinoClick", [&] { MostraMastrino(TFormMastrinoCliente::Create(archivio, finestra), cliente); });
+    };
 }
 
 } // namespace riepiloghi

@@ -18,7 +18,7 @@ void MostraStatistiche(archive::TArchivioDocumenti& archivio);
 
 // Connects "BtnRiepilogo", "PopupRiepilogoFatture", "PopupMastrinoCliente" and
 // "BtnStatistiche" of the main window, and the ledger button of the customer
-// registry.
+// registry (masterdata::MostraMastrinoCliente).
 void CollegaComandiRiepiloghi(QWidget& finestraPrincipale, archive::TArchivioDocumenti& archivio);
 
 } // namespace riepiloghi

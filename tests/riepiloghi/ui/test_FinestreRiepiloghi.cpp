@@ -8,6 +8,7 @@
 #include "archive/MastrinoCliente.h"
 #include "components/TEventDBGrid.h"
 #include "documents/ui/AnteprimaFattura.h"
+#include "masterdata/ui/FormDatiClienti.h"
 #include "printing/ui/AnteprimaStampa.h"
 #include "riepiloghi/ui/ComandiRiepiloghi.h"
 #include "riepiloghi/ui/FormMastrinoCliente.h"
@@ -23,6 +24,7 @@
 #include "Support/FileHelpers.h"
 #include "Support/ScriptedDialogs.h"
 #include "data/Contesto.h"
+#include "data/SupportDB.h"
 #include "documents/ArrotondamentoImporti.h"
 #include "platform/report/prepare/TrpRounding.h"
 #include "platform/widgets/Controls.h"
@@ -366,6 +368,21 @@ TEST_F(Finestre, IComandiDellaFinestraPrincipaleApronoLeFinestre)
     });
     statistiche->click();
     EXPECT_TRUE(aperto);
+
+    // The customer registry's ledger button shows the current customer's ledger.
+    ASSERT_TRUE(data::LocalizzaRecord(dc.TabellaClienti, "Denominazione", "Alfa Costruzioni S.p.A."));
+    masterdata::TFormDatiClienti* clienti = masterdata::TFormDatiClienti::Create();
+    ASSERT_NE(clienti, nullptr);
+    EXPECT_TRUE(clienti->BtnMastrino->isEnabled());
+    std::string cliente;
+    Poi(&Mastrino, [&] {
+        cliente = FormMastrinoCliente->EditS_Denominazione->currentText().toStdString();
+        FormMastrinoCliente->reject();
+    });
+    clienti->BtnMastrino->click();
+    EXPECT_EQ(cliente, "Alfa Costruzioni S.p.A.");
+    delete clienti;
+    masterdata::MostraMastrinoCliente = nullptr;
 }
 
 } // namespace
