@@ -6,6 +6,7 @@
 #include "archive/ui/FinestreArchivio.h"
 #include "archive/ui/FormCaricaFattura.h"
 #include "archive/ui/ComandiRiba.h"
+#include "riepiloghi/ui/ComandiRiepiloghi.h"
 #include "data/AvvioProgramma.h"
 #include "data/DataModule.h"
 #include "data/ui/Avanzamento.h"
@@ -126,6 +127,7 @@ int main(int argc, char** argv)
             services::MostraAboutBox(&finestra, p.Presente ? &p.Voci : nullptr);
         };
         archive::CollegaComandiRiba(finestra, archivio);
+        riepiloghi::CollegaComandiRiepiloghi(finestra, archivio);
         services::CollegaBackupEAggiornamenti(finestra, [&finestra](const std::string& testo, int colore) {
             finestra.MostraStatoServizi(testo, colore);
         });

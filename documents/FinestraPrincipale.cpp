@@ -45,6 +45,12 @@ std::vector<VoceMenu> Voci(const Personalizzazione& p, const std::string& prefis
 
 } // namespace
 
+std::string ValutaImpostata(const support::TConfigurazione* c)
+{
+    const std::string predefinita = "\u20AC.";
+    return c ? c->ReadString("Fatture", "Valuta", predefinita) : predefinita;
+}
+
 ImpostazioniFinestra LeggiImpostazioni(const support::TConfigurazione& c)
 {
     ImpostazioniFinestra i;
@@ -54,7 +60,7 @@ ImpostazioniFinestra LeggiImpostazioni(const support::TConfigurazione& c)
     i.Password = c.ReadCryptedString("Email", "Password", "");
     i.MostraSuggerimenti = c.ReadBool(Interfaccia, "MostraSuggerimenti", true);
     i.AvvisoAllarmi = c.ReadBool(Interfaccia, "AvvisoAllarmi", false);
-    i.Valuta = c.ReadString("Fatture", "Valuta", "\u20AC.");
+    i.Valuta = ValutaImpostata(&c);
     i.DecimaliTotali = c.ReadInteger("Fatture", "DecimaliTotali", 2);
     i.DecimaliPrezzi = c.ReadInteger("Fatture", "DecimaliPrezzi", 2);
     i.DecimaliQuantita = c.ReadInteger("Fatture", "DecimaliQuantita", 2);

@@ -25,6 +25,9 @@ struct ImpostazioniFinestra {
     int DecimaliTotali = 2, DecimaliPrezzi = 2, DecimaliQuantita = 2, DecimaliTotaliRiga = 2;
 };
 ImpostazioniFinestra LeggiImpostazioni(const support::TConfigurazione& configurazione);
+// The currency text the main window holds ("Valuta" of "Fatture"); the default
+// without a configuration.
+std::string ValutaImpostata(const support::TConfigurazione* configurazione);
 
 // ---- menu colours ----
 struct ColoriMenu {

@@ -6,7 +6,9 @@
 # terms, notes, transport data and signatures where the kind needs them, page
 # footer with "Pagina i di N"; and "Riba Cartaceo.frf", the paper bank receipts
 # (one framed receipt per debtor, the creditor's run data above, the count and
-# total below). Run it after changing the design:
+# total below); the four summaries "Riepilogo " + order ("Cli", "Fat") +
+# orientation ("Orz", "Vrt") and the customer ledger "Mastrino Cliente.frf",
+# lists whose totals the layout makes. Run it after changing the design:
 #     python3 scripts/layout_predefiniti.py
 # Values equal to the layout file's defaults are left out, as the program's own
 # writer does, so that a load and save of a shipped file changes nothing.
@@ -463,8 +465,149 @@ def riba_cartaceo():
                     "bands": [riba_intestazione(), riba_ricevuta(), riba_riepilogo()]}])
 
 
+# ---- the summaries ---------------------------------------------------------
+
+RD = "ReportDocumenti"
+CTX = "ContestoStampa."
+
+
+def totale_documento():
+    return " + ".join(campo(RD, c) for c in
+                      ("ImportoTotale", "AliquotaTotale", "IVATotale", "RitenutaTotale", "RitenutaEnasarcoTotale"))
+
+
+def colonne_riepilogo(orizzontale):
+    """Name, caption, width, alignment and expression of each column."""
+    c = [("Numero", "Numero", 56, SINISTRA,
+          f"[{campo(RD, 'Fattura')}][IF({campo(RD, 'Modificatore')} <> '', '/' + {campo(RD, 'Modificatore')}, '')]"),
+         ("Data", "Data", 66, SINISTRA, f"[{campo(RD, 'Data')}]"),
+         ("Cliente", "Cliente", 300 if orizzontale else 170, SINISTRA, f"[{campo(RD, 'Denominazione')}]")]
+    importi = [("Imponibile", "Imponibile", "ImportoTotale"), ("Sconto", "Sconto", "ScontoTotale"),
+               ("Contributi", "Contributi", "AliquotaTotale"), ("Iva", "IVA", "IVATotale"),
+               ("Ritenuta", "Ritenute", None)]
+    if not orizzontale:
+        importi = [i for i in importi if i[0] in ("Imponibile", "Iva")]
+    for nome, didascalia, f in importi:
+        espressione = (f"{campo(RD, 'RitenutaTotale')} + {campo(RD, 'RitenutaEnasarcoTotale')}"
+                       if f is None else campo(RD, f))
+        c.append((nome, didascalia, 84 if orizzontale else 86, DESTRA, espressione))
+    c.append(("Totale", "Totale", 92, DESTRA, totale_documento()))
+    if orizzontale:
+        c.append(("Scadenza", "Scadenza", 66, CENTRO, f"[{campo(RD, 'DataScadenza')}]"))
+    c.append(("Pagato", "Pagato", 44, CENTRO, f"[IF({campo(RD, 'Pagato')}, 'Sì', 'No')]"))
+    return c
+
+
+def posizioni(colonne, larghezza):
+    """Spreads the spare width over the customer column; yields (left, column)."""
+    resto = larghezza - sum(c[2] for c in colonne) - 4 * (len(colonne) - 1)
+    x = 0
+    for c in colonne:
+        w = c[2] + (resto if c[0] == "Cliente" else 0)
+        yield x, w, c
+        x += w + 4
+
+
+def riga_importi(prefisso, colonne, larghezza, y, somma, bold):
+    """The amount cells of a total line, under their columns."""
+    v = []
+    for x, w, (nome, _, _, allineamento, espressione) in posizioni(colonne, larghezza):
+        if allineamento == DESTRA:
+            v.append(numero(prefisso + nome, x, y, w, 16, f"SUM({espressione})" if somma else espressione,
+                            bold=bold))
+    return v
+
+
+def riepilogo_documenti(ordine, orizzontale):
+    larghezza = 1123 - 76 if orizzontale else LARGHEZZA
+    colonne = colonne_riepilogo(orizzontale)
+    ordinamento = "per cliente" if ordine == "Cli" else "per numero documento"
+    testata = [
+        testo("TitoloRiepilogo", 0, 0, larghezza - 200, 26, f"Riepilogo [{CTX}TipoDocumento] [{CTX}Anno]",
+              size=15, bold=True, color=VERDE),
+        testo("PaginaRiepilogo", larghezza - 200, 4, 200, 16, "Pagina [PAGE#] di [TOTALPAGES]", size=8,
+              align=DESTRA),
+        testo("DittaRiepilogo", 0, 28, larghezza // 2, 16, f"[{campo(D, 'Denominazione')}]", size=9, bold=True),
+        testo("FiltroRiepilogo", 0, 46, larghezza, 16,
+              f"Cliente: [{CTX}Cliente] - ordinato {ordinamento} - importi in [{CTX}Valuta]", size=8.5,
+              color=GRIGIO_TESTO),
+        riquadro("FondoColonne", 0, 66, larghezza, 20, color=GRIGIO_FONDO, fill=GRIGIO_FONDO),
+    ]
+    for x, w, (nome, didascalia, _, allineamento, _) in posizioni(colonne, larghezza):
+        testata.append(testo("Colonna" + nome, x, 69, w, 16, didascalia, size=8, bold=True, align=allineamento))
+    bande = [banda("PageHeader", "IntestazioneRiepilogo", 90, testata)]
+
+    if ordine == "Cli":
+        bande.append(banda("GroupHeader", "GruppoCliente", 22, [
+            testo("NomeGruppo", 0, 4, larghezza, 16, f"[{campo(RD, 'Denominazione')}]", size=9, bold=True,
+                  color=VERDE)], groupCondition=campo(RD, "Denominazione")))
+    righe = []
+    for x, w, (nome, _, _, allineamento, espressione) in posizioni(colonne, larghezza):
+        if allineamento == DESTRA:
+            righe.append(numero("Riga" + nome, x, 0, w, 16, espressione))
+        else:
+            righe.append(testo("Riga" + nome, x, 0, w, 16, espressione, align=allineamento))
+    righe.append(linea("LineaRiga", 0, 17, larghezza, color=GRIGIO_RIGA))
+    bande.append(banda("MasterData", "RigaDocumento", 18, righe, dataSet=RD))
+    if ordine == "Cli":
+        bande.append(banda("GroupFooter", "TotaleCliente", 22, [
+            testo("EtichettaTotaleCliente", 0, 2, 200, 16, "Totale cliente", size=8.5, bold=True)] +
+            riga_importi("TotaleCliente", colonne, larghezza, 2, True, True)))
+    bande.append(banda("ReportSummary", "TotaliRiepilogo", 34, [
+        linea("LineaTotali", 0, 4, larghezza, color=GRIGIO_TESTO),
+        testo("EtichettaTotali", 0, 10, 200, 16, "Totale generale", size=9, bold=True)] +
+        riga_importi("TotaleGenerale", colonne, larghezza, 10, True, True)))
+    pagina = {"margins": [38, 34, 38, 30], "bands": bande}
+    if orizzontale:
+        pagina = {"width": 1123, "height": 794, "orientation": "landscape", **pagina}
+    return layout([pagina])
+
+
+# ---- the customer ledger ---------------------------------------------------
+
+M = "ReportMastrini"
+
+
+def mastrino_cliente():
+    colonne = [("Data", "Data", 0, 80, SINISTRA), ("Descrizione", "Descrizione", 84, 374, SINISTRA),
+               ("Dare", "Dare", 462, 126, DESTRA), ("Avere", "Avere", 592, 126, DESTRA)]
+    testata = [
+        testo("TitoloMastrino", 0, 0, 480, 26, "Mastrino Cliente", size=15, bold=True, color=VERDE),
+        testo("PaginaMastrino", 518, 4, 200, 16, "Pagina [PAGE#] di [TOTALPAGES]", size=8, align=DESTRA),
+        testo("DittaMastrino", 0, 28, 400, 16, f"[{campo(D, 'Denominazione')}]", size=9, bold=True),
+        testo("ClienteMastrino", 0, 46, 560, 18, f"Cliente: [{campo(M, 'Cliente')}]", size=10, bold=True),
+        testo("ValutaMastrino", 560, 46, 158, 16, f"Importi in [{campo(M, 'Valuta')}]", size=8.5,
+              color=GRIGIO_TESTO, align=DESTRA),
+        riquadro("FondoColonneMastrino", 0, 68, LARGHEZZA, 20, color=GRIGIO_FONDO, fill=GRIGIO_FONDO),
+    ]
+    righe = []
+    for nome, didascalia, x, w, allineamento in colonne:
+        testata.append(testo("Colonna" + nome, x, 71, w, 16, didascalia, size=8, bold=True, align=allineamento))
+        if allineamento == DESTRA:
+            righe.append(numero("Riga" + nome, x, 0, w, 16,
+                                f"IF({campo(M, nome)} <> 0, {campo(M, nome)}, '')"))
+        else:
+            righe.append(testo("Riga" + nome, x, 0, w, 16, f"[{campo(M, nome)}]", align=allineamento))
+    righe.append(linea("LineaRigaMastrino", 0, 17, LARGHEZZA, color=GRIGIO_RIGA))
+    totali = [linea("LineaTotaliMastrino", 0, 4, LARGHEZZA, color=GRIGIO_TESTO),
+              testo("EtichettaTotaliMastrino", 300, 10, 158, 16, "Totali", size=9, bold=True, align=DESTRA),
+              numero("TotaleDare", 462, 10, 126, 16, f"SUM({campo(M, 'Dare')})", bold=True),
+              numero("TotaleAvere", 592, 10, 126, 16, f"SUM({campo(M, 'Avere')})", bold=True),
+              testo("EtichettaSaldo", 300, 32, 158, 16, "Saldo", size=9, bold=True, align=DESTRA),
+              numero("Saldo", 592, 32, 126, 16, f"SUM({campo(M, 'Dare')}) - SUM({campo(M, 'Avere')})",
+                     bold=True)]
+    return layout([{"margins": [38, 34, 38, 30],
+                    "bands": [banda("PageHeader", "IntestazioneMastrino", 92, testata),
+                              banda("MasterData", "RigaMastrino", 18, righe, dataSet=M),
+                              banda("ReportSummary", "TotaliMastrino", 52, totali)]}])
+
+
 if __name__ == "__main__":
     for tipo in TITOLI:
         scrivi(f"{tipo}.Predefinito.frf", predefinito(tipo))
     scrivi("Empty.frf", layout([{}]))
     scrivi("Riba Cartaceo.frf", riba_cartaceo())
+    for ordine in ("Cli", "Fat"):
+        for orientamento in ("Orz", "Vrt"):
+            scrivi(f"Riepilogo {ordine}{orientamento}.frf", riepilogo_documenti(ordine, orientamento == "Orz"))
+    scrivi("Mastrino Cliente.frf", mastrino_cliente())

@@ -92,9 +92,7 @@ const std::vector<std::string>& TFormAnteprimaFattura::ComandiInAttesa()
 {
     static const std::vector<std::string> comandi = {
         // The user-defined fields of customers and articles.
-        "PopupAggiungiCampiClienti", "PopupAggiungiCampiArticoli",
-        // Summaries, ledger and statistics.
-        "BtnStatistiche", "BtnRiepilogo", "PopupRiepilogoFatture", "PopupMastrinoCliente"};
+        "PopupAggiungiCampiClienti", "PopupAggiungiCampiArticoli"};
     return comandi;
 }
 

@@ -1,6 +1,8 @@
 // The composition's services in the running program.
 #include "documents/ui/ServiziProgramma.h"
 
+#include "documents/FinestraPrincipale.h"
+
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
@@ -157,9 +159,7 @@ void ServiziProgramma::SalvaDocumento(int numeroPrecedente, const std::string& m
 
 std::string ServiziProgramma::Valuta()
 {
-    const std::string predefinita = "\xE2\x82\xAC.";
-    auto* utente = support::ConfigurazioneUtente();
-    return utente ? utente->ReadString("Fatture", "Valuta", predefinita) : predefinita;
+    return ValutaImpostata(support::ConfigurazioneUtente());
 }
 
 } // namespace documents::ui

@@ -188,7 +188,17 @@ TFormDatiClienti::TFormDatiClienti(QWidget* parent) : TFormTabellaBase(parent, "
 
 TFormDatiClienti* TFormDatiClienti::Create(QWidget* parent)
 {
-    return CreaFinestra(FormDatiClienti, parent, __FILE__);
+    TFormDatiClienti* finestra = CreaFinestra(FormDatiClienti, parent, __FILE__);
+    // The ledger of the current customer, when the program handed it in.
+    if (finestra && MostraMastrinoCliente) {
+        finestra->BtnMastrino->setEnabled(true);
+        connect(finestra->BtnMastrino, &QToolButton::clicked, finestra, [finestra] {
+            if (!finestra->TabellaCorrente->IsEmpty())
+                MostraMastrinoCliente(finestra, finestra->TabellaCorrente->FieldByName("Denominazione")->AsString());
+            finestra->AggiornaControlli();
+        });
+    }
+    return finestra;
 }
 
 memtable::TnuvMemTable& TFormDatiClienti::Tabella()

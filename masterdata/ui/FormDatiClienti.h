@@ -86,6 +86,10 @@ private:
 
 extern TFormDatiClienti* FormDatiClienti;
 
+// Shows the customer ledger of a customer's name over the registry; the ledger
+// button is enabled only when the program has set it.
+inline std::function<void(QWidget* finestra, const std::string& cliente)> MostraMastrinoCliente;
+
 // Pick mode: the registry without its commands, shown modally; true when a
 // customer was chosen (a double click on the grid), which is then the current
 // row of TabellaClienti. The window frees itself.

@@ -1,0 +1,21 @@
+// The yearly index load shared by the summaries, the ledger and the statistics.
+#include "archive/ElencoAnnuale.h"
+
+#include "archive/ArchivioDocumenti.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <string>
+
+namespace archive {
+
+void CaricaElencoAnnuale(TArchivioDocumenti& archivio, int anno)
+{
+    try {
+        archivio.CaricaElencoDocumenti(anno);
+    } catch (const std::exception& e) {
+        throw rtl::EDatabaseError("Impossibile leggere l'elenco dei documenti dell'anno " + std::to_string(anno) +
+                                  ": il file potrebbe essere danneggiato.\n" + e.what());
+    }
+}
+
+} // namespace archive

@@ -1,0 +1,14 @@
+// Loading a year's index for the summaries, the customer ledger and the
+// statistics: a damaged index file becomes one readable error that names the
+// year, and leaves TabellaFatture empty.
+#pragma once
+
+namespace archive {
+
+class TArchivioDocumenti;
+
+// CaricaElencoDocumenti of the current archive; raises rtl::EDatabaseError
+// "Impossibile leggere l'elenco dei documenti dell'anno N: ..." on failure.
+void CaricaElencoAnnuale(TArchivioDocumenti& archivio, int anno);
+
+} // namespace archive

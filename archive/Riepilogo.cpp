@@ -1,0 +1,91 @@
+// Selecting and ordering the documents of a summary; the layout makes the totals.
+#include "archive/Riepilogo.h"
+
+#include "archive/ArchivioDocumenti.h"
+#include "archive/ElencoAnnuale.h"
+#include "archive/FiltriElenco.h"
+
+#include "Support/Configurazioni.h"
+#include "documents/FinestraPrincipale.h"
+#include "data/Contesto.h"
+#include "data/DataModule.h"
+#include "data/SupportDB.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/Paths.h"
+
+namespace archive {
+
+std::string SceltaTipologia(int indice)
+{
+    switch (indice) {
+    case 1: return "PREVENTIVI";
+    case 2: return "DDT";
+    default: return "FATTURE";
+    }
+}
+
+std::string PercorsoRiepilogo(const std::string& ordine, const std::string& orientamento)
+{
+    return rtl::ResolvePathCase(support::SottocartellaCondivisa("Default") + "Riepilogo " + ordine + orientamento +
+                                ".frf");
+}
+
+namespace {
+
+bool RigaNelRiepilogo(const db::TDataSet& riga, const ParametriRiepilogo& p)
+{
+    const bool cliente = p.Cliente.empty() || p.Cliente == TuttiIClienti ||
+                         p.Cliente == riga.FieldByName("Denominazione")->AsString();
+    const rtl::TDateTime data = riga.FieldByName("Data")->AsDateTime();
+    return cliente && data >= p.Da && data <= p.A;
+}
+
+} // namespace
+
+int RiempiRiepilogo(data::TDC& dc, TArchivioDocumenti& archivio, const ParametriRiepilogo& p)
+{
+    const std::string ricordato = archivio.ArchivioCorrente();
+    memtable::TnuvMemTable& report = dc.TabellaFattureReport;
+    report.SortOn(p.Ordine == OrdineNumero ? "Fattura" : "Denominazione;Fattura", report.SortOptions());
+    report.EmptyTable();
+    int righe = 0;
+    const auto ripristina = [&] {
+        archivio.SelezionaArchivio(ricordato);
+        CaricaElencoAnnuale(archivio, p.Anno);
+    };
+    try {
+        archivio.SelezionaArchivio(p.Archivio);
+        CaricaElencoAnnuale(archivio, p.Anno);
+        memtable::TnuvMemTable& elenco = dc.TabellaFatture;
+        const db::TDataSet::ControlsDisabledScope quiete(elenco);
+        for (elenco.First(); !elenco.Eof(); elenco.Next())
+            if (RigaNelRiepilogo(elenco, p)) {
+                data::AppendRecordByFieldName(elenco, report);
+                ++righe;
+            }
+    } catch (...) {
+        report.EmptyTable();
+        try {
+            ripristina();
+        } catch (...) {
+            // The first failure is the one the user must read.
+        }
+        throw;
+    }
+    ripristina();
+    report.First();
+    return righe;
+}
+
+void ImpostaContestoRiepilogo(data::TContesto& contesto, const std::string& tipoDocumento,
+                              const std::string& cliente, const std::string& anno, const std::string& valuta)
+{
+    contesto.ImpostaValore("TipoDocumento", tipoDocumento);
+    contesto.ImpostaValore("Cliente", cliente);
+    contesto.ImpostaValore("Anno", anno);
+    contesto.ImpostaValore("Valuta", valuta);
+}
+
+std::string ValutaFatture() { return documents::ValutaImpostata(support::ConfigurazioneUtente()); }
+
+} // namespace archive

@@ -1,0 +1,57 @@
+// Shared pieces of the summary, ledger and statistics windows.
+#include "riepiloghi/ui/FinestreRiepiloghi.h"
+
+#include "archive/FiltriElenco.h"
+
+#include "Support/FileHelpers.h"
+#include "data/DataModule.h"
+#include "data/FieldBinding.h"
+#include "platform/rtl/StringList.h"
+#include "services/ui/FormSuggerimenti.h"
+
+#include <QComboBox>
+#include <QToolButton>
+
+namespace riepiloghi {
+
+void RiempiClienti(QComboBox& lista, bool conTutti)
+{
+    const QString testo = lista.currentText();
+    rtl::TStringList nomi;
+    if (data::DC)
+        data::RiempiListaDaCampo(nomi, data::DC->TabellaClienti, "Denominazione");
+    lista.clear();
+    if (conTutti)
+        lista.addItem(QString::fromUtf8(archive::TuttiIClienti));
+    for (int i = 0; i < nomi.Count(); ++i)
+        lista.addItem(QString::fromStdString(nomi[i]));
+    if (lista.isEditable())
+        lista.setEditText(testo);
+}
+
+QDate DataQt(rtl::TDateTime data)
+{
+    int anno = 0, mese = 0, giorno = 0;
+    rtl::DecodeDate(data, anno, mese, giorno);
+    return QDate(anno, mese, giorno);
+}
+
+rtl::TDateTime DataProgramma(const QDate& data)
+{
+    return data.isValid() ? rtl::EncodeDate(data.year(), data.month(), data.day()) : 0;
+}
+
+QToolButton* PulsanteSuggerimenti(QWidget* finestra)
+{
+    auto* pulsante = new QToolButton(finestra);
+    pulsante->setObjectName("BtnFastHint");
+    pulsante->setText("H");
+    pulsante->setToolTip("Suggerimenti rapidi");
+    QObject::connect(pulsante, &QToolButton::clicked, finestra, [finestra, pulsante] {
+        services::MostraFinestraSuggerimenti(
+            support::CartellaApplicazione("Helper") + finestra->objectName().toStdString() + ".hpr", pulsante);
+    });
+    return pulsante;
+}
+
+} // namespace riepiloghi
