@@ -63,6 +63,8 @@ void TDatiCampione::Carica(const std::string& cartella, const std::vector<std::s
                 lettore.SetDataSet(ds.Dati.get());
                 if (!lettore.LoadFromFile(file))
                     errore = "la lettura si è interrotta";
+                else if (!ds.Dati->Active())
+                    errore = "il file non contiene la definizione dei campi";
             } catch (const rtl::Exception& e) {
                 errore = e.Message();
             }
