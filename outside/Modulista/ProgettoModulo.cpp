@@ -182,9 +182,12 @@ void TProgettoModulo::Ripeti()
 
 void TProgettoModulo::Sposta(double dx, double dy, bool aggancia)
 {
+    // Only the side that moves snaps: a move to the right keeps the top as it was.
     ModificaOggetto([&](report::TrpView& v) {
-        v.Left = std::max(0.0, aggancia ? Aggancia(v.Left + dx) : v.Left + dx);
-        v.Top = std::max(0.0, aggancia ? Aggancia(v.Top + dy) : v.Top + dy);
+        if (dx != 0)
+            v.Left = std::max(0.0, aggancia ? Aggancia(v.Left + dx) : v.Left + dx);
+        if (dy != 0)
+            v.Top = std::max(0.0, aggancia ? Aggancia(v.Top + dy) : v.Top + dy);
     });
 }
 
@@ -194,9 +197,9 @@ void TProgettoModulo::Ridimensiona(double dw, double dh, bool aggancia)
         // A line keeps its thin side as it is.
         const bool lineaOrizzontale = v.Kind == report::TrpViewKind::Line && v.Height == 0;
         const bool lineaVerticale = v.Kind == report::TrpViewKind::Line && v.Width == 0;
-        if (!lineaVerticale)
+        if (dw != 0 && !lineaVerticale)
             v.Width = std::max(Griglia, aggancia ? Aggancia(v.Width + dw) : v.Width + dw);
-        if (!lineaOrizzontale)
+        if (dh != 0 && !lineaOrizzontale)
             v.Height = std::max(Griglia, aggancia ? Aggancia(v.Height + dh) : v.Height + dh);
     });
 }
