@@ -90,7 +90,8 @@ TFormModulista::TFormModulista(TProgettoModulo& progetto, const TDatiCampione& d
     divisore->addWidget(scorrimento);
     divisore->addWidget(Proprieta);
     divisore->setStretchFactor(1, 1);
-    divisore->setSizes({220, 780, 360});
+    divisore->setSizes({200, 880, 380});
+    Proprieta->setMaximumWidth(460);
     setCentralWidget(divisore);
     CreaAzioni();
 

@@ -46,6 +46,15 @@ QDoubleSpinBox* Misura(const char* nome, double massimo = 5000)
 
 QCheckBox* Casella(const char* nome, const char* testo) { return Nominato(new QCheckBox(testo), nome); }
 
+// A row whose label's shortcut (the letter after "&") moves to `compagno`.
+template <typename Campo>
+void Riga(QFormLayout* f, const char* testo, QWidget* compagno, Campo* campo)
+{
+    auto* etichetta = new QLabel(testo);
+    etichetta->setBuddy(compagno);
+    f->addRow(etichetta, campo);
+}
+
 QComboBox* Elenco(const char* nome, const QStringList& voci)
 {
     auto* c = Nominato(new QComboBox, nome);
@@ -99,9 +108,9 @@ QWidget* TPannelloProprieta::CreaPaginaOggetto()
     EditTesto = Nominato(new QPlainTextEdit, "EditTesto");
     EditTesto->setTabChangesFocus(true);
     EditTesto->setMaximumHeight(90);
-    f->addRow("&Testo o espressione", EditTesto);
+    Riga(f, "&Testo o espressione", EditTesto, EditTesto);
     EditNome = Nominato(new QLineEdit, "EditNome");
-    f->addRow("&Nome", EditNome);
+    Riga(f, "&Nome", EditNome, EditNome);
 
     EditSinistra = Misura("EditSinistra");
     EditAlto = Misura("EditAlto");
@@ -110,21 +119,23 @@ QWidget* TPannelloProprieta::CreaPaginaOggetto()
     auto* posizione = new QHBoxLayout;
     posizione->addWidget(EditSinistra);
     posizione->addWidget(EditAlto);
-    f->addRow("&Posizione (sx, alto)", posizione);
+    Riga(f, "&Posizione (sx, alto)", EditSinistra, posizione);
     auto* dimensioni = new QHBoxLayout;
     dimensioni->addWidget(EditLarghezza);
     dimensioni->addWidget(EditAltezza);
-    f->addRow("&Dimensioni (l x h)", dimensioni);
+    Riga(f, "&Dimensioni (l x h)", EditLarghezza, dimensioni);
 
     EditCarattere = Nominato(new QFontComboBox, "EditCarattere");
-    f->addRow("&Carattere", EditCarattere);
+    EditCarattere->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    EditCarattere->setMinimumContentsLength(14);
+    Riga(f, "&Carattere", EditCarattere, EditCarattere);
     EditDimensione = Misura("EditDimensione", 400);
     EditDimensione->setDecimals(1);
     BtnColoreTesto = Nominato(new QPushButton("Colore..."), "BtnColoreTesto");
     auto* dimensione = new QHBoxLayout;
     dimensione->addWidget(EditDimensione);
     dimensione->addWidget(BtnColoreTesto);
-    f->addRow("Dimen&sione", dimensione);
+    Riga(f, "Dimen&sione", EditDimensione, dimensione);
     CheckGrassetto = Casella("CheckGrassetto", "&Grassetto");
     CheckCorsivo = Casella("CheckCorsivo", "Cors&ivo");
     CheckSottolineato = Casella("CheckSottolineato", "S&ottolineato");
@@ -139,7 +150,7 @@ QWidget* TPannelloProprieta::CreaPaginaOggetto()
     auto* allineamento = new QHBoxLayout;
     allineamento->addWidget(EditAllineamento);
     allineamento->addWidget(EditAllineamentoVerticale);
-    f->addRow("&Allineamento", allineamento);
+    Riga(f, "&Allineamento", EditAllineamento, allineamento);
 
     CheckBordoSinistro = Casella("CheckBordoSinistro", "Sx");
     CheckBordoAlto = Casella("CheckBordoAlto", "Alto");
@@ -148,7 +159,7 @@ QWidget* TPannelloProprieta::CreaPaginaOggetto()
     auto* lati = new QHBoxLayout;
     for (auto* c : {CheckBordoSinistro, CheckBordoAlto, CheckBordoDestro, CheckBordoBasso})
         lati->addWidget(c);
-    f->addRow("&Bordo", lati);
+    Riga(f, "&Bordo", CheckBordoSinistro, lati);
     EditSpessoreBordo = Misura("EditSpessoreBordo", 20);
     EditStileBordo = Elenco("EditStileBordo", {"Continuo", "Tratteggiato", "Punteggiato", "Tratto e punto",
                                                "Tratto e due punti", "Doppio"});
@@ -157,9 +168,9 @@ QWidget* TPannelloProprieta::CreaPaginaOggetto()
     bordo->addWidget(EditSpessoreBordo);
     bordo->addWidget(EditStileBordo);
     bordo->addWidget(BtnColoreBordo);
-    f->addRow("Spessore e stile", bordo);
+    Riga(f, "Spesso&re e stile", EditSpessoreBordo, bordo);
     BtnColoreSfondo = Nominato(new QPushButton("Colore di sfondo..."), "BtnColoreSfondo");
-    f->addRow("S&fondo", BtnColoreSfondo);
+    Riga(f, "S&fondo", BtnColoreSfondo, BtnColoreSfondo);
 
     EditTipoFormato = Elenco("EditTipoFormato", {"Nessuno", "Numero", "Data", "Ora", "Vero/Falso"});
     EditDecimali = Nominato(new QSpinBox, "EditDecimali");
@@ -168,10 +179,10 @@ QWidget* TPannelloProprieta::CreaPaginaOggetto()
     formato->addWidget(EditTipoFormato);
     formato->addWidget(new QLabel("Decimali"));
     formato->addWidget(EditDecimali);
-    f->addRow("For&mato", formato);
+    Riga(f, "For&mato", EditTipoFormato, formato);
     EditFormato = Nominato(new QLineEdit, "EditFormato");
     EditFormato->setPlaceholderText(",0.00");
-    f->addRow("Stringa di fo&rmato", EditFormato);
+    Riga(f, "Stringa di formato", EditFormato, EditFormato);
     CheckEstendi = Casella("CheckEstendi", "Si &estende al testo");
     CheckACapo = Casella("CheckACapo", "A capo a&utomatico");
     auto* testo = new QHBoxLayout;
@@ -290,17 +301,17 @@ QWidget* TPannelloProprieta::CreaPaginaBanda()
     LabelTipoBanda = Nominato(new QLabel, "LabelTipoBanda");
     f->addRow("Tipo", LabelTipoBanda);
     EditNomeBanda = Nominato(new QLineEdit, "EditNomeBanda");
-    f->addRow("&Nome", EditNomeBanda);
+    Riga(f, "&Nome", EditNomeBanda, EditNomeBanda);
     EditDataSet = Nominato(new QComboBox, "EditDataSet");
     EditDataSet->setEditable(true);
     EditDataSet->addItem("");
     for (const auto& nome : nomiDataSet_)
         EditDataSet->addItem(QString::fromStdString(nome));
-    f->addRow("&Dati", EditDataSet);
+    Riga(f, "&Dati", EditDataSet, EditDataSet);
     EditAltezzaBanda = Misura("EditAltezzaBanda");
-    f->addRow("&Altezza", EditAltezzaBanda);
+    Riga(f, "&Altezza", EditAltezzaBanda, EditAltezzaBanda);
     EditCondizione = Nominato(new QLineEdit, "EditCondizione");
-    f->addRow("&Condizione di gruppo", EditCondizione);
+    Riga(f, "&Condizione di gruppo", EditCondizione, EditCondizione);
     CheckRistampa = Casella("CheckRistampa", "&Ristampa su ogni pagina");
     f->addRow("", CheckRistampa);
 
