@@ -19,7 +19,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollArea>
@@ -85,8 +85,16 @@ TFormModulista::TFormModulista(TProgettoModulo& progetto, const TDatiCampione& d
     scorrimento->setWidget(Pagina);
     scorrimento->setWidgetResizable(false);
     scorrimento->setBackgroundRole(QPalette::Dark);
+    // The list's caption takes Alt+L to it, as the panel's captions do to their fields.
+    auto* colonnaCampi = new QWidget;
+    auto* campi = new QVBoxLayout(colonnaCampi);
+    campi->setContentsMargins(0, 0, 0, 0);
+    auto* titoloCampi = new QLabel("E&lenco dei campi");
+    titoloCampi->setBuddy(ListaCampi);
+    campi->addWidget(titoloCampi);
+    campi->addWidget(ListaCampi);
     auto* divisore = new QSplitter;
-    divisore->addWidget(ListaCampi);
+    divisore->addWidget(colonnaCampi);
     divisore->addWidget(scorrimento);
     divisore->addWidget(Proprieta);
     divisore->setStretchFactor(1, 1);
@@ -114,7 +122,7 @@ void TFormModulista::CreaListaCampi()
 {
     ListaCampi = new TListaCampi;
     ListaCampi->setObjectName("ListaCampi");
-    ListaCampi->setHeaderLabel("Campi dei dati");
+    ListaCampi->setHeaderHidden(true);
     ListaCampi->setDragEnabled(true);
     ListaCampi->setDragDropMode(QAbstractItemView::DragOnly);
     for (const auto& ds : dati_.DataSets()) {

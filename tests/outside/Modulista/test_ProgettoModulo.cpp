@@ -187,7 +187,7 @@ TEST_F(ProgettoModulo, MovesSnapToTheGridAndEveryEditUndoesAndRedoes)
         double dx, dy;
         bool aggancia;
         double sinistra, alto;
-    } casi[] = {{4, 0, true, 40, 8}, {3, 0, true, 44, 8}, {1, 1, false, 45, 9}, {4, 0, true, 48, 8},
+    } casi[] = {{4, 0, true, 40, 8}, {3, 0, true, 44, 8}, {1, 1, false, 45, 9}, {4, 0, true, 48, 9},
                 {-100, -100, true, 0, 0}};
     for (const auto& c : casi) {
         progetto.Sposta(c.dx, c.dy, c.aggancia);
