@@ -1,0 +1,45 @@
+// What the designer's tests share: a copy of a shipped layout in a temporary
+// folder and a dump folder as the hand-off writes it, whose "TabellaDitta.dst"
+// holds one company with a fax number that no layout prints.
+#pragma once
+
+#include "data/StruttureTabelle.h"
+#include "memtable/TnuvMemTable.h"
+#include "platform/db/Field.h"
+#include "printing/XMLDataset.h"
+#include "tests/helpers/TempDir.h"
+
+#include <filesystem>
+#include <string>
+
+namespace modulistatest {
+
+inline const std::string kFaxDiProva = "0577 998877";
+
+// Copies resources/Default/<nome> into the folder and returns its path.
+inline std::string CopiaFormato(const testsupport::TempDir& dir, const std::string& nome)
+{
+    const std::string copia = dir.file(nome);
+    std::filesystem::copy_file(PV_SOURCE_DIR "/resources/Default/" + nome, copia,
+                               std::filesystem::copy_options::overwrite_existing);
+    return copia;
+}
+
+// Writes the dump folder "DataSets/" of the temporary folder and returns it.
+inline std::string ScriviDump(const testsupport::TempDir& dir)
+{
+    const std::string cartella = dir.path() + "DataSets/";
+    std::filesystem::create_directories(cartella);
+    memtable::TnuvMemTable ditta;
+    data::CreaStruttura(ditta, *data::StrutturaTabella("TabellaDitta"));
+    ditta.Append();
+    ditta.FieldByName("Denominazione")->SetAsString("Tipografia Prova S.r.l.");
+    ditta.FieldByName("NumeroFax")->SetAsString(kFaxDiProva);
+    ditta.Post();
+    printing::TXMLDataset xml;
+    xml.SetDataSet(&ditta);
+    xml.SaveToFile(cartella + "TabellaDitta.dst");
+    return cartella;
+}
+
+} // namespace modulistatest
