@@ -172,10 +172,12 @@ TFormTabellaBase::TFormTabellaBase(QWidget* parent, const QString& nome) : QDial
     PopStampaRTF = Voce(PopupStampa, "PopStampaRTF", "Stampa su file RTF");
     PopStampaCSV = Voce(PopupStampa, "PopStampaCSV", "Stampa su file CSV");
     PopStampaHTML = Voce(PopupStampa, "PopStampaHTML", "Stampa su file HTML");
-    // Import, export and printing of the list come with the table transfer
-    // services; until then their commands stay visible and disabled.
-    for (QAction* a : PopupImportaTabella->actions() + PopupEsportaTabella->actions() + PopupStampa->actions())
+    // The CSV import and export come with the CSV interfaces; until then their
+    // commands stay visible and disabled.
+    for (QAction* a : PopupImportaTabella->actions())
         a->setEnabled(false);
+    PopEsportaCSV->setEnabled(false);
+    CollegaEsportazioni();
 
     BtnRicercaLibera =
         PulsanteBarra(BarraPulsanti, "BtnRicercaLibera", "Effettua una ricerca all'interno della tabella", nullptr);
@@ -373,11 +375,6 @@ void TFormTabellaBase::ImpostaPulsanti()
     support::ImpostaImmaginePulsante(BtnStampa, "BtnStampaDoc", 2);
     support::ImpostaImmaginePulsante(BtnImportaTabella, "BtnImportaCSV", 2);
     support::ImpostaImmaginePulsante(BtnEsportaTabella, "BtnEsportaTabella", 2);
-}
-
-void TFormTabellaBase::StampaElenco()
-{
-    // Printing the list comes with the table export services (its command is disabled until then).
 }
 
 void TFormTabellaBase::SalvaTabellaCorrente()
