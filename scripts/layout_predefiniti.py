@@ -478,11 +478,12 @@ def elenco(titolo, dataset, colonne):
                              align=allineamento))
         valore = campo(dataset, nome_campo)
         if cifre:
-            riga.append(numero(nome, x + 2, 1, w - 4, 16, valore))
+            riga.append(numero(nome, x + 2, 2, w - 4, 16, valore))
         else:
-            riga.append(testo(nome, x + 2, 1, w - 4, 16, f"[{valore}]", align=allineamento, wordWrap=False))
+            # A long text wraps and the row grows: a list shows every value whole.
+            riga.append(testo(nome, x + 2, 2, w - 4, 16, f"[{valore}]", align=allineamento, stretched=True))
     testata.append(linea("LineaTitoliColonne", 0, 52, LARGHEZZA, color=GRIGIO_TESTO))
-    riga.append(linea("LineaRiga", 0, 19, LARGHEZZA, color=GRIGIO_RIGA))
+    riga.append(linea("LineaRiga", 0, 0, LARGHEZZA, color=GRIGIO_RIGA))
     piede = [linea("LineaPiePagina", 0, 4, LARGHEZZA, color=GRIGIO_LINEA),
              testo("NumeroPagina", 518, 8, 200, 14, "Pagina [PAGE#] di [TOTALPAGES]", size=7.5, align=DESTRA)]
     return layout([{"margins": [38, 34, 38, 30],
