@@ -59,7 +59,7 @@ private:
 
 } // namespace
 
-void TPrintDBGrid::Colonne(const TGrigliaStampa& griglia, const std::string& escluso)
+void TPrintDBGrid::PreparaColonne(const TGrigliaStampa& griglia, const std::string& escluso)
 {
     if (!griglia.DataSet) throw rtl::EDatabaseError("Nessun archivio di dati da stampare.");
     griglia.DataSet->CheckActive();
@@ -83,7 +83,7 @@ void TPrintDBGrid::Colonne(const TGrigliaStampa& griglia, const std::string& esc
 void TPrintDBGrid::Load(const TGrigliaStampa& griglia, const std::string& didascalia)
 {
     didascalia_ = didascalia;
-    Colonne(griglia, "");
+    PreparaColonne(griglia, "");
     db::TDataSet& ds = *griglia.DataSet;
     std::vector<db::TFieldRef> campi;
     for (const std::string& nome : campi_) campi.push_back(ds.FieldByName(nome));
@@ -97,7 +97,7 @@ void TPrintDBGrid::LoadBlock(const TGrigliaStampa& griglia, const std::string& d
                              const std::string& campoChiave)
 {
     didascalia_ = didascalia;
-    Colonne(griglia, campoChiave);
+    PreparaColonne(griglia, campoChiave);
     db::TDataSet& ds = *griglia.DataSet;
     const db::TFieldRef chiave = ds.FieldByName(campoChiave);
     std::vector<db::TFieldRef> campi;

@@ -41,7 +41,7 @@ public:
     const std::vector<TColData>& Colonne() const { return colonne_; }
 
 private:
-    void Colonne(const TGrigliaStampa& griglia, const std::string& escluso);
+    void PreparaColonne(const TGrigliaStampa& griglia, const std::string& escluso);
     std::size_t Righe() const { return colonne_.empty() ? 0 : colonne_.front().Celle.size(); }
     // Draws the titles or the cells of a row of the current strip; returns the
     // column after the last that fitted.

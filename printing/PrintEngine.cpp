@@ -260,7 +260,6 @@ void TPrintEngine::OutputToPrinter(QPagedPaintDevice& stampante)
 
     firstPage_ = true;
     pageToEject_ = false;
-    suppressed_ = false;
     GridPrinted = false;
     for (int n = 1; n <= kTipi; ++n)
         lineHeights_[static_cast<std::size_t>(n)] =
@@ -345,7 +344,7 @@ void TPrintEngine::CheckPaper()
 
 void TPrintEngine::CanvasTextOut(int x, const std::string& testo)
 {
-    if (suppressed_ || !PageWanted()) return;
+    if (!PageWanted()) return;
     CheckPaper();
     const QFontMetrics m(painter_->font(), device_);
     painter_->drawText(x, Posizione + m.ascent(), QString::fromStdString(testo));
@@ -354,7 +353,7 @@ void TPrintEngine::CanvasTextOut(int x, const std::string& testo)
 
 void TPrintEngine::CanvasTextJustified(int x1, int x2, db::TAlignment allineamento, const std::string& testo)
 {
-    if (suppressed_ || !PageWanted()) return;
+    if (!PageWanted()) return;
     CheckPaper();
     const QString t = QString::fromStdString(testo);
     const QFontMetrics m(painter_->font(), device_);

@@ -156,7 +156,6 @@ private:
     int stripMostrata_ = 0;
     bool firstPage_ = true;
     bool pageToEject_ = false;
-    bool suppressed_ = false;
     bool printedInPass_ = false;
 };
 

@@ -295,6 +295,31 @@ TEST_F(PrintEngineTest, StampaDiDuemilaRigheSuPdf)
     }
     for (int i = 1; i <= 2000; ++i)
         EXPECT_NE(tutto.find("Articolo numero " + std::to_string(i) + " "), std::string::npos) << i;
+    // A blank line before the 6th and the 11th row, none before the 7th.
+    const auto prima = [&](const std::string& codice) { return tutto.substr(tutto.find("\n" + codice + " ") - 1, 2); };
+    EXPECT_EQ(prima("R6"), "\n\n");
+    EXPECT_EQ(prima("R11"), "\n\n");
+    EXPECT_NE(prima("R7"), "\n\n");
+}
+
+// A block of a grid: the rows from the current one while the key keeps its
+// text, without the key column; the rows with a blank key after it are passed.
+TEST_F(PrintEngineTest, BloccoDiGrigliaPerChiave)
+{
+    VectorDataSet ds;
+    Prepara(ds, {{"A", "uno", 1}, {"B", "due", 2}, {"B", "tre", 3}, {"", "vuota", 4}, {"C", "quattro", 5}});
+    ds.First();
+    ds.Next();
+    TPrintEngine e;
+    e.PrintDBGridBlock(GrigliaDelDataSet(ds), "", "Codice");
+    EXPECT_EQ(ds.FieldByName("Codice")->AsString(), "C");
+    e.SetFileName(dir.file("b.csv"));
+    e.OutputToCsv();
+    const auto righe = Righe(TempDir::read(dir.file("b.csv")));
+    ASSERT_EQ(righe.size(), 6u);
+    EXPECT_EQ(righe[2], "Descrizione,Prezzo");
+    EXPECT_EQ(righe[4], "due,2");
+    EXPECT_EQ(righe[5], "tre,3");
 }
 
 // A grid wider than the page: the first columns on pages "1", "2"..., the next
