@@ -12,6 +12,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "printing/DataSetToHTML.h"
 #include "printing/EsportazioneAnteprima.h"
+#include "printing/ImportCSV.h"
 #include "printing/PrintEngine.h"
 
 #include <QPagedPaintDevice>
@@ -149,6 +150,15 @@ std::string SalvaComeXls(db::TDataSet& dataSet)
     if (!file.empty()) EsportaXls(dataSet, file);
     return "";
 }
+
+std::string SalvaComeCsvConInterfaccia(db::TDataSet& dataSet, const std::string& fileInterfaccia)
+{
+    const std::string file = ChiediFile("File CSV (*.csv)|*.CSV|Tutti i file (*.*)|*.*", "CSV");
+    if (!file.empty()) ImportCSV().Esporta(dataSet, fileInterfaccia, file);
+    return "";
+}
+
+std::string SalvaComeCsv(db::TDataSet& dataSet) { return SalvaComeCsvConInterfaccia(dataSet, ""); }
 
 int EsportaXls(db::TDataSet& dataSet, const std::string& percorso)
 {

@@ -1,7 +1,7 @@
 // The table exports of the registry windows and the archive manager: the rows
 // of a grid through the list engine (printer, text, RTF, CSV, HTML), a data set
 // as an HTML table, as a spreadsheet through the outside library Quadrello and
-// as CSV. Each asks for the file (or the printer) and writes it whole; a
+// as CSV under an import interface. Each asks for the file (or the printer) and writes it whole; a
 // cancelled dialog writes nothing, and every failure reaches the caller as an
 // exception, never as a file reported written.
 #pragma once
@@ -33,6 +33,9 @@ std::string EsportaDataset(const TGrigliaStampa& griglia, const std::string& tit
 // The chosen file name, "" when cancelled.
 std::string SalvaComeHtml(db::TDataSet& dataSet);
 std::string SalvaComeXls(db::TDataSet& dataSet);
+// The CSV file under the table's import interface (the default one, comma
+// separated with every field quoted, when the path is empty or the file missing).
+std::string SalvaComeCsvConInterfaccia(db::TDataSet& dataSet, const std::string& fileInterfaccia);
 std::string SalvaComeCsv(db::TDataSet& dataSet);
 
 // The spreadsheet file: headings in row 1, one row per data row from row 2, a

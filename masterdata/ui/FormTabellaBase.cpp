@@ -172,11 +172,9 @@ TFormTabellaBase::TFormTabellaBase(QWidget* parent, const QString& nome) : QDial
     PopStampaRTF = Voce(PopupStampa, "PopStampaRTF", "Stampa su file RTF");
     PopStampaCSV = Voce(PopupStampa, "PopStampaCSV", "Stampa su file CSV");
     PopStampaHTML = Voce(PopupStampa, "PopStampaHTML", "Stampa su file HTML");
-    // The CSV import and export come with the CSV interfaces; until then their
-    // commands stay visible and disabled.
+    // The CSV import comes with its own commands; until then they stay visible and disabled.
     for (QAction* a : PopupImportaTabella->actions())
         a->setEnabled(false);
-    PopEsportaCSV->setEnabled(false);
     CollegaEsportazioni();
 
     BtnRicercaLibera =

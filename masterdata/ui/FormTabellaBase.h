@@ -137,6 +137,7 @@ public slots:
     // The search window moved the data set of a grid.
     void RigaTrovata(QAbstractItemView* griglia);
     // Export and print commands of the list (FormTabellaBaseEsporta.cpp).
+    void PopEsportaCSVClick();
     void PopEsportaXLSClick();
     void PopEsportaHTMLClick();
     void PopInviaStampanteClick();

@@ -4,6 +4,7 @@
 // library missing: its message and no file.
 #include "tests/masterdata/RegistroProva.h"
 
+#include "Support/Configurazioni.h"
 #include "masterdata/ui/FormAliquoteIva.h"
 #include "printing/EsportaTabella.h"
 #include "printing/ui/StampaElenchi.h"
@@ -19,6 +20,7 @@
 #include <QPointer>
 
 #include <filesystem>
+#include <fstream>
 
 using namespace registriprova;
 using namespace masterdata;
@@ -110,6 +112,28 @@ TEST_F(Prova, LibreriaMancanteMostraIlMessaggio)
     const auto& ultimo = ambiente.dialoghi.calls.back();
     EXPECT_EQ(ultimo.kind, "message");
     EXPECT_NE(ultimo.text.find("Libreria 'Quadrello.dll' non trovata"), std::string::npos) << ultimo.text;
+}
+
+// The table's own interface: its separator and delimiter; python's csv module
+// reads back the table's values.
+TEST_F(Prova, EsportaInCsvConLInterfacciaDellaTabella)
+{
+    const std::string cartella = support::SottocartellaCondivisa("Interfacce");
+    std::filesystem::create_directories(cartella);
+    std::ofstream(cartella + "AliquoteIva.hdr", std::ios::binary)
+        << "Separator=;\r\nDelimiter=\"\r\nDateFormat=DD/MM/YYYY\r\nHeaderRows=0\r\nTrueString=Si\r\n"
+           "FalseString=No\r\nIgnoreEmptyRows=True\r\nFieldMapping=$CodiceIva;$IVA;$DicituraIva\r\n";
+    Esegui(finestra->PopEsportaCSV, dir.file("aliquote"));
+    const std::string csv = Comando("/usr/bin/python3 " PV_SOURCE_DIR "/tests/printing/leggi_csv.py " +
+                                    ShellQuoted(dir.file("aliquote.csv")) + " ';'");
+    const QJsonArray righe = QJsonDocument::fromJson(QByteArray::fromStdString(csv)).array();
+    ASSERT_EQ(righe.size(), 3) << csv;
+    auto& t = ambiente.DC().TabellaAliquoteIva;
+    int r = 0;
+    for (t.First(); !t.Eof(); t.Next(), ++r) {
+        EXPECT_EQ(righe[r].toArray()[0].toString().toStdString(), t.FieldByName("CodiceIva")->AsString());
+        EXPECT_EQ(righe[r].toArray()[2].toString().toStdString(), t.FieldByName("DicituraIva")->AsString());
+    }
 }
 
 TEST_F(Prova, EsportaInHtml)

@@ -1,7 +1,7 @@
 // What every registry window has from its base: the free search through the
 // search window with the fields following the found row, the field search
 // buttons, the help line, the "..." and "H" tips, and the commands that wait
-// for the CSV interfaces.
+// for the CSV import.
 #include "tests/masterdata/RegistroProva.h"
 
 #include "Support/FileHelpers.h"
@@ -133,15 +133,13 @@ TEST(FormTabellaBase, HelpLineAndTips)
     f->close();
 }
 
-// The CSV import and export wait for the CSV interfaces; the other exports and
-// the list prints are ready.
+// The CSV import waits for its commands; the exports and the list prints are ready.
 TEST(FormTabellaBase, TransferCommandsAreThere)
 {
     Ambiente a;
     QPointer<TFormUnitaMisura> f = TFormUnitaMisura::Create();
     for (QAction* voce : f->PopupImportaTabella->actions()) EXPECT_FALSE(voce->isEnabled()) << voce->text().toStdString();
-    EXPECT_FALSE(f->PopEsportaCSV->isEnabled());
-    for (QAction* voce : {f->PopEsportaXLS, f->PopEsportaHTML, f->PopInviaStampante, f->PopStampaTXT, f->PopStampaRTF,
+    for (QAction* voce : {f->PopEsportaCSV, f->PopEsportaXLS, f->PopEsportaHTML, f->PopInviaStampante, f->PopStampaTXT, f->PopStampaRTF,
                           f->PopStampaCSV, f->PopStampaHTML})
         EXPECT_TRUE(voce->isEnabled()) << voce->text().toStdString();
     EXPECT_EQ(f->PopupImportaDaZero->text(), "Importa da zero");

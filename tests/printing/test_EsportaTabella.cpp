@@ -184,6 +184,31 @@ TEST_F(EsportaTabellaTest, SalvaComeXlsEHtmlDalDialogo)
     EXPECT_EQ(dialoghi.calls.back().text, "|File Excel (*.xls);;Tutti i file (*.*)");
 }
 
+// The default interface: comma separated, every field quoted, booleans as
+// "True" and "False"; python's csv module reads back the values.
+TEST_F(EsportaTabellaTest, SalvaComeCsvConLInterfacciaPredefinita)
+{
+    VectorDataSet ds;
+    Prepara(ds);
+    Aggiungi(ds, "Carta, \"A4\"", 12, 4.5L, true);
+    Aggiungi(ds, "Tè", 1, 0, false);
+    dialoghi.Answer(dir.file("tabella"));
+    EXPECT_EQ(SalvaComeCsv(ds), "");
+    EXPECT_EQ(dialoghi.calls.back().text, "|File CSV (*.csv);;Tutti i file (*.*)");
+    const std::string testo = TempDir::read(dir.file("tabella.csv"));
+    EXPECT_EQ(testo.substr(0, 1), "\"");
+    const auto r = RunCommand("/usr/bin/python3 " PV_SOURCE_DIR "/tests/printing/leggi_csv.py " +
+                              ShellQuoted(dir.file("tabella.csv")), false);
+    const QJsonArray righe = QJsonDocument::fromJson(QByteArray::fromStdString(r.output)).array();
+    ASSERT_EQ(righe.size(), 2) << r.output;
+    EXPECT_EQ(righe[0].toArray()[0].toString(), "Carta, \"A4\"");
+    EXPECT_EQ(righe[0].toArray()[3].toString(), "True");
+    EXPECT_EQ(righe[1].toArray()[0].toString(), "Tè");
+    EXPECT_EQ(righe[1].toArray()[3].toString(), "False");
+    // Cancelled: nothing written.
+    EXPECT_EQ(SalvaComeCsv(ds), "");
+}
+
 // The list export: cancelled dialogs write nothing, the kind is taken in any
 // case, an unknown kind asks for the file and writes none; "printer" prints.
 TEST_F(EsportaTabellaTest, EsportaDatasetPerTipo)
