@@ -8,7 +8,8 @@
 # (one framed receipt per debtor, the creditor's run data above, the count and
 # total below); the four summaries "Riepilogo " + order ("Cli", "Fat") +
 # orientation ("Orz", "Vrt") and the customer ledger "Mastrino Cliente.frf",
-# lists whose totals the layout makes. Run it after changing the design:
+# lists whose totals the layout makes; "Clienti.frf" and "Articoli.frf", the
+# lists of the customer and article registries. Run it after changing the design:
 #     python3 scripts/layout_predefiniti.py
 # Values equal to the layout file's defaults are left out, as the program's own
 # writer does, so that a load and save of a shipped file changes nothing.
@@ -602,6 +603,57 @@ def mastrino_cliente():
                               banda("ReportSummary", "TotaliMastrino", 52, totali)]}])
 
 
+# ---- the registry lists -------------------------------------------------------
+
+def elenco(titolo, dataset, colonne):
+    """A list of a registry: title, date and column titles on every page, one
+    line per row, "Pagina i di N" at the foot. colonne: (name, title, field, x, width, alignment, number)."""
+    testata = [testo("TitoloElenco", 0, 0, 500, 26, titolo, size=15, bold=True, color=VERDE),
+               testo("DataElenco", 518, 6, 200, 16, "[DATE]", size=8.5, align=DESTRA, color=GRIGIO_TESTO),
+               riquadro("FondoTitoliColonne", 0, 32, LARGHEZZA, 20, color=GRIGIO_FONDO, fill=GRIGIO_FONDO)]
+    riga = []
+    for nome, intestazione, nome_campo, x, w, allineamento, cifre in colonne:
+        testata.append(testo("Titolo" + nome, x + 2, 34, w - 4, 16, intestazione, size=8, bold=True,
+                             align=allineamento))
+        valore = campo(dataset, nome_campo)
+        if cifre:
+            riga.append(numero(nome, x + 2, 2, w - 4, 16, valore))
+        else:
+            # A long text wraps and the row grows: a list shows every value whole.
+            riga.append(testo(nome, x + 2, 2, w - 4, 16, f"[{valore}]", align=allineamento, stretched=True))
+    testata.append(linea("LineaTitoliColonne", 0, 52, LARGHEZZA, color=GRIGIO_TESTO))
+    riga.append(linea("LineaRiga", 0, 0, LARGHEZZA, color=GRIGIO_RIGA))
+    piede = [linea("LineaPiePagina", 0, 4, LARGHEZZA, color=GRIGIO_LINEA),
+             testo("NumeroPagina", 518, 8, 200, 14, "Pagina [PAGE#] di [TOTALPAGES]", size=7.5, align=DESTRA)]
+    return layout([{"margins": [38, 34, 38, 30],
+                    "bands": [banda("PageHeader", "IntestazioneElenco", 58, testata),
+                              banda("MasterData", "RigheElenco", 20, riga, dataSet=dataset),
+                              banda("PageFooter", "PiePaginaElenco", 26, piede)]}])
+
+
+def elenco_clienti():
+    return elenco("Elenco Clienti", "ReportClienti", [
+        ("Denominazione", "Denominazione", "Denominazione", 0, 190, SINISTRA, False),
+        ("Indirizzo", "Indirizzo", "Indirizzo", 190, 158, SINISTRA, False),
+        ("CAP", "CAP", "CAP", 348, 42, SINISTRA, False),
+        ("Citta", "Città", "Citta", 390, 112, SINISTRA, False),
+        ("Provincia", "Prov.", "Provincia", 502, 36, SINISTRA, False),
+        ("PartitaIVA", "Partita IVA", "PartitaIVA", 538, 92, SINISTRA, False),
+        ("Telefono", "Telefono", "Telefono", 630, 88, SINISTRA, False),
+    ])
+
+
+def elenco_articoli():
+    return elenco("Elenco Articoli", "ReportArticoli", [
+        ("Nome", "Codice", "Nome", 0, 110, SINISTRA, False),
+        ("Descrizione", "Descrizione", "Descrizione", 110, 370, SINISTRA, False),
+        ("Misura", "U.M.", "Misura", 480, 44, SINISTRA, False),
+        ("Prezzo", "Prezzo", "Prezzo", 524, 90, DESTRA, True),
+        ("CodiceIva", "Cod. IVA", "CodiceIva", 614, 54, SINISTRA, False),
+        ("IVA", "IVA %", "IVA", 668, 50, DESTRA, True),
+    ])
+
+
 if __name__ == "__main__":
     for tipo in TITOLI:
         scrivi(f"{tipo}.Predefinito.frf", predefinito(tipo))
@@ -611,3 +663,5 @@ if __name__ == "__main__":
         for orientamento in ("Orz", "Vrt"):
             scrivi(f"Riepilogo {ordine}{orientamento}.frf", riepilogo_documenti(ordine, orientamento == "Orz"))
     scrivi("Mastrino Cliente.frf", mastrino_cliente())
+    scrivi("Clienti.frf", elenco_clienti())
+    scrivi("Articoli.frf", elenco_articoli())

@@ -34,6 +34,8 @@ public:
     void ImpostaPulsanti() override;
     void DopoCreazione() override;
     void AllaVisualizzazione() override;
+    // The list through the layout "Articoli.frf" in the print preview (ElenchiRegistri.cpp).
+    void StampaElenco() override;
 
     void AggiornaModoDescrittivo();
     void AbilitaCampiPrezzo(bool abilita);

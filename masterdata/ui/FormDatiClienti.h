@@ -34,6 +34,8 @@ public:
     void ImpostaPulsanti() override;
     void AllaVisualizzazione() override;
     void DopoVisualizzazione() override;
+    // The list through the layout "Clienti.frf" in the print preview (ElenchiRegistri.cpp).
+    void StampaElenco() override;
 
     // The bank data row of the customer of that name: deleted (mode 2), or
     // edited or appended from the controls; then its file is written.

@@ -173,12 +173,9 @@ TFormTabellaBase::TFormTabellaBase(QWidget* parent, const QString& nome) : QDial
     PopStampaRTF = Voce(PopupStampa, "PopStampaRTF", "Stampa su file RTF");
     PopStampaCSV = Voce(PopupStampa, "PopStampaCSV", "Stampa su file CSV");
     PopStampaHTML = Voce(PopupStampa, "PopStampaHTML", "Stampa su file HTML");
-    // Export and printing of the list come with the table transfer services;
-    // until then their commands stay visible and disabled.
-    for (QAction* a : PopupEsportaTabella->actions() + PopupStampa->actions())
-        a->setEnabled(false);
     PopupImportaDaZero->OnClick = [this](widgets::TMenuItem*) { ImportaDaFileCSV(*this, false); };
     PopupAggiungiInCoda->OnClick = [this](widgets::TMenuItem*) { ImportaDaFileCSV(*this, true); };
+    CollegaEsportazioni();
 
     BtnRicercaLibera =
         PulsanteBarra(BarraPulsanti, "BtnRicercaLibera", "Effettua una ricerca all'interno della tabella", nullptr);
@@ -376,11 +373,6 @@ void TFormTabellaBase::ImpostaPulsanti()
     support::ImpostaImmaginePulsante(BtnStampa, "BtnStampaDoc", 2);
     support::ImpostaImmaginePulsante(BtnImportaTabella, "BtnImportaCSV", 2);
     support::ImpostaImmaginePulsante(BtnEsportaTabella, "BtnEsportaTabella", 2);
-}
-
-void TFormTabellaBase::StampaElenco()
-{
-    // Printing the list comes with the table export services (its command is disabled until then).
 }
 
 void TFormTabellaBase::SalvaTabellaCorrente()

@@ -136,6 +136,15 @@ public slots:
     void GridScrollVert();
     // The search window moved the data set of a grid.
     void RigaTrovata(QAbstractItemView* griglia);
+    // Export and print commands of the list (FormTabellaBaseEsporta.cpp).
+    void PopEsportaCSVClick();
+    void PopEsportaXLSClick();
+    void PopEsportaHTMLClick();
+    void PopInviaStampanteClick();
+    void PopStampaTXTClick();
+    void PopStampaRTFClick();
+    void PopStampaCSVClick();
+    void PopStampaHTMLClick();
 
 protected:
     // Makes a window of a descendant class and runs its construction steps; a
@@ -185,6 +194,12 @@ protected:
     void customEvent(QEvent* evento) override;
 
 private:
+    void CollegaEsportazioni();
+    // The grid through the list engine to a file of that kind.
+    void StampaSuFile(const char* tipo);
+    // Runs an export command; an error it raises is reported to the user.
+    template <class Comando>
+    void EseguiEsportazione(const char* funzione, Comando&& comando);
     void GridKeyUp(int tasto);
     // The control's help line from "Helper.ini", in blue; leaving it clears the line.
     void Edit_Enter(QWidget* controllo);

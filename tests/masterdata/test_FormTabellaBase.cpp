@@ -1,7 +1,7 @@
 // What every registry window has from its base: the free search through the
 // search window with the fields following the found row, the field search
 // buttons, the help line, the "..." and "H" tips, and the commands that wait
-// for the table transfer services.
+// for the CSV import.
 #include "tests/masterdata/RegistroProva.h"
 
 #include "Support/FileHelpers.h"
@@ -133,13 +133,15 @@ TEST(FormTabellaBase, HelpLineAndTips)
     f->close();
 }
 
-TEST(FormTabellaBase, TransferCommandsAreThereAndDisabled)
+// The CSV import waits for its commands; the exports and the list prints are ready.
+TEST(FormTabellaBase, TransferCommandsAreThere)
 {
     Ambiente a;
     QPointer<TFormUnitaMisura> f = TFormUnitaMisura::Create();
-    for (QMenu* m : {f->PopupEsportaTabella, f->PopupStampa})
-        for (QAction* voce : m->actions()) EXPECT_FALSE(voce->isEnabled()) << voce->text().toStdString();
     for (QAction* voce : f->PopupImportaTabella->actions()) EXPECT_TRUE(voce->isEnabled()) << voce->text().toStdString();
+    for (QAction* voce : {f->PopEsportaCSV, f->PopEsportaXLS, f->PopEsportaHTML, f->PopInviaStampante, f->PopStampaTXT, f->PopStampaRTF,
+                          f->PopStampaCSV, f->PopStampaHTML})
+        EXPECT_TRUE(voce->isEnabled()) << voce->text().toStdString();
     EXPECT_EQ(f->PopupImportaDaZero->text(), "Importa da zero");
     EXPECT_EQ(f->PopStampaHTML->text(), "Stampa su file HTML");
     f->close();
