@@ -457,8 +457,8 @@ void TFormAnteprimaFattura::CollegaComandi()
     click("PopupFormatiDiStampa", registro(&masterdata::TFormTabellaFormati::Create));
     click("PopGruppiClienti", registro(&masterdata::TFormGruppiClienti::Create));
     click("PopGruppi", registro(&masterdata::TFormGruppi::Create));
-    bottone(BtnClienti, "BtnClientiClick", registro(&masterdata::TFormDatiClienti::Create));
-    click("PopAnagraficaClienti", registro(&masterdata::TFormDatiClienti::Create));
+    bottone(BtnClienti, "BtnClientiClick", [this] { PopAnagraficaClientiClick(); });
+    click("PopAnagraficaClienti", [this] { PopAnagraficaClientiClick(); });
     bottone(BtnArticoli, "BtnArticoliClick", registro(&masterdata::TFormDatiArticoli::Create));
     click("PopArticoli", registro(&masterdata::TFormDatiArticoli::Create));
     click("PopHintOfTheDay", [this] { ProcessHints(false); });

@@ -4,6 +4,7 @@
 
 #include "Support/ControlliFiscali.h"
 #include "Support/MessaggiChiave.h"
+#include "Support/SimpleDictionary.h"
 #include "Support/Supporto.h"
 #include "Support/UserDialogs.h"
 #include "Support/ui/Aspetto.h"
@@ -22,6 +23,7 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 
+#include <QDate>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -184,6 +186,12 @@ TFormDatiClienti::TFormDatiClienti(QWidget* parent) : TFormTabellaBase(parent, "
     for (QLineEdit* e : {EditS_Denominazione, EditS_Abi, EditS_Cab, EditS_Conto})
         connect(e, &QLineEdit::textEdited, this, &TFormDatiClienti::EditS_DenominazioneChange);
     connect(Grid, &QAbstractItemView::doubleClicked, this, &TFormDatiClienti::GridDblClick);
+    CostruisciPnlDestro();
+}
+
+TFormDatiClienti::~TFormDatiClienti()
+{
+    if (DestinazioneRichiesta && RichiestaDocumento) *DestinazioneRichiesta = std::move(RichiestaDocumento);
 }
 
 TFormDatiClienti* TFormDatiClienti::Create(QWidget* parent)
@@ -255,6 +263,7 @@ void TFormDatiClienti::AggiornaControlli()
     } else {
         for (QLineEdit* e : {EditS_Abi, EditS_Cab, EditS_Conto, EditS_Banca, EditS_Filiale}) e->clear();
     }
+    if (PnlDestro->isVisible()) AggiornaSchedaCliente();
 }
 
 void TFormDatiClienti::ImpostaPulsanti()
@@ -262,6 +271,7 @@ void TFormDatiClienti::ImpostaPulsanti()
     TFormTabellaBase::ImpostaPulsanti();
     for (QWidget* b : PnlCampi->findChildren<QWidget*>())
         if (b->objectName().startsWith("BtnSrc_")) support::ImpostaImmaginePulsante(b, "IcoLente", 2);
+    support::ImpostaImmaginePulsante(BtnCreaDocumento, "IcoFattura", 1);
     support::ImpostaImmaginePulsante(BtnSendMail, "IcoMail", 2);
     support::ImpostaImmaginePulsante(BtnMastrino, "IcoMastrino", 1);
     support::ImpostaImmaginePulsante(BtnDestinazioneAutomatica, "IcoDocumentoCliente", 1);
@@ -272,8 +282,18 @@ void TFormDatiClienti::ImpostaPulsanti()
 
 void TFormDatiClienti::AllaVisualizzazione()
 {
+    if (!ModalitaScelta) {
+        BtnAnno->setText(QString::number(QDate::currentDate().year()));
+        CaricaModelli();
+    }
     Pages->setCurrentIndex(0);
+    if (!ModalitaScelta) CaricaDocumentiCliente(SelezioneDocumenti->currentIndex());
     CaricaAliquote();
+}
+
+void TFormDatiClienti::AllaChiusura()
+{
+    TabellaDocs.reset();
 }
 
 void TFormDatiClienti::DopoVisualizzazione()
@@ -331,6 +351,7 @@ bool ScegliCliente(TFormDatiClienti* finestra)
     finestra->ModalitaScelta = true;
     finestra->PnlPulsanti->hide();
     finestra->BarraPulsanti->hide();
+    finestra->PnlDestro->hide();
     return finestra->exec() == QDialog::Accepted;
 }
 
