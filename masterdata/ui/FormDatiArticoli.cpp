@@ -14,7 +14,9 @@
 #include "data/SupportDB.h"
 #include "data/ui/CampiControlli.h"
 #include "masterdata/ChiaveUnivoca.h"
+#include "masterdata/FileCollegati.h"
 #include "masterdata/ui/FormAliquoteIva.h"
+#include "masterdata/ui/PaginaCollegamenti.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/StringList.h"
@@ -128,6 +130,16 @@ TFormDatiArticoli::TFormDatiArticoli(QWidget* parent) : TFormTabellaBase(parent,
     EditB_NoRitenutaEnasarco = Spunta(pagina, "EditB_NoRitenutaEnasarco", "Non sogg. a rit. Enasarco", 190, 180);
     Pages->addTab(pagina, "Dati articolo");
 
+    PageCollegamenti = new TPaginaCollegamenti(Pages);
+    PageCollegamenti->CartellaRiga = [this] {
+        return CartellaCollegamenti("Articoli", TabellaCorrente->FieldByName("Nome")->AsString());
+    };
+    PageCollegamenti->PaginaAttiva = [this] { return Pages->currentWidget() == PageCollegamenti; };
+    PageCollegamenti->TabellaConRighe = [this] { return TabellaCorrente && !TabellaCorrente->IsEmpty(); };
+    PageCollegamenti->AccettaTrascinamento(this);
+    Pages->addTab(PageCollegamenti, "Collegamenti");
+    connect(Pages, &QTabWidget::currentChanged, this, &TFormDatiArticoli::PagesChange);
+
     BtnCampiAggiuntivi = PulsanteBarra(BarraPulsanti, "BtnCampiAggiuntivi", "Campi aggiuntivi");
     BtnVisualizzaAggiuntivi = PulsanteBarra(BarraPulsanti, "BtnVisualizzaAggiuntivi", "Visualizza campi aggiuntivi");
     BtnVisualizzaAggiuntivi->setCheckable(true);
@@ -198,6 +210,7 @@ void TFormDatiArticoli::AggiornaControlli()
     BtnTipoSconto->setText(percentuale ? Percentuale : Valuta());
     SelezionaPresetIva();
     AggiornaModoDescrittivo();
+    PageCollegamenti->ElencaCollegamenti();
 }
 
 void TFormDatiArticoli::ImpostaPulsanti()
@@ -335,6 +348,15 @@ bool ScegliArticolo(TFormDatiArticoli* finestra)
     finestra->PnlPulsanti->hide();
     finestra->BarraPulsanti->hide();
     return finestra->exec() == QDialog::Accepted;
+}
+
+} // namespace masterdata
+
+namespace masterdata {
+
+void TFormDatiArticoli::PagesChange()
+{
+    PageCollegamenti->ElencaCollegamenti();
 }
 
 } // namespace masterdata

@@ -19,6 +19,8 @@ class TSpeedButton;
 
 namespace masterdata {
 
+class TPaginaCollegamenti;
+
 class TFormDatiArticoli : public TFormTabellaBase {
     Q_OBJECT
 public:
@@ -43,6 +45,7 @@ public:
     bool ModalitaScelta = false;
 
     widgets::TPageControl* Pages;
+    TPaginaCollegamenti* PageCollegamenti;
     widgets::TEdit* EditS_Nome;
     widgets::TMemo* EditS_Descrizione;
     widgets::TComboBox* EditS_Misura;
@@ -69,6 +72,7 @@ public slots:
     void BtnTipoScontoClick();
     void BtnGestioneIvaClick();
     void GridDblClick();
+    void PagesChange();
 
 private:
     void CaricaAliquote();

@@ -15,6 +15,8 @@
 #include "data/SupportDB.h"
 #include "data/ui/CampiControlli.h"
 #include "masterdata/ChiaveUnivoca.h"
+#include "masterdata/FileCollegati.h"
+#include "masterdata/ui/PaginaCollegamenti.h"
 #include "masterdata/Clienti.h"
 #include "masterdata/ui/FormAliquoteIva.h"
 #include "memtable/TnuvMemTable.h"
@@ -140,6 +142,16 @@ TFormDatiClienti::TFormDatiClienti(QWidget* parent) : TFormTabellaBase(parent, "
     EditS_Filiale = Campo<widgets::TEdit>(fiscali, "EditS_Filiale", 366, 64, 350);
     Pages->addTab(fiscali, "Dati Fiscali");
 
+    PageCollegamenti = new TPaginaCollegamenti(Pages);
+    PageCollegamenti->CartellaRiga = [this] {
+        return CartellaCollegamenti("Clienti", TabellaCorrente->FieldByName("Denominazione")->AsString());
+    };
+    PageCollegamenti->PaginaAttiva = [this] { return Pages->currentWidget() == PageCollegamenti; };
+    PageCollegamenti->TabellaConRighe = [this] { return TabellaCorrente && !TabellaCorrente->IsEmpty(); };
+    PageCollegamenti->AccettaTrascinamento(this);
+    Pages->addTab(PageCollegamenti, "Collegamenti");
+    connect(Pages, &QTabWidget::currentChanged, this, &TFormDatiClienti::PagesChange);
+
     // The ledger and the user-defined fields come with their own windows; their
     // commands are on the tool bar and disabled until then.
     BtnMastrino = PulsanteBarra(BarraPulsanti, "BtnMastrino", "Mastrino del cliente");
@@ -264,6 +276,7 @@ void TFormDatiClienti::AggiornaControlli()
         for (QLineEdit* e : {EditS_Abi, EditS_Cab, EditS_Conto, EditS_Banca, EditS_Filiale}) e->clear();
     }
     if (PnlDestro->isVisible()) AggiornaSchedaCliente();
+    PageCollegamenti->ElencaCollegamenti();
 }
 
 void TFormDatiClienti::ImpostaPulsanti()
@@ -353,6 +366,15 @@ bool ScegliCliente(TFormDatiClienti* finestra)
     finestra->BarraPulsanti->hide();
     finestra->PnlDestro->hide();
     return finestra->exec() == QDialog::Accepted;
+}
+
+} // namespace masterdata
+
+namespace masterdata {
+
+void TFormDatiClienti::PagesChange()
+{
+    PageCollegamenti->ElencaCollegamenti();
 }
 
 } // namespace masterdata

@@ -32,6 +32,8 @@ class TSpeedButton;
 
 namespace masterdata {
 
+class TPaginaCollegamenti;
+
 class TFormDatiClienti : public TFormTabellaBase {
     Q_OBJECT
 public:
@@ -77,6 +79,7 @@ public:
     std::unique_ptr<memtable::TnuvMemTable> TabellaDocs;
 
     widgets::TPageControl* Pages;
+    TPaginaCollegamenti* PageCollegamenti;
     widgets::TEdit* EditS_Denominazione;
     widgets::TEdit* EditS_PartitaIVA;
     widgets::TEdit* EditS_CodiceFiscale;
@@ -124,6 +127,7 @@ public slots:
     void BtnGestioneIvaClick();
     void EditS_DenominazioneChange();
     void GridDblClick();
+    void PagesChange();
     void SelezioneDocumentiChange(int scheda);
     void PopAnnoClick(QAction* voce);
     void SchedaClienteHotSpotClick(const QUrl& collegamento);
