@@ -27,6 +27,7 @@
 #include "masterdata/ui/FormAliquoteIva.h"
 #include "masterdata/ui/FormCommenti.h"
 #include "masterdata/ui/FormContributi.h"
+#include "masterdata/ui/FormAggiungiCampo.h"
 #include "masterdata/ui/FormDatiArticoli.h"
 #include "masterdata/ui/FormDatiClienti.h"
 #include "masterdata/ui/FormDatiDitta.h"
@@ -91,8 +92,6 @@ void CopiaAbilitazione(const QMenu& sorgente, QMenu& copia)
 const std::vector<std::string>& TFormAnteprimaFattura::ComandiInAttesa()
 {
     static const std::vector<std::string> comandi = {
-        // The user-defined fields of customers and articles.
-        "PopupAggiungiCampiClienti", "PopupAggiungiCampiArticoli",
         // CSV import interfaces.
         "BtnInterfacciaCSV",
         // Summaries, ledger and statistics.
@@ -461,6 +460,8 @@ void TFormAnteprimaFattura::CollegaComandi()
     click("PopAnagraficaClienti", [this] { PopAnagraficaClientiClick(); });
     bottone(BtnArticoli, "BtnArticoliClick", registro(&masterdata::TFormDatiArticoli::Create));
     click("PopArticoli", registro(&masterdata::TFormDatiArticoli::Create));
+    click("PopupAggiungiCampiClienti", [this] { masterdata::ConvertiArchiviClienti(this); });
+    click("PopupAggiungiCampiArticoli", [this] { masterdata::ConvertiArchiviArticoli(this); });
     click("PopHintOfTheDay", [this] { ProcessHints(false); });
     // The composition of new and edited documents.
     const std::pair<const char*, const char*> nuovi[] = {

@@ -15,7 +15,9 @@
 #include "data/ui/CampiControlli.h"
 #include "masterdata/ChiaveUnivoca.h"
 #include "masterdata/FileCollegati.h"
+#include "masterdata/ui/FormAggiungiCampo.h"
 #include "masterdata/ui/FormAliquoteIva.h"
+#include "masterdata/ui/FormCampiAggiuntivi.h"
 #include "masterdata/ui/PaginaCollegamenti.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
@@ -61,7 +63,6 @@ widgets::TRxSpeedButton* PulsanteBarra(QWidget* barra, const char* nome, const c
     b->setToolTip(QString::fromUtf8(suggerimento));
     b->setAutoRaise(true);
     b->setFixedSize(27, 25);
-    b->setEnabled(false); // the user-defined fields come with their own windows
     auto* riga = static_cast<QHBoxLayout*>(barra->layout());
     riga->insertWidget(riga->count() - 1, b);
     return b;
@@ -153,6 +154,8 @@ TFormDatiArticoli::TFormDatiArticoli(QWidget* parent) : TFormTabellaBase(parent,
     connect(BtnTipoSconto, &QToolButton::clicked, this, &TFormDatiArticoli::BtnTipoScontoClick);
     connect(BtnGestioneIva, &QToolButton::clicked, this, &TFormDatiArticoli::BtnGestioneIvaClick);
     connect(Grid, &QAbstractItemView::doubleClicked, this, &TFormDatiArticoli::GridDblClick);
+    connect(BtnCampiAggiuntivi, &QToolButton::clicked, this, &TFormDatiArticoli::BtnCampiAggiuntiviClick);
+    connect(BtnVisualizzaAggiuntivi, &QToolButton::clicked, this, &TFormDatiArticoli::BtnVisualizzaAggiuntiviClick);
 }
 
 TFormDatiArticoli* TFormDatiArticoli::Create(QWidget* parent)
@@ -197,6 +200,7 @@ bool TFormDatiArticoli::SalvaRecord(int modo)
             t.Edit();
             t.FieldByName("ScontoPercentuale")->SetAsBoolean(BtnTipoSconto->text() == Percentuale);
             t.Post();
+            ScriviCampiAggiuntivi(t, LabelInfo);
         }
         SalvaTabellaCorrente();
     }
@@ -210,6 +214,7 @@ void TFormDatiArticoli::AggiornaControlli()
     BtnTipoSconto->setText(percentuale ? Percentuale : Valuta());
     SelezionaPresetIva();
     AggiornaModoDescrittivo();
+    AggiornaFinestreCampiAggiuntivi();
     PageCollegamenti->ElencaCollegamenti();
 }
 
@@ -232,6 +237,7 @@ void TFormDatiArticoli::DopoCreazione()
 
 void TFormDatiArticoli::AllaVisualizzazione()
 {
+    if (!ModalitaScelta) CreaFinestreCampiAggiuntivi(this);
     Pages->setCurrentIndex(0);
     CaricaAliquote();
     AggiornaControlli();
@@ -353,6 +359,23 @@ bool ScegliArticolo(TFormDatiArticoli* finestra)
 } // namespace masterdata
 
 namespace masterdata {
+
+void TFormDatiArticoli::AllaChiusura()
+{
+    if (!ModalitaScelta) RilasciaFinestreCampiAggiuntivi();
+}
+
+void TFormDatiArticoli::BtnCampiAggiuntiviClick()
+{
+    ConvertiArchiviArticoli(this);
+    AggiornaControlli();
+}
+
+void TFormDatiArticoli::BtnVisualizzaAggiuntiviClick()
+{
+    MostraFinestreCampiAggiuntivi(BtnVisualizzaAggiuntivi->isChecked(), *TabellaCorrente,
+                                  *data::DC->CampiArticoliInFattura);
+}
 
 void TFormDatiArticoli::PagesChange()
 {

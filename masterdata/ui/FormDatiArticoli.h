@@ -36,6 +36,7 @@ public:
     void ImpostaPulsanti() override;
     void DopoCreazione() override;
     void AllaVisualizzazione() override;
+    void AllaChiusura() override;
 
     void AggiornaModoDescrittivo();
     void AbilitaCampiPrezzo(bool abilita);
@@ -73,6 +74,8 @@ public slots:
     void BtnGestioneIvaClick();
     void GridDblClick();
     void PagesChange();
+    void BtnCampiAggiuntiviClick();
+    void BtnVisualizzaAggiuntiviClick();
 
 private:
     void CaricaAliquote();

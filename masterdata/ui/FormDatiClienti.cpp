@@ -18,7 +18,9 @@
 #include "masterdata/FileCollegati.h"
 #include "masterdata/ui/PaginaCollegamenti.h"
 #include "masterdata/Clienti.h"
+#include "masterdata/ui/FormAggiungiCampo.h"
 #include "masterdata/ui/FormAliquoteIva.h"
+#include "masterdata/ui/FormCampiAggiuntivi.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/StringList.h"
@@ -152,15 +154,13 @@ TFormDatiClienti::TFormDatiClienti(QWidget* parent) : TFormTabellaBase(parent, "
     Pages->addTab(PageCollegamenti, "Collegamenti");
     connect(Pages, &QTabWidget::currentChanged, this, &TFormDatiClienti::PagesChange);
 
-    // The ledger and the user-defined fields come with their own windows; their
-    // commands are on the tool bar and disabled until then.
+    // The ledger comes with its own window; its command is on the tool bar and
+    // disabled until then.
     BtnMastrino = PulsanteBarra(BarraPulsanti, "BtnMastrino", "Mastrino del cliente");
+    BtnMastrino->setEnabled(false);
     BtnCampiAggiuntivi = PulsanteBarra(BarraPulsanti, "BtnCampiAggiuntivi", "Campi aggiuntivi");
     BtnVisualizzaAggiuntivi = PulsanteBarra(BarraPulsanti, "BtnVisualizzaAggiuntivi", "Visualizza campi aggiuntivi");
     BtnVisualizzaAggiuntivi->setCheckable(true);
-    for (QWidget* b : {static_cast<QWidget*>(BtnMastrino), static_cast<QWidget*>(BtnCampiAggiuntivi),
-                       static_cast<QWidget*>(BtnVisualizzaAggiuntivi)})
-        b->setEnabled(false);
 
     PopupIgnoraControlli = new QMenu(this);
     PopupIgnoraControlli->setObjectName("PopupIgnoraControlli");
@@ -198,6 +198,8 @@ TFormDatiClienti::TFormDatiClienti(QWidget* parent) : TFormTabellaBase(parent, "
     for (QLineEdit* e : {EditS_Denominazione, EditS_Abi, EditS_Cab, EditS_Conto})
         connect(e, &QLineEdit::textEdited, this, &TFormDatiClienti::EditS_DenominazioneChange);
     connect(Grid, &QAbstractItemView::doubleClicked, this, &TFormDatiClienti::GridDblClick);
+    connect(BtnCampiAggiuntivi, &QToolButton::clicked, this, &TFormDatiClienti::BtnCampiAggiuntiviClick);
+    connect(BtnVisualizzaAggiuntivi, &QToolButton::clicked, this, &TFormDatiClienti::BtnVisualizzaAggiuntiviClick);
     CostruisciPnlDestro();
 }
 
@@ -240,6 +242,11 @@ bool TFormDatiClienti::SalvaRecord(int modo)
     const std::string nome = Testo(EditS_Denominazione).toStdString();
     if (!TFormTabellaBase::SalvaRecord(modo)) return false;
     SalvaDatiFiscali(nome, modo);
+    // The user fields of the customer stored, from their entry window.
+    if (modo != 2 && FormCompilaCampiAggiuntivi && data::LocalizzaRecord(*TabellaCorrente, "Denominazione", nome)) {
+        ScriviCampiAggiuntivi(*TabellaCorrente, LabelInfo);
+        SalvaTabellaCorrente();
+    }
     return true;
 }
 
@@ -275,6 +282,7 @@ void TFormDatiClienti::AggiornaControlli()
     } else {
         for (QLineEdit* e : {EditS_Abi, EditS_Cab, EditS_Conto, EditS_Banca, EditS_Filiale}) e->clear();
     }
+    AggiornaFinestreCampiAggiuntivi();
     if (PnlDestro->isVisible()) AggiornaSchedaCliente();
     PageCollegamenti->ElencaCollegamenti();
 }
@@ -296,6 +304,7 @@ void TFormDatiClienti::ImpostaPulsanti()
 void TFormDatiClienti::AllaVisualizzazione()
 {
     if (!ModalitaScelta) {
+        CreaFinestreCampiAggiuntivi(this);
         BtnAnno->setText(QString::number(QDate::currentDate().year()));
         CaricaModelli();
     }
@@ -306,7 +315,20 @@ void TFormDatiClienti::AllaVisualizzazione()
 
 void TFormDatiClienti::AllaChiusura()
 {
+    if (!ModalitaScelta) RilasciaFinestreCampiAggiuntivi();
     TabellaDocs.reset();
+}
+
+void TFormDatiClienti::BtnCampiAggiuntiviClick()
+{
+    ConvertiArchiviClienti(this);
+    AggiornaControlli();
+}
+
+void TFormDatiClienti::BtnVisualizzaAggiuntiviClick()
+{
+    MostraFinestreCampiAggiuntivi(BtnVisualizzaAggiuntivi->isChecked(), *TabellaCorrente,
+                                  *data::DC->CampiClienteInFattura);
 }
 
 void TFormDatiClienti::DopoVisualizzazione()

@@ -128,6 +128,8 @@ public slots:
     void EditS_DenominazioneChange();
     void GridDblClick();
     void PagesChange();
+    void BtnCampiAggiuntiviClick();
+    void BtnVisualizzaAggiuntiviClick();
     void SelezioneDocumentiChange(int scheda);
     void PopAnnoClick(QAction* voce);
     void SchedaClienteHotSpotClick(const QUrl& collegamento);
