@@ -347,19 +347,6 @@ void TFormDatiArticoli::GridDblClick()
     if (ModalitaScelta) accept();
 }
 
-bool ScegliArticolo(TFormDatiArticoli* finestra)
-{
-    if (!finestra) return false;
-    finestra->ModalitaScelta = true;
-    finestra->PnlPulsanti->hide();
-    finestra->BarraPulsanti->hide();
-    return finestra->exec() == QDialog::Accepted;
-}
-
-} // namespace masterdata
-
-namespace masterdata {
-
 void TFormDatiArticoli::AllaChiusura()
 {
     if (!ModalitaScelta) RilasciaFinestreCampiAggiuntivi();
@@ -380,6 +367,15 @@ void TFormDatiArticoli::BtnVisualizzaAggiuntiviClick()
 void TFormDatiArticoli::PagesChange()
 {
     PageCollegamenti->ElencaCollegamenti();
+}
+
+bool ScegliArticolo(TFormDatiArticoli* finestra)
+{
+    if (!finestra) return false;
+    finestra->ModalitaScelta = true;
+    finestra->PnlPulsanti->hide();
+    finestra->BarraPulsanti->hide();
+    return finestra->exec() == QDialog::Accepted;
 }
 
 } // namespace masterdata

@@ -380,6 +380,11 @@ void TFormDatiClienti::GridDblClick()
     if (ModalitaScelta) accept();
 }
 
+void TFormDatiClienti::PagesChange()
+{
+    PageCollegamenti->ElencaCollegamenti();
+}
+
 bool ScegliCliente(TFormDatiClienti* finestra)
 {
     if (!finestra) return false;
@@ -388,15 +393,6 @@ bool ScegliCliente(TFormDatiClienti* finestra)
     finestra->BarraPulsanti->hide();
     finestra->PnlDestro->hide();
     return finestra->exec() == QDialog::Accepted;
-}
-
-} // namespace masterdata
-
-namespace masterdata {
-
-void TFormDatiClienti::PagesChange()
-{
-    PageCollegamenti->ElencaCollegamenti();
 }
 
 } // namespace masterdata
