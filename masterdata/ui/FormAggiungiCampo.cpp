@@ -75,12 +75,12 @@ TFormAggiungiCampo::TFormAggiungiCampo(QWidget* parent) : QDialog(parent)
     etichetta->setGeometry(12, 18, 120, 16);
     EditNomeCampo = new widgets::TEdit(definizione);
     EditNomeCampo->setObjectName("EditNomeCampo");
-    EditNomeCampo->setGeometry(12, 34, 170, 21);
+    EditNomeCampo->setGeometry(12, 34, 156, 21);
     etichetta = new QLabel("Dimensione campo", definizione);
-    etichetta->setGeometry(190, 18, 100, 16);
+    etichetta->setGeometry(176, 18, 114, 16);
     EditDimensione = new widgets::TRxSpinEdit(definizione);
     EditDimensione->setObjectName("EditDimensione");
-    EditDimensione->setGeometry(190, 34, 90, 21);
+    EditDimensione->setGeometry(176, 34, 100, 21);
     EditDimensione->setText("0");
     CbRichiesto = new widgets::TCheckBox(definizione);
     CbRichiesto->setObjectName("CbRichiesto");
