@@ -1,9 +1,14 @@
 // Copying user-defined field definitions between tables. A definition's type
 // and size are fixed when it is made, so an updated definition is made again
-// in its place with the definitions around it kept in order.
+// in its place with the definitions around it kept in order. The data module
+// writes a registry table rebuilt with new fields and carries the fields into
+// the in-document tables and the stored documents.
 #include "data/CampiPersonalizzati.h"
 
+#include "Support/MessaggiChiave.h"
+#include "data/DataModule.h"
 #include "memtable/TnuvMemTable.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/db/FieldDefs.h"
 #include "platform/rtl/StringList.h"
 
@@ -48,6 +53,66 @@ void AggiornaCampiPersonalizzati(memtable::TnuvMemTable& sorgente, memtable::Tnu
         defs.Add(d.nome, d.tipo, d.dimensione, d.richiesto).SetInternalCalcField(d.calcolato);
     destinazione.CreateTable();
     destinazione.Open();
+}
+
+} // namespace data
+
+// ---- the data module's side of the field editor ----
+
+namespace data {
+
+void TDC::SalvaCopiaTabella(const db::TDataSet& tabella, db::TDataSet& copia, const std::string& sottocartella,
+                            const std::string& file)
+{
+    if (nonCaricate_.count(&tabella))
+        throw rtl::EDatabaseError("Il file della tabella \"" + file +
+                                  "\" non è stato letto perché danneggiato: la tabella non viene salvata, "
+                                  "per non sostituire il file.");
+    SalvaTabellaSuFile(CondivisaPer(tabella, file), copia, sottocartella, file, 1);
+}
+
+namespace {
+
+void AvvisaConversione()
+{
+    support::MessaggioInformazioneChiaveTitolo("MsgInfo.DbConversionStart",
+                                               "Prima di procedere è necessario convertire eventuali documenti "
+                                               "precedenti. L'operazione potrebbe richiedere diversi minuti.",
+                                               "Conversione archivi");
+}
+
+} // namespace
+
+void TDC::ConvertiArchiviClienti(const rtl::TStringList& nomi)
+{
+    if (nomi.Count() == 0) return;
+    AvvisaConversione();
+    const auto passo = [this](const char* testo, int posizione) {
+        if (OnAvanzamento) OnAvanzamento(testo, posizione, 2);
+    };
+    passo("Aggiunta campi", 0);
+    AggiornaCampiPersonalizzati(TabellaClienti, TabellaClienteInFattura, nomi);
+    passo("Importazione tabelle", 1);
+    ConvertiArchiviDitta();
+    passo("Finalizzazione", 2);
+}
+
+void TDC::ConvertiArchiviArticoli(const rtl::TStringList& nomi)
+{
+    if (nomi.Count() == 0) return;
+    AvvisaConversione();
+    const auto passo = [this](const char* testo, int posizione) {
+        if (OnAvanzamento) OnAvanzamento(testo, posizione, 4);
+    };
+    passo("Aggiunta campi", 0);
+    AggiornaCampiPersonalizzati(TabellaArticoli, TabellaArticoliInFattura, nomi);
+    passo("Aggiunta campi", 1);
+    AggiornaCampiPersonalizzati(TabellaArticoli, TabellaStampaArticoli, nomi);
+    passo("Salvataggio campi", 2);
+    SalvaCampioneStampaArticoli();
+    passo("Importazione tabelle", 3);
+    ConvertiArchiviDitta();
+    passo("Finalizzazione", 4);
 }
 
 } // namespace data

@@ -156,6 +156,18 @@ public:
     void SalvaTabellaSuFile(bool condivisa, db::TDataSet& tabella, const std::string& sottocartella,
                             const std::string& file, int salva);
     void SalvaTabella(db::TDataSet& tabella, const std::string& sottocartella, const std::string& file, int salva);
+    // Writes a copy of a table (its rows under a new field list) over that
+    // table's file, where the table's own save would write it; refused as that
+    // save is when the table's file could not be read (CampiPersonalizzati.cpp).
+    void SalvaCopiaTabella(const db::TDataSet& tabella, db::TDataSet& copia, const std::string& sottocartella,
+                           const std::string& file);
+    // After the user-defined fields of customers (articles) changed, with the
+    // names the field editor returned: nothing for an empty list; otherwise the
+    // user is told, the in-document table (for articles also the article
+    // print table, whose sample is saved) takes the fields, and every stored
+    // document of the company is converted, step by step through OnAvanzamento.
+    void ConvertiArchiviClienti(const rtl::TStringList& nomi);
+    void ConvertiArchiviArticoli(const rtl::TStringList& nomi);
 
     // Loads every table of the current company; a file that cannot be read is
     // reported in the result, its table is left empty and refuses to be saved

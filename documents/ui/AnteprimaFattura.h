@@ -181,6 +181,9 @@ public:
     // Replicates the shown document to the customers picked, on a chosen date.
     void PopReplicaDocumentoClick();
     void PopupChiudiClick();
+    // The customer registry; a new document asked for from its card starts
+    // for that customer (AnteprimaFatturaClienti.cpp).
+    void PopAnagraficaClientiClick();
 
     // ---- controls, by their names ----
     QMenuBar* MainMenu;

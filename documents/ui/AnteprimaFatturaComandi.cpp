@@ -24,6 +24,7 @@
 #include "Support/ui/MenuFiles.h"
 #include "Support/ui/StileMenu.h"
 #include "data/DataModule.h"
+#include "masterdata/ui/FormAggiungiCampo.h"
 #include "masterdata/ui/FormAliquoteIva.h"
 #include "masterdata/ui/FormCommenti.h"
 #include "masterdata/ui/FormContributi.h"
@@ -90,9 +91,7 @@ void CopiaAbilitazione(const QMenu& sorgente, QMenu& copia)
 
 const std::vector<std::string>& TFormAnteprimaFattura::ComandiInAttesa()
 {
-    static const std::vector<std::string> comandi = {
-        // The user-defined fields of customers and articles.
-        "PopupAggiungiCampiClienti", "PopupAggiungiCampiArticoli"};
+    static const std::vector<std::string> comandi;
     return comandi;
 }
 
@@ -453,10 +452,12 @@ void TFormAnteprimaFattura::CollegaComandi()
     click("PopupFormatiDiStampa", registro(&masterdata::TFormTabellaFormati::Create));
     click("PopGruppiClienti", registro(&masterdata::TFormGruppiClienti::Create));
     click("PopGruppi", registro(&masterdata::TFormGruppi::Create));
-    bottone(BtnClienti, "BtnClientiClick", registro(&masterdata::TFormDatiClienti::Create));
-    click("PopAnagraficaClienti", registro(&masterdata::TFormDatiClienti::Create));
+    bottone(BtnClienti, "BtnClientiClick", [this] { PopAnagraficaClientiClick(); });
+    click("PopAnagraficaClienti", [this] { PopAnagraficaClientiClick(); });
     bottone(BtnArticoli, "BtnArticoliClick", registro(&masterdata::TFormDatiArticoli::Create));
     click("PopArticoli", registro(&masterdata::TFormDatiArticoli::Create));
+    click("PopupAggiungiCampiClienti", [this] { masterdata::ConvertiArchiviClienti(this); });
+    click("PopupAggiungiCampiArticoli", [this] { masterdata::ConvertiArchiviArticoli(this); });
     click("PopHintOfTheDay", [this] { ProcessHints(false); });
     // The composition of new and edited documents.
     const std::pair<const char*, const char*> nuovi[] = {

@@ -14,7 +14,11 @@
 #include "data/SupportDB.h"
 #include "data/ui/CampiControlli.h"
 #include "masterdata/ChiaveUnivoca.h"
+#include "masterdata/FileCollegati.h"
+#include "masterdata/ui/FormAggiungiCampo.h"
 #include "masterdata/ui/FormAliquoteIva.h"
+#include "masterdata/ui/FormCampiAggiuntivi.h"
+#include "masterdata/ui/PaginaCollegamenti.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/StringList.h"
@@ -59,7 +63,6 @@ widgets::TRxSpeedButton* PulsanteBarra(QWidget* barra, const char* nome, const c
     b->setToolTip(QString::fromUtf8(suggerimento));
     b->setAutoRaise(true);
     b->setFixedSize(27, 25);
-    b->setEnabled(false); // the user-defined fields come with their own windows
     auto* riga = static_cast<QHBoxLayout*>(barra->layout());
     riga->insertWidget(riga->count() - 1, b);
     return b;
@@ -128,6 +131,16 @@ TFormDatiArticoli::TFormDatiArticoli(QWidget* parent) : TFormTabellaBase(parent,
     EditB_NoRitenutaEnasarco = Spunta(pagina, "EditB_NoRitenutaEnasarco", "Non sogg. a rit. Enasarco", 190, 180);
     Pages->addTab(pagina, "Dati articolo");
 
+    PageCollegamenti = new TPaginaCollegamenti(Pages);
+    PageCollegamenti->CartellaRiga = [this] {
+        return CartellaCollegamenti("Articoli", TabellaCorrente->FieldByName("Nome")->AsString());
+    };
+    PageCollegamenti->PaginaAttiva = [this] { return Pages->currentWidget() == PageCollegamenti; };
+    PageCollegamenti->TabellaConRighe = [this] { return TabellaCorrente && !TabellaCorrente->IsEmpty(); };
+    PageCollegamenti->AccettaTrascinamento(this);
+    Pages->addTab(PageCollegamenti, "Collegamenti");
+    connect(Pages, &QTabWidget::currentChanged, this, &TFormDatiArticoli::PagesChange);
+
     BtnCampiAggiuntivi = PulsanteBarra(BarraPulsanti, "BtnCampiAggiuntivi", "Campi aggiuntivi");
     BtnVisualizzaAggiuntivi = PulsanteBarra(BarraPulsanti, "BtnVisualizzaAggiuntivi", "Visualizza campi aggiuntivi");
     BtnVisualizzaAggiuntivi->setCheckable(true);
@@ -141,6 +154,8 @@ TFormDatiArticoli::TFormDatiArticoli(QWidget* parent) : TFormTabellaBase(parent,
     connect(BtnTipoSconto, &QToolButton::clicked, this, &TFormDatiArticoli::BtnTipoScontoClick);
     connect(BtnGestioneIva, &QToolButton::clicked, this, &TFormDatiArticoli::BtnGestioneIvaClick);
     connect(Grid, &QAbstractItemView::doubleClicked, this, &TFormDatiArticoli::GridDblClick);
+    connect(BtnCampiAggiuntivi, &QToolButton::clicked, this, &TFormDatiArticoli::BtnCampiAggiuntiviClick);
+    connect(BtnVisualizzaAggiuntivi, &QToolButton::clicked, this, &TFormDatiArticoli::BtnVisualizzaAggiuntiviClick);
 }
 
 TFormDatiArticoli* TFormDatiArticoli::Create(QWidget* parent)
@@ -185,6 +200,7 @@ bool TFormDatiArticoli::SalvaRecord(int modo)
             t.Edit();
             t.FieldByName("ScontoPercentuale")->SetAsBoolean(BtnTipoSconto->text() == Percentuale);
             t.Post();
+            ScriviCampiAggiuntivi(t, LabelInfo);
         }
         SalvaTabellaCorrente();
     }
@@ -198,6 +214,8 @@ void TFormDatiArticoli::AggiornaControlli()
     BtnTipoSconto->setText(percentuale ? Percentuale : Valuta());
     SelezionaPresetIva();
     AggiornaModoDescrittivo();
+    AggiornaFinestreCampiAggiuntivi();
+    PageCollegamenti->ElencaCollegamenti();
 }
 
 void TFormDatiArticoli::ImpostaPulsanti()
@@ -219,6 +237,7 @@ void TFormDatiArticoli::DopoCreazione()
 
 void TFormDatiArticoli::AllaVisualizzazione()
 {
+    if (!ModalitaScelta) CreaFinestreCampiAggiuntivi(this);
     Pages->setCurrentIndex(0);
     CaricaAliquote();
     AggiornaControlli();
@@ -326,6 +345,28 @@ void TFormDatiArticoli::BtnGestioneIvaClick()
 void TFormDatiArticoli::GridDblClick()
 {
     if (ModalitaScelta) accept();
+}
+
+void TFormDatiArticoli::AllaChiusura()
+{
+    if (!ModalitaScelta) RilasciaFinestreCampiAggiuntivi();
+}
+
+void TFormDatiArticoli::BtnCampiAggiuntiviClick()
+{
+    ConvertiArchiviArticoli(this);
+    AggiornaControlli();
+}
+
+void TFormDatiArticoli::BtnVisualizzaAggiuntiviClick()
+{
+    MostraFinestreCampiAggiuntivi(BtnVisualizzaAggiuntivi->isChecked(), *TabellaCorrente,
+                                  *data::DC->CampiArticoliInFattura);
+}
+
+void TFormDatiArticoli::PagesChange()
+{
+    PageCollegamenti->ElencaCollegamenti();
 }
 
 bool ScegliArticolo(TFormDatiArticoli* finestra)

@@ -19,6 +19,8 @@ class TSpeedButton;
 
 namespace masterdata {
 
+class TPaginaCollegamenti;
+
 class TFormDatiArticoli : public TFormTabellaBase {
     Q_OBJECT
 public:
@@ -36,6 +38,7 @@ public:
     void AllaVisualizzazione() override;
     // The list through the layout "Articoli.frf" in the print preview (ElenchiRegistri.cpp).
     void StampaElenco() override;
+    void AllaChiusura() override;
 
     void AggiornaModoDescrittivo();
     void AbilitaCampiPrezzo(bool abilita);
@@ -45,6 +48,7 @@ public:
     bool ModalitaScelta = false;
 
     widgets::TPageControl* Pages;
+    TPaginaCollegamenti* PageCollegamenti;
     widgets::TEdit* EditS_Nome;
     widgets::TMemo* EditS_Descrizione;
     widgets::TComboBox* EditS_Misura;
@@ -71,6 +75,9 @@ public slots:
     void BtnTipoScontoClick();
     void BtnGestioneIvaClick();
     void GridDblClick();
+    void PagesChange();
+    void BtnCampiAggiuntiviClick();
+    void BtnVisualizzaAggiuntiviClick();
 
 private:
     void CaricaAliquote();

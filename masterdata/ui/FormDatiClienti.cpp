@@ -4,6 +4,7 @@
 
 #include "Support/ControlliFiscali.h"
 #include "Support/MessaggiChiave.h"
+#include "Support/SimpleDictionary.h"
 #include "Support/Supporto.h"
 #include "Support/UserDialogs.h"
 #include "Support/ui/Aspetto.h"
@@ -14,14 +15,19 @@
 #include "data/SupportDB.h"
 #include "data/ui/CampiControlli.h"
 #include "masterdata/ChiaveUnivoca.h"
+#include "masterdata/FileCollegati.h"
+#include "masterdata/ui/PaginaCollegamenti.h"
 #include "masterdata/Clienti.h"
+#include "masterdata/ui/FormAggiungiCampo.h"
 #include "masterdata/ui/FormAliquoteIva.h"
+#include "masterdata/ui/FormCampiAggiuntivi.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/StringList.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 
+#include <QDate>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -138,15 +144,23 @@ TFormDatiClienti::TFormDatiClienti(QWidget* parent) : TFormTabellaBase(parent, "
     EditS_Filiale = Campo<widgets::TEdit>(fiscali, "EditS_Filiale", 366, 64, 350);
     Pages->addTab(fiscali, "Dati Fiscali");
 
-    // The ledger and the user-defined fields come with their own windows; their
-    // commands are on the tool bar and disabled until then.
+    PageCollegamenti = new TPaginaCollegamenti(Pages);
+    PageCollegamenti->CartellaRiga = [this] {
+        return CartellaCollegamenti("Clienti", TabellaCorrente->FieldByName("Denominazione")->AsString());
+    };
+    PageCollegamenti->PaginaAttiva = [this] { return Pages->currentWidget() == PageCollegamenti; };
+    PageCollegamenti->TabellaConRighe = [this] { return TabellaCorrente && !TabellaCorrente->IsEmpty(); };
+    PageCollegamenti->AccettaTrascinamento(this);
+    Pages->addTab(PageCollegamenti, "Collegamenti");
+    connect(Pages, &QTabWidget::currentChanged, this, &TFormDatiClienti::PagesChange);
+
+    // The ledger comes with its own window; its command is on the tool bar and
+    // disabled until then.
     BtnMastrino = PulsanteBarra(BarraPulsanti, "BtnMastrino", "Mastrino del cliente");
+    BtnMastrino->setEnabled(false);
     BtnCampiAggiuntivi = PulsanteBarra(BarraPulsanti, "BtnCampiAggiuntivi", "Campi aggiuntivi");
     BtnVisualizzaAggiuntivi = PulsanteBarra(BarraPulsanti, "BtnVisualizzaAggiuntivi", "Visualizza campi aggiuntivi");
     BtnVisualizzaAggiuntivi->setCheckable(true);
-    for (QWidget* b : {static_cast<QWidget*>(BtnMastrino), static_cast<QWidget*>(BtnCampiAggiuntivi),
-                       static_cast<QWidget*>(BtnVisualizzaAggiuntivi)})
-        b->setEnabled(false);
 
     PopupIgnoraControlli = new QMenu(this);
     PopupIgnoraControlli->setObjectName("PopupIgnoraControlli");
@@ -184,6 +198,14 @@ TFormDatiClienti::TFormDatiClienti(QWidget* parent) : TFormTabellaBase(parent, "
     for (QLineEdit* e : {EditS_Denominazione, EditS_Abi, EditS_Cab, EditS_Conto})
         connect(e, &QLineEdit::textEdited, this, &TFormDatiClienti::EditS_DenominazioneChange);
     connect(Grid, &QAbstractItemView::doubleClicked, this, &TFormDatiClienti::GridDblClick);
+    connect(BtnCampiAggiuntivi, &QToolButton::clicked, this, &TFormDatiClienti::BtnCampiAggiuntiviClick);
+    connect(BtnVisualizzaAggiuntivi, &QToolButton::clicked, this, &TFormDatiClienti::BtnVisualizzaAggiuntiviClick);
+    CostruisciPnlDestro();
+}
+
+TFormDatiClienti::~TFormDatiClienti()
+{
+    if (DestinazioneRichiesta && RichiestaDocumento) *DestinazioneRichiesta = std::move(RichiestaDocumento);
 }
 
 TFormDatiClienti* TFormDatiClienti::Create(QWidget* parent)
@@ -230,6 +252,11 @@ bool TFormDatiClienti::SalvaRecord(int modo)
     const std::string nome = Testo(EditS_Denominazione).toStdString();
     if (!TFormTabellaBase::SalvaRecord(modo)) return false;
     SalvaDatiFiscali(nome, modo);
+    // The user fields of the customer stored, from their entry window.
+    if (modo != 2 && FormCompilaCampiAggiuntivi && data::LocalizzaRecord(*TabellaCorrente, "Denominazione", nome)) {
+        ScriviCampiAggiuntivi(*TabellaCorrente, LabelInfo);
+        SalvaTabellaCorrente();
+    }
     return true;
 }
 
@@ -265,6 +292,9 @@ void TFormDatiClienti::AggiornaControlli()
     } else {
         for (QLineEdit* e : {EditS_Abi, EditS_Cab, EditS_Conto, EditS_Banca, EditS_Filiale}) e->clear();
     }
+    AggiornaFinestreCampiAggiuntivi();
+    if (PnlDestro->isVisible()) AggiornaSchedaCliente();
+    PageCollegamenti->ElencaCollegamenti();
 }
 
 void TFormDatiClienti::ImpostaPulsanti()
@@ -272,6 +302,7 @@ void TFormDatiClienti::ImpostaPulsanti()
     TFormTabellaBase::ImpostaPulsanti();
     for (QWidget* b : PnlCampi->findChildren<QWidget*>())
         if (b->objectName().startsWith("BtnSrc_")) support::ImpostaImmaginePulsante(b, "IcoLente", 2);
+    support::ImpostaImmaginePulsante(BtnCreaDocumento, "IcoFattura", 1);
     support::ImpostaImmaginePulsante(BtnSendMail, "IcoMail", 2);
     support::ImpostaImmaginePulsante(BtnMastrino, "IcoMastrino", 1);
     support::ImpostaImmaginePulsante(BtnDestinazioneAutomatica, "IcoDocumentoCliente", 1);
@@ -282,8 +313,32 @@ void TFormDatiClienti::ImpostaPulsanti()
 
 void TFormDatiClienti::AllaVisualizzazione()
 {
+    if (!ModalitaScelta) {
+        CreaFinestreCampiAggiuntivi(this);
+        BtnAnno->setText(QString::number(QDate::currentDate().year()));
+        CaricaModelli();
+    }
     Pages->setCurrentIndex(0);
+    if (!ModalitaScelta) CaricaDocumentiCliente(SelezioneDocumenti->currentIndex());
     CaricaAliquote();
+}
+
+void TFormDatiClienti::AllaChiusura()
+{
+    if (!ModalitaScelta) RilasciaFinestreCampiAggiuntivi();
+    TabellaDocs.reset();
+}
+
+void TFormDatiClienti::BtnCampiAggiuntiviClick()
+{
+    ConvertiArchiviClienti(this);
+    AggiornaControlli();
+}
+
+void TFormDatiClienti::BtnVisualizzaAggiuntiviClick()
+{
+    MostraFinestreCampiAggiuntivi(BtnVisualizzaAggiuntivi->isChecked(), *TabellaCorrente,
+                                  *data::DC->CampiClienteInFattura);
 }
 
 void TFormDatiClienti::DopoVisualizzazione()
@@ -335,12 +390,18 @@ void TFormDatiClienti::GridDblClick()
     if (ModalitaScelta) accept();
 }
 
+void TFormDatiClienti::PagesChange()
+{
+    PageCollegamenti->ElencaCollegamenti();
+}
+
 bool ScegliCliente(TFormDatiClienti* finestra)
 {
     if (!finestra) return false;
     finestra->ModalitaScelta = true;
     finestra->PnlPulsanti->hide();
     finestra->BarraPulsanti->hide();
+    finestra->PnlDestro->hide();
     return finestra->exec() == QDialog::Accepted;
 }
 

@@ -7,6 +7,19 @@
 
 #include "masterdata/ui/FormTabellaBase.h"
 
+#include <memory>
+
+class QSplitter;
+class QTabBar;
+class QTextBrowser;
+class QUrl;
+
+namespace memtable {
+class TnuvMemTable;
+}
+namespace support {
+class TSimpleDictionary;
+}
 namespace widgets {
 class TBitBtn;
 class TComboBox;
@@ -19,10 +32,13 @@ class TSpeedButton;
 
 namespace masterdata {
 
+class TPaginaCollegamenti;
+
 class TFormDatiClienti : public TFormTabellaBase {
     Q_OBJECT
 public:
     explicit TFormDatiClienti(QWidget* parent = nullptr);
+    ~TFormDatiClienti() override;
     // Makes the window (global FormDatiClienti); the caller shows it.
     static TFormDatiClienti* Create(QWidget* parent = nullptr);
 
@@ -36,14 +52,36 @@ public:
     void DopoVisualizzazione() override;
     // The list through the layout "Clienti.frf" in the print preview (ElenchiRegistri.cpp).
     void StampaElenco() override;
+    void AllaChiusura() override;
 
     // The bank data row of the customer of that name: deleted (mode 2), or
     // edited or appended from the controls; then its file is written.
     void SalvaDatiFiscali(const std::string& denominazione, int modo);
 
+    // ---- the customer card (FormDatiClientiScheda.cpp) ----
+    // Loads the documents of the year of BtnAnno and of the tab's archive into TabellaDocs.
+    void CaricaDocumentiCliente(int scheda);
+    // Writes the current customer's card into SchedaCliente.
+    void AggiornaSchedaCliente();
+    // Opens the document of a card link in the main window, then closes.
+    void ApriDocumentoDaScheda(const std::string& collegamento);
+    // The request for a new document of a kind or from a template for the
+    // current customer; the window closes.
+    void RichiediNuovoDocumento(const std::string& tipologia, const std::string& modello);
+    // One item per saved template in PopupFatturaDaModello.
+    void CaricaModelli();
+    // The year shown on BtnAnno.
+    int AnnoScheda() const;
+
     bool ModalitaScelta = false;
+    // The new-document request, none until the user asks for one.
+    std::unique_ptr<support::TSimpleDictionary> RichiestaDocumento;
+    // Where the request goes when the window is freed (set by VisualizzaAnagraficaClienti).
+    std::unique_ptr<support::TSimpleDictionary>* DestinazioneRichiesta = nullptr;
+    std::unique_ptr<memtable::TnuvMemTable> TabellaDocs;
 
     widgets::TPageControl* Pages;
+    TPaginaCollegamenti* PageCollegamenti;
     widgets::TEdit* EditS_Denominazione;
     widgets::TEdit* EditS_PartitaIVA;
     widgets::TEdit* EditS_CodiceFiscale;
@@ -74,6 +112,16 @@ public:
     QMenu* PopupIgnoraControlli;
     widgets::TMenuItem* PopupIgnoraPIVA;
     widgets::TMenuItem* PopupIgnoraCF;
+    QSplitter* RxSplitter;
+    widgets::TPanel* PnlDestro;
+    widgets::TSpeedButton* BtnAnno;
+    QMenu* MenuAnno;
+    widgets::TSpeedButton* BtnNascondiSchedaClienteZ;
+    QTextBrowser* SchedaCliente;
+    widgets::TBitBtn* BtnCreaDocumento;
+    QMenu* PopupNuovoDocumento;
+    QMenu* PopupFatturaDaModello;
+    QTabBar* SelezioneDocumenti;
 
 public slots:
     void BtnSendMailClick();
@@ -81,9 +129,19 @@ public slots:
     void BtnGestioneIvaClick();
     void EditS_DenominazioneChange();
     void GridDblClick();
+    void PagesChange();
+    void BtnCampiAggiuntiviClick();
+    void BtnVisualizzaAggiuntiviClick();
+    void SelezioneDocumentiChange(int scheda);
+    void PopAnnoClick(QAction* voce);
+    void SchedaClienteHotSpotClick(const QUrl& collegamento);
+    void BtnNascondiSchedaClienteClick();
+    void PopupNuovoDocClick(QAction* voce);
+    void CreaDaModello(QAction* voce);
 
 private:
     void CaricaAliquote();
+    void CostruisciPnlDestro();
 };
 
 extern TFormDatiClienti* FormDatiClienti;
@@ -96,5 +154,9 @@ inline std::function<void(QWidget* finestra, const std::string& cliente)> Mostra
 // customer was chosen (a double click on the grid), which is then the current
 // row of TabellaClienti. The window frees itself.
 bool ScegliCliente(TFormDatiClienti* finestra);
+
+// The registry with all its commands, shown modally; the new-document request
+// made from its card, or none. The window frees itself.
+std::unique_ptr<support::TSimpleDictionary> VisualizzaAnagraficaClienti(TFormDatiClienti* finestra);
 
 } // namespace masterdata
