@@ -18,6 +18,23 @@ const std::uint8_t* TnuvCommon::FieldValue(TnuvRecord* record, const TnuvFieldSl
     int index = slot.FieldNo - 1;
     if (slot.FieldNo <= 0 || !IsVarLength(index))
         return place + 1;
+    int size = 0;
+    const std::uint8_t* bytes = VarLengthValue(record, slot, scratch, size);
+    if (!bytes)
+        return nullptr;
+    if (bytes != scratch.data())
+        scratch.assign(bytes, bytes + size);
+    // Texts are compared as zero-terminated bytes.
+    scratch.push_back(0);
+    return scratch.data();
+}
+
+const std::uint8_t* TnuvCommon::VarLengthValue(TnuvRecord* record, const TnuvFieldSlot& slot,
+                                               std::vector<std::uint8_t>& scratch, int& size)
+{
+    const std::uint8_t* place = GetFieldPointer(record, slot.FieldNo, slot.CalcOffset);
+    if (!place || place[0] == 0)
+        return nullptr;
     TnuvValueBlock* block = VarSlotBlock(place);
     if (!block) {
         if (record->RecordID < 0)
@@ -27,17 +44,16 @@ const std::uint8_t* TnuvCommon::FieldValue(TnuvRecord* record, const TnuvFieldSl
         if (!block)
             return nullptr;
     }
-    int size = int(ValueBlockLength(block));
+    size = int(ValueBlockLength(block));
     const std::uint8_t* bytes = ValueBlockBytes(block);
+    const int index = slot.FieldNo - 1;
     if (IsCompressed(index) && owner_ && owner_->OnDecompressField) {
         scratch = owner_->OnDecompressField(*owner_, index, bytes, size);
-    } else {
-        bytes = DecompressFieldBuffer(slot.DataType, bytes, size);
-        scratch.assign(bytes, bytes + size);
+        size = int(scratch.size());
+        static constexpr std::uint8_t noBytes = 0;
+        return scratch.empty() ? &noBytes : scratch.data();
     }
-    // Texts are compared as zero-terminated bytes.
-    scratch.push_back(0);
-    return scratch.data();
+    return DecompressFieldBuffer(slot.DataType, bytes, size);
 }
 
 int TnuvCommon::_InternalCompareRecords(TnuvFieldList& list, int limit, TnuvRecord* key, TnuvRecord* other,
