@@ -125,11 +125,6 @@ public:
     // the stored row with the record's identifier; packed ones are unpacked into scratch.
     const std::uint8_t* FieldValue(TnuvRecord* record, const TnuvFieldSlot& slot,
                                    std::vector<std::uint8_t>& scratch);
-    // The unpacked bytes of a variable-length field and their count (no
-    // terminating zero added), or null when the field is null. The bytes are
-    // read in place where no unpacking handler is set, else unpacked into scratch.
-    const std::uint8_t* VarLengthValue(TnuvRecord* record, const TnuvFieldSlot& slot,
-                                       std::vector<std::uint8_t>& scratch, int& size);
 
     // Versions and transactions.
     int GetTransactionLevel();

@@ -3,6 +3,7 @@
 // and counts, and reading and writing field values in the record the data-set
 // state selects.
 #include "memtable/TnuvCustomMemTable.h"
+#include "memtable/TnuvVarLengthValue.h"
 
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Field.h"
@@ -473,7 +474,7 @@ bool TnuvCustomMemTable::GetFieldData(db::TField* field, void* buffer)
     // with its own handler needs the scratch.
     std::vector<std::uint8_t> scratch;
     int valueSize = 0;
-    const std::uint8_t* value = Common().VarLengthValue(record, slot, scratch, valueSize);
+    const std::uint8_t* value = VarLengthValue(Common(), record, slot, scratch, valueSize);
     const std::size_t size = std::size_t(field->DataSize());
     const std::size_t copied = value ? std::min(size, std::size_t(valueSize)) : 0;
     if (copied)

@@ -5,6 +5,7 @@
 #include "memtable/TnuvCompare.h"
 #include "memtable/TnuvFieldList.h"
 #include "memtable/TnuvTableCore.h"
+#include "memtable/TnuvVarLengthValue.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace memtable {
@@ -19,7 +20,7 @@ const std::uint8_t* TnuvCommon::FieldValue(TnuvRecord* record, const TnuvFieldSl
     if (slot.FieldNo <= 0 || !IsVarLength(index))
         return place + 1;
     int size = 0;
-    const std::uint8_t* bytes = VarLengthValue(record, slot, scratch, size);
+    const std::uint8_t* bytes = VarLengthValue(*this, record, slot, scratch, size);
     if (!bytes)
         return nullptr;
     if (bytes != scratch.data())
@@ -29,31 +30,32 @@ const std::uint8_t* TnuvCommon::FieldValue(TnuvRecord* record, const TnuvFieldSl
     return scratch.data();
 }
 
-const std::uint8_t* TnuvCommon::VarLengthValue(TnuvRecord* record, const TnuvFieldSlot& slot,
-                                               std::vector<std::uint8_t>& scratch, int& size)
+const std::uint8_t* VarLengthValue(TnuvCommon& store, TnuvRecord* record, const TnuvFieldSlot& slot,
+                                   std::vector<std::uint8_t>& scratch, int& size)
 {
-    const std::uint8_t* place = GetFieldPointer(record, slot.FieldNo, slot.CalcOffset);
+    const std::uint8_t* place = store.GetFieldPointer(record, slot.FieldNo, slot.CalcOffset);
     if (!place || place[0] == 0)
         return nullptr;
     TnuvValueBlock* block = VarSlotBlock(place);
     if (!block) {
         if (record->RecordID < 0)
             throw rtl::EMemTableError("Invalid record ");
-        TnuvRecord* row = RecordAt(record->RecordID);
-        block = row ? VarSlotBlock(GetFieldPointer(row, slot.FieldNo)) : nullptr;
+        TnuvRecord* row = store.RecordAt(record->RecordID);
+        block = row ? VarSlotBlock(store.GetFieldPointer(row, slot.FieldNo)) : nullptr;
         if (!block)
             return nullptr;
     }
     size = int(ValueBlockLength(block));
     const std::uint8_t* bytes = ValueBlockBytes(block);
     const int index = slot.FieldNo - 1;
-    if (IsCompressed(index) && owner_ && owner_->OnDecompressField) {
-        scratch = owner_->OnDecompressField(*owner_, index, bytes, size);
+    TnuvTableCore* owner = store.Owner();
+    if (store.IsCompressed(index) && owner && owner->OnDecompressField) {
+        scratch = owner->OnDecompressField(*owner, index, bytes, size);
         size = int(scratch.size());
         static constexpr std::uint8_t noBytes = 0;
         return scratch.empty() ? &noBytes : scratch.data();
     }
-    return DecompressFieldBuffer(slot.DataType, bytes, size);
+    return TnuvCommon::DecompressFieldBuffer(slot.DataType, bytes, size);
 }
 
 int TnuvCommon::_InternalCompareRecords(TnuvFieldList& list, int limit, TnuvRecord* key, TnuvRecord* other,
