@@ -320,6 +320,9 @@ void CreaStruttura(memtable::TnuvMemTable& tabella, const DefinizioneTabella& de
     tabella.SetAttachedAutoRefresh(true);
     tabella.SetAttachMaxCount(1);
     tabella.SetLocaleID(1024);
+    // Texts are kept at their length, not at their declared width: a customer
+    // row holds a few short texts in fields declared hundreds of bytes wide.
+    tabella.SetPerformance(memtable::TnuvPerformance::mtpfSmall);
     tabella.CreateTable();
 
     // Calculated fields take their place among the data fields, as listed.

@@ -270,6 +270,50 @@ int TnuvIndex::CompareRecords(TnuvFieldList& list, TnuvRecord* key, TnuvRecord* 
     return r;
 }
 
+namespace {
+
+// The count of leading bytes that every key of the items shares (nulls aside).
+template <typename It> std::size_t SharedKeyPrefix(It first, It last)
+{
+    const TnuvValueBlock* reference = nullptr;
+    std::size_t shared = 0;
+    for (It i = first; i != last; ++i) {
+        if (!i->Key)
+            continue;
+        const std::size_t n = ValueBlockLength(i->Key);
+        if (!reference) {
+            reference = i->Key;
+            shared = n;
+            continue;
+        }
+        const std::uint8_t* a = ValueBlockBytes(reference);
+        const std::uint8_t* b = ValueBlockBytes(i->Key);
+        std::size_t k = 0;
+        const std::size_t limit = std::min(shared, n);
+        while (k < limit && a[k] == b[k])
+            ++k;
+        shared = k;
+    }
+    return shared;
+}
+
+// The 16 key bytes from the given offset as two big-endian numbers, zero after
+// the key's end. Numbers that differ order their keys as the bytes do: at the
+// first differing byte either both keys have a byte, or the shorter key has
+// ended (and is the lesser) against a nonzero byte. Equal numbers decide nothing.
+void LoadKeyHead(const TnuvValueBlock* key, std::size_t from, std::uint64_t head[2])
+{
+    const std::size_t n = ValueBlockLength(key);
+    const std::uint8_t* bytes = ValueBlockBytes(key);
+    head[0] = head[1] = 0;
+    for (std::size_t k = 0; k < 16; ++k) {
+        const std::uint64_t byte = from + k < n ? bytes[from + k] : 0;
+        head[k / 8] |= byte << (8 * (7 - k % 8));
+    }
+}
+
+} // namespace
+
 bool TnuvIndex::SortByTextKeys(int first, int last)
 {
     constexpr int MinRows = 64;
@@ -282,7 +326,10 @@ bool TnuvIndex::SortByTextKeys(int first, int last)
         return false;
     // One collation key per row for the first field: most comparisons become
     // byte comparisons; rows whose keys tie are compared in full as before.
+    // Each item also carries the 16 key bytes that follow the prefix every key
+    // shares, so most comparisons read the item alone and never the key.
     struct Item {
+        std::uint64_t Head[2];
         TnuvRecord* Row;
         TnuvValueBlock* Key; // null for a null value
     };
@@ -292,11 +339,21 @@ bool TnuvIndex::SortByTextKeys(int first, int last)
     std::vector<std::uint8_t> scratch;
     try {
         for (int p = first; p <= last; ++p) {
-            items.push_back({refs_[p], nullptr});
+            items.push_back({{0, 0}, refs_[p], nullptr});
             items.back().Key = TextKeyOf(refs_[p], slot, scratch);
         }
+        const std::size_t shared = SharedKeyPrefix(items.begin(), items.end());
+        for (Item& item : items)
+            if (item.Key)
+                LoadKeyHead(item.Key, shared, item.Head);
         std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-            int c = TnuvIndexKeys::Compare(a.Key, b.Key, descending); // nulls first, in both directions
+            int c = 0;
+            if (a.Key && b.Key && (a.Head[0] != b.Head[0] || a.Head[1] != b.Head[1])) {
+                const bool less = a.Head[0] != b.Head[0] ? a.Head[0] < b.Head[0] : a.Head[1] < b.Head[1];
+                c = (less != descending) ? -1 : 1;
+            } else {
+                c = TnuvIndexKeys::Compare(a.Key, b.Key, descending); // nulls first, in both directions
+            }
             return c != 0 ? c < 0 : CompareRecords(fieldList_, a.Row, b.Row, true, false) < 0;
         });
     } catch (...) {

@@ -3,6 +3,7 @@
 // and counts, and reading and writing field values in the record the data-set
 // state selects.
 #include "memtable/TnuvCustomMemTable.h"
+#include "memtable/TnuvVarLengthValue.h"
 
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Field.h"
@@ -469,12 +470,16 @@ bool TnuvCustomMemTable::GetFieldData(db::TField* field, void* buffer)
     }
     if (db::IsBlobType(slot.DataType))
         return true;
+    // The value is copied from its block; only a table that unpacks values
+    // with its own handler needs the scratch.
     std::vector<std::uint8_t> scratch;
-    const std::uint8_t* value = Common().FieldValue(record, slot, scratch);
-    int size = field->DataSize();
-    std::memset(buffer, 0, std::size_t(size));
-    if (value)
-        std::memcpy(buffer, value, std::min<std::size_t>(std::size_t(size), scratch.size()));
+    int valueSize = 0;
+    const std::uint8_t* value = VarLengthValue(Common(), record, slot, scratch, valueSize);
+    const std::size_t size = std::size_t(field->DataSize());
+    const std::size_t copied = value ? std::min(size, std::size_t(valueSize)) : 0;
+    if (copied)
+        std::memcpy(buffer, value, copied);
+    std::memset(static_cast<std::uint8_t*>(buffer) + copied, 0, size - copied);
     return true;
 }
 

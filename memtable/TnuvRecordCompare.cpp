@@ -5,6 +5,7 @@
 #include "memtable/TnuvCompare.h"
 #include "memtable/TnuvFieldList.h"
 #include "memtable/TnuvTableCore.h"
+#include "memtable/TnuvVarLengthValue.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace memtable {
@@ -18,26 +19,43 @@ const std::uint8_t* TnuvCommon::FieldValue(TnuvRecord* record, const TnuvFieldSl
     int index = slot.FieldNo - 1;
     if (slot.FieldNo <= 0 || !IsVarLength(index))
         return place + 1;
+    int size = 0;
+    const std::uint8_t* bytes = VarLengthValue(*this, record, slot, scratch, size);
+    if (!bytes)
+        return nullptr;
+    if (bytes != scratch.data())
+        scratch.assign(bytes, bytes + size);
+    // Texts are compared as zero-terminated bytes.
+    scratch.push_back(0);
+    return scratch.data();
+}
+
+const std::uint8_t* VarLengthValue(TnuvCommon& store, TnuvRecord* record, const TnuvFieldSlot& slot,
+                                   std::vector<std::uint8_t>& scratch, int& size)
+{
+    const std::uint8_t* place = store.GetFieldPointer(record, slot.FieldNo, slot.CalcOffset);
+    if (!place || place[0] == 0)
+        return nullptr;
     TnuvValueBlock* block = VarSlotBlock(place);
     if (!block) {
         if (record->RecordID < 0)
             throw rtl::EMemTableError("Invalid record ");
-        TnuvRecord* row = RecordAt(record->RecordID);
-        block = row ? VarSlotBlock(GetFieldPointer(row, slot.FieldNo)) : nullptr;
+        TnuvRecord* row = store.RecordAt(record->RecordID);
+        block = row ? VarSlotBlock(store.GetFieldPointer(row, slot.FieldNo)) : nullptr;
         if (!block)
             return nullptr;
     }
-    int size = int(ValueBlockLength(block));
+    size = int(ValueBlockLength(block));
     const std::uint8_t* bytes = ValueBlockBytes(block);
-    if (IsCompressed(index) && owner_ && owner_->OnDecompressField) {
-        scratch = owner_->OnDecompressField(*owner_, index, bytes, size);
-    } else {
-        bytes = DecompressFieldBuffer(slot.DataType, bytes, size);
-        scratch.assign(bytes, bytes + size);
+    const int index = slot.FieldNo - 1;
+    TnuvTableCore* owner = store.Owner();
+    if (store.IsCompressed(index) && owner && owner->OnDecompressField) {
+        scratch = owner->OnDecompressField(*owner, index, bytes, size);
+        size = int(scratch.size());
+        static constexpr std::uint8_t noBytes = 0;
+        return scratch.empty() ? &noBytes : scratch.data();
     }
-    // Texts are compared as zero-terminated bytes.
-    scratch.push_back(0);
-    return scratch.data();
+    return TnuvCommon::DecompressFieldBuffer(slot.DataType, bytes, size);
 }
 
 int TnuvCommon::_InternalCompareRecords(TnuvFieldList& list, int limit, TnuvRecord* key, TnuvRecord* other,

@@ -73,6 +73,8 @@ int RowsOf(const benchmark::State& state) { return int(state.range(0)); }
 std::unique_ptr<memtable::TnuvMemTable> NewClienti()
 {
     auto t = std::make_unique<memtable::TnuvMemTable>();
+    // As the program's registry tables: texts kept at their length.
+    t->SetPerformance(memtable::TnuvPerformance::mtpfSmall);
     for (const FieldSpec& f : Structure)
         t->FieldDefs().Add(f.Name, db::ftString, f.Size);
     t->IndexDefs().Add("PerDenominazione", "Denominazione", {});

@@ -116,3 +116,37 @@ TEST(TableFileHandOver, VersionsStatusesAndAutoIncrementComeOver)
         EXPECT_EQ(over, LoadedFrom(bytes, attachSlots, true)) << attachSlots;
     }
 }
+
+TEST(TableFileHandOver, TextsKeptAtTheirLengthSaveAndLoadTheSameBytesAsFixedOnes)
+{
+    TnuvMemTable fixed, compact;
+    compact.SetPerformance(TnuvPerformance::mtpfSmall);
+    for (TnuvMemTable* t : {&fixed, &compact}) {
+        Define(*t);
+        Fill(*t, 100, "riga ");
+        // Edits that grow a text to its full width, shrink one, empty one and clear one.
+        for (auto [row, text] : {std::pair{3, std::string(40, 'x')}, std::pair{7, std::string("y")},
+                                 std::pair{9, std::string()}}) {
+            t->SetRecNo(row);
+            t->Edit();
+            t->FieldByName("Nome")->SetAsString(text);
+            t->Post();
+        }
+        t->SetRecNo(11);
+        t->Edit();
+        t->FieldByName("Nome")->Clear();
+        t->Post();
+    }
+    const std::string bytes = Saved(fixed);
+    EXPECT_EQ(Saved(compact), bytes);
+
+    TnuvMemTable loaded;
+    loaded.SetPerformance(TnuvPerformance::mtpfSmall);
+    Define(loaded);
+    Load(loaded, bytes);
+    EXPECT_EQ(Saved(loaded), bytes);
+    loaded.SetRecNo(3);
+    EXPECT_EQ(loaded.FieldByName("Nome")->AsString(), std::string(40, 'x'));
+    loaded.SetRecNo(11);
+    EXPECT_TRUE(loaded.FieldByName("Nome")->IsNull());
+}
