@@ -116,7 +116,7 @@ std::string TestoSchedaCliente(db::TDataSet& docs, const std::string& denominazi
             const std::string modificatore = docs.FieldByName("Modificatore")->AsString();
             const std::string data = DataBreve(docs, "Data");
             html += "<HR/>\n";
-            html += "<STRONG>" + report::EscapeHtml(NomeTipologia(tipologia)) + "n. </STRONG> " +
+            html += "<STRONG>" + report::EscapeHtml(NomeTipologia(tipologia)) + " n. </STRONG> " +
                     rtl::IntToStr(numero) + report::EscapeHtml(modificatore) + "<STRONG> del </STRONG>" + data +
                     "<BR/>\n";
             if (docs.FieldByName("Pagato")->AsBoolean())

@@ -6,9 +6,7 @@
 //
 // The window binds controls and runs the command table; what it decides
 // without controls lives in documents/FinestraPrincipale.h, the document view
-// in documents/VistaDocumento.h. Commands whose windows are still to come are
-// present and disabled: ComandiInAttesa lists them, and each one leaves the
-// list when its handler is connected.
+// in documents/VistaDocumento.h.
 #pragma once
 
 #include "documents/CodaMail.h"
@@ -162,13 +160,10 @@ public:
     void PopAppuntiNoteClick();
 
     // ---- commands ----
-    // Enables or disables every control and menu item; the commands that wait
-    // for their windows stay disabled.
+    // Enables or disables every control and menu item.
     void AbilitaTutto(bool abilitato);
     // The backup-only mode of a declined upgrade.
     void AttivaModalitaSoloBackup();
-    // Object names of the commands whose windows are still to come.
-    static const std::vector<std::string>& ComandiInAttesa();
 
     // ---- composition (AnteprimaFatturaComposizione.cpp) ----
     // The composition of new and edited documents, made on first use over the

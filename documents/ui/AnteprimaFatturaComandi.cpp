@@ -1,8 +1,7 @@
 // The main window's menus and command table: the main menu and pop-up menus
 // with their picture numbers, the menus built at run time (templates, the
 // mirrored "Autocomposizione Documento" and "Esporta Documento"), the handlers
-// of the commands that work here, the restricted command sets, and the list
-// of commands whose windows are still to come.
+// of the commands that work here, and the restricted command sets.
 #include "documents/ui/AnteprimaFattura.h"
 #include "documents/Composizione.h"
 
@@ -88,12 +87,6 @@ void CopiaAbilitazione(const QMenu& sorgente, QMenu& copia)
 }
 
 } // namespace
-
-const std::vector<std::string>& TFormAnteprimaFattura::ComandiInAttesa()
-{
-    static const std::vector<std::string> comandi;
-    return comandi;
-}
 
 widgets::TMenuItem* TFormAnteprimaFattura::Voce(QMenu* menu, const char* nome, const char* didascalia, int tag)
 {
@@ -526,22 +519,6 @@ void TFormAnteprimaFattura::AbilitaTutto(bool abilitato)
     setEnabled(true);
     if (!abilitato)
         return;
-    const auto& attesa = ComandiInAttesa();
-    const auto inAttesa = [&](const QString& nome) {
-        for (const std::string& a : attesa) {
-            const QString n = QString::fromStdString(a);
-            // The mirrored items take their source's name after the sub-menu's.
-            if (nome == n || nome == "PopupAutocomposizioneDocumento" + n || nome == "PopupEsportaDocumento" + n)
-                return true;
-        }
-        return false;
-    };
-    for (QAction* a : findChildren<QAction*>())
-        if (inAttesa(a->objectName()))
-            a->setEnabled(false);
-    for (QWidget* w : findChildren<QWidget*>())
-        if (qobject_cast<QAbstractButton*>(w) && inAttesa(w->objectName()))
-            w->setEnabled(false);
     BtnModifica->setEnabled(vista_ && vista_->DocumentoMostrato());
     // The reminder's boxes stay as the alarm box wants them.
     PannelloAppunti->EditB_AllarmeClick();
@@ -556,18 +533,15 @@ void TFormAnteprimaFattura::AbilitaSolo(const std::vector<std::string>& voci, co
         if (qobject_cast<QMenuBar*>(w) || qobject_cast<QToolBar*>(w) || qobject_cast<QStatusBar*>(w) ||
             w == centralWidget() || w->objectName() == "PnlStatus" || w->objectName() == "PnlResizeStatusMessage")
             w->setEnabled(true);
-    const auto& attesa = ComandiInAttesa();
     for (QAction* a : findChildren<QAction*>()) {
-        if (std::find(voci.begin(), voci.end(), a->text().toStdString()) == voci.end() ||
-            std::find(attesa.begin(), attesa.end(), a->objectName().toStdString()) != attesa.end())
+        if (std::find(voci.begin(), voci.end(), a->text().toStdString()) == voci.end())
             continue;
         a->setEnabled(true);
         if (QMenu* sotto = a->menu())
             sotto->setEnabled(true);
     }
     for (QWidget* c : controlli)
-        if (std::find(attesa.begin(), attesa.end(), c->objectName().toStdString()) == attesa.end())
-            c->setEnabled(true);
+        c->setEnabled(true);
 }
 
 void TFormAnteprimaFattura::AttivaModalitaSoloBackup()

@@ -64,11 +64,11 @@ TEST(SchedaCliente, ListsTheCustomersOwnDocumentsAsStored)
 
     const std::string html = archive::TestoSchedaCliente(docs, "Bianchi Srl");
     EXPECT_EQ(html.find("<HEAD></HEAD>\n<BODY>\n<STRONG>Cliente:</STRONG> Bianchi Srl<P>\n"), 0u);
-    EXPECT_NE(html.find("<STRONG>Fatturan. </STRONG> 1<STRONG> del </STRONG>01/03/2024<BR/>"), std::string::npos);
+    EXPECT_NE(html.find("<STRONG>Fattura n. </STRONG> 1<STRONG> del </STRONG>01/03/2024<BR/>"), std::string::npos);
     EXPECT_NE(html.find("<STRONG>Stato:</STRONG> Pagato il 30/04/2024<BR/>"), std::string::npos);
     EXPECT_NE(html.find("<STRONG>Importo:</STRONG> 1.220,00<P>"), std::string::npos);
     // A credit note's totals are summed as they are stored.
-    EXPECT_NE(html.find("Nota d&#39;accrediton. </STRONG> 3/B<STRONG> del </STRONG>03/03/2024"), std::string::npos);
+    EXPECT_NE(html.find("Nota d&#39;accredito n. </STRONG> 3/B<STRONG> del </STRONG>03/03/2024"), std::string::npos);
     EXPECT_NE(html.find("<STRONG>Stato:</STRONG> Non pagato <BR/>\n<STRONG>Importo:</STRONG> -122,00<P>"),
               std::string::npos);
     EXPECT_EQ(html.find("n. </STRONG> 2<"), std::string::npos) << "another spelling of the name is another customer";

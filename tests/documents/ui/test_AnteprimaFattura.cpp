@@ -1,5 +1,5 @@
 // The main window offscreen: a start on the sample company (pictures, commands
-// that work and commands still to come, update panel), switching company from
+// that work, update panel), switching company from
 // the status bar, an unknown company, a company whose table file is damaged,
 // the backup-only mode, the start without companies, closing on confirmation,
 // and a new invoice composed from the "Nuovo" command.
@@ -117,9 +117,6 @@ TEST(AnteprimaFattura, AvvioSullAziendaDiEsempio)
     EXPECT_FALSE(f.BtnModifica->isEnabled()) << "no document is shown";
     EXPECT_FALSE(Azione(f, "PopupSproteggiDoc")->isEnabled());
     EXPECT_FALSE(Azione(f, "PopRipristinaFormati")->isEnabled());
-    for (const std::string& nome : TFormAnteprimaFattura::ComandiInAttesa())
-        if (QAction* azione = Azione(f, nome.c_str()))
-            EXPECT_FALSE(azione->isEnabled()) << nome;
 
     // The mirrored export menu carries the export pictures (tags raised by 39).
     auto* esporta = f.findChild<widgets::TMenuItem*>("PopupEsportaDocumentoPopupPdfStandard");

@@ -323,9 +323,6 @@ TEST_F(Finestre, LeStatisticheDisegnanoIlGraficoDeiFiltriEDellaScheda)
 
 TEST_F(Finestre, IComandiDellaFinestraPrincipaleApronoLeFinestre)
 {
-    const auto& attesa = documents::TFormAnteprimaFattura::ComandiInAttesa();
-    for (const char* comando : {"BtnStatistiche", "BtnRiepilogo", "PopupRiepilogoFatture", "PopupMastrinoCliente"})
-        EXPECT_EQ(std::count(attesa.begin(), attesa.end(), comando), 0) << comando;
     QMainWindow finestra;
     auto* riepilogo = new widgets::TMenuItem(&finestra);
     riepilogo->setObjectName("PopupRiepilogoFatture");
