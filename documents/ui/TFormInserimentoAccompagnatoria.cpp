@@ -1,6 +1,6 @@
 // The transport data dialog.
 #include "documents/ui/TFormInserimentoAccompagnatoria.h"
-#include "documents/ui/ControlliPasso.h"
+#include "platform/widgets/ControlliNominati.h"
 
 #include "Support/Configurazioni.h"
 #include "Support/MessaggiChiave.h"
@@ -26,6 +26,9 @@
 #include <QVBoxLayout>
 
 namespace documents::ui {
+
+using widgets::Crea;
+using widgets::Etichetta;
 
 TFormInserimentoAccompagnatoria::TFormInserimentoAccompagnatoria(TComposizione& composizione, QWidget* parent)
     : QDialog(parent), composizione_(composizione)

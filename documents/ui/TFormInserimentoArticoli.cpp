@@ -2,7 +2,7 @@
 // article and VAT look-ups, the amount as it is typed, the line commands and
 // the four ways to close the document.
 #include "documents/ui/TFormInserimentoArticoli.h"
-#include "documents/ui/ControlliPasso.h"
+#include "platform/widgets/ControlliNominati.h"
 
 #include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
@@ -35,6 +35,9 @@
 #include <QVBoxLayout>
 
 namespace documents::ui {
+
+using widgets::Crea;
+using widgets::Etichetta;
 
 namespace {
 

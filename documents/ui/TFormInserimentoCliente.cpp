@@ -1,7 +1,7 @@
 // The recipient step window: binding, the registry look-up while the name is
 // typed, the checks, storing the customer and going on to step 2.
 #include "documents/ui/TFormInserimentoCliente.h"
-#include "documents/ui/ControlliPasso.h"
+#include "platform/widgets/ControlliNominati.h"
 
 #include "Support/Configurazioni.h"
 #include "Support/Supporto.h"
@@ -25,6 +25,9 @@
 #include <QVBoxLayout>
 
 namespace documents::ui {
+
+using widgets::Crea;
+using widgets::Etichetta;
 
 TFormInserimentoCliente::TFormInserimentoCliente(TComposizione& composizione, bool daDati, QWidget* parent)
     : TFinestraPasso(composizione, parent), daDati_(daDati)

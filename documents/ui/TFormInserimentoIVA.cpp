@@ -2,7 +2,7 @@
 // the date changes, contribution presets, the named texts of the two memos,
 // the number check and going on to the lines or back to the recipient.
 #include "documents/ui/TFormInserimentoIVA.h"
-#include "documents/ui/ControlliPasso.h"
+#include "platform/widgets/ControlliNominati.h"
 
 #include "Support/Configurazioni.h"
 #include "Support/MessaggiChiave.h"
@@ -23,6 +23,9 @@
 #include <QVBoxLayout>
 
 namespace documents::ui {
+
+using widgets::Crea;
+using widgets::Etichetta;
 
 namespace {
 

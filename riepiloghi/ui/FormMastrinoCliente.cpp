@@ -20,6 +20,7 @@
 #include "documents/ArrotondamentoImporti.h"
 #include "platform/db/qt/TDataSetModel.h"
 #include "platform/rtl/Paths.h"
+#include "platform/widgets/ControlliNominati.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 
@@ -56,17 +57,6 @@ protected:
     }
 };
 
-template <typename T>
-T* Controllo(QWidget* padre, const char* nome, const char* testo = nullptr)
-{
-    auto* c = new T(padre);
-    c->setObjectName(nome);
-    if constexpr (requires { c->setText(QString()); })
-        if (testo)
-            c->setText(QString::fromUtf8(testo));
-    return c;
-}
-
 void AnnoCorrente(rtl::TDateTime& inizio, rtl::TDateTime& fine)
 {
     int anno = 0, mese = 0, giorno = 0;
@@ -85,19 +75,19 @@ TFormMastrinoCliente::TFormMastrinoCliente(archive::TArchivioDocumenti& archivio
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
 
-    GrpScelta = Controllo<widgets::TGroupBox>(this, "GrpScelta");
+    GrpScelta = widgets::Crea<widgets::TGroupBox>(this, "GrpScelta");
     GrpScelta->setTitle("Scelta mastrino");
-    LblCliente = Controllo<widgets::TLabel>(GrpScelta, "LblCliente", "Cliente:");
-    EditS_Denominazione = Controllo<widgets::TComboBox>(GrpScelta, "EditS_Denominazione");
+    LblCliente = widgets::Crea<widgets::TLabel>(GrpScelta, "LblCliente", "Cliente:");
+    EditS_Denominazione = widgets::Crea<widgets::TComboBox>(GrpScelta, "EditS_Denominazione");
     EditS_Denominazione->setEditable(true);
     EditS_Denominazione->setMinimumWidth(260);
-    LblDal = Controllo<widgets::TLabel>(GrpScelta, "LblDal", "Dal:");
-    EditS_DataDal = Controllo<widgets::TDateEdit>(GrpScelta, "EditS_DataDal");
+    LblDal = widgets::Crea<widgets::TLabel>(GrpScelta, "LblDal", "Dal:");
+    EditS_DataDal = widgets::Crea<widgets::TDateEdit>(GrpScelta, "EditS_DataDal");
     EditS_DataDal->setMinimumWidth(100);
-    LblAl = Controllo<widgets::TLabel>(GrpScelta, "LblAl", "Al:");
-    EditS_DataAl = Controllo<widgets::TDateEdit>(GrpScelta, "EditS_DataAl");
+    LblAl = widgets::Crea<widgets::TLabel>(GrpScelta, "LblAl", "Al:");
+    EditS_DataAl = widgets::Crea<widgets::TDateEdit>(GrpScelta, "EditS_DataAl");
     EditS_DataAl->setMinimumWidth(100);
-    BtnFiltra = Controllo<widgets::TBitBtn>(GrpScelta, "BtnFiltra", "Filtra");
+    BtnFiltra = widgets::Crea<widgets::TBitBtn>(GrpScelta, "BtnFiltra", "Filtra");
     LblCliente->setBuddy(EditS_Denominazione);
     LblDal->setBuddy(EditS_DataDal);
     LblAl->setBuddy(EditS_DataAl);
@@ -111,7 +101,7 @@ TFormMastrinoCliente::TFormMastrinoCliente(archive::TArchivioDocumenti& archivio
     scelta->addWidget(EditS_DataAl);
     scelta->addWidget(BtnFiltra);
 
-    Griglia = Controllo<components::TEventDBGrid>(this, "Griglia");
+    Griglia = widgets::Crea<components::TEventDBGrid>(this, "Griglia");
     Griglia->Modello()->SetColumns({{"Data", "", {}, {}},
                                     {"Descrizione", "", {}, {}},
                                     {"Dare", "", Qt::AlignRight, Qt::AlignRight},
@@ -123,12 +113,12 @@ TFormMastrinoCliente::TFormMastrinoCliente(archive::TArchivioDocumenti& archivio
     Griglia->horizontalHeader()->setStretchLastSection(true);
     Griglia->setMinimumHeight(220);
 
-    LblTotaleDare = Controllo<widgets::TLabel>(this, "LblTotaleDare", "Totale Dare:");
-    LblTotaleAvere = Controllo<widgets::TLabel>(this, "LblTotaleAvere", "Totale Avere:");
-    LblTotaleSaldo = Controllo<widgets::TLabel>(this, "LblTotaleSaldo", "Saldo:");
-    LblDare = Controllo<widgets::TLabel>(this, "LblDare");
-    LblAvere = Controllo<widgets::TLabel>(this, "LblAvere");
-    LblSaldo = Controllo<widgets::TLabel>(this, "LblSaldo");
+    LblTotaleDare = widgets::Crea<widgets::TLabel>(this, "LblTotaleDare", "Totale Dare:");
+    LblTotaleAvere = widgets::Crea<widgets::TLabel>(this, "LblTotaleAvere", "Totale Avere:");
+    LblTotaleSaldo = widgets::Crea<widgets::TLabel>(this, "LblTotaleSaldo", "Saldo:");
+    LblDare = widgets::Crea<widgets::TLabel>(this, "LblDare");
+    LblAvere = widgets::Crea<widgets::TLabel>(this, "LblAvere");
+    LblSaldo = widgets::Crea<widgets::TLabel>(this, "LblSaldo");
     auto* totali = new QGridLayout;
     totali->setColumnStretch(0, 1);
     int r = 0;
@@ -143,11 +133,11 @@ TFormMastrinoCliente::TFormMastrinoCliente(archive::TArchivioDocumenti& archivio
         totali->addWidget(valore, r++, 2);
     }
 
-    LabelInfo = Controllo<widgets::TLabel>(this, "LabelInfo");
+    LabelInfo = widgets::Crea<widgets::TLabel>(this, "LabelInfo");
     LabelInfo->setMinimumHeight(18);
-    BtnConferma = Controllo<widgets::TBitBtn>(this, "BtnConferma", "Conferma");
-    BtnAnnulla = Controllo<widgets::TBitBtn>(this, "BtnAnnulla", "Annulla");
-    BtnStampa = Controllo<widgets::TBitBtn>(this, "BtnStampa", "Stampa");
+    BtnConferma = widgets::Crea<widgets::TBitBtn>(this, "BtnConferma", "Conferma");
+    BtnAnnulla = widgets::Crea<widgets::TBitBtn>(this, "BtnAnnulla", "Annulla");
+    BtnStampa = widgets::Crea<widgets::TBitBtn>(this, "BtnStampa", "Stampa");
     BtnStampa->setToolTip("Stampa i dati correntemente visualizzati");
     BtnFastHint = PulsanteSuggerimenti(this);
     MinModal = new components::TMinModal(this);

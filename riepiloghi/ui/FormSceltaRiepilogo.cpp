@@ -20,6 +20,7 @@
 #include "data/Contesto.h"
 #include "data/DataModule.h"
 #include "platform/db/Field.h"
+#include "platform/widgets/ControlliNominati.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 
@@ -39,17 +40,9 @@ namespace {
 
 const char* const Unita = "FormSceltaRiepilogo.cpp";
 
-template <typename T>
-T* Controllo(QWidget* padre, const char* nome)
-{
-    auto* c = new T(padre);
-    c->setObjectName(nome);
-    return c;
-}
-
 widgets::TGroupBox* Gruppo(QWidget* padre, const char* nome, const char* titolo)
 {
-    auto* g = Controllo<widgets::TGroupBox>(padre, nome);
+    auto* g = widgets::Crea<widgets::TGroupBox>(padre, nome);
     g->setTitle(QString::fromUtf8(titolo));
     return g;
 }
@@ -65,29 +58,29 @@ TFormSceltaRiepilogo::TFormSceltaRiepilogo(archive::TArchivioDocumenti& archivio
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 
     GrpAnno = Gruppo(this, "GrpAnno", "Riepiloga per anno");
-    EditAnno = Controllo<widgets::TComboBox>(GrpAnno, "EditAnno");
+    EditAnno = widgets::Crea<widgets::TComboBox>(GrpAnno, "EditAnno");
     EditAnno->setEditable(false);
     archive::RiempiAnni(*EditAnno);
     (new QHBoxLayout(GrpAnno))->addWidget(EditAnno);
 
     GrpCliente = Gruppo(this, "GrpCliente", "Riepiloga per cliente");
-    EditDenominazione = Controllo<widgets::TComboBox>(GrpCliente, "EditDenominazione");
+    EditDenominazione = widgets::Crea<widgets::TComboBox>(GrpCliente, "EditDenominazione");
     EditDenominazione->setEditable(true);
     EditDenominazione->setMinimumWidth(260);
-    BtnSrc_Cliente = Controllo<widgets::TSpeedButton>(GrpCliente, "BtnSrc_Cliente");
+    BtnSrc_Cliente = widgets::Crea<widgets::TSpeedButton>(GrpCliente, "BtnSrc_Cliente");
     BtnSrc_Cliente->setToolTip("Cerca il cliente con il campo specificato a sinistra.");
     auto* riga = new QHBoxLayout(GrpCliente);
     riga->addWidget(EditDenominazione, 1);
     riga->addWidget(BtnSrc_Cliente);
 
     GrpPeriodo = Gruppo(this, "GrpPeriodo", "Riepiloga per periodo");
-    LblDa = Controllo<widgets::TLabel>(GrpPeriodo, "LblDa");
+    LblDa = widgets::Crea<widgets::TLabel>(GrpPeriodo, "LblDa");
     LblDa->setText("Dal");
-    EditDa = Controllo<widgets::TDateEdit>(GrpPeriodo, "EditDa");
+    EditDa = widgets::Crea<widgets::TDateEdit>(GrpPeriodo, "EditDa");
     EditDa->setMinimumWidth(100);
-    LblA = Controllo<widgets::TLabel>(GrpPeriodo, "LblA");
+    LblA = widgets::Crea<widgets::TLabel>(GrpPeriodo, "LblA");
     LblA->setText("Al");
-    EditA = Controllo<widgets::TDateEdit>(GrpPeriodo, "EditA");
+    EditA = widgets::Crea<widgets::TDateEdit>(GrpPeriodo, "EditA");
     EditA->setMinimumWidth(100);
     LblDa->setBuddy(EditDa);
     LblA->setBuddy(EditA);
@@ -99,17 +92,17 @@ TFormSceltaRiepilogo::TFormSceltaRiepilogo(archive::TArchivioDocumenti& archivio
     periodo->addWidget(EditA);
 
     GrpTipologia = Gruppo(this, "GrpTipologia", "Riepiloga per tipologia");
-    EditTipologia = Controllo<widgets::TComboBox>(GrpTipologia, "EditTipologia");
+    EditTipologia = widgets::Crea<widgets::TComboBox>(GrpTipologia, "EditTipologia");
     EditTipologia->setEditable(false);
     for (const char* tipologia : archive::TipologieRiepilogo)
         EditTipologia->addItem(QString::fromUtf8(tipologia));
     (new QHBoxLayout(GrpTipologia))->addWidget(EditTipologia);
 
-    BtnRiepilogo = Controllo<widgets::TBitBtn>(this, "BtnRiepilogo");
+    BtnRiepilogo = widgets::Crea<widgets::TBitBtn>(this, "BtnRiepilogo");
     BtnRiepilogo->setText("Riepilogo");
     BtnRiepilogo->setToolTip("Visualizza il riepilogo in base ai parametri selezionati");
     BtnRiepilogo->setDefault(true);
-    BtnStampa = Controllo<QToolButton>(this, "BtnStampa");
+    BtnStampa = widgets::Crea<QToolButton>(this, "BtnStampa");
     BtnStampa->setPopupMode(QToolButton::InstantPopup);
     BtnStampa->setToolButtonStyle(Qt::ToolButtonTextOnly);
     BtnStampa->setText("Stampa");
@@ -135,7 +128,7 @@ TFormSceltaRiepilogo::TFormSceltaRiepilogo(archive::TArchivioDocumenti& archivio
         connect(voce, &QAction::triggered, this, [this, v] { Stampa(v.ordine, v.orientamento); });
     }
     BtnStampa->setMenu(PopupStampa);
-    BtnAnnulla = Controllo<widgets::TBitBtn>(this, "BtnAnnulla");
+    BtnAnnulla = widgets::Crea<widgets::TBitBtn>(this, "BtnAnnulla");
     BtnAnnulla->setText("Annulla");
     BtnAnnulla->setToolTip("Chiude la finestra senza ulteriori elaborazioni");
     BtnFastHint = PulsanteSuggerimenti(this);

@@ -16,6 +16,7 @@
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
 #include "data/DataModule.h"
+#include "platform/widgets/ControlliNominati.h"
 #include "platform/widgets/Controls.h"
 
 #include <QApplication>
@@ -34,17 +35,6 @@ namespace {
 
 const char* const Unita = "FormStatistiche.cpp";
 
-template <typename T>
-T* Controllo(QWidget* padre, const char* nome, const char* testo = nullptr)
-{
-    auto* c = new T(padre);
-    c->setObjectName(nome);
-    if constexpr (requires { c->setText(QString()); })
-        if (testo)
-            c->setText(QString::fromUtf8(testo));
-    return c;
-}
-
 } // namespace
 
 TFormStatistiche::TFormStatistiche(archive::TArchivioDocumenti& archivio, QWidget* parent)
@@ -55,14 +45,14 @@ TFormStatistiche::TFormStatistiche(archive::TArchivioDocumenti& archivio, QWidge
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
 
-    GrpPeriodo = Controllo<widgets::TGroupBox>(this, "GrpPeriodo");
+    GrpPeriodo = widgets::Crea<widgets::TGroupBox>(this, "GrpPeriodo");
     GrpPeriodo->setTitle("Filtra per periodo");
-    LblAnno = Controllo<widgets::TLabel>(GrpPeriodo, "LblAnno", "Anno");
-    EditAnno = Controllo<widgets::TComboBox>(GrpPeriodo, "EditAnno");
+    LblAnno = widgets::Crea<widgets::TLabel>(GrpPeriodo, "LblAnno", "Anno");
+    EditAnno = widgets::Crea<widgets::TComboBox>(GrpPeriodo, "EditAnno");
     EditAnno->setEditable(false);
     archive::RiempiAnni(*EditAnno);
-    LblMese = Controllo<widgets::TLabel>(GrpPeriodo, "LblMese", "Mese");
-    EditMese = Controllo<widgets::TComboBox>(GrpPeriodo, "EditMese");
+    LblMese = widgets::Crea<widgets::TLabel>(GrpPeriodo, "LblMese", "Mese");
+    EditMese = widgets::Crea<widgets::TComboBox>(GrpPeriodo, "EditMese");
     EditMese->setEditable(false);
     for (const char* mese : archive::MesiStatistiche)
         EditMese->addItem(QString::fromUtf8(mese));
@@ -75,10 +65,10 @@ TFormStatistiche::TFormStatistiche(archive::TArchivioDocumenti& archivio, QWidge
     periodo->addWidget(LblMese);
     periodo->addWidget(EditMese);
 
-    GrpCliente = Controllo<widgets::TGroupBox>(this, "GrpCliente");
+    GrpCliente = widgets::Crea<widgets::TGroupBox>(this, "GrpCliente");
     GrpCliente->setTitle("Filtra per cliente");
-    LblCliente = Controllo<widgets::TLabel>(GrpCliente, "LblCliente", "Cliente");
-    EditDenominazione = Controllo<widgets::TComboBox>(GrpCliente, "EditDenominazione");
+    LblCliente = widgets::Crea<widgets::TLabel>(GrpCliente, "LblCliente", "Cliente");
+    EditDenominazione = widgets::Crea<widgets::TComboBox>(GrpCliente, "EditDenominazione");
     EditDenominazione->setEditable(false);
     EditDenominazione->setMinimumWidth(260);
     LblCliente->setBuddy(EditDenominazione);
@@ -86,16 +76,16 @@ TFormStatistiche::TFormStatistiche(archive::TArchivioDocumenti& archivio, QWidge
     cliente->addWidget(LblCliente);
     cliente->addWidget(EditDenominazione, 1);
 
-    Tabs = Controllo<QTabBar>(this, "Tabs");
+    Tabs = widgets::Crea<QTabBar>(this, "Tabs");
     for (const char* scheda : archive::SchedeStatistiche)
         Tabs->addTab(QString::fromUtf8(scheda));
     Tabs->setCurrentIndex(0);
-    auto* grafico = Controllo<components::TChartGraphWidget>(this, "Grafico");
+    auto* grafico = widgets::Crea<components::TChartGraphWidget>(this, "Grafico");
     grafico->setMinimumSize(560, 300);
     Grafico = grafico;
 
-    BtnConferma = Controllo<widgets::TBitBtn>(this, "BtnConferma", "Conferma");
-    BtnAnnulla = Controllo<widgets::TBitBtn>(this, "BtnAnnulla", "Annulla");
+    BtnConferma = widgets::Crea<widgets::TBitBtn>(this, "BtnConferma", "Conferma");
+    BtnAnnulla = widgets::Crea<widgets::TBitBtn>(this, "BtnAnnulla", "Annulla");
     BtnFastHint = PulsanteSuggerimenti(this);
     MinModal = new components::TMinModal(this);
     MinModal->setObjectName("MinModal");
