@@ -112,7 +112,7 @@ TEST_F(Scheda, ShowsTheDocumentsOfTheYearAndOpensOne)
         QTest::mouseClick(f->SelezioneDocumenti, Qt::LeftButton, {},
                           f->SelezioneDocumenti->tabRect(1).center());
         EXPECT_EQ(f->SelezioneDocumenti->currentIndex(), 1);
-        EXPECT_TRUE(Testo(f).contains("Preventivon."));
+        EXPECT_TRUE(Testo(f).contains("Preventivo n."));
         ClickApri(f->SchedaCliente);
     });
     const auto richiesta = VisualizzaAnagraficaClienti(f);
