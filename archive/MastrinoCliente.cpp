@@ -6,6 +6,7 @@
 #include "archive/Riepilogo.h"
 
 #include "Support/Configurazioni.h"
+#include "Support/FunzioniData.h"
 #include "data/DataModule.h"
 #include "documents/ArrotondamentoImporti.h"
 #include "platform/db/Field.h"
@@ -14,13 +15,6 @@
 namespace archive {
 
 namespace {
-
-int Anno(rtl::TDateTime data)
-{
-    int anno = 0, mese = 0, giorno = 0;
-    rtl::DecodeDate(data, anno, mese, giorno);
-    return anno;
-}
 
 void AggiungiRiga(memtable::TnuvMemTable& mastrino, rtl::TDateTime data, const std::string& descrizione,
                   double dare, double avere, const std::string& cliente, const std::string& valuta)
@@ -39,7 +33,7 @@ void AggiungiRiga(memtable::TnuvMemTable& mastrino, rtl::TDateTime data, const s
 
 std::string VerificaIntervalloMastrino(rtl::TDateTime da, rtl::TDateTime a)
 {
-    return Anno(da) == Anno(a) ? std::string() : "E' possibile selezionare solo intervalli nello stesso anno.";
+    return support::AnnoData(da) == support::AnnoData(a) ? std::string() : "E' possibile selezionare solo intervalli nello stesso anno.";
 }
 
 TotaliMastrino CalcolaMastrino(data::TDC& dc, TArchivioDocumenti& archivio, const std::string& cliente,
@@ -49,7 +43,7 @@ TotaliMastrino CalcolaMastrino(data::TDC& dc, TArchivioDocumenti& archivio, cons
     mastrino.SortOn("Data", mastrino.SortOptions());
     mastrino.EmptyTable();
     archivio.SelezionaArchivio("FATTURA");
-    CaricaElencoAnnuale(archivio, Anno(da));
+    CaricaElencoAnnuale(archivio, support::AnnoData(da));
 
     TotaliMastrino totali;
     const std::string valuta = ValutaFatture();

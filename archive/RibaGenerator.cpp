@@ -6,6 +6,7 @@
 #include "archive/ArchivioDocumenti.h"
 #include "archive/TracciatoRiba.h"
 
+#include "Support/FunzioniData.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
 #include "data/DataModule.h"
@@ -21,13 +22,6 @@
 namespace archive {
 
 namespace {
-
-int Anno(rtl::TDateTime data)
-{
-    int anno = 0, mese = 0, giorno = 0;
-    rtl::DecodeDate(data, anno, mese, giorno);
-    return anno;
-}
 
 // The first characters of a text, as many as a text field holds.
 std::string PrimiCaratteri(const std::string& utf8, int quanti)
@@ -211,7 +205,7 @@ bool TRibaGenerator::GeneraDistinta()
 void TRibaGenerator::RegistraRicevuta(const TDatiRicevutaCBI& ricevuta, const TDatiRibaCBI& run)
 {
     auto& riba = dc_.TabellaRiba;
-    const int anno = Anno(ricevuta.DataDocumento);
+    const int anno = support::AnnoData(ricevuta.DataDocumento);
     if (TrovaDocumentoInTabella(riba, ricevuta.Numero, ricevuta.Modificatore, ricevuta.Tipologia, anno))
         riba.Edit();
     else
