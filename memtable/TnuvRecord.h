@@ -66,11 +66,15 @@ inline TnuvValueBlock* VarSlotBlock(const std::uint8_t* slot)
     return b;
 }
 inline void SetVarSlotBlock(std::uint8_t* slot, TnuvValueBlock* b) { std::memcpy(slot + 1, &b, sizeof b); }
-// Releases the slot's value block and leaves the slot null.
+// Releases the slot's value block and leaves the slot null. A browse buffer
+// clears all its slots at every row it shows and holds no block in them: the
+// release is called only for a block.
 inline void ClearVarSlot(std::uint8_t* slot)
 {
-    FreeValueBlock(VarSlotBlock(slot));
-    SetVarSlotBlock(slot, nullptr);
+    if (TnuvValueBlock* block = VarSlotBlock(slot)) {
+        FreeValueBlock(block);
+        SetVarSlotBlock(slot, nullptr);
+    }
     slot[0] = 0;
 }
 
