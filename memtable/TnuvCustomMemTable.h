@@ -170,6 +170,7 @@ public:
 
     // ---- field values ----------------------------------------------------------
     bool GetFieldData(db::TField* field, void* buffer) override;
+    bool GetFieldView(db::TField* field, std::string_view& bytes) override;
     void SetFieldData(db::TField* field, const void* buffer) override;
     std::unique_ptr<rtl::TStream> CreateBlobStream(db::TField* field, db::TBlobStreamMode mode) override;
     TnuvFieldSlot FieldSlot(const db::TField* field) const override;
@@ -367,6 +368,9 @@ private:
     // The record that holds a field's value: for a data field of a view, the
     // stored row it names (null when that row is gone).
     TnuvRecord* ValueHolder(TnuvRecord* record, const TnuvFieldSlot& slot) const;
+    // The marker byte of a field's value in the active record's holder (set in
+    // slot and record), or null when the field is null there.
+    const std::uint8_t* ActiveFieldPlace(db::TField* field, TnuvFieldSlot& slot, TnuvRecord*& record);
     void StayOnRow(TnuvRecord* row);
     void CheckStructureChange();
     void DrawAutoIncValue();

@@ -80,10 +80,8 @@ bool TnuvIndex::CanDeferInserts(bool fromCursorTable)
            !table_->RecalcOnIndex();
 }
 
-void TnuvIndex::MergePending()
+void TnuvIndex::PlacePending()
 {
-    if (pending_.empty())
-        return;
     std::vector<TnuvRecord*> added;
     added.swap(pending_);
     const int kept = int(refs_.size());

@@ -84,7 +84,12 @@ public:
     bool IsLastPending(const TnuvRecord* row) const { return !pending_.empty() && pending_.back() == row; }
 
 private:
-    void MergePending();
+    void MergePending()
+    {
+        if (!pending_.empty())
+            PlacePending();
+    }
+    void PlacePending();
     void SortRange(int first, int last);
     // Collation keys of the first field (see TnuvIndexKeys): whether this index
     // can keep them, the key of a record, whether they serve a comparison over

@@ -114,8 +114,10 @@ void TnuvCustomMemTable::ViewRowInBuffer(TnuvRecord* row, int position, TnuvReco
 {
     TnuvCommon& store = Common();
     // The buffer names the row and keeps the row's calculated values; its data
-    // fields are read from the row until an edit copies them.
-    store._InternalFreeRecordVarLengths(buffer);
+    // fields are read from the row until an edit copies them. A buffer that
+    // already shows a row holds no values of its own: nothing to release.
+    if (!buffer->ViewsStoredRow())
+        store._InternalFreeRecordVarLengths(buffer);
     buffer->RecordID = row->RecordID;
     buffer->UniqueRecordID = row->UniqueRecordID;
     buffer->UpdateStatus = row->UpdateStatus;
@@ -447,19 +449,25 @@ TnuvRecord* TnuvCustomMemTable::GetActiveRecord()
     }
 }
 
+const std::uint8_t* TnuvCustomMemTable::ActiveFieldPlace(db::TField* field, TnuvFieldSlot& slot, TnuvRecord*& record)
+{
+    slot = FieldSlot(field);
+    record = ValueHolder(GetActiveRecord(), slot);
+    if (!record || slot.FieldNo > Common().FieldCount())
+        return nullptr;
+    const std::uint8_t* place = Common().GetFieldPointer(record, slot.FieldNo, slot.CalcOffset);
+    return place && place[0] != 0 ? place : nullptr;
+}
+
 bool TnuvCustomMemTable::GetFieldData(db::TField* field, void* buffer)
 {
     if (!cursorOpen_)
         return false;
     TnuvCommon::Guard g(Common());
-    TnuvFieldSlot slot = FieldSlot(field);
-    TnuvRecord* record = ValueHolder(GetActiveRecord(), slot);
-    if (!record)
-        return false;
-    if (slot.FieldNo > Common().FieldCount())
-        return false;
-    const std::uint8_t* place = Common().GetFieldPointer(record, slot.FieldNo, slot.CalcOffset);
-    if (!place || place[0] == 0)
+    TnuvFieldSlot slot;
+    TnuvRecord* record = nullptr;
+    const std::uint8_t* place = ActiveFieldPlace(field, slot, record);
+    if (!place)
         return false;
     if (!buffer)
         return true;
@@ -480,6 +488,38 @@ bool TnuvCustomMemTable::GetFieldData(db::TField* field, void* buffer)
     if (copied)
         std::memcpy(buffer, value, copied);
     std::memset(static_cast<std::uint8_t*>(buffer) + copied, 0, size - copied);
+    return true;
+}
+
+bool TnuvCustomMemTable::GetFieldView(db::TField* field, std::string_view& bytes)
+{
+    if (!cursorOpen_ || field->DataType() != db::ftString)
+        return false;
+    TnuvCommon::Guard g(Common());
+    TnuvFieldSlot slot;
+    TnuvRecord* record = nullptr;
+    const std::uint8_t* place = ActiveFieldPlace(field, slot, record);
+    if (!place) {
+        bytes = {};
+        return true;
+    }
+    const int index = slot.FieldNo - 1;
+    const std::size_t size = std::size_t(field->DataSize());
+    const std::uint8_t* value = place + 1;
+    std::size_t valueSize = size;
+    if (!slot.Calculated && Common().IsVarLength(index)) {
+        // A value its own handler unpacks lives only in a scratch copy: read it through GetFieldData.
+        if (UnpacksWithHandler(Common(), index))
+            return false;
+        std::vector<std::uint8_t> none;
+        int n = 0;
+        value = VarLengthValue(Common(), record, slot, none, n);
+        valueSize = value ? std::min(size, std::size_t(n)) : 0;
+    }
+    // As in the stored form, the text ends at its first zero byte.
+    const char* text = reinterpret_cast<const char*>(value);
+    const void* end = valueSize ? std::memchr(text, 0, valueSize) : nullptr;
+    bytes = std::string_view(text, end ? std::size_t(static_cast<const char*>(end) - text) : valueSize);
     return true;
 }
 

@@ -30,6 +30,12 @@ const std::uint8_t* TnuvCommon::FieldValue(TnuvRecord* record, const TnuvFieldSl
     return scratch.data();
 }
 
+bool UnpacksWithHandler(TnuvCommon& store, int index)
+{
+    TnuvTableCore* owner = store.Owner();
+    return store.IsCompressed(index) && owner && owner->OnDecompressField;
+}
+
 const std::uint8_t* VarLengthValue(TnuvCommon& store, TnuvRecord* record, const TnuvFieldSlot& slot,
                                    std::vector<std::uint8_t>& scratch, int& size)
 {
@@ -48,8 +54,8 @@ const std::uint8_t* VarLengthValue(TnuvCommon& store, TnuvRecord* record, const 
     size = int(ValueBlockLength(block));
     const std::uint8_t* bytes = ValueBlockBytes(block);
     const int index = slot.FieldNo - 1;
-    TnuvTableCore* owner = store.Owner();
-    if (store.IsCompressed(index) && owner && owner->OnDecompressField) {
+    if (UnpacksWithHandler(store, index)) {
+        TnuvTableCore* owner = store.Owner();
         scratch = owner->OnDecompressField(*owner, index, bytes, size);
         size = int(scratch.size());
         static constexpr std::uint8_t noBytes = 0;

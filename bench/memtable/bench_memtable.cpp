@@ -186,20 +186,26 @@ void BM_MemTable_SortOn(benchmark::State& state)
 }
 
 // A full scan reads the rows in the order they were stored, as SQLite reads
-// its table in row-identifier order.
-void BM_MemTable_Scan(benchmark::State& state)
+// its table in row-identifier order. The scan reads each name's bytes where
+// they are stored, as SQLite's column read does; the scan of strings copies
+// each name into a string of its own, on both sides.
+template <bool Copy>
+void MemTableScan(benchmark::State& state)
 {
     memtable::TnuvMemTable& t = FilledClienti(RowsOf(state));
     t.SortOn("", 0);
     db::TField* name = t.FieldByName("Denominazione").Get();
+    std::string scratch;
     for (auto _ : state) {
         std::size_t bytes = 0;
         for (t.First(); !t.Eof(); t.Next())
-            bytes += name->AsString().size();
+            bytes += Copy ? name->AsString().size() : name->AsStringView(scratch).size();
         benchmark::DoNotOptimize(bytes);
     }
     t.SortOn("Denominazione", 0);
 }
+void BM_MemTable_Scan(benchmark::State& state) { MemTableScan<false>(state); }
+void BM_MemTable_ScanStrings(benchmark::State& state) { MemTableScan<true>(state); }
 
 // ---- the floor: a vector of rows holding the same texts ------------------------------
 
@@ -232,7 +238,8 @@ void BM_Floor_Append(benchmark::State& state)
     state.counters["heap_B/row"] = storeBytes;
 }
 
-void BM_Floor_Scan(benchmark::State& state)
+template <bool Copy>
+void FloorScan(benchmark::State& state)
 {
     const int rows = RowsOf(state);
     std::vector<PlainRow> v;
@@ -240,10 +247,12 @@ void BM_Floor_Scan(benchmark::State& state)
     for (auto _ : state) {
         std::size_t bytes = 0;
         for (const PlainRow& r : v)
-            bytes += std::string(r.Field[0]).size();
+            bytes += Copy ? std::string(r.Field[0]).size() : r.Field[0].size();
         benchmark::DoNotOptimize(bytes);
     }
 }
+void BM_Floor_Scan(benchmark::State& state) { FloorScan<false>(state); }
+void BM_Floor_ScanStrings(benchmark::State& state) { FloorScan<true>(state); }
 
 // ---- SQLite in memory ---------------------------------------------------------------
 
@@ -363,19 +372,28 @@ void BM_Sqlite_SortOn(benchmark::State& state)
     state.SetLabel(SqliteOrder);
 }
 
-void BM_Sqlite_Scan(benchmark::State& state)
+template <bool Copy>
+void SqliteScan(benchmark::State& state)
 {
     Sqlite& s = FilledSqlite(RowsOf(state));
     sqlite3_stmt* q = s.Prepare("SELECT Denominazione FROM Clienti");
     for (auto _ : state) {
         std::size_t bytes = 0;
-        while (sqlite3_step(q) == SQLITE_ROW)
-            bytes += std::size_t(sqlite3_column_bytes(q, 0));
+        while (sqlite3_step(q) == SQLITE_ROW) {
+            if (Copy) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+                bytes += std::string(text ? text : "", std::size_t(sqlite3_column_bytes(q, 0))).size();
+            } else {
+                bytes += std::size_t(sqlite3_column_bytes(q, 0));
+            }
+        }
         sqlite3_reset(q);
         benchmark::DoNotOptimize(bytes);
     }
     sqlite3_finalize(q);
 }
+void BM_Sqlite_Scan(benchmark::State& state) { SqliteScan<false>(state); }
+void BM_Sqlite_ScanStrings(benchmark::State& state) { SqliteScan<true>(state); }
 
 } // namespace
 
@@ -393,4 +411,7 @@ BENCHMARK(BM_Sqlite_SortOn) PV_SIZES->Iterations(1);
 BENCHMARK(BM_Floor_Scan) PV_SIZES->Iterations(3);
 BENCHMARK(BM_MemTable_Scan) PV_SIZES->Iterations(3);
 BENCHMARK(BM_Sqlite_Scan) PV_SIZES->Iterations(3);
+BENCHMARK(BM_Floor_ScanStrings) PV_SIZES->Iterations(3);
+BENCHMARK(BM_MemTable_ScanStrings) PV_SIZES->Iterations(3);
+BENCHMARK(BM_Sqlite_ScanStrings) PV_SIZES->Iterations(3);
 BENCHMARK_MAIN();

@@ -656,10 +656,8 @@ void TDataSet::DataEvent(TDataEvent event, std::intptr_t info)
         enableEvent_ = deLayoutChange;
 }
 
-void TDataSet::NotifyObservers(TDataEvent event, std::intptr_t info)
+void TDataSet::TellObservers(TDataEvent event, std::intptr_t info)
 {
-    // A set nobody observes (a table walked by code) tells no one, copying nothing.
-    if (observers_.empty()) return;
     // An observer may add or remove observers while it is told.
     const auto observers = observers_;
     for (TDataSetObserver* o : observers)

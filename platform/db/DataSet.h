@@ -77,6 +77,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rtl {
@@ -243,6 +244,11 @@ public:
     // Field values in the native stored form, for the record the state selects.
     virtual bool GetFieldData(TField* field, void* buffer) = 0;
     virtual void SetFieldData(TField* field, const void* buffer) = 0;
+    // The stored bytes of a text field of the record the state selects, where
+    // the set keeps them: false when it cannot show them (read through
+    // GetFieldData then); a null value shows as no bytes. The view lasts until
+    // the record or the value changes.
+    virtual bool GetFieldView(TField* field, std::string_view& bytes) { return false; }
     // A stream over a blob field's value (read, write or read-write); freeing a
     // changed stream writes the value back into the record being edited.
     virtual std::unique_ptr<rtl::TStream> CreateBlobStream(TField* field, TBlobStreamMode mode);
@@ -391,7 +397,12 @@ private:
     void FreeFieldBuffers();
     void BeginInsertAppend();
     void EndInsertAppend();
-    void NotifyObservers(TDataEvent event, std::intptr_t info);
+    // A set nobody observes (a table walked by code) tells no one.
+    void NotifyObservers(TDataEvent event, std::intptr_t info)
+    {
+        if (!observers_.empty()) TellObservers(event, info);
+    }
+    void TellObservers(TDataEvent event, std::intptr_t info);
 
     std::string name_;
     rtl::FormatSettings formatSettings_ = rtl::FormatSettings::Italian();

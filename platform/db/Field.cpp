@@ -75,6 +75,12 @@ bool TField::GetData(void* buffer) const
     return dataSet_->GetFieldData(const_cast<TField*>(this), buffer);
 }
 
+bool TField::GetDataView(std::string_view& bytes) const
+{
+    if (validating_ || !dataSet_) return false;
+    return dataSet_->GetFieldView(const_cast<TField*>(this), bytes);
+}
+
 void TField::SetData(const void* buffer)
 {
     if (!dataSet_) FieldError("Field '" + fieldName_ + "' has no dataset");

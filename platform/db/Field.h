@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace db {
 
@@ -96,6 +97,10 @@ public:
     // Values. The overloads without settings use the data set's.
     std::string AsString() const { return AsString(Settings()); }
     std::string AsString(const rtl::FormatSettings& fs) const { return ReadString(fs); }
+    // The value as text without building a string where the data set shows the
+    // stored bytes and they read the same in UTF-8; else the text is built in
+    // scratch. The view lasts until the record, the value or scratch changes.
+    std::string_view AsStringView(std::string& scratch) const { return ReadStringView(scratch, Settings()); }
     void SetAsString(const std::string& text) { WriteString(text, Settings()); }
     void SetAsString(const std::string& text, const rtl::FormatSettings& fs) { WriteString(text, fs); }
     int AsInteger() const { return ReadInteger(); }
@@ -143,6 +148,14 @@ public:
 protected:
     // Per-class conversions; the defaults refuse with "Cannot access field '%s' as type %s".
     virtual std::string ReadString(const rtl::FormatSettings& fs) const;
+    // The stored bytes of a text value without a copy, where the data set shows
+    // them (see TDataSet::GetFieldView); false while validating or when it cannot.
+    bool GetDataView(std::string_view& bytes) const;
+    virtual std::string_view ReadStringView(std::string& scratch, const rtl::FormatSettings& fs) const
+    {
+        scratch = ReadString(fs);
+        return scratch;
+    }
     virtual void WriteString(const std::string& text, const rtl::FormatSettings& fs);
     virtual int ReadInteger() const;
     virtual void WriteInteger(int value);

@@ -6,14 +6,40 @@
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/NumberText.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace db {
 
+namespace {
+// Plain ASCII is the same in both encodings. Eight bytes are looked at a time.
+bool IsAscii(std::string_view bytes)
+{
+    constexpr std::uint64_t HighBits = 0x8080808080808080u;
+    std::size_t i = 0;
+    std::uint64_t any = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        any |= word;
+    }
+    for (; i < bytes.size(); ++i) any |= static_cast<unsigned char>(bytes[i]);
+    return (any & HighBits) == 0;
+}
+
+// The text of stored bytes, in UTF-8.
+std::string TextOf(std::string_view bytes)
+{
+    if (IsAscii(bytes)) return std::string(bytes);
+    return rtl::Cp1252ToUtf8(bytes);
+}
+} // namespace
+
 std::string TStringField::ReadString(const rtl::FormatSettings&) const
 {
+    std::string_view bytes;
+    if (GetDataView(bytes)) return TextOf(bytes);
     // Most fields fit a buffer on the stack; reading a row's texts allocates nothing else.
     constexpr std::size_t StackSize = 512;
     const std::size_t size = static_cast<std::size_t>(DataSize()) + 1;
@@ -26,18 +52,24 @@ std::string TStringField::ReadString(const rtl::FormatSettings&) const
     }
     std::memset(buffer, 0, size);
     if (!GetData(buffer)) return {};
-    const std::string_view bytes(buffer, std::strlen(buffer));
-    // Plain ASCII is the same in both encodings.
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return std::string(bytes);
-    return rtl::Cp1252ToUtf8(bytes);
+    return TextOf(std::string_view(buffer, std::strlen(buffer)));
+}
+
+std::string_view TStringField::ReadStringView(std::string& scratch, const rtl::FormatSettings& fs) const
+{
+    std::string_view bytes;
+    if (!GetDataView(bytes)) {
+        scratch = ReadString(fs);
+        return scratch;
+    }
+    if (IsAscii(bytes)) return bytes;
+    scratch = rtl::Cp1252ToUtf8(bytes);
+    return scratch;
 }
 
 void TStringField::WriteString(const std::string& text, const rtl::FormatSettings&)
 {
-    // Plain ASCII is the same in both encodings.
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    rtl::Cp1252Result bytes = ascii ? rtl::Cp1252Result{true, text} : rtl::TryUtf8ToCp1252(text);
+    rtl::Cp1252Result bytes = IsAscii(text) ? rtl::Cp1252Result{true, text} : rtl::TryUtf8ToCp1252(text);
     if (!bytes.Ok) FieldError("Field '" + DisplayName() + "': " + rtl::Cp1252ErrorMessage(bytes));
     // The stored form ends at the first zero byte and holds at most Size characters.
     std::string& s = bytes.Text;

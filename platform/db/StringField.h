@@ -14,6 +14,7 @@ public:
 
 protected:
     std::string ReadString(const rtl::FormatSettings& fs) const override;
+    std::string_view ReadStringView(std::string& scratch, const rtl::FormatSettings& fs) const override;
     void WriteString(const std::string& text, const rtl::FormatSettings& fs) override;
     int ReadInteger() const override;
     void WriteInteger(int value) override;
