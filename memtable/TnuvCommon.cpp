@@ -38,18 +38,6 @@ TnuvCommon::~TnuvCommon()
     _InternalEmpty();
 }
 
-void TnuvCommon::Lock()
-{
-    if (!standalone_)
-        lock_.lock();
-}
-
-void TnuvCommon::Unlock()
-{
-    if (!standalone_)
-        lock_.unlock();
-}
-
 TnuvCollation& TnuvCommon::Collation()
 {
     if (!collation_)

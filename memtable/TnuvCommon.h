@@ -38,8 +38,16 @@ public:
     TnuvCommon(const TnuvCommon&) = delete;
     TnuvCommon& operator=(const TnuvCommon&) = delete;
 
-    void Lock();
-    void Unlock();
+    void Lock()
+    {
+        if (!standalone_)
+            lock_.lock();
+    }
+    void Unlock()
+    {
+        if (!standalone_)
+            lock_.unlock();
+    }
     // Holds the lock for a scope (nothing when the store is standalone).
     class Guard {
     public:
@@ -49,6 +57,26 @@ public:
         Guard& operator=(const Guard&) = delete;
     private:
         TnuvCommon& s_;
+    };
+
+    // Holds the lock for a read by an open table where other tables may share
+    // the rows; a store with room for one table has no one else to wait for.
+    class ReadGuard {
+    public:
+        explicit ReadGuard(TnuvCommon& s) : s_(s.HoldsOneTable() ? nullptr : &s)
+        {
+            if (s_)
+                s_->Lock();
+        }
+        ~ReadGuard()
+        {
+            if (s_)
+                s_->Unlock();
+        }
+        ReadGuard(const ReadGuard&) = delete;
+        ReadGuard& operator=(const ReadGuard&) = delete;
+    private:
+        TnuvCommon* s_;
     };
 
     TnuvTableCore* Owner() const { return owner_; }
@@ -171,6 +199,9 @@ public:
     void DeAttachTable(TnuvTableCore* table);
     int GetAttachMaxCount();
     int GetAttachCount();
+    // Room for one table only: while it is open no other table can share the rows
+    // (the room changes only with every table closed).
+    bool HoldsOneTable() const { return attachMaxCount_ == 1; }
     void SetAttachMaxCount(int n);
     bool IsAnyTableActive();
     void CloseTables(TnuvTableCore* except);

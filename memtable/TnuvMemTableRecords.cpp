@@ -175,7 +175,7 @@ void TnuvCustomMemTable::InternalEdit()
 
 db::TGetResult TnuvCustomMemTable::GetRecord(db::TRecordBuffer buffer, db::TGetMode mode, bool)
 {
-    TnuvCommon::Guard g(Common());
+    TnuvCommon::ReadGuard g(Common());
     switch (mode) {
     case db::gmNext:
         if (!_InternalNext(false))
@@ -463,7 +463,7 @@ bool TnuvCustomMemTable::GetFieldData(db::TField* field, void* buffer)
 {
     if (!cursorOpen_)
         return false;
-    TnuvCommon::Guard g(Common());
+    TnuvCommon::ReadGuard g(Common());
     TnuvFieldSlot slot;
     TnuvRecord* record = nullptr;
     const std::uint8_t* place = ActiveFieldPlace(field, slot, record);
@@ -493,9 +493,10 @@ bool TnuvCustomMemTable::GetFieldData(db::TField* field, void* buffer)
 
 bool TnuvCustomMemTable::GetFieldView(db::TField* field, std::string_view& bytes)
 {
-    if (!cursorOpen_ || field->DataType() != db::ftString)
+    // Another table sharing the rows could change a value behind the view:
+    // where the store has room for more tables, texts are read as copies.
+    if (!cursorOpen_ || field->DataType() != db::ftString || !Common().HoldsOneTable())
         return false;
-    TnuvCommon::Guard g(Common());
     TnuvFieldSlot slot;
     TnuvRecord* record = nullptr;
     const std::uint8_t* place = ActiveFieldPlace(field, slot, record);

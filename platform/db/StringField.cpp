@@ -13,18 +13,32 @@
 namespace db {
 
 namespace {
-// Plain ASCII is the same in both encodings. Eight bytes are looked at a time.
+// Plain ASCII is the same in both encodings. Bytes are looked at eight at a
+// time, the last few four, two and one at a time.
 bool IsAscii(std::string_view bytes)
 {
     constexpr std::uint64_t HighBits = 0x8080808080808080u;
-    std::size_t i = 0;
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
     std::uint64_t any = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
+    for (; left >= 8; p += 8, left -= 8) {
         std::uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
+        std::memcpy(&word, p, 8);
         any |= word;
     }
-    for (; i < bytes.size(); ++i) any |= static_cast<unsigned char>(bytes[i]);
+    if (left & 4) {
+        std::uint32_t word;
+        std::memcpy(&word, p, 4);
+        any |= word;
+        p += 4;
+    }
+    if (left & 2) {
+        std::uint16_t word;
+        std::memcpy(&word, p, 2);
+        any |= word;
+        p += 2;
+    }
+    if (left & 1) any |= static_cast<unsigned char>(*p);
     return (any & HighBits) == 0;
 }
 

@@ -1,7 +1,8 @@
 // Reading texts through a view of the stored bytes: the view reads what the
 // string read gives in every row layout and state, shows ASCII in place without
 // a copy, and falls back to a built text where the bytes are not the text
-// (Windows-1252 letters, values a handler unpacks, a value being validated).
+// (Windows-1252 letters, values a handler unpacks, a value being validated,
+// rows other tables may share).
 #include "tests/memtable/MemTableFixture.h"
 
 #include "platform/db/Field.h"
@@ -145,4 +146,18 @@ TEST(FieldViews, ReadTheValueBeingValidated)
     testo->SetAsString("Nuovo");
     EXPECT_EQ(seen, "Nuovo");
     t->Post();
+}
+
+TEST(FieldViews, CopyWhereOtherTablesMayShareTheRows)
+{
+    auto owner = Clienti({{1, "Verdi"}}, 2);
+    TnuvMemTable other;
+    other.SetAttachedTo(owner.get());
+    other.Open();
+    for (TnuvMemTable* t : {owner.get(), &other}) {
+        t->First();
+        std::string scratch;
+        EXPECT_EQ(t->FieldByName("Nome")->AsStringView(scratch), "Verdi");
+        EXPECT_EQ(scratch, "Verdi");
+    }
 }
