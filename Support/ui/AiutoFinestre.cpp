@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace support {
 
@@ -40,7 +41,7 @@ bool ControlloConInfo(QWidget* w)
 {
     if (qobject_cast<QLineEdit*>(w)) return !qobject_cast<QComboBox*>(w->parentWidget());
     return qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractButton*>(w) ||
-           qobject_cast<QAbstractItemView*>(w) || qobject_cast<QComboBox*>(w);
+           qobject_cast<QAbstractItemView*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w);
 }
 
 } // namespace
@@ -71,6 +72,13 @@ std::string MostraInfoControllo(QWidget* finestra, QWidget* controllo, QLabel* e
         etichetta->setText(QString::fromStdString(testo));
     }
     return testo;
+}
+
+void CollegaEventiInfo(QWidget* finestra, QLabel* etichetta)
+{
+    CollegaEventiInfo(
+        finestra, [etichetta](QWidget*) { etichetta->clear(); },
+        [finestra, etichetta](QWidget* controllo) { MostraInfoControllo(finestra, controllo, etichetta); });
 }
 
 } // namespace support

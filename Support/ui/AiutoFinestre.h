@@ -17,13 +17,17 @@ namespace support {
 // see support::MostraHelp for what happens without a page.
 std::int64_t MostraHelp(QWidget* finestra);
 
-// Gives every edit box, date and number edit, check box, data grid, button and
-// combo box of the owner the handlers for losing and taking the focus.
+// Gives every edit box, text box, date and number edit, check box, data grid,
+// button and combo box of the owner the handlers for losing and taking the focus.
 using GestoreFuoco = std::function<void(QWidget* controllo)>;
 void CollegaEventiInfo(QWidget* proprietario, GestoreFuoco uscita, GestoreFuoco entrata);
 
 // The control's one-line help: when there is one, the label turns blue and
 // shows it; otherwise the label is left as it is. Returns the text.
 std::string MostraInfoControllo(QWidget* finestra, QWidget* controllo, QLabel* etichetta);
+
+// The usual wiring of a window's info label: a control taking the focus shows
+// its one-line help there, leaving it clears the label.
+void CollegaEventiInfo(QWidget* finestra, QLabel* etichetta);
 
 } // namespace support

@@ -3,7 +3,7 @@
 
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
-#include "Support/ui/InfoControlli.h"
+#include "Support/ui/AiutoFinestre.h"
 #include "platform/widgets/Controls.h"
 
 namespace documents::ui {

@@ -14,7 +14,6 @@
 #include "Support/ui/AiutoFinestre.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
-#include "Support/ui/InfoControlli.h"
 #include "Support/ui/PosizioneForm.h"
 #include "data/DataModule.h"
 #include "documents/ArrotondamentoImporti.h"
