@@ -36,11 +36,14 @@ TApplicazione::TApplicazione(int& argc, char** argv) : QApplication(argc, argv) 
 bool TApplicazione::notify(QObject* destinatario, QEvent* evento)
 {
     try {
-        // F1 that no shortcut of the window took opens the window's help.
-        if (evento->type() == QEvent::KeyPress && destinatario->isWidgetType()) {
+        // F1 that no shortcut of the window took opens the window's help, once:
+        // the key's repeats and its release go nowhere.
+        if ((evento->type() == QEvent::KeyPress || evento->type() == QEvent::KeyRelease) &&
+            destinatario->isWidgetType()) {
             const auto* tasto = static_cast<QKeyEvent*>(evento);
             if (tasto->key() == Qt::Key_F1 && tasto->modifiers() == Qt::NoModifier) {
-                MostraHelp(static_cast<QWidget*>(destinatario));
+                if (evento->type() == QEvent::KeyPress && !tasto->isAutoRepeat())
+                    MostraHelp(static_cast<QWidget*>(destinatario));
                 return true;
             }
         }

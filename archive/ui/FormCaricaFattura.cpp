@@ -9,7 +9,6 @@
 #include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
-#include "Support/Supporto.h"
 #include "Support/UserDialogs.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
@@ -27,7 +26,6 @@
 #include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QTabBar>
 #include <QToolBar>
@@ -488,13 +486,5 @@ void TFormCaricaFattura::done(int esito)
     QDialog::done(esito);
 }
 
-void TFormCaricaFattura::keyReleaseEvent(QKeyEvent* evento)
-{
-    if (evento->key() == Qt::Key_F1) {
-        support::MostraHelp(objectName().toStdString(), windowTitle().toStdString());
-        return;
-    }
-    QDialog::keyReleaseEvent(evento);
-}
 
 } // namespace archive

@@ -86,7 +86,6 @@ protected:
     void showEvent(QShowEvent* evento) override;
     // Closing ("Annulla", the close box, opening a document) closes the detail page.
     void done(int esito) override;
-    void keyReleaseEvent(QKeyEvent* evento) override;
 
 private:
     void UpdateEditBox();

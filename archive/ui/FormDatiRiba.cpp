@@ -2,7 +2,6 @@
 #include "archive/ui/FormDatiRiba.h"
 
 #include "Support/Configurazioni.h"
-#include "Support/Supporto.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
@@ -14,7 +13,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
-#include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -152,14 +150,6 @@ void TFormDatiRiba::showEvent(QShowEvent* evento)
         move(schermo->availableGeometry().center() - rect().center());
 }
 
-void TFormDatiRiba::keyPressEvent(QKeyEvent* evento)
-{
-    if (evento->key() == Qt::Key_F1) {
-        support::MostraHelp(objectName().toStdString(), windowTitle().toStdString());
-        return;
-    }
-    QDialog::keyPressEvent(evento);
-}
 
 std::optional<TDatiRibaCBI> ChiediDatiRiba()
 {

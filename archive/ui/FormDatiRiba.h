@@ -52,7 +52,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* evento) override;
-    void keyPressEvent(QKeyEvent* evento) override;
 
 private:
     support::TFormPlacement* posizione_;

@@ -2,7 +2,6 @@
 #include "archive/ui/FormFiltri.h"
 
 #include "Support/Configurazioni.h"
-#include "Support/Supporto.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
@@ -18,7 +17,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -53,14 +51,6 @@ TFormFiltro::TFormFiltro(const char* nome, const char* didascalia, const char* g
         support::ImpostaPosizioneForm(*configurazione, *posizione_, this);
 }
 
-void TFormFiltro::keyPressEvent(QKeyEvent* evento)
-{
-    if (evento->key() == Qt::Key_F1) {
-        support::MostraHelp(objectName().toStdString(), windowTitle().toStdString());
-        return;
-    }
-    QDialog::keyPressEvent(evento);
-}
 
 // ---- customer ----
 

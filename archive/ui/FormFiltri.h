@@ -29,7 +29,6 @@ public:
 
 protected:
     TFormFiltro(const char* nome, const char* didascalia, const char* gruppo, int esitoAnnulla);
-    void keyPressEvent(QKeyEvent* evento) override;
 
 private:
     support::TFormPlacement* posizione_ = nullptr;

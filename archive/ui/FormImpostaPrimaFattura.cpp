@@ -2,7 +2,6 @@
 #include "archive/ui/FormImpostaPrimaFattura.h"
 
 #include "Support/Configurazioni.h"
-#include "Support/Supporto.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
@@ -12,7 +11,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QIntValidator>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -73,14 +71,6 @@ void TFormImpostaPrimaFattura::BtnConfermaClick()
     done(1);
 }
 
-void TFormImpostaPrimaFattura::keyPressEvent(QKeyEvent* evento)
-{
-    if (evento->key() == Qt::Key_F1) {
-        support::MostraHelp(objectName().toStdString(), windowTitle().toStdString());
-        return;
-    }
-    QDialog::keyPressEvent(evento);
-}
 
 int ChiediNumeroIniziale(TFormImpostaPrimaFattura* dialogo, const std::string& nomeTipo)
 {

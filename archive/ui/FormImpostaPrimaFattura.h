@@ -34,7 +34,6 @@ public slots:
     void BtnConfermaClick();
 
 protected:
-    void keyPressEvent(QKeyEvent* evento) override;
 
 private:
     support::TFormPlacement* posizione_;

@@ -9,7 +9,6 @@
 #include "archive/ui/GrigliaDocumenti.h"
 #include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
-#include "Support/Supporto.h"
 #include "Support/UserDialogs.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
@@ -513,13 +512,5 @@ void TFormListaDocumenti::done(int esito)
     QDialog::done(esito);
 }
 
-void TFormListaDocumenti::keyReleaseEvent(QKeyEvent* evento)
-{
-    if (evento->key() == Qt::Key_F1) {
-        support::MostraHelp(objectName().toStdString(), windowTitle().toStdString());
-        return;
-    }
-    QDialog::keyReleaseEvent(evento);
-}
 
 } // namespace archive

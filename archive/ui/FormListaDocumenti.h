@@ -84,7 +84,6 @@ public slots:
 protected:
     void showEvent(QShowEvent* evento) override;
     void done(int esito) override;
-    void keyReleaseEvent(QKeyEvent* evento) override;
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:

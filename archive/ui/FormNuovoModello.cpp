@@ -4,7 +4,6 @@
 #include "archive/ModelliDocumento.h"
 #include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
-#include "Support/Supporto.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
@@ -15,7 +14,6 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace archive {
@@ -99,13 +97,5 @@ void TFormNuovoModello::BtnAnnullaClick()
     done(2);
 }
 
-void TFormNuovoModello::keyPressEvent(QKeyEvent* evento)
-{
-    if (evento->key() == Qt::Key_F1) {
-        support::MostraHelp(objectName().toStdString(), windowTitle().toStdString());
-        return;
-    }
-    QDialog::keyPressEvent(evento);
-}
 
 } // namespace archive

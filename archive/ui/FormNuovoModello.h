@@ -38,7 +38,6 @@ public slots:
     void BtnAnnullaClick();
 
 protected:
-    void keyPressEvent(QKeyEvent* evento) override;
 
 private:
     support::TFormPlacement* posizione_;

@@ -1,7 +1,6 @@
 // The merge-mode dialog of the lines picked from stored documents.
 #include "archive/ui/FormSceltaSommaArticoli.h"
 
-#include "Support/Supporto.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "platform/widgets/Controls.h"
@@ -10,7 +9,6 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -96,14 +94,6 @@ void TFormSceltaSommaArticoli::ModalitaClick()
     ChkRiferimenti->setChecked(distinti);
 }
 
-void TFormSceltaSommaArticoli::keyPressEvent(QKeyEvent* evento)
-{
-    if (evento->key() == Qt::Key_F1) {
-        support::MostraHelp(objectName().toStdString(), windowTitle().toStdString());
-        return;
-    }
-    QDialog::keyPressEvent(evento);
-}
 
 SceltaAggregazione ChiediModalitaAggregazione(TFormSceltaSommaArticoli* dialogo)
 {

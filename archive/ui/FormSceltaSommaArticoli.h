@@ -32,7 +32,6 @@ public:
     void SelezionaModalita(int indice);
 
 protected:
-    void keyPressEvent(QKeyEvent* evento) override;
 
 private:
     void ModalitaClick();

@@ -1,12 +1,10 @@
 // The program's settings editor: print-format choices and the help key.
 #include "documents/ui/FormImpostazioniCustom.h"
 
-#include "Support/ui/AiutoFinestre.h"
 #include "documents/FormatiStampa.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextCompare.h"
 
-#include <QKeyEvent>
 
 namespace documents {
 
@@ -30,13 +28,5 @@ std::vector<std::string> TFormImpostazioniCustom::ListaScelte(const std::string&
     return scelte;
 }
 
-void TFormImpostazioniCustom::keyPressEvent(QKeyEvent* evento)
-{
-    if (evento->key() == Qt::Key_F1) {
-        support::MostraHelp(this);
-        return;
-    }
-    TFormImpostazioni::keyPressEvent(evento);
-}
 
 } // namespace documents

@@ -14,7 +14,6 @@ public:
     std::vector<std::string> ListaScelte(const std::string& chiave) override;
 
 protected:
-    void keyPressEvent(QKeyEvent* evento) override;
 };
 
 } // namespace documents

@@ -2,7 +2,6 @@
 #include "documents/ui/TFormSconto.h"
 
 #include "Support/Configurazioni.h"
-#include "Support/Supporto.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
@@ -10,7 +9,6 @@
 #include "platform/widgets/Edits.h"
 
 #include <QHBoxLayout>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace documents::ui {
@@ -55,9 +53,6 @@ TFormSconto::TFormSconto(double& sconto, QWidget* parent) : QDialog(parent), sco
     if (auto* utente = support::ConfigurazioneUtente()) support::ImpostaPosizioneForm(*utente, *placement, this);
     connect(BtnConferma, &QPushButton::clicked, this, &TFormSconto::BtnConfermaClick);
     connect(BtnAnnulla, &QPushButton::clicked, this, &TFormSconto::BtnAnnullaClick);
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this,
-            [this] { support::MostraHelp(objectName().toStdString(), windowTitle().toStdString()); });
     EditSconto->setFocus();
     EditSconto->selectAll();
 }

@@ -6,7 +6,6 @@
 #include "Support/FileHelpers.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
-#include "Support/Supporto.h"
 #include "Support/UserDialogs.h"
 #include "Support/ui/Aspetto.h"
 #include "components/TMinModal.h"
@@ -21,7 +20,6 @@
 #include "services/ui/FormSuggerimenti.h"
 
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
@@ -243,14 +241,6 @@ void TFormAggiungiCampo::showEvent(QShowEvent* evento)
     AggiornaListaCampiAggiuntivi();
 }
 
-void TFormAggiungiCampo::keyReleaseEvent(QKeyEvent* evento)
-{
-    if (evento->key() == Qt::Key_F1) {
-        support::MostraHelp(objectName().toStdString(), windowTitle().toStdString());
-        return;
-    }
-    QDialog::keyReleaseEvent(evento);
-}
 
 bool TFormAggiungiCampo::eventFilter(QObject* oggetto, QEvent* evento)
 {

@@ -75,7 +75,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* evento) override;
-    void keyReleaseEvent(QKeyEvent* evento) override;
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 };
 

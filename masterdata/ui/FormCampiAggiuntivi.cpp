@@ -3,7 +3,6 @@
 
 #include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
-#include "Support/Supporto.h"
 #include "Support/ui/PosizioneForm.h"
 #include "components/TEventDBGrid.h"
 #include "data/ui/CampiControlli.h"
@@ -18,7 +17,6 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -75,14 +73,6 @@ void TFinestraCampiAggiuntivi::closeEvent(QCloseEvent* evento)
     evento->ignore();
 }
 
-void TFinestraCampiAggiuntivi::keyReleaseEvent(QKeyEvent* evento)
-{
-    if (evento->key() == Qt::Key_F1) {
-        support::MostraHelp(objectName().toStdString(), windowTitle().toStdString());
-        return;
-    }
-    QDialog::keyReleaseEvent(evento);
-}
 
 // ---- the browser ----
 

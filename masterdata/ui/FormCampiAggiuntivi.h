@@ -47,7 +47,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
-    void keyReleaseEvent(QKeyEvent* evento) override;
     void reject() override {}
 };
 

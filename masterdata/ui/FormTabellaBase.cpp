@@ -557,15 +557,6 @@ void TFormTabellaBase::customEvent(QEvent* evento)
     QDialog::customEvent(evento);
 }
 
-void TFormTabellaBase::keyReleaseEvent(QKeyEvent* evento)
-{
-    // FormKeyUp: F1 opens the window's help page.
-    if (evento->key() == Qt::Key_F1) {
-        support::MostraHelp(objectName().toStdString(), windowTitle().toStdString());
-        return;
-    }
-    QDialog::keyReleaseEvent(evento);
-}
 
 void TFormTabellaBase::closeEvent(QCloseEvent* evento)
 {

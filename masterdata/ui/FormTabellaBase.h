@@ -189,7 +189,6 @@ protected:
 
     void showEvent(QShowEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
-    void keyReleaseEvent(QKeyEvent* evento) override;
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
     void customEvent(QEvent* evento) override;
 

@@ -4,7 +4,6 @@
 #include "Support/FileHelpers.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/UserDialogs.h"
-#include "Support/ui/AiutoFinestre.h"
 #include "Support/ui/Aspetto.h"
 #include "data/Contesto.h"
 #include "data/DataModule.h"
@@ -13,7 +12,6 @@
 #include "printing/ui/FPrgrs.h"
 
 #include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -189,12 +187,6 @@ void TFormAnteprimaStampa::showEvent(QShowEvent* event)
     AggiornaNumeroPagina();
 }
 
-void TFormAnteprimaStampa::keyReleaseEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1)
-        support::MostraHelp(this);
-    QDialog::keyReleaseEvent(event);
-}
 
 void TFormAnteprimaStampa::contextMenuEvent(QContextMenuEvent* event) { PopupAnteprima->popup(event->globalPos()); }
 

@@ -8,7 +8,6 @@
 #include "Support/FileHelpers.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
-#include "Support/Supporto.h"
 #include "Support/UserDialogs.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/PosizioneForm.h"
@@ -234,10 +233,6 @@ void TFormFormatoSorgenteCSV::resizeEvent(QResizeEvent* evento)
 
 void TFormFormatoSorgenteCSV::keyReleaseEvent(QKeyEvent* evento)
 {
-    if (evento->key() == Qt::Key_F1) {
-        support::MostraHelp(objectName().toStdString(), windowTitle().toStdString());
-        return;
-    }
     // Moving in a list with the keys works as a click on the new entry.
     if (focusWidget() == LstCampiCSV) LstCampiCSVClick();
     else if (focusWidget() == LstCampiTbl) LstCampiTblClick();

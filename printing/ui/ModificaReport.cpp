@@ -4,7 +4,6 @@
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
-#include "Support/ui/AiutoFinestre.h"
 #include "Support/ui/Aspetto.h"
 #include "data/DataModule.h"
 #include "documents/FormatiStampa.h"
@@ -24,7 +23,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -318,12 +316,6 @@ void TFormModificaReport::showEvent(QShowEvent* event)
     EditModificaChange();
 }
 
-void TFormModificaReport::keyReleaseEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1)
-        support::MostraHelp(this);
-    QDialog::keyReleaseEvent(event);
-}
 
 bool TFormModificaReport::eventFilter(QObject* oggetto, QEvent* evento)
 {

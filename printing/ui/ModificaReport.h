@@ -80,7 +80,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:

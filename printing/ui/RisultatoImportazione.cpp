@@ -1,7 +1,6 @@
 // The try-out result window, built in code.
 #include "printing/ui/RisultatoImportazione.h"
 
-#include "Support/Supporto.h"
 #include "Support/ui/Aspetto.h"
 #include "components/TEventDBGrid.h"
 #include "components/TMinModal.h"
@@ -9,7 +8,6 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace printing::ui {
@@ -56,13 +54,5 @@ int TFormRisultatoImportazione::Mostra(db::TDataSet& righe)
     return esito;
 }
 
-void TFormRisultatoImportazione::keyReleaseEvent(QKeyEvent* evento)
-{
-    if (evento->key() == Qt::Key_F1) {
-        support::MostraHelp(objectName().toStdString(), windowTitle().toStdString());
-        return;
-    }
-    QDialog::keyReleaseEvent(evento);
-}
 
 } // namespace printing::ui

@@ -32,7 +32,6 @@ public:
     components::TMinModal* MinModal;
 
 protected:
-    void keyReleaseEvent(QKeyEvent* evento) override;
 };
 
 extern QPointer<TFormRisultatoImportazione> FormRisultatoImportazione;

@@ -8,7 +8,6 @@
 #include "Support/FileHelpers.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
-#include "Support/Supporto.h"
 #include "Support/ui/Aspetto.h"
 #include "components/TMinModal.h"
 #include "data/DataModule.h"
@@ -17,7 +16,6 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -133,14 +131,6 @@ void TFormTabellaDaImportare::BtnFastHintClick()
                                          BtnFastHint);
 }
 
-void TFormTabellaDaImportare::keyReleaseEvent(QKeyEvent* evento)
-{
-    if (evento->key() == Qt::Key_F1) {
-        support::MostraHelp(objectName().toStdString(), windowTitle().toStdString());
-        return;
-    }
-    QDialog::keyReleaseEvent(evento);
-}
 
 void CollegaInterfacceCSV(QWidget& finestraPrincipale)
 {

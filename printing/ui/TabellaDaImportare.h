@@ -54,7 +54,6 @@ public slots:
     void BtnFastHintClick();
 
 protected:
-    void keyReleaseEvent(QKeyEvent* evento) override;
 };
 
 extern QPointer<TFormTabellaDaImportare> FormTabellaDaImportare;

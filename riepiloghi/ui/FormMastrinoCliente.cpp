@@ -10,7 +10,6 @@
 #include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
-#include "Support/Supporto.h"
 #include "Support/ui/AiutoFinestre.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
@@ -27,7 +26,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -188,14 +186,6 @@ void TFormMastrinoCliente::showEvent(QShowEvent* evento)
     QDialog::showEvent(evento);
 }
 
-void TFormMastrinoCliente::keyPressEvent(QKeyEvent* evento)
-{
-    if (evento->key() == Qt::Key_F1) {
-        support::MostraHelp(this);
-        return;
-    }
-    QDialog::keyPressEvent(evento);
-}
 
 void TFormMastrinoCliente::BtnFiltraClick()
 {

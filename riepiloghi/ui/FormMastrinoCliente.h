@@ -65,7 +65,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* evento) override;
-    void keyPressEvent(QKeyEvent* evento) override;
 
 private:
     void MostraTotali();

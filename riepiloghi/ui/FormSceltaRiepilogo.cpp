@@ -12,8 +12,6 @@
 #include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
-#include "Support/Supporto.h"
-#include "Support/ui/AiutoFinestre.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
@@ -27,7 +25,6 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -191,14 +188,6 @@ void TFormSceltaRiepilogo::showEvent(QShowEvent* evento)
     QDialog::showEvent(evento);
 }
 
-void TFormSceltaRiepilogo::keyPressEvent(QKeyEvent* evento)
-{
-    if (evento->key() == Qt::Key_F1) {
-        support::MostraHelp(this);
-        return;
-    }
-    QDialog::keyPressEvent(evento);
-}
 
 void TFormSceltaRiepilogo::EditAnnoChange()
 {

@@ -11,7 +11,6 @@
 
 #include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
-#include "Support/ui/AiutoFinestre.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
@@ -22,7 +21,6 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -157,14 +155,6 @@ void TFormStatistiche::showEvent(QShowEvent* evento)
     QDialog::showEvent(evento);
 }
 
-void TFormStatistiche::keyPressEvent(QKeyEvent* evento)
-{
-    if (evento->key() == Qt::Key_F1) {
-        support::MostraHelp(this);
-        return;
-    }
-    QDialog::keyPressEvent(evento);
-}
 
 void TFormStatistiche::FiltroCambiato()
 {

@@ -64,7 +64,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* evento) override;
-    void keyPressEvent(QKeyEvent* evento) override;
 
 private:
     archive::TArchivioDocumenti& archivio_;

@@ -7,7 +7,6 @@
 #include "Support/IdentificativoInstallazione.h"
 #include "Support/UserDialogs.h"
 #include "Support/Versioni.h"
-#include "Support/ui/AiutoFinestre.h"
 #include "Support/ui/Aspetto.h"
 #include "components/THintBox.h"
 #include "components/TMinModal.h"
@@ -15,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -138,13 +136,6 @@ TFormAboutBox::TFormAboutBox(QWidget* parent, const VociPersonalizzazione* voci)
     setFixedWidth(470);
 }
 
-void TFormAboutBox::keyReleaseEvent(QKeyEvent* evento)
-{
-    if (evento->key() == Qt::Key_F1)
-        support::MostraHelp(this);
-    else
-        QDialog::keyReleaseEvent(evento);
-}
 
 void MostraAboutBox(QWidget* parent, const VociPersonalizzazione* voci)
 {

@@ -33,7 +33,6 @@ public:
     const std::vector<std::string>& RigheCrediti() const { return crediti_; }
 
 protected:
-    void keyReleaseEvent(QKeyEvent* evento) override;
 
 private:
     std::vector<std::string> crediti_;

@@ -3,7 +3,6 @@
 
 #include "Support/Configurazioni.h"
 #include "Support/MessaggiChiave.h"
-#include "Support/Supporto.h"
 #include "Support/UserDialogs.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
@@ -15,7 +14,6 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -104,12 +102,6 @@ void TFormConfermaCertificato::LblVisualizzaCertificatoClick()
         support::MessaggioErrore("Errore durante il caricamento del file '" + PercorsoCertificato + "'.");
 }
 
-void TFormConfermaCertificato::keyReleaseEvent(QKeyEvent* evento)
-{
-    if (evento->key() == Qt::Key_F1)
-        support::MostraHelp(objectName().toStdString(), windowTitle().toStdString());
-    QDialog::keyReleaseEvent(evento);
-}
 
 void InstallaConfermaCertificato()
 {

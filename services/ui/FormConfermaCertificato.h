@@ -42,7 +42,6 @@ public slots:
     void LblVisualizzaCertificatoClick();
 
 protected:
-    void keyReleaseEvent(QKeyEvent* evento) override;
 
 private:
     components::THintBox* HintBox;

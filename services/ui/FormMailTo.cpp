@@ -3,7 +3,6 @@
 #include "services/ui/FormMailTo.h"
 
 #include "Support/GestioneEccezioni.h"
-#include "Support/Supporto.h"
 #include "Support/UserDialogs.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
@@ -20,7 +19,6 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -271,11 +269,5 @@ void TFormMailTo::PopVisDettagliClick()
     ImpostaVista(16, true);
 }
 
-void TFormMailTo::keyReleaseEvent(QKeyEvent* evento)
-{
-    if (evento->key() == Qt::Key_F1)
-        support::MostraHelp(objectName().toStdString(), windowTitle().toStdString());
-    QDialog::keyReleaseEvent(evento);
-}
 
 } // namespace services

@@ -65,7 +65,6 @@ public slots:
     void PopVisDettagliClick();
 
 protected:
-    void keyReleaseEvent(QKeyEvent* evento) override;
 
 private:
     void ImpostaVista(int lato, bool dettagli);

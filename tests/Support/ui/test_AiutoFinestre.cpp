@@ -11,8 +11,10 @@
 #include "tests/helpers/TempDir.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -59,10 +61,16 @@ TEST(AiutoFinestre, F1WithAndWithoutAPage)
     fs::remove(pagina);
     fs::remove(CartellaHelp() + "avvii.txt");
 
-    QWidget finestra;
+    // Counts the F1 presses and releases that reach the window itself.
+    struct Finestra : QWidget {
+        int tastiF1 = 0;
+        void keyPressEvent(QKeyEvent* e) override { tastiF1 += e->key() == Qt::Key_F1; }
+        void keyReleaseEvent(QKeyEvent* e) override { tastiF1 += e->key() == Qt::Key_F1; }
+    } finestra;
     finestra.setObjectName("FormProvaAiuto");
     finestra.setWindowTitle("Prova dell'aiuto");
     auto* campo = new QLineEdit(&finestra);
+    auto* bottone = new QPushButton("Conferma", &finestra); // passes on the keys it does not use
     finestra.show();
     QApplication::setActiveWindow(&finestra);
     campo->setFocus();
@@ -72,10 +80,15 @@ TEST(AiutoFinestre, F1WithAndWithoutAPage)
     EXPECT_EQ(testsupport::TempDir::read(pagina), TestoPaginaHelp("Prova dell'aiuto"));
 
     std::ofstream(pagina) << "<html>pagina vera</html>";
-    QTest::keyClick(campo, Qt::Key_F1);
+    bottone->setFocus();
+    QTest::keyClick(bottone, Qt::Key_F1);
     EXPECT_EQ(AttendiAvvio(), pagina + "\n");
     EXPECT_EQ(testsupport::TempDir::read(pagina), "<html>pagina vera</html>");
     EXPECT_TRUE(dialoghi.calls.empty());
+    // Holding the key down repeats it: the help opens for the first press only.
+    QKeyEvent ripetuto(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(bottone, &ripetuto);
+    EXPECT_EQ(finestra.tastiF1, 0) << "the application takes F1, its release and its repeats";
     fs::remove(pagina);
     fs::remove(ProgrammaHelp());
 }
