@@ -10,7 +10,6 @@
 #include "Support/FileHelpers.h"
 #include "Support/UserDialogs.h"
 #include "Support/ui/Aspetto.h"
-#include "Support/ui/ImmaginiSistema.h"
 #include "Support/ui/PosizioneForm.h"
 #include "components/THintBox.h"
 #include "platform/rtl/Paths.h"
@@ -22,7 +21,6 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QMenu>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -36,16 +34,6 @@ namespace {
 constexpr support::TColor ColoreIntestazione = 12627841;
 constexpr support::TColor ColoreTesto = 6010851;
 constexpr support::TColor ColoreAllegati = 10337432;
-
-widgets::TFlatSpeedButton* PulsanteAllegati(const char* nome, const char* suggerimento, QWidget* parent)
-{
-    auto* b = new widgets::TFlatSpeedButton(parent);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setToolTip(QString::fromUtf8(suggerimento));
-    b->setAutoRaise(true);
-    b->setFixedSize(27, 25);
-    return b;
-}
 
 QWidget* Area(QWidget* titolo, QWidget* contenuto, QWidget* parent)
 {
@@ -126,49 +114,19 @@ void TFormAssistMain::CreaControlli()
     MemoMail->setObjectName(QStringLiteral("MemoMail"));
     MemoMail->setTabChangesFocus(true);
 
-    auto* allegati = new QWidget(this);
-    BtnAggiungiAllegato =
-        PulsanteAllegati("BtnAggiungiAllegato", "Aggiunge un allegato alla mail", allegati);
-    BtnEliminaAllegato =
-        PulsanteAllegati("BtnEliminaAllegato", "Elimina l'allegato correntemente selezionato", allegati);
-    BtnSceltaIcone = PulsanteAllegati(
-        "BtnSceltaIcone", "Permette di scegliere la modalità di visualizzazione degli allegati", allegati);
-    PopupVisualizzazione = new QMenu(this);
-    PopupVisualizzazione->setObjectName(QStringLiteral("PopupVisualizzazione"));
-    const struct {
-        const char* testo;
-        int lato;
-        bool dettagli;
-    } viste[] = {{"Lista", 16, false}, {"Icone", 32, false}, {"IconePiccole", 16, false}, {"Dettagli", 16, true}};
-    ListaAllegati = new widgets::TListView(allegati);
-    ListaAllegati->setObjectName(QStringLiteral("ListaAllegati"));
-    services::PreparaListaAllegati(*ListaAllegati);
-    for (const auto& v : viste) {
-        QAction* a = PopupVisualizzazione->addAction(QString::fromLatin1(v.testo));
-        a->setObjectName(QStringLiteral("PopVis") + QString::fromLatin1(v.testo));
-        connect(a, &QAction::triggered, this,
-                [this, v] { services::ImpostaVistaAllegati(*ListaAllegati, v.lato, v.dettagli); });
-    }
-    BtnSceltaIcone->setMenu(PopupVisualizzazione);
-    BtnSceltaIcone->setPopupMode(QToolButton::InstantPopup);
-    ImmaginiGrandi = support::ListaImmaginiSistema("LARGE", this);
-    ImmaginiPiccole = support::ListaImmaginiSistema("SMALL", this);
-    auto* barra = new QVBoxLayout;
-    barra->addWidget(BtnAggiungiAllegato);
-    barra->addWidget(BtnEliminaAllegato);
-    barra->addWidget(BtnSceltaIcone);
-    barra->addStretch();
-    auto* zonaAllegati = new QHBoxLayout(allegati);
-    zonaAllegati->setContentsMargins(0, 0, 0, 0);
-    zonaAllegati->addLayout(barra);
-    zonaAllegati->addWidget(ListaAllegati);
+    const services::TAreaAllegati allegati = services::CreaAreaAllegati(this);
+    BtnAggiungiAllegato = allegati.BtnAggiungiAllegato;
+    BtnEliminaAllegato = allegati.BtnEliminaAllegato;
+    BtnSceltaIcone = allegati.BtnSceltaIcone;
+    ListaAllegati = allegati.ListaAllegati;
+    ImmaginiGrandi = allegati.ImmaginiGrandi;
 
     auto* divisore = new QSplitter(Qt::Horizontal, this);
     divisore->setObjectName(QStringLiteral("Splitter"));
     divisore->addWidget(
         Area(new services::TTitoloVerticale(QStringLiteral("Testo"), ColoreTesto, this), MemoMail, divisore));
     divisore->addWidget(Area(new services::TTitoloVerticale(QStringLiteral("Allegati"), ColoreAllegati, this),
-                             allegati, divisore));
+                             allegati.Area, divisore));
     divisore->setStretchFactor(0, 3);
     divisore->setStretchFactor(1, 2);
 
@@ -214,9 +172,6 @@ void TFormAssistMain::CreaControlli()
     connect(BtnEliminaAllegato, &QToolButton::clicked, this, &TFormAssistMain::BtnEliminaAllegatoClick);
     support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma", 2);
     support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla", 2);
-    support::ImpostaImmaginePulsante(BtnAggiungiAllegato, "BtnSomma", 2);
-    support::ImpostaImmaginePulsante(BtnEliminaAllegato, "BtnSottrai", 2);
-    support::ImpostaImmaginePulsante(BtnSceltaIcone, "BtnSceltaIcone", 2);
     setTabOrder(EditS_Mittente, MemoMail);
     setTabOrder(MemoMail, ListaAllegati);
     setTabOrder(ListaAllegati, BtnConferma);
@@ -359,10 +314,7 @@ void TFormAssistMain::BtnAnnullaClick()
 
 void TFormAssistMain::BtnAggiungiAllegatoClick()
 {
-    const std::string file =
-        support::UserDialogs::Current().OpenFileName("Aggiungi allegato", "", "Tutti i files (*)");
-    if (!file.empty())
-        AggiungiFileAllegato(file);
+    services::ChiediFileAllegato(*ListaAllegati, *ImmaginiGrandi);
 }
 
 void TFormAssistMain::BtnEliminaAllegatoClick()

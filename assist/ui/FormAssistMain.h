@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-class QMenu;
-
 namespace components {
 class THintBox;
 }
@@ -81,10 +79,8 @@ private:
     ArgomentiAssist argomenti_;
     ImpostazioniSmtp smtp_;
     std::string fileEml_;
-    QMenu* PopupVisualizzazione;
     support::TFormPlacement* FormPlacement;
     support::TImmaginiSistema* ImmaginiGrandi;
-    support::TImmaginiSistema* ImmaginiPiccole;
 };
 
 } // namespace assist

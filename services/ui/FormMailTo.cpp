@@ -3,10 +3,8 @@
 #include "services/ui/FormMailTo.h"
 
 #include "Support/GestioneEccezioni.h"
-#include "Support/UserDialogs.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
-#include "Support/ui/ImmaginiSistema.h"
 #include "Support/ui/PosizioneForm.h"
 #include "components/TMinModal.h"
 #include "documents/StrutturaMail.h"
@@ -19,8 +17,6 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QMenu>
-#include <QVBoxLayout>
 
 namespace services {
 
@@ -32,16 +28,6 @@ constexpr support::TColor ColoreTitoli = 0x00A0602C;
 QString Q(const std::string& s)
 {
     return QString::fromStdString(s);
-}
-
-widgets::TFlatSpeedButton* PulsanteAllegati(const char* nome, const char* suggerimento, QWidget* parent)
-{
-    auto* b = new widgets::TFlatSpeedButton(parent);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setToolTip(QString::fromUtf8(suggerimento));
-    b->setAutoRaise(true);
-    b->setFixedSize(27, 25);
-    return b;
 }
 
 } // namespace
@@ -75,41 +61,11 @@ TFormMailTo::TFormMailTo(QWidget* parent) : QDialog(parent ? parent : QApplicati
     EditS_Mail->setObjectName(QStringLiteral("EditS_Mail"));
     EditS_Mail->setTabChangesFocus(true);
 
-    auto* allegati = new QWidget(this);
-    BtnAggiungiAllegato = PulsanteAllegati("BtnAggiungiAllegato", "Aggiunge un allegato alla mail", allegati);
-    BtnEliminaAllegato =
-        PulsanteAllegati("BtnEliminaAllegato", "Elimina l'allegato correntemente selezionato", allegati);
-    BtnSceltaIcone = PulsanteAllegati(
-        "BtnSceltaIcone", "Permette di scegliere la modalità di visualizzazione degli allegati", allegati);
-    PopupVisualizzazione = new QMenu(this);
-    PopupVisualizzazione->setObjectName(QStringLiteral("PopupVisualizzazione"));
-    const std::pair<const char*, void (TFormMailTo::*)()> viste[] = {
-        {"Lista", &TFormMailTo::PopVisListaClick},
-        {"Icone", &TFormMailTo::PopVisIconeClick},
-        {"IconePiccole", &TFormMailTo::PopVisIconePiccoleClick},
-        {"Dettagli", &TFormMailTo::PopVisDettagliClick},
-    };
-    for (const auto& [testo, gestore] : viste) {
-        QAction* a = PopupVisualizzazione->addAction(QString::fromLatin1(testo));
-        a->setObjectName(QStringLiteral("PopVis") + QString::fromLatin1(testo));
-        connect(a, &QAction::triggered, this, gestore);
-    }
-    BtnSceltaIcone->setMenu(PopupVisualizzazione);
-    BtnSceltaIcone->setPopupMode(QToolButton::InstantPopup);
-    ListaAllegati = new widgets::TListView(allegati);
-    ListaAllegati->setObjectName(QStringLiteral("ListaAllegati"));
-    PreparaListaAllegati(*ListaAllegati);
-    ImmaginiGrandi = support::ListaImmaginiSistema("LARGE", this);
-    ImmaginiPiccole = support::ListaImmaginiSistema("SMALL", this);
-    auto* barra = new QVBoxLayout;
-    barra->addWidget(BtnAggiungiAllegato);
-    barra->addWidget(BtnEliminaAllegato);
-    barra->addWidget(BtnSceltaIcone);
-    barra->addStretch();
-    auto* zonaAllegati = new QHBoxLayout(allegati);
-    zonaAllegati->setContentsMargins(0, 0, 0, 0);
-    zonaAllegati->addLayout(barra);
-    zonaAllegati->addWidget(ListaAllegati);
+    const TAreaAllegati allegati = CreaAreaAllegati(this);
+    BtnAggiungiAllegato = allegati.BtnAggiungiAllegato;
+    BtnEliminaAllegato = allegati.BtnEliminaAllegato;
+    ListaAllegati = allegati.ListaAllegati;
+    ImmaginiGrandi = allegati.ImmaginiGrandi;
 
     CheckSalvaMail = new widgets::TCheckBox(this);
     CheckSalvaMail->setObjectName(QStringLiteral("CheckSalvaMail"));
@@ -129,7 +85,7 @@ TFormMailTo::TFormMailTo(QWidget* parent) : QDialog(parent ? parent : QApplicati
     finestra->addWidget(new TTitoloVerticale(QStringLiteral("Testo"), ColoreTitoli, this), 1, 0);
     finestra->addWidget(EditS_Mail, 1, 1);
     finestra->addWidget(new TTitoloVerticale(QStringLiteral("Allegati"), ColoreTitoli, this), 2, 0);
-    finestra->addWidget(allegati, 2, 1);
+    finestra->addWidget(allegati.Area, 2, 1);
     finestra->setRowStretch(1, 3);
     finestra->setRowStretch(2, 2);
     auto* pulsanti = new QHBoxLayout;
@@ -149,10 +105,6 @@ TFormMailTo::TFormMailTo(QWidget* parent) : QDialog(parent ? parent : QApplicati
 
     support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma", 2);
     support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla", 2);
-    support::ImpostaImmaginePulsante(BtnAggiungiAllegato, "BtnSomma", 2);
-    support::ImpostaImmaginePulsante(BtnEliminaAllegato, "BtnSottrai", 2);
-    support::ImpostaImmaginePulsante(BtnSceltaIcone, "BtnSceltaIcone", 2);
-    PopVisDettagliClick();
 }
 
 TFormMailTo* TFormMailTo::Create()
@@ -233,40 +185,12 @@ void TFormMailTo::BtnAnnullaClick()
 
 void TFormMailTo::BtnAggiungiAllegatoClick()
 {
-    const std::string file =
-        support::UserDialogs::Current().OpenFileName("Aggiungi allegato", "", "Tutti i files (*)");
-    if (!file.empty())
-        AggiungiFileAllegato(file);
+    ChiediFileAllegato(*ListaAllegati, *ImmaginiGrandi);
 }
 
 void TFormMailTo::BtnEliminaAllegatoClick()
 {
     delete ListaAllegati->currentItem();
-}
-
-void TFormMailTo::ImpostaVista(int lato, bool dettagli)
-{
-    ImpostaVistaAllegati(*ListaAllegati, lato, dettagli);
-}
-
-void TFormMailTo::PopVisListaClick()
-{
-    ImpostaVista(16, false);
-}
-
-void TFormMailTo::PopVisIconeClick()
-{
-    ImpostaVista(32, false);
-}
-
-void TFormMailTo::PopVisIconePiccoleClick()
-{
-    ImpostaVista(16, false);
-}
-
-void TFormMailTo::PopVisDettagliClick()
-{
-    ImpostaVista(16, true);
 }
 
 

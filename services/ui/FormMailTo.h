@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-class QMenu;
 class QTreeWidgetItem;
 
 namespace components {
@@ -59,15 +58,10 @@ public slots:
     void BtnAnnullaClick();
     void BtnAggiungiAllegatoClick();
     void BtnEliminaAllegatoClick();
-    void PopVisListaClick();
-    void PopVisIconeClick();
-    void PopVisIconePiccoleClick();
-    void PopVisDettagliClick();
 
 protected:
 
 private:
-    void ImpostaVista(int lato, bool dettagli);
     // The text area's lines; none when it is empty.
     std::vector<std::string> RigheTesto() const;
 
@@ -80,15 +74,12 @@ private:
     widgets::TListView* ListaAllegati;
     widgets::TFlatSpeedButton* BtnAggiungiAllegato;
     widgets::TFlatSpeedButton* BtnEliminaAllegato;
-    widgets::TFlatSpeedButton* BtnSceltaIcone;
-    QMenu* PopupVisualizzazione;
     widgets::TCheckBox* CheckSalvaMail;
     widgets::TBitBtn* BtnConferma;
     widgets::TBitBtn* BtnAnnulla;
     support::TFormPlacement* FormPlacement;
     components::TMinModal* MinModal;
     support::TImmaginiSistema* ImmaginiGrandi;
-    support::TImmaginiSistema* ImmaginiPiccole;
 };
 
 } // namespace services

@@ -1,6 +1,7 @@
-// The attachment list and the vertical titles of the mail windows.
+// The attachment area and the vertical titles of the mail windows.
 #include "services/ui/ListaAllegati.h"
 
+#include "Support/UserDialogs.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ImmaginiSistema.h"
 #include "platform/rtl/StringList.h"
@@ -8,9 +9,12 @@
 #include "services/ComposizioneMail.h"
 
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QMenu>
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QTreeWidgetItem>
+#include <QVBoxLayout>
 
 namespace services {
 
@@ -19,7 +23,72 @@ namespace {
 // Columns of an attachment item: the name, then its sub-items.
 enum Colonna { ColNome, ColPercorso, ColDimensione, ColTipo, ColAttributi };
 
+widgets::TFlatSpeedButton* PulsanteAllegati(const char* nome, const char* suggerimento, const char* immagine,
+                                            QWidget* parent)
+{
+    auto* b = new widgets::TFlatSpeedButton(parent);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setToolTip(QString::fromUtf8(suggerimento));
+    b->setAutoRaise(true);
+    b->setFixedSize(27, 25);
+    support::ImpostaImmaginePulsante(b, immagine, 2);
+    return b;
+}
+
 } // namespace
+
+TAreaAllegati CreaAreaAllegati(QWidget* finestra)
+{
+    TAreaAllegati a;
+    a.Area = new QWidget(finestra);
+    a.BtnAggiungiAllegato =
+        PulsanteAllegati("BtnAggiungiAllegato", "Aggiunge un allegato alla mail", "BtnSomma", a.Area);
+    a.BtnEliminaAllegato = PulsanteAllegati("BtnEliminaAllegato", "Elimina l'allegato correntemente selezionato",
+                                            "BtnSottrai", a.Area);
+    a.BtnSceltaIcone =
+        PulsanteAllegati("BtnSceltaIcone", "Permette di scegliere la modalità di visualizzazione degli allegati",
+                         "BtnSceltaIcone", a.Area);
+    a.PopupVisualizzazione = new QMenu(finestra);
+    a.PopupVisualizzazione->setObjectName(QStringLiteral("PopupVisualizzazione"));
+    a.ListaAllegati = new widgets::TListView(a.Area);
+    a.ListaAllegati->setObjectName(QStringLiteral("ListaAllegati"));
+    PreparaListaAllegati(*a.ListaAllegati);
+    const struct {
+        const char* testo;
+        int lato;
+        bool dettagli;
+    } viste[] = {{"Lista", 16, false}, {"Icone", 32, false}, {"IconePiccole", 16, false}, {"Dettagli", 16, true}};
+    for (const auto& v : viste) {
+        QAction* azione = a.PopupVisualizzazione->addAction(QString::fromLatin1(v.testo));
+        azione->setObjectName(QStringLiteral("PopVis") + QString::fromLatin1(v.testo));
+        widgets::TListView* lista = a.ListaAllegati;
+        QObject::connect(azione, &QAction::triggered, lista,
+                         [lista, v] { ImpostaVistaAllegati(*lista, v.lato, v.dettagli); });
+    }
+    a.BtnSceltaIcone->setMenu(a.PopupVisualizzazione);
+    a.BtnSceltaIcone->setPopupMode(QToolButton::InstantPopup);
+    a.ImmaginiGrandi = support::ListaImmaginiSistema("LARGE", finestra);
+    a.ImmaginiPiccole = support::ListaImmaginiSistema("SMALL", finestra);
+
+    auto* barra = new QVBoxLayout;
+    barra->addWidget(a.BtnAggiungiAllegato);
+    barra->addWidget(a.BtnEliminaAllegato);
+    barra->addWidget(a.BtnSceltaIcone);
+    barra->addStretch();
+    auto* zona = new QHBoxLayout(a.Area);
+    zona->setContentsMargins(0, 0, 0, 0);
+    zona->addLayout(barra);
+    zona->addWidget(a.ListaAllegati);
+    return a;
+}
+
+void ChiediFileAllegato(widgets::TListView& lista, const support::TImmaginiSistema& icone)
+{
+    const std::string file =
+        support::UserDialogs::Current().OpenFileName("Aggiungi allegato", "", "Tutti i files (*)");
+    if (!file.empty())
+        AggiungiFileAllegato(lista, icone, file);
+}
 
 void PreparaListaAllegati(widgets::TListView& lista)
 {

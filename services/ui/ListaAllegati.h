@@ -1,7 +1,8 @@
 // What the mail windows share (the composition window and Assist): the
-// attachment list, whose items show a file's name with its desktop icon and,
-// as sub-items, its full path, size in KB, type name and attribute number;
-// its view styles; and the vertical titles of the window's areas.
+// attachment area (its buttons, view menu, list and picture lists), the list's
+// items, which show a file's name with its desktop icon and, as sub-items, its
+// full path, size in KB, type name and attribute number; its view styles; and
+// the vertical titles of the window's areas.
 #pragma once
 
 #include "Support/Colori.h"
@@ -12,6 +13,8 @@
 #include <memory>
 #include <string>
 
+class QMenu;
+
 namespace rtl {
 class TStringList;
 }
@@ -19,10 +22,31 @@ namespace support {
 class TImmaginiSistema;
 }
 namespace widgets {
+class TFlatSpeedButton;
 class TListView;
 }
 
 namespace services {
+
+// The attachment area of a mail window: the column of buttons (add, remove,
+// view style with its menu "PopupVisualizzazione") beside the list, in the
+// details view. The menu's items set the view themselves; the window connects
+// the add and remove buttons to its own handlers.
+struct TAreaAllegati {
+    QWidget* Area;
+    widgets::TFlatSpeedButton* BtnAggiungiAllegato;
+    widgets::TFlatSpeedButton* BtnEliminaAllegato;
+    widgets::TFlatSpeedButton* BtnSceltaIcone;
+    QMenu* PopupVisualizzazione;
+    widgets::TListView* ListaAllegati;
+    support::TImmaginiSistema* ImmaginiGrandi;
+    support::TImmaginiSistema* ImmaginiPiccole;
+};
+
+// Builds the area as a child of the window, which owns the menu and the picture lists.
+TAreaAllegati CreaAreaAllegati(QWidget* finestra);
+// Asks the user for a file ("Aggiungi allegato") and adds it.
+void ChiediFileAllegato(widgets::TListView& lista, const support::TImmaginiSistema& icone);
 
 // Gives the list its columns and the details view.
 void PreparaListaAllegati(widgets::TListView& lista);
