@@ -2,6 +2,7 @@
 #include "Support/ui/PosizioneForm.h"
 
 #include "Support/Configurazione.h"
+#include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/Supportstring.h"
 #include "platform/rtl/IniFile.h"
@@ -58,6 +59,14 @@ bool TFormPlacement::eventFilter(QObject* oggetto, QEvent* evento)
         }
     }
     return QObject::eventFilter(oggetto, evento);
+}
+
+TFormPlacement* CreaPosizioneSalvata(QWidget* finestra)
+{
+    auto* placement = new TFormPlacement(finestra);
+    if (const TConfigurazione* configurazione = ConfigurazioneUtente())
+        ImpostaPosizioneForm(*configurazione, *placement, finestra);
+    return placement;
 }
 
 void ImpostaPosizioneForm(const TConfigurazione& configurazione, TFormPlacement& placement, const QWidget* finestra)

@@ -38,6 +38,9 @@ private:
     bool ripristinata_ = false;
 };
 
+// A placement for the window bound to the user configuration's INI file and
+// the window's section (left unbound when there is no user configuration).
+TFormPlacement* CreaPosizioneSalvata(QWidget* finestra);
 // Binds the placement to the configuration's INI file and the window's section.
 void ImpostaPosizioneForm(const TConfigurazione& configurazione, TFormPlacement& placement, const QWidget* finestra);
 // The same for the line-entry window of documents.

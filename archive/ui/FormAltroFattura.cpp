@@ -2,7 +2,6 @@
 #include "archive/ui/FormAltroFattura.h"
 
 #include "archive/DettaglioDocumento.h"
-#include "Support/Configurazioni.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
 #include "platform/db/DataSet.h"
@@ -29,9 +28,7 @@ TFormAltroFattura::TFormAltroFattura(TArchivioDocumenti& archivio)
     finestra->setContentsMargins(0, 0, 0, 0);
     finestra->addWidget(DettaglioFattura);
     resize(320, 360);
-    posizione_ = new support::TFormPlacement(this);
-    if (const support::TConfigurazione* configurazione = support::ConfigurazioneUtente())
-        support::ImpostaPosizioneForm(*configurazione, *posizione_, this);
+    posizione_ = support::CreaPosizioneSalvata(this);
 }
 
 TFormAltroFattura* TFormAltroFattura::Create(TArchivioDocumenti& archivio)

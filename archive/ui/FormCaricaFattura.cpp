@@ -6,7 +6,6 @@
 #include "archive/ui/FormAltroFattura.h"
 #include "archive/ui/FormFiltri.h"
 #include "archive/ui/GrigliaDocumenti.h"
-#include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
@@ -198,9 +197,7 @@ TFormCaricaFattura::TFormCaricaFattura(TArchivioDocumenti& archivio, QWidget* pa
     connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { Ordina(c); });
     connect(Grid->Modello(), &db::TDataSetModel::CurrentRowChanged, this, [this] { UpdateEditBox(); });
 
-    posizione_ = new support::TFormPlacement(this);
-    if (const support::TConfigurazione* configurazione = support::ConfigurazioneUtente())
-        support::ImpostaPosizioneForm(*configurazione, *posizione_, this);
+    posizione_ = support::CreaPosizioneSalvata(this);
 }
 
 TFormCaricaFattura::~TFormCaricaFattura()

@@ -1,8 +1,7 @@
 // The data dialog of a bank-receipt run.
 #include "archive/ui/FormDatiRiba.h"
 
-#include "Support/Configurazioni.h"
-#include "Support/ui/Aspetto.h"
+#include "Support/ui/PulsantiConferma.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
 #include "platform/rtl/DateTime.h"
@@ -77,33 +76,21 @@ TFormDatiRiba::TFormDatiRiba(QWidget* parent) : QDialog(parent ? parent : QAppli
     Chk_SalvaInTabella->setText(QStringLiteral("Salva in tabella riba"));
     Chk_SalvaInTabella->setChecked(false);
 
-    BtnConferma = new widgets::TBitBtn(this);
-    BtnConferma->setObjectName(QStringLiteral("BtnConferma"));
-    BtnConferma->setText(QStringLiteral("Conferma"));
-    BtnConferma->setDefault(true);
-    BtnAnnulla = new widgets::TBitBtn(this);
-    BtnAnnulla->setObjectName(QStringLiteral("BtnAnnulla"));
-    BtnAnnulla->setText(QStringLiteral("Annulla"));
+    const support::TPulsantiConferma pulsanti = support::CreaPulsantiConferma(this);
+    BtnConferma = pulsanti.BtnConferma;
+    BtnAnnulla = pulsanti.BtnAnnulla;
 
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(BtnConferma);
-    pulsanti->addWidget(BtnAnnulla);
     auto* finestra = new QVBoxLayout(this);
     finestra->addWidget(GrpCreazione);
     finestra->addWidget(GrpBollo);
     finestra->addWidget(Chk_SalvaInTabella);
-    finestra->addLayout(pulsanti);
+    finestra->addLayout(pulsanti.Riga);
     setMinimumWidth(380);
 
     connect(BtnConferma, &QPushButton::clicked, this, [this] { done(1); });
     connect(BtnAnnulla, &QPushButton::clicked, this, [this] { done(2); });
     connect(EditS_DataCreazione, &QLineEdit::editingFinished, this, &TFormDatiRiba::EditS_DataCreazioneExit);
-    support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma");
-    support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla");
-    posizione_ = new support::TFormPlacement(this);
-    if (const support::TConfigurazione* configurazione = support::ConfigurazioneUtente())
-        support::ImpostaPosizioneForm(*configurazione, *posizione_, this);
+    posizione_ = support::CreaPosizioneSalvata(this);
 }
 
 TFormDatiRiba* TFormDatiRiba::Create()

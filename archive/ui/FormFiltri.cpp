@@ -1,8 +1,7 @@
 // The customer, paid-state and period filter dialogs.
 #include "archive/ui/FormFiltri.h"
 
-#include "Support/Configurazioni.h"
-#include "Support/ui/Aspetto.h"
+#include "Support/ui/PulsantiConferma.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
 #include "data/DataModule.h"
@@ -28,27 +27,15 @@ TFormFiltro::TFormFiltro(const char* nome, const char* didascalia, const char* g
     setObjectName(nome);
     setWindowTitle(QString::fromUtf8(didascalia));
     Gruppo = new QGroupBox(QString::fromUtf8(gruppo), this);
-    BtnConferma = new widgets::TBitBtn(this);
-    BtnConferma->setObjectName("BtnConferma");
-    BtnConferma->setText("Conferma");
-    BtnConferma->setDefault(true);
-    BtnAnnulla = new widgets::TBitBtn(this);
-    BtnAnnulla->setObjectName("BtnAnnulla");
-    BtnAnnulla->setText("Annulla");
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(BtnConferma);
-    pulsanti->addWidget(BtnAnnulla);
+    const support::TPulsantiConferma pulsanti = support::CreaPulsantiConferma(this);
+    BtnConferma = pulsanti.BtnConferma;
+    BtnAnnulla = pulsanti.BtnAnnulla;
     auto* finestra = new QVBoxLayout(this);
     finestra->addWidget(Gruppo);
-    finestra->addLayout(pulsanti);
+    finestra->addLayout(pulsanti.Riga);
     connect(BtnConferma, &QPushButton::clicked, this, [this] { done(1); });
     connect(BtnAnnulla, &QPushButton::clicked, this, [this, esitoAnnulla] { done(esitoAnnulla); });
-    support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma");
-    support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla");
-    posizione_ = new support::TFormPlacement(this);
-    if (const support::TConfigurazione* configurazione = support::ConfigurazioneUtente())
-        support::ImpostaPosizioneForm(*configurazione, *posizione_, this);
+    posizione_ = support::CreaPosizioneSalvata(this);
 }
 
 

@@ -1,7 +1,6 @@
 // The first-number dialog.
 #include "archive/ui/FormImpostaPrimaFattura.h"
 
-#include "Support/Configurazioni.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
@@ -50,9 +49,7 @@ TFormImpostaPrimaFattura::TFormImpostaPrimaFattura(QWidget* parent)
 
     connect(BtnConferma, &QPushButton::clicked, this, &TFormImpostaPrimaFattura::BtnConfermaClick);
     support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma");
-    posizione_ = new support::TFormPlacement(this);
-    if (const support::TConfigurazione* configurazione = support::ConfigurazioneUtente())
-        support::ImpostaPosizioneForm(*configurazione, *posizione_, this);
+    posizione_ = support::CreaPosizioneSalvata(this);
 }
 
 TFormImpostaPrimaFattura* TFormImpostaPrimaFattura::Create()

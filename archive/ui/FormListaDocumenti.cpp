@@ -7,7 +7,6 @@
 #include "archive/ui/FormFiltri.h"
 #include "archive/ui/FormSceltaSommaArticoli.h"
 #include "archive/ui/GrigliaDocumenti.h"
-#include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/UserDialogs.h"
 #include "Support/ui/Aspetto.h"
@@ -237,9 +236,7 @@ TFormListaDocumenti::TFormListaDocumenti(TArchivioDocumenti& archivio)
             });
     });
 
-    posizione_ = new support::TFormPlacement(this);
-    if (const support::TConfigurazione* configurazione = support::ConfigurazioneUtente())
-        support::ImpostaPosizioneForm(*configurazione, *posizione_, this);
+    posizione_ = support::CreaPosizioneSalvata(this);
 }
 
 TFormListaDocumenti::~TFormListaDocumenti()

@@ -2,9 +2,8 @@
 #include "archive/ui/FormNuovoModello.h"
 
 #include "archive/ModelliDocumento.h"
-#include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
-#include "Support/ui/Aspetto.h"
+#include "Support/ui/PulsantiConferma.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
 #include "platform/rtl/StringList.h"
@@ -36,34 +35,22 @@ TFormNuovoModello::TFormNuovoModello(QWidget* parent) : QDialog(parent ? parent 
     LblDescrizione->setText(QStringLiteral("Descrizione"));
     EditDescrizione = new widgets::TMemo(this);
     EditDescrizione->setObjectName(QStringLiteral("EditDescrizione"));
-    BtnConferma = new widgets::TBitBtn(this);
-    BtnConferma->setObjectName(QStringLiteral("BtnConferma"));
-    BtnConferma->setText(QStringLiteral("Conferma"));
-    BtnConferma->setDefault(true);
-    BtnAnnulla = new widgets::TBitBtn(this);
-    BtnAnnulla->setObjectName(QStringLiteral("BtnAnnulla"));
-    BtnAnnulla->setText(QStringLiteral("Annulla"));
+    const support::TPulsantiConferma pulsanti = support::CreaPulsantiConferma(this);
+    BtnConferma = pulsanti.BtnConferma;
+    BtnAnnulla = pulsanti.BtnAnnulla;
 
     auto* campi = new QGridLayout;
     campi->addWidget(LblNome, 0, 0);
     campi->addWidget(EditNome, 0, 1);
     campi->addWidget(LblDescrizione, 1, 0, Qt::AlignTop);
     campi->addWidget(EditDescrizione, 1, 1);
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(BtnConferma);
-    pulsanti->addWidget(BtnAnnulla);
     auto* finestra = new QVBoxLayout(this);
     finestra->addLayout(campi);
-    finestra->addLayout(pulsanti);
+    finestra->addLayout(pulsanti.Riga);
 
     connect(BtnConferma, &QPushButton::clicked, this, &TFormNuovoModello::BtnConfermaClick);
     connect(BtnAnnulla, &QPushButton::clicked, this, &TFormNuovoModello::BtnAnnullaClick);
-    support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma");
-    support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla");
-    posizione_ = new support::TFormPlacement(this);
-    if (const support::TConfigurazione* configurazione = support::ConfigurazioneUtente())
-        support::ImpostaPosizioneForm(*configurazione, *posizione_, this);
+    posizione_ = support::CreaPosizioneSalvata(this);
 }
 
 TFormNuovoModello* TFormNuovoModello::Create()

@@ -1,7 +1,7 @@
 // The merge-mode dialog of the lines picked from stored documents.
 #include "archive/ui/FormSceltaSommaArticoli.h"
 
-#include "Support/ui/Aspetto.h"
+#include "Support/ui/PulsantiConferma.h"
 #include "Support/ui/ControlliForm.h"
 #include "platform/widgets/Controls.h"
 
@@ -45,27 +45,17 @@ TFormSceltaSommaArticoli::TFormSceltaSommaArticoli() : QDialog(QApplication::act
     colonna->addWidget(ChkRiferimenti);
     colonna->addWidget(ChkIgnoraDescrittive);
 
-    BtnConferma = new widgets::TBitBtn(this);
-    BtnConferma->setObjectName("BtnConferma");
-    BtnConferma->setText("Conferma");
-    BtnConferma->setDefault(true);
-    BtnAnnulla = new widgets::TBitBtn(this);
-    BtnAnnulla->setObjectName("BtnAnnulla");
-    BtnAnnulla->setText("Annulla");
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(BtnConferma);
-    pulsanti->addWidget(BtnAnnulla);
+    const support::TPulsantiConferma pulsanti = support::CreaPulsantiConferma(this);
+    BtnConferma = pulsanti.BtnConferma;
+    BtnAnnulla = pulsanti.BtnAnnulla;
     auto* finestra = new QVBoxLayout(this);
     finestra->addWidget(Modalita);
     finestra->addWidget(opzioni);
-    finestra->addLayout(pulsanti);
+    finestra->addLayout(pulsanti.Riga);
 
     connect(GruppoModalita, &QButtonGroup::idClicked, this, [this] { ModalitaClick(); });
     connect(BtnConferma, &QPushButton::clicked, this, [this] { done(1); });
     connect(BtnAnnulla, &QPushButton::clicked, this, [this] { done(2); });
-    support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma");
-    support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla");
     SelezionaModalita(0);
 }
 

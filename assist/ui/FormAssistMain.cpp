@@ -10,6 +10,7 @@
 #include "Support/FileHelpers.h"
 #include "Support/UserDialogs.h"
 #include "Support/ui/Aspetto.h"
+#include "Support/ui/PulsantiConferma.h"
 #include "Support/ui/PosizioneForm.h"
 #include "components/THintBox.h"
 #include "platform/rtl/Paths.h"
@@ -147,16 +148,10 @@ void TFormAssistMain::CreaControlli()
     LblMessaggio->setPalette(bianco);
     messaggio->addWidget(LblMessaggio);
 
-    BtnConferma = new widgets::TBitBtn(this);
-    BtnConferma->setObjectName(QStringLiteral("BtnConferma"));
-    BtnConferma->setText(QStringLiteral("Conferma"));
-    BtnAnnulla = new widgets::TBitBtn(this);
-    BtnAnnulla->setObjectName(QStringLiteral("BtnAnnulla"));
-    BtnAnnulla->setText(QStringLiteral("Annulla"));
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(BtnConferma);
-    pulsanti->addWidget(BtnAnnulla);
+    const support::TPulsantiConferma pulsanti = support::CreaPulsantiConferma(this);
+    BtnConferma = pulsanti.BtnConferma;
+    BtnAnnulla = pulsanti.BtnAnnulla;
+    BtnConferma->setDefault(false); // a plain window, not a dialog: no button is drawn as the default
 
     auto* finestra = new QVBoxLayout(this);
     finestra->addWidget(pnlMittente);
@@ -164,14 +159,12 @@ void TFormAssistMain::CreaControlli()
                              Predefiniti, this));
     finestra->addWidget(divisore, 1);
     finestra->addWidget(PnlMessaggioInner);
-    finestra->addLayout(pulsanti);
+    finestra->addLayout(pulsanti.Riga);
 
     connect(BtnConferma, &QPushButton::clicked, this, &TFormAssistMain::BtnConfermaClick);
     connect(BtnAnnulla, &QPushButton::clicked, this, &TFormAssistMain::BtnAnnullaClick);
     connect(BtnAggiungiAllegato, &QToolButton::clicked, this, &TFormAssistMain::BtnAggiungiAllegatoClick);
     connect(BtnEliminaAllegato, &QToolButton::clicked, this, &TFormAssistMain::BtnEliminaAllegatoClick);
-    support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma", 2);
-    support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla", 2);
     setTabOrder(EditS_Mittente, MemoMail);
     setTabOrder(MemoMail, ListaAllegati);
     setTabOrder(ListaAllegati, BtnConferma);

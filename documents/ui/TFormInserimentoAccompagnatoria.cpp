@@ -2,7 +2,6 @@
 #include "documents/ui/TFormInserimentoAccompagnatoria.h"
 #include "platform/widgets/ControlliNominati.h"
 
-#include "Support/Configurazioni.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
 #include "Support/ui/AiutoFinestre.h"
@@ -111,8 +110,7 @@ TFormInserimentoAccompagnatoria::TFormInserimentoAccompagnatoria(TComposizione& 
     v->addLayout(g, 1);
     v->addLayout(basso);
 
-    auto* placement = new support::TFormPlacement(this);
-    if (auto* utente = support::ConfigurazioneUtente()) support::ImpostaPosizioneForm(*utente, *placement, this);
+    support::CreaPosizioneSalvata(this);
     data::ImpostaLunghezzeControlli(data::DC->TabellaClienteInFattura, this);
     support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma", 2);
     support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla", 2);

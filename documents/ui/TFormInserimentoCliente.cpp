@@ -3,7 +3,6 @@
 #include "documents/ui/TFormInserimentoCliente.h"
 #include "platform/widgets/ControlliNominati.h"
 
-#include "Support/Configurazioni.h"
 #include "Support/Supporto.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
@@ -143,8 +142,7 @@ TFormInserimentoCliente::TFormInserimentoCliente(TComposizione& composizione, bo
         EditS_Provincia->setText(t.toUpper());
         EditS_Provincia->setCursorPosition(cursore);
     });
-    placement_ = new support::TFormPlacement(this);
-    if (auto* utente = support::ConfigurazioneUtente()) support::ImpostaPosizioneForm(*utente, *placement_, this);
+    placement_ = support::CreaPosizioneSalvata(this);
 
     connect(EditS_Denominazione->lineEdit(), &QLineEdit::textEdited, this,
             [this](const QString& t) { EditS_DenominazioneChange(t, false); });

@@ -4,7 +4,6 @@
 #include "documents/ui/TFormInserimentoIVA.h"
 #include "platform/widgets/ControlliNominati.h"
 
-#include "Support/Configurazioni.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
@@ -167,8 +166,7 @@ TFormInserimentoIVA::TFormInserimentoIVA(TComposizione& composizione, bool daDat
     support::ImpostaImmaginePulsante(BtnCommenti, "BtnDettaglioLista", 1);
     support::ImpostaImmaginePulsante(BtnModalitaPagamento, "BtnDettaglioLista", 1);
     data::ImpostaLunghezzeControlli(data::DC->TabellaClienteInFattura, this);
-    placement_ = new support::TFormPlacement(this);
-    if (auto* utente = support::ConfigurazioneUtente()) support::ImpostaPosizioneForm(*utente, *placement_, this);
+    placement_ = support::CreaPosizioneSalvata(this);
 
     connect(EditIdContributo, &QComboBox::textActivated, this, &TFormInserimentoIVA::EditIdContributoChange);
     for (auto* data : {EditS_Data, EditS_DataScadenza, EditS_DataPagamento})

@@ -1,8 +1,7 @@
 // The closing-discount dialog.
 #include "documents/ui/TFormSconto.h"
 
-#include "Support/Configurazioni.h"
-#include "Support/ui/Aspetto.h"
+#include "Support/ui/PulsantiConferma.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
 #include "platform/widgets/Controls.h"
@@ -27,30 +26,21 @@ TFormSconto::TFormSconto(double& sconto, QWidget* parent) : QDialog(parent), sco
     etichetta->setBuddy(EditSconto);
     auto* percento = new widgets::TLabel(this);
     percento->setText("%");
-    BtnConferma = new widgets::TBitBtn(this);
-    BtnConferma->setObjectName("BtnConferma");
+    const support::TPulsantiConferma pulsanti = support::CreaPulsantiConferma(this);
+    BtnConferma = pulsanti.BtnConferma;
+    BtnAnnulla = pulsanti.BtnAnnulla;
     BtnConferma->setText("&Conferma");
-    BtnConferma->setDefault(true);
-    BtnAnnulla = new widgets::TBitBtn(this);
-    BtnAnnulla->setObjectName("BtnAnnulla");
     BtnAnnulla->setText("&Annulla");
 
     auto* campo = new QHBoxLayout;
     campo->addWidget(etichetta);
     campo->addWidget(EditSconto, 1);
     campo->addWidget(percento);
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch(1);
-    pulsanti->addWidget(BtnConferma);
-    pulsanti->addWidget(BtnAnnulla);
     auto* v = new QVBoxLayout(this);
     v->addLayout(campo);
-    v->addLayout(pulsanti);
+    v->addLayout(pulsanti.Riga);
 
-    support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma", 2);
-    support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla", 2);
-    auto* placement = new support::TFormPlacement(this);
-    if (auto* utente = support::ConfigurazioneUtente()) support::ImpostaPosizioneForm(*utente, *placement, this);
+    support::CreaPosizioneSalvata(this);
     connect(BtnConferma, &QPushButton::clicked, this, &TFormSconto::BtnConfermaClick);
     connect(BtnAnnulla, &QPushButton::clicked, this, &TFormSconto::BtnAnnullaClick);
     EditSconto->setFocus();

@@ -1,7 +1,6 @@
 // The user-field browser and entry windows, and a registry's use of them.
 #include "masterdata/ui/FormCampiAggiuntivi.h"
 
-#include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/ui/PosizioneForm.h"
 #include "components/TEventDBGrid.h"
@@ -60,9 +59,7 @@ TFinestraCampiAggiuntivi::TFinestraCampiAggiuntivi(QWidget* parent, const QStrin
 {
     setObjectName(nome);
     setWindowTitle(titolo);
-    FormPlacement = new support::TFormPlacement(this);
-    if (support::TConfigurazione* utente = support::ConfigurazioneUtente())
-        support::ImpostaPosizioneForm(*utente, *FormPlacement, this);
+    FormPlacement = support::CreaPosizioneSalvata(this);
 }
 
 TFinestraCampiAggiuntivi::~TFinestraCampiAggiuntivi() = default;

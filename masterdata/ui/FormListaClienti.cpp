@@ -3,7 +3,6 @@
 // title, the counters, and the snapshot of the ticked customers.
 #include "masterdata/ui/FormListaClienti.h"
 
-#include "Support/Configurazioni.h"
 #include "Support/UserDialogs.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/PosizioneForm.h"
@@ -138,9 +137,7 @@ TFormListaClienti::TFormListaClienti(QWidget* parent) : QDialog(parent)
     fondo->addWidget(BtnAnnulla);
     layout->addLayout(fondo);
 
-    FormPlacement = new support::TFormPlacement(this);
-    if (support::TConfigurazione* utente = support::ConfigurazioneUtente())
-        support::ImpostaPosizioneForm(*utente, *FormPlacement, this);
+    FormPlacement = support::CreaPosizioneSalvata(this);
 
     connect(BtnFiltraGruppo, &QToolButton::clicked, this, &TFormListaClienti::BtnFiltraGruppoClick);
     connect(BtnRicercaLibera, &QToolButton::clicked, this, &TFormListaClienti::BtnRicercaLiberaClick);

@@ -5,7 +5,8 @@
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/Supporto.h"
-#include "Support/ui/Aspetto.h"
+#include "Support/ui/PulsantiConferma.h"
+#include "platform/widgets/Controls.h"
 #include "documents/TipologiaCorrente.h"
 #include "platform/rtl/StringList.h"
 #include "printing/CreaNuovoReport.h"
@@ -48,18 +49,10 @@ TFormCreaNuovoReport::TFormCreaNuovoReport(QWidget* parent) : QDialog(parent)
     modulo->addRow("Formato base", EditFormatoFatture);
     modulo->addRow("Nome nuovo formato", EditNomeFormato);
     principale->addLayout(modulo);
-    auto* pulsanti = new QHBoxLayout();
-    pulsanti->addStretch();
-    BtnConferma = new QPushButton("Conferma", this);
-    BtnConferma->setObjectName("BtnConferma");
-    BtnConferma->setDefault(true);
-    BtnAnnulla = new QPushButton("Annulla", this);
-    BtnAnnulla->setObjectName("BtnAnnulla");
-    support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma", 2);
-    support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla", 2);
-    pulsanti->addWidget(BtnConferma);
-    pulsanti->addWidget(BtnAnnulla);
-    principale->addLayout(pulsanti);
+    const support::TPulsantiConferma pulsanti = support::CreaPulsantiConferma(this);
+    BtnConferma = pulsanti.BtnConferma;
+    BtnAnnulla = pulsanti.BtnAnnulla;
+    principale->addLayout(pulsanti.Riga);
 
     connect(BtnConferma, &QPushButton::clicked, this, &TFormCreaNuovoReport::BtnConfermaClick);
     connect(BtnAnnulla, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,7 +1,8 @@
 // The export option dialogs, built in code.
 #include "printing/ui/FormExportOptions.h"
 
-#include "Support/ui/Aspetto.h"
+#include "Support/ui/PulsantiConferma.h"
+#include "platform/widgets/Controls.h"
 #include "platform/report/render/TrpRenderer.h"
 
 #include <QCheckBox>
@@ -64,18 +65,10 @@ TFormExportOptions::TFormExportOptions(QWidget* parent) : QDialog(parent)
     AreaAggiuntiva = new QVBoxLayout();
     modulo->addRow(AreaAggiuntiva);
 
-    auto* pulsanti = new QHBoxLayout();
-    pulsanti->addStretch();
-    BtnConferma = new QPushButton("Conferma", this);
-    BtnConferma->setObjectName("BtnConferma");
-    BtnConferma->setDefault(true);
-    BtnAnnulla = new QPushButton("Annulla", this);
-    BtnAnnulla->setObjectName("BtnAnnulla");
-    support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma", 2);
-    support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla", 2);
-    pulsanti->addWidget(BtnConferma);
-    pulsanti->addWidget(BtnAnnulla);
-    principale->addLayout(pulsanti);
+    const support::TPulsantiConferma pulsanti = support::CreaPulsantiConferma(this);
+    BtnConferma = pulsanti.BtnConferma;
+    BtnAnnulla = pulsanti.BtnAnnulla;
+    principale->addLayout(pulsanti.Riga);
     connect(BtnConferma, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
 }

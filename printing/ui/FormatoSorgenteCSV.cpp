@@ -4,7 +4,6 @@
 #include "printing/ImportCSV.h"
 #include "printing/ui/RisultatoImportazione.h"
 
-#include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
@@ -176,9 +175,7 @@ TFormFormatoSorgenteCSV::TFormFormatoSorgenteCSV(QWidget* parent) : QDialog(pare
     finestra->addWidget(Divisore, 1);
     finestra->addLayout(pulsanti);
 
-    FormPlacement = new support::TFormPlacement(this);
-    if (support::TConfigurazione* utente = support::ConfigurazioneUtente())
-        support::ImpostaPosizioneForm(*utente, *FormPlacement, this);
+    FormPlacement = support::CreaPosizioneSalvata(this);
     MinModal = new components::TMinModal(this);
 
     connect(EditFileCSV, &QLineEdit::textChanged, this, &TFormFormatoSorgenteCSV::EditFileCSVChange);

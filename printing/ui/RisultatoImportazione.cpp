@@ -1,7 +1,7 @@
 // The try-out result window, built in code.
 #include "printing/ui/RisultatoImportazione.h"
 
-#include "Support/ui/Aspetto.h"
+#include "Support/ui/PulsantiConferma.h"
 #include "components/TEventDBGrid.h"
 #include "components/TMinModal.h"
 #include "platform/widgets/Controls.h"
@@ -24,24 +24,14 @@ TFormRisultatoImportazione::TFormRisultatoImportazione(QWidget* parent) : QDialo
     DbGriglia->SetDataSource(&SourceImportazione);
     DbGriglia->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     DbGriglia->setTabKeyNavigation(true);
-    BtnConferma = new widgets::TBitBtn(this);
-    BtnConferma->setObjectName("BtnConferma");
-    BtnConferma->setText("Conferma");
-    BtnConferma->setDefault(true);
-    BtnAnnulla = new widgets::TBitBtn(this);
-    BtnAnnulla->setObjectName("BtnAnnulla");
-    BtnAnnulla->setText("Annulla");
-    support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma", 2);
-    support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla", 2);
+    const support::TPulsantiConferma pulsanti = support::CreaPulsantiConferma(this);
+    BtnConferma = pulsanti.BtnConferma;
+    BtnAnnulla = pulsanti.BtnAnnulla;
     MinModal = new components::TMinModal(this);
 
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(BtnConferma);
-    pulsanti->addWidget(BtnAnnulla);
     auto* finestra = new QVBoxLayout(this);
     finestra->addWidget(DbGriglia, 1);
-    finestra->addLayout(pulsanti);
+    finestra->addLayout(pulsanti.Riga);
     connect(BtnConferma, &QPushButton::clicked, this, [this] { done(1); });
     connect(BtnAnnulla, &QPushButton::clicked, this, [this] { done(2); });
 }

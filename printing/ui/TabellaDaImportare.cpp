@@ -8,7 +8,7 @@
 #include "Support/FileHelpers.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
-#include "Support/ui/Aspetto.h"
+#include "Support/ui/PulsantiConferma.h"
 #include "components/TMinModal.h"
 #include "data/DataModule.h"
 #include "platform/widgets/Controls.h"
@@ -56,27 +56,17 @@ TFormTabellaDaImportare::TFormTabellaDaImportare(QWidget* parent) : QDialog(pare
     ListaTabelle->setObjectName("ListaTabelle");
     for (const TabellaImportabile& t : TabelleImportabili()) ListaTabelle->addItem(QString::fromUtf8(t.voce));
 
-    BtnConferma = new widgets::TBitBtn(this);
-    BtnConferma->setObjectName("BtnConferma");
-    BtnConferma->setText("Conferma");
-    BtnConferma->setDefault(true);
+    const support::TPulsantiConferma pulsanti = support::CreaPulsantiConferma(this);
+    BtnConferma = pulsanti.BtnConferma;
+    BtnAnnulla = pulsanti.BtnAnnulla;
     BtnConferma->setToolTip("Visualizza il riepilogo in base ai parametri selezionati");
-    BtnAnnulla = new widgets::TBitBtn(this);
-    BtnAnnulla->setObjectName("BtnAnnulla");
-    BtnAnnulla->setText("Annulla");
     BtnAnnulla->setToolTip("Chiude la finestra senza ulteriori elaborazioni");
-    support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma", 2);
-    support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla", 2);
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(BtnConferma);
-    pulsanti->addWidget(BtnAnnulla);
     MinModal = new components::TMinModal(this);
 
     auto* finestra = new QVBoxLayout(this);
     finestra->addLayout(alto);
     finestra->addWidget(ListaTabelle, 1);
-    finestra->addLayout(pulsanti);
+    finestra->addLayout(pulsanti.Riga);
 
     connect(BtnConferma, &QPushButton::clicked, this, &TFormTabellaDaImportare::BtnConfermaClick);
     connect(BtnAnnulla, &QPushButton::clicked, this, &TFormTabellaDaImportare::BtnAnnullaClick);

@@ -7,7 +7,6 @@
 #include "components/TMinModal.h"
 #include "printing/ui/AnteprimaStampa.h"
 
-#include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/ui/AiutoFinestre.h"
@@ -164,9 +163,7 @@ TFormMastrinoCliente::TFormMastrinoCliente(archive::TArchivioDocumenti& archivio
     connect(BtnConferma, &QPushButton::clicked, this, [this] { done(1); });
     connect(BtnAnnulla, &QPushButton::clicked, this, [this] { done(2); });
     support::CollegaEventiInfo(this, LabelInfo);
-    posizione_ = new support::TFormPlacement(this);
-    if (const support::TConfigurazione* configurazione = support::ConfigurazioneUtente())
-        support::ImpostaPosizioneForm(*configurazione, *posizione_, this);
+    posizione_ = support::CreaPosizioneSalvata(this);
     MostraTotali();
 }
 

@@ -9,7 +9,6 @@
 #include "masterdata/ui/FormDatiClienti.h"
 #include "printing/ui/AnteprimaStampa.h"
 
-#include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/ui/Aspetto.h"
@@ -162,9 +161,7 @@ TFormSceltaRiepilogo::TFormSceltaRiepilogo(archive::TArchivioDocumenti& archivio
     connect(BtnRiepilogo, &QPushButton::clicked, this,
             [this] { Stampa(archive::OrdineCliente, archive::Orizzontale); });
     connect(BtnAnnulla, &QPushButton::clicked, this, [this] { done(2); });
-    posizione_ = new support::TFormPlacement(this);
-    if (const support::TConfigurazione* configurazione = support::ConfigurazioneUtente())
-        support::ImpostaPosizioneForm(*configurazione, *posizione_, this);
+    posizione_ = support::CreaPosizioneSalvata(this);
 
     // The year list holds the current year, already selected.
     EditTipologia->setCurrentIndex(0);

@@ -9,7 +9,6 @@
 #include "components/TGraficoWidget.h"
 #include "components/TMinModal.h"
 
-#include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
@@ -114,9 +113,7 @@ TFormStatistiche::TFormStatistiche(archive::TArchivioDocumenti& archivio, QWidge
     });
     connect(BtnConferma, &QPushButton::clicked, this, [this] { done(1); });
     connect(BtnAnnulla, &QPushButton::clicked, this, [this] { done(2); });
-    posizione_ = new support::TFormPlacement(this);
-    if (const support::TConfigurazione* configurazione = support::ConfigurazioneUtente())
-        support::ImpostaPosizioneForm(*configurazione, *posizione_, this);
+    posizione_ = support::CreaPosizioneSalvata(this);
 }
 
 TFormStatistiche::~TFormStatistiche() = default;

@@ -4,7 +4,7 @@
 #include "Support/Configurazioni.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
-#include "Support/ui/Aspetto.h"
+#include "Support/ui/PulsantiConferma.h"
 #include "Support/ui/ControlliForm.h"
 #include "components/THintBox.h"
 #include "platform/rtl/DateTime.h"
@@ -38,30 +38,20 @@ TFormConfermaCertificato::TFormConfermaCertificato(QWidget* parent)
     CheckRicorda = new widgets::TCheckBox(this);
     CheckRicorda->setObjectName(QStringLiteral("CheckRicorda"));
     CheckRicorda->setText(QStringLiteral("Non chiedermelo più"));
-    BtnConferma = new widgets::TBitBtn(this);
-    BtnConferma->setObjectName(QStringLiteral("BtnConferma"));
-    BtnConferma->setText(QStringLiteral("Conferma"));
-    BtnAnnulla = new widgets::TBitBtn(this);
-    BtnAnnulla->setObjectName(QStringLiteral("BtnAnnulla"));
-    BtnAnnulla->setText(QStringLiteral("Annulla"));
+    const support::TPulsantiConferma pulsanti = support::CreaPulsantiConferma(this);
+    BtnConferma = pulsanti.BtnConferma;
+    BtnAnnulla = pulsanti.BtnAnnulla;
     BtnAnnulla->setDefault(true);
-
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addWidget(CheckRicorda);
-    pulsanti->addStretch();
-    pulsanti->addWidget(BtnConferma);
-    pulsanti->addWidget(BtnAnnulla);
+    pulsanti.Riga->insertWidget(0, CheckRicorda);
     auto* finestra = new QVBoxLayout(this);
     finestra->addWidget(HintBox, 1);
     finestra->addWidget(LblVisualizzaCertificato);
-    finestra->addLayout(pulsanti);
+    finestra->addLayout(pulsanti.Riga);
 
     connect(BtnConferma, &QPushButton::clicked, this, &TFormConfermaCertificato::BtnConfermaClick);
     connect(BtnAnnulla, &QPushButton::clicked, this, &TFormConfermaCertificato::BtnAnnullaClick);
     connect(LblVisualizzaCertificato, &QLabel::linkActivated, this,
             &TFormConfermaCertificato::LblVisualizzaCertificatoClick);
-    support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma", 2);
-    support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla", 2);
     BtnAnnulla->setFocus();
 }
 

@@ -3,7 +3,7 @@
 #include "services/ui/FormMailTo.h"
 
 #include "Support/GestioneEccezioni.h"
-#include "Support/ui/Aspetto.h"
+#include "Support/ui/PulsantiConferma.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
 #include "components/TMinModal.h"
@@ -71,13 +71,9 @@ TFormMailTo::TFormMailTo(QWidget* parent) : QDialog(parent ? parent : QApplicati
     CheckSalvaMail->setObjectName(QStringLiteral("CheckSalvaMail"));
     CheckSalvaMail->setText(QStringLiteral("Salva modello mail"));
     CheckSalvaMail->setToolTip(QStringLiteral("Salva informazioni quali la firma e il testo della mail."));
-    BtnConferma = new widgets::TBitBtn(this);
-    BtnConferma->setObjectName(QStringLiteral("BtnConferma"));
-    BtnConferma->setText(QStringLiteral("Conferma"));
-    BtnConferma->setDefault(true);
-    BtnAnnulla = new widgets::TBitBtn(this);
-    BtnAnnulla->setObjectName(QStringLiteral("BtnAnnulla"));
-    BtnAnnulla->setText(QStringLiteral("Annulla"));
+    const support::TPulsantiConferma pulsanti = support::CreaPulsantiConferma(this);
+    BtnConferma = pulsanti.BtnConferma;
+    BtnAnnulla = pulsanti.BtnAnnulla;
 
     auto* finestra = new QGridLayout(this);
     finestra->addWidget(new TTitoloVerticale(QStringLiteral("Intestazione"), ColoreTitoli, this), 0, 0);
@@ -88,12 +84,8 @@ TFormMailTo::TFormMailTo(QWidget* parent) : QDialog(parent ? parent : QApplicati
     finestra->addWidget(allegati.Area, 2, 1);
     finestra->setRowStretch(1, 3);
     finestra->setRowStretch(2, 2);
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addWidget(CheckSalvaMail);
-    pulsanti->addStretch();
-    pulsanti->addWidget(BtnConferma);
-    pulsanti->addWidget(BtnAnnulla);
-    finestra->addLayout(pulsanti, 3, 0, 1, 2);
+    pulsanti.Riga->insertWidget(0, CheckSalvaMail);
+    finestra->addLayout(pulsanti.Riga, 3, 0, 1, 2);
 
     FormPlacement = new support::TFormPlacement(this);
     MinModal = new components::TMinModal(this);
@@ -103,8 +95,6 @@ TFormMailTo::TFormMailTo(QWidget* parent) : QDialog(parent ? parent : QApplicati
     connect(BtnAggiungiAllegato, &QToolButton::clicked, this, &TFormMailTo::BtnAggiungiAllegatoClick);
     connect(BtnEliminaAllegato, &QToolButton::clicked, this, &TFormMailTo::BtnEliminaAllegatoClick);
 
-    support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma", 2);
-    support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla", 2);
 }
 
 TFormMailTo* TFormMailTo::Create()

@@ -2,7 +2,6 @@
 // grid's columns, the search panels and the "Prossimo" command.
 #include "services/ui/FormRicercaInTabella.h"
 
-#include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
@@ -92,9 +91,7 @@ TFormRicercaInTabella::TFormRicercaInTabella(QWidget* parent)
     fondo->addWidget(BtnConferma);
     principale->addLayout(fondo);
 
-    FormPlacement = new support::TFormPlacement(this);
-    if (support::TConfigurazione* utente = support::ConfigurazioneUtente())
-        support::ImpostaPosizioneForm(*utente, *FormPlacement, this);
+    FormPlacement = support::CreaPosizioneSalvata(this);
     support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma", 2);
     support::ImpostaImmaginePulsante(BtnCercaProssimo, "BtnCercaTesto", 2);
 
