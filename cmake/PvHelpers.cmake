@@ -106,6 +106,8 @@ function(pv_add_screens)
   add_library(pv_screens_support STATIC EXCLUDE_FROM_ALL ${CMAKE_CURRENT_SOURCE_DIR}/Schermata.cpp)
   target_include_directories(pv_screens_support PUBLIC ${PROJECT_SOURCE_DIR})
   _pv_link(pv_screens_support DEPENDS ${libs} QT Core Gui Widgets)
+  target_compile_definitions(pv_screens_support PRIVATE PV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                                        PV_DIST_DIR="${PV_DIST_DIR}")
   add_custom_target(pv_screens)
   foreach(src IN LISTS screens)
     get_filename_component(stem ${src} NAME_WE)

@@ -2,31 +2,23 @@
 // pages, the sharing page with a table kept apart.
 #include "screens/Schermata.h"
 
-#include "Support/ui/Aspetto.h"
 #include "data/DataModule.h"
 #include "masterdata/ui/FormDatiDitta.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/widgets/Controls.h"
-#include "services/AziendaEsempio.h"
 
 #include <QCheckBox>
-
-#include <cstdio>
 
 using namespace masterdata;
 
 int main(int argc, char** argv)
 {
     schermate::Avvia(argc, argv);
-    support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
+    schermate::ImpostaImmagini();
     data::TDC dc;
     dc.DCCreate();
-    try {
-        services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "sample company: %s\n", e.what());
+    if (!schermate::InstallaEsempio(dc))
         return 1;
-    }
 
     bool ok = false;
     if (TFormDatiDitta* f = TFormDatiDitta::Create()) {

@@ -6,46 +6,29 @@
 
 #include "archive/ArchivioDocumenti.h"
 #include "data/DataModule.h"
-#include "documents/FormatiStampa.h"
 #include "documents/ui/AnteprimaFattura.h"
 #include "services/AziendaEsempio.h"
 
-#include "Support/Arrotondamento.h"
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
-#include "Support/FileHelpers.h"
 #include "Support/ScriptedDialogs.h"
 #include "Support/ui/Aspetto.h"
 #include "platform/db/Field.h"
-#include "platform/report/prepare/TrpRounding.h"
 #include "platform/rtl/DateTime.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QMenu>
-
-namespace {
-
-void Prepara(data::TDC& dc)
-{
-    dc.DCCreate();
-    support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
-    support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", documents::CartellaFormatiPredefiniti(), false);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     schermate::Avvia(argc, argv);
-    report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
+    schermate::ImpostaArrotondamenti();
     support::ScriptedDialogs dialoghi; // every question answered No, nothing blocks
-    const std::string programma = QDir::homePath().toStdString() + "/Pennaverde3/";
-    QDir().mkpath(QString::fromStdString(programma + "Config"));
+    const std::string programma = schermate::CartellaProgramma();
     bool ok = true;
     {
         data::TDC dc(programma);
-        Prepara(dc);
+        schermate::PreparaProgramma(dc);
         documents::TFormAnteprimaFattura vuota;
         vuota.resize(1100, 700);
         dialoghi.Answer(7);
@@ -53,8 +36,9 @@ int main(int argc, char** argv)
     }
     {
         data::TDC dc(programma);
-        Prepara(dc);
-        services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
+        schermate::PreparaProgramma(dc);
+        if (!schermate::InstallaEsempio(dc))
+            return 1;
         archive::TArchivioDocumenti archivio(dc);
         documents::TFormAnteprimaFattura finestra;
         finestra.resize(1280, 900);

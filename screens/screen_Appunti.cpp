@@ -6,38 +6,30 @@
 #include "archive/ArchivioDocumenti.h"
 #include "components/TAHListBox.h"
 #include "data/DataModule.h"
-#include "documents/FormatiStampa.h"
 #include "documents/ui/AnteprimaFattura.h"
 #include "documents/ui/PannelloAppunti.h"
-#include "services/AziendaEsempio.h"
 #include "services/ui/FormPromemoria.h"
 
-#include "Support/Arrotondamento.h"
-#include "Support/FileHelpers.h"
 #include "Support/ScriptedDialogs.h"
 #include "Support/ui/Aspetto.h"
-#include "platform/report/prepare/TrpRounding.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QMenu>
 
 int main(int argc, char** argv)
 {
     schermate::Avvia(argc, argv);
-    report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
+    schermate::ImpostaArrotondamenti();
     support::ScriptedDialogs dialoghi; // every question answered No, nothing blocks
-    const std::string programma = QDir::homePath().toStdString() + "/Pennaverde3/";
-    QDir().mkpath(QString::fromStdString(programma + "Config"));
+    const std::string programma = schermate::CartellaProgramma();
     bool ok = true;
     data::TDC dc(programma);
-    dc.DCCreate();
-    support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
-    support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", documents::CartellaFormatiPredefiniti(), false);
-    services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
+    schermate::PreparaProgramma(dc);
+    if (!schermate::InstallaEsempio(dc))
+        return 1;
     archive::TArchivioDocumenti archivio(dc);
     {
         documents::TFormAnteprimaFattura finestra;

@@ -9,15 +9,11 @@
 #include "archive/ui/FormCaricaFattura.h"
 #include "archive/ui/FormListaDocumenti.h"
 #include "data/DataModule.h"
-#include "services/AziendaEsempio.h"
 
 #include "Support/ScriptedDialogs.h"
-#include "Support/ui/Aspetto.h"
 #include "memtable/TnuvMemTable.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -37,15 +33,15 @@ int main(int argc, char** argv)
 {
     schermate::Avvia(argc, argv);
     support::ScriptedDialogs dialoghi;
-    const std::string programma = QDir::homePath().toStdString() + "/Pennaverde3/";
-    QDir().mkpath(QString::fromStdString(programma + "Config"));
+    const std::string programma = schermate::CartellaProgramma();
     bool ok = true;
     data::TDC dc(programma);
     dc.DCCreate();
-    support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
+    schermate::ImpostaImmagini();
     std::filesystem::copy_file(PV_SOURCE_DIR "/resources/Html/DettaglioFattura.html",
                                archive::PercorsoModelloDettaglio(), std::filesystem::copy_options::overwrite_existing);
-    services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
+    if (!schermate::InstallaEsempio(dc))
+        return 1;
     archive::TArchivioDocumenti archivio(dc);
     {
         archive::TFormCaricaFattura gestione(archivio);

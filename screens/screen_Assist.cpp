@@ -5,17 +5,16 @@
 #include "data/DataModule.h"
 #include "platform/rtl/StringList.h"
 #include "screens/Schermata.h"
-#include "services/AziendaEsempio.h"
 #include "services/RichiestaAssistenza.h"
 #include "Support/RapportoErrore.h"
-#include "Support/ui/Aspetto.h"
 
 int main(int argc, char** argv)
 {
     schermate::Avvia(argc, argv);
-    support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
+    schermate::ImpostaImmagini();
     data::TDC dc(PV_DIST_DIR "/");
-    services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
+    if (!schermate::InstallaEsempio(dc))
+        return 1;
 
     rtl::TStringList testo;
     for (const char* riga : {"Buongiorno,", "", "stampando la fattura n. 12 il programma ha segnalato",

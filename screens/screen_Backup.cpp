@@ -6,19 +6,15 @@
 #include "data/DataModule.h"
 #include "documents/FormatiStampa.h"
 #include "documents/ui/AnteprimaFattura.h"
-#include "services/AziendaEsempio.h"
 #include "services/Serbolino.h"
 
-#include "Support/Arrotondamento.h"
 #include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
 #include "Support/ScriptedDialogs.h"
 #include "Support/ui/Aspetto.h"
-#include "platform/report/prepare/TrpRounding.h"
 #include "platform/rtl/StringList.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTimer>
@@ -26,16 +22,14 @@
 int main(int argc, char** argv)
 {
     schermate::Avvia(argc, argv);
-    report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
+    schermate::ImpostaArrotondamenti();
     support::ScriptedDialogs dialoghi; // every question answered No, nothing blocks
-    const std::string programma = QDir::homePath().toStdString() + "/Pennaverde3/";
-    QDir().mkpath(QString::fromStdString(programma + "Config"));
+    const std::string programma = schermate::CartellaProgramma();
     bool ok = true;
     data::TDC dc(programma);
-    dc.DCCreate();
-    support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
-    support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", documents::CartellaFormatiPredefiniti(), false);
-    services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
+    schermate::PreparaProgramma(dc);
+    if (!schermate::InstallaEsempio(dc))
+        return 1;
 
     {
         rtl::TStringList esclusioni;

@@ -5,7 +5,6 @@
 #include "screens/Schermata.h"
 
 #include "Support/Configurazioni.h"
-#include "Support/ui/Aspetto.h"
 #include "archive/ArchivioDocumenti.h"
 #include "data/DataModule.h"
 #include "masterdata/CampiAggiuntivi.h"
@@ -18,7 +17,6 @@
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
 #include "platform/widgets/Controls.h"
-#include "services/AziendaEsempio.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,15 +53,11 @@ void Attendi()
 int main(int argc, char** argv)
 {
     schermate::Avvia(argc, argv);
-    support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
+    schermate::ImpostaImmagini();
     data::TDC dc;
     dc.DCCreate();
-    try {
-        services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "sample company: %s\n", e.what());
+    if (!schermate::InstallaEsempio(dc))
         return 1;
-    }
     archive::TArchivioDocumenti archivio(dc);
     bool ok = true;
 

@@ -5,7 +5,6 @@
 // ("Composizione_Sconto.png").
 #include "screens/Schermata.h"
 
-#include "Support/ui/Aspetto.h"
 #include "archive/ArchivioDocumenti.h"
 #include "data/DataModule.h"
 #include "data/SupportDB.h"
@@ -18,7 +17,6 @@
 #include "documents/ui/TFormSconto.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
-#include "services/AziendaEsempio.h"
 
 #include <QDir>
 
@@ -73,12 +71,13 @@ void Righe(data::TDC& dc)
 int main(int argc, char** argv)
 {
     schermate::Avvia(argc, argv);
-    support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
+    schermate::ImpostaImmagini();
     const std::string programma = QDir::tempPath().toStdString() + "/pv_schermate_composizione/";
     std::filesystem::create_directories(programma + "Config");
     data::TDC dc(programma);
     documents::ImpostaDecimali(2, 2, 5, 5);
-    services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
+    if (!schermate::InstallaEsempio(dc))
+        return 1;
     archive::TArchivioDocumenti archivio(dc);
     TComposizioneFinestre composizione(archivio);
     auto& c = composizione.Composizione();

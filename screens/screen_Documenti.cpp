@@ -4,20 +4,15 @@
 // by the report renderer as the preview and the printer draw them.
 #include "screens/Schermata.h"
 
-#include "Support/Arrotondamento.h"
 #include "Support/FileHelpers.h"
 #include "data/DataModule.h"
 #include "documents/ArrotondamentoImporti.h"
 #include "documents/FormatiStampa.h"
 #include "documents/VistaDocumento.h"
-#include "platform/report/prepare/TrpRounding.h"
-#include "platform/report/render/TrpRenderer.h"
 #include "tests/helpers/DocumentiDiProva.h"
 
 #include <QDir>
-#include <QImage>
 
-#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -26,12 +21,7 @@ bool SalvaPagina(const documents::TVistaDocumento& vista, int pagina, const std:
 {
     if (vista.Report.PageCount() <= pagina)
         return false;
-    const QImage immagine = report::RenderPageImage(vista.Report.PreparedPages()[pagina], 1.25);
-    QDir().mkpath(QString::fromStdString(schermate::CartellaSchermate()));
-    const QString percorso = QString::fromStdString(schermate::CartellaSchermate() + "/" + nome + ".png");
-    const bool ok = immagine.save(percorso, "PNG");
-    std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "saved" : "could not save", qPrintable(percorso));
-    return ok;
+    return schermate::SalvaPagina(vista.Report.PreparedPages()[pagina], nome);
 }
 
 } // namespace
@@ -39,7 +29,7 @@ bool SalvaPagina(const documents::TVistaDocumento& vista, int pagina, const std:
 int main(int argc, char** argv)
 {
     schermate::Avvia(argc, argv);
-    report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
+    schermate::ImpostaArrotondamenti();
     const std::string programma = QDir::tempPath().toStdString() + "/pv_schermate_documenti/";
     std::filesystem::create_directories(programma + "Config");
     data::TDC dc(programma);

@@ -3,16 +3,7 @@
 // ("Articoli.frf"), drawn by the report renderer as the preview and the printer do.
 #include "data/DataModule.h"
 #include "platform/report/TrpReport.h"
-#include "platform/report/prepare/TrpRounding.h"
-#include "platform/report/render/TrpRenderer.h"
 #include "screens/Schermata.h"
-#include "services/AziendaEsempio.h"
-#include "Support/Arrotondamento.h"
-
-#include <QDir>
-#include <QImage>
-
-#include <cstdio>
 
 namespace {
 
@@ -22,13 +13,7 @@ bool SalvaPagina(data::TDC& dc, const std::string& formato, const std::string& n
     report.LoadFromFile(PV_SOURCE_DIR "/resources/Default/" + formato);
     report.DataSetScopes = {&dc.ReportDataSets()};
     report.PrepareReport(report::TrpRoundingMode::rmNormalRound);
-    if (report.PageCount() == 0) return false;
-    const QImage pagina = report::RenderPageImage(report.PreparedPages()[0], 1.25);
-    const QString percorso = QString::fromStdString(schermate::CartellaSchermate() + "/" + nome + ".png");
-    QDir().mkpath(QString::fromStdString(schermate::CartellaSchermate()));
-    const bool salvata = pagina.save(percorso, "PNG");
-    std::fprintf(salvata ? stdout : stderr, "%s %s\n", salvata ? "saved" : "could not save", qPrintable(percorso));
-    return salvata;
+    return report.PageCount() > 0 && schermate::SalvaPagina(report.PreparedPages()[0], nome);
 }
 
 } // namespace
@@ -36,9 +21,10 @@ bool SalvaPagina(data::TDC& dc, const std::string& formato, const std::string& n
 int main(int argc, char** argv)
 {
     schermate::Avvia(argc, argv);
-    report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
+    schermate::ImpostaArrotondamenti();
     data::TDC dc(PV_DIST_DIR "/");
-    services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
+    if (!schermate::InstallaEsempio(dc))
+        return 1;
     const bool clienti = SalvaPagina(dc, "Clienti.frf", "Elenco_Clienti");
     const bool articoli = SalvaPagina(dc, "Articoli.frf", "Elenco_Articoli");
     return clienti && articoli ? 0 : 1;

@@ -5,44 +5,23 @@
 #include "Support/Configurazioni.h"
 #include "Support/Configurazione.h"
 #include "Support/Lingua.h"
-#include "Support/ui/Aspetto.h"
 #include "Support/ui/FormLogViewer.h"
 #include "data/DataModule.h"
 #include "documents/ui/FormImpostazioniCustom.h"
 #include "platform/rtl/StringList.h"
 #include "screens/Schermata.h"
-#include "services/AziendaEsempio.h"
 #include "services/ui/FormAboutBox.h"
 #include "services/ui/FormPromemoria.h"
 #include "services/ui/FormSelezioneData.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QTimer>
-
-namespace {
-
-void FotografaModale(const std::string& nome)
-{
-    QTimer::singleShot(0, [nome] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            schermate::Salva(*d, nome);
-            d->done(2);
-        } else {
-            FotografaModale(nome);
-        }
-    });
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     schermate::Avvia(argc, argv);
-    support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
+    schermate::ImpostaImmagini();
     support::ImpostaCartellaLingue(PV_DIST_DIR "/Langs/");
     data::TDC dc(PV_DIST_DIR "/");
-    services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
+    if (!schermate::InstallaEsempio(dc))
+        return 1;
     support::TConfigurazione& configurazione = *support::ConfigurazioneUtente();
     configurazione.WriteString("EMail", "ServerSMTP", "mail.tipografiaesempio.it");
     configurazione.WriteString("EMail", "PortaSMTP", "465");
@@ -62,13 +41,13 @@ int main(int argc, char** argv)
                              "Fattura 13 - Bianchi Arredamenti S.n.c. (6-3-2026)=2",
                              "Preventivo 4 - Studio Verdi (7-3-2026)=1"})
         righe.Add(riga);
-    FotografaModale("TFormLogViewer");
+    schermate::FotografaModale("TFormLogViewer");
     support::MostraLog(nullptr, "Errori invio mail", righe, 620, 410);
 
     services::TFormAboutBox about;
     ok = schermate::Salva(about, "TFormAboutBox") && ok;
 
-    FotografaModale("TFormSelezioneData");
+    schermate::FotografaModale("TFormSelezioneData");
     services::SelezionaData(nullptr, "Selezionare data");
 
     services::TFormPromemoria promemoria;

@@ -4,7 +4,6 @@
 #include "screens/Schermata.h"
 
 #include "Support/ScriptedDialogs.h"
-#include "Support/ui/Aspetto.h"
 #include "components/TEventDBGrid.h"
 #include "data/DataModule.h"
 #include "platform/db/Field.h"
@@ -13,7 +12,6 @@
 #include "printing/ui/FormatoSorgenteCSV.h"
 #include "printing/ui/RisultatoImportazione.h"
 #include "printing/ui/TabellaDaImportare.h"
-#include "services/AziendaEsempio.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -59,16 +57,12 @@ void QuandoModale(std::function<void(Finestra&)> passi)
 int main(int argc, char** argv)
 {
     schermate::Avvia(argc, argv);
-    support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
+    schermate::ImpostaImmagini();
     support::ScriptedDialogs dialoghi; // the message boxes answer by themselves
     data::TDC dc;
     dc.DCCreate();
-    try {
-        services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "sample company: %s\n", e.what());
+    if (!schermate::InstallaEsempio(dc))
         return 1;
-    }
     const std::string esempio = FileEsempio(dc);
 
     bool ok = true;

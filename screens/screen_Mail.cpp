@@ -9,42 +9,20 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
 #include "screens/Schermata.h"
-#include "services/AziendaEsempio.h"
 #include "services/ui/FormConfermaCertificato.h"
 #include "services/ui/FormMailTo.h"
 #include "Support/Configurazioni.h"
-#include "Support/ui/Aspetto.h"
 #include "platform/rtl/AtomicSave.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QTimer>
-
 #include <functional>
-
-namespace {
-
-// Saves the modal window once it shows, then closes it.
-void FotografaModale(const std::string& nome)
-{
-    QTimer::singleShot(0, [nome] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            schermate::Salva(*d, nome);
-            d->done(2);
-        } else {
-            FotografaModale(nome);
-        }
-    });
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     schermate::Avvia(argc, argv);
-    support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
+    schermate::ImpostaImmagini();
     data::TDC dc(PV_DIST_DIR "/");
-    services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
+    if (!schermate::InstallaEsempio(dc))
+        return 1;
     dc.TabellaClienti.First();
 
     documents::TStrutturaMail mail;
@@ -57,7 +35,7 @@ int main(int argc, char** argv)
     for (const char* riga : {"Buongiorno,", "", "in allegato la fattura n. 12 del 5 marzo 2026.", "",
                              "Cordiali saluti", "Tipografia Esempio"})
         mail.Testo->Add(riga);
-    FotografaModale("FormMailTo");
+    schermate::FotografaModale("FormMailTo");
     services::TFormMailTo::Create()->ComponiMail(mail);
 
     const unsigned char seriale[] = {0x04, 0x9A, 0x3C, 0x11, 0xE2, 0x7F, 0x00, 0xB5};
@@ -68,7 +46,7 @@ int main(int argc, char** argv)
     certificato.Seriale = seriale;
     certificato.LunghezzaSeriale = sizeof seriale;
     certificato.Nome = "mail.tipografiaesempio.it";
-    FotografaModale("FormConfermaCertificato");
+    schermate::FotografaModale("FormConfermaCertificato");
     bool ricorda = false;
     services::TFormConfermaCertificato::Create()->ChiediConfermaCertificato(certificato, ricorda);
 

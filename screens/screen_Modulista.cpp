@@ -11,31 +11,23 @@
 #include "outside/Modulista/ProgettoModulo.h"
 #include "outside/Modulista/ui/FormModulista.h"
 #include "printing/EditorReport.h"
-#include "services/AziendaEsempio.h"
 
-#include "Support/Arrotondamento.h"
-#include "Support/FileHelpers.h"
 #include "Support/ScriptedDialogs.h"
-#include "Support/ui/Aspetto.h"
-#include "platform/report/prepare/TrpRounding.h"
 #include "platform/rtl/DateTime.h"
 
 #include <QDialog>
-#include <QDir>
 
 int main(int argc, char** argv)
 {
     schermate::Avvia(argc, argv);
-    report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
+    schermate::ImpostaArrotondamenti();
     support::ScriptedDialogs dialoghi;
-    const std::string programma = QDir::homePath().toStdString() + "/Pennaverde3/";
-    QDir().mkpath(QString::fromStdString(programma + "Config"));
+    const std::string programma = schermate::CartellaProgramma();
 
     data::TDC dc(programma);
-    dc.DCCreate();
-    support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
-    support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", documents::CartellaFormatiPredefiniti(), false);
-    services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
+    schermate::PreparaProgramma(dc);
+    if (!schermate::InstallaEsempio(dc))
+        return 1;
     archive::TArchivioDocumenti archivio(dc);
     documents::TFormAnteprimaFattura principale;
     archivio.SelezionaArchivioDaTipologia("FT");

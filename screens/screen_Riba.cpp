@@ -9,30 +9,21 @@
 #include "archive/SelezioneRiba.h"
 #include "archive/ui/FormDatiRiba.h"
 #include "data/DataModule.h"
-#include "platform/report/prepare/TrpRounding.h"
-#include "platform/report/render/TrpRenderer.h"
 #include "screens/Schermata.h"
-#include "services/AziendaEsempio.h"
-#include "Support/Arrotondamento.h"
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
-#include "Support/ui/Aspetto.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QImage>
 #include <QTimer>
-
-#include <cstdio>
 
 int main(int argc, char** argv)
 {
     schermate::Avvia(argc, argv);
-    support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
-    report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
+    schermate::ImpostaImmagini();
+    schermate::ImpostaArrotondamenti();
     data::TDC dc(PV_DIST_DIR "/");
-    services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
+    if (!schermate::InstallaEsempio(dc))
+        return 1;
     support::CopiaCartella(std::string(PV_SOURCE_DIR) + "/resources/Default/",
                            support::SottocartellaCondivisa("Default"), false);
     support::TConfigurazione& impostazioni = *support::ConfigurazioneUtente();
@@ -61,10 +52,6 @@ int main(int argc, char** argv)
     cartacea.Prepara(report);
     if (report.PageCount() == 0)
         return 1;
-    const QImage pagina = report::RenderPageImage(report.PreparedPages()[0], 1.25);
-    const QString percorso = QString::fromStdString(schermate::CartellaSchermate() + "/Riba_Cartacea.png");
-    QDir().mkpath(QString::fromStdString(schermate::CartellaSchermate()));
-    const bool salvata = pagina.save(percorso, "PNG");
-    std::fprintf(salvata ? stdout : stderr, "%s %s\n", salvata ? "saved" : "could not save", qPrintable(percorso));
+    const bool salvata = schermate::SalvaPagina(report.PreparedPages()[0], "Riba_Cartacea");
     return ok && salvata ? 0 : 1;
 }

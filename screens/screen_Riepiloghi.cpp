@@ -9,25 +9,15 @@
 #include "data/Contesto.h"
 #include "data/DataModule.h"
 #include "platform/report/TrpReport.h"
-#include "platform/report/prepare/TrpRounding.h"
-#include "platform/report/render/TrpRenderer.h"
 #include "riepiloghi/ui/FormMastrinoCliente.h"
 #include "riepiloghi/ui/FormSceltaRiepilogo.h"
 #include "riepiloghi/ui/FormStatistiche.h"
 #include "screens/Schermata.h"
-#include "services/AziendaEsempio.h"
-#include "Support/Arrotondamento.h"
 #include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
-#include "Support/ui/Aspetto.h"
 #include "platform/widgets/Controls.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QImage>
 #include <QTabBar>
-
-#include <cstdio>
 
 namespace {
 
@@ -43,14 +33,7 @@ bool SalvaPagina(data::TDC& dc, const std::string& layout, const data::TContesto
             valore = report::TrpValue::FromText(testo);
     };
     report.PrepareReport(report::TrpRoundingMode::rmNormalRound);
-    if (report.PageCount() == 0)
-        return false;
-    const QImage pagina = report::RenderPageImage(report.PreparedPages()[0], 1.25);
-    QDir().mkpath(QString::fromStdString(schermate::CartellaSchermate()));
-    const QString percorso = QString::fromStdString(schermate::CartellaSchermate() + "/" + nome + ".png");
-    const bool salvata = pagina.save(percorso, "PNG");
-    std::fprintf(salvata ? stdout : stderr, "%s %s\n", salvata ? "saved" : "could not save", qPrintable(percorso));
-    return salvata;
+    return report.PageCount() > 0 && schermate::SalvaPagina(report.PreparedPages()[0], nome);
 }
 
 } // namespace
@@ -58,11 +41,12 @@ bool SalvaPagina(data::TDC& dc, const std::string& layout, const data::TContesto
 int main(int argc, char** argv)
 {
     schermate::Avvia(argc, argv);
-    support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
-    report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
+    schermate::ImpostaImmagini();
+    schermate::ImpostaArrotondamenti();
     data::TDC dc(PV_DIST_DIR "/");
     data::DC = &dc;
-    services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
+    if (!schermate::InstallaEsempio(dc))
+        return 1;
     support::CopiaCartella(std::string(PV_SOURCE_DIR) + "/resources/Default/",
                            support::SottocartellaCondivisa("Default"), false);
     archive::TArchivioDocumenti archivio(dc);

@@ -12,18 +12,11 @@
 #include "printing/ui/CreaNuovoReport.h"
 #include "printing/ui/FormExportOptions.h"
 #include "printing/ui/ModificaReport.h"
-#include "services/AziendaEsempio.h"
 
-#include "Support/Arrotondamento.h"
-#include "Support/FileHelpers.h"
 #include "Support/ScriptedDialogs.h"
-#include "Support/ui/Aspetto.h"
-#include "platform/report/prepare/TrpRounding.h"
 #include "platform/rtl/DateTime.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 
 #include <filesystem>
@@ -31,17 +24,15 @@
 int main(int argc, char** argv)
 {
     schermate::Avvia(argc, argv);
-    report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
+    schermate::ImpostaArrotondamenti();
     support::ScriptedDialogs dialoghi;
-    const std::string programma = QDir::homePath().toStdString() + "/Pennaverde3/";
-    QDir().mkpath(QString::fromStdString(programma + "Config"));
+    const std::string programma = schermate::CartellaProgramma();
     bool ok = true;
 
     data::TDC dc(programma);
-    dc.DCCreate();
-    support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
-    support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", documents::CartellaFormatiPredefiniti(), false);
-    services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
+    schermate::PreparaProgramma(dc);
+    if (!schermate::InstallaEsempio(dc))
+        return 1;
     archive::TArchivioDocumenti archivio(dc);
     documents::TFormAnteprimaFattura principale;
     archivio.SelezionaArchivioDaTipologia("FT");

@@ -22,7 +22,6 @@
 #include "platform/db/Field.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
-#include "services/AziendaEsempio.h"
 #include "services/SuggerimentoDelGiorno.h"
 #include "services/ui/FormRicercaInTabella.h"
 #include "services/ui/FormSuggerimenti.h"
@@ -81,11 +80,12 @@ bool Fotografa(TFormTabellaBase* f, const char* nome)
 int main(int argc, char** argv)
 {
     schermate::Avvia(argc, argv);
-    support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
+    schermate::ImpostaImmagini();
     data::TDC dc;
     dc.DCCreate();
+    if (!schermate::InstallaEsempio(dc))
+        return 1;
     try {
-        services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
         RigheAggiuntive(dc);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "sample company: %s\n", e.what());
