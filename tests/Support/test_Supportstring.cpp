@@ -4,6 +4,7 @@
 #include "Support/Supportstring.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "tests/helpers/ListaRighe.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,7 @@ std::vector<std::string> Righe(const rtl::TStringList& lista)
     return out;
 }
 
-rtl::TStringList Lista(std::initializer_list<const char*> righe)
-{
-    rtl::TStringList l;
-    for (const char* r : righe)
-        l.Add(r);
-    return l;
-}
+using testsupport::Lista;
 
 } // namespace
 

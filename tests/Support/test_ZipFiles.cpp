@@ -6,6 +6,7 @@
 #include "Support/ZipFiles.h"
 #include "platform/rtl/StringList.h"
 #include "tests/helpers/Command.h"
+#include "tests/helpers/ListaRighe.h"
 #include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +23,7 @@ namespace {
 constexpr const char* kCantZip = "Errore compressione: impossibile comprimere il file.";
 constexpr const char* kCantUnzip = "Errore estrazione: impossibile estrarre il file.";
 
-rtl::TStringList Lista(std::initializer_list<std::string> paths)
-{
-    rtl::TStringList list;
-    for (const std::string& p : paths)
-        list.Add(p);
-    return list;
-}
+using testsupport::Lista;
 
 std::string Tabella(char fill, std::size_t size)
 {

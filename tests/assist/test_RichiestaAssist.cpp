@@ -3,6 +3,7 @@
 // sender check and the arguments.
 #include "assist/RichiestaAssist.h"
 
+#include "tests/helpers/ListaRighe.h"
 #include "tests/helpers/TempDir.h"
 
 #include "Support/FileHelpers.h"
@@ -11,28 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 using namespace assist;
 
 namespace {
 
-std::string Leggi(const std::string& percorso)
-{
-    std::ifstream f(percorso, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-rtl::TStringList Lista(std::initializer_list<const char*> righe)
-{
-    rtl::TStringList lista;
-    for (const char* r : righe)
-        lista.Add(r);
-    return lista;
-}
+using testsupport::Lista;
+constexpr auto Leggi = &testsupport::TempDir::read;
 
 const char* const Intestazione = "  From:  studio@rossi.it \r\nReply-To: studio@rossi.it\r\nTo: aiuto@esempio.it\r\n"
                                  "Cc: \r\nBcc: \r\nSubject: Prova\r\n\r\n";

@@ -4,6 +4,8 @@
 #include "services/RichiestaAssistenza.h"
 
 #include "tests/data/DataTree.h"
+#include "tests/helpers/ListaRighe.h"
+#include "tests/helpers/TempDir.h"
 
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
@@ -15,28 +17,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 using services::TExMailSend;
 
 namespace {
 
-std::string Leggi(const std::string& percorso)
-{
-    std::ifstream f(percorso, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-rtl::TStringList Lista(std::initializer_list<const char*> righe)
-{
-    rtl::TStringList lista;
-    for (const char* r : righe)
-        lista.Add(r);
-    return lista;
-}
+using testsupport::Lista;
+constexpr auto Leggi = &testsupport::TempDir::read;
 
 struct Richiesta : ::testing::Test {
     datatest::DataTree t;
