@@ -25,7 +25,6 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace masterdata {
@@ -36,16 +35,6 @@ namespace {
 
 const QString Percentuale = QStringLiteral("%");
 
-widgets::TSpeedButton* Cerca(QWidget* genitore, const char* campo, int x, int y)
-{
-    auto* b = new widgets::TSpeedButton(genitore);
-    b->setObjectName(QString("BtnSrc_") + campo);
-    b->setToolTip("Cerca");
-    b->setText("?");
-    b->setGeometry(x, y, 21, 21);
-    return b;
-}
-
 widgets::TCheckBox* Spunta(QWidget* genitore, const char* nome, const char* testo, int x, int y)
 {
     auto* c = new widgets::TCheckBox(genitore);
@@ -54,18 +43,6 @@ widgets::TCheckBox* Spunta(QWidget* genitore, const char* nome, const char* test
     c->move(x, y);
     c->adjustSize();
     return c;
-}
-
-widgets::TRxSpeedButton* PulsanteBarra(QWidget* barra, const char* nome, const char* suggerimento)
-{
-    auto* b = new widgets::TRxSpeedButton(barra);
-    b->setObjectName(nome);
-    b->setToolTip(QString::fromUtf8(suggerimento));
-    b->setAutoRaise(true);
-    b->setFixedSize(27, 25);
-    auto* riga = static_cast<QHBoxLayout*>(barra->layout());
-    riga->insertWidget(riga->count() - 1, b);
-    return b;
 }
 
 void Voci(QComboBox* combo, const rtl::TStringList& voci)
@@ -91,7 +68,7 @@ TFormDatiArticoli::TFormDatiArticoli(QWidget* parent) : TFormTabellaBase(parent,
 
     Etichetta(pagina, "Nome Articolo", 8, 6);
     EditS_Nome = Campo<widgets::TEdit>(pagina, "EditS_Nome", 8, 22, 230);
-    Cerca(pagina, "Nome", 240, 22);
+    PulsanteCerca(pagina, "Nome", 240, 22);
     Etichetta(pagina, QString::fromUtf8("Unità di misura"), 270, 6);
     EditS_Misura = Campo<widgets::TComboBox>(pagina, "EditS_Misura", 270, 22, 90);
     EditS_Misura->setEditable(true);
@@ -106,7 +83,7 @@ TFormDatiArticoli::TFormDatiArticoli(QWidget* parent) : TFormTabellaBase(parent,
 
     Etichetta(pagina, "Descrizione Articolo", 8, 48);
     EditS_Descrizione = Campo<widgets::TMemo>(pagina, "EditS_Descrizione", 8, 64, 350, 80);
-    Cerca(pagina, "Descrizione", 360, 64);
+    PulsanteCerca(pagina, "Descrizione", 360, 64);
 
     Etichetta(pagina, "Aliquote Iva Predefinite", 392, 48);
     EditIvaPresets = Campo<widgets::TComboBox>(pagina, "EditIvaPresets", 392, 64, 310);
@@ -116,14 +93,14 @@ TFormDatiArticoli::TFormDatiArticoli(QWidget* parent) : TFormTabellaBase(parent,
     Etichetta(pagina, "Codice Iva", 392, 90);
     EditS_CodiceIva = Campo<widgets::TComboBox>(pagina, "EditS_CodiceIva", 392, 106, 90);
     EditS_CodiceIva->setEditable(true);
-    Cerca(pagina, "CodiceIva", 484, 106);
+    PulsanteCerca(pagina, "CodiceIva", 484, 106);
     Etichetta(pagina, "Aliquota Iva", 512, 90);
     EditS_IVA = Campo<widgets::TRxCalcEdit>(pagina, "EditS_IVA", 512, 106, 70);
     EditS_IVA->setEnabled(false);
     Etichetta(pagina, "Dicitura aliquota Iva", 392, 132);
     EditS_DicituraIva = Campo<widgets::TEdit>(pagina, "EditS_DicituraIva", 392, 148, 310);
     EditS_DicituraIva->setEnabled(false);
-    Cerca(pagina, "DicituraIva", 706, 148);
+    PulsanteCerca(pagina, "DicituraIva", 706, 148);
 
     EditB_Ivato = Spunta(pagina, "EditB_Ivato", "Prezzo già ivato (Scorpora)", 8, 156);
     EditB_NoContributi = Spunta(pagina, "EditB_NoContributi", "Non sogg. a contributi", 8, 180);
@@ -141,8 +118,8 @@ TFormDatiArticoli::TFormDatiArticoli(QWidget* parent) : TFormTabellaBase(parent,
     Pages->addTab(PageCollegamenti, "Collegamenti");
     connect(Pages, &QTabWidget::currentChanged, this, &TFormDatiArticoli::PagesChange);
 
-    BtnCampiAggiuntivi = PulsanteBarra(BarraPulsanti, "BtnCampiAggiuntivi", "Campi aggiuntivi");
-    BtnVisualizzaAggiuntivi = PulsanteBarra(BarraPulsanti, "BtnVisualizzaAggiuntivi", "Visualizza campi aggiuntivi");
+    BtnCampiAggiuntivi = AggiungiPulsanteBarra("BtnCampiAggiuntivi", "Campi aggiuntivi");
+    BtnVisualizzaAggiuntivi = AggiungiPulsanteBarra("BtnVisualizzaAggiuntivi", "Visualizza campi aggiuntivi");
     BtnVisualizzaAggiuntivi->setCheckable(true);
 
     ImpostaColonne({{"Nome", ""}, {"Descrizione", ""}, {"Misura", ""}, {"Prezzo", ""}});
@@ -221,8 +198,6 @@ void TFormDatiArticoli::AggiornaControlli()
 void TFormDatiArticoli::ImpostaPulsanti()
 {
     TFormTabellaBase::ImpostaPulsanti();
-    for (QWidget* b : PnlCampi->findChildren<QWidget*>())
-        if (b->objectName().startsWith("BtnSrc_")) support::ImpostaImmaginePulsante(b, "IcoLente", 2);
     support::ImpostaImmaginePulsante(BtnCampiAggiuntivi, "BtnCampiAggiuntivi", 2);
     support::ImpostaImmaginePulsante(BtnVisualizzaAggiuntivi, "BtnVisAggiuntivi", 2);
     support::ImpostaImmaginePulsante(BtnGestioneIva, "IcoAliquota", 1);

@@ -38,29 +38,6 @@ TFormDatiClienti* FormDatiClienti = nullptr;
 
 namespace {
 
-// A field search button beside an edit.
-widgets::TSpeedButton* Cerca(QWidget* genitore, const char* campo, int x, int y)
-{
-    auto* b = new widgets::TSpeedButton(genitore);
-    b->setObjectName(QString("BtnSrc_") + campo);
-    b->setToolTip("Cerca");
-    b->setText("?");
-    b->setGeometry(x, y, 21, 21);
-    return b;
-}
-
-widgets::TRxSpeedButton* PulsanteBarra(QWidget* barra, const char* nome, const char* suggerimento)
-{
-    auto* b = new widgets::TRxSpeedButton(barra);
-    b->setObjectName(nome);
-    b->setToolTip(QString::fromUtf8(suggerimento));
-    b->setAutoRaise(true);
-    b->setFixedSize(27, 25);
-    auto* riga = static_cast<QHBoxLayout*>(barra->layout());
-    riga->insertWidget(riga->count() - 1, b);
-    return b;
-}
-
 QString Testo(const QLineEdit* e) { return e->text().trimmed(); }
 
 } // namespace
@@ -79,13 +56,13 @@ TFormDatiClienti::TFormDatiClienti(QWidget* parent) : TFormTabellaBase(parent, "
     destinatario->setObjectName("TabDestinatario");
     Etichetta(destinatario, "Denominazione Cliente", 8, 6);
     EditS_Denominazione = Campo<widgets::TEdit>(destinatario, "EditS_Denominazione", 8, 22, 330);
-    Cerca(destinatario, "Denominazione", 340, 22);
+    PulsanteCerca(destinatario, "Denominazione", 340, 22);
     Etichetta(destinatario, "Partita IVA", 370, 6);
     EditS_PartitaIVA = Campo<widgets::TEdit>(destinatario, "EditS_PartitaIVA", 370, 22, 150);
-    Cerca(destinatario, "PartitaIVA", 522, 22);
+    PulsanteCerca(destinatario, "PartitaIVA", 522, 22);
     Etichetta(destinatario, "Codice Fiscale", 552, 6);
     EditS_CodiceFiscale = Campo<widgets::TEdit>(destinatario, "EditS_CodiceFiscale", 552, 22, 160);
-    Cerca(destinatario, "CodiceFiscale", 714, 22);
+    PulsanteCerca(destinatario, "CodiceFiscale", 714, 22);
     Etichetta(destinatario, "Indirizzo", 8, 48);
     EditS_Indirizzo = Campo<widgets::TEdit>(destinatario, "EditS_Indirizzo", 8, 64, 330);
     Etichetta(destinatario, QString::fromUtf8("Città"), 346, 48);
@@ -98,16 +75,16 @@ TFormDatiClienti::TFormDatiClienti(QWidget* parent) : TFormTabellaBase(parent, "
     EditS_Stato = Campo<widgets::TEdit>(destinatario, "EditS_Stato", 640, 64, 94);
     Etichetta(destinatario, "Telefono", 8, 90);
     EditS_Telefono = Campo<widgets::TEdit>(destinatario, "EditS_Telefono", 8, 106, 130);
-    Cerca(destinatario, "Telefono", 140, 106);
+    PulsanteCerca(destinatario, "Telefono", 140, 106);
     Etichetta(destinatario, "Telefono alternativo", 170, 90);
     EditS_TelefonoAlternativo = Campo<widgets::TEdit>(destinatario, "EditS_TelefonoAlternativo", 170, 106, 130);
-    Cerca(destinatario, "TelefonoAlternativo", 302, 106);
+    PulsanteCerca(destinatario, "TelefonoAlternativo", 302, 106);
     Etichetta(destinatario, "Fax", 332, 90);
     EditS_Fax = Campo<widgets::TEdit>(destinatario, "EditS_Fax", 332, 106, 130);
-    Cerca(destinatario, "Fax", 464, 106);
+    PulsanteCerca(destinatario, "Fax", 464, 106);
     Etichetta(destinatario, "Indirizzo e-mail", 494, 90);
     EditS_IndirizzoMail = Campo<widgets::TEdit>(destinatario, "EditS_IndirizzoMail", 494, 106, 190);
-    Cerca(destinatario, "IndirizzoMail", 686, 106);
+    PulsanteCerca(destinatario, "IndirizzoMail", 686, 106);
     BtnSendMail = Campo<widgets::TSpeedButton>(destinatario, "BtnSendMail", 710, 106, 21);
     BtnSendMail->setToolTip("Scrivi al cliente");
     Etichetta(destinatario, "Banca Appoggio/Modalita Pagamento Abituali", 8, 132);
@@ -131,13 +108,13 @@ TFormDatiClienti::TFormDatiClienti(QWidget* parent) : TFormTabellaBase(parent, "
     fiscali->setObjectName("TabDatiFiscali");
     Etichetta(fiscali, "Abi", 8, 6);
     EditS_Abi = Campo<widgets::TEdit>(fiscali, "EditS_Abi", 8, 22, 70);
-    Cerca(fiscali, "Abi", 80, 22);
+    PulsanteCerca(fiscali, "Abi", 80, 22);
     Etichetta(fiscali, "Cab", 110, 6);
     EditS_Cab = Campo<widgets::TEdit>(fiscali, "EditS_Cab", 110, 22, 70);
-    Cerca(fiscali, "Cab", 182, 22);
+    PulsanteCerca(fiscali, "Cab", 182, 22);
     Etichetta(fiscali, "Conto corrente", 212, 6);
     EditS_Conto = Campo<widgets::TEdit>(fiscali, "EditS_Conto", 212, 22, 140);
-    Cerca(fiscali, "Conto", 354, 22);
+    PulsanteCerca(fiscali, "Conto", 354, 22);
     Etichetta(fiscali, "Banca", 8, 48);
     EditS_Banca = Campo<widgets::TEdit>(fiscali, "EditS_Banca", 8, 64, 350);
     Etichetta(fiscali, "Filiale", 366, 48);
@@ -156,10 +133,10 @@ TFormDatiClienti::TFormDatiClienti(QWidget* parent) : TFormTabellaBase(parent, "
 
     // The ledger comes with its own window; its command is on the tool bar and
     // disabled until then.
-    BtnMastrino = PulsanteBarra(BarraPulsanti, "BtnMastrino", "Mastrino del cliente");
+    BtnMastrino = AggiungiPulsanteBarra("BtnMastrino", "Mastrino del cliente");
     BtnMastrino->setEnabled(false);
-    BtnCampiAggiuntivi = PulsanteBarra(BarraPulsanti, "BtnCampiAggiuntivi", "Campi aggiuntivi");
-    BtnVisualizzaAggiuntivi = PulsanteBarra(BarraPulsanti, "BtnVisualizzaAggiuntivi", "Visualizza campi aggiuntivi");
+    BtnCampiAggiuntivi = AggiungiPulsanteBarra("BtnCampiAggiuntivi", "Campi aggiuntivi");
+    BtnVisualizzaAggiuntivi = AggiungiPulsanteBarra("BtnVisualizzaAggiuntivi", "Visualizza campi aggiuntivi");
     BtnVisualizzaAggiuntivi->setCheckable(true);
 
     PopupIgnoraControlli = new QMenu(this);
@@ -300,8 +277,6 @@ void TFormDatiClienti::AggiornaControlli()
 void TFormDatiClienti::ImpostaPulsanti()
 {
     TFormTabellaBase::ImpostaPulsanti();
-    for (QWidget* b : PnlCampi->findChildren<QWidget*>())
-        if (b->objectName().startsWith("BtnSrc_")) support::ImpostaImmaginePulsante(b, "IcoLente", 2);
     support::ImpostaImmaginePulsante(BtnCreaDocumento, "IcoFattura", 1);
     support::ImpostaImmaginePulsante(BtnSendMail, "IcoMail", 2);
     support::ImpostaImmaginePulsante(BtnMastrino, "IcoMastrino", 1);

@@ -57,7 +57,9 @@ widgets::TMenuItem* Voce(QMenu* menu, const char* nome, const char* testo)
     return v;
 }
 
-widgets::TRxSpeedButton* PulsanteBarra(QWidget* barra, const char* nome, const char* suggerimento, QMenu* menu)
+// A tool bar button at a place of the bar (-1: at its end).
+widgets::TRxSpeedButton* PulsanteBarra(QWidget* barra, const char* nome, const char* suggerimento, QMenu* menu,
+                                       int posizione = -1)
 {
     auto* b = new widgets::TRxSpeedButton(barra);
     b->setObjectName(nome);
@@ -68,7 +70,7 @@ widgets::TRxSpeedButton* PulsanteBarra(QWidget* barra, const char* nome, const c
         b->setMenu(menu);
         b->setPopupMode(QToolButton::InstantPopup);
     }
-    barra->layout()->addWidget(b);
+    static_cast<QHBoxLayout*>(barra->layout())->insertWidget(posizione, b);
     return b;
 }
 
@@ -311,6 +313,22 @@ widgets::TLabel* TFormTabellaBase::Etichetta(QWidget* genitore, const QString& t
     return l;
 }
 
+widgets::TSpeedButton* TFormTabellaBase::PulsanteCerca(QWidget* genitore, const char* campo, int x, int y)
+{
+    auto* b = new widgets::TSpeedButton(genitore);
+    b->setObjectName(QString("BtnSrc_") + campo);
+    b->setToolTip("Cerca");
+    b->setText("?");
+    b->setGeometry(x, y, 21, 21);
+    return b;
+}
+
+widgets::TRxSpeedButton* TFormTabellaBase::AggiungiPulsanteBarra(const char* nome, const char* suggerimento)
+{
+    // Before the stretch that closes the bar.
+    return PulsanteBarra(BarraPulsanti, nome, suggerimento, nullptr, BarraPulsanti->layout()->count() - 1);
+}
+
 // ---- virtual operations ----
 
 bool TFormTabellaBase::SalvaRecord(int modo)
@@ -373,6 +391,8 @@ void TFormTabellaBase::ImpostaPulsanti()
     support::ImpostaImmaginePulsante(BtnStampa, "BtnStampaDoc", 2);
     support::ImpostaImmaginePulsante(BtnImportaTabella, "BtnImportaCSV", 2);
     support::ImpostaImmaginePulsante(BtnEsportaTabella, "BtnEsportaTabella", 2);
+    for (QWidget* b : PnlCampi->findChildren<QWidget*>())
+        if (b->objectName().startsWith("BtnSrc_")) support::ImpostaImmaginePulsante(b, "IcoLente", 2);
 }
 
 void TFormTabellaBase::SalvaTabellaCorrente()

@@ -40,6 +40,7 @@ class TLabel;
 class TMenuItem;
 class TPanel;
 class TRxSpeedButton;
+class TSpeedButton;
 } // namespace widgets
 
 namespace masterdata {
@@ -171,6 +172,11 @@ protected:
     // Helpers for the descendants' field panels: a label and a field placed
     // at a position of a group box (coordinates as on the designer's grid).
     static widgets::TLabel* Etichetta(QWidget* genitore, const QString& testo, int x, int y);
+    // A field's search button ("BtnSrc_" and the field's name) at a position of
+    // the field panel: the table window connects it and gives it its lens.
+    static widgets::TSpeedButton* PulsanteCerca(QWidget* genitore, const char* campo, int x, int y);
+    // A command of the descendant on the tool bar, after the table's own ones.
+    widgets::TRxSpeedButton* AggiungiPulsanteBarra(const char* nome, const char* suggerimento);
     template <class Controllo>
     static Controllo* Campo(QWidget* genitore, const QString& nome, int x, int y, int larghezza, int altezza = 21)
     {
