@@ -22,7 +22,6 @@
 #include "platform/widgets/Edits.h"
 
 #include <QComboBox>
-#include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
@@ -47,18 +46,6 @@ void Esegui(const char* funzione, F&& comando)
     } catch (const std::exception& e) {
         support::GestisciEccezione("", e, funzione, __LINE__, Unita, 1);
     }
-}
-
-QDate DataQt(double data)
-{
-    int a = 0, m = 0, g = 0;
-    rtl::DecodeDate(data, a, m, g);
-    return QDate(a, m, g);
-}
-
-double DataRtl(const QDate& data)
-{
-    return rtl::EncodeDate(data.year(), data.month(), data.day());
 }
 
 } // namespace
@@ -332,59 +319,24 @@ void TFormCaricaFattura::RiapplicaOrdine()
 void TFormCaricaFattura::BtnFiltraPeriodoClick()
 {
     Esegui("BtnFiltraPeriodoClick", [this] {
-        const int anno = AnnoScelto();
-        Filtri.PeriodoIntero(anno);
-        if (BtnFiltraPeriodo->isChecked()) {
-            TFormFiltraPeriodo* dialogo = TFormFiltraPeriodo::Create();
-            if (!dialogo)
-                return;
-            dialogo->Anno = anno;
-            if (dialogo->exec() == 1 && dialogo->EditDataStart->Date().isValid() &&
-                dialogo->EditDataStop->Date().isValid()) {
-                Filtri.DataDa = DataRtl(dialogo->EditDataStart->Date());
-                Filtri.DataA = DataRtl(dialogo->EditDataStop->Date());
-            } else {
-                BtnFiltraPeriodo->setChecked(false);
-            }
-            delete dialogo;
-        }
-        FiltraElenco(false);
+        if (ChiediFiltroPeriodo(*BtnFiltraPeriodo, Filtri, AnnoScelto()))
+            FiltraElenco(false);
     });
 }
 
 void TFormCaricaFattura::BtnFiltraClienteClick()
 {
     Esegui("BtnFiltraClienteClick", [this] {
-        Filtri.FiltroCliente = TuttiIClienti;
-        if (BtnFiltraCliente->isChecked()) {
-            TFormFiltraCliente* dialogo = TFormFiltraCliente::Create();
-            if (!dialogo)
-                return;
-            if (dialogo->exec() == 1)
-                Filtri.FiltroCliente = dialogo->EditDenominazione->currentText().toStdString();
-            else
-                BtnFiltraCliente->setChecked(false);
-            delete dialogo;
-        }
-        FiltraElenco(false);
+        if (ChiediFiltroCliente(*BtnFiltraCliente, Filtri))
+            FiltraElenco(false);
     });
 }
 
 void TFormCaricaFattura::BtnFiltraPagatoClick()
 {
     Esegui("BtnFiltraPagatoClick", [this] {
-        Filtri.FiltroPagato = "*";
-        if (BtnFiltraPagato->isChecked()) {
-            TFormFiltraPagato* dialogo = TFormFiltraPagato::Create();
-            if (!dialogo)
-                return;
-            if (dialogo->exec() == 1)
-                Filtri.FiltroPagato = dialogo->CbPagato->isChecked() ? "T" : "F";
-            else
-                BtnFiltraPagato->setChecked(false);
-            delete dialogo;
-        }
-        FiltraElenco(false);
+        if (ChiediFiltroPagato(*BtnFiltraPagato, Filtri))
+            FiltraElenco(false);
     });
 }
 

@@ -7,10 +7,12 @@
 #include "data/DataModule.h"
 #include "archive/FiltriElenco.h"
 #include "data/FieldBinding.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDate>
 #include <QGridLayout>
@@ -114,6 +116,61 @@ void TFormFiltraPeriodo::showEvent(QShowEvent* evento)
     EditDataStart->SetDate(QDate(Anno, 1, 1));
     EditDataStop->SetDate(QDate(Anno, 12, 31));
     TFormFiltro::showEvent(evento);
+}
+
+// ---- the filter buttons ----
+
+bool ChiediFiltroPeriodo(QAbstractButton& pulsante, FiltriElenco& filtri, int anno)
+{
+    filtri.PeriodoIntero(anno);
+    if (!pulsante.isChecked())
+        return true;
+    TFormFiltraPeriodo* dialogo = TFormFiltraPeriodo::Create();
+    if (!dialogo)
+        return false;
+    dialogo->Anno = anno;
+    const QDate da = dialogo->exec() == 1 ? dialogo->EditDataStart->Date() : QDate();
+    const QDate a = dialogo->EditDataStop->Date();
+    if (da.isValid() && a.isValid()) {
+        filtri.DataDa = rtl::EncodeDate(da.year(), da.month(), da.day());
+        filtri.DataA = rtl::EncodeDate(a.year(), a.month(), a.day());
+    } else {
+        pulsante.setChecked(false);
+    }
+    delete dialogo;
+    return true;
+}
+
+bool ChiediFiltroCliente(QAbstractButton& pulsante, FiltriElenco& filtri)
+{
+    filtri.FiltroCliente = TuttiIClienti;
+    if (!pulsante.isChecked())
+        return true;
+    TFormFiltraCliente* dialogo = TFormFiltraCliente::Create();
+    if (!dialogo)
+        return false;
+    if (dialogo->exec() == 1)
+        filtri.FiltroCliente = dialogo->EditDenominazione->currentText().toStdString();
+    else
+        pulsante.setChecked(false);
+    delete dialogo;
+    return true;
+}
+
+bool ChiediFiltroPagato(QAbstractButton& pulsante, FiltriElenco& filtri)
+{
+    filtri.FiltroPagato = "*";
+    if (!pulsante.isChecked())
+        return true;
+    TFormFiltraPagato* dialogo = TFormFiltraPagato::Create();
+    if (!dialogo)
+        return false;
+    if (dialogo->exec() == 1)
+        filtri.FiltroPagato = dialogo->CbPagato->isChecked() ? "T" : "F";
+    else
+        pulsante.setChecked(false);
+    delete dialogo;
+    return true;
 }
 
 } // namespace archive

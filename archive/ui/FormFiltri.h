@@ -16,9 +16,12 @@ class TDateEdit;
 namespace support {
 class TFormPlacement;
 }
+class QAbstractButton;
 class QGroupBox;
 
 namespace archive {
+
+struct FiltriElenco;
 
 // Buttons, placement and F1 of the three dialogs.
 class TFormFiltro : public QDialog {
@@ -66,5 +69,14 @@ public:
 protected:
     void showEvent(QShowEvent* evento) override;
 };
+
+// What the filter buttons of the document lists do. With the button down the
+// dialog asks for the filter and sets it; with the button up, or when the
+// dialog is not confirmed (which also raises the button), the filter takes
+// every document again. The other filters stay. False when the dialog could
+// not be made (reported), and the list is then left as it is.
+bool ChiediFiltroPeriodo(QAbstractButton& pulsante, FiltriElenco& filtri, int anno);
+bool ChiediFiltroCliente(QAbstractButton& pulsante, FiltriElenco& filtri);
+bool ChiediFiltroPagato(QAbstractButton& pulsante, FiltriElenco& filtri);
 
 } // namespace archive

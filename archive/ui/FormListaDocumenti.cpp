@@ -27,7 +27,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -399,60 +398,24 @@ bool TFormListaDocumenti::eventFilter(QObject* oggetto, QEvent* evento)
 void TFormListaDocumenti::BtnFiltraPeriodoClick()
 {
     Esegui("BtnFiltraPeriodoClick", [this] {
-        const int anno = EditAnno->currentText().toInt();
-        lista_.Filtri.PeriodoIntero(anno);
-        if (BtnFiltraPeriodo->isChecked()) {
-            TFormFiltraPeriodo* dialogo = TFormFiltraPeriodo::Create();
-            if (!dialogo)
-                return;
-            dialogo->Anno = anno;
-            const QDate da = dialogo->exec() == 1 ? dialogo->EditDataStart->Date() : QDate();
-            const QDate a = dialogo->EditDataStop->Date();
-            if (da.isValid() && a.isValid()) {
-                lista_.Filtri.DataDa = rtl::EncodeDate(da.year(), da.month(), da.day());
-                lista_.Filtri.DataA = rtl::EncodeDate(a.year(), a.month(), a.day());
-            } else {
-                BtnFiltraPeriodo->setChecked(false);
-            }
-            delete dialogo;
-        }
-        FiltraDocumenti();
+        if (ChiediFiltroPeriodo(*BtnFiltraPeriodo, lista_.Filtri, EditAnno->currentText().toInt()))
+            FiltraDocumenti();
     });
 }
 
 void TFormListaDocumenti::BtnFiltraClienteClick()
 {
     Esegui("BtnFiltraClienteClick", [this] {
-        lista_.Filtri.FiltroCliente = TuttiIClienti;
-        if (BtnFiltraCliente->isChecked()) {
-            TFormFiltraCliente* dialogo = TFormFiltraCliente::Create();
-            if (!dialogo)
-                return;
-            if (dialogo->exec() == 1)
-                lista_.Filtri.FiltroCliente = dialogo->EditDenominazione->currentText().toStdString();
-            else
-                BtnFiltraCliente->setChecked(false);
-            delete dialogo;
-        }
-        FiltraDocumenti();
+        if (ChiediFiltroCliente(*BtnFiltraCliente, lista_.Filtri))
+            FiltraDocumenti();
     });
 }
 
 void TFormListaDocumenti::BtnFiltraPagatoClick()
 {
     Esegui("BtnFiltraPagatoClick", [this] {
-        lista_.Filtri.FiltroPagato = "*";
-        if (BtnFiltraPagato->isChecked()) {
-            TFormFiltraPagato* dialogo = TFormFiltraPagato::Create();
-            if (!dialogo)
-                return;
-            if (dialogo->exec() == 1)
-                lista_.Filtri.FiltroPagato = dialogo->CbPagato->isChecked() ? "T" : "F";
-            else
-                BtnFiltraPagato->setChecked(false);
-            delete dialogo;
-        }
-        FiltraDocumenti();
+        if (ChiediFiltroPagato(*BtnFiltraPagato, lista_.Filtri))
+            FiltraDocumenti();
     });
 }
 
