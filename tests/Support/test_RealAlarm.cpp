@@ -5,6 +5,7 @@
 
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/FormatSettings.h"
+#include "tests/helpers/QtCoreApp.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -14,13 +15,7 @@ using namespace support;
 namespace {
 
 struct Allarme : ::testing::Test {
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char nome[] = "test";
-        static char* argv[] = {nome, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { testsupport::EnsureCoreApp(); }
     // 12 December 2026 at the given time of day.
     void Alle(int ore, int minuti, int secondi)
     {

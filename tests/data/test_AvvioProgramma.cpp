@@ -6,6 +6,7 @@
 
 #include "Support/ScriptedDialogs.h"
 #include "platform/os/IstanzaUnica.h"
+#include "tests/helpers/QtCoreApp.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,7 @@
 
 namespace {
 
-void AppQt()
-{
-    static int argc = 1;
-    static char nome[] = "test";
-    static char* argv[] = {nome, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-}
+constexpr auto AppQt = &testsupport::EnsureCoreApp;
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "platform/rtl/StringList.h"
 #include "services/LibreriaMail.h"
 #include "services/MailThread.h"
+#include "tests/helpers/QtCoreApp.h"
 #include "tests/helpers/ServerSmtp.h"
 #include "tests/helpers/TempDir.h"
 
@@ -27,14 +28,7 @@ using testsupport::TempDir;
 
 namespace {
 
-void AssicuraApplicazione()
-{
-    static int argc = 1;
-    static char nome[] = "test";
-    static char* argv[] = {nome, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-}
+constexpr auto AssicuraApplicazione = &testsupport::EnsureCoreApp;
 
 class MailThread : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // name is refused with code 183 while another name is free, the lock comes back
 // after its holder goes, and a message sent by a later start arrives whole.
 #include "platform/os/IstanzaUnica.h"
+#include "tests/helpers/QtCoreApp.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,7 @@
 
 namespace {
 
-void AppQt()
-{
-    static int argc = 1;
-    static char nome[] = "test";
-    static char* argv[] = {nome, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-}
+constexpr auto AppQt = &testsupport::EnsureCoreApp;
 
 } // namespace
 
