@@ -3,16 +3,15 @@
 // Header-only, so that test programs without Qt need not link it.
 #pragma once
 
+#include "tests/helpers/QtCoreApp.h"
+
 #include <QApplication>
 
 namespace testsupport {
 
 inline void EnsureWidgetApp()
 {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
+    EnsureApp<QApplication>();
 }
 
 } // namespace testsupport
