@@ -1,23 +1,21 @@
-// Value blocks of variable-length values: allocation, copy and release.
+// Value blocks of variable-length values: allocation from the value pool, copy
+// and release.
 #include "memtable/TnuvRecord.h"
-
-#include <cstdlib>
-#include <new>
 
 namespace memtable {
 
 TnuvValueBlock* AllocValueBlock(std::uint32_t n)
 {
-    auto* b = static_cast<TnuvValueBlock*>(std::calloc(1, std::size_t(n) + 4));
-    if (!b)
-        throw std::bad_alloc();
+    TnuvValueBlock* b = valuepool::Allocate(std::size_t(n) + 4);
     std::memcpy(b, &n, 4);
+    std::memset(b + 4, 0, n);
     return b;
 }
 
 TnuvValueBlock* MakeValueBlock(const void* bytes, std::uint32_t n)
 {
-    TnuvValueBlock* b = AllocValueBlock(n);
+    TnuvValueBlock* b = valuepool::Allocate(std::size_t(n) + 4);
+    std::memcpy(b, &n, 4);
     if (n)
         std::memcpy(b + 4, bytes, n);
     return b;
@@ -28,6 +26,10 @@ TnuvValueBlock* CopyValueBlock(const TnuvValueBlock* block)
     return block ? MakeValueBlock(block + 4, ValueBlockLength(block)) : nullptr;
 }
 
-void FreeValueBlock(TnuvValueBlock* block) { std::free(block); }
+void FreeValueBlock(TnuvValueBlock* block)
+{
+    if (block)
+        valuepool::Release(block, std::size_t(ValueBlockLength(block)) + 4);
+}
 
 } // namespace memtable

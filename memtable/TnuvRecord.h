@@ -1,13 +1,15 @@
 // A row of the record store: a 32-byte header followed in the same allocation
 // by the row's data (fixed places, calculated area, bookmark slots, slots of
 // variable-length values). Value blocks hold variable-length values: a 32-bit
-// length followed by that many bytes.
+// length followed by that many bytes; they come from the value pool, and a
+// slot names its block by the pool's 32-bit handle.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "memtable/TnuvValuePool.h"
 #include "platform/db/FieldType.h"
 
 namespace memtable {
@@ -57,15 +59,19 @@ inline const std::uint8_t* ValueBlockBytes(const TnuvValueBlock* block) { return
 void FreeValueBlock(TnuvValueBlock* block);
 
 // A slot of a variable-length value in the row data: a marker byte and the
-// reference to its block (a full pointer on this platform).
-inline constexpr int VarSlotSize = 1 + static_cast<int>(sizeof(void*));
+// pool handle of its block (0 for none).
+inline constexpr int VarSlotSize = 1 + static_cast<int>(sizeof(TnuvValueHandle));
 inline TnuvValueBlock* VarSlotBlock(const std::uint8_t* slot)
 {
-    TnuvValueBlock* b;
-    std::memcpy(&b, slot + 1, sizeof b);
-    return b;
+    TnuvValueHandle h;
+    std::memcpy(&h, slot + 1, sizeof h);
+    return valuepool::BlockOf(h);
 }
-inline void SetVarSlotBlock(std::uint8_t* slot, TnuvValueBlock* b) { std::memcpy(slot + 1, &b, sizeof b); }
+inline void SetVarSlotBlock(std::uint8_t* slot, TnuvValueBlock* b)
+{
+    const TnuvValueHandle h = valuepool::HandleOf(b);
+    std::memcpy(slot + 1, &h, sizeof h);
+}
 // Releases the slot's value block and leaves the slot null. A browse buffer
 // clears all its slots at every row it shows and holds no block in them: the
 // release is called only for a block.

@@ -14,6 +14,7 @@
 // and the text the row holds ("text_B/row").
 #include "memtable/TnuvCollation.h"
 #include "memtable/TnuvMemTable.h"
+#include "memtable/TnuvValuePool.h"
 #include "platform/db/Field.h"
 
 #include <benchmark/benchmark.h>
@@ -106,10 +107,12 @@ double TextBytesPerRow(int rows)
     return total / rows;
 }
 
+// The heap in use, with what the memory tables' value pool has carved from its
+// own range (blocks in use and free alike).
 std::size_t HeapInUse()
 {
     struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
+    return m.uordblks + m.hblkhd + memtable::valuepool::BytesHeld();
 }
 
 // One filled table per size, sorted on the name; the larger runs replace the smaller.

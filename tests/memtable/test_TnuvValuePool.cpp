@@ -1,0 +1,107 @@
+// Value pool: freed blocks serve the next request of their class, so a table
+// emptied and filled again holds no more than once; handles name their blocks;
+// large blocks whose pages went back to the system are usable again; tables
+// filled and emptied from several threads at once leave the pool as it was.
+#include "MemTableFixture.h"
+
+#include "memtable/TnuvValuePool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace memtable;
+namespace pool = memtable::valuepool;
+
+namespace {
+
+std::unique_ptr<TnuvMemTable> TextTable()
+{
+    auto t = std::make_unique<TnuvMemTable>();
+    t->SetPerformance(TnuvPerformance::mtpfSmall);
+    t->FieldDefs().Add("Nome", db::ftString, 128);
+    t->FieldDefs().Add("Note", db::ftMemo);
+    t->IndexDefs().Add("PerNome", "Nome", {});
+    t->Open();
+    return t;
+}
+
+void Fill(TnuvMemTable& t, int rows, const std::string& tag)
+{
+    for (int i = 0; i < rows; ++i) {
+        t.Append();
+        t.FieldByName("Nome")->SetAsString(tag + " cliente " + std::to_string(i * 7919 % rows));
+        t.FieldByName("Note")->SetAsString(std::string(std::size_t(i % 300), 'x'));
+        t.Post();
+    }
+    t.SetIndexName("PerNome");
+    ASSERT_TRUE(t.Locate("Nome", db::Variant(tag + " cliente 0"), {})); // the index keeps its keys
+    t.SetIndexName("");
+}
+
+} // namespace
+
+TEST(TnuvValuePool, FreedBlocksServeTheirClassAndHandlesNameThem)
+{
+    std::uint8_t* a = pool::Allocate(27);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % 8, 0u);
+    EXPECT_EQ(pool::BlockOf(pool::HandleOf(a)), a);
+    EXPECT_EQ(pool::HandleOf(nullptr), 0u);
+    EXPECT_EQ(pool::BlockOf(0), nullptr);
+    const std::size_t held = pool::BytesHeld();
+    pool::Release(a, 27);
+    std::uint8_t* b = pool::Allocate(32); // same class of 32 bytes
+    EXPECT_EQ(b, a);
+    EXPECT_EQ(pool::BytesHeld(), held);
+    pool::Release(b, 32);
+
+    // A block large enough to give its pages back is whole when handed out again.
+    const std::size_t big = 300000;
+    std::uint8_t* c = pool::Allocate(big);
+    std::memset(c, 0x5A, big);
+    pool::Release(c, big);
+    std::uint8_t* d = pool::Allocate(big);
+    EXPECT_EQ(d, c);
+    std::memset(d, 0x33, big);
+    EXPECT_EQ(d[big - 1], 0x33);
+    pool::Release(d, big);
+}
+
+TEST(TnuvValuePool, ATableEmptiedAndFilledAgainDoesNotGrow)
+{
+    auto t = TextTable();
+    Fill(*t, 3000, "A");
+    const std::size_t afterFirst = pool::BytesHeld();
+    const std::size_t inUse = pool::BytesInUse();
+    for (int round = 0; round < 4; ++round) {
+        t->EmptyTable();
+        Fill(*t, 3000, "A");
+    }
+    EXPECT_EQ(pool::BytesHeld(), afterFirst);
+    EXPECT_EQ(pool::BytesInUse(), inUse);
+    t.reset();
+    EXPECT_LT(pool::BytesInUse(), inUse);
+}
+
+TEST(TnuvValuePool, TablesOfSeveralThreadsLeaveThePoolAsItWas)
+{
+    const std::size_t inUse = pool::BytesInUse();
+    std::vector<std::thread> threads;
+    std::vector<int> counts(4, 0);
+    for (int n = 0; n < 4; ++n)
+        threads.emplace_back([n, &counts] {
+            for (int round = 0; round < 3; ++round) {
+                auto t = TextTable();
+                Fill(*t, 800, "T" + std::to_string(n));
+                counts[std::size_t(n)] = memtable::testing::Column(*t, "Nome").size() > 0 ? t->RecordCount() : 0;
+            }
+        });
+    for (std::thread& th : threads)
+        th.join();
+    for (int c : counts)
+        EXPECT_EQ(c, 800);
+    EXPECT_EQ(pool::BytesInUse(), inUse);
+}
