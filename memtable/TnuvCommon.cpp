@@ -167,10 +167,25 @@ const std::uint8_t* TnuvCommon::DecompressFieldBuffer(db::TFieldType, const std:
 
 TnuvRecord* TnuvCommon::AllocUnclearedRecord()
 {
-    void* mem = std::malloc(sizeof(TnuvRecord) + std::size_t(dataSize_));
+    // Rows come from the pool, at their size rounded to 8 and without a heap
+    // chunk's header; a row too large for the header's count of units (above
+    // 512 KB) comes from the heap.
+    const std::size_t units = (sizeof(TnuvRecord) + std::size_t(dataSize_) + 7) / 8;
+    const bool pooled = units <= 0xFFFF;
+    void* mem = pooled ? valuepool::Allocate(units * 8) : std::malloc(units * 8);
     if (!mem)
         throw std::bad_alloc();
-    return new (mem) TnuvRecord;
+    auto* r = new (mem) TnuvRecord;
+    r->PoolUnits = pooled ? std::uint16_t(units) : 0;
+    return r;
+}
+
+void TnuvCommon::FreeRowMemory(TnuvRecord* record)
+{
+    if (record->PoolUnits)
+        valuepool::Release(reinterpret_cast<std::uint8_t*>(record), std::size_t(record->PoolUnits) * 8);
+    else
+        std::free(record);
 }
 
 TnuvRecord* TnuvCommon::_InternalAllocRecord()
@@ -182,7 +197,9 @@ TnuvRecord* TnuvCommon::_InternalAllocRecord()
 
 void TnuvCommon::_InternalClearRecord(TnuvRecord* record)
 {
+    const std::uint16_t units = record->PoolUnits;
     *record = TnuvRecord{};
+    record->PoolUnits = units;
     std::memset(record->Data(), 0, std::size_t(dataSize_));
 }
 
@@ -204,7 +221,7 @@ void TnuvCommon::FreeVersionChain(TnuvRecord* record, bool freeValues)
         TnuvRecord* next = v->OlderVersion;
         if (freeValues)
             _InternalFreeRecordVarLengths(v);
-        std::free(v);
+        FreeRowMemory(v);
         v = next;
     }
 }
@@ -217,7 +234,7 @@ void TnuvCommon::_InternalFreeRecord(TnuvRecord* record, bool freeValues, bool f
         _InternalFreeRecordVarLengths(record);
     if (freeVersions && record->IsStoredRow())
         FreeVersionChain(record, freeValues);
-    std::free(record);
+    FreeRowMemory(record);
 }
 
 void TnuvCommon::_InternalMoveRecord(const TnuvRecord* source, TnuvRecord* destination)
@@ -418,7 +435,7 @@ void TnuvCommon::Commit()
         while (v && v->TransactionLevel == transactionLevel_) {
             TnuvRecord* next = v->OlderVersion;
             _InternalFreeRecordVarLengths(v);
-            std::free(v);
+            FreeRowMemory(v);
             v = next;
         }
         r->OlderVersion = v;

@@ -222,6 +222,8 @@ public:
 private:
     // A record with a fresh header and data left as the allocator gave it.
     TnuvRecord* AllocUnclearedRecord();
+    // Gives a row's block back to where it came from (values and versions aside).
+    static void FreeRowMemory(TnuvRecord* record);
     void FreeVersionChain(TnuvRecord* record, bool freeValues);
 
     std::recursive_mutex lock_;

@@ -1,8 +1,8 @@
-// A row of the record store: a 32-byte header followed in the same allocation
+// A row of the record store: a 32-byte header followed in the same block
 // by the row's data (fixed places, calculated area, bookmark slots, slots of
 // variable-length values). Value blocks hold variable-length values: a 32-bit
-// length followed by that many bytes; they come from the value pool, and a
-// slot names its block by the pool's 32-bit handle.
+// length followed by that many bytes. Rows and value blocks come from the
+// memory tables' pool; a slot names its value block by the pool's 32-bit handle.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +22,7 @@ struct TnuvRecord {
     std::int32_t UniqueRecordID = -1; // never given to another row of the store
     std::uint8_t Flags = 0;           // RecordIsStoredRow, RecordViewsStoredRow
     TUpdateStatus UpdateStatus = TUpdateStatus::usUnmodified;
+    std::uint16_t PoolUnits = 0;      // the row's size in 8-byte units when the pool holds it, else 0
     std::int32_t TransactionLevel = -1;
     std::int32_t Tag = 0;
     TnuvRecord* OlderVersion = nullptr;

@@ -1,4 +1,4 @@
-// The pool of value blocks: one address range reserved at the first block
+// The pool of rows and value blocks: one address range reserved at the first block
 // (32 GB, less where the system refuses, made usable as it fills), a bump
 // offset, and a free list per size class threaded through the freed blocks by
 // handle. Classes go in 8-byte steps up to 1 KB, then four per doubling. Freed

@@ -1,9 +1,10 @@
-// The one pool of value blocks of the process. Variable-length values and the
-// collation keys of indexes are carved from a single reserved address range in
-// size classes (8-byte steps for short blocks), with a free list per class, so
-// a short text costs its bytes rounded up to 8 instead of a heap chunk, and a
-// row names a block by a 32-bit handle (its offset in 8-byte units) instead of
-// a pointer. Callable from any thread; a freed block serves the next of its class.
+// The one pool of the memory tables' blocks in the process. Rows, their
+// variable-length values and the collation keys of indexes are carved from a
+// single reserved address range in size classes (8-byte steps up to 1 KB), with
+// a free list per class, so a block costs its bytes rounded up to 8 instead of
+// a heap chunk, and a row names a value by a 32-bit handle (its offset in 8-byte
+// units) instead of a pointer. Callable from any thread; a freed block serves
+// the next request of its class.
 #pragma once
 
 #include <cstddef>

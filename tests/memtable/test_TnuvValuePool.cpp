@@ -1,7 +1,9 @@
-// Value pool: freed blocks serve the next request of their class, so a table
-// emptied and filled again holds no more than once; handles name their blocks;
-// large blocks whose pages went back to the system are usable again; tables
-// filled and emptied from several threads at once leave the pool as it was.
+// Pool of rows and values: freed blocks serve the next request of their class,
+// so a table emptied and filled again holds no more than once and a deleted
+// row's block serves the next row; handles name their blocks; large blocks
+// whose pages went back to the system are usable again; rows too large for the
+// pool live on the heap; tables filled and emptied from several threads at
+// once leave the pool as it was.
 #include "MemTableFixture.h"
 
 #include "memtable/TnuvValuePool.h"
@@ -84,6 +86,44 @@ TEST(TnuvValuePool, ATableEmptiedAndFilledAgainDoesNotGrow)
     EXPECT_EQ(pool::BytesInUse(), inUse);
     t.reset();
     EXPECT_LT(pool::BytesInUse(), inUse);
+}
+
+TEST(TnuvValuePool, ADeletedRowsBlockServesTheNextRow)
+{
+    auto t = TextTable();
+    Fill(*t, 50, "D");
+    const std::size_t held = pool::BytesHeld();
+    for (int i = 0; i < 20; ++i) {
+        t->First();
+        t->Delete();
+        t->Append();
+        t->FieldByName("Nome")->SetAsString("nuovo " + std::to_string(i));
+        t->FieldByName("Note")->SetAsString(std::string(std::size_t(i % 300), 'x'));
+        t->Post();
+    }
+    EXPECT_EQ(pool::BytesHeld(), held);
+    EXPECT_EQ(t->RecordCount(), 50);
+    EXPECT_TRUE(t->Locate("Nome", db::Variant("nuovo 19"), {}));
+}
+
+TEST(TnuvValuePool, RowsTooLargeForThePoolLiveOnTheHeap)
+{
+    TnuvMemTable t;
+    for (int i = 0; i < 9; ++i)
+        t.FieldDefs().Add("Testo" + std::to_string(i), db::ftString, 65535);
+    t.Open();
+    ASSERT_GT(t.Common().RecordSize(), 0xFFFF * 8);
+    const std::size_t inUse = pool::BytesInUse();
+    for (int i = 0; i < 3; ++i) {
+        t.Append();
+        t.FieldByName("Testo8")->SetAsString("riga " + std::to_string(i));
+        t.Post();
+    }
+    t.First();
+    t.Delete();
+    EXPECT_EQ(memtable::testing::Column(t, "Testo8"), "riga 1,riga 2");
+    EXPECT_EQ(pool::BytesInUse(), inUse);
+    t.Close();
 }
 
 TEST(TnuvValuePool, TablesOfSeveralThreadsLeaveThePoolAsItWas)
