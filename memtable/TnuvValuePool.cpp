@@ -12,6 +12,14 @@
 
 #include <sys/mman.h>
 
+#if __has_include(<valgrind/memcheck.h>)
+#include <valgrind/memcheck.h>
+#else
+#define VALGRIND_MALLOCLIKE_BLOCK(addr, size, redzone, zeroed) ((void)0)
+#define VALGRIND_FREELIKE_BLOCK(addr, redzone) ((void)0)
+#define VALGRIND_MAKE_MEM_DEFINED(addr, size) ((void)0)
+#endif
+
 namespace memtable::valuepool {
 
 namespace detail {
@@ -90,10 +98,14 @@ std::uint8_t* Allocate(std::size_t n)
     const std::lock_guard<std::mutex> g(lock);
     if (!detail::Base)
         Reserve();
+    // Under valgrind the pool's blocks are followed as heap blocks are: bytes
+    // of a freed block or never written are caught when read.
     if (const TnuvValueHandle h = freeHeads[c]) {
         std::uint8_t* block = BlockOf(h);
+        VALGRIND_MAKE_MEM_DEFINED(block, sizeof h);
         std::memcpy(&freeHeads[c], block, sizeof h);
         inUse += size;
+        VALGRIND_MALLOCLIKE_BLOCK(block, n, 0, 0);
         return block;
     }
     if (size > reserved - top)
@@ -103,6 +115,7 @@ std::uint8_t* Allocate(std::size_t n)
     std::uint8_t* block = detail::Base + top;
     top += size;
     inUse += size;
+    VALGRIND_MALLOCLIKE_BLOCK(block, n, 0, 0);
     return block;
 }
 
@@ -124,6 +137,7 @@ void Release(std::uint8_t* block, std::size_t n)
     std::memcpy(block, &freeHeads[c], sizeof(TnuvValueHandle));
     freeHeads[c] = HandleOf(block);
     inUse -= size;
+    VALGRIND_FREELIKE_BLOCK(block, 0);
 }
 
 std::size_t BytesHeld()
