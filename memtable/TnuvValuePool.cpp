@@ -1,14 +1,16 @@
 // The pool of rows and value blocks: one address range reserved at the first block
 // (32 GB, less where the system refuses, made usable as it fills), a bump
-// offset, and a free list per size class threaded through the freed blocks by
-// handle. Classes go in 8-byte steps up to 1 KB, then four per doubling. Freed
-// blocks of 64 KB and more give their whole pages back to the system.
+// offset, and a list of freed handles per size class. Classes go in 8-byte
+// steps up to 1 KB, then four per doubling. Freed blocks of 64 KB and more give
+// their whole pages back to the system.
 #include "memtable/TnuvValuePool.h"
 
+#include <algorithm>
 #include <bit>
-#include <cstring>
+#include <functional>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include <sys/mman.h>
 
@@ -17,7 +19,6 @@
 #else
 #define VALGRIND_MALLOCLIKE_BLOCK(addr, size, redzone, zeroed) ((void)0)
 #define VALGRIND_FREELIKE_BLOCK(addr, redzone) ((void)0)
-#define VALGRIND_MAKE_MEM_DEFINED(addr, size) ((void)0)
 #endif
 
 namespace memtable::valuepool {
@@ -39,14 +40,48 @@ constexpr std::size_t CommitStep = std::size_t(4) << 20;
 constexpr std::size_t ReturnPagesFrom = std::size_t(64) << 10;
 constexpr std::size_t PageSize = 4096;
 
-// Everything below is guarded by the lock; plain data, so that tables freed
-// while the program ends still find the pool in place.
-constinit std::mutex lock;
-constinit std::size_t reserved = 0;
-constinit std::size_t committed = 0;
-constinit std::size_t top = Unit; // offset 0 stays unused: handle 0 names no block
-constinit std::size_t inUse = 0;
-constinit TnuvValueHandle freeHeads[ClassCount] = {};
+// Freed blocks of one class. A run of frees (a table emptied, an index's keys
+// dropped) comes in whatever order the rows were in; before blocks are handed
+// out again the list is put in address order, so that rows made one after the
+// other lie one after the other as fresh ones do, and a scan walks memory
+// forwards. The blocks freed since the last ordering are handed out first.
+struct FreeList {
+    std::vector<TnuvValueHandle> Handles; // the lowest address last
+    std::size_t Ordered = 0;              // the first Ordered handles are in order
+};
+
+// Everything below is guarded by the lock. The pool's state is never freed:
+// tables freed while the program ends still find it in place.
+struct PoolState {
+    std::mutex Lock;
+    std::size_t Reserved = 0;
+    std::size_t Committed = 0;
+    std::size_t Top = Unit; // offset 0 stays unused: handle 0 names no block
+    std::size_t InUse = 0;
+    FreeList Free[ClassCount];
+};
+
+PoolState& State()
+{
+    static PoolState* const state = new PoolState;
+    return *state;
+}
+
+TnuvValueHandle TakeFree(FreeList& list)
+{
+    constexpr std::size_t OrderFrom = 1024;
+    std::vector<TnuvValueHandle>& v = list.Handles;
+    const std::size_t unordered = v.size() - list.Ordered;
+    if (unordered >= OrderFrom && unordered >= list.Ordered / 4) {
+        std::sort(v.begin(), v.end(), std::greater<TnuvValueHandle>());
+        list.Ordered = v.size();
+    }
+    const TnuvValueHandle h = v.back();
+    v.pop_back();
+    if (list.Ordered > v.size())
+        list.Ordered = v.size();
+    return h;
+}
 
 // The class of a request and the size of its blocks.
 int ClassOf(std::size_t n, std::size_t& size)
@@ -64,27 +99,27 @@ int ClassOf(std::size_t n, std::size_t& size)
     return FineClasses + (p - 10) * 4 + int(k);
 }
 
-void Reserve()
+void Reserve(PoolState& pool)
 {
     for (std::size_t size = RangeLimit; size >= RangeFloor; size >>= 1) {
         void* range = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (range != MAP_FAILED) {
             detail::Base = static_cast<std::uint8_t*>(range);
-            reserved = size;
+            pool.Reserved = size;
             return;
         }
     }
     throw std::bad_alloc();
 }
 
-void CommitUpTo(std::size_t end)
+void CommitUpTo(PoolState& pool, std::size_t end)
 {
     std::size_t target = (end + CommitStep - 1) / CommitStep * CommitStep;
-    if (target > reserved)
-        target = reserved;
-    if (mprotect(detail::Base + committed, target - committed, PROT_READ | PROT_WRITE) != 0)
+    if (target > pool.Reserved)
+        target = pool.Reserved;
+    if (mprotect(detail::Base + pool.Committed, target - pool.Committed, PROT_READ | PROT_WRITE) != 0)
         throw std::bad_alloc();
-    committed = target;
+    pool.Committed = target;
 }
 
 } // namespace
@@ -95,26 +130,24 @@ std::uint8_t* Allocate(std::size_t n)
     const int c = ClassOf(n, size);
     if (c >= ClassCount)
         throw std::bad_alloc();
-    const std::lock_guard<std::mutex> g(lock);
+    PoolState& pool = State();
+    const std::lock_guard<std::mutex> g(pool.Lock);
     if (!detail::Base)
-        Reserve();
+        Reserve(pool);
+    std::uint8_t* block = nullptr;
+    if (!pool.Free[c].Handles.empty()) {
+        block = BlockOf(TakeFree(pool.Free[c]));
+    } else {
+        if (size > pool.Reserved - pool.Top)
+            throw std::bad_alloc();
+        if (pool.Top + size > pool.Committed)
+            CommitUpTo(pool, pool.Top + size);
+        block = detail::Base + pool.Top;
+        pool.Top += size;
+    }
+    pool.InUse += size;
     // Under valgrind the pool's blocks are followed as heap blocks are: bytes
     // of a freed block or never written are caught when read.
-    if (const TnuvValueHandle h = freeHeads[c]) {
-        std::uint8_t* block = BlockOf(h);
-        VALGRIND_MAKE_MEM_DEFINED(block, sizeof h);
-        std::memcpy(&freeHeads[c], block, sizeof h);
-        inUse += size;
-        VALGRIND_MALLOCLIKE_BLOCK(block, n, 0, 0);
-        return block;
-    }
-    if (size > reserved - top)
-        throw std::bad_alloc();
-    if (top + size > committed)
-        CommitUpTo(top + size);
-    std::uint8_t* block = detail::Base + top;
-    top += size;
-    inUse += size;
     VALGRIND_MALLOCLIKE_BLOCK(block, n, 0, 0);
     return block;
 }
@@ -126,30 +159,35 @@ void Release(std::uint8_t* block, std::size_t n)
     std::size_t size = 0;
     const int c = ClassOf(n, size);
     if (size >= ReturnPagesFrom) {
-        // The link stays in the first bytes; the whole pages after it go back.
-        const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(block) + sizeof(TnuvValueHandle) + PageSize - 1) &
-                                    ~std::uintptr_t(PageSize - 1);
+        const std::uintptr_t from =
+            (reinterpret_cast<std::uintptr_t>(block) + PageSize - 1) & ~std::uintptr_t(PageSize - 1);
         const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(block) + size) & ~std::uintptr_t(PageSize - 1);
         if (to > from)
             madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
     }
-    const std::lock_guard<std::mutex> g(lock);
-    std::memcpy(block, &freeHeads[c], sizeof(TnuvValueHandle));
-    freeHeads[c] = HandleOf(block);
-    inUse -= size;
+    PoolState& pool = State();
+    const std::lock_guard<std::mutex> g(pool.Lock);
     VALGRIND_FREELIKE_BLOCK(block, 0);
+    pool.InUse -= size;
+    try {
+        pool.Free[c].Handles.push_back(HandleOf(block));
+    } catch (const std::bad_alloc&) {
+        // No room to note the block: it stays out of use rather than fail a release.
+    }
 }
 
 std::size_t BytesHeld()
 {
-    const std::lock_guard<std::mutex> g(lock);
-    return top - Unit;
+    PoolState& pool = State();
+    const std::lock_guard<std::mutex> g(pool.Lock);
+    return pool.Top - Unit;
 }
 
 std::size_t BytesInUse()
 {
-    const std::lock_guard<std::mutex> g(lock);
-    return inUse;
+    PoolState& pool = State();
+    const std::lock_guard<std::mutex> g(pool.Lock);
+    return pool.InUse;
 }
 
 } // namespace memtable::valuepool
