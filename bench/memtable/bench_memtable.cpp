@@ -107,12 +107,12 @@ double TextBytesPerRow(int rows)
     return total / rows;
 }
 
-// The heap in use, with what the memory tables' value pool has carved from its
-// own range (blocks in use and free alike).
+// The heap in use, with the blocks in use in the memory tables' pool, which
+// carves rows and values from a range of its own.
 std::size_t HeapInUse()
 {
     struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd + memtable::valuepool::BytesHeld();
+    return m.uordblks + m.hblkhd + memtable::valuepool::BytesInUse();
 }
 
 // One filled table per size, sorted on the name; the larger runs replace the smaller.
