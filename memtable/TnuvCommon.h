@@ -1,5 +1,6 @@
 // The record store of the memory tables: lays a row out from the owner table's
-// field definitions, allocates, copies, moves and frees rows, keeps them in one
+// field definitions, allocates (from the memory tables' pool, see
+// TnuvValuePool.h), copies, moves and frees rows, keeps them in one
 // list of slots (deleted slots are reused), keeps older versions for
 // transactions, and serialises access with one re-entrant lock. Tables that
 // attach to a store share its rows.

@@ -80,6 +80,10 @@ TnuvValueHandle TakeFree(FreeList& list)
     v.pop_back();
     if (list.Ordered > v.size())
         list.Ordered = v.size();
+    // A list emptied by a refill gives back the room a long run of frees took.
+    constexpr std::size_t KeptRoom = 16384;
+    if (v.empty() && v.capacity() > KeptRoom)
+        std::vector<TnuvValueHandle>().swap(v);
     return h;
 }
 

@@ -1,16 +1,18 @@
 // Pool of rows and values: freed blocks serve the next request of their class,
-// so a table emptied and filled again holds no more than once and a deleted
-// row's block serves the next row; handles name their blocks; large blocks
-// whose pages went back to the system are usable again; rows too large for the
-// pool live on the heap; tables filled and emptied from several threads at
-// once leave the pool as it was.
+// a long run of them in address order, so a table emptied and filled again
+// holds no more than once and a deleted row's block serves the next row;
+// handles name their blocks; large blocks whose pages went back to the system
+// are usable again; rows too large for the pool live on the heap; tables
+// filled and emptied from several threads at once leave the pool as it was.
 #include "MemTableFixture.h"
 
 #include "memtable/TnuvValuePool.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,6 +72,26 @@ TEST(TnuvValuePool, FreedBlocksServeTheirClassAndHandlesNameThem)
     std::memset(d, 0x33, big);
     EXPECT_EQ(d[big - 1], 0x33);
     pool::Release(d, big);
+}
+
+TEST(TnuvValuePool, ALongRunOfFreedBlocksIsHandedOutAgainInAddressOrder)
+{
+    constexpr std::size_t Size = 1000; // a class of its own in this test
+    std::vector<std::uint8_t*> blocks;
+    for (int i = 0; i < 5000; ++i)
+        blocks.push_back(pool::Allocate(Size));
+    std::vector<std::uint8_t*> shuffled = blocks;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    for (std::uint8_t* b : shuffled)
+        pool::Release(b, Size);
+    std::vector<std::uint8_t*> again;
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        again.push_back(pool::Allocate(Size));
+    EXPECT_TRUE(std::is_sorted(again.begin(), again.end()));
+    std::sort(blocks.begin(), blocks.end());
+    EXPECT_EQ(again, blocks);
+    for (std::uint8_t* b : again)
+        pool::Release(b, Size);
 }
 
 TEST(TnuvValuePool, ATableEmptiedAndFilledAgainDoesNotGrow)
