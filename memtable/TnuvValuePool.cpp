@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include <sys/mman.h>
@@ -67,13 +68,47 @@ PoolState& State()
     return *state;
 }
 
+// Handles from the highest to the lowest. A long list (a table of many rows
+// emptied) is ordered by counting passes of 11 bits, in time linear in its
+// length, so the first small table made after it does not wait for a sort; a
+// pass whose digit all handles share is skipped.
+void OrderDescending(std::vector<TnuvValueHandle>& v)
+{
+    constexpr std::size_t CountingFrom = 65536;
+    constexpr int DigitBits = 11;
+    constexpr std::uint32_t DigitMask = (1u << DigitBits) - 1;
+    if (v.size() >= CountingFrom) {
+        try {
+            std::vector<TnuvValueHandle> sorted(v.size());
+            std::vector<std::size_t> places(std::size_t(DigitMask) + 1);
+            for (int shift = 0; shift < 32; shift += DigitBits) {
+                std::fill(places.begin(), places.end(), 0);
+                for (const TnuvValueHandle h : v)
+                    ++places[DigitMask - ((h >> shift) & DigitMask)];
+                if (std::find(places.begin(), places.end(), v.size()) != places.end())
+                    continue;
+                std::size_t next = 0;
+                for (std::size_t& p : places)
+                    next += std::exchange(p, next);
+                for (const TnuvValueHandle h : v)
+                    sorted[places[DigitMask - ((h >> shift) & DigitMask)]++] = h;
+                v.swap(sorted);
+            }
+            return;
+        } catch (const std::bad_alloc&) {
+            // No room for the passes: the sort in place below does the same.
+        }
+    }
+    std::sort(v.begin(), v.end(), std::greater<TnuvValueHandle>());
+}
+
 TnuvValueHandle TakeFree(FreeList& list)
 {
     constexpr std::size_t OrderFrom = 1024;
     std::vector<TnuvValueHandle>& v = list.Handles;
     const std::size_t unordered = v.size() - list.Ordered;
     if (unordered >= OrderFrom && unordered >= list.Ordered / 4) {
-        std::sort(v.begin(), v.end(), std::greater<TnuvValueHandle>());
+        OrderDescending(v);
         list.Ordered = v.size();
     }
     const TnuvValueHandle h = v.back();

@@ -76,22 +76,26 @@ TEST(TnuvValuePool, FreedBlocksServeTheirClassAndHandlesNameThem)
 
 TEST(TnuvValuePool, ALongRunOfFreedBlocksIsHandedOutAgainInAddressOrder)
 {
-    constexpr std::size_t Size = 1000; // a class of its own in this test
-    std::vector<std::uint8_t*> blocks;
-    for (int i = 0; i < 5000; ++i)
-        blocks.push_back(pool::Allocate(Size));
-    std::vector<std::uint8_t*> shuffled = blocks;
-    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
-    for (std::uint8_t* b : shuffled)
-        pool::Release(b, Size);
-    std::vector<std::uint8_t*> again;
-    for (std::size_t i = 0; i < blocks.size(); ++i)
-        again.push_back(pool::Allocate(Size));
-    EXPECT_TRUE(std::is_sorted(again.begin(), again.end()));
-    std::sort(blocks.begin(), blocks.end());
-    EXPECT_EQ(again, blocks);
-    for (std::uint8_t* b : again)
-        pool::Release(b, Size);
+    // Each size a class of its own in this test; the longer run is ordered by
+    // counting passes, the shorter one by a sort.
+    struct Case { std::size_t Size; int Count; };
+    for (const Case c : {Case{1000, 5000}, Case{24, 70000}}) {
+        std::vector<std::uint8_t*> blocks;
+        for (int i = 0; i < c.Count; ++i)
+            blocks.push_back(pool::Allocate(c.Size));
+        std::vector<std::uint8_t*> shuffled = blocks;
+        std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+        for (std::uint8_t* b : shuffled)
+            pool::Release(b, c.Size);
+        std::vector<std::uint8_t*> again;
+        for (std::size_t i = 0; i < blocks.size(); ++i)
+            again.push_back(pool::Allocate(c.Size));
+        EXPECT_TRUE(std::is_sorted(again.begin(), again.end())) << c.Size;
+        std::sort(blocks.begin(), blocks.end());
+        EXPECT_EQ(again, blocks) << c.Size;
+        for (std::uint8_t* b : again)
+            pool::Release(b, c.Size);
+    }
 }
 
 TEST(TnuvValuePool, ATableEmptiedAndFilledAgainDoesNotGrow)
