@@ -1,7 +1,7 @@
 // The pool of rows and value blocks: one address range reserved at the first block
 // (32 GB, less where the system refuses, made usable as it fills), a bump
 // offset, and a list of freed handles per size class. Classes go in 8-byte
-// steps up to 1 KB, then four per doubling. Freed blocks of 64 KB and more give
+// steps up to 1 KB, then eight per doubling. Freed blocks of 64 KB and more give
 // their whole pages back to the system.
 #include "memtable/TnuvValuePool.h"
 
@@ -33,7 +33,7 @@ namespace {
 constexpr std::size_t Unit = 8;
 constexpr std::size_t FineLimit = 1024;
 constexpr int FineClasses = int(FineLimit / Unit);
-constexpr int ClassCount = 256;
+constexpr int ClassCount = FineClasses + 25 * 8 + 1; // up to the range's 32 GB
 // Handles count 8-byte units in 32 bits: the range can reach 32 GB.
 constexpr std::size_t RangeLimit = std::size_t(1) << 35;
 constexpr std::size_t RangeFloor = std::size_t(1) << 26;
@@ -132,10 +132,10 @@ int ClassOf(std::size_t n, std::size_t& size)
         return int(size / Unit);
     }
     const int p = int(std::bit_width(n - 1)) - 1; // 2^p < n <= 2^(p+1)
-    const std::size_t low = std::size_t(1) << p, step = low >> 2;
-    const std::size_t k = (n - low + step - 1) / step; // 1 to 4
+    const std::size_t low = std::size_t(1) << p, step = low >> 3;
+    const std::size_t k = (n - low + step - 1) / step; // 1 to 8
     size = low + k * step;
-    return FineClasses + (p - 10) * 4 + int(k);
+    return FineClasses + (p - 10) * 8 + int(k);
 }
 
 void Reserve(PoolState& pool)
