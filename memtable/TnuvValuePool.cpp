@@ -161,6 +161,18 @@ void CommitUpTo(PoolState& pool, std::size_t end)
     pool.Committed = target;
 }
 
+// With no block in use the pool starts over at the start of its range and
+// gives its pages back: the free lists, however long, are dropped instead of
+// being put in order for the next table.
+void StartOver(PoolState& pool)
+{
+    for (FreeList& list : pool.Free)
+        list = FreeList{};
+    if (pool.Committed > 0)
+        madvise(detail::Base, pool.Committed, MADV_DONTNEED);
+    pool.Top = Unit;
+}
+
 } // namespace
 
 std::uint8_t* Allocate(std::size_t n)
@@ -208,6 +220,10 @@ void Release(std::uint8_t* block, std::size_t n)
     const std::lock_guard<std::mutex> g(pool.Lock);
     VALGRIND_FREELIKE_BLOCK(block, 0);
     pool.InUse -= size;
+    if (pool.InUse == 0) {
+        StartOver(pool);
+        return;
+    }
     try {
         pool.Free[c].Handles.push_back(HandleOf(block));
     } catch (const std::bad_alloc&) {
