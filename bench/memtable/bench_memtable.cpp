@@ -50,9 +50,13 @@ constexpr const char* Provincia = "BO";
 constexpr const char* MemTableOrder = "ICU it_IT tertiary";
 constexpr const char* SqliteOrder = "ICU it_IT tertiary (collation ITALIANO)";
 
-// The shuffled names of a run of the given size, made once per size.
+// The shuffled names of a run of the given size, made once per size. Making
+// the first ones also loads the collator's data, once for the whole run, so
+// that neither side pays for it in its first timing.
 const std::vector<std::string>& Names(int rows)
 {
+    static const bool collatorLoaded = memtable::TnuvCollation().Compare("a", 1, "b", 1, false) < 0;
+    benchmark::DoNotOptimize(collatorLoaded);
     static std::map<int, std::vector<std::string>> names;
     std::vector<std::string>& v = names[rows];
     if (v.empty()) {
