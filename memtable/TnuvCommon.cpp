@@ -485,8 +485,8 @@ void TnuvCommon::RollBack()
 void TnuvCommon::ClearModifiedFlags()
 {
     Guard g(*this);
-    for (auto& f : fieldFlags_)
-        f &= ~std::uint8_t(4);
+    for (int i = 0; i < fieldCount_; ++i)
+        fieldFlags_[i] &= ~std::uint8_t(4);
 }
 
 bool TnuvCommon::GetModifiedFlag(int fieldIndex)

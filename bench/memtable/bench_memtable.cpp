@@ -404,17 +404,19 @@ void BM_Sqlite_ScanStrings(benchmark::State& state) { SqliteScan<true>(state); }
 
 } // namespace
 
-// The 1,000,000-row runs take minutes: filter them out with
+// Each timing is repeated for half a second at least (a 1,000,000-row run
+// once), so that a first run's cold caches and fresh pages weigh on neither
+// side. The 1,000,000-row runs take minutes: filter them out with
 // --benchmark_filter when only the smaller sizes are wanted.
 #define PV_SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
-BENCHMARK(BM_Floor_Append) PV_SIZES->Iterations(1);
-BENCHMARK(BM_MemTable_Append) PV_SIZES->Iterations(1);
-BENCHMARK(BM_Sqlite_Append) PV_SIZES->Iterations(1);
-BENCHMARK(BM_MemTable_AppendInNameOrder) PV_SIZES->Iterations(1);
-BENCHMARK(BM_MemTable_Locate) PV_SIZES->Iterations(1);
-BENCHMARK(BM_Sqlite_Locate) PV_SIZES->Iterations(1);
-BENCHMARK(BM_MemTable_SortOn) PV_SIZES->Iterations(1);
-BENCHMARK(BM_Sqlite_SortOn) PV_SIZES->Iterations(1);
+BENCHMARK(BM_Floor_Append) PV_SIZES->MinTime(0.5);
+BENCHMARK(BM_MemTable_Append) PV_SIZES->MinTime(0.5);
+BENCHMARK(BM_Sqlite_Append) PV_SIZES->MinTime(0.5);
+BENCHMARK(BM_MemTable_AppendInNameOrder) PV_SIZES->MinTime(0.5);
+BENCHMARK(BM_MemTable_Locate) PV_SIZES->MinTime(0.5);
+BENCHMARK(BM_Sqlite_Locate) PV_SIZES->MinTime(0.5);
+BENCHMARK(BM_MemTable_SortOn) PV_SIZES->MinTime(0.5);
+BENCHMARK(BM_Sqlite_SortOn) PV_SIZES->MinTime(0.5);
 BENCHMARK(BM_Floor_Scan) PV_SIZES->Iterations(3);
 BENCHMARK(BM_MemTable_Scan) PV_SIZES->Iterations(3);
 BENCHMARK(BM_Sqlite_Scan) PV_SIZES->Iterations(3);

@@ -127,6 +127,12 @@ Cp1252Result TryUtf8ToCp1252(std::string_view utf8)
     result.Text.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
+        // A run of ASCII is the same in both encodings.
+        std::size_t ascii = pos;
+        while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+        result.Text.append(utf8, pos, ascii - pos);
+        pos = ascii;
+        if (pos == utf8.size()) break;
         const std::size_t start = pos;
         const char32_t code = NextCodePoint(utf8, pos);
         const int byte = code == kMalformed ? -1 : UnicodeToCp1252(code);
