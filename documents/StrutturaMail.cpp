@@ -3,6 +3,7 @@
 
 #include "Support/OwnedLists.h"
 #include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/Cp1252.h"
 
 #include <algorithm>
 
@@ -16,12 +17,6 @@ constexpr std::size_t MaxRigaSmtp = 998;
 constexpr std::size_t MaxRigaQp = 76;
 // Room for the text of one encoded word: 75 characters less "=?UTF-8?Q?" and "?=".
 constexpr std::size_t MaxParolaCodificata = 75 - 12;
-
-bool SoloAscii(const std::string& testo)
-{
-    return std::all_of(testo.begin(), testo.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 std::string Esadecimale(unsigned char c)
 {
@@ -107,7 +102,7 @@ std::string IndirizziCodificati(const std::string& valore)
         if (indirizzo.empty())
             continue;
         const auto apertura = indirizzo.rfind('<');
-        if (!SoloAscii(indirizzo) && apertura != std::string::npos) {
+        if (!rtl::IsAscii(indirizzo) && apertura != std::string::npos) {
             std::string nome = Spazi(indirizzo.substr(0, apertura));
             if (nome.size() >= 2 && nome.front() == '"' && nome.back() == '"')
                 nome = nome.substr(1, nome.size() - 2);
@@ -122,7 +117,7 @@ std::string IndirizziCodificati(const std::string& valore)
 std::string Intestazione(const char* etichetta, const std::string& valore, bool indirizzi)
 {
     std::string v = SenzaInterruzioni(valore);
-    if (!SoloAscii(v))
+    if (!rtl::IsAscii(v))
         v = indirizzi ? IndirizziCodificati(v) : ParoleCodificate(v);
     return std::string(etichetta) + ": " + v + Crlf;
 }

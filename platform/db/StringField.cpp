@@ -6,54 +6,15 @@
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/NumberText.h"
 
-#include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace db {
 
-namespace {
-// Plain ASCII is the same in both encodings. Bytes are looked at eight at a
-// time, the last few four, two and one at a time.
-bool IsAscii(std::string_view bytes)
-{
-    constexpr std::uint64_t HighBits = 0x8080808080808080u;
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    std::uint64_t any = 0;
-    for (; left >= 8; p += 8, left -= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        any |= word;
-    }
-    if (left & 4) {
-        std::uint32_t word;
-        std::memcpy(&word, p, 4);
-        any |= word;
-        p += 4;
-    }
-    if (left & 2) {
-        std::uint16_t word;
-        std::memcpy(&word, p, 2);
-        any |= word;
-        p += 2;
-    }
-    if (left & 1) any |= static_cast<unsigned char>(*p);
-    return (any & HighBits) == 0;
-}
-
-// The text of stored bytes, in UTF-8.
-std::string TextOf(std::string_view bytes)
-{
-    if (IsAscii(bytes)) return std::string(bytes);
-    return rtl::Cp1252ToUtf8(bytes);
-}
-} // namespace
-
 std::string TStringField::ReadString(const rtl::FormatSettings&) const
 {
     std::string_view bytes;
-    if (GetDataView(bytes)) return TextOf(bytes);
+    if (GetDataView(bytes)) return rtl::Cp1252ToUtf8(bytes);
     // Most fields fit a buffer on the stack; reading a row's texts allocates nothing else.
     constexpr std::size_t StackSize = 512;
     const std::size_t size = static_cast<std::size_t>(DataSize()) + 1;
@@ -66,7 +27,7 @@ std::string TStringField::ReadString(const rtl::FormatSettings&) const
     }
     std::memset(buffer, 0, size);
     if (!GetData(buffer)) return {};
-    return TextOf(std::string_view(buffer, std::strlen(buffer)));
+    return rtl::Cp1252ToUtf8(std::string_view(buffer, std::strlen(buffer)));
 }
 
 std::string_view TStringField::ReadStringView(std::string& scratch, const rtl::FormatSettings& fs) const
@@ -76,14 +37,14 @@ std::string_view TStringField::ReadStringView(std::string& scratch, const rtl::F
         scratch = ReadString(fs);
         return scratch;
     }
-    if (IsAscii(bytes)) return bytes;
+    if (rtl::IsAscii(bytes)) return bytes;
     scratch = rtl::Cp1252ToUtf8(bytes);
     return scratch;
 }
 
 void TStringField::WriteString(const std::string& text, const rtl::FormatSettings&)
 {
-    rtl::Cp1252Result bytes = IsAscii(text) ? rtl::Cp1252Result{true, text} : rtl::TryUtf8ToCp1252(text);
+    rtl::Cp1252Result bytes = rtl::TryUtf8ToCp1252(text);
     if (!bytes.Ok) FieldError("Field '" + DisplayName() + "': " + rtl::Cp1252ErrorMessage(bytes));
     // The stored form ends at the first zero byte and holds at most Size characters.
     std::string& s = bytes.Text;

@@ -112,8 +112,37 @@ int UnicodeToCp1252(char32_t code)
     return -1;
 }
 
+bool IsAscii(std::string_view bytes)
+{
+    // Eight bytes at a time, the last few four, two and one at a time.
+    constexpr std::uint64_t HighBits = 0x8080808080808080u;
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    std::uint64_t any = 0;
+    for (; left >= 8; p += 8, left -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        any |= word;
+    }
+    if (left & 4) {
+        std::uint32_t word;
+        std::memcpy(&word, p, 4);
+        any |= word;
+        p += 4;
+    }
+    if (left & 2) {
+        std::uint16_t word;
+        std::memcpy(&word, p, 2);
+        any |= word;
+        p += 2;
+    }
+    if (left & 1) any |= static_cast<unsigned char>(*p);
+    return (any & HighBits) == 0;
+}
+
 std::string Cp1252ToUtf8(std::string_view bytes)
 {
+    if (IsAscii(bytes)) return std::string(bytes);
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
     for (char c : bytes)
@@ -124,15 +153,13 @@ std::string Cp1252ToUtf8(std::string_view bytes)
 Cp1252Result TryUtf8ToCp1252(std::string_view utf8)
 {
     Cp1252Result result;
+    if (IsAscii(utf8)) {
+        result.Text = std::string(utf8);
+        return result;
+    }
     result.Text.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
-        // A run of ASCII is the same in both encodings.
-        std::size_t ascii = pos;
-        while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
-        result.Text.append(utf8, pos, ascii - pos);
-        pos = ascii;
-        if (pos == utf8.size()) break;
         const std::size_t start = pos;
         const char32_t code = NextCodePoint(utf8, pos);
         const int byte = code == kMalformed ? -1 : UnicodeToCp1252(code);

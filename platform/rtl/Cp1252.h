@@ -10,6 +10,10 @@
 
 namespace rtl {
 
+// True when every byte is below 0x80: such text reads the same in UTF-8 and
+// Windows-1252.
+bool IsAscii(std::string_view bytes);
+
 // Windows-1252 bytes to UTF-8. Never fails.
 std::string Cp1252ToUtf8(std::string_view bytes);
 

@@ -36,6 +36,20 @@ TEST(Cp1252, EveryByteRoundTrips)
     EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
 }
 
+TEST(Cp1252, AsciiIsFoundAtEveryLengthAndPosition)
+{
+    // Lengths that use each step of the check (words of eight, four, two, one).
+    for (std::size_t length = 0; length <= 23; ++length) {
+        const std::string plain(length, 'a');
+        EXPECT_TRUE(IsAscii(plain)) << length;
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string high = plain;
+            high[at] = '\xE8';
+            EXPECT_FALSE(IsAscii(high)) << length << " " << at;
+        }
+    }
+}
+
 TEST(Cp1252, ReportsTheCharacterItCannotHold)
 {
     const std::string text = "Citt\xC3\xA0 \xE2\x98\x83 ok"; // "Città ☃ ok"
