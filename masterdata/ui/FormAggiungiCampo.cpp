@@ -3,7 +3,6 @@
 // the registries' "Campi aggiuntivi" commands and the main window's menu run.
 #include "masterdata/ui/FormAggiungiCampo.h"
 
-#include "Support/FileHelpers.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
@@ -229,8 +228,7 @@ void TFormAggiungiCampo::BtnEliminaClick()
 
 void TFormAggiungiCampo::BtnFastHintClick()
 {
-    services::MostraFinestraSuggerimenti(support::CartellaApplicazione("Helper") + objectName().toStdString() + ".hpr",
-                                         BtnFastHint);
+    services::MostraSuggerimentiRapidi(this, BtnFastHint);
 }
 
 void TFormAggiungiCampo::showEvent(QShowEvent* evento)

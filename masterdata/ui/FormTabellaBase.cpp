@@ -5,7 +5,6 @@
 #include "masterdata/ui/ImportazioneCSV.h"
 
 #include "Support/Configurazioni.h"
-#include "Support/FileHelpers.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/Supporto.h"
 #include "Support/UserDialogs.h"
@@ -516,8 +515,7 @@ void TFormTabellaBase::BtnEspandiHelperClick()
 
 void TFormTabellaBase::BtnFastHintClick()
 {
-    services::MostraFinestraSuggerimenti(support::CartellaApplicazione("Helper") + objectName().toStdString() + ".hpr",
-                                         BtnFastHint);
+    services::MostraSuggerimentiRapidi(this, BtnFastHint);
 }
 
 void TFormTabellaBase::GridCellClick()

@@ -1,15 +1,14 @@
 // The new print format dialog, built in code.
 #include "printing/ui/CreaNuovoReport.h"
 
-#include "Support/FileHelpers.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/Supporto.h"
 #include "Support/ui/PulsantiConferma.h"
 #include "platform/widgets/Controls.h"
 #include "documents/TipologiaCorrente.h"
-#include "platform/rtl/StringList.h"
 #include "printing/CreaNuovoReport.h"
+#include "services/ui/FormSuggerimenti.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -17,8 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-
-#include <filesystem>
 
 namespace printing::ui {
 
@@ -33,11 +30,7 @@ TFormCreaNuovoReport::TFormCreaNuovoReport(QWidget* parent) : QDialog(parent)
     auto* principale = new QVBoxLayout(this);
     auto* alto = new QHBoxLayout();
     alto->addStretch();
-    BtnFastHint = new QToolButton(this);
-    BtnFastHint->setObjectName("BtnFastHint");
-    BtnFastHint->setText("H");
-    BtnFastHint->setToolTip("Suggerimenti rapidi");
-    BtnFastHint->setAutoRaise(true);
+    BtnFastHint = services::PulsanteSuggerimenti(this);
     alto->addWidget(BtnFastHint);
     principale->addLayout(alto);
     auto* modulo = new QFormLayout();
@@ -60,15 +53,6 @@ TFormCreaNuovoReport::TFormCreaNuovoReport(QWidget* parent) : QDialog(parent)
         const std::string pulito = support::RimuoviCaratteriNonValidi(testo.toStdString());
         if (pulito != testo.toStdString())
             EditNomeFormato->setText(QString::fromStdString(pulito));
-    });
-    connect(BtnFastHint, &QToolButton::clicked, this, [this] {
-        const std::string file = support::CartellaApplicazione("Helper") + objectName().toStdString() + ".hpr";
-        std::error_code errore;
-        if (!std::filesystem::exists(file, errore))
-            return;
-        rtl::TStringList testo;
-        testo.LoadFromFile(file);
-        support::MessaggioInformazioneTitolo(testo.Text(), "Suggerimenti rapidi");
     });
 }
 

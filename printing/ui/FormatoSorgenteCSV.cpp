@@ -4,7 +4,6 @@
 #include "printing/ImportCSV.h"
 #include "printing/ui/RisultatoImportazione.h"
 
-#include "Support/FileHelpers.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
@@ -87,11 +86,7 @@ TFormFormatoSorgenteCSV::TFormFormatoSorgenteCSV(QWidget* parent) : QDialog(pare
     grande.setBold(true);
     grande.setPointSizeF(grande.pointSizeF() * 1.3);
     TitoloFormato->setFont(grande);
-    BtnFastHint = new QToolButton(this);
-    BtnFastHint->setObjectName("BtnFastHint");
-    BtnFastHint->setText("H");
-    BtnFastHint->setToolTip("Suggerimenti rapidi");
-    BtnFastHint->setAutoRaise(true);
+    BtnFastHint = services::PulsanteSuggerimenti(this);
     auto* alto = new QHBoxLayout;
     alto->addWidget(TitoloFormato, 1);
     alto->addWidget(BtnFastHint);
@@ -194,7 +189,6 @@ TFormFormatoSorgenteCSV::TFormFormatoSorgenteCSV(QWidget* parent) : QDialog(pare
     connect(BtnTest, &QPushButton::clicked, this, &TFormFormatoSorgenteCSV::BtnTestClick);
     connect(BtnConferma, &QPushButton::clicked, this, &TFormFormatoSorgenteCSV::BtnConfermaClick);
     connect(BtnAnnulla, &QPushButton::clicked, this, &TFormFormatoSorgenteCSV::BtnAnnullaClick);
-    connect(BtnFastHint, &QToolButton::clicked, this, &TFormFormatoSorgenteCSV::BtnFastHintClick);
 }
 
 int TFormFormatoSorgenteCSV::CreaInterfacciaCSV(db::TDataSet& tabella, const std::string& cartellaInterfacce,
@@ -351,12 +345,6 @@ void TFormFormatoSorgenteCSV::BtnConfermaClick()
 }
 
 void TFormFormatoSorgenteCSV::BtnAnnullaClick() { done(2); }
-
-void TFormFormatoSorgenteCSV::BtnFastHintClick()
-{
-    services::MostraFinestraSuggerimenti(support::CartellaApplicazione("Helper") + objectName().toStdString() + ".hpr",
-                                         BtnFastHint);
-}
 
 void IstanziaFormInterfacciaCSV()
 {

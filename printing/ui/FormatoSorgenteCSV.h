@@ -83,7 +83,6 @@ public slots:
     void BtnTestClick();
     void BtnConfermaClick();
     void BtnAnnullaClick();
-    void BtnFastHintClick();
 
 protected:
     void showEvent(QShowEvent* evento) override;

@@ -43,11 +43,7 @@ TFormTabellaDaImportare::TFormTabellaDaImportare(QWidget* parent) : QDialog(pare
     setAttribute(Qt::WA_DeleteOnClose);
     resize(320, 260);
 
-    BtnFastHint = new QToolButton(this);
-    BtnFastHint->setObjectName("BtnFastHint");
-    BtnFastHint->setText("H");
-    BtnFastHint->setToolTip("Suggerimenti rapidi");
-    BtnFastHint->setAutoRaise(true);
+    BtnFastHint = services::PulsanteSuggerimenti(this);
     auto* alto = new QHBoxLayout;
     alto->addStretch();
     alto->addWidget(BtnFastHint);
@@ -71,7 +67,6 @@ TFormTabellaDaImportare::TFormTabellaDaImportare(QWidget* parent) : QDialog(pare
     connect(BtnConferma, &QPushButton::clicked, this, &TFormTabellaDaImportare::BtnConfermaClick);
     connect(BtnAnnulla, &QPushButton::clicked, this, &TFormTabellaDaImportare::BtnAnnullaClick);
     connect(ListaTabelle, &QListWidget::itemDoubleClicked, this, &TFormTabellaDaImportare::ListaTabelleDblClick);
-    connect(BtnFastHint, &QToolButton::clicked, this, &TFormTabellaDaImportare::BtnFastHintClick);
 }
 
 void TFormTabellaDaImportare::Create(QWidget* parent)
@@ -114,12 +109,6 @@ void TFormTabellaDaImportare::ListaTabelleDblClick()
 }
 
 void TFormTabellaDaImportare::BtnAnnullaClick() { done(2); }
-
-void TFormTabellaDaImportare::BtnFastHintClick()
-{
-    services::MostraFinestraSuggerimenti(support::CartellaApplicazione("Helper") + objectName().toStdString() + ".hpr",
-                                         BtnFastHint);
-}
 
 
 void CollegaInterfacceCSV(QWidget& finestraPrincipale)

@@ -51,7 +51,6 @@ public slots:
     void BtnConfermaClick();
     void BtnAnnullaClick();
     void ListaTabelleDblClick();
-    void BtnFastHintClick();
 
 protected:
 };

@@ -3,14 +3,11 @@
 
 #include "archive/FiltriElenco.h"
 
-#include "Support/FileHelpers.h"
 #include "data/DataModule.h"
 #include "data/FieldBinding.h"
 #include "platform/rtl/StringList.h"
-#include "services/ui/FormSuggerimenti.h"
 
 #include <QComboBox>
-#include <QToolButton>
 
 namespace riepiloghi {
 
@@ -39,19 +36,6 @@ QDate DataQt(rtl::TDateTime data)
 rtl::TDateTime DataProgramma(const QDate& data)
 {
     return data.isValid() ? rtl::EncodeDate(data.year(), data.month(), data.day()) : 0;
-}
-
-QToolButton* PulsanteSuggerimenti(QWidget* finestra)
-{
-    auto* pulsante = new QToolButton(finestra);
-    pulsante->setObjectName("BtnFastHint");
-    pulsante->setText("H");
-    pulsante->setToolTip("Suggerimenti rapidi");
-    QObject::connect(pulsante, &QToolButton::clicked, finestra, [finestra, pulsante] {
-        services::MostraFinestraSuggerimenti(
-            support::CartellaApplicazione("Helper") + finestra->objectName().toStdString() + ".hpr", pulsante);
-    });
-    return pulsante;
 }
 
 } // namespace riepiloghi

@@ -8,7 +8,6 @@
 #include <QDate>
 
 class QComboBox;
-class QToolButton;
 class QWidget;
 
 namespace riepiloghi {
@@ -21,8 +20,5 @@ void RiempiClienti(QComboBox& lista, bool conTutti);
 QDate DataQt(rtl::TDateTime data);
 // A null date gives 0.
 rtl::TDateTime DataProgramma(const QDate& data);
-
-// The button "H": shows "Helper" folder + window name + ".hpr" in the tips window.
-QToolButton* PulsanteSuggerimenti(QWidget* finestra);
 
 } // namespace riepiloghi

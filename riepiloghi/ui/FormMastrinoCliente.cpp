@@ -20,6 +20,7 @@
 #include "platform/widgets/ControlliNominati.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
+#include "services/ui/FormSuggerimenti.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -135,7 +136,7 @@ TFormMastrinoCliente::TFormMastrinoCliente(archive::TArchivioDocumenti& archivio
     BtnAnnulla = widgets::Crea<widgets::TBitBtn>(this, "BtnAnnulla", "Annulla");
     BtnStampa = widgets::Crea<widgets::TBitBtn>(this, "BtnStampa", "Stampa");
     BtnStampa->setToolTip("Stampa i dati correntemente visualizzati");
-    BtnFastHint = PulsanteSuggerimenti(this);
+    BtnFastHint = services::PulsanteSuggerimenti(this);
     MinModal = new components::TMinModal(this);
     MinModal->setObjectName("MinModal");
 

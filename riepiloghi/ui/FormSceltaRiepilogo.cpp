@@ -20,6 +20,7 @@
 #include "platform/widgets/ControlliNominati.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
+#include "services/ui/FormSuggerimenti.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -127,7 +128,7 @@ TFormSceltaRiepilogo::TFormSceltaRiepilogo(archive::TArchivioDocumenti& archivio
     BtnAnnulla = widgets::Crea<widgets::TBitBtn>(this, "BtnAnnulla");
     BtnAnnulla->setText("Annulla");
     BtnAnnulla->setToolTip("Chiude la finestra senza ulteriori elaborazioni");
-    BtnFastHint = PulsanteSuggerimenti(this);
+    BtnFastHint = services::PulsanteSuggerimenti(this);
 
     auto* pulsanti = new QHBoxLayout;
     pulsanti->addWidget(BtnFastHint);

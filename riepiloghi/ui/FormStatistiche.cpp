@@ -16,6 +16,7 @@
 #include "data/DataModule.h"
 #include "platform/widgets/ControlliNominati.h"
 #include "platform/widgets/Controls.h"
+#include "services/ui/FormSuggerimenti.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -83,7 +84,7 @@ TFormStatistiche::TFormStatistiche(archive::TArchivioDocumenti& archivio, QWidge
 
     BtnConferma = widgets::Crea<widgets::TBitBtn>(this, "BtnConferma", "Conferma");
     BtnAnnulla = widgets::Crea<widgets::TBitBtn>(this, "BtnAnnulla", "Annulla");
-    BtnFastHint = PulsanteSuggerimenti(this);
+    BtnFastHint = services::PulsanteSuggerimenti(this);
     MinModal = new components::TMinModal(this);
     MinModal->setObjectName("MinModal");
 

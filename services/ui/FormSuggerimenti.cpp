@@ -1,6 +1,7 @@
 // The tips window: a notice box filling a tool window, placed beside its anchor.
 #include "services/ui/FormSuggerimenti.h"
 
+#include "Support/FileHelpers.h"
 #include "Support/GestioneEccezioni.h"
 #include "components/THintBox.h"
 #include "services/Suggerimenti.h"
@@ -8,6 +9,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace services {
@@ -91,6 +93,24 @@ void MostraFinestraSuggerimenti(const std::string& file, QWidget* ancora)
     if (!righe) return;
     if (TFormSuggerimenti* finestra = TFormSuggerimenti::Create())
         MostraElencoSuggerimenti(finestra, "Suggerimenti", *righe, ancora);
+}
+
+void MostraSuggerimentiRapidi(QWidget* finestra, QWidget* ancora)
+{
+    MostraFinestraSuggerimenti(support::CartellaApplicazione("Helper") + finestra->objectName().toStdString() + ".hpr",
+                               ancora);
+}
+
+QToolButton* PulsanteSuggerimenti(QWidget* finestra)
+{
+    auto* pulsante = new QToolButton(finestra);
+    pulsante->setObjectName("BtnFastHint");
+    pulsante->setText("H");
+    pulsante->setToolTip("Suggerimenti rapidi");
+    pulsante->setAutoRaise(true);
+    QObject::connect(pulsante, &QToolButton::clicked, finestra,
+                     [finestra, pulsante] { MostraSuggerimentiRapidi(finestra, pulsante); });
+    return pulsante;
 }
 
 } // namespace services

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+class QToolButton;
+
 #include <string>
 #include <vector>
 
@@ -43,5 +45,10 @@ void PosizionaSuggerimenti(TFormSuggerimenti* finestra, QWidget* ancora);
 // Shows the lines of a tips file in a new window captioned "Suggerimenti"; a
 // missing file shows nothing.
 void MostraFinestraSuggerimenti(const std::string& file, QWidget* ancora);
+// A window's quick tips: the file "Helper" folder + its object name + ".hpr",
+// shown as MostraFinestraSuggerimenti does.
+void MostraSuggerimentiRapidi(QWidget* finestra, QWidget* ancora);
+// The flat button "H" ("Suggerimenti rapidi") that shows the window's quick tips.
+QToolButton* PulsanteSuggerimenti(QWidget* finestra);
 
 } // namespace services
