@@ -109,7 +109,8 @@ bool VerificaMittente(const std::string& mittente)
                                 "indirizzo mail valido non sarà possibile ottenere risposta. Si desidera "
                                 "continuare?",
                                 "Compilazione campi incompleta",
-                                support::MB_YESNO | support::MB_ICONWARNING) == support::IDYES;
+                                support::MB_YESNO | support::MB_ICONWARNING | support::MB_DEFBUTTON2) ==
+                   support::IDYES;
     return true;
 }
 

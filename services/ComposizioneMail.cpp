@@ -36,7 +36,7 @@ bool ControllaCampiMail(const std::string& mittente, const std::string& destinat
     if (!VerificaIndirizzoMail(mittente) &&
         MostraMessaggio("Il mittente indicato non sembra essere un indirizzo mail valido. Senza un indirizzo mail "
                         "valido non sarà possibile ottenere risposta. Si desidera continuare?",
-                        "Compilazione campi incompleta", MB_YESNO | MB_ICONWARNING) != IDYES)
+                        "Compilazione campi incompleta", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
         return false;
     if (destinatario.empty()) {
         MessaggioErroreChiaveTitolo("MsgErr.MissingReceiver", "E' necessario indicare un destinatario", titolo);

@@ -32,27 +32,39 @@ int QtUserDialogs::Message(const std::string& text, const std::string& caption, 
     case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
     default: break;
     }
+    const bool secondoPredefinito = (flags & MB_DEFBUTTON2) != 0;
+    // The first button is the default one unless the flags name the second.
+    const auto Pulsanti = [&](std::initializer_list<std::pair<QString, QMessageBox::ButtonRole>> voci) {
+        std::vector<QPushButton*> pulsanti;
+        for (const auto& [testo, ruolo] : voci)
+            pulsanti.push_back(box.addButton(testo, ruolo));
+        box.setDefaultButton(pulsanti[secondoPredefinito && pulsanti.size() > 1 ? 1 : 0]);
+        return pulsanti;
+    };
     switch (flags & 0x0F) {
-    case MB_YESNO:
-        box.addButton(QStringLiteral("Sì"), QMessageBox::YesRole);
-        box.setDefaultButton(box.addButton(QStringLiteral("No"), QMessageBox::NoRole));
+    case MB_YESNO: {
+        const auto p = Pulsanti({{QStringLiteral("Sì"), QMessageBox::YesRole}, {QStringLiteral("No"), QMessageBox::NoRole}});
+        box.setEscapeButton(p[1]);
         box.exec();
-        return box.buttonRole(box.clickedButton()) == QMessageBox::YesRole ? IDYES : IDNO;
-    case MB_YESNOCANCEL: {
-        QAbstractButton* si = box.addButton(QStringLiteral("Sì"), QMessageBox::YesRole);
-        QAbstractButton* no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
-        box.setDefaultButton(qobject_cast<QPushButton*>(si));
-        box.setEscapeButton(box.addButton(QStringLiteral("Annulla"), QMessageBox::RejectRole));
-        box.exec();
-        return box.clickedButton() == si ? IDYES : box.clickedButton() == no ? IDNO : IDCANCEL;
+        return box.clickedButton() == p[0] ? IDYES : IDNO;
     }
-    case MB_OKCANCEL:
-        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        box.addButton(QStringLiteral("Annulla"), QMessageBox::RejectRole);
+    case MB_YESNOCANCEL: {
+        const auto p = Pulsanti({{QStringLiteral("Sì"), QMessageBox::YesRole},
+                                 {QStringLiteral("No"), QMessageBox::NoRole},
+                                 {QStringLiteral("Annulla"), QMessageBox::RejectRole}});
+        box.setEscapeButton(p[2]);
         box.exec();
-        return box.buttonRole(box.clickedButton()) == QMessageBox::AcceptRole ? IDOK : IDCANCEL;
+        return box.clickedButton() == p[0] ? IDYES : box.clickedButton() == p[1] ? IDNO : IDCANCEL;
+    }
+    case MB_OKCANCEL: {
+        const auto p = Pulsanti({{QStringLiteral("OK"), QMessageBox::AcceptRole},
+                                 {QStringLiteral("Annulla"), QMessageBox::RejectRole}});
+        box.setEscapeButton(p[1]);
+        box.exec();
+        return box.clickedButton() == p[0] ? IDOK : IDCANCEL;
+    }
     default:
-        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        Pulsanti({{QStringLiteral("OK"), QMessageBox::AcceptRole}});
         box.exec();
         return IDOK;
     }

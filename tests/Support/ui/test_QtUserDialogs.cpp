@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -41,4 +42,33 @@ TEST(QtUserDialogs, BoxesAnswerWithTheButtonCodes)
     EXPECT_EQ(dialoghi.Message("Errore", "Pennaverde - Errore", MB_OK | MB_ICONERROR), IDOK);
     Premi("Annulla", QMessageBox::Warning);
     EXPECT_EQ(dialoghi.Message("Continuare?", "Pennaverde", MB_OKCANCEL | MB_ICONWARNING), IDCANCEL);
+}
+
+// Enter takes the first button unless the flags name the second; Esc the last.
+TEST(QtUserDialogs, EnterTakesTheDefaultButtonOfTheFlags)
+{
+    testsupport::EnsureWidgetApp();
+    QtUserDialogs dialoghi;
+    const struct {
+        int flags;
+        Qt::Key tasto;
+        int risposta;
+    } casi[] = {
+        {MB_YESNO | MB_ICONQUESTION, Qt::Key_Return, IDYES},
+        {MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, Qt::Key_Return, IDNO},
+        {MB_YESNO | MB_ICONQUESTION, Qt::Key_Escape, IDNO},
+        {MB_YESNOCANCEL | MB_ICONQUESTION, Qt::Key_Return, IDYES},
+        {MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, Qt::Key_Return, IDNO},
+        {MB_YESNOCANCEL | MB_ICONQUESTION, Qt::Key_Escape, IDCANCEL},
+        {MB_OKCANCEL | MB_ICONWARNING, Qt::Key_Return, IDOK},
+        {MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2, Qt::Key_Return, IDCANCEL},
+    };
+    for (const auto& c : casi) {
+        QTimer::singleShot(0, [tasto = c.tasto] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QTest::keyClick(box, tasto);
+        });
+        EXPECT_EQ(dialoghi.Message("Inserire ora?", "Pennaverde", c.flags), c.risposta) << "flags " << c.flags;
+    }
 }
