@@ -268,6 +268,9 @@ private:
     // The error entry's sender of reports, registered while the window lives.
     std::unique_ptr<support::IExceptSender> sender_;
     bool primoShow_ = true;
+    // True while the window offers only what a start without companies allows;
+    // the first company selected by any path enables the rest.
+    bool senzaAzienda_ = false;
     std::string lingua_;
     ImpostazioniFinestra impostazioni_;
     ColoriFinestra colori_;

@@ -97,6 +97,10 @@ void TFormAnteprimaFattura::SelezionaAzienda(const std::string& nomeBreve)
     }
     LblAzienda->setText(QString::fromStdString(nomeBreve));
     LblAzienda->setProperty("Azienda", QString::fromStdString(nomeBreve));
+    if (senzaAzienda_) {
+        senzaAzienda_ = false;
+        AbilitaTutto(true);
+    }
     const std::vector<data::ErroreCaricamento> errori = dc.LoadTabelle();
     data::LocalizzaRecord(dc.TabellaDitta, "DenominazioneBreve", nomeBreve);
     if (!errori.empty()) {
@@ -144,6 +148,7 @@ void TFormAnteprimaFattura::ChiediNuovaAzienda()
     AbilitaSolo({"Importa Archivio", "Esporta Archivio", "&Documenti", "&Backup", "&Aziende", "&Esci...",
                  "&Tabelle"},
                 {BtnDitta});
+    senzaAzienda_ = true;
 }
 
 void TFormAnteprimaFattura::CaricaColori()

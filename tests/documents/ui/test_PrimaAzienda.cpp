@@ -106,3 +106,32 @@ TEST(PrimaAzienda, CreataDallaFinestraPrincipaleConITasti)
     f.ChiudiSenzaChiedere = true;
     f.close();
 }
+
+// Declining the start question leaves only the company commands; the first
+// company made later through "&Tabelle" > "&Aziende" enables the rest at once.
+TEST(PrimaAzienda, CreataDopoAverRifiutatoAbilitaIComandi)
+{
+    testsupport::EnsureWidgetApp();
+    datatest::DataTree t;
+    support::ScriptedDialogs dialoghi;
+    TFormAnteprimaFattura f;
+    dialoghi.Answer(7); // "Nessuna azienda definita": No
+    f.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f.BtnNuovo->isEnabled());
+    EXPECT_TRUE(f.BtnDitta->isEnabled());
+
+    SullaFinestraDitte([] {
+        Digita(FormDatiDitta->EditS_DenominazioneBreve, "Bianchi");
+        QTest::keyClick(FormDatiDitta->BtnAggiungi, Qt::Key_Space);
+    });
+    f.findChild<QAction*>("PopAziende")->trigger();
+    ASSERT_EQ(t.dc->TabellaDitta.RecordCount(), 1);
+    EXPECT_EQ(f.LblAzienda->text(), "Bianchi");
+    EXPECT_TRUE(f.BtnNuovo->isEnabled());
+    EXPECT_TRUE(f.BtnClienti->isEnabled());
+    EXPECT_TRUE(f.findChild<QAction*>("PopupNuovaFattura")->isEnabled());
+    f.ChiudiSenzaChiedere = true;
+    f.close();
+}
