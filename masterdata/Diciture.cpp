@@ -52,4 +52,19 @@ std::string LeggiDicitura(const std::string& chiave, db::TDataSet& diciture)
     return LeggiDicituraStandard(chiave);
 }
 
+void AggiungiDicitureStandard(db::TDataSet& diciture)
+{
+    const rtl::TStringList& standard = DicitureStandard();
+    for (int i = 0; i < standard.Count(); ++i) {
+        const std::string chiave = standard.Names(i);
+        if (diciture.Locate("IdDicitura", db::Variant(chiave), {}))
+            continue;
+        diciture.Append();
+        diciture.FieldByName("IdDicitura")->SetAsString(chiave);
+        diciture.FieldByName("Dicitura")->SetAsString(standard.ValueFromIndex(i));
+        diciture.Post();
+    }
+    diciture.First();
+}
+
 } // namespace masterdata

@@ -24,5 +24,10 @@ std::string LeggiDicituraStandard(const std::string& chiave);
 void LiberaDicitureStandard();
 // The text of the row whose IdDicitura equals the key exactly, else the built-in text.
 std::string LeggiDicitura(const std::string& chiave, db::TDataSet& diciture);
+// Gives every built-in key without a row of its own a row holding its built-in
+// text, in the built-in order, so that each wording can be changed where it is
+// listed; rows already there are left as they are. Prints read the same texts
+// before and after.
+void AggiungiDicitureStandard(db::TDataSet& diciture);
 
 } // namespace masterdata

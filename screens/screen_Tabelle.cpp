@@ -6,7 +6,6 @@
 #include "Support/ui/Aspetto.h"
 #include "components/THintBox.h"
 #include "data/DataModule.h"
-#include "masterdata/Diciture.h"
 #include "masterdata/ui/FormAliquoteIva.h"
 #include "masterdata/ui/FormCommenti.h"
 #include "masterdata/ui/FormContributi.h"
@@ -61,8 +60,6 @@ void RigheAggiuntive(data::TDC& dc)
     Riga(dc.TabellaTrasporto, {{"Identificativo", "Consegna diretta"}, {"CausaleTrasporto", "Conto visione"},
                                {"AspettoEsteriore", "Pacchi"}, {"CuratoreTrasporto", "Mittente"},
                                {"NumeroColli", "1"}, {"Peso", "6"}, {"UnitaPeso", "Kg."}});
-    for (const char* chiave : {"Riep.FT.Totale", "Riep.FT.TotalePagare", "Riep.PV.TotaleFattura"})
-        Riga(dc.TabellaDiciture, {{"IdDicitura", chiave}, {"Dicitura", LeggiDicituraStandard(chiave).c_str()}});
 }
 
 bool Fotografa(TFormTabellaBase* f, const char* nome)

@@ -54,7 +54,7 @@ void TFormAnteprimaFattura::CollegaComandiImpostazioni()
                 EseguiComando(nome, [this, sezione] { MostraImpostazioni(sezione); });
             };
     connect(BtnImpostazioni, &QAbstractButton::clicked, this,
-            [this] { EseguiComando("BtnImpostazioniClick", [this] { MostraImpostazioni(""); }); });
+            [this] { EseguiComando("BtnImpostazioniClick", [this] { MostraImpostazioni("Interfaccia"); }); });
 
     for (const char* nome : {"PopupAutore", "PopupDonazioni"})
         if (auto* voce = findChild<widgets::TMenuItem*>(nome))

@@ -2,6 +2,7 @@
 #include "masterdata/ui/FormDiciture.h"
 
 #include "data/DataModule.h"
+#include "masterdata/Diciture.h"
 #include "masterdata/ui/PannelloCampi.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
@@ -18,6 +19,8 @@ TFormDiciture::TFormDiciture(QWidget* parent) : TFormTabellaBase(parent, "FormDi
     EditS_IdDicitura->setEnabled(false);
     Etichetta(GrpCampi, "Dicitura", 12, 70);
     EditS_Dicitura = Campo<widgets::TEdit>(GrpCampi, "EditS_Dicitura", 12, 86, 590);
+    // Rows cannot be added here: every built-in wording is listed ready to be changed.
+    AggiungiDicitureStandard(Tabella());
 }
 
 TFormDiciture* TFormDiciture::Create(QWidget* parent)

@@ -29,6 +29,25 @@ TEST(TipologieDocumenti, PluralAndSingularNamesByExactCode)
                                         "PV - Preventivi", "DT - Documenti di trasporto"}));
 }
 
+TEST(Diciture, EveryBuiltInWordingGetsARowReadyToChange)
+{
+    Ambiente a;
+    auto& diciture = a.DC().TabellaDiciture;
+    diciture.Append();
+    diciture.FieldByName("IdDicitura")->SetAsString("Riep.FT.Totale");
+    diciture.FieldByName("Dicitura")->SetAsString("Imponibile");
+    diciture.Post();
+    AggiungiDicitureStandard(diciture);
+    AggiungiDicitureStandard(diciture);
+    EXPECT_EQ(diciture.RecordCount(), 35) << "one row per key, added once";
+    const rtl::TStringList& standard = DicitureStandard();
+    for (int i = 0; i < standard.Count(); ++i) {
+        const std::string chiave = standard.Names(i);
+        EXPECT_EQ(LeggiDicitura(chiave, diciture), chiave == "Riep.FT.Totale" ? "Imponibile" : standard.ValueFromIndex(i))
+            << chiave;
+    }
+}
+
 TEST(FormDiciture, OnlyModifiesTheTextOfAnOverride)
 {
     Ambiente a;
@@ -55,9 +74,21 @@ TEST(FormDiciture, OnlyModifiesTheTextOfAnOverride)
     Scrivi("Imponibile 100%s");
     TabFino("BtnAggiorna");
     Premi(Qt::Key_Space);
-    EXPECT_EQ(diciture.RecordCount(), 2);
+    EXPECT_EQ(diciture.RecordCount(), 35) << "every built-in wording is listed";
     EXPECT_EQ(LeggiDicitura("Riep.FT.Totale", diciture), "Imponibile 100%s") << "text, never a pattern";
     EXPECT_EQ(LeggiDicitura("Riep.NA.Totale", diciture), "Totale");
+
+    // A wording that had no row of its own is changed where it is listed.
+    ASSERT_TRUE(diciture.Locate("IdDicitura", db::Variant(std::string("Riep.NA.TotaleFattura")), {}));
+    f->GridCellClick();
+    EXPECT_EQ(f->EditS_Dicitura->text(), "Totale Fattura");
+    TabFino("EditS_Dicitura");
+    Premi(Qt::Key_A, Qt::ControlModifier);
+    Scrivi("Totale Nota di credito");
+    TabFino("BtnAggiorna");
+    Premi(Qt::Key_Space);
+    EXPECT_EQ(LeggiDicitura("Riep.NA.TotaleFattura", diciture), "Totale Nota di credito");
+    EXPECT_EQ(LeggiDicitura("Riep.FT.TotaleFattura", diciture), "Totale Fattura");
     EXPECT_EQ(a.File("Diciture"), a.albero.Bytes(diciture));
     f->close();
 }

@@ -12,6 +12,7 @@
 #include "platform/report/prepare/TrpRounding.h"
 #include "Support/Arrotondamento.h"
 #include "documents/FormatiStampa.h"
+#include "masterdata/Diciture.h"
 #include "services/AziendaEsempio.h"
 #include "tests/data/DataTree.h"
 #include "tests/documents/ui/Pilota.h"
@@ -35,6 +36,8 @@
 #include <QProxyStyle>
 #include <QTest>
 #include <QToolButton>
+#include <QTableView>
+#include <QTreeWidget>
 
 #include <filesystem>
 
@@ -298,6 +301,78 @@ TEST(AnteprimaFattura, NuovaFatturaMostrataEChiusa)
     EXPECT_FALSE(f.BtnModifica->isEnabled());
     Azione(f, "PopupModifica")->trigger();
     EXPECT_TRUE(a.ChiestoCon("E' necessario creare o caricare una fattura"));
+    a.dialoghi.Answer(Si);
+    f.close();
+}
+
+// Each settings command opens the settings window on its own section.
+TEST(AnteprimaFattura, ImpostazioniApronoLaLoroSezione)
+{
+    Avvio a;
+    TFormAnteprimaFattura f;
+    Avvio::Mostra(f);
+    const struct {
+        const char* comando;
+        const char* sezione;
+    } casi[] = {{"BtnImpostazioni", "Interfaccia"},
+                {"PopupImpostazioniFatture", "Fatture"},
+                {"PopupInterfaccia", "Interfaccia"},
+                {"PopupEMail", "EMail"}};
+    for (const auto& c : casi) {
+        documentstest::Pilota pilota;
+        QString aperta;
+        pilota.Quando("FormImpostazioniCustom", [&aperta](QWidget* w) {
+            auto* albero = w->findChild<QTreeWidget*>("AlberoImpostazioni");
+            aperta = albero && albero->currentItem() ? albero->currentItem()->text(0) : QString();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        if (auto* pulsante = f.findChild<QAbstractButton*>(c.comando))
+            QTest::mouseClick(pulsante, Qt::LeftButton);
+        else
+            Azione(f, c.comando)->trigger();
+        ASSERT_TRUE(pilota.Finito()) << c.comando << ": " << pilota.Mancante().toStdString();
+        EXPECT_EQ(aperta.toStdString(), c.sezione) << c.comando;
+    }
+    a.dialoghi.Answer(Si);
+    f.close();
+}
+
+// "Diciture stampa" lists every built-in wording: the credit notes' total is
+// renamed there with keys, and the renamed text is what the summary reads.
+TEST(AnteprimaFattura, DicitureStampaCambiateDallaFinestra)
+{
+    Avvio a;
+    TFormAnteprimaFattura f;
+    Avvio::Mostra(f);
+    documentstest::Pilota pilota;
+    pilota.Quando("FormDiciture", [](QWidget* w) {
+        auto* griglia = w->findChild<QTableView*>("Grid");
+        ASSERT_NE(griglia, nullptr);
+        const QAbstractItemModel* modello = griglia->model();
+        int riga = -1;
+        for (int r = 0; r < modello->rowCount(); ++r)
+            for (int c = 0; c < modello->columnCount(); ++c)
+                if (modello->index(r, c).data().toString() == "Riep.NA.TotaleFattura")
+                    riga = r;
+        ASSERT_GE(riga, 0);
+        griglia->setFocus();
+        QTest::mouseClick(griglia->viewport(), Qt::LeftButton, {},
+                          griglia->visualRect(modello->index(riga, 0)).center());
+        auto* testo = w->findChild<QLineEdit*>("EditS_Dicitura");
+        testo->setFocus();
+        QTest::keyClick(testo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(testo, "Totale Nota di credito");
+        QTest::mouseClick(w->findChild<QAbstractButton*>("BtnAggiorna"), Qt::LeftButton);
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    Azione(f, "PopupDiciture")->trigger();
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    EXPECT_EQ(masterdata::LeggiDicitura("Riep.NA.TotaleFattura", a.t.dc->TabellaDiciture), "Totale Nota di credito");
+    EXPECT_EQ(masterdata::LeggiDicitura("Riep.FT.TotaleFattura", a.t.dc->TabellaDiciture), "Totale Fattura");
+    // Read back from its file, as the next start does.
+    a.t.dc->TabellaDiciture.EmptyTable();
+    a.t.dc->RicaricaTabella(a.t.dc->TabellaDiciture, "Data", "Diciture");
+    EXPECT_EQ(masterdata::LeggiDicitura("Riep.NA.TotaleFattura", a.t.dc->TabellaDiciture), "Totale Nota di credito");
     a.dialoghi.Answer(Si);
     f.close();
 }
