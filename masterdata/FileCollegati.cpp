@@ -81,8 +81,13 @@ bool CopiaFileCollegato(const std::string& cartella, const std::string& percorso
 
 bool EliminaCollegamento(const std::string& cartella, const std::string& nome)
 {
+    // A link (ours is a symbolic link, a migrated Windows one a ".lnk" file)
+    // goes alone, so it gets the link question; a copy gets the file question.
+    std::error_code stato;
+    const bool collegamento =
+        CollegamentoWindows(nome) || fs::is_symlink(fs::symlink_status(fs::path(cartella) / nome, stato));
     const int risposta =
-        CollegamentoWindows(nome)
+        collegamento
             ? support::MessaggioDomandaChiaveTitolo("MsgQst.DeleteShortcut", "Eliminare il collegamento indicato?",
                                                     "Conferma eliminazione")
             : support::MessaggioDomandaChiaveTitolo("MsgQst.DeleteFile", "Eliminare il file indicato?",

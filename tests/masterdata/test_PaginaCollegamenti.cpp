@@ -96,7 +96,8 @@ TEST(FileCollegati, FolderListCopyDeleteAndOpen)
               std::string::npos);
     EXPECT_NE(a.dialoghi.calls.back().kind, "shell");
 
-    // Deleting asks by kind; No keeps, Yes deletes the link and never its file.
+    // Deleting asks by kind (a link made here is a link too); No keeps, Yes
+    // deletes the link and never its file.
     a.dialoghi.Answer(support::IDNO);
     EXPECT_FALSE(EliminaCollegamento(cartella, "Vecchio.lnk"));
     EXPECT_EQ(UltimoMessaggio(a.dialoghi), "Pennaverde - Conferma eliminazione|Eliminare il collegamento indicato?");
@@ -106,9 +107,12 @@ TEST(FileCollegati, FolderListCopyDeleteAndOpen)
     fs::rename(fuori + "spostato.txt", fuori + "preventivo.txt");
     a.dialoghi.Answer(support::IDYES);
     EXPECT_TRUE(EliminaCollegamento(cartella, "preventivo.txt"));
-    EXPECT_EQ(UltimoMessaggio(a.dialoghi), "Pennaverde - Conferma eliminazione|Eliminare il file indicato?");
+    EXPECT_EQ(UltimoMessaggio(a.dialoghi), "Pennaverde - Conferma eliminazione|Eliminare il collegamento indicato?");
     EXPECT_EQ(Leggi(fuori + "preventivo.txt"), "originale");
-    EXPECT_EQ(ElencaFileCollegati(cartella), std::vector<std::string>{"foto.jpg"});
+    a.dialoghi.Answer(support::IDYES);
+    EXPECT_TRUE(EliminaCollegamento(cartella, "foto.jpg"));
+    EXPECT_EQ(UltimoMessaggio(a.dialoghi), "Pennaverde - Conferma eliminazione|Eliminare il file indicato?");
+    EXPECT_TRUE(ElencaFileCollegati(cartella).empty());
     EXPECT_TRUE(ElencaFileCollegati(cartella + "manca/").empty());
 }
 
@@ -179,7 +183,14 @@ TEST(PaginaCollegamenti, CustomerLinksFromTheCommandsAndDroppedFiles)
     a.dialoghi.Answer(support::IDYES);
     pagina->BtnEliminaCollegamento->click();
     QTRY_COMPARE(Voci(pagina->ElencoCollegamenti), (QStringList{"b.txt", "c.txt", "contratto.pdf"}));
+    EXPECT_EQ(UltimoMessaggio(a.dialoghi), "Pennaverde - Conferma eliminazione|Eliminare il file indicato?");
     EXPECT_TRUE(fs::exists(fuori + "a.txt"));
+    pagina->ElencoCollegamenti->setCurrentItem(pagina->ElencoCollegamenti->topLevelItem(2));
+    a.dialoghi.Answer(support::IDYES);
+    pagina->BtnEliminaCollegamento->click();
+    QTRY_COMPARE(Voci(pagina->ElencoCollegamenti), (QStringList{"b.txt", "c.txt"}));
+    EXPECT_EQ(UltimoMessaggio(a.dialoghi), "Pennaverde - Conferma eliminazione|Eliminare il collegamento indicato?");
+    EXPECT_EQ(Leggi(fuori + "contratto.pdf"), "contratto.pdf") << "the linked file stays";
     f->close();
 }
 
