@@ -50,8 +50,9 @@ void TantLabel::enterEvent(QEnterEvent* evento)
 void TantLabel::leaveEvent(QEvent* evento)
 {
     dentro_ = false;
-    premuto_ = false;
-    SetRuntimeState(StatoAtteso());
+    // Leaving with the button still down keeps the hover look until it is released.
+    if (isEnabled())
+        SetRuntimeState(Active && premuto_ ? TantRunTimeState::rtsSelected : TantRunTimeState::rtsNormal);
     emit OnMouseLeave();
     QLabel::leaveEvent(evento);
 }
@@ -117,17 +118,31 @@ TantAngleLabel::TantAngleLabel(QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
+TantAngleDirection TantAngleLabel::DirectionByAngle(int gradi)
+{
+    if (gradi < 0)
+        gradi = 360 - (-gradi % 360);
+    return static_cast<TantAngleDirection>(((gradi + 23) % 360) / 45);
+}
+
+int TantAngleLabel::AngleByDirection(TantAngleDirection direzione)
+{
+    return static_cast<int>(direzione) * 45;
+}
+
 void TantAngleLabel::SetAngle(int gradi)
 {
-    angle_ = gradi;
-    updateGeometry();
-    update();
+    SetAngleDirection(DirectionByAngle(gradi));
 }
 
 void TantAngleLabel::SetAngleDirection(TantAngleDirection direzione)
 {
+    if (direzione == direzione_)
+        return;
     direzione_ = direzione;
-    SetAngle(static_cast<int>(direzione) * 45);
+    angle_ = AngleByDirection(direzione);
+    updateGeometry();
+    update();
 }
 
 QSize TantAngleLabel::sizeHint() const

@@ -80,7 +80,10 @@ class TantAngleLabel : public QLabel {
     Q_OBJECT
 public:
     explicit TantAngleLabel(QWidget* parent = nullptr);
-    // Degrees counter-clockwise; setting the direction sets the angle to its multiple of 45.
+    // Degrees counter-clockwise, always a multiple of 45: an angle set is taken
+    // to the nearest of the eight directions (22 is already north-east).
+    static TantAngleDirection DirectionByAngle(int gradi);
+    static int AngleByDirection(TantAngleDirection direzione);
     int Angle() const { return angle_; }
     void SetAngle(int gradi);
     TantAngleDirection AngleDirection() const { return direzione_; }

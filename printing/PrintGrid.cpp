@@ -47,10 +47,23 @@ void TPrintGrid::SetDBGrid(const TGrigliaStampa& griglia)
     }
 }
 
+void TPrintGrid::Loaded()
+{
+    SetDBGrid(griglia_);
+}
+
 void TPrintGrid::Registra(const std::string& messaggio)
 {
     log_.push_back(messaggio);
     if (OnLogChangeEvent) OnLogChangeEvent(log_, messaggio);
+    if (PrintProgressBar) PrintProgressBar->StepIt();
+    if (LogPanel) LogPanel->MostraMessaggio(messaggio);
+}
+
+void TPrintGrid::Concludi(const std::string& messaggio)
+{
+    Registra(messaggio);
+    if (PrintProgressBar) PrintProgressBar->Azzera();
 }
 
 bool TPrintGrid::Print(const SceltaStampante& sceltaStampante)
@@ -72,7 +85,7 @@ void TPrintGrid::Print(QPagedPaintDevice& stampante)
     if (!p.begin(&stampante)) throw rtl::EWriteError("Impossibile avviare la stampa della griglia.");
     PaintCanvas(p, stampante.width(), stampante.height(), &stampante);
     if (!p.end()) throw rtl::EWriteError("Impossibile completare la stampa della griglia.");
-    Registra("Formatting complete and job sent to printer");
+    Concludi("Formatting complete and job sent to printer");
 }
 
 bool TPrintGrid::Preview()
@@ -90,7 +103,7 @@ bool TPrintGrid::Preview()
     }
     LeftMargin = sinistra;
     RightMargin = destra;
-    Registra("Preview generation completed");
+    Concludi("Preview generation completed");
     return true;
 }
 

@@ -44,6 +44,22 @@ private:
     int ultimaRiga_ = 0;
 };
 
+// What a window gives the printer to follow its log: the panel shows the
+// latest message; the bar steps once per message and goes back to 0 when the
+// output ends. printing/ui/ControlliPrintGrid.h adapts a label and a progress bar.
+class TLogPanel {
+public:
+    virtual ~TLogPanel() = default;
+    virtual void MostraMessaggio(const std::string& messaggio) = 0;
+};
+
+class TPrintProgressBar {
+public:
+    virtual ~TPrintProgressBar() = default;
+    virtual void StepIt() = 0;
+    virtual void Azzera() = 0;
+};
+
 class TPrintGrid {
 public:
     bool RowNumbers = true;
@@ -68,6 +84,11 @@ public:
 
     // The preview target: its size and canvas are taken at each preview.
     QImage* PreviewImage = nullptr;
+    TLogPanel* LogPanel = nullptr;
+    TPrintProgressBar* PrintProgressBar = nullptr;
+    // Applies the grid and the preview image once a window holding the printer
+    // has set them all: the visible columns are counted again.
+    void Loaded();
 
     TPrintBound LineeSopra; // above the table
     TPrintBound LineeSotto; // below it
@@ -96,6 +117,8 @@ private:
 
     void PaintCanvas(QPainter& p, int larghezza, int altezza, QPagedPaintDevice* stampante);
     void Registra(const std::string& messaggio);
+    // The last message of an output; the progress bar goes back to 0.
+    void Concludi(const std::string& messaggio);
     void NumeroPagina(QPainter& p, int posizione, int pagina, int destra);
     int LineeDiTesto(QPainter& p, const TPrintBound& linee, int y, int sinistra, int destra);
     void Riga(QPainter& p, const std::vector<Colonna>& colonne, int y, int altezza, bool titoli,

@@ -60,6 +60,14 @@ TEST(TantLabel, StateFollowsTheMouseAndClickNeedsPressAndRelease)
     QEvent esce(QEvent::Leave);
     QApplication::sendEvent(&etichetta, &esce);
     EXPECT_EQ(etichetta.RunTimeState(), TantRunTimeState::rtsNormal);
+    // Leaving while pressed keeps the hover look; the release outside gives no click.
+    QApplication::sendEvent(&etichetta, &entra);
+    QTest::mousePress(&etichetta, Qt::LeftButton, {}, QPoint(2, 2));
+    QApplication::sendEvent(&etichetta, &esce);
+    EXPECT_EQ(etichetta.RunTimeState(), TantRunTimeState::rtsSelected);
+    QTest::mouseRelease(&etichetta, Qt::LeftButton, {}, QPoint(-5, -5));
+    EXPECT_EQ(etichetta.RunTimeState(), TantRunTimeState::rtsNormal);
+    EXPECT_EQ(clic, 1);
     etichetta.setEnabled(false);
     EXPECT_EQ(etichetta.RunTimeState(), TantRunTimeState::rtsDisabled);
     // Inactive: the mouse leaves the state alone.
@@ -73,4 +81,20 @@ TEST(TantLabel, StateFollowsTheMouseAndClickNeedsPressAndRelease)
     verticale.SetAngleDirection(components::TantAngleDirection::adNoth);
     EXPECT_EQ(verticale.Angle(), 90);
     EXPECT_GT(verticale.sizeHint().height(), verticale.sizeHint().width());
+
+    // An angle goes to the nearest of the eight directions.
+    using components::TantAngleDirection;
+    const struct {
+        int angolo;
+        TantAngleDirection direzione;
+        int memorizzato;
+    } angoli[] = {{-90, TantAngleDirection::adSouth, 270}, {400, TantAngleDirection::adNothEast, 45},
+                  {337, TantAngleDirection::adEast, 0},    {22, TantAngleDirection::adNothEast, 45},
+                  {21, TantAngleDirection::adEast, 0},     {90, TantAngleDirection::adNoth, 90},
+                  {100, TantAngleDirection::adNoth, 90}};
+    for (const auto& c : angoli) {
+        verticale.SetAngle(c.angolo);
+        EXPECT_EQ(verticale.AngleDirection(), c.direzione) << c.angolo;
+        EXPECT_EQ(verticale.Angle(), c.memorizzato) << c.angolo;
+    }
 }
