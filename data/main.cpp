@@ -22,6 +22,7 @@
 #include "services/ui/FormRicercaInTabella.h"
 
 #include "Support/Arrotondamento.h"
+#include "Support/FunzioniData.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/ui/Applicazione.h"
@@ -29,6 +30,7 @@
 #include "data/SupportDB.h"
 #include "platform/os/IstanzaUnica.h"
 #include "platform/os/SynchronizeDispatcher.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/report/prepare/TrpRounding.h"
 #include "printing/ReportXlsExport.h"
@@ -99,7 +101,8 @@ int main(int argc, char** argv)
         if (!dc.AggiornamentoRifiutato && data::RichiestaAziendaEsempio(argomenti) &&
             !data::LocalizzaRecord(dc.TabellaDitta, "DenominazioneBreve", services::NomeAziendaEsempio)) {
             try {
-                services::InstallaAziendaEsempio(dc);
+                services::InstallaAziendaEsempio(dc, services::CartellaAziendaEsempio(),
+                                                 support::AnnoData(rtl::Date()));
             } catch (const std::exception& e) {
                 support::GestisciEccezione("Non è stato possibile installare l'azienda di esempio.", e, "main",
                                            __LINE__, "main", 1);

@@ -10,6 +10,7 @@
 
 #include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
+#include "Support/FunzioniData.h"
 #include "archive/ArchivioDocumenti.h"
 #include "documents/ArrotondamentoImporti.h"
 #include "documents/CalcolaImporti.h"
@@ -17,9 +18,11 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/DateText.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StringList.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -73,6 +76,46 @@ FileTabella Leggi(const std::string& cartella, const std::string& nome)
         f.righe.push_back(std::move(valori));
     }
     return f;
+}
+
+// The column of the file named so; -1 when it has none.
+int Colonna(const FileTabella& f, const char* campo)
+{
+    for (std::size_t i = 0; i < f.campi.size(); ++i)
+        if (f.campi[i] == campo)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// The same day and month, years later (a 29 February becomes the 28th in a
+// year that has none).
+std::string SpostaData(const std::string& testo, int anni)
+{
+    const rtl::FormatSettings& fs = rtl::FormatSettings::Italian();
+    int anno = 0, mese = 0, giorno = 0;
+    rtl::DecodeDate(rtl::StrToDate(testo, fs), anno, mese, giorno);
+    anno += anni;
+    return rtl::DateToStr(rtl::EncodeDate(anno, mese, std::min(giorno, rtl::DaysInAMonth(anno, mese))), fs);
+}
+
+// Moves the sample's documents and notes into the year: the latest year of the
+// documents becomes that year, and every date of both files moves with it.
+void SpostaNellAnno(FileTabella& documenti, FileTabella& appunti, int annoDocumenti)
+{
+    const int data = Colonna(documenti, "Data");
+    const int scadenza = Colonna(appunti, "DataScadenza");
+    if (data < 0 || documenti.righe.empty())
+        return;
+    int ultimo = 0;
+    for (const Riga& r : documenti.righe)
+        ultimo = std::max(ultimo, support::AnnoData(rtl::StrToDate(r[std::size_t(data)], rtl::FormatSettings::Italian())));
+    const int anni = annoDocumenti - ultimo;
+    for (Riga& r : documenti.righe)
+        r[std::size_t(data)] = SpostaData(r[std::size_t(data)], anni);
+    if (scadenza >= 0)
+        for (Riga& r : appunti.righe)
+            if (!r[std::size_t(scadenza)].empty())
+                r[std::size_t(scadenza)] = SpostaData(r[std::size_t(scadenza)], anni);
 }
 
 // Appends one row; a value its field refuses names the file and the field.
@@ -206,14 +249,18 @@ std::string CartellaAziendaEsempio()
     return support::CartellaApplicazione("Esempio");
 }
 
-void InstallaAziendaEsempio(data::TDC& dc, const std::string& cartella)
+void InstallaAziendaEsempio(data::TDC& dc, const std::string& cartella, int annoDocumenti)
 {
     // Every file is read before anything is written.
     const FileTabella ditta = Leggi(cartella, "Ditta");
     std::vector<FileTabella> tabelle;
     for (const TabellaEsempio& t : TabelleEsempio)
         tabelle.push_back(Leggi(cartella, t.file));
-    const FileTabella documenti = Leggi(cartella, "Documenti");
+    FileTabella documenti = Leggi(cartella, "Documenti");
+    if (annoDocumenti != 0)
+        for (FileTabella& appunti : tabelle)
+            if (appunti.nome == "Appunti")
+                SpostaNellAnno(documenti, appunti, annoDocumenti);
     if (ditta.righe.size() != 1 || ditta.campi.empty() || ditta.campi[0] != "DenominazioneBreve" ||
         ditta.righe[0][0] != NomeAziendaEsempio)
         throw rtl::Exception("Il file \"Ditta\" dell'azienda di esempio deve descrivere la sola azienda \"" +

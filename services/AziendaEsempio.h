@@ -30,6 +30,11 @@ std::string CartellaAziendaEsempio();
 // the company table last. Raises rtl::Exception with a readable message when
 // the company already exists, a file is missing, or a value does not fit its
 // field; the company table is then left as it was.
-void InstallaAziendaEsempio(data::TDC& dc, const std::string& cartella = CartellaAziendaEsempio());
+// With a year, the documents and notes are moved into it: the same numbers,
+// days and months, the latest year of the documents becoming that year (the
+// program installs into the current year, so a newcomer opens a year of work);
+// with 0 they keep the years written in the files.
+void InstallaAziendaEsempio(data::TDC& dc, const std::string& cartella = CartellaAziendaEsempio(),
+                            int annoDocumenti = 0);
 
 } // namespace services

@@ -125,3 +125,32 @@ TEST(AziendaEsempio, SecondaInstallazioneOFileDanneggiatoNonCambianoNulla)
     EXPECT_EQ(u.dc->TabellaDitta.RecordCount(), 0);
     EXPECT_FALSE(std::filesystem::exists(u.Dati() + "Ditta.DAT"));
 }
+
+// Installed into a year, the documents keep their numbers, days and months:
+// the latest year of the sample becomes that year, the notes move with it,
+// and a 29 February lands on the 28th of a year without one.
+TEST(AziendaEsempio, DocumentiEAppuntiSpostatiNellAnnoIndicato)
+{
+    DataTree t;
+    data::TDC& dc = *t.dc;
+    services::InstallaAziendaEsempio(dc, Sorgente, 2031);
+    const std::string esempio = t.Dati() + "Esempio/";
+    EXPECT_FALSE(std::filesystem::exists(esempio + "FT2025.DAT"));
+    memtable::TnuvMemTable elenco;
+    elenco.LoadFromFileViaFormat(esempio + "FT2031.DAT", &dc.SaveFormat);
+    EXPECT_EQ(elenco.RecordCount(), 12);
+    EXPECT_TRUE(std::filesystem::exists(esempio + "FT/Doc1 - Alfa Costruzioni S.p.A. (15-1-2031).pnt"));
+    EXPECT_TRUE(std::filesystem::exists(esempio + "DT/Doc3 - Alfa Costruzioni S.p.A. (2-12-2031).pnt"));
+    ASSERT_TRUE(data::LocalizzaRecord(dc.TabellaAppunti, "Appunto", "Ordinare carta patinata 350 g"));
+    EXPECT_EQ(dc.TabellaAppunti.FieldByName("DataScadenza")->AsString(), "20/06/2031");
+
+    DataTree u;
+    const std::string copia = u.dir.path() + "Esempio/";
+    std::filesystem::copy(Sorgente, copia);
+    u.dir.write("Esempio/Documenti.txt", "Tipologia;Numero;Data;Cliente;Pagamento;Pagato;Righe\n"
+                                         "FT;1;29/02/2024;Alfa Costruzioni S.p.A.;;False;BV100*1\n"
+                                         "FT;2;10/03/2025;Alfa Costruzioni S.p.A.;;False;BV100*1\n");
+    services::InstallaAziendaEsempio(*u.dc, copia, 2027);
+    EXPECT_TRUE(std::filesystem::exists(u.Dati() + "Esempio/FT/Doc1 - Alfa Costruzioni S.p.A. (28-2-2026).pnt"));
+    EXPECT_TRUE(std::filesystem::exists(u.Dati() + "Esempio/FT/Doc2 - Alfa Costruzioni S.p.A. (10-3-2027).pnt"));
+}
