@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include <algorithm>
+
 namespace printing::ui {
 
 void TLogPanelEtichetta::MostraMessaggio(const std::string& messaggio)
@@ -14,7 +16,8 @@ void TLogPanelEtichetta::MostraMessaggio(const std::string& messaggio)
 
 void TPrintProgressBarQt::StepIt()
 {
-    const int successivo = barra_.value() + 1;
+    // A bar never set stands below its minimum: it starts from there.
+    const int successivo = std::max(barra_.value(), barra_.minimum()) + 1;
     barra_.setValue(successivo > barra_.maximum() ? barra_.minimum() : successivo);
 }
 

@@ -309,6 +309,9 @@ TEST(AnteprimaFattura, NuovaFatturaMostrataEChiusa)
 TEST(AnteprimaFattura, ImpostazioniApronoLaLoroSezione)
 {
     Avvio a;
+    // The program folder ships its settings template; the settings are read again with it.
+    a.t.dir.write("prog/Config/Settings.tpl", testsupport::TempDir::read(PV_SOURCE_DIR "/resources/Config/Settings.tpl"));
+    support::InizializzaConfigurazioni("Ventoblu\\Pennaverde3", a.t.dir.path() + "prog/");
     TFormAnteprimaFattura f;
     Avvio::Mostra(f);
     const struct {
