@@ -2,6 +2,7 @@
 // and atomic save. Names are matched without case, as the data copied from the
 // Windows version expects; wildcards are * and ? only ("[" is an ordinary character).
 #include "Support/FileHelpers.h"
+#include "Support/CartellaProgramma.h"
 
 #include "Support/OwnedLists.h"
 #include "Support/Supportstring.h"
@@ -36,6 +37,8 @@ namespace {
 std::mutex versioneLock;
 bool versioneLetta = false;
 std::string nomeSistema;
+// The program folder in place of the executable's, "" for the executable's.
+std::string cartellaProgramma;
 
 // The running program's file with its full path, "" when the system does not tell.
 std::string FileEseguibile()
@@ -106,8 +109,15 @@ std::string ServicePackWindows()
 
 std::string PercorsoEseguibile()
 {
+    if (!cartellaProgramma.empty())
+        return cartellaProgramma;
     const std::string file = FileEseguibile();
     return file.empty() ? std::string("./") : rtl::ExtractFilePath(file);
+}
+
+void ImpostaCartellaProgramma(const std::string& cartella)
+{
+    cartellaProgramma = cartella.empty() ? std::string() : rtl::IncludeTrailingPathDelimiter(cartella);
 }
 
 std::string CartellaApplicazione(const std::string& sub)

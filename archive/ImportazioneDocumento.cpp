@@ -1,6 +1,7 @@
 // Storing a document handed over by another program as two table files. Both
 // files are checked (they exist, are table files, carry the fields of the two
-// in-document tables, the header has its row) before anything is stored; the
+// in-document tables with their types, the header has its row, every number
+// and date is one the program can store) before anything is stored; the
 // document then goes through the one transactional save with the next number.
 #include "archive/ArchivioDocumenti.h"
 
@@ -9,6 +10,7 @@
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
 #include "data/DataModule.h"
+#include "data/ValoriAmmessi.h"
 #include "documents/CalcolaImporti.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
@@ -21,27 +23,42 @@ namespace {
 
 const std::string TitoloRifiuto = "Impossibile importare";
 
-// Reads a table file into a scratch table and checks its fields; raises with
-// the reason for the user.
+// Reads a table file into a scratch table and checks it against the table it
+// is meant for: the fields the import reads (present, of the same type) and
+// every value of every row (numbers finite and in range, dates real dates).
+// Raises with the reason for the user.
 void Verifica(const std::string& file, const char* cosa, std::initializer_list<const char*> campi,
-              memtable::TnuvStreamFormatSteps& formato)
+              memtable::TnuvMemTable& destinazione, memtable::TnuvStreamFormatSteps& formato)
 {
     std::error_code ec;
+    const std::string nome = std::string("Il file ") + cosa + " \"" + file + "\"";
     if (file.empty() || !std::filesystem::is_regular_file(file, ec))
-        throw rtl::EFOpenError(std::string("Il file ") + cosa + " \"" + file + "\" non esiste.");
+        throw rtl::EFOpenError(nome + " non esiste.");
     memtable::TnuvMemTable prova;
     try {
         prova.LoadFromFileViaFormat(file, &formato);
     } catch (const std::exception& e) {
-        throw rtl::EReadError(std::string("Il file ") + cosa + " \"" + file + "\" non è una tabella leggibile (" +
-                              e.what() + ").");
+        throw rtl::EReadError(nome + " non è una tabella leggibile (" + e.what() + ").");
     }
-    for (const char* campo : campi)
-        if (!prova.FindField(campo))
-            throw rtl::EReadError(std::string("Il file ") + cosa + " \"" + file +
-                                  "\" non contiene il campo \"" + campo + "\".");
-    if (std::string(cosa) == "della testata" && prova.IsEmpty())
-        throw rtl::EReadError("Il file della testata \"" + file + "\" non contiene il documento.");
+    for (const char* campo : campi) {
+        const db::TFieldRef trovato = prova.FindField(campo);
+        if (!trovato)
+            throw rtl::EReadError(nome + " non contiene il campo \"" + campo + "\".");
+        if (trovato->DataType() != destinazione.FieldByName(campo)->DataType())
+            throw rtl::EReadError(nome + ": il campo \"" + std::string(campo) + "\" non è del tipo previsto.");
+    }
+    if (std::string(cosa) == "della testata") {
+        if (prova.IsEmpty())
+            throw rtl::EReadError(nome + " non contiene il documento.");
+        // The date gives the year of the number and of the index.
+        prova.First();
+        if (prova.FieldByName("Data")->IsNull())
+            throw rtl::EReadError(nome + " non contiene la data del documento.");
+    }
+    int riga = 1;
+    for (prova.First(); !prova.Eof(); prova.Next(), ++riga)
+        if (const std::string errore = data::ErroreValoriRecord(prova); !errore.empty())
+            throw rtl::EConvertError(nome + ", riga " + std::to_string(riga) + ": " + errore);
 }
 
 } // namespace
@@ -57,8 +74,9 @@ bool TArchivioDocumenti::ImportaFattura(const std::string& argomento)
     const FileDocumentoEsterno files = DividiTestoDocumento(argomento);
     try {
         Verifica(files.testata, "della testata", {"Tipologia", "Numero", "Modificatore", "Data", "Denominazione"},
-                 dc_.SaveFormat);
-        Verifica(files.righe, "delle righe", {"Nome", "Descrizione", "Quantita", "Misura", "Prezzo"}, dc_.SaveFormat);
+                 dc_.TabellaClienteInFattura, dc_.SaveFormat);
+        Verifica(files.righe, "delle righe", {"Nome", "Descrizione", "Quantita", "Misura", "Prezzo"},
+                 dc_.TabellaArticoliInFattura, dc_.SaveFormat);
     } catch (const std::exception& e) {
         support::MessaggioErroreTitolo(std::string("Il documento non è stato importato. ") + e.what(), TitoloRifiuto);
         return false;

@@ -14,6 +14,15 @@ std::optional<std::string> TestoApriFattura(const std::string& argomento)
     return TogliVirgolette(std::string(rtl::Trim(testo.substr(prefisso.size()))));
 }
 
+std::vector<std::string> ArgomentiApriFattura(const std::vector<std::string>& argomenti)
+{
+    std::vector<std::string> passaggi;
+    for (std::size_t i = 1; i < argomenti.size(); ++i)
+        if (TestoApriFattura(argomenti[i]))
+            passaggi.push_back(argomenti[i]);
+    return passaggi;
+}
+
 std::string TogliVirgolette(const std::string& testo)
 {
     if (testo.empty() || testo[0] != '"')

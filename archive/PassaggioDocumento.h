@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace archive {
 
@@ -15,6 +16,10 @@ inline constexpr const char* PrefissoApriFattura = "PENNAVERDE_OPEN_THIS_FATTURA
 // with the prefix (exact case); the rest is trimmed and unquoted. None for any
 // other argument.
 std::optional<std::string> TestoApriFattura(const std::string& argomento);
+
+// The arguments of a start, after the program's own path, that hand a
+// document over (those TestoApriFattura reads), in their order.
+std::vector<std::string> ArgomentiApriFattura(const std::vector<std::string>& argomenti);
 
 // A text in double quotes without them (a doubled quote inside stands for one);
 // any other text as it is.

@@ -5,7 +5,9 @@
 #include "Support/Supporto.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/DateText.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/NumberText.h"
 
 #include <cmath>
 
@@ -55,14 +57,19 @@ public:
     }
     void Numerico(int da, int a, long long valore) { Numerico(da, a, std::to_string(valore)); }
     // An amount in whole cents; a minus sign stands right before the digits.
+    // An amount the field cannot hold whole is refused, never cut.
     void Importo(int da, int a, long long centesimi)
     {
-        const std::string cifre = std::to_string(centesimi < 0 ? -centesimi : centesimi);
+        // The magnitude as unsigned: the smallest long long has no positive twin.
+        const unsigned long long valore =
+            centesimi < 0 ? 0ULL - static_cast<unsigned long long>(centesimi) : static_cast<unsigned long long>(centesimi);
+        std::string campo = (centesimi < 0 ? "-" : "") + std::to_string(valore);
         const std::size_t larghezza = std::size_t(a - da + 1);
-        std::string campo = (centesimi < 0 ? "-" : "") + cifre;
-        if (campo.size() < larghezza)
-            campo.insert(0, larghezza - campo.size(), '0');
-        testo_.replace(std::size_t(da - 1), larghezza, campo.substr(0, larghezza));
+        if (campo.size() > larghezza)
+            throw rtl::ERangeError("L'importo di " + campo + " centesimi non entra nelle " + std::to_string(larghezza) +
+                                   " cifre del suo campo nel tracciato CBI.");
+        campo.insert(0, larghezza - campo.size(), '0');
+        testo_.replace(std::size_t(da - 1), larghezza, campo);
     }
     void Data(int da, rtl::TDateTime data)
     {
@@ -116,7 +123,13 @@ std::string TestoCBI(std::string_view utf8)
 
 long long CentesimiCBI(double importo)
 {
-    return std::llround(support::ArrotondaNormale(importo, 2) * 100.0L);
+    const long double centesimi =
+        std::isfinite(importo) ? support::ArrotondaNormale(importo, 2) * 100.0L : 0.0L;
+    if (!std::isfinite(importo) || std::fabs(centesimi) > static_cast<long double>(CentesimiMassimiCBI))
+        throw rtl::ERangeError("L'importo " + rtl::FloatToStr(importo, rtl::FormatSettings::Italian()) +
+                               " non può essere scritto nel tracciato CBI, che ammette importi fino a "
+                               "99.999.999.999,99.");
+    return std::llround(centesimi);
 }
 
 std::string RecordIB(const TDatiAziendaCBI& azienda, TDatiRibaCBI& run)
@@ -132,7 +145,14 @@ std::string Record14(const TDatiAziendaCBI& azienda, const TDisposizioneCBI& d, 
     r.Progressivo(d);
     r.Data(23, d.Ricevuta.DataScadenza);
     r.Testo(29, 33, "30000");
-    const long long centesimi = CentesimiCBI(d.Ricevuta.Importo);
+    long long centesimi = 0;
+    try {
+        centesimi = CentesimiCBI(d.Ricevuta.Importo);
+    } catch (const rtl::ERangeError& e) {
+        throw rtl::ERangeError(d.Ricevuta.Tipologia + " " + d.Ricevuta.NumeroTesto + " del " +
+                               rtl::DateToStr(d.Ricevuta.DataDocumento, rtl::FormatSettings::Italian()) + ": " +
+                               e.what());
+    }
     r.Importo(34, 46, centesimi);
     r.Testo(47, 47, "-");
     r.Numerico(48, 52, azienda.Abi);

@@ -34,12 +34,18 @@ namespace archive {
 // other character outside printable ASCII becomes a blank.
 std::string TestoCBI(std::string_view utf8);
 
+// The most cents an amount field of 13 digits holds: 99.999.999.999,99.
+inline constexpr long long CentesimiMassimiCBI = 9'999'999'999'999;
+
 // The whole number of cents of an amount rounded to two decimals half away
-// from zero.
+// from zero. Raises rtl::ERangeError for an amount that is no number or whose
+// cents a field of 13 digits cannot hold: the file never carries a cut amount.
 long long CentesimiCBI(double importo);
 
 // The record builders; each adds 1 to the run's number of records, record 14
-// also counts the receipt and adds its amount to the run's totals.
+// also counts the receipt and adds its amount to the run's totals. Record 14
+// raises rtl::ERangeError, naming the document, for an amount CentesimiCBI
+// refuses; the trailer for a total its 15 digits cannot hold.
 std::string RecordIB(const TDatiAziendaCBI& azienda, TDatiRibaCBI& run);
 std::string Record14(const TDatiAziendaCBI& azienda, const TDisposizioneCBI& d, TDatiRibaCBI& run);
 std::string Record20(const TDatiAziendaCBI& azienda, const TDisposizioneCBI& d, TDatiRibaCBI& run);

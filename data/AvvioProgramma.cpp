@@ -6,25 +6,23 @@
 #include "platform/rtl/Paths.h"
 
 namespace data {
-namespace {
-
-const std::string PrefissoApri = "PENNAVERDE_OPEN_THIS_FATTURA:";
-
-} // namespace
 
 std::string NomeIstanza(const std::string& percorsoEseguibile)
 {
     return "Ventoblu." + rtl::ExtractFileName(percorsoEseguibile);
 }
 
-bool VerificaIstanzaUnica(os::IstanzaUnica& istanza, const std::vector<std::string>& argomenti)
+bool VerificaIstanzaUnica(os::IstanzaUnica& istanza, const std::vector<std::string>& passaggi)
 {
     if (istanza.Acquisisci())
         return true;
-    if (istanza.CodiceErrore() == 183)
-        for (std::size_t i = 1; i < argomenti.size(); ++i)
-            if (argomenti[i].rfind(PrefissoApri, 0) == 0 && istanza.Invia(argomenti[i]))
-                return false;
+    if (istanza.CodiceErrore() == 183 && !passaggi.empty()) {
+        bool presi = true;
+        for (const std::string& passaggio : passaggi)
+            presi = istanza.Invia(passaggio) && presi;
+        if (presi)
+            return false;
+    }
     support::MessaggioErroreChiave("MsgErr.InUse", "L'applicativo risulta già in uso (" +
                                                        std::to_string(istanza.CodiceErrore()) + ")");
     return false;

@@ -17,11 +17,12 @@ class TDC;
 // The lock's name: "Ventoblu." + the executable's file name.
 std::string NomeIstanza(const std::string& percorsoEseguibile);
 
-// True when this start goes on. Otherwise another copy runs: an argument
-// "PENNAVERDE_OPEN_THIS_FATTURA:..." is handed to it and this start ends
-// quietly; without one, or when the running copy does not take it, the
-// "MsgErr.InUse" box shows the code and this start ends.
-bool VerificaIstanzaUnica(os::IstanzaUnica& istanza, const std::vector<std::string>& argomenti);
+// True when this start goes on. Otherwise another copy runs: the arguments
+// of this start that hand a document over ("PENNAVERDE_OPEN_THIS_FATTURA:...",
+// picked by the caller) are handed to it and this start ends quietly; without
+// any, or when the running copy does not take them all, the "MsgErr.InUse"
+// box shows the code and this start ends.
+bool VerificaIstanzaUnica(os::IstanzaUnica& istanza, const std::vector<std::string>& passaggi);
 
 // True when an argument asks for the sample company ("AZIENDA_ESEMPIO:1").
 bool RichiestaAziendaEsempio(const std::vector<std::string>& argomenti);

@@ -3,6 +3,7 @@
 // window with the stored-data check, the archive service, the main window,
 // then the event loop. Everything here only wires what the libraries do.
 #include "archive/ArchivioDocumenti.h"
+#include "archive/PassaggioDocumento.h"
 #include "archive/ui/FinestreArchivio.h"
 #include "archive/ui/FormCaricaFattura.h"
 #include "archive/ui/ComandiRiba.h"
@@ -77,8 +78,11 @@ int main(int argc, char** argv)
     support::QtUserDialogs dialoghi;
     support::UserDialogs::SetCurrent(&dialoghi);
 
+    // The documents handed over on the command line: to the running copy, or
+    // stored by this one once its main window is shown.
+    const std::vector<std::string> passaggi = archive::ArgomentiApriFattura(argomenti);
     os::IstanzaUnica istanza(data::NomeIstanza(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString()));
-    if (!data::VerificaIstanzaUnica(istanza, argomenti)) {
+    if (!data::VerificaIstanzaUnica(istanza, passaggi)) {
         support::UserDialogs::SetCurrent(nullptr);
         return 0;
     }
@@ -120,7 +124,8 @@ int main(int argc, char** argv)
             return printing::ui::ChiediOpzioniEsportazione(classeFiltro, &finestra);
         };
         printing::ui::CollegaInterfacceCSV(finestra);
-        finestra.ImportaDocumento = [&archivio](const std::string& argomento) { archivio.ImportaFattura(argomento); };
+        finestra.ImportaDocumento = [&archivio](const std::string& testo) { archivio.ImportaFattura(testo); };
+        finestra.DocumentiDaAprire = passaggi;
         finestra.OnSuggerimenti = [&finestra](bool avvio) { services::MostraSuggerimentoDelGiorno(&finestra, avvio); };
         archive::CollegaFinestreArchivio(archivio);
         archive::TFormCaricaFattura caricaFattura(archivio, &finestra);
@@ -135,7 +140,7 @@ int main(int argc, char** argv)
             finestra.MostraStatoServizi(testo, colore);
         });
         services::CollegaImportazione(finestra, dc, archivio);
-        archivio.FinestraPrincipaleAttiva = [&finestra] { return finestra.isActiveWindow(); };
+        archivio.FinestraPrincipaleAttiva = [&finestra] { return finestra.SchermataPrincipale(); };
         istanza.Ascolta([&finestra](const std::string& messaggio) { finestra.ApriDocumentoEsterno(messaggio); });
         finestra.showMaximized();
         esito = app.exec();

@@ -63,6 +63,14 @@ std::string TVistaDocumento::Didascalia() const
     return documento_.Nome.empty() ? "Pennaverde" : "Pennaverde - " + documento_.Nome;
 }
 
+bool TVistaDocumento::DocumentoRichiesto() const
+{
+    if (DocumentoMostrato())
+        return true;
+    support::MessaggioErroreChiave("MsgErr.NeedADoc", "E' necessario creare o caricare una fattura");
+    return false;
+}
+
 std::string TVistaDocumento::StileCorrente() const
 {
     return indiceStile_ >= 0 && indiceStile_ < static_cast<int>(stili_.size()) ? stili_[indiceStile_]
@@ -96,7 +104,6 @@ void TVistaDocumento::MostraDocumento(int numero, const std::string& modificator
         // "Crea nuovo" is never a style to show a document with.
         indiceStile_ = precedente > 0 && precedente < static_cast<int>(stili_.size()) - 1 ? precedente : 0;
     }
-    mostrato_ = true;
     Notifica();
 
     Stampa.PreparaDocumento();
@@ -105,7 +112,7 @@ void TVistaDocumento::MostraDocumento(int numero, const std::string& modificator
 
 void TVistaDocumento::MostraDocumentoVuoto()
 {
-    mostrato_ = false;
+    documento_ = {};
     Notifica();
     try {
         Report.LoadFromFile(PercorsoFormatoVuoto());
@@ -186,7 +193,7 @@ void TVistaDocumento::EditStileChange(int indice)
     }
     indiceStile_ = indice;
     Notifica();
-    if (!mostrato_)
+    if (!DocumentoMostrato())
         return;
     try {
         Report.LoadFromFile(PercorsoFormatoStampa(StileCorrente()));

@@ -17,7 +17,7 @@
 
 namespace documents {
 
-// The shown document's identity; the name stays empty until one was shown.
+// The shown document's identity; the name is empty while no document is shown.
 struct DocumentoCorrente {
     std::string Nome;
     int Numero = 0;
@@ -46,12 +46,18 @@ public:
     // tables and summaries, then the preview.
     void MostraDocumento(int numero, const std::string& modificatore, const std::string& nomeDestinatario,
                          rtl::TDateTime data);
-    // Shows the empty layout; the tables and the document's identity stay.
+    // Shows the empty layout and forgets the shown document; the in-document
+    // tables keep what they hold.
     void MostraDocumentoVuoto();
-    // Whether a document is shown ("Modifica", mail, export and replicate act only then).
-    bool DocumentoMostrato() const { return mostrato_; }
+    // Whether a document is shown ("Modifica", mail, export and replicate act
+    // only then): the one state of it is the shown document's name.
+    bool DocumentoMostrato() const { return !documento_.Nome.empty(); }
+    // The guard of the commands that act on the shown document: true when one
+    // is shown, otherwise "MsgErr.NeedADoc" is shown and the command stops.
+    bool DocumentoRichiesto() const;
+    // The shown document; all empty while none is shown.
     const DocumentoCorrente& Documento() const { return documento_; }
-    // "Pennaverde - " + the document's name, or "Pennaverde" before any.
+    // "Pennaverde - " + the shown document's name, or "Pennaverde" when none is shown.
     std::string Didascalia() const;
 
     // ---- layout choice ----
@@ -98,7 +104,6 @@ private:
     void Prepara();
 
     DocumentoCorrente documento_;
-    bool mostrato_ = false;
     std::string tipoFormato_;
     std::vector<std::string> stili_;
     int indiceStile_ = 0;

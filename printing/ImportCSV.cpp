@@ -1,12 +1,14 @@
-// The CSV import and export through an interface, and the undo of an import
-// that did not finish.
+// The CSV import and export through an interface, the check of the numbers
+// and dates of each imported row, and the undo of an import that did not finish.
 #include "printing/ImportCSV.h"
 
 #include "printing/CSVTransfer.h"
 #include "printing/InterfacciaCSV.h"
 
+#include "data/ValoriAmmessi.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/DataSet.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <filesystem>
 
@@ -50,6 +52,28 @@ public:
 private:
     memtable::TnuvCustomMemTable* tabella_;
     memtable::TnuvMemTable copia_;
+};
+
+// While it lives, a row whose number or date the program cannot store (a
+// value beyond the range, one that reads as infinite) is refused at its post:
+// an error of its line, with the reason.
+class ControlloValori {
+public:
+    explicit ControlloValori(db::TDataSet& tabella) : tabella_(tabella), precedente_(tabella.BeforePost)
+    {
+        tabella_.BeforePost = [this](db::TDataSet& ds) {
+            if (const std::string errore = data::ErroreValoriRecord(ds); !errore.empty())
+                throw rtl::EConvertError(errore);
+            if (precedente_) precedente_(ds);
+        };
+    }
+    ~ControlloValori() { tabella_.BeforePost = precedente_; }
+    ControlloValori(const ControlloValori&) = delete;
+    ControlloValori& operator=(const ControlloValori&) = delete;
+
+private:
+    db::TDataSet& tabella_;
+    db::TDataSet::TDataSetNotifyEvent precedente_;
 };
 
 } // namespace
@@ -110,6 +134,7 @@ int ImportCSV::ImportaFile(db::TDataSet& tabella, const std::string& fileInterfa
     if (!interfaccia.StringaVero.empty()) csv.SetTrueString(interfaccia.StringaVero);
     if (!interfaccia.StringaFalso.empty()) csv.SetFalseString(interfaccia.StringaFalso);
     csv.SetAutoOpen(false);
+    const ControlloValori controllo(tabella);
     return csv.CSVToDataSet();
 }
 

@@ -3,6 +3,7 @@
 
 #include "Support/Supportstring.h"
 #include "Support/ui/ControlliForm.h"
+#include "data/ValoriAmmessi.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/Exceptions.h"
@@ -129,6 +130,11 @@ std::string ControlliInCampiSep(db::TDataSet& ds, QWidget* form, QWidget* etiche
             case TipoAssociazione::ChiaveTesto:
                 l.campo->SetAsString(TestoPerCampo(l.associazione.tipo, TestoControlloAssociato(l), separatore,
                                                    l.classe == QLatin1String("TDateEdit")));
+                // A number that converts may still be none the program can store.
+                if (const std::string errore = ErroreValoreCampo(*l.campo); !errore.empty()) {
+                    support::MostraErroreControllo(etichetta, errore, qobject_cast<QWidget*>(c));
+                    return l.campo->FieldName();
+                }
                 break;
             case TipoAssociazione::Indice:
                 if (auto* combo = qobject_cast<QComboBox*>(c)) l.campo->SetAsInteger(combo->currentIndex());

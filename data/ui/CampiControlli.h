@@ -3,7 +3,9 @@
 // field (text), "EditKS_" + field (key of "key - description"), "EditI_" +
 // field (item index), "EditB_" + field (tick). A value that does not convert
 // stops the copy, focuses its control and shows "Il campo specificato non è
-// nel formato corretto" in red on the label; the wrappers then cancel the record.
+// nel formato corretto" in red on the label; a number or date the program
+// cannot store (data/ValoriAmmessi.h) does the same with its reason. The
+// wrappers then cancel the record.
 #pragma once
 
 #include "data/FieldBinding.h"

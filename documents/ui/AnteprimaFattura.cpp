@@ -3,6 +3,7 @@
 #include "documents/ui/AnteprimaFattura.h"
 #include "documents/ui/Composizione.h"
 
+#include "archive/PassaggioDocumento.h"
 #include "data/DataModule.h"
 #include "documents/ArrotondamentoImporti.h"
 #include "documents/FormatiStampa.h"
@@ -364,10 +365,14 @@ void TFormAnteprimaFattura::showEvent(QShowEvent* evento)
     if (!primoShow_)
         return;
     primoShow_ = false;
-    const QStringList argomenti = QApplication::arguments();
-    for (int i = 1; i < argomenti.size(); ++i)
-        ApriDocumentoEsterno(argomenti[i].toStdString());
-    QTimer::singleShot(0, this, [this] { OnAfterShow(); });
+    // Inside the show event the window is not yet the active one and no
+    // company is chosen: the documents of the start wait for the event loop.
+    QTimer::singleShot(0, this, [this] {
+        OnAfterShow();
+        for (const std::string& argomento : DocumentiDaAprire)
+            ApriDocumentoEsterno(argomento);
+        DocumentiDaAprire.clear();
+    });
 }
 
 void TFormAnteprimaFattura::OnAfterShow()
@@ -389,11 +394,24 @@ void TFormAnteprimaFattura::OnAfterShow()
 
 void TFormAnteprimaFattura::ApriDocumentoEsterno(const std::string& argomento)
 {
-    const std::string prefisso = "PENNAVERDE_OPEN_THIS_FATTURA:";
-    if (argomento.rfind(prefisso, 0) != 0)
+    const std::optional<std::string> testo = archive::TestoApriFattura(argomento);
+    if (!testo || !ImportaDocumento)
         return;
-    if (ImportaDocumento)
-        ImportaDocumento(argomento.substr(prefisso.size()));
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+    try {
+        ImportaDocumento(*testo);
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("Il documento non è stato importato.", e, "ApriDocumentoEsterno", __LINE__, Unita,
+                                   1);
+    }
+}
+
+bool TFormAnteprimaFattura::SchermataPrincipale() const
+{
+    const QWidget* attiva = QApplication::activeWindow();
+    return !QApplication::activeModalWidget() && (!attiva || attiva == this);
 }
 
 void TFormAnteprimaFattura::closeEvent(QCloseEvent* evento)

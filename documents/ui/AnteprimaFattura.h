@@ -80,12 +80,22 @@ public:
     // day, the first company (or the question for one), the periodic backup.
     void OnAfterShow();
     void LeggiImpostazioni();
-    // An argument of this start or one handed over by a later start: a
-    // "PENNAVERDE_OPEN_THIS_FATTURA:" argument goes to ImportaDocumento.
+    // An argument of this start or one handed over by a later start: the
+    // document text of a "PENNAVERDE_OPEN_THIS_FATTURA:" argument (blanks and
+    // quotes removed) goes to ImportaDocumento, with the window brought to the
+    // front; any other argument is ignored.
     void ApriDocumentoEsterno(const std::string& argomento);
-    // Stores and shows a handed-over document (the archive's import, which
-    // checks both files and reports a refusal).
-    std::function<void(const std::string& argomento)> ImportaDocumento;
+    // The hand-off arguments of this start: stored one after the other from
+    // the event loop once the window is shown and its after-show step is done
+    // (the company chosen, its questions answered).
+    std::vector<std::string> DocumentiDaAprire;
+    // Stores and shows a handed-over document given its document text (the
+    // archive's import, which checks both files and reports a refusal).
+    std::function<void(const std::string& testo)> ImportaDocumento;
+    // True when no other window of the program stands before this one (no
+    // dialog or wizard step open): a handed-over document is stored only then.
+    // Another program's window in front does not count.
+    bool SchermataPrincipale() const;
     // What other windows and services provide, each set by them when they
     // come: the company table window (it returns when closed), the update
     // check (it reports through MostraStatoAggiornamenti) and the tip of the

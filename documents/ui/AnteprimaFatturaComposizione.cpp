@@ -4,7 +4,6 @@
 // through the document view.
 #include "documents/ui/AnteprimaFattura.h"
 
-#include "Support/MessaggiChiave.h"
 #include "archive/ArchivioDocumenti.h"
 #include "documents/ServizioArchivio.h"
 #include "documents/VistaDocumento.h"
@@ -40,30 +39,22 @@ void TFormAnteprimaFattura::NuovoDocumentoDaModello(const std::string& nomeModel
 
 void TFormAnteprimaFattura::PopupModificaClick()
 {
-    // Only the document shown can be edited.
-    if (!vista_->DocumentoMostrato()) {
-        support::MessaggioErroreChiave("MsgErr.NeedADoc", "E' necessario creare o caricare una fattura");
+    if (!vista_->DocumentoRichiesto())
         return;
-    }
     Composizione().ModificaDocumento();
 }
 
 void TFormAnteprimaFattura::PopupSproteggiDocClick()
 {
-    if (!vista_->DocumentoMostrato()) {
-        support::MessaggioErroreChiave("MsgErr.NeedADoc", "E' necessario creare o caricare una fattura");
+    if (!vista_->DocumentoRichiesto())
         return;
-    }
     Composizione().SproteggiDocumento();
 }
 
 void TFormAnteprimaFattura::PopReplicaDocumentoClick()
 {
-    // Only the document shown is replicated.
-    if (!vista_->DocumentoMostrato()) {
-        support::MessaggioErroreChiave("MsgErr.NeedADoc", "E' necessario creare o caricare una fattura");
+    if (!vista_->DocumentoRichiesto())
         return;
-    }
     const rtl::TDateTime data = services::SelezionaData(this, "Selezionare data");
     const std::vector<std::unique_ptr<data::TDwCliente>> scelti =
         masterdata::SelezionaClienti(masterdata::TFormListaClienti::Create(this));

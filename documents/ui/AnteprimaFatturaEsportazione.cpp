@@ -49,7 +49,7 @@ void Collega(QObject& finestra, const Voce& voce, std::function<void()> comando)
 
 void TFormAnteprimaFattura::EsportaConFiltro(const VoceEsportazione& voce)
 {
-    if (!vista_ || !vista_->DocumentoMostrato())
+    if (!vista_->DocumentoRichiesto())
         return;
     const DocumentoCorrente& documento = vista_->Documento();
     std::string tipologia;
@@ -75,7 +75,7 @@ void TFormAnteprimaFattura::EsportaConFiltro(const VoceEsportazione& voce)
 
 void TFormAnteprimaFattura::EsportaImmagine(const VoceEsportazioneImmagine& voce)
 {
-    if (!vista_ || !vista_->DocumentoMostrato())
+    if (!vista_->DocumentoRichiesto())
         return;
     // Always the program folder and the document's name; the folder kept for
     // the filter exports stays as it is.

@@ -73,6 +73,8 @@ void TFormAnteprimaFattura::LedDblClick()
 void TFormAnteprimaFattura::PopupInviaDocumentoClick()
 {
     try {
+        if (!vista_->DocumentoRichiesto())
+            return;
         AzioniInvioDocumento azioni;
         azioni.ApriImpostazioniEMail = [this] { MostraImpostazioni("EMail"); };
         azioni.EsportaPdf = [this](const std::string& percorso) {

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
+
 using namespace archivetest;
 
 namespace {
@@ -22,6 +26,11 @@ TEST(TestoApriFattura, PrefissoVirgoletteESpazi)
     EXPECT_EQ(archive::TestoApriFattura("pennaverde_open_this_fattura:/r%$%/t"), std::nullopt);
     EXPECT_EQ(archive::TestoApriFattura("FORCE_DATA_UPDATE:1"), std::nullopt);
     EXPECT_EQ(archive::TogliVirgolette("\"a \"\"b\"\" c\""), "a \"b\" c");
+    // The hand-off arguments of a start, after the program's own path, in their order.
+    EXPECT_EQ(archive::ArgomentiApriFattura({"PENNAVERDE_OPEN_THIS_FATTURA:/p%$%/q", "FORCE_DATA_UPDATE:1",
+                                             " PENNAVERDE_OPEN_THIS_FATTURA:/a%$%/b", "pennaverde_open_this_fattura:x",
+                                             "PENNAVERDE_OPEN_THIS_FATTURA:/c%$%/d"}),
+              (std::vector<std::string>{" PENNAVERDE_OPEN_THIS_FATTURA:/a%$%/b", "PENNAVERDE_OPEN_THIS_FATTURA:/c%$%/d"}));
     const auto f = archive::DividiTestoDocumento("\"/x/righe.dat%$%/y/testata.dat\"");
     EXPECT_EQ(f.righe, "/x/righe.dat");
     EXPECT_EQ(f.testata, "/y/testata.dat");
@@ -80,6 +89,69 @@ TEST_F(Importazione, FileMancantiOEstraneiSonoRifiutati)
         EXPECT_FALSE(tree.archivio->ImportaFattura(caso));
         ASSERT_EQ(dialoghi.calls.size(), 1u);
         EXPECT_EQ(dialoghi.calls[0].text.rfind("Il documento non è stato importato. ", 0), 0u);
+        EXPECT_EQ(tree.Istantanea(), prima);
+    }
+    EXPECT_EQ(mostrato, -1);
+}
+
+// A number or a date the program cannot store is refused before anything is
+// stored, with the file, the row and the field in the message.
+TEST_F(Importazione, NumeriEDateNonAmmessiSonoRifiutati)
+{
+    const double infinito = std::numeric_limits<double>::infinity();
+    struct Caso {
+        const char* campo;
+        std::function<void(data::TDC&)> altera;
+    };
+    // The file of the lines or of the header written again with one value changed.
+    const auto valore = [this](const char* tabella, const char* campo, double v) {
+        return [=, this](data::TDC& dc) {
+            const bool suRighe = std::string(tabella) == "righe";
+            auto& t = suRighe ? dc.TabellaArticoliInFattura : dc.TabellaClienteInFattura;
+            t.Last();
+            t.Edit();
+            t.FieldByName(campo)->SetAsFloat(v);
+            t.Post();
+            t.SaveToFileViaFormat(suRighe ? righe : testata, &dc.SaveFormat);
+        };
+    };
+    const Caso casi[] = {
+        {"Prezzo", valore("righe", "Prezzo", 1e308)},
+        {"Prezzo", valore("righe", "Prezzo", -infinito)},
+        {"Prezzo", valore("righe", "Prezzo", -1e12)},
+        {"Quantita", valore("righe", "Quantita", std::nan(""))},
+        {"ImportoTotale", valore("testata", "ImportoTotale", infinito)},
+        {"Data", [this](data::TDC& dc) {
+             // A header whose date is a number field holding no number.
+             auto& t = dc.TabellaClienteInFattura;
+             memtable::TnuvMemTable altra;
+             for (int i = 0; i < t.Fields().Count(); ++i) {
+                 const db::TField& f = *t.Fields()[i];
+                 altra.FieldDefs().Add(f.FieldName(), f.FieldName() == "Data" ? db::ftFloat : f.DataType(), f.Size());
+             }
+             altra.Open();
+             altra.Append();
+             for (int i = 0; i < t.Fields().Count(); ++i)
+                 if (t.Fields()[i]->FieldName() != "Data")
+                     altra.Fields()[i]->SetAsVariant(t.Fields()[i]->AsVariant());
+             altra.FieldByName("Data")->SetAsFloat(std::nan(""));
+             altra.Post();
+             altra.SaveToFileViaFormat(testata, &dc.SaveFormat);
+         }},
+    };
+    const auto prima = tree.Istantanea();
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.campo);
+        tree.Componi("PV", 0, "Z", "Cliente esterno", Giorno(2011, 9, 8), {{"A", "Articolo", 3, 20}});
+        tree.dc->TabellaArticoliInFattura.SaveToFileViaFormat(righe, &tree.dc->SaveFormat);
+        tree.dc->TabellaClienteInFattura.SaveToFileViaFormat(testata, &tree.dc->SaveFormat);
+        caso.altera(*tree.dc);
+        dialoghi.calls.clear();
+        EXPECT_FALSE(tree.archivio->ImportaFattura(righe + "%$%" + testata));
+        ASSERT_EQ(dialoghi.calls.size(), 1u);
+        const std::string& testo = dialoghi.calls[0].text;
+        EXPECT_EQ(testo.rfind("Il documento non è stato importato. Il file ", 0), 0u) << testo;
+        EXPECT_NE(testo.find(std::string("\"") + caso.campo + "\""), std::string::npos) << testo;
         EXPECT_EQ(tree.Istantanea(), prima);
     }
     EXPECT_EQ(mostrato, -1);

@@ -21,6 +21,7 @@
 #include "data/SupportDB.h"
 #include "platform/report/prepare/TrpRounding.h"
 #include "platform/rtl/DateText.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,8 @@
 #include <QGuiApplication>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 
@@ -263,6 +266,56 @@ TEST_F(Riba, RefusedDocumentsAreListedInOneMessageAndNothingIsRecorded)
     ASSERT_EQ(rifiutati.size(), 3u);
     EXPECT_NE(rifiutati.front().find("FT 1 del 15/01/2025 (Alfa Costruzioni S.p.A.): manca la data di scadenza"),
               std::string::npos) << rifiutati.front();
+}
+
+// The amount field holds 13 digits of cents: a larger amount, or one that is
+// no number, is refused whole, never cut or negated, and nothing is written.
+TEST(TracciatoRiba, AmountsTheFieldCannotHoldAreRefused)
+{
+    const double infinito = std::numeric_limits<double>::infinity();
+    const struct {
+        double importo;
+        std::optional<long long> centesimi; // none: refused
+    } casi[] = {
+        {12.345, 1235},
+        {-0.005, -1}, // half away from zero
+        {99999999999.99, 9999999999999},
+        {-99999999999.99, -9999999999999},
+        {100000000000.0, std::nullopt},
+        {1e12, std::nullopt},
+        {1e300, std::nullopt},
+        {-9.3e18, std::nullopt},
+        {infinito, std::nullopt},
+        {-infinito, std::nullopt},
+        {std::nan(""), std::nullopt},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.importo);
+        if (c.centesimi)
+            EXPECT_EQ(archive::CentesimiCBI(c.importo), *c.centesimi);
+        else
+            EXPECT_THROW(archive::CentesimiCBI(c.importo), rtl::ERangeError);
+    }
+}
+
+TEST_F(Riba, AnAmountTooLargeForTheFileRecordsNothing)
+{
+    Spunta(1);
+    Spunta(2);
+    ASSERT_TRUE(data::LocalizzaRecord(dc.TabellaDocumentiFiltrati, "Fattura", "2"));
+    dc.TabellaDocumentiFiltrati.Edit();
+    dc.TabellaDocumentiFiltrati.FieldByName("ImportoComplessivo")->SetAsFloat(1e12);
+    dc.TabellaDocumentiFiltrati.Post();
+    try {
+        archive::EsportaTracciatoRiba(dc, [] { return Dati(); });
+        ADD_FAILURE() << "the file was made";
+    } catch (const rtl::ERangeError& e) {
+        const std::string testo = e.what();
+        EXPECT_EQ(testo.rfind("FT 2 del ", 0), 0u) << testo;
+        EXPECT_NE(testo.find("non può essere scritto nel tracciato CBI"), std::string::npos) << testo;
+    }
+    EXPECT_TRUE(dialoghi.calls.empty()) << "no file is asked for";
+    EXPECT_EQ(RigheRiba(), 0);
 }
 
 TEST_F(Riba, CancelledDialogOrUnwritableFileRecordsNothing)

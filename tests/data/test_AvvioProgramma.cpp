@@ -36,12 +36,12 @@ TEST(AvvioProgramma, SecondoAvvio)
     AppQt();
     support::ScriptedDialogs dialoghi;
     os::IstanzaUnica prima("Ventoblu.ProvaAvvio");
-    ASSERT_TRUE(data::VerificaIstanzaUnica(prima, {"Pennaverde3"}));
+    ASSERT_TRUE(data::VerificaIstanzaUnica(prima, {}));
     EXPECT_TRUE(dialoghi.calls.empty());
 
-    // Without the document argument: the in-use box with the code.
+    // Without a document to hand over: the in-use box with the code.
     os::IstanzaUnica seconda("Ventoblu.ProvaAvvio");
-    EXPECT_FALSE(data::VerificaIstanzaUnica(seconda, {"Pennaverde3", "FORCE_DATA_UPDATE:1"}));
+    EXPECT_FALSE(data::VerificaIstanzaUnica(seconda, {}));
     ASSERT_EQ(dialoghi.calls.size(), 1u);
     EXPECT_EQ(dialoghi.calls[0].text, "L'applicativo risulta già in uso (183)");
 
@@ -55,7 +55,7 @@ TEST(AvvioProgramma, SecondoAvvio)
     const std::string argomento = "PENNAVERDE_OPEN_THIS_FATTURA:/tmp/Articoli.aft%$%/tmp/Cliente.cft";
     bool prosegue = true;
     os::IstanzaUnica terza("Ventoblu.ProvaAvvio");
-    std::thread avvio([&] { prosegue = data::VerificaIstanzaUnica(terza, {"Pennaverde3", argomento}); });
+    std::thread avvio([&] { prosegue = data::VerificaIstanzaUnica(terza, {argomento}); });
     QTimer::singleShot(10000, &ciclo, &QEventLoop::quit); // a safety net, never the expected path
     ciclo.exec();
     avvio.join();
@@ -65,5 +65,5 @@ TEST(AvvioProgramma, SecondoAvvio)
 
     // A copy under another name is not held back.
     os::IstanzaUnica altra("Ventoblu.AltraCopia");
-    EXPECT_TRUE(data::VerificaIstanzaUnica(altra, {"Altra"}));
+    EXPECT_TRUE(data::VerificaIstanzaUnica(altra, {}));
 }

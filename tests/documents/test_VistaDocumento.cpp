@@ -121,7 +121,8 @@ TEST_F(VistaDocumento, ShowsADocumentAndThenTheEmptyLayout)
 
     vista->MostraDocumentoVuoto();
     EXPECT_FALSE(vista->DocumentoMostrato());
-    EXPECT_EQ(vista->Documento().Numero, 27) << "the closed document's identity stays";
+    EXPECT_EQ(vista->Documento().Nome, "") << "nothing reads the closed document as shown";
+    EXPECT_EQ(vista->Didascalia(), "Pennaverde");
     EXPECT_EQ(vista->Report.PageCount(), 1);
     EXPECT_EQ(Testi(0), "");
     EXPECT_EQ(pronti, 2);

@@ -3,6 +3,7 @@
 // buttons, the help line, the "..." and "H" tips, and the commands that wait
 // for the CSV import.
 #include "tests/masterdata/RegistroProva.h"
+#include "tests/helpers/CartellaProgramma.h"
 
 #include "Support/FileHelpers.h"
 #include "components/THintBox.h"
@@ -32,16 +33,11 @@ void Unita(data::TDC& dc, std::initializer_list<std::pair<const char*, const cha
     }
 }
 
-// A file of the program's own folder, removed when the test ends.
-struct FileProgramma {
-    FileProgramma(const std::string& cartella, const std::string& nome, const std::string& testo)
-        : percorso(support::CartellaApplicazione(cartella) + nome)
-    {
-        std::ofstream(percorso, std::ios::binary) << testo;
-    }
-    ~FileProgramma() { std::filesystem::remove(percorso); }
-    std::string percorso;
-};
+// A file of the program folder, written in the test's own program folder.
+void FileProgramma(const std::string& cartella, const std::string& nome, const std::string& testo)
+{
+    std::ofstream(support::CartellaApplicazione(cartella) + nome, std::ios::binary) << testo;
+}
 
 } // namespace
 
@@ -100,8 +96,9 @@ TEST(FormTabellaBase, FieldSearchButtonsFindByPrefixWithoutCase)
 TEST(FormTabellaBase, HelpLineAndTips)
 {
     Ambiente a;
-    FileProgramma helper("Helper", "Helper.ini", "[FormUnitaMisura]\r\nEditS_Unita=Sigla dell'unità (al massimo 6 caratteri)\r\n");
-    FileProgramma tips("Helper", "FormUnitaMisura.hpr", "Le unità si scelgono nelle righe dei documenti.\r\n");
+    const testsupport::CartellaProgrammaDiProva programma(a.albero.dir.path() + "prog/");
+    FileProgramma("Helper", "Helper.ini", "[FormUnitaMisura]\r\nEditS_Unita=Sigla dell'unità (al massimo 6 caratteri)\r\n");
+    FileProgramma("Helper", "FormUnitaMisura.hpr", "Le unità si scelgono nelle righe dei documenti.\r\n");
     QPointer<TFormUnitaMisura> f = TFormUnitaMisura::Create();
     Mostra(f);
 

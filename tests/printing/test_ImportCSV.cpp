@@ -222,3 +222,32 @@ TEST(ImportCSV, CustomerListRoundTrip)
     for (t.First(); !t.Eof(); t.Next()) conOnde += t.FieldByName("Destinazione")->AsString() == "Piano 2\r\nScala B";
     EXPECT_EQ(py.output, std::to_string(buone) + " 1 " + std::to_string(conOnde) + "\n");
 }
+
+// A number the program cannot store is an error of its line, not a row: the
+// other lines are imported.
+TEST(ImportCSV, NumbersOutOfRangeAreErrorsOfTheirLine)
+{
+    TempDir dir;
+    memtable::TnuvMemTable t;
+    data::CreaStruttura(t, *data::StrutturaTabella("TabellaArticoli"));
+    DatiInterfacciaCSV dati;
+    dati.Separatore = ';';
+    dati.Collegamenti = {"Nome", "Prezzo"};
+    const std::string hdr = dir.file("Articoli.hdr");
+    printing::ScriviInterfacciaCSV(hdr, dati);
+    const std::string csv = dir.write("a.csv", "A1;12,50\n"
+                                               "A2;1e400\n"          // beyond a double: infinite
+                                               "A3;1e308\n"          // a double, far beyond any amount
+                                               "A4;-1000000000000\n" // just beyond the range
+                                               "A5;999999999999\n"   // the largest allowed
+                                               "A6;-0,5\n");
+    ImportCSV imp;
+    EXPECT_EQ(imp.Importa(t, hdr, csv, false), 3);
+    EXPECT_EQ(Colonna(t, "Nome"), "A1|A5|A6");
+    EXPECT_EQ(Colonna(t, "Prezzo"), "12,5|999999999999|-0,5");
+    const std::vector<std::string> errori = Errori(imp);
+    ASSERT_EQ(errori.size(), 3u) << ::testing::PrintToString(errori);
+    EXPECT_EQ(errori[0], "Error in record 1: Il campo \"Prezzo\" non contiene un numero valido.");
+    for (const int i : {1, 2})
+        EXPECT_NE(errori[i].find("del campo \"Prezzo\" è fuori dai limiti ammessi"), std::string::npos) << errori[i];
+}

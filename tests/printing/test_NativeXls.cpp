@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "tests/helpers/Command.h"
+#include "tests/helpers/LibreOffice.h"
 #include "tests/helpers/TempDir.h"
 
 #include <QJsonArray>
@@ -310,11 +311,10 @@ TEST(NativeXls, OgniVersioneSiApre)
             << nome;
     }
 
-    if (testsupport::RunCommand("command -v soffice").exitCode != 0) GTEST_SKIP() << "LibreOffice is not installed";
-    const auto conversione = testsupport::RunCommand(
-        "soffice -env:UserInstallation=file://" + dir.file("profilo") +
-        " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " +
-        testsupport::ShellQuoted(dir.file("csv")) + nomi);
+    if (!testsupport::HaLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+    const auto conversione = testsupport::ConvertiConLibreOffice(
+        dir.file("profilo"), "--convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " +
+                                 testsupport::ShellQuoted(dir.file("csv")) + nomi);
     ASSERT_EQ(conversione.exitCode, 0) << conversione.output;
     for (const auto& [versione, nome] : versioni)
         EXPECT_EQ(TempDir::read(dir.file("csv/") + nome + ".csv"),

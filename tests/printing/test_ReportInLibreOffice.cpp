@@ -8,6 +8,7 @@
 #include "platform/report/TrpReport.h"
 #include "platform/report/export/TrpExportFilter.h"
 #include "tests/helpers/Command.h"
+#include "tests/helpers/LibreOffice.h"
 #include "tests/helpers/TempDir.h"
 #include "tests/platform/report/ReportTestSupport.h"
 
@@ -17,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 
@@ -29,8 +32,6 @@ using testsupport::TempDir;
 namespace {
 
 using Lines = std::vector<std::vector<std::string>>; // per line, its amounts
-
-bool HasLibreOffice() { return RunCommand("command -v soffice").exitCode == 0; }
 
 // The lines of a PDF as pdftotext lays them out, each reduced to its amounts
 // ("1.234,56", "-3,00"); lines without amounts are left out.
@@ -94,7 +95,7 @@ struct InLibreOffice : ::testing::TestWithParam<std::string> {
 
     void SetUp() override
     {
-        if (!HasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+        if (!testsupport::HaLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
         EnsureGuiApp();
         InstallTestRounding();
         printing::RegisterReportXlsExport();
@@ -110,10 +111,10 @@ struct InLibreOffice : ::testing::TestWithParam<std::string> {
     // Converts the files with LibreOffice into the folder "lo", in its own profile.
     void Convert(const std::string& files, const std::string& to, const std::string& inFilter = "")
     {
-        const auto r = RunCommand("soffice -env:UserInstallation=file://" + dir.file("profilo") + " --headless" +
-                                  (inFilter.empty() ? "" : " --infilter=" + ShellQuoted(inFilter)) +
-                                  " --convert-to " + ShellQuoted(to) + " --outdir " + ShellQuoted(dir.file("lo")) +
-                                  " " + files);
+        const auto r = testsupport::ConvertiConLibreOffice(
+            dir.file("profilo"), (inFilter.empty() ? "" : "--infilter=" + ShellQuoted(inFilter) + " ") +
+                                     "--convert-to " + ShellQuoted(to) + " --outdir " + ShellQuoted(dir.file("lo")) +
+                                     " " + files);
         ASSERT_EQ(r.exitCode, 0) << r.output;
     }
 };
@@ -167,5 +168,32 @@ TEST_P(InLibreOffice, SpreadsheetCellsAndCsvColumnsReadBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, InLibreOffice, ::testing::Values("invoice", "shipped", "list"));
+
+// LibreOffice's known failure at the first start in a new profile does not
+// fail a conversion, whether the profile is missing or a folder not yet set
+// up: a stand-in "soffice" that dies so at its first start in a profile.
+TEST(ConvertiConLibreOffice, FirstStartFailureInANewProfile)
+{
+    TempDir dir;
+    const std::string finto = dir.write("bin/soffice", R"(#!/bin/sh
+profilo=$(echo "$1" | sed 's|^-env:UserInstallation=file://||')
+echo "$*" >> ")" + dir.file("chiamate") + R"("
+if [ ! -e "$profilo/user" ]; then
+    mkdir -p "$profilo/user"
+    echo "com.sun.star.lang.WrappedTargetRuntimeException: Unspecified Application Error" >&2
+    exit 1
+fi
+)");
+    std::filesystem::permissions(finto, std::filesystem::perms::owner_all);
+    std::filesystem::create_directories(dir.file("vuoto"));
+    const std::string percorso = std::getenv("PATH");
+    setenv("PATH", (dir.file("bin") + ":" + percorso).c_str(), 1);
+    for (const char* profilo : {"nuovo", "vuoto"}) {
+        const auto r = testsupport::ConvertiConLibreOffice(dir.file(profilo), "--convert-to pdf a.rtf");
+        EXPECT_EQ(r.exitCode, 0) << profilo << ": " << r.output;
+    }
+    setenv("PATH", percorso.c_str(), 1);
+    EXPECT_NE(TempDir::read(dir.file("chiamate")).find("a.rtf"), std::string::npos);
+}
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "platform/widgets/Edits.h"
 #include "services/AziendaEsempio.h"
 #include "tests/data/DataTree.h"
+#include "tests/helpers/CartellaProgramma.h"
 #include "tests/helpers/QtApp.h"
 
 #include <QApplication>
@@ -41,6 +42,8 @@ namespace {
 
 struct Esempio {
     datatest::DataTree t;
+    // The page template goes into a program folder of the test's own.
+    testsupport::CartellaProgrammaDiProva programma{t.dir.path() + "prog/"};
     support::ScriptedDialogs dialoghi;
     std::unique_ptr<archive::TArchivioDocumenti> archivio;
 

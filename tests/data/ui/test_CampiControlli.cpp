@@ -151,6 +151,31 @@ TEST_F(Binding, AValueThatDoesNotConvertCancelsTheRecord)
     ds.Cancel();
 }
 
+// A number that converts but that the program cannot store is refused as a
+// bad one is, with its reason; the largest allowed goes through.
+TEST_F(Binding, ANumberOutOfRangeCancelsTheRecord)
+{
+    CampiInControlli(ds, &scheda);
+    const struct {
+        const char* testo;
+        const char* errore;
+    } casi[] = {
+        {"1e308", "Il valore 1E308 del campo \"Fido\" è fuori dai limiti ammessi (da -999.999.999.999 a 999.999.999.999)."},
+        {"-1000000000000", "Il valore -1000000000000 del campo \"Fido\" è fuori dai limiti ammessi (da -999.999.999.999 a 999.999.999.999)."},
+        {"999999999999", ""},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.testo);
+        scheda.Fido->setText(c.testo);
+        const bool preso = std::string(c.errore).empty();
+        EXPECT_EQ(ModificaDaControlli(ds, &scheda, scheda.Errore), preso);
+        if (!preso)
+            EXPECT_EQ(scheda.Errore->text().toStdString(), c.errore);
+        EXPECT_EQ(ds.State(), db::dsBrowse);
+    }
+    EXPECT_DOUBLE_EQ(ds.FieldByName("Fido")->AsFloat(), 999999999999.0);
+}
+
 TEST_F(Binding, LengthsAndChoiceLists)
 {
     ImpostaLunghezzeControlli(ds, &scheda);

@@ -2,10 +2,12 @@
 // that work, update panel), switching company from
 // the status bar, an unknown company, a company whose table file is damaged,
 // the backup-only mode, the start without companies, closing on confirmation,
-// and a new invoice composed from the "Nuovo" command.
+// a new invoice composed from the "Nuovo" command, and the commands that need
+// a shown document when none is.
 #include "documents/ui/AnteprimaFattura.h"
 
 #include "archive/ArchivioDocumenti.h"
+#include "archive/PassaggioDocumento.h"
 #include "data/SupportDB.h"
 #include "documents/ArrotondamentoImporti.h"
 #include "documents/VistaDocumento.h"
@@ -23,12 +25,14 @@
 #include "Support/FileHelpers.h"
 #include "Support/ScriptedDialogs.h"
 #include "Support/ui/Aspetto.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/widgets/Controls.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenu>
@@ -39,6 +43,7 @@
 #include <QTableView>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
 
 using documents::TFormAnteprimaFattura;
@@ -86,6 +91,29 @@ QAction* Azione(QWidget& f, const char* nome)
 {
     return f.findChild<QAction*>(nome);
 }
+
+// The main window on the sample company with a new invoice's first two steps
+// scripted: the sample's first customer, then the proposed date and number.
+struct NuovaFattura {
+    Avvio a;
+    archive::TArchivioDocumenti archivio{*a.t.dc};
+    TFormAnteprimaFattura f;
+    documentstest::Pilota pilota;
+
+    NuovaFattura()
+    {
+        documents::ImpostaDecimali(2, 2, 5, 5);
+        report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
+        Avvio::Mostra(f);
+        pilota.Quando("FormInserimentoCliente", [](QWidget* p) {
+            QTest::keyClicks(p->findChild<QComboBox*>("EditS_Denominazione")->lineEdit(), "Alfa Costruzioni S.p.A.");
+            QTest::mouseClick(p->findChild<QPushButton*>("BtnAvanti"), Qt::LeftButton);
+        });
+        pilota.Quando("FormInserimentoIVA", [](QWidget* p) {
+            QTest::mouseClick(p->findChild<QPushButton*>("BtnAvanti"), Qt::LeftButton);
+        });
+    }
+};
 
 } // namespace
 
@@ -271,20 +299,8 @@ TEST(AnteprimaFattura, AvvioSenzaAziende)
 // be edited, and "Chiudi documento" leaves nothing to edit.
 TEST(AnteprimaFattura, NuovaFatturaMostrataEChiusa)
 {
-    Avvio a;
-    archive::TArchivioDocumenti archivio(*a.t.dc);
-    documents::ImpostaDecimali(2, 2, 5, 5);
-    report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
-    TFormAnteprimaFattura f;
-    Avvio::Mostra(f);
-    documentstest::Pilota pilota;
-    pilota.Quando("FormInserimentoCliente", [](QWidget* p) {
-        QTest::keyClicks(p->findChild<QComboBox*>("EditS_Denominazione")->lineEdit(), "Alfa Costruzioni S.p.A.");
-        QTest::mouseClick(p->findChild<QPushButton*>("BtnAvanti"), Qt::LeftButton);
-    });
-    pilota.Quando("FormInserimentoIVA", [](QWidget* p) {
-        QTest::mouseClick(p->findChild<QPushButton*>("BtnAvanti"), Qt::LeftButton);
-    });
+    NuovaFattura n;
+    auto& [a, archivio, f, pilota] = n;
     pilota.Quando("FormInserimentoArticoli", [](QWidget* p) {
         QTest::keyClicks(p->findChild<QComboBox*>("EditS_Nome")->lineEdit(), "BV100");
         QTest::mouseClick(p->findChild<QPushButton*>("BtnFatto"), Qt::LeftButton);
@@ -340,6 +356,58 @@ TEST(AnteprimaFattura, ImpostazioniApronoLaLoroSezione)
     f.close();
 }
 
+// With no document shown, after "Chiudi documento" or after a company switch,
+// every command that acts on the shown document says so and does nothing else:
+// no export dialog, no date picker, no mail of the document left in the tables.
+TEST(AnteprimaFattura, SenzaDocumentoMostratoIComandiLoChiedono)
+{
+    Avvio a;
+    report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
+    archive::TArchivioDocumenti archivio(*a.t.dc);
+    TFormAnteprimaFattura f;
+    Avvio::Mostra(f);
+    const auto mostraFattura = [&] {
+        archivio.SelezionaArchivioDaTipologia("FT");
+        ASSERT_TRUE(archivio.ApriDocumento(1, "", "Alfa Costruzioni S.p.A.", rtl::EncodeDate(2025, 1, 15)));
+        ASSERT_TRUE(f.Vista().DocumentoMostrato());
+        EXPECT_NE(f.windowTitle().indexOf("Alfa Costruzioni"), -1);
+    };
+    const char* const comandi[] = {"PopupInviaDocumento", "PopReplicaDocumento", "MenuReplicaDocumento",
+                                   "PopupModifica", "PopupSproteggiDoc", "PopupPdfStandard", "PopupBMP",
+                                   "PopupEsportaDocumentoPopupXLS", "BtnEsportaPdf"};
+    const auto ciascunoChiedeUnDocumento = [&](const char* dopo) {
+        for (const char* nome : comandi) {
+            SCOPED_TRACE(std::string(dopo) + ": " + nome);
+            a.dialoghi.calls.clear();
+            if (auto* b = f.findChild<QAbstractButton*>(nome))
+                QTest::mouseClick(b, Qt::LeftButton);
+            else if (QAction* voce = Azione(f, nome)) {
+                voce->setEnabled(true); // the guard, not the menu state, is under test
+                voce->trigger();
+            } else
+                ADD_FAILURE() << "no such command";
+            ASSERT_EQ(a.dialoghi.calls.size(), 1u);
+            EXPECT_EQ(a.dialoghi.calls[0].text, "E' necessario creare o caricare una fattura");
+        }
+    };
+
+    mostraFattura();
+    Azione(f, "PopupChiudi")->trigger();
+    EXPECT_EQ(f.windowTitle(), "Pennaverde");
+    ciascunoChiedeUnDocumento("Chiudi documento");
+
+    mostraFattura();
+    QTest::mouseClick(f.LblAzienda, Qt::LeftButton);
+    f.PopMenuAziende->actions()[1]->trigger();
+    f.PopMenuAziende->hide();
+    ASSERT_EQ(f.LblAzienda->text(), "Beta");
+    EXPECT_FALSE(f.Vista().DocumentoMostrato());
+    ciascunoChiedeUnDocumento("cambio di azienda");
+    EXPECT_EQ(f.CodaMail().Conteggio(), 0);
+    a.dialoghi.Answer(Si);
+    f.close();
+}
+
 // "Diciture stampa" lists every built-in wording: the credit notes' total is
 // renamed there with keys, and the renamed text is what the summary reads.
 TEST(AnteprimaFattura, DicitureStampaCambiateDallaFinestra)
@@ -376,6 +444,104 @@ TEST(AnteprimaFattura, DicitureStampaCambiateDallaFinestra)
     a.t.dc->TabellaDiciture.EmptyTable();
     a.t.dc->RicaricaTabella(a.t.dc->TabellaDiciture, "Data", "Diciture");
     EXPECT_EQ(masterdata::LeggiDicitura("Riep.NA.TotaleFattura", a.t.dc->TabellaDiciture), "Totale Nota di credito");
+    a.dialoghi.Answer(Si);
+    f.close();
+}
+
+// Documents handed over on the command line of the start are stored from the
+// event loop once the window is shown, in the company chosen at start, one
+// after the other; blanks and quotes around the hand-off text do not matter.
+TEST(AnteprimaFattura, DocumentiPassatiAllAvvioArchiviati)
+{
+    Avvio a;
+    report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
+    archive::TArchivioDocumenti archivio(*a.t.dc);
+    const auto passaggio = [&a](const std::string& cliente) {
+        auto& testata = a.t.dc->TabellaClienteInFattura;
+        auto& righe = a.t.dc->TabellaArticoliInFattura;
+        testata.EmptyTable();
+        righe.EmptyTable();
+        testata.Append();
+        testata.FieldByName("Tipologia")->SetAsString("PV");
+        testata.FieldByName("Denominazione")->SetAsString(cliente);
+        testata.FieldByName("Data")->SetAsDateTime(rtl::EncodeDate(2025, 2, 1));
+        testata.Post();
+        righe.Append();
+        righe.FieldByName("Nome")->SetAsString("BV100");
+        righe.FieldByName("Quantita")->SetAsFloat(2);
+        righe.FieldByName("Prezzo")->SetAsFloat(10);
+        righe.FieldByName("IVA")->SetAsFloat(22);
+        righe.Post();
+        const std::string file = a.t.dir.file("fuori/" + cliente);
+        std::filesystem::create_directories(a.t.dir.file("fuori"));
+        righe.SaveToFileViaFormat(file + ".aft", &a.t.dc->SaveFormat);
+        testata.SaveToFileViaFormat(file + ".cft", &a.t.dc->SaveFormat);
+        return file + ".aft%$%" + file + ".cft";
+    };
+    const std::vector<std::string> argomenti = {
+        "Pennaverde3", "FORCE_DATA_UPDATE:1",
+        "  PENNAVERDE_OPEN_THIS_FATTURA: \"" + passaggio("Cliente primo") + "\"  ",
+        "PENNAVERDE_OPEN_THIS_FATTURA:" + passaggio("Cliente secondo")};
+    a.t.dc->TabellaClienteInFattura.EmptyTable();
+    a.t.dc->TabellaArticoliInFattura.EmptyTable();
+
+    TFormAnteprimaFattura f;
+    f.ImportaDocumento = [&archivio](const std::string& testo) { archivio.ImportaFattura(testo); };
+    archivio.FinestraPrincipaleAttiva = [&f] { return f.SchermataPrincipale(); };
+    f.DocumentiDaAprire = archive::ArgomentiApriFattura(argomenti);
+    f.show();
+    QTRY_COMPARE(QString::fromStdString(f.Vista().Documento().NomeDestinatario), QString("Cliente secondo"));
+    EXPECT_FALSE(a.ChiestoCon("Per poter importare")) << "nothing was refused";
+    EXPECT_EQ(f.LblAzienda->text(), "Esempio");
+    // Each document once, in the archive of its kind of the current company.
+    std::vector<std::string> salvati;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(a.t.Dati()))
+        if (e.path().extension() == ".pnt" && e.path().filename().string().find("Cliente ") != std::string::npos)
+            salvati.push_back(std::filesystem::relative(e.path(), a.t.Dati()).string());
+    ASSERT_EQ(salvati.size(), 2u);
+    for (const char* cliente : {"Cliente primo", "Cliente secondo"})
+        EXPECT_EQ(std::count_if(salvati.begin(), salvati.end(),
+                                [cliente](const std::string& s) {
+                                    return s.rfind("Esempio/PV/Doc", 0) == 0 &&
+                                           s.find(std::string(" - ") + cliente + " (1-2-2025).pnt") != std::string::npos;
+                                }),
+                  1)
+            << cliente << ": " << ::testing::PrintToString(salvati);
+    a.dialoghi.Answer(Si);
+    f.close();
+}
+
+// A price the program cannot store is refused in the lines step with its
+// reason, and the step stays open; the corrected price is stored.
+TEST(AnteprimaFattura, PrezzoFuoriDaiLimitiRifiutatoNelPassoRighe)
+{
+    NuovaFattura n;
+    auto& [a, archivio, f, pilota] = n;
+    const auto prezzo = [](const char* testo) {
+        return [testo](QWidget* p) {
+            QTest::keyClicks(p->findChild<QComboBox*>("EditS_Nome")->lineEdit(), "BV100");
+            auto* edit = p->findChild<QLineEdit*>("EditS_Prezzo");
+            edit->selectAll();
+            QTest::keyClicks(edit, testo);
+            QTest::mouseClick(p->findChild<QPushButton*>("BtnFatto"), Qt::LeftButton);
+        };
+    };
+    std::vector<std::string> messaggi;
+    pilota.Quando("FormInserimentoArticoli", prezzo("1e308"));
+    pilota.Quando("FormInserimentoArticoli", [&messaggi, prezzo](QWidget* p) {
+        messaggi.push_back(p->findChild<QLabel*>("LabelInfo")->text().toStdString());
+        p->findChild<QComboBox*>("EditS_Nome")->lineEdit()->clear();
+        prezzo("12,5")(p);
+    });
+    Azione(f, "PopupNuovaFattura")->trigger();
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    ASSERT_EQ(messaggi.size(), 1u);
+    EXPECT_NE(messaggi[0].find("del campo \"Prezzo\" è fuori dai limiti ammessi"), std::string::npos) << messaggi[0];
+    ASSERT_TRUE(f.Vista().DocumentoMostrato());
+    auto& righe = a.t.dc->TabellaArticoliInFattura;
+    ASSERT_EQ(righe.RecordCount(), 1);
+    righe.First();
+    EXPECT_DOUBLE_EQ(righe.FieldByName("Prezzo")->AsFloat(), 12.5);
     a.dialoghi.Answer(Si);
     f.close();
 }

@@ -1,5 +1,5 @@
 // The export commands of the main window on the sample company's first
-// invoice: nothing without a document shown; the picture items write the
+// invoice: only the request for a document without one shown; the picture items write the
 // format of the item whatever extension is typed, from the program folder and
 // the document's name, checked by pdfinfo, pdfimages and file(1); the folder
 // of the filter exports is kept across them; "(Opzioni avanzate)" opens the
@@ -104,7 +104,7 @@ TEST(EsportazioneFinestra, PictureItemsWriteTheirFormat)
     TFormAnteprimaFattura f;
     f.show();
     QCoreApplication::processEvents();
-    // No document shown: the items do nothing, not even the dialog.
+    // No document shown: the items ask for one, and no save dialog opens.
     for (const char* voce : {"PopupPdfImmagine", "PopupBMP", "PopupEsportaDocumentoPopupJPG", "PopupTXT"})
         f.findChild<QAction*>(voce)->trigger();
     EXPECT_TRUE(a.dialoghi.calls.empty() || a.dialoghi.calls.back().kind != "save");
@@ -150,11 +150,12 @@ TEST(EsportazioneFinestra, PictureItemsWriteTheirFormat)
     EXPECT_EQ(chiamata.text.rfind(a.uscita + "Filtri/", 0), 0u) << chiamata.text;
     EXPECT_TRUE(std::filesystem::exists(a.uscita + "Filtri/Testo.txt"));
 
-    // Closing the document: the items do nothing again.
+    // Closing the document: the items ask for one and export nothing.
     f.findChild<QAction*>("PopupChiudi")->trigger();
     a.dialoghi.calls.clear();
     f.findChild<QAction*>("PopupBMP")->trigger();
-    EXPECT_TRUE(a.dialoghi.calls.empty());
+    ASSERT_EQ(a.dialoghi.calls.size(), 1u);
+    EXPECT_EQ(a.dialoghi.calls[0].text, "E' necessario creare o caricare una fattura");
     a.dialoghi.Answer(Si);
     f.close();
 }
