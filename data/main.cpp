@@ -124,7 +124,7 @@ int main(int argc, char** argv)
             return printing::ui::ChiediOpzioniEsportazione(classeFiltro, &finestra);
         };
         printing::ui::CollegaInterfacceCSV(finestra);
-        finestra.ImportaDocumento = [&archivio](const std::string& testo) { archivio.ImportaFattura(testo); };
+        finestra.CollegaImportazione(archivio);
         finestra.DocumentiDaAprire = passaggi;
         finestra.OnSuggerimenti = [&finestra](bool avvio) { services::MostraSuggerimentoDelGiorno(&finestra, avvio); };
         archive::CollegaFinestreArchivio(archivio);
@@ -140,7 +140,6 @@ int main(int argc, char** argv)
             finestra.MostraStatoServizi(testo, colore);
         });
         services::CollegaImportazione(finestra, dc, archivio);
-        archivio.FinestraPrincipaleAttiva = [&finestra] { return finestra.SchermataPrincipale(); };
         istanza.Ascolta([&finestra](const std::string& messaggio) { finestra.ApriDocumentoEsterno(messaggio); });
         finestra.showMaximized();
         esito = app.exec();

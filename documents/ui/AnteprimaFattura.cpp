@@ -3,6 +3,7 @@
 #include "documents/ui/AnteprimaFattura.h"
 #include "documents/ui/Composizione.h"
 
+#include "archive/ArchivioDocumenti.h"
 #include "archive/PassaggioDocumento.h"
 #include "data/DataModule.h"
 #include "documents/ArrotondamentoImporti.h"
@@ -408,10 +409,13 @@ void TFormAnteprimaFattura::ApriDocumentoEsterno(const std::string& argomento)
     }
 }
 
-bool TFormAnteprimaFattura::SchermataPrincipale() const
+void TFormAnteprimaFattura::CollegaImportazione(archive::TArchivioDocumenti& archivio)
 {
-    const QWidget* attiva = QApplication::activeWindow();
-    return !QApplication::activeModalWidget() && (!attiva || attiva == this);
+    ImportaDocumento = [&archivio](const std::string& testo) { archivio.ImportaFattura(testo); };
+    archivio.FinestraPrincipaleAttiva = [this] {
+        const QWidget* attiva = QApplication::activeWindow();
+        return !QApplication::activeModalWidget() && (!attiva || attiva == this);
+    };
 }
 
 void TFormAnteprimaFattura::closeEvent(QCloseEvent* evento)

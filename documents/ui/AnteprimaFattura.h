@@ -31,6 +31,10 @@ class QSplitter;
 class QToolBar;
 class QToolButton;
 
+namespace archive {
+class TArchivioDocumenti;
+}
+
 namespace report {
 class TrpPreview;
 struct TrpExportOptions;
@@ -92,10 +96,10 @@ public:
     // Stores and shows a handed-over document given its document text (the
     // archive's import, which checks both files and reports a refusal).
     std::function<void(const std::string& testo)> ImportaDocumento;
-    // True when no other window of the program stands before this one (no
-    // dialog or wizard step open): a handed-over document is stored only then.
-    // Another program's window in front does not count.
-    bool SchermataPrincipale() const;
+    // Hands the documents to the archive's import, which stores one only while
+    // no other window of the program stands before this one (no dialog or
+    // wizard step open); another program's window in front does not count.
+    void CollegaImportazione(archive::TArchivioDocumenti& archivio);
     // What other windows and services provide, each set by them when they
     // come: the company table window (it returns when closed), the update
     // check (it reports through MostraStatoAggiornamenti) and the tip of the

@@ -486,9 +486,10 @@ TEST(AnteprimaFattura, DocumentiPassatiAllAvvioArchiviati)
     a.t.dc->TabellaArticoliInFattura.EmptyTable();
 
     TFormAnteprimaFattura f;
-    f.ImportaDocumento = [&archivio](const std::string& testo) { archivio.ImportaFattura(testo); };
-    archivio.FinestraPrincipaleAttiva = [&f] { return f.SchermataPrincipale(); };
+    f.CollegaImportazione(archivio);
     f.DocumentiDaAprire = archive::ArgomentiApriFattura(argomenti);
+    // As under a window manager, the window is not active yet when it shows.
+    f.setAttribute(Qt::WA_ShowWithoutActivating);
     f.show();
     QTRY_COMPARE(QString::fromStdString(f.Vista().Documento().NomeDestinatario), QString("Cliente secondo"));
     EXPECT_FALSE(a.ChiestoCon("Per poter importare")) << "nothing was refused";
