@@ -9,7 +9,8 @@
 # total below); the four summaries "Riepilogo " + order ("Cli", "Fat") +
 # orientation ("Orz", "Vrt") and the customer ledger "Mastrino Cliente.frf",
 # lists whose totals the layout makes; "Clienti.frf" and "Articoli.frf", the
-# lists of the customer and article registries. Run it after changing the design:
+# lists of the customer and article registries; "Documenti.frf", the list of the
+# archive manager (the rows it shows). Run it after changing the design:
 #     python3 scripts/layout_predefiniti.py
 # Values equal to the layout file's defaults are left out, as the program's own
 # writer does, so that a load and save of a shipped file changes nothing.
@@ -607,7 +608,8 @@ def mastrino_cliente():
 
 def elenco(titolo, dataset, colonne):
     """A list of a registry: title, date and column titles on every page, one
-    line per row, "Pagina i di N" at the foot. colonne: (name, title, field, x, width, alignment, number)."""
+    line per row, "Pagina i di N" at the foot. colonne: (name, title, field, x, width, alignment, number);
+    a field written as "=expression" shows that expression instead."""
     testata = [testo("TitoloElenco", 0, 0, 500, 26, titolo, size=15, bold=True, color=VERDE),
                testo("DataElenco", 518, 6, 200, 16, "[DATE]", size=8.5, align=DESTRA, color=GRIGIO_TESTO),
                riquadro("FondoTitoliColonne", 0, 32, LARGHEZZA, 20, color=GRIGIO_FONDO, fill=GRIGIO_FONDO)]
@@ -615,7 +617,7 @@ def elenco(titolo, dataset, colonne):
     for nome, intestazione, nome_campo, x, w, allineamento, cifre in colonne:
         testata.append(testo("Titolo" + nome, x + 2, 34, w - 4, 16, intestazione, size=8, bold=True,
                              align=allineamento))
-        valore = campo(dataset, nome_campo)
+        valore = nome_campo[1:] if nome_campo.startswith("=") else campo(dataset, nome_campo)
         if cifre:
             riga.append(numero(nome, x + 2, 2, w - 4, 16, valore))
         else:
@@ -654,6 +656,21 @@ def elenco_articoli():
     ])
 
 
+def elenco_documenti():
+    d = "ReportSourceDocumenti"
+    return elenco("Elenco Documenti", d, [
+        ("Fattura", "Numero", "Fattura", 0, 50, DESTRA, False),
+        ("Modificatore", "Mod.", "Modificatore", 50, 36, SINISTRA, False),
+        ("Data", "Data", "Data", 86, 70, SINISTRA, False),
+        ("Denominazione", "Denominazione", "Denominazione", 156, 200, SINISTRA, False),
+        ("DataScadenza", "Scad. pagam.", "DataScadenza", 356, 76, SINISTRA, False),
+        ("Pagato", "Pagato", f"=IF({campo(d, 'Pagato')}, 'Sì', 'No')", 432, 44, SINISTRA, False),
+        ("DataPagamento", "In data", "DataPagamento", 476, 70, SINISTRA, False),
+        ("Tipologia", "Tipologia", "Tipologia", 546, 72, SINISTRA, False),
+        ("ImportoComplessivo", "Imp. a pagare", "ImportoComplessivo", 618, 100, DESTRA, True),
+    ])
+
+
 if __name__ == "__main__":
     for tipo in TITOLI:
         scrivi(f"{tipo}.Predefinito.frf", predefinito(tipo))
@@ -665,3 +682,4 @@ if __name__ == "__main__":
     scrivi("Mastrino Cliente.frf", mastrino_cliente())
     scrivi("Clienti.frf", elenco_clienti())
     scrivi("Articoli.frf", elenco_articoli())
+    scrivi("Documenti.frf", elenco_documenti())
