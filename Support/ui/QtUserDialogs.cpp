@@ -18,11 +18,39 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+// True when `finestra` is `modale` or one of its windows (a window a modal one
+// owns is not blocked by it).
+bool AppartieneA(const QWidget* finestra, const QWidget* modale)
+{
+    for (const QWidget* w = finestra; w; w = w->parentWidget())
+        if (w == modale) return true;
+    return false;
+}
+
 } // namespace
+
+QWidget* FinestraProprietaria()
+{
+    QWidget* attiva = QApplication::activeWindow();
+    if (attiva && (attiva->windowType() == Qt::Popup || attiva->windowType() == Qt::ToolTip)) attiva = nullptr;
+    QWidget* modale = QApplication::activeModalWidget();
+    if (!attiva || (modale && !AppartieneA(attiva, modale))) return modale;
+    return attiva;
+}
+
+void TieniSopraProprietaria(QWidget* dialogo)
+{
+    for (const QWidget* w = dialogo->parentWidget(); w; w = w->parentWidget())
+        if (w->windowFlags() & Qt::WindowStaysOnTopHint) {
+            dialogo->setWindowFlag(Qt::WindowStaysOnTopHint);
+            return;
+        }
+}
 
 int QtUserDialogs::Message(const std::string& text, const std::string& caption, int flags)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(FinestraProprietaria());
+    TieniSopraProprietaria(&box);
     box.setWindowTitle(Q(caption));
     box.setText(Q(text));
     switch (flags & 0xF0) {
@@ -73,20 +101,20 @@ int QtUserDialogs::Message(const std::string& text, const std::string& caption, 
 std::string QtUserDialogs::OpenFileName(const std::string& caption, const std::string& folder,
                                         const std::string& filter)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), Q(caption), Q(folder), Q(filter)).toStdString();
+    return QFileDialog::getOpenFileName(FinestraProprietaria(), Q(caption), Q(folder), Q(filter)).toStdString();
 }
 
 std::string QtUserDialogs::SaveFileName(const std::string& caption, const std::string& folder,
                                         const std::string& filter)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), Q(caption), Q(folder), Q(filter)).toStdString();
+    return QFileDialog::getSaveFileName(FinestraProprietaria(), Q(caption), Q(folder), Q(filter)).toStdString();
 }
 
 std::string QtUserDialogs::SaveFileNameFiltro(const std::string& caption, const std::string& folder,
                                               const std::string& filter, int& filterIndex)
 {
     QString scelto;
-    const std::string nome = QFileDialog::getSaveFileName(QApplication::activeWindow(), Q(caption), Q(folder),
+    const std::string nome = QFileDialog::getSaveFileName(FinestraProprietaria(), Q(caption), Q(folder),
                                                           Q(filter), &scelto)
                                  .toStdString();
     filterIndex = std::max<int>(1, int(Q(filter).split(";;").indexOf(scelto)) + 1);
@@ -95,12 +123,12 @@ std::string QtUserDialogs::SaveFileNameFiltro(const std::string& caption, const 
 
 std::string QtUserDialogs::FolderName(const std::string& caption, const std::string& folder)
 {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), Q(caption), Q(folder)).toStdString();
+    return QFileDialog::getExistingDirectory(FinestraProprietaria(), Q(caption), Q(folder)).toStdString();
 }
 
 bool QtUserDialogs::ChooseColour(int& colour)
 {
-    const QColor scelto = QColorDialog::getColor(ColoreQt(colour), QApplication::activeWindow());
+    const QColor scelto = QColorDialog::getColor(ColoreQt(colour), FinestraProprietaria());
     if (!scelto.isValid()) return false;
     colour = ColoreDaQt(scelto);
     return true;

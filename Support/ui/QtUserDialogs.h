@@ -5,7 +5,17 @@
 
 #include "Support/UserDialogs.h"
 
+class QWidget;
+
 namespace support {
+
+// The window a new dialog opens over: the active window, unless a modal window
+// blocks it or none is active yet (right after a box closes), then the modal
+// window in front. Null when neither exists.
+QWidget* FinestraProprietaria();
+// A dialog whose owner stays on top stays on top too, so that it shows above
+// the window that asked for it. Call before showing it.
+void TieniSopraProprietaria(QWidget* dialogo);
 
 class QtUserDialogs : public UserDialogs {
 public:

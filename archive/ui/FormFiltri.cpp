@@ -4,6 +4,7 @@
 #include "Support/ui/PulsantiConferma.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
+#include "Support/ui/QtUserDialogs.h"
 #include "data/DataModule.h"
 #include "archive/FiltriElenco.h"
 #include "data/FieldBinding.h"
@@ -24,10 +25,11 @@
 namespace archive {
 
 TFormFiltro::TFormFiltro(const char* nome, const char* didascalia, const char* gruppo, int esitoAnnulla)
-    : QDialog(QApplication::activeWindow())
+    : QDialog(support::FinestraProprietaria())
 {
     setObjectName(nome);
     setWindowTitle(QString::fromUtf8(didascalia));
+    support::TieniSopraProprietaria(this);
     Gruppo = new QGroupBox(QString::fromUtf8(gruppo), this);
     const support::TPulsantiConferma pulsanti = support::CreaPulsantiConferma(this);
     BtnConferma = pulsanti.BtnConferma;

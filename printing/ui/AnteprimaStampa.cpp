@@ -5,6 +5,7 @@
 #include "Support/GestioneEccezioni.h"
 #include "Support/UserDialogs.h"
 #include "Support/ui/Aspetto.h"
+#include "Support/ui/QtUserDialogs.h"
 #include "data/Contesto.h"
 #include "data/DataModule.h"
 #include "platform/report/ui/TrpPreview.h"
@@ -123,7 +124,10 @@ TFormAnteprimaStampa::~TFormAnteprimaStampa() { data::LiberaContesto(Contesto); 
 void TFormAnteprimaStampa::Create(const std::string& titolo)
 {
     try {
-        FormAnteprimaStampa = new TFormAnteprimaStampa(titolo);
+        // Above the window that asked, so that it takes the input in front of a
+        // modal dialog (the summary's parameters) instead of behind the main window.
+        FormAnteprimaStampa = new TFormAnteprimaStampa(titolo, support::FinestraProprietaria());
+        support::TieniSopraProprietaria(FormAnteprimaStampa);
     } catch (const std::exception& e) {
         support::GestisciEccezione("Errore nella creazione della finestra.", e, "Create", __LINE__, Unita, 1);
     }

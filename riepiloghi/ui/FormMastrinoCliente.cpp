@@ -13,6 +13,7 @@
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
+#include "Support/ui/QtUserDialogs.h"
 #include "data/DataModule.h"
 #include "documents/ArrotondamentoImporti.h"
 #include "platform/db/qt/TDataSetModel.h"
@@ -65,7 +66,7 @@ void AnnoCorrente(rtl::TDateTime& inizio, rtl::TDateTime& fine)
 } // namespace
 
 TFormMastrinoCliente::TFormMastrinoCliente(archive::TArchivioDocumenti& archivio, QWidget* parent)
-    : QDialog(parent ? parent : QApplication::activeWindow()), archivio_(archivio)
+    : QDialog(parent ? parent : support::FinestraProprietaria()), archivio_(archivio)
 {
     setObjectName("FormMastrinoCliente");
     setWindowTitle("Mastrino Cliente");

@@ -14,6 +14,7 @@
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
+#include "Support/ui/QtUserDialogs.h"
 #include "data/Contesto.h"
 #include "data/DataModule.h"
 #include "platform/db/Field.h"
@@ -47,7 +48,7 @@ widgets::TGroupBox* Gruppo(QWidget* padre, const char* nome, const char* titolo)
 } // namespace
 
 TFormSceltaRiepilogo::TFormSceltaRiepilogo(archive::TArchivioDocumenti& archivio, QWidget* parent)
-    : QDialog(parent ? parent : QApplication::activeWindow()), archivio_(archivio)
+    : QDialog(parent ? parent : support::FinestraProprietaria()), archivio_(archivio)
 {
     setObjectName("FormSceltaRiepilogo");
     setWindowTitle("Parametri riepilogo");

@@ -13,6 +13,7 @@
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
+#include "Support/ui/QtUserDialogs.h"
 #include "data/DataModule.h"
 #include "platform/widgets/ControlliNominati.h"
 #include "platform/widgets/Controls.h"
@@ -36,7 +37,7 @@ const char* const Unita = "FormStatistiche.cpp";
 } // namespace
 
 TFormStatistiche::TFormStatistiche(archive::TArchivioDocumenti& archivio, QWidget* parent)
-    : QDialog(parent ? parent : QApplication::activeWindow()), archivio_(archivio)
+    : QDialog(parent ? parent : support::FinestraProprietaria()), archivio_(archivio)
 {
     setObjectName("FormStatistiche");
     setWindowTitle("Statistiche");

@@ -66,6 +66,7 @@ QPointer<QWidget> Anteprima() { return printing::ui::FormAnteprimaStampa.data();
 struct Stampato {
     int pagine = -1;
     std::string tipo, cliente, anno, valuta;
+    QWidget* proprietaria = nullptr; // the window the preview opened above
 };
 void LeggiAnteprima(Stampato& s)
 {
@@ -76,6 +77,7 @@ void LeggiAnteprima(Stampato& s)
     s.cliente = a->Contesto->LeggiValore("Cliente");
     s.anno = a->Contesto->LeggiValore("Anno");
     s.valuta = a->Contesto->LeggiValore("Valuta");
+    s.proprietaria = a->parentWidget();
     a->close();
 }
 
@@ -121,9 +123,11 @@ TEST_F(Finestre, IlRiepilogoSegueLAnnoRifiutaAltreDateEMostraLAnteprima)
     archivio->SelezionaArchivio("DDT");
     Stampato stampato;
     int righe = -1;
+    QWidget* parametri = nullptr;
     Poi(&Dialogo, [&] {
         riepiloghi::TFormSceltaRiepilogo* f = FormSceltaRiepilogo;
         ASSERT_NE(f, nullptr);
+        parametri = f;
         EXPECT_EQ(f->windowTitle(), "Parametri riepilogo");
         EXPECT_EQ(f->EditAnno->currentText(), QString::number(QDate::currentDate().year()));
         EXPECT_EQ(f->EditDenominazione->currentText(), "Tutti i clienti");
@@ -154,6 +158,7 @@ TEST_F(Finestre, IlRiepilogoSegueLAnnoRifiutaAltreDateEMostraLAnteprima)
     // Invoice 2 and credit note 5, both before the end of June.
     EXPECT_EQ(righe, 2);
     EXPECT_GE(stampato.pagine, 1);
+    EXPECT_EQ(stampato.proprietaria, parametri) << "the preview opens above the modal parameters";
     EXPECT_EQ(stampato.tipo, "Fatture");
     EXPECT_EQ(stampato.cliente, "Cartoleria Verdi S.n.c.");
     EXPECT_EQ(stampato.anno, "2025");
@@ -228,6 +233,7 @@ TEST_F(Finestre, IlMastrinoFiltraTotalizzaEStampa)
         Poi(&Anteprima, [&] { LeggiAnteprima(stampato); });
         QTest::mouseClick(f->BtnStampa, Qt::LeftButton);
         EXPECT_GE(stampato.pagine, 1);
+        EXPECT_EQ(stampato.proprietaria, f) << "the preview opens above the ledger";
 
         // Without its layout the print says which file is missing.
         std::filesystem::remove(archive::PercorsoMastrino());
