@@ -509,7 +509,7 @@ void TFormTabellaBase::BtnEspandiHelperClick()
 {
     const QString testo = LabelInfo->text();
     if (testo.isEmpty()) return;
-    if (services::TFormSuggerimenti* finestra = services::TFormSuggerimenti::Create())
+    if (services::TFormSuggerimenti* finestra = services::TFormSuggerimenti::Create(this))
         services::MostraTestoSuggerimento(finestra, "Messaggio", testo.toStdString(), BtnEspandiHelper);
 }
 

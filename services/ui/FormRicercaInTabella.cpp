@@ -5,9 +5,11 @@
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
+#include "Support/ui/AiutoFinestre.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
+#include "Support/ui/QtUserDialogs.h"
 #include "components/TEventDBGrid.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
@@ -99,10 +101,12 @@ TFormRicercaInTabella::TFormRicercaInTabella(QWidget* parent)
     connect(BtnConferma, &QPushButton::clicked, this, &TFormRicercaInTabella::BtnConfermaClick);
     connect(BtnAggiungiCampo, &QToolButton::clicked, this, &TFormRicercaInTabella::BtnAggiungiCampoClick);
     connect(BtnTogliCampo, &QToolButton::clicked, this, &TFormRicercaInTabella::BtnTogliCampoClick);
+    support::CollegaEventiInfo(this, LabelInfo);
 }
 
 TFormRicercaInTabella::~TFormRicercaInTabella()
 {
+    if (proprietaria_) proprietaria_->removeEventFilter(this);
     if (FormRicercaInTabella == this) FormRicercaInTabella = nullptr;
 }
 
@@ -254,8 +258,44 @@ void TFormRicercaInTabella::RiempiCampi()
     for (PannelloRicerca& p : Pannelli) p.EditCampo->setCurrentIndex(-1);
 }
 
+void TFormRicercaInTabella::AffidaA(QWidget* proprietaria)
+{
+    if (proprietaria == this) proprietaria = nullptr;
+    if (proprietaria == proprietaria_ && parentWidget() == proprietaria) return;
+    if (proprietaria_) proprietaria_->removeEventFilter(this);
+    proprietaria_ = proprietaria;
+    // setParent drops the window flags: they are given again, so the window
+    // stays a window of its own, kept above its owner.
+    const Qt::WindowFlags tipo = windowFlags();
+    const QPoint posizione = pos();
+    setParent(proprietaria, tipo);
+    move(posizione);
+    if (proprietaria) proprietaria->installEventFilter(this);
+}
+
+void TFormRicercaInTabella::Mostra()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+bool TFormRicercaInTabella::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    // A window hides before it goes (a dialog's end, a close, its deletion): the
+    // search leaves with it and stays the program's for the next window.
+    if (oggetto == proprietaria_ && evento->type() == QEvent::Hide) {
+        hide();
+        griglia_ = nullptr;
+        ricerca_.Imposta(nullptr);
+        AffidaA(nullptr);
+    }
+    return QDialog::eventFilter(oggetto, evento);
+}
+
 void TFormRicercaInTabella::RicercaInGriglia(components::TEventDBGrid* griglia)
 {
+    AffidaA(griglia ? griglia->window() : support::FinestraProprietaria());
     griglia_ = griglia;
     ricerca_.Imposta(griglia ? griglia->DataSet() : nullptr);
     if (GrpCampiRicerca->isHidden()) {
@@ -263,13 +303,12 @@ void TFormRicercaInTabella::RicercaInGriglia(components::TEventDBGrid* griglia)
         resize(width(), height() + GrpCampiRicerca->height());
     }
     RiempiCampi();
-    show();
-    raise();
-    activateWindow();
+    Mostra();
 }
 
 void TFormRicercaInTabella::RicercaInTabella(db::TDataSet* dataSet)
 {
+    AffidaA(support::FinestraProprietaria());
     griglia_ = nullptr;
     ricerca_.Imposta(dataSet);
     RiempiCampi();
@@ -277,9 +316,7 @@ void TFormRicercaInTabella::RicercaInTabella(db::TDataSet* dataSet)
         GrpCampiRicerca->hide();
         resize(width(), height() - GrpCampiRicerca->height());
     }
-    show();
-    raise();
-    activateWindow();
+    Mostra();
 }
 
 void TFormRicercaInTabella::ChiediRipartenza()

@@ -9,6 +9,7 @@
 #include "services/RicercaInTabella.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <array>
 #include <string>
@@ -106,6 +107,7 @@ public slots:
 
 protected:
     void changeEvent(QEvent* evento) override;
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:
     QWidget* CreaPaginaStandard();
@@ -113,12 +115,18 @@ private:
     void BtnAbilitaRicercaClick(int pannello);
     void EditCampoChange(int pannello);
     void RiempiCampi();
+    // The window asking for a search owns this one while it is shown: it opens
+    // above its owner and takes keys and clicks even when the owner runs
+    // modally; it goes back to the program when the owner closes.
+    void AffidaA(QWidget* proprietaria);
+    void Mostra();
     // Asks whether to start again from the first record.
     void ChiediRipartenza();
 
     TRicercaTabella ricerca_;
     components::TEventDBGrid* griglia_ = nullptr;
     bool chiedendo_ = false;
+    QPointer<QWidget> proprietaria_;
 };
 
 extern TFormRicercaInTabella* FormRicercaInTabella;

@@ -27,6 +27,7 @@ TFormSuggerimenti::TFormSuggerimenti(QWidget* parent) : QDialog(parent, Qt::Tool
     HintBox = new components::THintBox(this);
     HintBox->setObjectName("HintBox");
     layout->addWidget(HintBox);
+    if (parent) parent->installEventFilter(this);
 }
 
 TFormSuggerimenti::~TFormSuggerimenti()
@@ -34,10 +35,13 @@ TFormSuggerimenti::~TFormSuggerimenti()
     if (FormSuggerimenti == this) FormSuggerimenti = nullptr;
 }
 
-TFormSuggerimenti* TFormSuggerimenti::Create()
+TFormSuggerimenti* TFormSuggerimenti::Create(QWidget* proprietaria)
 {
     try {
-        FormSuggerimenti = new TFormSuggerimenti();
+        if (proprietaria) proprietaria = proprietaria->window();
+        TFormSuggerimenti* esistente =
+            proprietaria ? proprietaria->findChild<TFormSuggerimenti*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        FormSuggerimenti = esistente ? esistente : new TFormSuggerimenti(proprietaria);
         return FormSuggerimenti;
     } catch (const std::exception& e) {
         support::GestisciEccezione("Errore nella creazione della finestra.", e, "Create", __LINE__, "Suggerimenti", 1);
@@ -50,6 +54,13 @@ void TFormSuggerimenti::changeEvent(QEvent* evento)
     QDialog::changeEvent(evento);
     // Clicking anywhere outside the window closes it.
     if (evento->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible()) close();
+}
+
+bool TFormSuggerimenti::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    // The tips leave with the window they belong to.
+    if (oggetto == parent() && evento->type() == QEvent::Hide) close();
+    return QDialog::eventFilter(oggetto, evento);
 }
 
 void MostraElencoSuggerimenti(TFormSuggerimenti* finestra, const std::string& didascalia,
@@ -91,7 +102,7 @@ void MostraFinestraSuggerimenti(const std::string& file, QWidget* ancora)
 {
     const auto righe = LeggiFileSuggerimenti(file);
     if (!righe) return;
-    if (TFormSuggerimenti* finestra = TFormSuggerimenti::Create())
+    if (TFormSuggerimenti* finestra = TFormSuggerimenti::Create(ancora))
         MostraElencoSuggerimenti(finestra, "Suggerimenti", *righe, ancora);
 }
 

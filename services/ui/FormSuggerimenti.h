@@ -1,7 +1,9 @@
 // TFormSuggerimenti: the small tool window that shows a few lines of guidance
 // beside the control that asked for them: a window's quick tips ("H") or the
-// full text of its information line ("..."). It closes as soon as it loses
-// the focus and frees itself when closed.
+// full text of its information line ("..."). It belongs to the window that
+// asked (one per window: a second request reuses it), opens above it even when
+// that window runs modally, closes as soon as it loses the focus or its owner
+// closes, and frees itself when closed.
 #pragma once
 
 #include <QDialog>
@@ -23,14 +25,16 @@ public:
     explicit TFormSuggerimenti(QWidget* parent = nullptr);
     ~TFormSuggerimenti() override;
 
-    // Makes the window as the global FormSuggerimenti; a failure is reported
-    // (level 1) and gives null.
-    static TFormSuggerimenti* Create();
+    // The tips window of `proprietaria` (the window of the control that asks),
+    // made when it has none yet, as the global FormSuggerimenti; a failure is
+    // reported (level 1) and gives null.
+    static TFormSuggerimenti* Create(QWidget* proprietaria = nullptr);
 
     components::THintBox* HintBox;
 
 protected:
     void changeEvent(QEvent* evento) override;
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
 };
 
 extern TFormSuggerimenti* FormSuggerimenti;

@@ -1,11 +1,12 @@
 // What every registry window has from its base: the free search through the
 // search window with the fields following the found row, the field search
 // buttons, the help line, the "..." and "H" tips, and the commands that wait
-// for the CSV import.
+// for the CSV import; search and tips over a registry that runs modally.
 #include "tests/masterdata/RegistroProva.h"
 #include "tests/helpers/CartellaProgramma.h"
 
 #include "Support/FileHelpers.h"
+#include "components/TEventDBGrid.h"
 #include "components/THintBox.h"
 #include "masterdata/ui/FormUnitaMisura.h"
 #include "platform/widgets/Controls.h"
@@ -15,6 +16,8 @@
 
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
+#include <QWindow>
 
 #include <filesystem>
 
@@ -128,6 +131,76 @@ TEST(FormTabellaBase, HelpLineAndTips)
     f->BtnEspandiHelper->click();
     EXPECT_FALSE(services::FormSuggerimenti);
     f->close();
+}
+
+// The row the grid shows as current, its cells joined.
+QString RigaCorrente(QAbstractItemView* griglia)
+{
+    QStringList celle;
+    const QModelIndex corrente = griglia->currentIndex();
+    for (int c = 0; c < griglia->model()->columnCount(); ++c)
+        celle << corrente.siblingAtColumn(c).data().toString();
+    return celle.join('|');
+}
+
+// The main window runs a registry modally, which blocks every window it does
+// not own: the search and the tips belong to it, so keys typed through the
+// window system reach them, and they leave when the registry closes.
+TEST(FormTabellaBase, SearchAndTipsServeTheRegistryRunningModally)
+{
+    Ambiente a;
+    Unita(a.DC(), {{"Kg", "Chilogrammi"}, {"Pz", "Pezzi"}, {"Lt", "Litri"}});
+    FileProgramma tips("Helper", "FormUnitaMisura.hpr", "Le unità si scelgono nelle righe dei documenti.\r\n");
+    FileProgramma righe("Helper", "Helper.ini", "[FormRicercaInTabella]\r\nEditChiaviRicerca=Parole da cercare\r\n");
+    QPointer<TFormUnitaMisura> f = TFormUnitaMisura::Create();
+    QPointer<services::TFormRicercaInTabella> ricerca;
+    QPointer<services::TFormSuggerimenti> suggerimenti;
+    QTimer::singleShot(0, [&] {
+        QApplication::setActiveWindow(f);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        QTest::mouseClick(f->BtnRicercaLibera, Qt::LeftButton);
+        ricerca = services::FormRicercaInTabella;
+        ASSERT_TRUE(ricerca && ricerca->isVisible());
+        EXPECT_EQ(ricerca->parentWidget(), f.data()) << "above the registry that asked";
+        QApplication::setActiveWindow(ricerca); // the user clicks into it
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ricerca));
+        ricerca->CheckCaseSensitive->setFocus();
+        ricerca->EditChiaviRicerca->setFocus();
+        EXPECT_EQ(ricerca->LabelInfo->text(), "Parole da cercare") << "the help line of the field entered";
+        for (const char lettera : std::string("pezzi"))
+            QTest::keyClick(ricerca->windowHandle(), lettera);
+        QTest::keyClick(ricerca->windowHandle(), Qt::Key_Return); // "Prossimo", the default button
+        EXPECT_EQ(ricerca->EditChiaviRicerca->text(), "pezzi");
+        EXPECT_TRUE(RigaCorrente(f->Grid).contains("Pezzi")) << RigaCorrente(f->Grid).toStdString();
+        EXPECT_EQ(f->EditS_Descrizione->text(), "Pezzi");
+
+        // "H" twice: one tips window, above the registry.
+        QTest::mouseClick(f->BtnFastHint, Qt::LeftButton);
+        QTest::mouseClick(f->BtnFastHint, Qt::LeftButton);
+        suggerimenti = services::FormSuggerimenti;
+        ASSERT_TRUE(suggerimenti);
+        EXPECT_EQ(suggerimenti->parentWidget(), f.data());
+        int aperte = 0;
+        for (auto* s : f->findChildren<services::TFormSuggerimenti*>()) aperte += s->isVisible();
+        EXPECT_EQ(aperte, 1);
+        f->close();
+    });
+    f->exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(suggerimenti.isNull()) << "the tips went with the registry";
+    ASSERT_TRUE(ricerca) << "the search window stays the program's";
+    EXPECT_FALSE(ricerca->isVisible());
+    EXPECT_EQ(ricerca->parentWidget(), nullptr);
+
+    // A registry freed while the search is open leaves the search alive.
+    auto* g = TFormUnitaMisura::Create();
+    Mostra(g);
+    g->BtnRicercaLibera->click();
+    EXPECT_EQ(ricerca->parentWidget(), g);
+    delete g;
+    ASSERT_TRUE(ricerca);
+    EXPECT_EQ(ricerca->parentWidget(), nullptr);
+    delete ricerca;
 }
 
 // The CSV import waits for its commands; the exports and the list prints are ready.
