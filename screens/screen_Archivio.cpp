@@ -7,11 +7,14 @@
 #include "archive/DettaglioDocumento.h"
 #include "archive/ui/FormAltroFattura.h"
 #include "archive/ui/FormCaricaFattura.h"
+#include "archive/ui/FormImpostaPrimaFattura.h"
 #include "archive/ui/FormListaDocumenti.h"
+#include "archive/ui/FormSceltaSommaArticoli.h"
 #include "data/DataModule.h"
 
 #include "Support/ScriptedDialogs.h"
 #include "memtable/TnuvMemTable.h"
+#include "platform/widgets/Controls.h"
 
 #include <QComboBox>
 #include <QTabBar>
@@ -73,6 +76,18 @@ int main(int argc, char** argv)
         ok &= schermate::Salva(*lista, "TFormListaDocumenti");
         lista->close();
         delete lista;
+    }
+    if (auto* primo = archive::TFormImpostaPrimaFattura::Create()) {
+        primo->setWindowTitle("Imposta numero iniziale - Fattura");
+        primo->LabelPrimoDocumento->setText("Numero Fattura");
+        primo->show();
+        ok &= schermate::Salva(*primo, "TFormImpostaPrimaFattura");
+        delete primo;
+    }
+    if (auto* somma = archive::TFormSceltaSommaArticoli::Create()) {
+        somma->show();
+        ok &= schermate::Salva(*somma, "TFormSceltaSommaArticoli");
+        delete somma;
     }
     return ok ? 0 : 1;
 }

@@ -1,4 +1,5 @@
-// The archive manager window over the archive service.
+// The archive manager window over the archive service, with the search,
+// export and print commands of its list.
 #include "archive/ui/FormCaricaFattura.h"
 
 #include "archive/ArchivioDocumenti.h"
@@ -6,9 +7,11 @@
 #include "archive/ui/FormAltroFattura.h"
 #include "archive/ui/FormFiltri.h"
 #include "archive/ui/GrigliaDocumenti.h"
+#include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
+#include "Support/ui/AiutoFinestre.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
@@ -18,8 +21,14 @@
 #include "platform/db/Field.h"
 #include "platform/db/qt/TDataSetModel.h"
 #include "platform/db/qt/TDataSetSelection.h"
+#include "platform/rtl/Paths.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
+#include "printing/EsportaTabella.h"
+#include "printing/ui/AnteprimaStampa.h"
+#include "printing/ui/StampaElenchi.h"
+#include "services/ui/FormRicercaInTabella.h"
+#include "services/ui/FormSuggerimenti.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -55,7 +64,13 @@ TFormCaricaFattura::TFormCaricaFattura(TArchivioDocumenti& archivio, QWidget* pa
 {
     setObjectName("FormCaricaFattura");
     setWindowTitle("Archivio Fatture");
-    resize(940, 520);
+    resize(1060, 520);
+
+    auto* barraSuggerimenti = new QHBoxLayout;
+    barraSuggerimenti->setContentsMargins(0, 0, 0, 0);
+    barraSuggerimenti->addStretch();
+    BtnFastHint = services::PulsanteSuggerimenti(this);
+    barraSuggerimenti->addWidget(BtnFastHint);
 
     auto* barra = new QToolBar(this);
     barra->setObjectName("BarraStrumenti");
@@ -69,6 +84,9 @@ TFormCaricaFattura::TFormCaricaFattura(TArchivioDocumenti& archivio, QWidget* pa
     BtnFiltraCliente = CreaInterruttore(this, "BtnFiltraCliente", "Filtra per cliente", "BtnFiltra");
     BtnFiltraPagato = CreaInterruttore(this, "BtnFiltraPagato", "Filtra per pagamento", "BtnFiltra");
     for (QToolButton* b : {BtnFiltraPeriodo, BtnFiltraCliente, BtnFiltraPagato})
+        barra->addWidget(b);
+    CreaMenuElenco();
+    for (QToolButton* b : {BtnRicercaLibera, BtnEsportaTabella, BtnStampa})
         barra->addWidget(b);
     BtnRicostruisciArchivio = new QToolButton(this);
     BtnRicostruisciArchivio->setObjectName("BtnRicostruisciArchivio");
@@ -135,7 +153,14 @@ TFormCaricaFattura::TFormCaricaFattura(TArchivioDocumenti& archivio, QWidget* pa
     LabelInfo = new widgets::TLabel(this);
     LabelInfo->setObjectName("LabelInfo");
     LabelInfo->setWordWrap(true);
-    LabelInfo->setStyleSheet("color: red; font-weight: bold");
+    QFont grassetto = LabelInfo->font();
+    grassetto.setBold(true);
+    LabelInfo->setFont(grassetto);
+    support::MostraErroreCampo(LabelInfo, "");
+    BtnEspandiHelper = new widgets::TFlatButton(this);
+    BtnEspandiHelper->setObjectName("BtnEspandiHelper");
+    BtnEspandiHelper->setText("...");
+    BtnEspandiHelper->setFixedSize(22, 20);
     BtnAnnulla = new widgets::TBitBtn(this);
     BtnAnnulla->setObjectName("BtnAnnulla");
     BtnAnnulla->setText("Annulla");
@@ -148,11 +173,13 @@ TFormCaricaFattura::TFormCaricaFattura(TArchivioDocumenti& archivio, QWidget* pa
     BtnCarica->setDefault(true);
     auto* basso = new QHBoxLayout;
     basso->addWidget(LabelInfo, 1);
+    basso->addWidget(BtnEspandiHelper);
     basso->addWidget(BtnAnnulla);
     basso->addWidget(BtnElimina);
     basso->addWidget(BtnCarica);
 
     auto* finestra = new QVBoxLayout(this);
+    finestra->addLayout(barraSuggerimenti);
     finestra->addWidget(barra);
     finestra->addWidget(Tabs);
     finestra->addWidget(Grid, 1);
@@ -178,6 +205,8 @@ TFormCaricaFattura::TFormCaricaFattura(TArchivioDocumenti& archivio, QWidget* pa
     connect(BtnCarica, &QPushButton::clicked, this, &TFormCaricaFattura::BtnCaricaClick);
     connect(BtnElimina, &QPushButton::clicked, this, &TFormCaricaFattura::BtnEliminaClick);
     connect(BtnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BtnRicercaLibera, &QToolButton::clicked, this, &TFormCaricaFattura::BtnRicercaLiberaClick);
+    connect(BtnEspandiHelper, &QPushButton::clicked, this, &TFormCaricaFattura::BtnEspandiHelperClick);
     connect(Grid, &QAbstractItemView::doubleClicked, this, &TFormCaricaFattura::BtnCaricaClick);
     connect(Grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupGriglia->popup(Grid->viewport()->mapToGlobal(p)); });
@@ -185,6 +214,68 @@ TFormCaricaFattura::TFormCaricaFattura(TArchivioDocumenti& archivio, QWidget* pa
     connect(Grid->Modello(), &db::TDataSetModel::CurrentRowChanged, this, [this] { UpdateEditBox(); });
 
     posizione_ = support::CreaPosizioneSalvata(this);
+    support::CollegaEventiInfo(this, LabelInfo);
+}
+
+void TFormCaricaFattura::CreaMenuElenco()
+{
+    const auto pulsante = [this](const char* nome, const char* testo, const char* suggerimento, const char* immagine,
+                                 QMenu* menu) {
+        QToolButton* b = CreaInterruttore(this, nome, testo, immagine);
+        b->setCheckable(false);
+        b->setToolTip(QString::fromUtf8(suggerimento));
+        if (menu) {
+            b->setMenu(menu);
+            b->setPopupMode(QToolButton::InstantPopup);
+        }
+        return b;
+    };
+    const auto voce = [](QMenu* menu, const char* nome, const char* testo) {
+        QAction* a = menu->addAction(QString::fromUtf8(testo));
+        a->setObjectName(nome);
+        return a;
+    };
+    PopupEsportaTabella = new QMenu(this);
+    PopupEsportaTabella->setObjectName("PopupEsportaTabella");
+    memtable::TnuvMemTable& elenco = data::DC->TabellaFattureFiltrate;
+    connect(voce(PopupEsportaTabella, "PopEsportaCSV", "Esporta in formato CSV"), &QAction::triggered, this,
+            [this, &elenco] { EsportaElenco("PopEsportaCSVClick", [&elenco] { printing::SalvaComeCsv(elenco); }); });
+    connect(voce(PopupEsportaTabella, "PopEsportaXLS", "Esporta in formato XLS"), &QAction::triggered, this,
+            [this, &elenco] { EsportaElenco("PopEsportaXLSClick", [&elenco] { printing::SalvaComeXls(elenco); }); });
+    connect(voce(PopupEsportaTabella, "PopEsportaHTML", "Esporta in formato HTML"), &QAction::triggered, this,
+            [this, &elenco] { EsportaElenco("PopEsportaHTMLClick", [&elenco] { printing::SalvaComeHtml(elenco); }); });
+
+    PopupStampa = new QMenu(this);
+    PopupStampa->setObjectName("PopupStampa");
+    connect(voce(PopupStampa, "PopInviaStampante", "Invia a stampante"), &QAction::triggered, this, [this] {
+        EsportaElenco("PopInviaStampanteClick", [] {
+            printing::ui::AnteprimaReport(
+                rtl::ResolvePathCase(support::SottocartellaCondivisa("Default") + "Documenti.frf"));
+        });
+    });
+    for (const auto& [nome, testo, tipo] : {std::tuple{"PopStampaTXT", "Stampa su file di testo", "TXT"},
+                                            {"PopStampaRTF", "Stampa su file RTF", "RTF"},
+                                            {"PopStampaCSV", "Stampa su file CSV", "CSV"},
+                                            {"PopStampaHTML", "Stampa su file HTML", "HTML"}})
+        connect(voce(PopupStampa, nome, testo), &QAction::triggered, this, [this, tipo = std::string(tipo)] {
+            Esegui("PopStampaClick", [this, &tipo] { printing::EsportaDataset(*Grid, TitoloStampaElenco(), tipo); });
+        });
+
+    BtnRicercaLibera = pulsante("BtnRicercaLibera", "Cerca", "Effettua una ricerca all'interno della tabella",
+                                "BtnCercaRiga", nullptr);
+    BtnEsportaTabella = pulsante("BtnEsportaTabella", "Esporta", "Esporta l'elenco in un file esterno",
+                                 "BtnEsportaTabella", PopupEsportaTabella);
+    BtnStampa = pulsante("BtnStampa", "Stampa", "Stampa l'elenco", "BtnStampaDoc", PopupStampa);
+}
+
+void TFormCaricaFattura::EsportaElenco(const char* funzione, const std::function<void()>& esporta)
+{
+    try {
+        esporta();
+    } catch (const std::exception& e) {
+        support::GestisciEccezione(e.what(), e, funzione, __LINE__, Unita, 1);
+    }
+    UpdateEditBox();
 }
 
 TFormCaricaFattura::~TFormCaricaFattura()
@@ -231,6 +322,11 @@ bool TFormCaricaFattura::EliminaFattura(int numero, const std::string& modificat
 }
 
 // ---- the list ----
+
+std::string TFormCaricaFattura::TitoloStampaElenco() const
+{
+    return "Archivio " + Tabs->tabText(Tabs->currentIndex()).toStdString();
+}
 
 int TFormCaricaFattura::AnnoScelto() const
 {
@@ -411,6 +507,31 @@ void TFormCaricaFattura::BtnRicostruisciArchivioClick()
 void TFormCaricaFattura::DettaglioDocumentoClick()
 {
     Esegui("DettaglioDocumentoClick", [] { MostraDettaglio(data::DC->TabellaFattureFiltrate, false); });
+}
+
+void TFormCaricaFattura::BtnRicercaLiberaClick()
+{
+    services::TFormRicercaInTabella* ricerca = services::TFormRicercaInTabella::Istanza();
+    if (!ricerca)
+        return;
+    connect(ricerca, &services::TFormRicercaInTabella::RigaTrovata, this, &TFormCaricaFattura::RigaTrovata,
+            Qt::UniqueConnection);
+    ricerca->RicercaInGriglia(Grid);
+}
+
+void TFormCaricaFattura::RigaTrovata(QAbstractItemView* griglia)
+{
+    if (griglia == Grid)
+        UpdateEditBox();
+}
+
+void TFormCaricaFattura::BtnEspandiHelperClick()
+{
+    const QString testo = LabelInfo->text();
+    if (testo.isEmpty())
+        return;
+    if (services::TFormSuggerimenti* finestra = services::TFormSuggerimenti::Create(this))
+        services::MostraTestoSuggerimento(finestra, "Messaggio", testo.toStdString(), BtnEspandiHelper);
 }
 
 // ---- window ----

@@ -2,7 +2,8 @@
 // archive (tab) and year of the current company, filtered by period, customer
 // and paid state, with a warning when numbers and dates disagree; it opens or
 // deletes the selected document, records its payment and rebuilds the year's
-// index from the document files. Every storage operation is the archive
+// index from the document files, and searches, exports and prints the list it
+// shows. Every storage operation is the archive
 // service's: the window keeps the names its callers use as forwarding members.
 // Made at start-up and kept for the whole run; closing only hides it.
 #pragma once
@@ -12,8 +13,10 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <functional>
 #include <string>
 
+class QAbstractItemView;
 class QComboBox;
 class QMenu;
 class QTabBar;
@@ -28,6 +31,7 @@ namespace widgets {
 class TBitBtn;
 class TCheckBox;
 class TDateEdit;
+class TFlatButton;
 class TLabel;
 }
 
@@ -59,11 +63,15 @@ public:
     void FiltraElenco(bool controlloOrdine);
     void CambiaAnno();
     void CambiaScheda();
+    // "Archivio " + the archive shown: the title of the printed list.
+    std::string TitoloStampaElenco() const;
 
     // ---- controls ----
     QComboBox* EditAnno;
-    QToolButton *BtnFiltraPeriodo, *BtnFiltraCliente, *BtnFiltraPagato, *BtnRicostruisciArchivio,
-        *BtnRipristinaOrdinamento;
+    QToolButton* BtnFastHint;
+    QToolButton *BtnFiltraPeriodo, *BtnFiltraCliente, *BtnFiltraPagato, *BtnRicercaLibera, *BtnEsportaTabella,
+        *BtnStampa, *BtnRicostruisciArchivio, *BtnRipristinaOrdinamento;
+    QMenu *PopupEsportaTabella, *PopupStampa;
     QTabBar* Tabs;
     components::TEventDBGrid* Grid;
     QMenu* PopupGriglia;
@@ -71,6 +79,7 @@ public:
     widgets::TDateEdit* EditDataPagamento;
     widgets::TBitBtn *BtnApplica, *BtnAnnulla, *BtnElimina, *BtnCarica;
     widgets::TLabel* LabelInfo;
+    widgets::TFlatButton* BtnEspandiHelper;
 
 public slots:
     void BtnFiltraPeriodoClick();
@@ -81,6 +90,10 @@ public slots:
     void BtnApplicaClick();
     void BtnRicostruisciArchivioClick();
     void DettaglioDocumentoClick();
+    void BtnRicercaLiberaClick();
+    void BtnEspandiHelperClick();
+    // The search window moved the list to another row.
+    void RigaTrovata(QAbstractItemView* griglia);
 
 protected:
     void showEvent(QShowEvent* evento) override;
@@ -91,6 +104,9 @@ private:
     void UpdateEditBox();
     void Ordina(int colonna);
     void RiapplicaOrdine();
+    void CreaMenuElenco();
+    // The exports write the rows shown; the payment bar follows the row after.
+    void EsportaElenco(const char* funzione, const std::function<void()>& esporta);
 
     TArchivioDocumenti& archivio_;
     support::TFormPlacement* posizione_ = nullptr;

@@ -4,8 +4,10 @@
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
+#include "Support/ui/QtUserDialogs.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
+#include "services/ui/FormSuggerimenti.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -19,7 +21,7 @@ namespace archive {
 QPointer<TFormImpostaPrimaFattura> FormImpostaPrimaFattura;
 
 TFormImpostaPrimaFattura::TFormImpostaPrimaFattura(QWidget* parent)
-    : QDialog(parent ? parent : QApplication::activeWindow())
+    : QDialog(parent ? parent : support::FinestraProprietaria())
 {
     setObjectName(QStringLiteral("FormImpostaPrimaFattura"));
     setWindowTitle(QStringLiteral("Imposta prima fattura"));
@@ -40,7 +42,9 @@ TFormImpostaPrimaFattura::TFormImpostaPrimaFattura(QWidget* parent)
     auto* campo = new QHBoxLayout;
     campo->addWidget(LabelPrimoDocumento);
     campo->addWidget(EditS_PrimaFattura);
+    BtnFastHint = services::PulsanteSuggerimenti(this);
     auto* pulsanti = new QHBoxLayout;
+    pulsanti->addWidget(BtnFastHint);
     pulsanti->addStretch();
     pulsanti->addWidget(BtnConferma);
     auto* finestra = new QVBoxLayout(this);

@@ -8,6 +8,7 @@
 
 #include <string>
 
+class QToolButton;
 namespace widgets {
 class TBitBtn;
 class TLabel;
@@ -29,11 +30,10 @@ public:
     widgets::TLabel* LabelPrimoDocumento;
     widgets::TRxSpinEdit* EditS_PrimaFattura;
     widgets::TBitBtn* BtnConferma;
+    QToolButton* BtnFastHint;
 
 public slots:
     void BtnConfermaClick();
-
-protected:
 
 private:
     support::TFormPlacement* posizione_;

@@ -12,6 +12,7 @@
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
+#include "Support/ui/QtUserDialogs.h"
 #include "components/TEventDBGrid.h"
 #include "data/DataModule.h"
 #include "documents/FormatiStampa.h"
@@ -24,6 +25,8 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
+#include "services/ui/FormRicercaInTabella.h"
+#include "services/ui/FormSuggerimenti.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -76,11 +79,17 @@ QString Importo(double importo)
 } // namespace
 
 TFormListaDocumenti::TFormListaDocumenti(TArchivioDocumenti& archivio)
-    : QDialog(QApplication::activeWindow()), archivio_(archivio), lista_(*data::DC, archivio)
+    : QDialog(support::FinestraProprietaria()), archivio_(archivio), lista_(*data::DC, archivio)
 {
     setObjectName("FormListaDocumenti");
     setWindowTitle("Lista Documenti");
     resize(940, 560);
+
+    auto* barraSuggerimenti = new QHBoxLayout;
+    barraSuggerimenti->setContentsMargins(0, 0, 0, 0);
+    barraSuggerimenti->addStretch();
+    BtnFastHint = services::PulsanteSuggerimenti(this);
+    barraSuggerimenti->addWidget(BtnFastHint);
 
     auto* barra = new QToolBar(this);
     EditAnno = new QComboBox(this);
@@ -94,6 +103,10 @@ TFormListaDocumenti::TFormListaDocumenti(TArchivioDocumenti& archivio)
     BtnFiltraPagato = CreaInterruttore(this, "BtnFiltraPagato", "Filtra per pagamento", "BtnFiltra");
     for (QToolButton* b : {BtnFiltraPeriodo, BtnFiltraCliente, BtnFiltraPagato})
         barra->addWidget(b);
+    BtnRicercaLibera = CreaInterruttore(this, "BtnRicercaLibera", "Cerca", "BtnCercaRiga");
+    BtnRicercaLibera->setCheckable(false);
+    BtnRicercaLibera->setToolTip("Effettua una ricerca all'interno della tabella");
+    barra->addWidget(BtnRicercaLibera);
     auto* spazio = new QWidget(this);
     spazio->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     barra->addWidget(spazio);
@@ -200,6 +213,7 @@ TFormListaDocumenti::TFormListaDocumenti(TArchivioDocumenti& archivio)
     PnlStampaMultipla->hide();
 
     auto* finestra = new QVBoxLayout(this);
+    finestra->addLayout(barraSuggerimenti);
     finestra->addWidget(barra);
     finestra->addWidget(Tabs);
     finestra->addWidget(Griglia, 1);
@@ -220,6 +234,7 @@ TFormListaDocumenti::TFormListaDocumenti(TArchivioDocumenti& archivio)
     connect(BtnFiltraCliente, &QToolButton::clicked, this, &TFormListaDocumenti::BtnFiltraClienteClick);
     connect(BtnFiltraPagato, &QToolButton::clicked, this, &TFormListaDocumenti::BtnFiltraPagatoClick);
     connect(BtnRipristinaOrdinamento, &QToolButton::clicked, this, &TFormListaDocumenti::BtnFiltraPeriodoClick);
+    connect(BtnRicercaLibera, &QToolButton::clicked, this, &TFormListaDocumenti::BtnRicercaLiberaClick);
     connect(BtnConferma, &QPushButton::clicked, this, [this] { done(1); });
     connect(BtnAnnulla, &QPushButton::clicked, this, [this] { done(2); });
     connect(BtnStampa, &QPushButton::clicked, this, [this] { StampaDocumentiSelezionati("PRINTER"); });
@@ -247,6 +262,12 @@ TFormListaDocumenti* TFormListaDocumenti::Create(TArchivioDocumenti& archivio)
 {
     FormListaDocumenti = support::CreaFormSicura<TFormListaDocumenti>(archivio);
     return FormListaDocumenti;
+}
+
+void TFormListaDocumenti::BtnRicercaLiberaClick()
+{
+    if (services::TFormRicercaInTabella* ricerca = services::TFormRicercaInTabella::Istanza())
+        ricerca->RicercaInGriglia(Griglia);
 }
 
 // ---- modes ----

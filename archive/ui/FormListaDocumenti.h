@@ -63,7 +63,8 @@ public:
 
     // ---- controls ----
     QComboBox* EditAnno;
-    QToolButton *BtnFiltraPeriodo, *BtnFiltraCliente, *BtnFiltraPagato, *BtnRipristinaOrdinamento;
+    QToolButton* BtnFastHint;
+    QToolButton *BtnFiltraPeriodo, *BtnFiltraCliente, *BtnFiltraPagato, *BtnRicercaLibera, *BtnRipristinaOrdinamento;
     QTabBar* Tabs;
     components::TEventDBGrid* Griglia;
     QMenu* PopupGriglia;
@@ -80,6 +81,7 @@ public slots:
     void BtnFiltraClienteClick();
     void BtnFiltraPagatoClick();
     void RiportaRiferimentiClick();
+    void BtnRicercaLiberaClick();
 
 protected:
     void showEvent(QShowEvent* evento) override;

@@ -3,7 +3,9 @@
 
 #include "Support/ui/PulsantiConferma.h"
 #include "Support/ui/ControlliForm.h"
+#include "Support/ui/QtUserDialogs.h"
 #include "platform/widgets/Controls.h"
+#include "services/ui/FormSuggerimenti.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -14,7 +16,7 @@
 
 namespace archive {
 
-TFormSceltaSommaArticoli::TFormSceltaSommaArticoli() : QDialog(QApplication::activeWindow())
+TFormSceltaSommaArticoli::TFormSceltaSommaArticoli() : QDialog(support::FinestraProprietaria())
 {
     setObjectName("FormSceltaSommaArticoli");
     setWindowTitle(QString::fromUtf8("Modalità di aggregazione"));
@@ -48,6 +50,8 @@ TFormSceltaSommaArticoli::TFormSceltaSommaArticoli() : QDialog(QApplication::act
     const support::TPulsantiConferma pulsanti = support::CreaPulsantiConferma(this);
     BtnConferma = pulsanti.BtnConferma;
     BtnAnnulla = pulsanti.BtnAnnulla;
+    BtnFastHint = services::PulsanteSuggerimenti(this);
+    pulsanti.Riga->insertWidget(0, BtnFastHint);
     auto* finestra = new QVBoxLayout(this);
     finestra->addWidget(Modalita);
     finestra->addWidget(opzioni);

@@ -10,6 +10,7 @@
 class QButtonGroup;
 class QGroupBox;
 class QRadioButton;
+class QToolButton;
 namespace widgets {
 class TBitBtn;
 class TCheckBox;
@@ -27,11 +28,10 @@ public:
     QButtonGroup* GruppoModalita;
     widgets::TCheckBox *ChkRiferimenti, *ChkIgnoraDescrittive;
     widgets::TBitBtn *BtnConferma, *BtnAnnulla;
+    QToolButton* BtnFastHint;
 
     int ModalitaScelta() const;
     void SelezionaModalita(int indice);
-
-protected:
 
 private:
     void ModalitaClick();

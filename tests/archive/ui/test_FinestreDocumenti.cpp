@@ -1,32 +1,49 @@
 // The archive manager, the document list, the filter dialogs, the merge-mode
 // dialog and the detail page offscreen on the sample company's year of
 // documents, driven as a user would with clicks and keys; the checks read what
-// the tables and files hold afterwards.
+// the tables and files hold afterwards (exports also through xlrd and xmllint).
 #include "archive/ui/FormAltroFattura.h"
 #include "archive/ui/FormCaricaFattura.h"
 #include "archive/ui/FormFiltri.h"
 #include "archive/ui/FormListaDocumenti.h"
 #include "archive/ui/FormSceltaSommaArticoli.h"
 
+#include "Support/Arrotondamento.h"
+#include "Support/Configurazioni.h"
+#include "Support/FileHelpers.h"
 #include "Support/ScriptedDialogs.h"
 #include "Support/ui/Aspetto.h"
+#include "Support/ui/ControlliForm.h"
+#include "Support/ui/QtUserDialogs.h"
 #include "archive/ArchivioDocumenti.h"
 #include "archive/DettaglioDocumento.h"
 #include "components/TEventDBGrid.h"
 #include "data/DataModule.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
+#include "platform/report/prepare/TrpRounding.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
+#include "printing/EsportaTabella.h"
+#include "printing/ui/AnteprimaStampa.h"
 #include "services/AziendaEsempio.h"
+#include "services/ui/FormRicercaInTabella.h"
+#include "services/ui/FormSuggerimenti.h"
+#include "tests/helpers/Command.h"
+#include "tests/helpers/TempDir.h"
 #include "tests/data/DataTree.h"
 #include "tests/helpers/CartellaProgramma.h"
 #include "tests/helpers/QtApp.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QTabBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -177,6 +194,167 @@ TEST(FormCaricaFattura, EliminaAnnullataLasciaLArchivioComEra)
     EXPECT_EQ(e.t.dc->TabellaFattureFiltrate.RecordCount(), prima - 1);
     e.t.dc->TabellaFattureFiltrate.First();
     EXPECT_EQ(e.t.dc->TabellaFattureFiltrate.FieldByName("Fattura")->AsInteger(), 2);
+}
+
+// The archive runs modally and stays on top: every question and message it
+// raises must open above it and take the input, also when no window is active
+// at the moment it opens (as happens right after another box closed).
+TEST(FormCaricaFattura, DomandeERisultatiSiApronoSopraLArchivio)
+{
+    Esempio e;
+    support::QtUserDialogs qt;
+    support::UserDialogs::SetCurrent(&qt);
+    archive::TFormCaricaFattura f(*e.archivio);
+    struct Vista {
+        std::string testo;
+        QWidget* proprietaria;
+        bool sopra;
+    };
+    std::vector<Vista> viste;
+    // Answers each box as it comes up with its first button (Yes or OK).
+    QTimer risponditore;
+    risponditore.setInterval(5);
+    QObject::connect(&risponditore, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        viste.push_back({box->text().toStdString(), box->parentWidget(),
+                         bool(box->windowFlags() & Qt::WindowStaysOnTopHint)});
+        box->buttons().constFirst()->click();
+        QApplication::setActiveWindow(nullptr);
+    });
+    int primaDopoElimina = -1;
+    Poi([&] {
+        ScegliAnno(f.EditAnno, 2025);
+        risponditore.start();
+        QTest::mouseClick(f.BtnElimina, Qt::LeftButton);
+        primaDopoElimina = e.t.dc->TabellaFattureFiltrate.RecordCount();
+        QTest::mouseClick(f.BtnRicostruisciArchivio, Qt::LeftButton);
+        risponditore.stop();
+        f.close();
+    });
+    EXPECT_TRUE(f.windowFlags() & Qt::WindowStaysOnTopHint);
+    f.exec();
+    support::UserDialogs::SetCurrent(&e.dialoghi);
+    EXPECT_EQ(primaDopoElimina, 11) << "the document went";
+    ASSERT_EQ(viste.size(), 4u);
+    EXPECT_EQ(viste[0].testo, "Si desidera eliminare il documento selezionato?");
+    EXPECT_EQ(viste[1].testo, "Aggiornare i numeri di documento successivi?");
+    EXPECT_EQ(viste[2].testo.rfind("La funzione di ripristino", 0), 0u);
+    for (const Vista& v : viste) {
+        EXPECT_EQ(v.proprietaria, &f) << v.testo;
+        EXPECT_TRUE(v.sopra) << v.testo;
+    }
+}
+
+// Search, exports and prints of the archive act on the rows it shows: here the
+// unpaid documents of 2025.
+TEST(FormCaricaFattura, RicercaEsportazioniEStampeDellElencoMostrato)
+{
+    Esempio e;
+    testsupport::TempDir dir;
+    printing::ImpostaPercorsoQuadrello(PV_DIST_DIR "/libs/Quadrello.so");
+    support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", support::SottocartellaCondivisa("Default"), false);
+    report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
+    auto& elenco = e.t.dc->TabellaFattureFiltrate;
+    archive::TFormCaricaFattura f(*e.archivio);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ScegliAnno(f.EditAnno, 2025);
+    const int tutte = elenco.RecordCount();
+    Poi([] { QTest::mouseClick(qobject_cast<archive::TFormFiltraPagato*>(Modale())->BtnConferma, Qt::LeftButton); });
+    QTest::mouseClick(f.BtnFiltraPagato, Qt::LeftButton);
+    const int righe = elenco.RecordCount();
+    ASSERT_GT(righe, 1);
+    ASSERT_LT(righe, tutte);
+    std::vector<std::string> nomi;
+    for (elenco.First(); !elenco.Eof(); elenco.Next())
+        nomi.push_back(elenco.FieldByName("Denominazione")->AsString());
+    elenco.First();
+    const auto voce = [](QMenu* menu, const char* nome) {
+        QAction* a = menu->findChild<QAction*>(nome);
+        EXPECT_NE(a, nullptr) << nome;
+        return a;
+    };
+    const auto comando = [](const std::string& riga) {
+        std::string uscita = testsupport::RunCommand(riga, false).output;
+        if (!uscita.empty() && uscita.back() == '\n')
+            uscita.pop_back();
+        return uscita;
+    };
+
+    // Spreadsheet: headings, then one row per row shown (xlrd).
+    e.dialoghi.Answer(dir.file("archivio"));
+    voce(f.PopupEsportaTabella, "PopEsportaXLS")->trigger();
+    const auto xls = testsupport::RunCommand("/usr/bin/python3 " PV_SOURCE_DIR "/tests/printing/leggi_xls.py " +
+                                             testsupport::ShellQuoted(dir.file("archivio.xls")));
+    ASSERT_EQ(xls.exitCode, 0) << xls.output;
+    std::vector<std::string> denominazioni;
+    for (const QJsonValue c : QJsonDocument::fromJson(QByteArray::fromStdString(xls.output)).object()["celle"].toArray())
+        if (c.toArray()[1].toInt() == 3 && c.toArray()[0].toInt() > 0)
+            denominazioni.push_back(c.toArray()[3].toString().toStdString());
+    EXPECT_EQ(denominazioni, nomi);
+
+    // HTML: a valid page (xmllint) with a heading row and a row per row shown.
+    e.dialoghi.Answer(dir.file("archivio"));
+    voce(f.PopupEsportaTabella, "PopEsportaHTML")->trigger();
+    const std::string html = testsupport::ShellQuoted(dir.file("archivio.html"));
+    EXPECT_EQ(comando("xmllint --html --noout " + html), "");
+    EXPECT_EQ(comando("xmllint --html --xpath 'count(//tr)' " + html), std::to_string(righe + 1));
+
+    // CSV with the default interface: every row shown.
+    e.dialoghi.Answer(dir.file("archivio"));
+    voce(f.PopupEsportaTabella, "PopEsportaCSV")->trigger();
+    const std::string csv = comando("/usr/bin/python3 " PV_SOURCE_DIR "/tests/printing/leggi_csv.py " +
+                                    testsupport::ShellQuoted(dir.file("archivio.csv")));
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(csv)).array().size(), righe) << csv;
+
+    // The text list carries the archive's title.
+    e.dialoghi.Answer(dir.file("elenco"));
+    voce(f.PopupStampa, "PopStampaTXT")->trigger();
+    const std::string testo = testsupport::TempDir::read(dir.file("elenco.txt"));
+    EXPECT_EQ(testo.rfind("Archivio Fatture", 0), 0u) << testo.substr(0, 80);
+    for (const std::string& nome : nomi)
+        EXPECT_NE(testo.find(nome), std::string::npos) << nome;
+
+    // "Invia a stampante": the shipped list layout in the preview, above the archive.
+    int pagine = -1;
+    QWidget* sopraA = nullptr;
+    Poi([&] {
+        printing::ui::TFormAnteprimaStampa* a = printing::ui::FormAnteprimaStampa;
+        ASSERT_NE(a, nullptr);
+        pagine = a->Report.PageCount();
+        sopraA = a->parentWidget();
+        a->close();
+    });
+    QApplication::setActiveWindow(&f);
+    const std::size_t messaggi = e.dialoghi.calls.size();
+    voce(f.PopupStampa, "PopInviaStampante")->trigger();
+    if (e.dialoghi.calls.size() > messaggi)
+        ADD_FAILURE() << e.dialoghi.calls.back().text;
+    EXPECT_GE(pagine, 1);
+    EXPECT_EQ(sopraA, &f);
+
+    // The free search moves the list to the row found; the payment bar follows.
+    f.BtnRicercaLibera->click();
+    services::TFormRicercaInTabella* ricerca = services::FormRicercaInTabella;
+    ASSERT_NE(ricerca, nullptr);
+    EXPECT_EQ(ricerca->parentWidget(), &f);
+    ricerca->EditChiaviRicerca->setText(QString::fromStdString(nomi.back()));
+    ricerca->BtnCercaProssimo->click();
+    EXPECT_EQ(elenco.FieldByName("Denominazione")->AsString(), nomi.back());
+    EXPECT_FALSE(f.CbPagato->isChecked());
+    delete ricerca;
+
+    // "..." shows the information line in full.
+    support::MostraErroreCampo(f.LabelInfo, "Una riga di prova");
+    f.BtnEspandiHelper->click();
+    ASSERT_TRUE(services::FormSuggerimenti);
+    EXPECT_EQ(services::FormSuggerimenti->windowTitle(), "Messaggio");
+    EXPECT_EQ(services::FormSuggerimenti->parentWidget(), &f);
+    services::FormSuggerimenti->close();
+    printing::ImpostaPercorsoQuadrello("");
 }
 
 TEST(FormListaDocumenti, TotaliDeiDocumentiMostratiEFiltroPerTipo)
