@@ -12,6 +12,7 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 #include "services/ComposizioneMail.h"
+#include "services/ui/FormSuggerimenti.h"
 #include "services/ui/ListaAllegati.h"
 
 #include <QApplication>
@@ -85,9 +86,11 @@ TFormMailTo::TFormMailTo(QWidget* parent) : QDialog(parent ? parent : QApplicati
     finestra->setRowStretch(1, 3);
     finestra->setRowStretch(2, 2);
     pulsanti.Riga->insertWidget(0, CheckSalvaMail);
+    BtnFastHint = services::PulsanteSuggerimenti(this);
+    pulsanti.Riga->insertWidget(0, BtnFastHint);
     finestra->addLayout(pulsanti.Riga, 3, 0, 1, 2);
 
-    FormPlacement = new support::TFormPlacement(this);
+    FormPlacement = support::CreaPosizioneSalvata(this);
     MinModal = new components::TMinModal(this);
 
     connect(BtnConferma, &QPushButton::clicked, this, &TFormMailTo::BtnConfermaClick);

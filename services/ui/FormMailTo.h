@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class QToolButton;
 class QTreeWidgetItem;
 
 namespace components {
@@ -77,6 +78,7 @@ private:
     widgets::TCheckBox* CheckSalvaMail;
     widgets::TBitBtn* BtnConferma;
     widgets::TBitBtn* BtnAnnulla;
+    QToolButton* BtnFastHint;
     support::TFormPlacement* FormPlacement;
     components::TMinModal* MinModal;
     support::TImmaginiSistema* ImmaginiGrandi;
