@@ -150,8 +150,8 @@ TEST(FormTabellaBase, SearchAndTipsServeTheRegistryRunningModally)
 {
     Ambiente a;
     Unita(a.DC(), {{"Kg", "Chilogrammi"}, {"Pz", "Pezzi"}, {"Lt", "Litri"}});
-    FileProgramma tips("Helper", "FormUnitaMisura.hpr", "Le unità si scelgono nelle righe dei documenti.\r\n");
-    FileProgramma righe("Helper", "Helper.ini", "[FormRicercaInTabella]\r\nEditChiaviRicerca=Parole da cercare\r\n");
+    FileProgramma("Helper", "FormUnitaMisura.hpr", "Le unità si scelgono nelle righe dei documenti.\r\n");
+    FileProgramma("Helper", "Helper.ini", "[FormRicercaInTabella]\r\nEditChiaviRicerca=Parole da cercare\r\n");
     QPointer<TFormUnitaMisura> f = TFormUnitaMisura::Create();
     QPointer<services::TFormRicercaInTabella> ricerca;
     QPointer<services::TFormSuggerimenti> suggerimenti;
