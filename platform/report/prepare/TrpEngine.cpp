@@ -2,6 +2,7 @@
 #include "platform/report/prepare/TrpEngine.h"
 
 #include "platform/report/prepare/TrpExpression.h"
+#include "platform/report/prepare/TrpStretch.h"
 #include "platform/report/prepare/TrpValueText.h"
 #include "platform/report/render/TrpRenderer.h"
 #include "platform/rtl/DateTime.h"
@@ -282,6 +283,7 @@ private:
     void Place(const TrpBand& band, Rendered r)
     {
         auto& objects = pages_.back().Objects;
+        pages_.back().Bands.push_back({band.Type, y_, r.height, objects.size(), r.objects.size()});
         for (auto& o : r.objects) {
             o.Left += page_->MarginLeft;
             o.Top += y_;
@@ -334,7 +336,7 @@ private:
         o.PenStyle = frame.Style;
     }
 
-    void AddFrame(const TrpView& v, double height, std::vector<TrpPreparedObject>& out, TrpBandType band)
+    void AddFrame(const TrpView& v, double top, double height, std::vector<TrpPreparedObject>& out, TrpBandType band)
     {
         if (!v.Frame.Sides) return;
         auto line = [&](double x1, double y1, double x2, double y2) {
@@ -348,7 +350,7 @@ private:
             TakePen(o, v.Frame);
             out.push_back(o);
         };
-        const double l = v.Left, t = v.Top, r = v.Left + v.Width, b = v.Top + height;
+        const double l = v.Left, t = top, r = v.Left + v.Width, b = top + height;
         if (v.Frame.Sides & frLeft) line(l, t, l, b);
         if (v.Frame.Sides & frTop) line(l, t, r, t);
         if (v.Frame.Sides & frRight) line(r, t, r, b);
@@ -376,31 +378,34 @@ private:
     Rendered Render(const TrpBand& band)
     {
         Rendered r;
-        r.height = band.Height;
         struct Pending { const TrpView* view; std::string text; bool isNumber; long double number; };
         std::vector<Pending> texts;
-        for (const auto& v : band.Views) {
+        std::vector<double> needed(band.Views.size(), -1);
+        for (size_t i = 0; i < band.Views.size(); ++i) {
+            const TrpView& v = band.Views[i];
             if (v.Kind == TrpViewKind::Memo || v.Kind == TrpViewKind::RichText || v.Kind == TrpViewKind::CheckBox) {
                 Pending p{&v, {}, false, 0};
                 p.text = MemoText(v, p.isNumber, p.number);
                 if (v.Stretched && v.Kind != TrpViewKind::CheckBox && !IsPageBand(band.Type))
-                    r.height = std::max(r.height, v.Top + std::max(v.Height, MeasureTextHeight(v, p.text)));
+                    needed[i] = MeasureTextHeight(v, p.text);
                 texts.push_back(std::move(p));
             }
         }
+        const TrpBandPlacement placement = PlaceBandViews(band, needed);
+        r.height = placement.Height;
         size_t next = 0;
-        for (const auto& v : band.Views) {
-            double height = v.Height;
+        for (size_t i = 0; i < band.Views.size(); ++i) {
+            const TrpView& v = band.Views[i];
+            const double top = placement.Views[i].Top, height = placement.Views[i].Height;
             TrpPreparedObject o;
             o.Band = band.Type;
             o.Left = v.Left;
-            o.Top = v.Top;
+            o.Top = top;
             o.Width = v.Width;
             switch (v.Kind) {
             case TrpViewKind::Memo:
             case TrpViewKind::RichText: {
                 const Pending& p = texts[next++];
-                if (v.Stretched) height = std::max(v.Height, r.height - v.Top);
                 AddFill(o, height, v.FillColor, r.objects);
                 o.kind = TrpPreparedObject::Kind::Text;
                 o.Height = height;
@@ -411,7 +416,7 @@ private:
                 o.IsNumber = p.isNumber;
                 o.Number = p.number;
                 if (!o.Text.empty()) r.objects.push_back(std::move(o));
-                AddFrame(v, height, r.objects, band.Type);
+                AddFrame(v, top, height, r.objects, band.Type);
                 break;
             }
             case TrpViewKind::CheckBox: {
@@ -427,7 +432,7 @@ private:
                         TrpPreparedObject cross = o;
                         cross.kind = TrpPreparedObject::Kind::Line;
                         cross.FillColor = clNone;
-                        cross.Top = diagonal ? v.Top + height : v.Top;
+                        cross.Top = diagonal ? top + height : top;
                         cross.Height = diagonal ? -height : height;
                         r.objects.push_back(cross);
                     }
@@ -443,11 +448,11 @@ private:
                     o.KeepAspect = v.KeepAspect;
                     r.objects.push_back(std::move(o));
                 }
-                AddFrame(v, height, r.objects, band.Type);
+                AddFrame(v, top, height, r.objects, band.Type);
                 break;
             case TrpViewKind::Line:
                 o.kind = TrpPreparedObject::Kind::Line;
-                o.Height = v.Height;
+                o.Height = height;
                 TakePen(o, v.Frame);
                 r.objects.push_back(std::move(o));
                 break;

@@ -35,11 +35,19 @@ struct TrpPreparedObject {
     bool KeepAspect = true;
 };
 
+// A band as placed on a page: its room and the run of the page's objects it drew.
+struct TrpPreparedBand {
+    TrpBandType Type = TrpBandType::btMasterData;
+    double Top = 0, Height = 0;
+    size_t FirstObject = 0, ObjectCount = 0;
+};
+
 struct TrpPreparedPage {
     double Width = 794, Height = 1123;
     TrpOrientation Orientation = TrpOrientation::Portrait;
     bool Visible = true;
     std::vector<TrpPreparedObject> Objects;
+    std::vector<TrpPreparedBand> Bands; // in the order they were placed
 };
 
 using TrpPreparedPages = std::vector<TrpPreparedPage>;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace report;
 using namespace reporttest;
 
@@ -176,6 +178,73 @@ TEST(TrpPrepare, StretchedMemosGrowTheirBandAndFramesFollow)
         if (o.kind == TrpPreparedObject::Kind::Line && o.Top > rows[1]->Top - 1 && o.Top < rows[2]->Top - 1)
             frameBottom = std::max(frameBottom, o.Top + o.Height);
     EXPECT_DOUBLE_EQ(frameBottom, rows[2]->Top);
+}
+
+// A summary laid out as a grid: a VAT wording too long for its cell wraps, its
+// whole row grows with it, the row under it and the line under both move
+// down, the box drawn around the wordings grows, a column beside them stays
+// where it was, and the band after the summary starts below all of it.
+TEST(TrpPrepare, AGrownRowPushesDownWhatLiesUnderItOnly)
+{
+    EnsureGuiApp();
+    TrpReport report;
+    auto& page = report.Layout().Pages[0];
+    auto cella = [](const std::string& nome, double left, double top, double width, const std::string& testo) {
+        TrpView v = Memo(nome, left, width, testo);
+        v.Top = top;
+        v.Stretched = true;
+        return v;
+    };
+    TrpView riquadro;
+    riquadro.Kind = TrpViewKind::Shape;
+    riquadro.Name = "Riquadro";
+    riquadro.Left = 40;
+    riquadro.Width = 184;
+    riquadro.Height = 40;
+    TrpView linea;
+    linea.Kind = TrpViewKind::Line;
+    linea.Name = "Linea";
+    linea.Top = 42;
+    linea.Width = 400;
+    TrpView accanto1 = Memo("Accanto1", 430, 200, "Imponibile"), accanto2 = Memo("Accanto2", 430, 200, "Totale");
+    accanto2.Top = 22;
+    page.Bands.push_back(Band(TrpBandType::btReportTitle, 50,
+                              {riquadro, cella("Cod1", 0, 0, 40, "E10"),
+                               cella("Voce1", 44, 0, 176, "Operazione esente art. 10 n. 1 D.P.R. 633/72 e successive modificazioni"),
+                               cella("Imp1", 224, 0, 88, "100,00"), cella("Cod2", 0, 20, 40, "22"),
+                               cella("Voce2", 44, 20, 176, "Iva 22%"), cella("Imp2", 224, 20, 88, "50,00"), linea,
+                               accanto1, accanto2}));
+    page.Bands.push_back(Band(TrpBandType::btReportSummary, 20, {Memo("Dopo", 0, 200, "Fine")}));
+    report.PrepareReport();
+    const TrpPreparedPage& p = report.PreparedPages()[0];
+    // The text of that wording, or with an empty one the kind's first object.
+    auto oggetto = [&](const std::string& testo, TrpPreparedObject::Kind tipo = TrpPreparedObject::Kind::Text)
+        -> const TrpPreparedObject& {
+        for (const auto& o : p.Objects)
+            if (o.kind == tipo && o.Text == testo)
+                return o;
+        throw std::runtime_error("manca " + testo);
+    };
+    const double top = page.MarginTop;
+    const TrpPreparedObject& voce1 = oggetto("Operazione esente art. 10 n. 1 D.P.R. 633/72 e successive modificazioni");
+    const double crescita = voce1.Height - 20;
+    ASSERT_GT(crescita, 20) << "three lines at least";
+    for (const char* cella1 : {"E10", "100,00"}) {
+        EXPECT_DOUBLE_EQ(oggetto(cella1).Top, top) << cella1;
+        EXPECT_DOUBLE_EQ(oggetto(cella1).Height, voce1.Height) << "the row grows as one: " << cella1;
+    }
+    for (const char* cella2 : {"22", "Iva 22%", "50,00"}) {
+        EXPECT_DOUBLE_EQ(oggetto(cella2).Top, top + voce1.Height) << cella2;
+        EXPECT_DOUBLE_EQ(oggetto(cella2).Height, 20) << cella2;
+    }
+    EXPECT_DOUBLE_EQ(oggetto("", TrpPreparedObject::Kind::Line).Top, top + 42 + crescita) << "the line under the rows";
+    EXPECT_DOUBLE_EQ(oggetto("Imponibile").Top, top);
+    EXPECT_DOUBLE_EQ(oggetto("Totale").Top, top + 22) << "beside the rows nothing moves";
+    EXPECT_DOUBLE_EQ(oggetto("", TrpPreparedObject::Kind::Rect).Height, 40 + crescita) << "the box around the wordings";
+    ASSERT_EQ(p.Bands.size(), 2u);
+    EXPECT_DOUBLE_EQ(p.Bands[0].Height, 50 + crescita);
+    EXPECT_DOUBLE_EQ(oggetto("Fine").Top, top + 50 + crescita);
+    EXPECT_DOUBLE_EQ(p.Bands[1].Top, oggetto("Fine").Top);
 }
 
 TEST(TrpPrepare, DetailAndSubDetailRunUnderEachRow)
