@@ -132,8 +132,16 @@ void VerificaFormatiAzienda()
         ImportaFormatiComuni();
 }
 
+void InstallaFormatiComuni(const std::string& cartellaSpedita)
+{
+    std::error_code errore;
+    if (std::filesystem::is_directory(cartellaSpedita, errore))
+        support::CopiaCartella(cartellaSpedita, support::CreaCartella(CartellaReport(true)), true);
+}
+
 int ImportaFormatiComuni()
 {
+    InstallaFormatiComuni(support::PercorsoEseguibile() + "Report/");
     const std::string destinazione = support::CreaCartella(CartellaReport(false));
     return support::CopiaCartella(CartellaReport(true), destinazione, false);
 }

@@ -52,8 +52,12 @@ int IndiceFormatoPreferito(const std::vector<std::string>& stili, const std::str
 // When the company has no layout of its own, offers the common layouts
 // ("MsgQst.NoReportFound") and copies them on Yes.
 void VerificaFormatiAzienda();
-// Copies the common layouts into the company's folder, replacing files of the
-// same name; returns how many files could not be copied.
+// Puts the common styles a program folder ships (its "Report/" folder) in the
+// shared "Report" folder where missing; the ones there are kept.
+void InstallaFormatiComuni(const std::string& cartellaSpedita);
+// Copies the common layouts, the program's own included, into the company's
+// folder, replacing files of the same name; returns how many files could not
+// be copied.
 int ImportaFormatiComuni();
 // Records the program version "3.3.2" in the user settings when it differs.
 void RegistraVersione();

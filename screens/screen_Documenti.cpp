@@ -1,9 +1,13 @@
 // Pictures of the document view: the first page of each kind's sample document
 // through its default layout ("Documento_FT.png" ...), and the second page of a
 // 150-line invoice with its carried totals ("Documento_FT_pagina2.png"), drawn
-// by the report renderer as the preview and the printer draw them.
+// by the report renderer as the preview and the printer draw them; and the
+// invoice through the shipped common style, with a long code and VAT wording
+// ("Documento_FT_Elegante.png").
 #include "screens/Schermata.h"
 
+#include "Support/Configurazione.h"
+#include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
 #include "data/DataModule.h"
 #include "documents/ArrotondamentoImporti.h"
@@ -22,6 +26,24 @@ bool SalvaPagina(const documents::TVistaDocumento& vista, int pagina, const std:
     if (vista.Report.PageCount() <= pagina)
         return false;
     return schermate::SalvaPagina(vista.Report.PreparedPages()[pagina], nome);
+}
+
+// A code that needs two lines and the legal wording of an exempt line, which
+// wrap in their cells.
+void ConDicitureLunghe(data::TDC& dc)
+{
+    auto& righe = dc.TabellaArticoliInFattura;
+    righe.First();
+    righe.Edit();
+    righe.FieldByName("Nome")->SetAsString("Biglietti da visita");
+    righe.Post();
+    for (; !righe.Eof(); righe.Next())
+        if (righe.FieldByName("CodiceIva")->AsString() == "E15") {
+            righe.Edit();
+            righe.FieldByName("CodiceIva")->SetAsString("E10");
+            righe.FieldByName("DicituraIva")->SetAsString("Operazione esente art. 10 n. 1 D.P.R. 633/72");
+            righe.Post();
+        }
 }
 
 } // namespace
@@ -45,6 +67,17 @@ int main(int argc, char** argv)
         vista.MostraDocumento(27, "", "Rossi Impianti S.r.l.", rtl::EncodeDate(2025, 3, 31));
         ok = SalvaPagina(vista, 0, std::string("Documento_") + tipo) && ok;
     }
+    // The common style every company may import, on the invoice.
+    documents::InstallaFormatiComuni(std::string(PV_SOURCE_DIR) + "/resources/Report/");
+    documents::ImportaFormatiComuni();
+    support::ConfigurazioneUtente()->WriteString("FormatiStampa", "FormatoStampaFT", "Elegante");
+    testsupport::CompilaDocumento(dc, "FT");
+    ConDicitureLunghe(dc);
+    vista.MostraDocumento(27, "", "Rossi Impianti S.r.l.", rtl::EncodeDate(2025, 3, 31));
+    ok = SalvaPagina(vista, 0, "Documento_FT_Elegante") && ok;
+    support::ConfigurazioneUtente()->WriteString("FormatiStampa", "FormatoStampaFT", "Predefinito");
+    vista.SvuotaTipoFormato();
+
     testsupport::CompilaDocumento(dc, "FT", 150);
     vista.MostraDocumento(28, "", "Rossi Impianti S.r.l.", rtl::EncodeDate(2025, 3, 31));
     ok = SalvaPagina(vista, 1, "Documento_FT_pagina2") && ok;

@@ -10,7 +10,11 @@
 # orientation ("Orz", "Vrt") and the customer ledger "Mastrino Cliente.frf",
 # lists whose totals the layout makes; "Clienti.frf" and "Articoli.frf", the
 # lists of the customer and article registries; "Documenti.frf", the list of the
-# archive manager (the rows it shows). Run it after changing the design:
+# archive manager (the rows it shows). Into resources/Report/ go the
+# common styles offered to every company, the same document design in another
+# typeface and colour: kind + ".Elegante.frf". Rows and texts that may run long
+# stretch to their text, so nothing printed is ever cut. Run it after changing
+# the design:
 #     python3 scripts/layout_predefiniti.py
 # Values equal to the layout file's defaults are left out, as the program's own
 # writer does, so that a load and save of a shipped file changes nothing.
@@ -19,6 +23,7 @@ import os
 
 QUI = os.path.dirname(os.path.abspath(__file__))
 CARTELLA = os.path.join(QUI, "..", "resources", "Default")
+CARTELLA_COMUNI = os.path.join(QUI, "..", "resources", "Report")
 
 # Colours are the class library's integers, 0x00BBGGRR.
 NERO = 0x000000
@@ -28,6 +33,13 @@ GRIGIO_RIGA = 0xDDDDDD
 GRIGIO_FONDO = 0xF2F2F2
 VERDE = 0x3A6B2E        # the accent of titles (RGB 2E6B3A)
 VERDE_FONDO = 0xEEF4EC  # the background of the amount to pay
+BLU = 0x6B3A1F          # RGB 1F3A6B
+BLU_FONDO = 0xF7F0EB    # RGB EBF0F7
+
+# The typeface and accent colours of a family of layouts.
+PREDEFINITO = {"font": "Arial", "accento": VERDE, "fondo": VERDE_FONDO}
+ELEGANTE = {"font": "Times New Roman", "accento": BLU, "fondo": BLU_FONDO}
+TEMA = dict(PREDEFINITO)
 
 NUMERO = 17039916  # number through a custom format string (set by the program from the decimals)
 
@@ -82,13 +94,13 @@ def testo(nome, x, y, w, h, righe, size=8.5, bold=False, color=NERO, align=SINIS
         righe = [righe]
     h = max(h, altezza_testo(len(righe), size))
     return oggetto("TrpMemoView", nome, x, y, w, h, memo=righe,
-                   font={"size": size, "bold": bold, "italic": italic, "color": color},
+                   font={"name": TEMA["font"], "size": size, "bold": bold, "italic": italic, "color": color},
                    alignment=align, **altro)
 
 
-def numero(nome, x, y, w, h, espressione, size=8.5, bold=False):
+def numero(nome, x, y, w, h, espressione, size=8.5, bold=False, **altro):
     return testo(nome, x, y, w, h, f"[{espressione}]", size=size, bold=bold, align=DESTRA,
-                 format=NUMERO, formatString=",0.00")
+                 format=NUMERO, formatString=",0.00", **altro)
 
 
 def linea(nome, x, y, w, h=0, color=GRIGIO_LINEA, width=1):
@@ -105,16 +117,19 @@ def riquadro(nome, x, y, w, h, color=GRIGIO_LINEA, fill=None, arrotondato=False,
 
 
 def banda(tipo, nome, altezza, oggetti, **altro):
+    """A band at least as tall as its objects reach: none prints over the next band."""
+    altezza = max([altezza] + [o.get("top", 0) + o.get("height", 0) for o in oggetti])
     b = {"type": tipo, "name": nome, "height": altezza}
     b.update(altro)
     b["views"] = oggetti
     return b
 
 
-def etichettato(nome, x, y, w, h, etichetta, valore, size=9, bold=False):
-    """A cell of a data grid: a small grey caption over its value."""
+def etichettato(nome, x, y, w, h, etichetta, valore, size=9, bold=False, stretched=False):
+    """A cell of a data grid: a small grey caption over its value. A stretched
+    value grows the cells of its row, and a box drawn around it, with it."""
     return [testo("Etichetta" + nome, x + 4, y + 2, w - 8, 12, etichetta, size=6.5, color=GRIGIO_TESTO),
-            testo(nome, x + 4, y + 13, w - 8, h - 14, valore, size=size, bold=bold)]
+            testo(nome, x + 4, y + 13, w - 8, h - 14, valore, size=size, bold=bold, stretched=stretched)]
 
 
 # ---- the kinds ----------------------------------------------------------------
@@ -149,7 +164,7 @@ def intestazione(tipo):
     ], size=9))
 
     # Title and the grid of the document's number, date and page.
-    v.append(testo("MemoDicituraFattura", 378, 0, 340, 28, TITOLI[tipo], size=16, bold=True, color=VERDE,
+    v.append(testo("MemoDicituraFattura", 378, 0, 340, 28, TITOLI[tipo], size=16, bold=True, color=TEMA['accento'],
                    align=DESTRA))
     v.append(riquadro("GrigliaDocumento", 378, 32, 340, 38))
     v.append(linea("DivisoreNumeroData", 488, 32, 0, 38))
@@ -247,13 +262,14 @@ def righe(tipo):
         "PrzPrezzo": f"IF({descrittiva}, '', {campo(A, 'Prezzo')})",
         "TotImporto": f"IF({senza_importo}, '', {importo})",
     }
+    # Every cell stretches: a long code or description wraps and the whole row grows.
     v = []
     for nome, _, x, w, allineamento in colonne(tipo):
         if nome in numeri:
-            v.append(numero(nome, x, 1, w, 19, numeri[nome]))
+            v.append(numero(nome, x, 1, w, 19, numeri[nome], stretched=True))
         else:
             v.append(testo(nome, x, 1, w, 19, valori[nome], size=8.5 if nome == "Descrizione" else 8,
-                           align=allineamento, stretched=nome == "Descrizione"))
+                           align=allineamento, stretched=True))
     v.append(linea("LineaRiga", 0, 0, LARGHEZZA, color=GRIGIO_RIGA))
     return banda("MasterData", "Righe", 21, v, dataSet=A)
 
@@ -264,13 +280,15 @@ def riepilogo_iva(y):
                     ("Imponibile", 224, 88, DESTRA), ("Imposta", 316, 84, DESTRA)]
     for i, (titolo, x, w, a) in enumerate(intestazioni):
         v.append(testo(f"TitoloRiepilogoIva{i + 1}", x, y + 2, w, 14, titolo, size=7.5, bold=True, align=a))
+    # A long VAT wording (a legal reference) wraps: its row grows and the rows under it move down.
     for riga in range(1, 6):
         ry = y + 20 + (riga - 1) * 15
-        v.append(testo(f"CodiceIvaRiga{riga}", 0, ry, 40, 15, f"[CodiceIva{riga}]", size=8))
-        v.append(testo(f"AliquotaIvaRiga{riga}", 44, ry, 176, 15, f"[AliquotaIva{riga}]", size=8))
+        v.append(testo(f"CodiceIvaRiga{riga}", 0, ry, 40, 15, f"[CodiceIva{riga}]", size=8, stretched=True))
+        v.append(testo(f"AliquotaIvaRiga{riga}", 44, ry, 176, 15, f"[AliquotaIva{riga}]", size=8, stretched=True))
         v.append(testo(f"ImponibileIvaRiga{riga}", 224, ry, 88, 15, f"[ImponibileIva{riga}]", size=8,
-                       align=DESTRA))
-        v.append(testo(f"ImpostaIvaRiga{riga}", 316, ry, 84, 15, f"[ImpostaIva{riga}]", size=8, align=DESTRA))
+                       align=DESTRA, stretched=True))
+        v.append(testo(f"ImpostaIvaRiga{riga}", 316, ry, 84, 15, f"[ImpostaIva{riga}]", size=8, align=DESTRA,
+                       stretched=True))
     v.append(linea("LineaRiepilogoIva", 0, y + 97, 400, color=GRIGIO_LINEA))
     return v, y + 104
 
@@ -279,10 +297,11 @@ def totali(y):
     v = []
     for riga in range(1, 8):
         ry = y + (riga - 1) * 16
-        v.append(testo(f"DicituraTotale{riga}", 430, ry, 178, 16, f"[Dicitura{riga}]", size=8.5))
-        v.append(testo(f"ImportoTotale{riga}", 610, ry, 108, 16, f"[Importo{riga}]", size=8.5, align=DESTRA))
+        v.append(testo(f"DicituraTotale{riga}", 430, ry, 178, 16, f"[Dicitura{riga}]", size=8.5, stretched=True))
+        v.append(testo(f"ImportoTotale{riga}", 610, ry, 108, 16, f"[Importo{riga}]", size=8.5, align=DESTRA,
+                       stretched=True))
     ry = y + 7 * 16 + 6
-    v.append(riquadro("RiquadroTotalePagare", 430, ry, 288, 30, color=VERDE, fill=VERDE_FONDO))
+    v.append(riquadro("RiquadroTotalePagare", 430, ry, 288, 30, color=TEMA['accento'], fill=TEMA['fondo']))
     v.append(testo("DicituraTotalePagare", 438, ry + 6, 150, 20, "[Dicitura8]", size=10, bold=True,
                    align=SINISTRA | MEDIO))
     v.append(testo("ImportoTotalePagare", 588, ry + 6, 124, 20,
@@ -292,24 +311,24 @@ def totali(y):
 
 def pagamento_e_note(y, tipo, larghezza=400):
     v = [testo("MemoModalitaPagamento", 0, y, larghezza, 15, "Modalità di pagamento", size=8, bold=True,
-               color=VERDE)]
+               color=TEMA['accento'])]
     v.append(testo("ModalitaPagamento", 0, y + 17, larghezza, 40, [
         f"[{campo(C, 'ModalitaPagamento')}]",
         f"[IF({campo(C, 'DataScadenza')}, 'Scadenza: ' + {campo(C, 'DataScadenza')}, '')]",
         f"[IF({campo(C, 'BancaAppoggio')} <> '', 'Appoggio: ' + {campo(C, 'BancaAppoggio')}, '')]",
-    ], size=8.5))
+    ], size=8.5, stretched=True))
     v += note(y + 66, larghezza)
     return v
 
 
 def note(y, larghezza):
-    return [testo("MemoCommenti", 0, y, larghezza, 15, "Note", size=8, bold=True, color=VERDE),
+    return [testo("MemoCommenti", 0, y, larghezza, 15, "Note", size=8, bold=True, color=TEMA['accento']),
             testo("Commenti", 0, y + 17, larghezza, 30, f"[{campo(C, 'Commenti')}]", size=8.5, stretched=True)]
 
 
 def trasporto(y):
     """The transport data grid and the three signatures."""
-    v = [testo("TitoloTrasporto", 0, y, LARGHEZZA, 15, "Dati del trasporto", size=8, bold=True, color=VERDE)]
+    v = [testo("TitoloTrasporto", 0, y, LARGHEZZA, 15, "Dati del trasporto", size=8, bold=True, color=TEMA['accento'])]
     y += 16
     celle = [
         [("CausaleTrasporto", "Causale del trasporto", f"[{campo(C, 'CausaleTrasporto')}]"),
@@ -331,7 +350,7 @@ def trasporto(y):
         ry = y + r * 34
         for (nome, etichetta, valore), w in zip(riga, larghezze):
             v.append(riquadro("Cella" + nome, x, ry, w, 34))
-            v += etichettato(nome, x, ry, w, 34, etichetta, valore, size=8.5)
+            v += etichettato(nome, x, ry, w, 34, etichetta, valore, size=8.5, stretched=True)
             x += w
     y += 2 * 34 + 10
     firme = ["Firma del conducente", "Firma del vettore", "Firma del destinatario"]
@@ -398,8 +417,8 @@ def predefinito(tipo):
     }])
 
 
-def scrivi(nome, contenuto):
-    with open(os.path.join(CARTELLA, nome), "w", encoding="utf-8") as f:
+def scrivi(nome, contenuto, cartella=CARTELLA):
+    with open(os.path.join(cartella, nome), "w", encoding="utf-8") as f:
         # Qt's indented JSON: four spaces, no trailing blanks.
         f.write(json.dumps(contenuto, ensure_ascii=False, indent=4) + "\n")
 
@@ -411,7 +430,7 @@ RC = "ReportRibaCreditore"
 
 
 def riba_intestazione():
-    v = [testo("TitoloRiba", 0, 0, 400, 28, "Ricevute bancarie", size=16, bold=True, color=VERDE),
+    v = [testo("TitoloRiba", 0, 0, 400, 28, "Ricevute bancarie", size=16, bold=True, color=TEMA['accento']),
          testo("CreditoreRiba", 0, 30, 440, 20, f"[{campo(RC, 'DescrizioneAzienda')}]", size=11, bold=True),
          testo("CoordinateCreditore", 0, 50, 440, 16,
                f"ABI [FORMATFLOAT('00000', {campo(RC, 'AbiAzienda')})]  "
@@ -431,17 +450,17 @@ def riba_ricevuta():
          testo("RiferimentoRicevuta", 320, 8, 386, 18, f"[{campo(R, 'RiferimentoDebito')}]", size=9,
                align=DESTRA)]
     v += etichettato("DebitoreRicevuta", 8, 34, 440, 36, "Debitore", f"[{campo(R, 'DescrizioneDebitore')}]",
-                     size=10, bold=True)
+                     size=10, bold=True, stretched=True)
     v += etichettato("IndirizzoRicevuta", 8, 72, 440, 36, "Indirizzo",
                      f"[{campo(R, 'IndirizzoDebitore')}] - [{campo(R, 'CapDebitore')}] "
-                     f"[{campo(R, 'LocalitaDebitore')}]")
+                     f"[{campo(R, 'LocalitaDebitore')}]", stretched=True)
     v += etichettato("CodiceFiscaleRicevuta", 8, 110, 440, 36, "Codice fiscale",
-                     f"[{campo(R, 'CodiceFiscaleDebitore')}]")
+                     f"[{campo(R, 'CodiceFiscaleDebitore')}]", stretched=True)
     v += etichettato("BancaRicevuta", 8, 148, 440, 46, "Banca domiciliataria",
                      f"[{campo(R, 'BancaDebitore')}] - [{campo(R, 'SportelloDebitore')}]   "
                      f"ABI [FORMATFLOAT('00000', {campo(R, 'AbiDebitore')})]  "
-                     f"CAB [FORMATFLOAT('00000', {campo(R, 'CabDebitore')})]")
-    v.append(riquadro("RiquadroImporto", 470, 40, 236, 64, color=VERDE, fill=VERDE_FONDO))
+                     f"CAB [FORMATFLOAT('00000', {campo(R, 'CabDebitore')})]", stretched=True)
+    v.append(riquadro("RiquadroImporto", 470, 40, 236, 64, color=TEMA['accento'], fill=TEMA['fondo']))
     v.append(testo("EtichettaImporto", 480, 44, 216, 14, "Importo", size=7.5, color=GRIGIO_TESTO))
     v.append(testo("ImportoRicevuta", 480, 62, 216, 26, f"EUR [FORMATFLOAT(',0.00', {campo(R, 'Importo')})]",
                    size=14, bold=True, align=DESTRA))
@@ -526,7 +545,7 @@ def riepilogo_documenti(ordine, orizzontale):
     ordinamento = "per cliente" if ordine == "Cli" else "per numero documento"
     testata = [
         testo("TitoloRiepilogo", 0, 0, larghezza - 200, 26, f"Riepilogo [{CTX}TipoDocumento] [{CTX}Anno]",
-              size=15, bold=True, color=VERDE),
+              size=15, bold=True, color=TEMA['accento']),
         testo("PaginaRiepilogo", larghezza - 200, 4, 200, 16, "Pagina [PAGE#] di [TOTALPAGES]", size=8,
               align=DESTRA),
         testo("DittaRiepilogo", 0, 28, larghezza // 2, 16, f"[{campo(D, 'Denominazione')}]", size=9, bold=True),
@@ -542,13 +561,13 @@ def riepilogo_documenti(ordine, orizzontale):
     if ordine == "Cli":
         bande.append(banda("GroupHeader", "GruppoCliente", 22, [
             testo("NomeGruppo", 0, 4, larghezza, 16, f"[{campo(RD, 'Denominazione')}]", size=9, bold=True,
-                  color=VERDE)], groupCondition=campo(RD, "Denominazione")))
+                  color=TEMA['accento'])], groupCondition=campo(RD, "Denominazione")))
     righe = []
     for x, w, (nome, _, _, allineamento, espressione) in posizioni(colonne, larghezza):
         if allineamento == DESTRA:
-            righe.append(numero("Riga" + nome, x, 0, w, 16, espressione))
+            righe.append(numero("Riga" + nome, x, 0, w, 16, espressione, stretched=True))
         else:
-            righe.append(testo("Riga" + nome, x, 0, w, 16, espressione, align=allineamento))
+            righe.append(testo("Riga" + nome, x, 0, w, 16, espressione, align=allineamento, stretched=True))
     righe.append(linea("LineaRiga", 0, 17, larghezza, color=GRIGIO_RIGA))
     bande.append(banda("MasterData", "RigaDocumento", 18, righe, dataSet=RD))
     if ordine == "Cli":
@@ -574,7 +593,7 @@ def mastrino_cliente():
     colonne = [("Data", "Data", 0, 80, SINISTRA), ("Descrizione", "Descrizione", 84, 374, SINISTRA),
                ("Dare", "Dare", 462, 126, DESTRA), ("Avere", "Avere", 592, 126, DESTRA)]
     testata = [
-        testo("TitoloMastrino", 0, 0, 480, 26, "Mastrino Cliente", size=15, bold=True, color=VERDE),
+        testo("TitoloMastrino", 0, 0, 480, 26, "Mastrino Cliente", size=15, bold=True, color=TEMA['accento']),
         testo("PaginaMastrino", 518, 4, 200, 16, "Pagina [PAGE#] di [TOTALPAGES]", size=8, align=DESTRA),
         testo("DittaMastrino", 0, 28, 400, 16, f"[{campo(D, 'Denominazione')}]", size=9, bold=True),
         testo("ClienteMastrino", 0, 46, 560, 18, f"Cliente: [{campo(M, 'Cliente')}]", size=10, bold=True),
@@ -587,9 +606,10 @@ def mastrino_cliente():
         testata.append(testo("Colonna" + nome, x, 71, w, 16, didascalia, size=8, bold=True, align=allineamento))
         if allineamento == DESTRA:
             righe.append(numero("Riga" + nome, x, 0, w, 16,
-                                f"IF({campo(M, nome)} <> 0, {campo(M, nome)}, '')"))
+                                f"IF({campo(M, nome)} <> 0, {campo(M, nome)}, '')", stretched=True))
         else:
-            righe.append(testo("Riga" + nome, x, 0, w, 16, f"[{campo(M, nome)}]", align=allineamento))
+            righe.append(testo("Riga" + nome, x, 0, w, 16, f"[{campo(M, nome)}]", align=allineamento,
+                               stretched=True))
     righe.append(linea("LineaRigaMastrino", 0, 17, LARGHEZZA, color=GRIGIO_RIGA))
     totali = [linea("LineaTotaliMastrino", 0, 4, LARGHEZZA, color=GRIGIO_TESTO),
               testo("EtichettaTotaliMastrino", 300, 10, 158, 16, "Totali", size=9, bold=True, align=DESTRA),
@@ -610,7 +630,7 @@ def elenco(titolo, dataset, colonne):
     """A list of a registry: title, date and column titles on every page, one
     line per row, "Pagina i di N" at the foot. colonne: (name, title, field, x, width, alignment, number);
     a field written as "=expression" shows that expression instead."""
-    testata = [testo("TitoloElenco", 0, 0, 500, 26, titolo, size=15, bold=True, color=VERDE),
+    testata = [testo("TitoloElenco", 0, 0, 500, 26, titolo, size=15, bold=True, color=TEMA['accento']),
                testo("DataElenco", 518, 6, 200, 16, "[DATE]", size=8.5, align=DESTRA, color=GRIGIO_TESTO),
                riquadro("FondoTitoliColonne", 0, 32, LARGHEZZA, 20, color=GRIGIO_FONDO, fill=GRIGIO_FONDO)]
     riga = []
@@ -619,7 +639,7 @@ def elenco(titolo, dataset, colonne):
                              align=allineamento))
         valore = nome_campo[1:] if nome_campo.startswith("=") else campo(dataset, nome_campo)
         if cifre:
-            riga.append(numero(nome, x + 2, 2, w - 4, 16, valore))
+            riga.append(numero(nome, x + 2, 2, w - 4, 16, valore, stretched=True))
         else:
             # A long text wraps and the row grows: a list shows every value whole.
             riga.append(testo(nome, x + 2, 2, w - 4, 16, f"[{valore}]", align=allineamento, stretched=True))
@@ -674,6 +694,11 @@ def elenco_documenti():
 if __name__ == "__main__":
     for tipo in TITOLI:
         scrivi(f"{tipo}.Predefinito.frf", predefinito(tipo))
+    TEMA.update(ELEGANTE)
+    os.makedirs(CARTELLA_COMUNI, exist_ok=True)
+    for tipo in TITOLI:
+        scrivi(f"{tipo}.Elegante.frf", predefinito(tipo), CARTELLA_COMUNI)
+    TEMA.update(PREDEFINITO)
     scrivi("Empty.frf", layout([{}]))
     scrivi("Riba Cartaceo.frf", riba_cartaceo())
     for ordine in ("Cli", "Fat"):

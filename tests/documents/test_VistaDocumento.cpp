@@ -19,6 +19,7 @@
 #include "tests/helpers/DocumentiDiProva.h"
 #include "tests/helpers/QtApp.h"
 #include "tests/helpers/TempDir.h"
+#include "tests/helpers/TestiTagliati.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +27,42 @@
 
 #include <filesystem>
 #include <regex>
+#include <sstream>
 
 using namespace documents;
 
 namespace {
+
+// Whether the text pdftotext -layout gives holds the wording whole: its words
+// in order, on one line or wrapped over the lines below at the same column.
+bool ParoleIntere(const std::string& testo, const std::string& dicitura)
+{
+    std::vector<std::string> righe, parole;
+    std::istringstream r(testo), p(dicitura);
+    for (std::string riga; std::getline(r, riga);)
+        righe.push_back(riga);
+    for (std::string parola; p >> parola;)
+        parole.push_back(parola);
+    for (std::size_t inizio = 0; inizio < righe.size(); ++inizio)
+        for (std::size_t colonna = righe[inizio].find(parole[0]); colonna != std::string::npos;
+             colonna = righe[inizio].find(parole[0], colonna + 1)) {
+            std::size_t n = 0;
+            for (std::size_t i = inizio; i < righe.size() && n < parole.size(); ++i) {
+                const std::size_t da = righe[i].find_first_not_of(' ', colonna > 2 ? colonna - 2 : 0);
+                if (da == std::string::npos || da > colonna + 2)
+                    break;
+                std::istringstream resto(righe[i].substr(da));
+                const std::size_t prima = n;
+                for (std::string parola; n < parole.size() && resto >> parola && parola == parole[n];)
+                    ++n;
+                if (n == prima)
+                    break;
+            }
+            if (n == parole.size())
+                return true;
+        }
+    return false;
+}
 
 class VistaDocumento : public ::testing::Test {
 protected:
@@ -222,6 +255,52 @@ TEST_F(VistaDocumento, FatturaLungaConRiportiENumeriDiPagina)
     EXPECT_NEAR(progressivo, atteso, 1e-6);
     EXPECT_NE(testo.find(FormattaImporto(atteso, 2)), std::string::npos) << "Italian thousands and decimals";
     EXPECT_TRUE(std::regex_search(testo, std::regex("A riportare +[0-9]\\.[0-9]{3},[0-9]{2}")));
+}
+
+// What a customer reads is never cut: a code that needs two lines, the legal
+// references of exempt and non-taxable lines in the VAT summary, on every
+// kind's default layout and on the common style every company may import.
+TEST_F(VistaDocumento, NessunTestoTagliatoNeiFormatiSpediti)
+{
+    InstallaFormatiComuni(std::string(PV_SOURCE_DIR) + "/resources/Report/");
+    ASSERT_EQ(ImportaFormatiComuni(), 0);
+    const std::string esente = "Operazione esente art. 10 n. 1 D.P.R. 633/72";
+    const std::string nonImponibile = "Non imponibile art. 8 c.1 lett. a DPR 633/72";
+    for (const char* tipo : {"FT", "NA", "AC", "DT", "PV"})
+        for (const char* stile : {"Predefinito", "Elegante"}) {
+            SCOPED_TRACE(std::string(tipo) + "." + stile);
+            testsupport::CompilaDocumento(*dc, tipo);
+            auto& righe = dc->TabellaArticoliInFattura;
+            bool prima = true;
+            for (righe.First(); !righe.Eof(); righe.Next()) {
+                const std::string iva = righe.FieldByName("CodiceIva")->AsString();
+                righe.Edit();
+                if (prima)
+                    righe.FieldByName("Nome")->SetAsString("Biglietti da visita");
+                prima = false;
+                if (iva == "E15") {
+                    righe.FieldByName("CodiceIva")->SetAsString("E10");
+                    righe.FieldByName("DicituraIva")->SetAsString(esente);
+                } else if (iva == "4") {
+                    righe.FieldByName("CodiceIva")->SetAsString("NI8");
+                    righe.FieldByName("IVA")->SetAsFloat(0);
+                    righe.FieldByName("DicituraIva")->SetAsString(nonImponibile);
+                }
+                righe.Post();
+            }
+            support::ConfigurazioneUtente()->WriteString("FormatiStampa", std::string("FormatoStampa") + tipo, stile);
+            vista->SvuotaTipoFormato();
+            vista->MostraDocumento(27, "", "Rossi Impianti S.r.l.", rtl::EncodeDate(2025, 3, 31));
+            ASSERT_EQ(vista->StileCorrente(), stile);
+            for (const auto& pagina : vista->Report.PreparedPages())
+                EXPECT_EQ(testsupport::TestiTagliati(pagina), std::vector<std::string>{});
+            const std::string testo = StampaInPdf(std::string(tipo) + stile);
+            std::vector<std::string> diciture = {"Biglietti da visita"};
+            if (std::string(tipo) != "DT")
+                diciture.insert(diciture.end(), {esente, nonImponibile});
+            for (const auto& d : diciture)
+                EXPECT_TRUE(ParoleIntere(testo, d)) << d << "\n" << testo;
+        }
 }
 
 TEST_F(VistaDocumento, StiliDellaDittaEStilePreferito)
