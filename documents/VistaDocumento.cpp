@@ -183,9 +183,12 @@ void TVistaDocumento::EditStileChange(int indice)
             ModificaFormato(nuovo);
             aggiornandoStili_ = false;
             AggiornaElencoStili();
-            for (std::size_t i = 0; i < stili_.size(); ++i)
+            for (std::size_t i = 0; i + 1 < stili_.size(); ++i)
                 if (rtl::SameText(stili_[i], nuovo))
                     indiceStile_ = static_cast<int>(i);
+            // The document is shown with the style the list now selects.
+            ApplicaStileCorrente();
+            return;
         }
         // Cancelled: the style shown before stays selected.
         Notifica();

@@ -442,7 +442,12 @@ void TFormAnteprimaFattura::CollegaComandi()
     click("PopupCommenti", registro(&masterdata::TFormCommenti::Create));
     click("PopupDiciture", registro(&masterdata::TFormDiciture::Create));
     click("PopDatiTrasporto", registro(&masterdata::TFormTrasporto::Create));
-    click("PopupFormatiDiStampa", registro(&masterdata::TFormTabellaFormati::Create));
+    // A preferred style just chosen applies to the next document shown, of any kind.
+    click("PopupFormatiDiStampa", [this] {
+        if (auto* f = masterdata::TFormTabellaFormati::Create(this))
+            f->exec();
+        vista_->SvuotaTipoFormato();
+    });
     click("PopGruppiClienti", registro(&masterdata::TFormGruppiClienti::Create));
     click("PopGruppi", registro(&masterdata::TFormGruppi::Create));
     bottone(BtnClienti, "BtnClientiClick", [this] { PopAnagraficaClientiClick(); });

@@ -502,7 +502,18 @@ void TFormModificaReport::BtnModificaIntegraleClick()
                                  "programma.\nContinuare comunque?",
                                  "Attenzione!", support::MB_YESNO | support::MB_ICONWARNING) != support::IDYES)
         return;
-    modello_.EliminaFintiSelettori();
+    // The designer edits the file: it gets the layout with the changes made
+    // here, which would be lost otherwise; the backup still holds the layout
+    // as it was loaded, for "Ripristina".
+    try {
+        modello_.Salva(Report.FileName());
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("Operazione di salvataggio non riuscita.", e, "BtnModificaIntegraleClick",
+                                   __LINE__, Unita, 1);
+        modello_.ResettaSelettori();
+        modello_.EvidenziaFintoSelettore(SelectedName());
+        return;
+    }
     try {
         ApriEditorReport(*this, this);
     } catch (const std::exception& e) {

@@ -2,7 +2,8 @@
 // window of its name is the active one, inside that window's own event loop.
 // The script is checked on every turn of the event loop, so no test waits on a
 // clock; a window that never comes, or one left without an action, ends the
-// script with the windows closed and the test failing.
+// script with the windows closed and the test failing. A modal window that is
+// disabled waits for an outside program and is left to it.
 #pragma once
 
 #include <QApplication>
@@ -38,6 +39,8 @@ private:
     {
         QWidget* attiva = QApplication::activeModalWidget();
         if (inAttesa_ || (azioni_.empty() && !attiva)) return;
+        // A disabled window waits for a program it started (the layout designer).
+        if (attiva && !attiva->isEnabled()) return;
         if (azioni_.empty()) {
             // A window the script has no action for would wait for ever.
             if (++attesa_ > 20000) Rinuncia("nessuna azione per " + attiva->objectName());
