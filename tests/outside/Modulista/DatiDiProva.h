@@ -16,12 +16,15 @@ namespace modulistatest {
 
 inline const std::string kFaxDiProva = "0577 998877";
 
-// Copies resources/Default/<nome> into the folder and returns its path.
+// Copies a shipped layout into the folder and returns its path: a plain name
+// from resources/Default/, "Report/<nome>" from the common styles.
 inline std::string CopiaFormato(const testsupport::TempDir& dir, const std::string& nome)
 {
-    const std::string copia = dir.file(nome);
-    std::filesystem::copy_file(PV_SOURCE_DIR "/resources/Default/" + nome, copia,
-                               std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path origine(nome);
+    const std::string copia = dir.file(origine.filename().string());
+    std::filesystem::copy_file(std::string(PV_SOURCE_DIR "/resources/") +
+                                   (origine.has_parent_path() ? nome : "Default/" + nome),
+                               copia, std::filesystem::copy_options::overwrite_existing);
     return copia;
 }
 

@@ -164,10 +164,11 @@ TEST_P(FormatiPredefiniti, AMovedObjectAndAFieldFromADumpReachThePdfAndASecondSa
 INSTANTIATE_TEST_SUITE_P(Tutti, FormatiPredefiniti,
                          ::testing::Values("FT.Predefinito.frf", "NA.Predefinito.frf", "AC.Predefinito.frf",
                                            "DT.Predefinito.frf", "PV.Predefinito.frf", "Riba Cartaceo.frf",
-                                           "Empty.frf"),
+                                           "Empty.frf", "Report/FT.Elegante.frf", "Report/DT.Elegante.frf"),
                          [](const auto& info) {
                              std::string nome = info.param.substr(0, info.param.find('.'));
                              std::erase(nome, ' ');
+                             std::erase(nome, '/');
                              return nome;
                          });
 
