@@ -207,7 +207,7 @@ bool TArchivioDocumenti::CaricaFattura(const std::string& nome)
     try {
         const std::string file = rtl::SafeFilePath(CartellaArchivio(CodiceArchivioCorrente()), nome + ".pnt");
         documents::LeggiDocumentoFile(file, dc_.TabellaArticoliInFattura, dc_.TabellaClienteInFattura,
-                                      dc_.SaveFormat, support::CartellaTemp());
+                                      dc_.SaveFormat);
         return true;
     } catch (const rtl::EFOpenError& e) {
         support::GestisciEccezione("Impossibile trovare il file relativo alla fattura selezionata\n"

@@ -156,6 +156,9 @@ public:
     // negative position closes it. It lets pending window messages run.
     std::function<void(const std::string& didascalia, const std::string& etichetta, int posizione, int massimo)>
         Progresso;
+    // Asked between the files of the index rebuild: true when the user has
+    // stopped it (closed its progress window).
+    std::function<bool()> Interrotto;
     // Called between the steps of a save, a delete and a renumbering with the
     // step's name; a throw from it fails the operation there (tests inject
     // faults through it).
