@@ -165,6 +165,9 @@ public:
     std::function<void(const std::string& passo)> OnPasso;
 
 private:
+    // Runs a read of a document file, reporting a missing or damaged file as
+    // CaricaFattura does (level 1); false then.
+    bool LeggiFattura(const std::function<void()>& leggi);
     void Passo(const std::string& nome) const;
     std::string PercorsoRiga(const db::TDataSet& riga) const;
     // Moves the mailing-date and bank-receipt rows of a renumbered document.

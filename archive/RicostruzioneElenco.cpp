@@ -15,6 +15,7 @@
 #include "Support/UserDialogs.h"
 #include "data/DataModule.h"
 #include "data/SupportDB.h"
+#include "documents/DocumentoFile.h"
 #include "memtable/TnuvCopy.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
@@ -169,6 +170,10 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
         memtable::CreateTableAs(temporanea, &dc_.TabellaFatture, {});
         if (!temporanea.Active())
             temporanea.Open();
+        // Each document is read into these two, once; the in-document tables
+        // are left alone.
+        memtable::TnuvMemTable righe, testata;
+        const std::string cartella = CartellaArchivio(codice);
         rtl::TStringList errori;
         const int totale = static_cast<int>(files.size());
         const int passoProgresso = std::max(1, totale / 100);
@@ -191,11 +196,13 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
             try {
                 // A file that cannot be read is reported by the loading and
                 // listed here too, so the rebuild does not claim success.
-                if (!CaricaFattura(rtl::ChangeFileExt(f.nome, ""))) {
+                const std::string file = cartella + f.nome;
+                if (!LeggiFattura([&] { documents::LeggiDocumentoFileInScorsa(file, righe, testata, dc_.SaveFormat); })) {
                     errori.Add(InizioErrore + f.nome + "' ( il documento non può essere letto )");
                     continue;
                 }
-                if (!data::AppendRecordByFieldName(dc_.TabellaClienteInFattura, temporanea)) {
+                testata.First();
+                if (!data::AppendRecordByFieldName(testata, temporanea)) {
                     temporanea.Cancel();
                     errori.Add(InizioErrore + f.nome + "' ( i dati del documento non possono essere copiati )");
                     continue;

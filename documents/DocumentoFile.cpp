@@ -9,6 +9,8 @@
 #include "Support/UserDialogs.h"
 #include "data/DataModule.h"
 #include "memtable/TnuvMemTable.h"
+#include "memtable/formats/TnuvCustomStreamFormat.h"
+#include "memtable/formats/TnuvMemTableFormatAdapter.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Streams.h"
@@ -16,6 +18,7 @@
 #include "platform/zip/Zip.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -87,10 +90,17 @@ struct Entrate {
 
 Entrate Decodifica(const std::string& file, const std::function<void(const std::string&)>& avviso)
 {
-    if (!rtl::FileExists(file))
-        throw rtl::EFOpenError("Il documento \"" + file + "\" non esiste.");
+    // The name as given is the usual case: one look-up; another case of it
+    // only when that fails.
+    std::error_code ec;
+    std::string percorso = file;
+    if (!std::filesystem::is_regular_file(percorso, ec)) {
+        percorso = rtl::ResolvePathCase(file);
+        if (!std::filesystem::is_regular_file(percorso, ec))
+            throw rtl::EFOpenError("Il documento \"" + file + "\" non esiste.");
+    }
     zip::TUnZip unzip;
-    unzip.SetArchiveName(rtl::ResolvePathCase(file));
+    unzip.SetArchiveName(percorso);
     std::vector<std::string> messaggi;
     unzip.OnMessage = [&](const std::string& m) {
         messaggi.push_back(m);
@@ -152,6 +162,18 @@ void LeggiDocumentoFile(const std::string& file, memtable::TnuvMemTable& righe, 
         testata.LoadFromStreamViaFormat(testataPrima, &formato);
         throw;
     }
+}
+
+void LeggiDocumentoFileInScorsa(const std::string& file, memtable::TnuvMemTable& righe,
+                                memtable::TnuvMemTable& testata, memtable::TnuvCustomStreamFormat& formato)
+{
+    const Entrate entrate = Decodifica(file, {});
+    memtable::TnuvMemTableFormatAdapter adattatoreTestata(testata);
+    rtl::TStringStream cliente(entrate.cliente);
+    formato.LoadFrom(adattatoreTestata, cliente);
+    memtable::TnuvMemTableFormatAdapter adattatoreRighe(righe);
+    rtl::TStringStream articoli(entrate.articoli);
+    formato.LoadFrom(adattatoreRighe, articoli);
 }
 
 bool ComprimiFileFattura(const std::string& file, const std::string& cartellaLavoro)

@@ -15,6 +15,7 @@
 #include <string>
 
 namespace memtable {
+class TnuvCustomStreamFormat;
 class TnuvMemTable;
 class TnuvStreamFormatSteps;
 } // namespace memtable
@@ -37,6 +38,14 @@ void ScriviDocumentoFile(const std::string& file, memtable::TnuvMemTable& righe,
 // there twice). Nothing is written to disk.
 void LeggiDocumentoFile(const std::string& file, memtable::TnuvMemTable& righe, memtable::TnuvMemTable& testata,
                         memtable::TnuvStreamFormatSteps& formato);
+
+// For a walk over many documents (the index rebuild): decodes and checks both
+// entries as LeggiDocumentoFile does and reads each into a scratch table of the
+// caller in one pass, without keeping the scratch table's previous content
+// for a failure. Raises as LeggiDocumentoFile; after a failure the two scratch
+// tables hold nothing to rely on.
+void LeggiDocumentoFileInScorsa(const std::string& file, memtable::TnuvMemTable& righe,
+                                memtable::TnuvMemTable& testata, memtable::TnuvCustomStreamFormat& formato);
 
 // The main window's operations on the data module's in-document tables. They
 // report a failure through the error entry (level 1, "Impossibile salvare i

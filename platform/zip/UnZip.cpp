@@ -248,20 +248,27 @@ bool TUnZip::RoomFor(const std::vector<ZipEntry>& entries, const fs::path& base)
     return false;
 }
 
-bool TUnZip::Extract()
+bool TUnZip::OpenArchive(detail::MappedFile& file, std::vector<ZipEntry>& entries) const
 {
-    detail::MappedFile file;
     if (!file.Open(archiveName_)) {
         Report("Impossibile leggere l'archivio '" + archiveName_ + "'.");
         return false;
     }
-    std::vector<ZipEntry> entries;
     std::string error;
-    const std::span<const std::uint8_t> archive = file.Bytes();
-    if (!ReadZipDirectory(archive, entries, error)) {
+    if (!ReadZipDirectory(file.Bytes(), entries, error)) {
         Report("Archivio '" + archiveName_ + "': " + error);
         return false;
     }
+    return true;
+}
+
+bool TUnZip::Extract()
+{
+    detail::MappedFile file;
+    std::vector<ZipEntry> entries;
+    if (!OpenArchive(file, entries))
+        return false;
+    const std::span<const std::uint8_t> archive = file.Bytes();
 
     std::error_code ec;
     const fs::path folder = extractPath_.empty() ? fs::path(".") : fs::path(extractPath_);
@@ -309,17 +316,10 @@ bool TUnZip::ExtractToMemory(const std::vector<std::string>& names, std::vector<
 bool TUnZip::ReadToMemory(const std::vector<std::string>& names, std::vector<std::string>& contents)
 {
     detail::MappedFile file;
-    if (!file.Open(archiveName_)) {
-        Report("Impossibile leggere l'archivio '" + archiveName_ + "'.");
-        return false;
-    }
     std::vector<ZipEntry> entries;
-    std::string error;
-    const std::span<const std::uint8_t> archive = file.Bytes();
-    if (!ReadZipDirectory(archive, entries, error)) {
-        Report("Archivio '" + archiveName_ + "': " + error);
+    if (!OpenArchive(file, entries))
         return false;
-    }
+    const std::span<const std::uint8_t> archive = file.Bytes();
     // Each name must match exactly one entry: a second one would leave the
     // reader to pick one of two contents.
     std::vector<const ZipEntry*> found(names.size(), nullptr);

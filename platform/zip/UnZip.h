@@ -21,6 +21,9 @@
 namespace zip {
 
 struct ZipEntry;
+namespace detail {
+class MappedFile;
+}
 
 class TUnZip {
 public:
@@ -49,6 +52,8 @@ public:
     bool ExtractToMemory(const std::vector<std::string>& names, std::vector<std::string>& contents);
 
 private:
+    // Maps the archive and reads its directory; false with the reason.
+    bool OpenArchive(detail::MappedFile& file, std::vector<ZipEntry>& entries) const;
     bool Extract();
     bool ReadToMemory(const std::vector<std::string>& names, std::vector<std::string>& contents);
     bool Decodable(const ZipEntry& entry) const;
