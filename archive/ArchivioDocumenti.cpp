@@ -204,10 +204,17 @@ bool TArchivioDocumenti::TrovaRiba(int numero, const std::string& modificatore, 
 
 bool TArchivioDocumenti::CaricaFattura(const std::string& nome)
 {
-    try {
+    return LeggiFattura([&] {
         const std::string file = rtl::SafeFilePath(CartellaArchivio(CodiceArchivioCorrente()), nome + ".pnt");
         documents::LeggiDocumentoFile(file, dc_.TabellaArticoliInFattura, dc_.TabellaClienteInFattura,
-                                      dc_.SaveFormat, support::CartellaTemp());
+                                      dc_.SaveFormat);
+    });
+}
+
+bool TArchivioDocumenti::LeggiFattura(const std::function<void()>& leggi)
+{
+    try {
+        leggi();
         return true;
     } catch (const rtl::EFOpenError& e) {
         support::GestisciEccezione("Impossibile trovare il file relativo alla fattura selezionata\n"

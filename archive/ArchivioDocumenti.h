@@ -156,12 +156,18 @@ public:
     // negative position closes it. It lets pending window messages run.
     std::function<void(const std::string& didascalia, const std::string& etichetta, int posizione, int massimo)>
         Progresso;
+    // Asked between the files of the index rebuild: true when the user has
+    // stopped it (closed its progress window).
+    std::function<bool()> Interrotto;
     // Called between the steps of a save, a delete and a renumbering with the
     // step's name; a throw from it fails the operation there (tests inject
     // faults through it).
     std::function<void(const std::string& passo)> OnPasso;
 
 private:
+    // Runs a read of a document file, reporting a missing or damaged file as
+    // CaricaFattura does (level 1); false then.
+    bool LeggiFattura(const std::function<void()>& leggi);
     void Passo(const std::string& nome) const;
     std::string PercorsoRiga(const db::TDataSet& riga) const;
     // Moves the mailing-date and bank-receipt rows of a renumbered document.

@@ -4,7 +4,6 @@
 
 #include "archive/ArchivioDocumenti.h"
 #include "archive/NomiTipologia.h"
-#include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
 #include "data/DataModule.h"
 #include "data/SupportDB.h"
@@ -44,7 +43,7 @@ void Leggi(TArchivioDocumenti& archivio, const DocumentoElencato& d, const std::
                                                   data::TDC::NomeDocumento(d.Fattura, d.Modificatore,
                                                                            d.Denominazione, d.Data) +
                                                   ".pnt");
-    documents::LeggiDocumentoFile(file, letto.righe, letto.testata, data::DC->SaveFormat, support::CartellaTemp());
+    documents::LeggiDocumentoFile(file, letto.righe, letto.testata, data::DC->SaveFormat);
 }
 
 std::string TestoErrore(const std::exception& e)

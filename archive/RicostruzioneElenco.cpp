@@ -1,16 +1,21 @@
 // Rebuilding a yearly index from the document files of its archive: the key
-// comes from each file's name, the rest from the header stored inside it.
-// Nothing is written unless the user confirms; the old index then stays.
+// comes from each file's name, the rest from the header stored inside it. The
+// files are read once each, in one pass with progress; files that share a
+// number are listed and left out, never indexed twice. Nothing is written
+// unless the user confirms, and a stopped rebuild writes nothing: the old
+// index then stays.
 #include "archive/RicostruzioneElenco.h"
 
 #include "archive/ArchivioDocumenti.h"
 #include "Support/FileHelpers.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
+#include "Support/RapportoErrore.h"
 #include "Support/Supportstring.h"
 #include "Support/UserDialogs.h"
 #include "data/DataModule.h"
 #include "data/SupportDB.h"
+#include "documents/DocumentoFile.h"
 #include "memtable/TnuvCopy.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
@@ -18,6 +23,11 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace archive {
 namespace {
@@ -54,68 +64,172 @@ rtl::TDateTime DataDaNomeFile(const std::string& testo, int anno)
     return data;
 }
 
+namespace {
+
+// A listed document file with the key and date its name gives.
+struct FileElencato {
+    std::string nome;  // without folder, with extension
+    int numero = -1;
+    std::string modificatore, denominazione;
+    rtl::TDateTime data = 0;
+    std::string errore;  // why the name cannot be read; empty when it can
+};
+
+FileElencato LeggiNome(const std::string& nome, int anno)
+{
+    FileElencato f;
+    f.nome = nome;
+    try {
+        f.numero = NumeroDaNomeFile(nome, f.modificatore);
+        if (f.numero < 0) {
+            f.errore = "(non è stato possibile ricostruire il numero fattura)";
+            return f;
+        }
+        const std::string resto = support::TestoDopoDi(nome, " - ");
+        const std::size_t aperta = resto.rfind('(');
+        const std::size_t chiusa = resto.rfind(')');
+        if (aperta == std::string::npos || chiusa == std::string::npos || chiusa < aperta || aperta < 1)
+            throw rtl::EConvertError("nome del file non valido");
+        f.denominazione = resto.substr(0, aperta - 1);
+        f.data = DataDaNomeFile(resto.substr(aperta + 1, chiusa - aperta - 1), anno);
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("", e, "RicostruisciElencoDocumenti", __LINE__, "CaricaFattura", 2);
+        f.numero = -1;
+        f.errore = std::string("( ") + e.what() + " )";
+    }
+    return f;
+}
+
+// The files that share their number and suffix with another file: a killed
+// save or a copied file leaves two documents under one number, and the index
+// must not give that number twice. Marks them with their error and gives their
+// names in list order.
+std::vector<std::string> SegnaNumeriRipetuti(std::vector<FileElencato>& files)
+{
+    std::map<std::pair<int, std::string>, std::vector<FileElencato*>> perChiave;
+    for (FileElencato& f : files)
+        if (f.errore.empty())
+            perChiave[{f.numero, f.modificatore}].push_back(&f);
+    for (auto& [chiave, stessi] : perChiave)
+        if (stessi.size() > 1)
+            for (FileElencato* f : stessi)
+                f->errore = "( il numero " + std::to_string(chiave.first) + chiave.second +
+                            " è dato anche ad altri documenti )";
+    std::vector<std::string> ripetuti;
+    for (const FileElencato& f : files)
+        if (f.numero >= 0 && !f.errore.empty())
+            ripetuti.push_back(f.nome);
+    return ripetuti;
+}
+
+// Lists the files that share a number and asks whether to go on without them.
+bool ProcediSenzaRipetuti(const std::vector<std::string>& ripetuti)
+{
+    constexpr std::size_t Mostrati = 20;
+    std::string elenco;
+    for (std::size_t i = 0; i < ripetuti.size() && i < Mostrati; ++i)
+        elenco += ripetuti[i] + "\n";
+    if (ripetuti.size() > Mostrati)
+        elenco += "... e altri " + std::to_string(ripetuti.size() - Mostrati) + " documenti\n";
+    return support::MostraMessaggio("Più documenti hanno lo stesso numero:\n\n" + elenco +
+                                        "\nNessuno di questi documenti verrà inserito nell'elenco: eliminare o "
+                                        "rinominare i file sbagliati e ripetere poi la ricostruzione. Si desidera "
+                                        "continuare la ricostruzione senza di essi?",
+                                    "Numeri ripetuti", support::MB_YESNO | support::MB_ICONWARNING) ==
+           support::IDYES;
+}
+
+} // namespace
+
 bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, int anno)
 {
     const std::string archivioPrima = archivioCorrente_;
     SelezionaArchivioDaTipologia(codice);
-    rtl::TStringList* files = support::ElencoFiles(CartellaArchivio(codice) + "*" + std::to_string(anno) + ").pnt");
-    rtl::TStringList errori;
-    memtable::TnuvMemTable temporanea;
+    const std::string titolo = "Ricostruzione archivio";
+    const auto chiudiProgresso = [&] {
+        if (Progresso)
+            Progresso(titolo, "", -1, 0);
+    };
     bool risultato = false;
     try {
+        std::vector<FileElencato> files;
+        {
+            const std::unique_ptr<rtl::TStringList> elenco(
+                support::ElencoFiles(CartellaArchivio(codice) + "*" + std::to_string(anno) + ").pnt"));
+            files.reserve(static_cast<std::size_t>(elenco->Count()));
+            for (int i = 0; i < elenco->Count(); ++i)
+                files.push_back(LeggiNome(rtl::ExtractFileName(elenco->Strings(i)), anno));
+        }
+        const std::vector<std::string> ripetuti = SegnaNumeriRipetuti(files);
+        if (!ripetuti.empty() && !ProcediSenzaRipetuti(ripetuti)) {
+            archivioCorrente_ = archivioPrima;
+            return false;
+        }
+
+        memtable::TnuvMemTable temporanea;
         memtable::CreateTableAs(temporanea, &dc_.TabellaFatture, {});
         if (!temporanea.Active())
             temporanea.Open();
-        for (int i = 0; i < files->Count(); ++i) {
-            const std::string nome = rtl::ExtractFileName(files->Strings(i));
-            try {
-                std::string modificatore;
-                const int numero = NumeroDaNomeFile(nome, modificatore);
-                if (numero < 0) {
-                    errori.Add(InizioErrore + nome + "' (non è stato possibile ricostruire il numero fattura)");
-                    continue;
+        // Each document is read into these two, once; the in-document tables
+        // are left alone.
+        memtable::TnuvMemTable righe, testata;
+        const std::string cartella = CartellaArchivio(codice);
+        rtl::TStringList errori;
+        const int totale = static_cast<int>(files.size());
+        const int passoProgresso = std::max(1, totale / 100);
+        for (int i = 0; i < totale; ++i) {
+            if (i % passoProgresso == 0) {
+                if (Interrotto && Interrotto()) {
+                    chiudiProgresso();
+                    archivioCorrente_ = archivioPrima;
+                    return false;
                 }
-                const std::string resto = support::TestoDopoDi(nome, " - ");
-                const std::size_t aperta = resto.rfind('(');
-                const std::size_t chiusa = resto.rfind(')');
-                if (aperta == std::string::npos || chiusa == std::string::npos || chiusa < aperta || aperta < 1)
-                    throw rtl::EConvertError("nome del file non valido");
-                const std::string denominazione = resto.substr(0, aperta - 1);
-                const rtl::TDateTime data = DataDaNomeFile(resto.substr(aperta + 1, chiusa - aperta - 1), anno);
+                if (Progresso)
+                    Progresso(titolo, "Documento " + std::to_string(i + 1) + " di " + std::to_string(totale), i,
+                              totale);
+            }
+            const FileElencato& f = files[static_cast<std::size_t>(i)];
+            if (!f.errore.empty()) {
+                errori.Add(InizioErrore + f.nome + "' " + f.errore);
+                continue;
+            }
+            try {
                 // A file that cannot be read is reported by the loading and
                 // listed here too, so the rebuild does not claim success.
-                if (!CaricaFattura(rtl::ChangeFileExt(nome, ""))) {
-                    errori.Add(InizioErrore + nome + "' ( il documento non può essere letto )");
+                const std::string file = cartella + f.nome;
+                if (!LeggiFattura([&] { documents::LeggiDocumentoFileInScorsa(file, righe, testata, dc_.SaveFormat); })) {
+                    errori.Add(InizioErrore + f.nome + "' ( il documento non può essere letto )");
                     continue;
                 }
-                if (!data::AppendRecordByFieldName(dc_.TabellaClienteInFattura, temporanea)) {
+                testata.First();
+                if (!data::AppendRecordByFieldName(testata, temporanea)) {
                     temporanea.Cancel();
-                    errori.Add(InizioErrore + nome + "' ( i dati del documento non possono essere copiati )");
+                    errori.Add(InizioErrore + f.nome + "' ( i dati del documento non possono essere copiati )");
                     continue;
                 }
                 temporanea.Edit();
-                temporanea.FieldByName("Fattura")->SetAsInteger(numero);
-                temporanea.FieldByName("Modificatore")->SetAsString(modificatore);
-                temporanea.FieldByName("Data")->SetAsDateTime(data);
-                temporanea.FieldByName("Denominazione")->SetAsString(denominazione);
+                temporanea.FieldByName("Fattura")->SetAsInteger(f.numero);
+                temporanea.FieldByName("Modificatore")->SetAsString(f.modificatore);
+                temporanea.FieldByName("Data")->SetAsDateTime(f.data);
+                temporanea.FieldByName("Denominazione")->SetAsString(f.denominazione);
                 temporanea.Post();
             } catch (const std::exception& e) {
                 if (temporanea.State() != db::dsBrowse)
                     temporanea.Cancel();
                 support::GestisciEccezione("", e, "RicostruisciElencoDocumenti", __LINE__, "CaricaFattura", 2);
-                errori.Add(InizioErrore + nome + "' ( " + e.what() + " )");
+                errori.Add(InizioErrore + f.nome + "' ( " + e.what() + " )");
             }
         }
+        chiudiProgresso();
         risultato = ConfermaRicostruzione(errori);
         if (risultato)
             SalvaTabellaElenco(temporanea, anno);
     } catch (...) {
+        chiudiProgresso();
         archivioCorrente_ = archivioPrima;
-        delete files;
         throw;
     }
     archivioCorrente_ = archivioPrima;
-    delete files;
     return risultato;
 }
 
@@ -132,10 +246,12 @@ bool TArchivioDocumenti::ConfermaRicostruzione(const rtl::TStringList& errori)
                               "sottoporre all'assistenza?";
     if (support::MostraMessaggio(testo, "Errore ricostruzione", support::MB_YESNO | support::MB_ICONERROR) ==
         support::IDYES) {
-        const std::string file = support::UserDialogs::Current().SaveFileName("", "", "");
+        // The list goes beside the program's logs, where the error reports are.
         try {
-            if (!file.empty())
-                errori.SaveToFile(file);
+            const std::string file = support::CartellaRapportoErrore() + FileErroriRicostruzione;
+            errori.SaveToFile(file);
+            support::MessaggioInformazioneTitolo("L'elenco degli errori è stato salvato nel file \"" + file + "\".",
+                                                 "Errore ricostruzione");
         } catch (const std::exception& e) {
             support::GestisciEccezione("Impossibile salvare l'elenco degli errori.", e, "ConfermaRicostruzione",
                                        __LINE__, "CaricaFattura", 1);

@@ -8,6 +8,10 @@
 
 namespace archive {
 
+// The rebuild's list of the files it left out, when the user keeps it: a file
+// of this name in the folder of the program's logs.
+inline constexpr const char* FileErroriRicostruzione = "ErroriRicostruzione.txt";
+
 // The number after "Doc" and before the first "." of the part before the
 // first " - "; the suffix after that ".". Raises EConvertError when the
 // number is not a whole number.

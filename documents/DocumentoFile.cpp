@@ -1,6 +1,6 @@
-// Writing and reading document files through the zip components: entry files
-// in the work folder, the zip run collecting its diagnostics so that a failure
-// reaches the caller as an exception with the reason.
+// Writing and reading document files through the zip components: written from
+// entry files in the work folder, read by decoding the two entries into memory;
+// the zip components' diagnostics reach the caller as an exception's reason.
 #include "documents/DocumentoFile.h"
 
 #include "Support/Configurazioni.h"
@@ -9,6 +9,8 @@
 #include "Support/UserDialogs.h"
 #include "data/DataModule.h"
 #include "memtable/TnuvMemTable.h"
+#include "memtable/formats/TnuvCustomStreamFormat.h"
+#include "memtable/formats/TnuvMemTableFormatAdapter.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Streams.h"
@@ -16,6 +18,9 @@
 #include "platform/zip/Zip.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <vector>
 
 namespace documents {
 namespace {
@@ -78,27 +83,51 @@ void Scrivi(const std::string& file, memtable::TnuvMemTable& righe, memtable::Tn
     RimuoviEntrate(cartella);
 }
 
-void Estrai(const std::string& file, const std::string& cartella,
-            const std::function<void(const std::string&)>& avviso)
+// The two entries' bytes, decoded and checked in memory.
+struct Entrate {
+    std::string articoli, cliente;
+};
+
+Entrate Decodifica(const std::string& file, const std::function<void(const std::string&)>& avviso)
 {
-    RimuoviEntrate(cartella);
-    if (!rtl::FileExists(file))
-        throw rtl::EFOpenError("Il documento \"" + file + "\" non esiste.");
+    // The name as given is the usual case: one look-up; another case of it
+    // only when that fails.
+    std::error_code ec;
+    std::string percorso = file;
+    if (!std::filesystem::is_regular_file(percorso, ec)) {
+        percorso = rtl::ResolvePathCase(file);
+        if (!std::filesystem::is_regular_file(percorso, ec))
+            throw rtl::EFOpenError("Il documento \"" + file + "\" non esiste.");
+    }
     zip::TUnZip unzip;
-    unzip.SetArchiveName(rtl::ResolvePathCase(file));
-    unzip.SetExtractPath(cartella);
-    unzip.SetOverwrite(true);
+    unzip.SetArchiveName(percorso);
     std::vector<std::string> messaggi;
     unzip.OnMessage = [&](const std::string& m) {
         messaggi.push_back(m);
         if (avviso)
             avviso(m);
     };
-    const bool riuscito = unzip.Run();
-    if (!riuscito || !rtl::FileExists(cartella + EntrataArticoli) || !rtl::FileExists(cartella + EntrataCliente)) {
-        RimuoviEntrate(cartella);
+    std::vector<std::string> contenuti;
+    if (!unzip.ExtractToMemory({EntrataArticoli, EntrataCliente}, contenuti))
         throw rtl::EReadError("Il documento \"" + file + "\" è danneggiato." +
                               (messaggi.empty() ? std::string() : " " + Motivi(messaggi)));
+    return {std::move(contenuti[0]), std::move(contenuti[1])};
+}
+
+// Writes the two entry files into the work folder; on failure neither is left.
+void Estrai(const std::string& file, const std::string& cartella,
+            const std::function<void(const std::string&)>& avviso)
+{
+    RimuoviEntrate(cartella);
+    const Entrate entrate = Decodifica(file, avviso);
+    try {
+        support::CreaCartella(cartella);
+        // Scratch copies for the caller to load: plain writes, no flushes.
+        rtl::TFileStream(cartella + EntrataArticoli, rtl::fmCreate).WriteBuffer(entrate.articoli);
+        rtl::TFileStream(cartella + EntrataCliente, rtl::fmCreate).WriteBuffer(entrate.cliente);
+    } catch (...) {
+        RimuoviEntrate(cartella);
+        throw;
     }
 }
 
@@ -115,34 +144,36 @@ void ScriviDocumentoFile(const std::string& file, memtable::TnuvMemTable& righe,
     Scrivi(file, righe, testata, formato, Cartella(cartellaLavoro), {});
 }
 
-void EstraiDocumentoFile(const std::string& file, const std::string& cartellaLavoro)
-{
-    Estrai(file, Cartella(cartellaLavoro), {});
-}
-
 void LeggiDocumentoFile(const std::string& file, memtable::TnuvMemTable& righe, memtable::TnuvMemTable& testata,
-                        memtable::TnuvStreamFormatSteps& formato, const std::string& cartellaLavoro)
+                        memtable::TnuvStreamFormatSteps& formato)
 {
-    const std::string cartella = Cartella(cartellaLavoro);
-    Estrai(file, cartella, {});
-    // Each load replaces its table only when the whole file was read; the
+    const Entrate entrate = Decodifica(file, {});
+    // Each load replaces its table only when the whole entry was read; the
     // header is put back when the lines fail after it.
     rtl::TStringStream testataPrima;
     testata.SaveToStreamViaFormat(testataPrima, &formato);
+    rtl::TStringStream cliente(entrate.cliente);
+    testata.LoadFromStreamViaFormat(cliente, &formato);
     try {
-        testata.LoadFromFileViaFormat(cartella + EntrataCliente, &formato);
-        try {
-            righe.LoadFromFileViaFormat(cartella + EntrataArticoli, &formato);
-        } catch (...) {
-            testataPrima.SetPosition(0);
-            testata.LoadFromStreamViaFormat(testataPrima, &formato);
-            throw;
-        }
+        rtl::TStringStream articoli(entrate.articoli);
+        righe.LoadFromStreamViaFormat(articoli, &formato);
     } catch (...) {
-        RimuoviEntrate(cartella);
+        testataPrima.SetPosition(0);
+        testata.LoadFromStreamViaFormat(testataPrima, &formato);
         throw;
     }
-    RimuoviEntrate(cartella);
+}
+
+void LeggiDocumentoFileInScorsa(const std::string& file, memtable::TnuvMemTable& righe,
+                                memtable::TnuvMemTable& testata, memtable::TnuvCustomStreamFormat& formato)
+{
+    const Entrate entrate = Decodifica(file, {});
+    memtable::TnuvMemTableFormatAdapter adattatoreTestata(testata);
+    rtl::TStringStream cliente(entrate.cliente);
+    formato.LoadFrom(adattatoreTestata, cliente);
+    memtable::TnuvMemTableFormatAdapter adattatoreRighe(righe);
+    rtl::TStringStream articoli(entrate.articoli);
+    formato.LoadFrom(adattatoreRighe, articoli);
 }
 
 bool ComprimiFileFattura(const std::string& file, const std::string& cartellaLavoro)

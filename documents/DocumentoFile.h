@@ -7,12 +7,15 @@
 //   "Cliente.cft"   the header table TabellaClienteInFattura   second
 //
 // Entries carry no folder, are shrunk (stored when shrinking does not gain),
-// version needed 1.0, flags 0. The entry files pass through a work folder.
+// version needed 1.0, flags 0. Writing passes the entry files through a work
+// folder; reading decodes the two entries into memory (names compared without
+// case) and ignores anything else the archive holds.
 #pragma once
 
 #include <string>
 
 namespace memtable {
+class TnuvCustomStreamFormat;
 class TnuvMemTable;
 class TnuvStreamFormatSteps;
 } // namespace memtable
@@ -29,23 +32,28 @@ inline constexpr const char* EntrataCliente = "Cliente.cft";
 void ScriviDocumentoFile(const std::string& file, memtable::TnuvMemTable& righe, memtable::TnuvMemTable& testata,
                          memtable::TnuvStreamFormatSteps& formato, const std::string& cartellaLavoro);
 
-// Unpacks the document file into the work folder after removing the entry
-// files a previous document left there. Raises EFOpenError for a missing file
-// and EReadError for a damaged one (bad CRC, broken data, missing entry); the
-// work folder then holds no entry file.
-void EstraiDocumentoFile(const std::string& file, const std::string& cartellaLavoro);
-
 // Unpacks and loads both tables, all or nothing: a failure leaves the two
-// tables as they were and raises with the reason. The entry files are removed.
+// tables as they were and raises with the reason (EFOpenError for a missing
+// file, EReadError for a damaged one: bad CRC, broken data, an entry missing or
+// there twice). Nothing is written to disk.
 void LeggiDocumentoFile(const std::string& file, memtable::TnuvMemTable& righe, memtable::TnuvMemTable& testata,
-                        memtable::TnuvStreamFormatSteps& formato, const std::string& cartellaLavoro);
+                        memtable::TnuvStreamFormatSteps& formato);
+
+// For a walk over many documents (the index rebuild): decodes and checks both
+// entries as LeggiDocumentoFile does and reads each into a scratch table of the
+// caller in one pass, without keeping the scratch table's previous content
+// for a failure. Raises as LeggiDocumentoFile; after a failure the two scratch
+// tables hold nothing to rely on.
+void LeggiDocumentoFileInScorsa(const std::string& file, memtable::TnuvMemTable& righe,
+                                memtable::TnuvMemTable& testata, memtable::TnuvCustomStreamFormat& formato);
 
 // The main window's operations on the data module's in-document tables. They
 // report a failure through the error entry (level 1, "Impossibile salvare i
 // dati della fattura." / "Impossibile caricare i dati della fattura.") and
 // return false. Extracting does not load: the caller loads the work folder's
-// "Cliente.cft" and "Articoli.aft". A missing document file extracts nothing
-// and returns true, so that the caller's load fails and says the file is gone.
+// "Cliente.cft" and "Articoli.aft", the only files it writes there. A missing
+// document file extracts nothing and returns true, so that the caller's load
+// fails and says the file is gone.
 bool ComprimiFileFattura(const std::string& file, const std::string& cartellaLavoro);
 bool ComprimiFileFatturaDaTemp(const std::string& file);
 bool EstraiFileFattura(const std::string& file, const std::string& cartellaLavoro);

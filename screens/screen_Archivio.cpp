@@ -1,6 +1,7 @@
 // Pictures of the archive windows on the sample company's year of documents:
 // the archive manager, the document list filtered on one customer with two
-// documents ticked, and the detail page of a document.
+// documents ticked, the detail page of a document, and the progress window of
+// an index rebuild half way.
 #include "screens/Schermata.h"
 
 #include "archive/ArchivioDocumenti.h"
@@ -10,6 +11,8 @@
 #include "archive/ui/FormImpostaPrimaFattura.h"
 #include "archive/ui/FormListaDocumenti.h"
 #include "archive/ui/FormSceltaSommaArticoli.h"
+#include "archive/ui/FinestreArchivio.h"
+#include "data/ui/Avanzamento.h"
 #include "data/DataModule.h"
 
 #include "Support/ScriptedDialogs.h"
@@ -88,6 +91,13 @@ int main(int argc, char** argv)
         somma->show();
         ok &= schermate::Salva(*somma, "TFormSceltaSommaArticoli");
         delete somma;
+    }
+    {
+        archive::CollegaFinestreArchivio(archivio);
+        archivio.Progresso("Ricostruzione archivio", "Documento 21 di 40", 20, 40);
+        if (data::FormAvanzamento)
+            ok &= schermate::Salva(*data::FormAvanzamento, "TFormAvanzamento.Ricostruzione");
+        archivio.Progresso("", "", -1, 0);
     }
     return ok ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 // of the document file and the index; with "+fsync" also flushed to disk as the
 // archive does), so the ratio shows what the format and safety cost.
 #include "archive/ArchivioDocumenti.h"
+#include "bench/archive/DittaDiProva.h"
 #include "data/DataModule.h"
 #include "documents/CalcolaImporti.h"
 #include "memtable/TnuvMemTable.h"
@@ -56,15 +57,7 @@ struct Archivio {
 
     Archivio()
     {
-        std::filesystem::create_directories(cartella + "prog/Config/Ventoblu");
-        std::ofstream(cartella + "prog/Config/Ventoblu/Pennaverde3.ini")
-            << "[Avvio]\r\nUserDir=" << cartella << "Utente/\r\nSharedDir=" << cartella << "Comune/\r\n";
-        dc = std::make_unique<data::TDC>(cartella + "prog/");
-        auto& d = dc->TabellaDitta;
-        d.Append();
-        d.FieldByName("DenominazioneBreve")->SetAsString("Bench");
-        d.Post();
-        dc->LoadTabelle();
+        dc = bencharchivio::CreaDittaDiProva(cartella);
         archivio = std::make_unique<archive::TArchivioDocumenti>(*dc);
         archivio->SelezionaArchivio("Fatture");
         archivio->ProssimoNumero(2011);

@@ -3,7 +3,11 @@
 // back, and against the floors: a plain write (atomic, flushed) and read of a
 // file of the table file's size, and a read of the table file into memory
 // followed by a walk that decodes every value and keeps none. The save is the
-// program's atomic save; the load is all or nothing, as every load is.
+// program's atomic save; the load is all or nothing, as every load is. Tables
+// keep their texts compact, as the program's registry tables do. The first load
+// of a process (fresh memory for its rows: the one a user waits for at start)
+// is measured apart, in a new process per run, from the repeated loads; SQLite
+// gets its values ready before the timing, as the table gets its rows.
 #include "memtable/TnuvMemTable.h"
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
 #include "memtable/formats/TnuvMemTableFormatAdapter.h"
@@ -16,13 +20,18 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -79,10 +88,36 @@ std::string Folder()
     return folder.path;
 }
 
+// Every value of every row, made once, so that no side times their formatting.
+const std::vector<std::string>& Values()
+{
+    static const std::vector<std::string> values = [] {
+        std::vector<std::string> v;
+        v.reserve(std::size_t(Customers) * Columns().size());
+        for (int r = 0; r < Customers; ++r)
+            for (std::size_t c = 0; c < Columns().size(); ++c)
+                v.push_back(Value(r, int(c)));
+        return v;
+    }();
+    return values;
+}
+
+const std::string& ValueOf(int row, std::size_t column)
+{
+    return Values()[std::size_t(row) * Columns().size() + column];
+}
+
+// As the program's registry tables: texts kept at their length.
+void MakeCompact(memtable::TnuvMemTable& t)
+{
+    t.SetPerformance(memtable::TnuvPerformance::mtpfSmall);
+}
+
 memtable::TnuvMemTable& Customers100k()
 {
     static std::unique_ptr<memtable::TnuvMemTable> table = [] {
         auto t = std::make_unique<memtable::TnuvMemTable>();
+        MakeCompact(*t);
         for (const auto& [name, size] : Columns())
             t->FieldDefs().Add(name, db::ftString, size);
         t->CreateTable();
@@ -93,7 +128,7 @@ memtable::TnuvMemTable& Customers100k()
         for (int r = 0; r < Customers; ++r) {
             t->Append();
             for (std::size_t c = 0; c < fields.size(); ++c)
-                if (std::string v = Value(r, int(c)); !v.empty())
+                if (const std::string& v = ValueOf(r, c); !v.empty())
                     fields[c]->SetAsString(v);
             t->Post();
         }
@@ -129,9 +164,58 @@ void BM_TableFileLoad(benchmark::State& state)
     memtable::TnuvBinaryStreamFormat format;
     for (auto _ : state) {
         memtable::TnuvMemTable t;
+        MakeCompact(t);
         t.LoadFromFileViaFormat(file, &format);
         if (t.RecordCount() != Customers)
             state.SkipWithError("rows lost");
+    }
+}
+
+// Run as "--first-load FILE" in a new process: loads the file once, prints the
+// seconds it took.
+int FirstLoadChild(const char* file)
+{
+    memtable::TnuvBinaryStreamFormat format;
+    memtable::TnuvMemTable t;
+    MakeCompact(t);
+    const auto start = std::chrono::steady_clock::now();
+    t.LoadFromFileViaFormat(file, &format);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (t.RecordCount() != Customers)
+        return 1;
+    std::printf("%.9f\n", took.count());
+    return 0;
+}
+
+// The first load of a process: each run starts this program anew to load once.
+void BM_TableFileFirstLoad(benchmark::State& state)
+{
+    const std::string file = TableFile();
+    for (auto _ : state) {
+        int out[2];
+        if (::pipe(out) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(out[0]);
+            ::close(out[1]);
+            ::execl("/proc/self/exe", "bench_tablefile", "--first-load", file.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        char text[64] = {};
+        const ssize_t n = ::read(out[0], text, sizeof text - 1);
+        ::close(out[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the loading process failed");
+            return;
+        }
+        state.SetIterationTime(std::strtod(text, nullptr));
     }
 }
 
@@ -168,11 +252,11 @@ void BM_SQLiteWrite(benchmark::State& state)
         Check(sqlite3_prepare_v2(db, insert.c_str(), -1, &stmt, nullptr), db);
         for (int r = 0; r < Customers; ++r) {
             for (std::size_t c = 0; c < Columns().size(); ++c) {
-                const std::string v = Value(r, int(c));
+                const std::string& v = ValueOf(r, c);
                 if (v.empty())
                     sqlite3_bind_null(stmt, int(c) + 1);
                 else
-                    sqlite3_bind_text(stmt, int(c) + 1, v.c_str(), int(v.size()), SQLITE_TRANSIENT);
+                    sqlite3_bind_text(stmt, int(c) + 1, v.c_str(), int(v.size()), SQLITE_STATIC);
             }
             Check(sqlite3_step(stmt), db);
             sqlite3_reset(stmt);
@@ -269,6 +353,7 @@ void BM_PlainReadAndWalk(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_TableFileSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableFileFirstLoad)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableFileLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLiteWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLiteRead)->Unit(benchmark::kMillisecond);
@@ -276,4 +361,16 @@ BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReadAndWalk)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--first-load") == 0)
+        return FirstLoadChild(argv[2]);
+    // The values exist before any timing, for both sides.
+    Values();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,16 +1,37 @@
-// The read-only map of an archive (an empty file maps to no bytes).
+// Opening an archive for reading: read whole when small, mapped otherwise (an
+// empty file gives no bytes).
 #include "platform/zip/MappedFile.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace zip::detail {
+namespace {
+
+// Reads exactly size bytes from fd into bytes; false when the file gave fewer.
+bool ReadAll(int fd, std::vector<std::uint8_t>& bytes, std::size_t size)
+{
+    bytes.resize(size);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, bytes.data() + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
 
 MappedFile::~MappedFile()
 {
-    if (size_ > 0)
+    if (mapped_)
         ::munmap(const_cast<std::uint8_t*>(data_), size_);
 }
 
@@ -23,12 +44,20 @@ bool MappedFile::Open(const std::string& path)
         return false;
     struct stat info {};
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (ok && info.st_size > 0) {
-        void* map = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    const auto size = static_cast<std::size_t>(info.st_size);
+    if (ok && size > 0 && size <= kReadLimit) {
+        ok = ReadAll(fd, read_, size);
+        if (ok) {
+            data_ = read_.data();
+            size_ = size;
+        }
+    } else if (ok && size > 0) {
+        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
         ok = map != MAP_FAILED;
         if (ok) {
             data_ = static_cast<const std::uint8_t*>(map);
-            size_ = static_cast<std::size_t>(info.st_size);
+            size_ = size;
+            mapped_ = true;
         }
     }
     ::close(fd);

@@ -1,11 +1,14 @@
-// An archive opened for reading as a read-only memory map, so that its size
-// costs address space, not memory: entries are decoded straight from it.
+// An archive opened for reading: a large one as a read-only memory map, so that
+// its size costs address space, not memory; a small one (a document, a few KB)
+// read into memory, which costs less than making and dropping a map. Entries
+// are decoded straight from the bytes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace zip::detail {
 
@@ -16,13 +19,18 @@ public:
     MappedFile& operator=(const MappedFile&) = delete;
     ~MappedFile();
 
-    // Maps the regular file at path; false when it cannot be opened or mapped.
+    // Opens the regular file at path; false when it cannot be opened or read.
     bool Open(const std::string& path);
     std::span<const std::uint8_t> Bytes() const { return {data_, size_}; }
+
+    // Files up to this size are read rather than mapped.
+    static constexpr std::size_t kReadLimit = std::size_t(1) << 20;
 
 private:
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
+    bool mapped_ = false;
+    std::vector<std::uint8_t> read_;
 };
 
 } // namespace zip::detail

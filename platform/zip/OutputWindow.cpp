@@ -6,7 +6,7 @@
 namespace zip::detail {
 
 OutputWindow::OutputWindow(std::size_t size, Sink sink)
-    : ring_(kWindow), size_(size), crc_(static_cast<std::uint32_t>(crc32(0L, nullptr, 0))), sink_(std::move(sink))
+    : ring_(new std::uint8_t[kWindow]), size_(size), crc_(static_cast<std::uint32_t>(crc32(0L, nullptr, 0))), sink_(std::move(sink))
 {
 }
 
@@ -22,7 +22,7 @@ void OutputWindow::Flush()
     const std::size_t count = count_ - sent_;
     if (count == 0)
         return;
-    const std::uint8_t* bytes = ring_.data() + (sent_ & kMask);
+    const std::uint8_t* bytes = ring_.get() + (sent_ & kMask);
     crc_ = static_cast<std::uint32_t>(crc32(crc_, bytes, static_cast<uInt>(count)));
     sent_ = count_;
     if (sink_)

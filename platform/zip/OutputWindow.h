@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace zip::detail {
@@ -49,7 +50,8 @@ private:
 
     void Flush();
 
-    std::vector<std::uint8_t> ring_;
+    // Not cleared when made: only bytes already put are ever read back.
+    std::unique_ptr<std::uint8_t[]> ring_;
     std::size_t size_;
     std::size_t count_ = 0;
     std::size_t sent_ = 0;

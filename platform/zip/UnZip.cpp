@@ -3,12 +3,14 @@
 // to check its size and CRC, once into a temporary file renamed into place,
 // inside the extraction folder only (also when a folder on the way is a
 // symbolic link). A file of the same name in another case is that entry's file.
+// Reading into memory decodes only the entries asked for, once each.
 #include "platform/zip/UnZip.h"
 
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/TextCompare.h"
 #include "platform/zip/EntryName.h"
 #include "platform/zip/Explode.h"
 #include "platform/zip/MappedFile.h"
@@ -133,6 +135,38 @@ void TUnZip::Report(const std::string& text) const
         OnMessage(text);
 }
 
+// False, with the reason, for an entry that is not to be decoded at all.
+bool TUnZip::Decodable(const ZipEntry& entry) const
+{
+    if (entry.flags & detail::kFlagEncrypted) {
+        Report("Il file " + entry.name + " è cifrato: voce saltata.");
+        return false;
+    }
+    if (entry.method > 6) {
+        Report("Unknown compress method (" + std::to_string(entry.method) + ") use on " + entry.name +
+               " ! Skip next...");
+        return false;
+    }
+    if (entry.overlapping) {
+        Report("I dati del file " + entry.name + " si sovrappongono a quelli di un'altra voce: voce saltata.");
+        return false;
+    }
+    if (entry.size > MaximumSize(entry)) {
+        Report("Il file " + entry.name + " dichiara una dimensione impossibile: voce saltata.");
+        return false;
+    }
+    return true;
+}
+
+bool TUnZip::CrcMatches(const ZipEntry& entry, std::uint32_t crc) const
+{
+    if (crc == entry.crc)
+        return true;
+    Report("File " + entry.name + " has bad CRC ! Stored CRC is " + Hex(entry.crc) + ", computed CRC is " + Hex(crc) +
+           ".");
+    return false;
+}
+
 bool TUnZip::Run()
 {
     extracted_.clear();
@@ -157,33 +191,15 @@ bool TUnZip::ExtractEntry(const ZipEntry& entry, std::span<const std::uint8_t> a
     const fs::path target(relative);
     const auto packed = archive.subspan(entry.dataOffset, entry.compressedSize);
     if (!isFolder) {
-        if (entry.flags & detail::kFlagEncrypted) {
-            Report("Il file " + entry.name + " è cifrato: voce saltata.");
+        if (!Decodable(entry))
             return false;
-        }
-        if (entry.method > 6) {
-            Report("Unknown compress method (" + std::to_string(entry.method) + ") use on " + entry.name +
-                   " ! Skip next...");
-            return false;
-        }
-        if (entry.overlapping) {
-            Report("I dati del file " + entry.name + " si sovrappongono a quelli di un'altra voce: voce saltata.");
-            return false;
-        }
-        if (entry.size > MaximumSize(entry)) {
-            Report("Il file " + entry.name + " dichiara una dimensione impossibile: voce saltata.");
-            return false;
-        }
         std::uint32_t crc = 0;
         if (!Decode(entry, packed, nullptr, crc)) {
             Report("I dati compressi del file " + entry.name + " non sono validi: voce saltata.");
             return false;
         }
-        if (crc != entry.crc) {
-            Report("File " + entry.name + " has bad CRC ! Stored CRC is " + Hex(entry.crc) +
-                   ", computed CRC is " + Hex(crc) + ".");
+        if (!CrcMatches(entry, crc))
             return false;
-        }
     }
     const fs::path realParent = FolderInside(base, isFolder ? target : target.parent_path());
     if (realParent.empty()) {
@@ -232,20 +248,27 @@ bool TUnZip::RoomFor(const std::vector<ZipEntry>& entries, const fs::path& base)
     return false;
 }
 
-bool TUnZip::Extract()
+bool TUnZip::OpenArchive(detail::MappedFile& file, std::vector<ZipEntry>& entries) const
 {
-    detail::MappedFile file;
     if (!file.Open(archiveName_)) {
         Report("Impossibile leggere l'archivio '" + archiveName_ + "'.");
         return false;
     }
-    std::vector<ZipEntry> entries;
     std::string error;
-    const std::span<const std::uint8_t> archive = file.Bytes();
-    if (!ReadZipDirectory(archive, entries, error)) {
+    if (!ReadZipDirectory(file.Bytes(), entries, error)) {
         Report("Archivio '" + archiveName_ + "': " + error);
         return false;
     }
+    return true;
+}
+
+bool TUnZip::Extract()
+{
+    detail::MappedFile file;
+    std::vector<ZipEntry> entries;
+    if (!OpenArchive(file, entries))
+        return false;
+    const std::span<const std::uint8_t> archive = file.Bytes();
 
     std::error_code ec;
     const fs::path folder = extractPath_.empty() ? fs::path(".") : fs::path(extractPath_);
@@ -271,6 +294,68 @@ bool TUnZip::Extract()
         }
     }
     return complete;
+}
+
+} // namespace zip
+
+namespace zip {
+
+bool TUnZip::ExtractToMemory(const std::vector<std::string>& names, std::vector<std::string>& contents)
+{
+    contents.clear();
+    try {
+        if (ReadToMemory(names, contents))
+            return true;
+    } catch (const std::exception& e) {
+        Report("Impossibile leggere l'archivio '" + archiveName_ + "': " + e.what());
+    }
+    contents.clear();
+    return false;
+}
+
+bool TUnZip::ReadToMemory(const std::vector<std::string>& names, std::vector<std::string>& contents)
+{
+    detail::MappedFile file;
+    std::vector<ZipEntry> entries;
+    if (!OpenArchive(file, entries))
+        return false;
+    const std::span<const std::uint8_t> archive = file.Bytes();
+    // Each name must match exactly one entry: a second one would leave the
+    // reader to pick one of two contents.
+    std::vector<const ZipEntry*> found(names.size(), nullptr);
+    for (const ZipEntry& entry : entries)
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (!rtl::SameText(entry.name, names[i]))
+                continue;
+            if (found[i]) {
+                Report("L'archivio '" + archiveName_ + "' contiene più volte il file " + names[i] + ".");
+                return false;
+            }
+            found[i] = &entry;
+        }
+    contents.assign(names.size(), std::string());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!found[i]) {
+            Report("L'archivio '" + archiveName_ + "' non contiene il file " + names[i] + ".");
+            return false;
+        }
+        const ZipEntry& entry = *found[i];
+        if (!Decodable(entry))
+            return false;
+        std::string& bytes = contents[i];
+        bytes.reserve(entry.size);
+        std::uint32_t crc = 0;
+        const auto append = [&bytes](const std::uint8_t* data, std::size_t count) {
+            bytes.append(reinterpret_cast<const char*>(data), count);
+        };
+        if (!Decode(entry, archive.subspan(entry.dataOffset, entry.compressedSize), append, crc)) {
+            Report("I dati compressi del file " + entry.name + " non sono validi.");
+            return false;
+        }
+        if (!CrcMatches(entry, crc))
+            return false;
+    }
+    return true;
 }
 
 } // namespace zip

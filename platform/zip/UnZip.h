@@ -7,7 +7,8 @@
 // writes nothing. A file is replaced only once its entry was decoded whole and
 // checked; a file whose name differs only in case counts as the entry's file.
 // Entries are decoded in bounded memory. Problems are described through
-// OnMessage; nothing is raised.
+// OnMessage; nothing is raised. ExtractToMemory decodes chosen entries into
+// memory instead, writing nothing.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,9 @@
 namespace zip {
 
 struct ZipEntry;
+namespace detail {
+class MappedFile;
+}
 
 class TUnZip {
 public:
@@ -40,8 +44,20 @@ public:
     // The files the last run wrote, as full paths inside the extraction folder.
     const std::vector<std::string>& Extracted() const { return extracted_; }
 
+    // Decodes the entries named in names (whole names compared without case)
+    // into contents, in the same order, each checked against its CRC-32; the
+    // archive's other entries are not decoded. False, with the reason through
+    // OnMessage, when a named entry is missing, is there more than once, or
+    // cannot be decoded whole; contents is then empty.
+    bool ExtractToMemory(const std::vector<std::string>& names, std::vector<std::string>& contents);
+
 private:
+    // Maps the archive and reads its directory; false with the reason.
+    bool OpenArchive(detail::MappedFile& file, std::vector<ZipEntry>& entries) const;
     bool Extract();
+    bool ReadToMemory(const std::vector<std::string>& names, std::vector<std::string>& contents);
+    bool Decodable(const ZipEntry& entry) const;
+    bool CrcMatches(const ZipEntry& entry, std::uint32_t crc) const;
     bool ExtractEntry(const ZipEntry& entry, std::span<const std::uint8_t> archive, const std::filesystem::path& base);
     bool RoomFor(const std::vector<ZipEntry>& entries, const std::filesystem::path& base) const;
     void Report(const std::string& text) const;

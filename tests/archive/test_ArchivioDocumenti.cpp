@@ -293,7 +293,7 @@ TEST_F(Archivio, UnSalvataggioUccisoNonLasciaTemporanei)
         tree.Componi("FT", 1, "", "Rossi", data, {{"A", "1", 1, 10}});
         const std::string righe = Righe();
         documents::LeggiDocumentoFile(file, tree.dc->TabellaArticoliInFattura, tree.dc->TabellaClienteInFattura,
-                                      tree.dc->SaveFormat, tree.dir.file("lavoro"));
+                                      tree.dc->SaveFormat);
         EXPECT_EQ(Righe(), righe);
         documents::ScriviDocumentoFile(file, tree.dc->TabellaArticoliInFattura, tree.dc->TabellaClienteInFattura,
                                        tree.dc->SaveFormat, tree.dir.file("lavoro"));

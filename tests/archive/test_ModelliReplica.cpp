@@ -45,7 +45,7 @@ TEST_F(Modelli, UnModelloSalvatoCreaUnDocumento)
     // A document from the template keeps its kind and lines.
     tree.Componi("FT", 9, "", "Altro", Giorno(2011, 1, 1), {});
     documents::LeggiDocumentoFile(base + ".pnt", tree.dc->TabellaArticoliInFattura, tree.dc->TabellaClienteInFattura,
-                                  tree.dc->SaveFormat, tree.dir.file("lavoro"));
+                                  tree.dc->SaveFormat);
     auto& t = tree.dc->TabellaClienteInFattura;
     EXPECT_EQ(t.FieldByName("Tipologia")->AsString(), "DT");
     tree.archivio->SelezionaArchivioDaTipologia("DT");

@@ -1,9 +1,11 @@
 // Rebuilding a yearly index from the document files: the rebuilt index equals
 // the saved one, names are read back into number, suffix, recipient and date,
-// bad files are listed and left out, and refusing writes nothing.
+// bad files and files sharing a number are listed and left out, and refusing
+// or stopping writes nothing.
 #include "archive/RicostruzioneElenco.h"
 #include "tests/archive/ArchiveTree.h"
 
+#include "Support/RapportoErrore.h"
 #include "Support/ScriptedDialogs.h"
 #include "documents/CalcolaImporti.h"
 #include "platform/rtl/Exceptions.h"
@@ -11,9 +13,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
 using namespace archivetest;
 
 namespace {
+
+// The names in a folder.
+std::set<std::string> Elenco(const std::filesystem::path& cartella)
+{
+    std::set<std::string> nomi;
+    for (const auto& e : std::filesystem::directory_iterator(cartella))
+        nomi.insert(e.path().filename().string());
+    return nomi;
+}
 
 struct Ricostruzione : ::testing::Test {
     ArchiveTree tree;
@@ -87,21 +102,92 @@ TEST_F(Ricostruzione, FileIllegibiliSonoElencatiERifiutareNonScriveNulla)
     ASSERT_NE(domanda, c.end());
     EXPECT_NE(domanda->text.find("ricostruire i dati di 3 documenti"), std::string::npos);
 
-    // Saving the list and confirming writes an index of the one good file.
-    const std::string elenco = tree.dir.file("errori.txt");
+    // Saving the list puts it beside the logs, under its own name, and says
+    // where; confirming writes an index of the one good file.
+    const auto cartellaCorrente = Elenco(std::filesystem::current_path());
+    dialoghi.calls.clear();
     dialoghi.Answer(support::IDOK);
     dialoghi.Answer(support::IDYES);
-    dialoghi.Answer(elenco);
+    dialoghi.Answer(support::IDOK); // where the list was saved
     dialoghi.Answer(support::IDYES);
     EXPECT_TRUE(tree.archivio->RicostruisciElencoDocumenti("FT", 2011));
+    const std::string elenco = support::CartellaRapportoErrore() + archive::FileErroriRicostruzione;
     const std::string testo = testsupport::TempDir::read(elenco);
     EXPECT_NE(testo.find("Doc-3 - X (1-1-2011).pnt' (non è stato possibile ricostruire il numero fattura)"),
               std::string::npos);
     EXPECT_NE(testo.find("DocA - X (1-1-2011).pnt' ( "), std::string::npos);
     EXPECT_NE(testo.find("Doc4 - Guasto"), std::string::npos);
+    EXPECT_TRUE(std::any_of(c.begin(), c.end(), [&](const auto& x) { return x.text.find(elenco) != std::string::npos; }));
+    EXPECT_EQ(Elenco(std::filesystem::current_path()), cartellaCorrente);
+    EXPECT_TRUE(dialoghi.answers.empty());
     tree.archivio->SelezionaArchivio("Fatture");
     tree.archivio->CaricaElencoDocumenti(2011);
     EXPECT_EQ(tree.dc->TabellaFatture.RecordCount(), 1);
+}
+
+// Two files under one number (a save killed before it removed the replaced
+// file, a copied file): the rebuild lists both and asks; it never indexes the
+// number twice nor says that all went well.
+TEST_F(Ricostruzione, FileConLoStessoNumeroSonoElencatiENonIndicizzati)
+{
+    Salva("FT", 5, "", "Rossi", Giorno(2011, 2, 1));
+    Salva("FT", 6, "", "Verdi", Giorno(2011, 2, 2));
+    const std::string cartella = tree.Ditta() + "FT/";
+    std::filesystem::copy_file(cartella + "Doc5 - Rossi (1-2-2011).pnt", cartella + "Doc5 - Bianchi (3-2-2011).pnt");
+    const auto prima = tree.Istantanea();
+
+    dialoghi.Answer(support::IDNO);
+    EXPECT_FALSE(tree.archivio->RicostruisciElencoDocumenti("FT", 2011));
+    EXPECT_EQ(tree.Istantanea(), prima);
+    ASSERT_EQ(dialoghi.calls.size(), 1u);
+    EXPECT_EQ(dialoghi.calls[0].caption, "Numeri ripetuti");
+    EXPECT_NE(dialoghi.calls[0].text.find("Doc5 - Bianchi (3-2-2011).pnt\nDoc5 - Rossi (1-2-2011).pnt\n"),
+              std::string::npos);
+
+    dialoghi.calls.clear();
+    dialoghi.Answer(support::IDYES); // go on without them
+    dialoghi.Answer(support::IDNO);  // no error list
+    dialoghi.Answer(support::IDYES); // confirm the index without them
+    EXPECT_TRUE(tree.archivio->RicostruisciElencoDocumenti("FT", 2011));
+    for (const auto& chiamata : dialoghi.calls)
+        EXPECT_EQ(chiamata.text.find("buon fine"), std::string::npos);
+    EXPECT_NE(dialoghi.calls[1].text.find("ricostruire i dati di 2 documenti"), std::string::npos);
+    tree.archivio->SelezionaArchivio("Fatture");
+    tree.archivio->CaricaElencoDocumenti(2011);
+    auto& e = tree.dc->TabellaFatture;
+    ASSERT_EQ(e.RecordCount(), 1);
+    e.First();
+    EXPECT_EQ(e.FieldByName("Fattura")->AsInteger(), 6);
+}
+
+// The rebuild reports its progress and stops when asked between files: the
+// old index stays and nothing is asked.
+TEST_F(Ricostruzione, UnaRicostruzioneInterrottaLasciaIlVecchioIndice)
+{
+    for (int n = 1; n <= 5; ++n)
+        Salva("FT", n, "", "Cliente " + std::to_string(n), Giorno(2011, 3, n));
+    const auto prima = tree.Istantanea();
+    std::vector<int> posizioni;
+    tree.archivio->Progresso = [&](const std::string&, const std::string&, int posizione, int massimo) {
+        posizioni.push_back(posizione);
+        EXPECT_EQ(massimo, posizione < 0 ? 0 : 5);
+    };
+    int domande = 0;
+    tree.archivio->Interrotto = [&] { return ++domande > 3; };
+    EXPECT_FALSE(tree.archivio->RicostruisciElencoDocumenti("FT", 2011));
+    EXPECT_EQ(tree.Istantanea(), prima);
+    EXPECT_TRUE(dialoghi.calls.empty());
+    EXPECT_EQ(posizioni, (std::vector<int>{0, 1, 2, -1}));
+
+    // Not stopped, it goes through every file and closes its progress.
+    posizioni.clear();
+    tree.archivio->Interrotto = nullptr;
+    std::filesystem::remove(tree.archivio->PercorsoElencoDocumenti(2011, "FT"));
+    EXPECT_TRUE(tree.archivio->RicostruisciElencoDocumenti("FT", 2011));
+    EXPECT_EQ(posizioni, (std::vector<int>{0, 1, 2, 3, 4, -1}));
+    tree.archivio->SelezionaArchivio("Fatture");
+    tree.archivio->CaricaElencoDocumenti(2011);
+    EXPECT_EQ(tree.dc->TabellaFatture.RecordCount(), 5);
 }
 
 TEST(NomeFile, NumeroSuffissoEData)

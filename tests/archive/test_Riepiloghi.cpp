@@ -78,7 +78,7 @@ struct Riepiloghi : ::testing::Test {
             if (voce.path().extension() != ".pnt")
                 continue;
             documents::LeggiDocumentoFile(voce.path().string(), dc.TabellaArticoliInFattura,
-                                          dc.TabellaClienteInFattura, dc.SaveFormat, support::CartellaTemp());
+                                          dc.TabellaClienteInFattura, dc.SaveFormat);
             auto& t = dc.TabellaClienteInFattura;
             Documento d;
             d.numero = t.FieldByName("Numero")->AsInteger();

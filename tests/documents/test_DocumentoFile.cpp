@@ -1,9 +1,11 @@
 // The document file: two shrunk entries, lines first, version 1.0 and flags 0,
-// read back whole; the main window's wrappers and their work folder; and
-// hostile files (cut, bit-flipped, foreign, short of an entry) that end in a
+// read back whole; the main window's wrappers and their work folder; entries
+// beside the two tables, which nothing unpacks; and hostile files (cut,
+// bit-flipped, foreign, short of an entry or holding one twice) that end in a
 // clean error with the two tables as they were.
 #include "documents/DocumentoFile.h"
 
+#include "Support/Configurazioni.h"
 #include "Support/ScriptedDialogs.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Exceptions.h"
@@ -11,6 +13,11 @@
 #include "platform/zip/Zip.h"
 #include "tests/data/DataTree.h"
 #include "tests/helpers/Command.h"
+#include "tests/platform/zip/ZipTestSupport.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +39,29 @@ struct DocumentoFile : ::testing::Test {
     memtable::TnuvMemTable& Righe() { return tree.dc->TabellaArticoliInFattura; }
     memtable::TnuvMemTable& Testata() { return tree.dc->TabellaClienteInFattura; }
     void Scrivi(const std::string& f) { documents::ScriviDocumentoFile(f, Righe(), Testata(), tree.dc->SaveFormat, lavoro); }
-    void Leggi(const std::string& f) { documents::LeggiDocumentoFile(f, Righe(), Testata(), tree.dc->SaveFormat, lavoro); }
+    void Leggi(const std::string& f) { documents::LeggiDocumentoFile(f, Righe(), Testata(), tree.dc->SaveFormat); }
+
+    // A document file made by hand: the entries stored as they are, in order.
+    std::string Archivio(const std::string& nome, const std::vector<std::pair<std::string, std::string>>& entrate)
+    {
+        std::vector<ziptest::RawEntry> grezze;
+        for (const auto& [voce, byte] : entrate) {
+            const ziptest::Bytes b = ziptest::ToBytes(byte);
+            grezze.push_back({voce, 0, 0, b, static_cast<std::uint32_t>(b.size()), ziptest::Crc(b)});
+        }
+        return tree.dir.write(nome, ziptest::ToString(ziptest::MakeZip(grezze)));
+    }
+    // Every file below a folder, as paths relative to it.
+    static std::vector<std::string> Contenuto(const std::string& cartella)
+    {
+        std::vector<std::string> file;
+        if (std::filesystem::exists(cartella))
+            for (const auto& e : std::filesystem::recursive_directory_iterator(cartella))
+                if (!e.is_directory())
+                    file.push_back(std::filesystem::relative(e.path(), cartella).string());
+        std::sort(file.begin(), file.end());
+        return file;
+    }
 };
 
 std::uint16_t Parola(const std::string& b, std::size_t at)
@@ -124,17 +153,6 @@ TEST_F(DocumentoFile, LeOperazioniDellaFinestraPrincipale)
     EXPECT_FALSE(rtl::FileExists(lavoro + "Cliente.cft"));
     EXPECT_TRUE(dialoghi.calls.empty());
 
-    // A third entry is extracted too.
-    tree.dir.write("y/Articoli.aft", tree.Bytes(Righe()));
-    tree.dir.write("y/Cliente.cft", tree.Bytes(Testata()));
-    tree.dir.write("y/Note.txt", "nota");
-    zip::TZip zip;
-    zip.SetArchiveName(tree.dir.file("tre.pnt"));
-    zip.FileList() = {tree.dir.file("y/Articoli.aft"), tree.dir.file("y/Cliente.cft"), tree.dir.file("y/Note.txt")};
-    ASSERT_TRUE(zip.Run());
-    ASSERT_TRUE(documents::EstraiFileFattura(tree.dir.file("tre.pnt"), lavoro));
-    EXPECT_EQ(testsupport::TempDir::read(lavoro + "Note.txt"), "nota");
-
     // A damaged file is reported and extracts nothing usable.
     tree.dir.write("guasto.pnt", "PK\x03\x04 rotto");
     EXPECT_FALSE(documents::EstraiFileFattura(tree.dir.file("guasto.pnt"), lavoro));
@@ -144,6 +162,56 @@ TEST_F(DocumentoFile, LeOperazioniDellaFinestraPrincipale)
     dialoghi.calls.clear();
     EXPECT_FALSE(documents::ComprimiFileFattura(tree.dir.file("manca/cartella/x.pnt"), lavoro));
     EXPECT_FALSE(dialoghi.calls.empty());
+}
+
+// Entries beside the two tables (a mail being sent, a layout designer's data)
+// are never unpacked; the two are found whatever their case; an archive that
+// holds either of them twice is refused, since either copy could be the one.
+TEST_F(DocumentoFile, SoloLeDueEntrateNoteSonoLette)
+{
+    const std::string righe = tree.Bytes(Righe()), testata = tree.Bytes(Testata());
+    const std::string temp = support::CartellaTemp();
+    std::ofstream(temp + "Mail.eml") << "la mail in partenza";
+    const auto tempPrima = Contenuto(temp);
+
+    const std::string conAltre = Archivio("altre.pnt", {{"Mail.eml", "mail piantata"},
+                                                        {"ARTICOLI.AFT", righe},
+                                                        {"DataSets/Fattura.dst", "dati piantati"},
+                                                        {"cliente.CFT", testata},
+                                                        {"Note.txt", "nota"}});
+    Righe().EmptyTable();
+    Testata().EmptyTable();
+    Leggi(conAltre);
+    EXPECT_EQ(tree.Bytes(Righe()), righe);
+    EXPECT_EQ(tree.Bytes(Testata()), testata);
+    ASSERT_TRUE(documents::EstraiFileFatturaInTemp(conAltre));
+    EXPECT_EQ(testsupport::TempDir::read(temp + "Mail.eml"), "la mail in partenza");
+    EXPECT_EQ(testsupport::TempDir::read(temp + "Articoli.aft"), righe);
+    EXPECT_EQ(testsupport::TempDir::read(temp + "Cliente.cft"), testata);
+    std::filesystem::remove(temp + "Articoli.aft");
+    std::filesystem::remove(temp + "Cliente.cft");
+    EXPECT_EQ(Contenuto(temp), tempPrima);
+    EXPECT_TRUE(dialoghi.calls.empty());
+
+    const struct {
+        const char* nome;
+        std::vector<std::pair<std::string, std::string>> entrate;
+    } doppi[] = {
+        {"testata due volte", {{"Articoli.aft", righe}, {"Cliente.cft", testata}, {"Cliente.cft", "altro"}}},
+        {"righe due volte, altro caso", {{"Articoli.aft", righe}, {"articoli.aft", righe}, {"Cliente.cft", testata}}},
+    };
+    for (const auto& caso : doppi) {
+        SCOPED_TRACE(caso.nome);
+        const std::string f = Archivio("doppio.pnt", caso.entrate);
+        EXPECT_THROW(Leggi(f), rtl::EReadError);
+        EXPECT_EQ(tree.Bytes(Righe()), righe);
+        EXPECT_EQ(tree.Bytes(Testata()), testata);
+        dialoghi.calls.clear();
+        EXPECT_FALSE(documents::EstraiFileFattura(f, lavoro));
+        EXPECT_TRUE(Contenuto(lavoro).empty());
+        EXPECT_FALSE(dialoghi.calls.empty());
+    }
+    EXPECT_EQ(Contenuto(temp), tempPrima);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "archive/ModelliDocumento.h"
 #include "archive/ui/FinestreArchivio.h"
 #include "data/ui/Avanzamento.h"
+#include "documents/CalcolaImporti.h"
 #include "tests/archive/ArchiveTree.h"
 
 #include "Support/ScriptedDialogs.h"
@@ -97,6 +98,33 @@ TEST(FinestreArchivio, IlProgressoDellaReplicaUsaLaFinestraDiAvanzamento)
     EXPECT_EQ(data::FormAvanzamento->LblAvanzamento->text(), "Replica documento 1/3");
     tree.archivio->Progresso("", "", -1, 3);
     EXPECT_TRUE(data::FormAvanzamento.isNull());
+}
+
+// Esc on the progress window of an index rebuild stops it: the old index stays.
+TEST(FinestreArchivio, EscSullAvanzamentoFermaLaRicostruzione)
+{
+    testsupport::EnsureWidgetApp();
+    ArchiveTree tree;
+    support::ScriptedDialogs dialoghi;
+    archive::CollegaFinestreArchivio(*tree.archivio);
+    for (int n = 1; n <= 3; ++n) {
+        tree.Componi("FT", n, "", "Cliente", Giorno(2011, 1, n), {{"A", "x", 1, 10}});
+        documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
+    }
+    const auto prima = tree.Istantanea();
+    bool premuto = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_FALSE(data::FormAvanzamento.isNull());
+        EXPECT_EQ(data::FormAvanzamento->windowTitle(), "Ricostruzione archivio");
+        QTest::keyClick(data::FormAvanzamento.data(), Qt::Key_Escape);
+        premuto = true;
+    });
+    EXPECT_FALSE(tree.archivio->RicostruisciElencoDocumenti("FT", 2011));
+    EXPECT_TRUE(premuto);
+    EXPECT_EQ(tree.Istantanea(), prima);
+    EXPECT_TRUE(dialoghi.calls.empty());
+    EXPECT_TRUE(data::FormAvanzamento.isNull() || !data::FormAvanzamento->isVisible());
+    EXPECT_FALSE(tree.archivio->Interrotto());
 }
 
 } // namespace

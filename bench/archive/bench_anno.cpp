@@ -1,0 +1,599 @@
+// A year of documents at 1,000, 10,000 and 50,000: saving one more document,
+// opening the year's list, filtering it by customer and rebuilding the year's
+// index from the document files. Beside them, SQLite holding the same header,
+// line and index rows in a database file (one transaction per saved document,
+// its default flushing), and the plain floors: for the save, writing the new
+// document's bytes atomically and flushed and appending one index row flushed;
+// for the rebuild, listing the folder and reading every file of the year.
+//
+// Each size has an archive of its own (1,000 "DT", 10,000 "PV", 50,000 "FT").
+// Its first 300 documents (one per customer) are saved by the program; the
+// others are copies of those files under their own names, with their index
+// rows, so that setting up 50,000 documents does not take minutes.
+#include "Support/ScriptedDialogs.h"
+#include "archive/ArchivioDocumenti.h"
+#include "archive/ListaDocumenti.h"
+#include "bench/archive/DittaDiProva.h"
+#include "data/DataModule.h"
+#include "documents/CalcolaImporti.h"
+#include "memtable/TnuvMemTable.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/TempFiles.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+constexpr int Anno = 2010;
+constexpr int Clienti = 300;
+constexpr int Righe = 10;
+
+std::string Cliente(int i)
+{
+    return "Cliente " + std::to_string(i % Clienti);
+}
+
+rtl::TDateTime DataDi(int i)
+{
+    return rtl::EncodeDate(Anno, 1 + i % 12, 1 + i % 28);
+}
+
+std::string Leggi(const std::string& percorso)
+{
+    std::ifstream in(percorso, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// ---- SQLite: the same rows in a database file ----------------------------------------
+
+using Valore = std::variant<std::monostate, long long, double, std::string>;
+
+// A table's current row as values to bind, with the SQL type of each column.
+struct RigaSql {
+    std::vector<std::string> colonne, tipi;
+    std::vector<Valore> valori;
+};
+
+RigaSql RigaDa(const db::TDataSet& t)
+{
+    RigaSql r;
+    for (int i = 0; i < t.Fields().Count(); ++i) {
+        const db::TField& f = *t.Fields()[i];
+        r.colonne.push_back(f.FieldName());
+        switch (f.DataType()) {
+        case db::ftString:
+        case db::ftMemo:
+            r.tipi.push_back("TEXT");
+            r.valori.push_back(f.IsNull() ? Valore{} : Valore{f.AsString()});
+            break;
+        case db::ftSmallint:
+        case db::ftInteger:
+        case db::ftWord:
+            r.tipi.push_back("INTEGER");
+            r.valori.push_back(f.IsNull() ? Valore{} : Valore{static_cast<long long>(f.AsInteger())});
+            break;
+        case db::ftBoolean:
+            r.tipi.push_back("INTEGER");
+            r.valori.push_back(f.IsNull() ? Valore{} : Valore{static_cast<long long>(f.AsBoolean())});
+            break;
+        case db::ftDate:
+        case db::ftTime:
+        case db::ftDateTime:
+            r.tipi.push_back("REAL");
+            r.valori.push_back(f.IsNull() ? Valore{} : Valore{static_cast<double>(f.AsDateTime())});
+            break;
+        default:
+            r.tipi.push_back("REAL");
+            r.valori.push_back(f.IsNull() ? Valore{} : Valore{f.AsFloat()});
+            break;
+        }
+    }
+    return r;
+}
+
+void Controlla(int rc, sqlite3* db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+void Esegui(sqlite3* db, const std::string& sql)
+{
+    Controlla(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db);
+}
+
+// An insert into a table keyed by year, number and (for lines) line number.
+struct Inserimento {
+    sqlite3_stmt* s = nullptr;
+    int chiavi = 0;
+    Inserimento(sqlite3* db, const std::string& tabella, const RigaSql& r, bool riga)
+    {
+        std::string sql = "INSERT INTO " + tabella + " VALUES (?, ?" + (riga ? ", ?" : "");
+        chiavi = riga ? 3 : 2;
+        for (std::size_t i = 0; i < r.colonne.size(); ++i)
+            sql += ", ?";
+        Controlla(sqlite3_prepare_v2(db, (sql + ")").c_str(), -1, &s, nullptr), db);
+    }
+    ~Inserimento() { sqlite3_finalize(s); }
+    void Esegui(sqlite3* db, int numero, int riga, const std::vector<Valore>& valori)
+    {
+        sqlite3_bind_int(s, 1, Anno);
+        sqlite3_bind_int(s, 2, numero);
+        if (chiavi == 3)
+            sqlite3_bind_int(s, 3, riga);
+        for (std::size_t i = 0; i < valori.size(); ++i) {
+            const int n = chiavi + 1 + static_cast<int>(i);
+            const Valore& v = valori[i];
+            if (const auto* intero = std::get_if<long long>(&v))
+                sqlite3_bind_int64(s, n, *intero);
+            else if (const auto* reale = std::get_if<double>(&v))
+                sqlite3_bind_double(s, n, *reale);
+            else if (const auto* testo = std::get_if<std::string>(&v))
+                sqlite3_bind_text(s, n, testo->data(), static_cast<int>(testo->size()), SQLITE_STATIC);
+            else
+                sqlite3_bind_null(s, n);
+        }
+        Controlla(sqlite3_step(s), db);
+        sqlite3_reset(s);
+    }
+};
+
+std::string CreaTabella(const std::string& nome, const RigaSql& r, bool riga)
+{
+    std::string sql = "CREATE TABLE " + nome + " (ChiaveAnno INTEGER, ChiaveNumero INTEGER" + (riga ? ", ChiaveRiga INTEGER" : "");
+    for (std::size_t i = 0; i < r.colonne.size(); ++i)
+        sql += ", \"" + r.colonne[i] + "\" " + r.tipi[i];
+    return sql + ", PRIMARY KEY (ChiaveAnno, ChiaveNumero" + (riga ? ", ChiaveRiga" : "") + "))";
+}
+
+// ---- one year of documents ----------------------------------------------------------
+
+struct Anno_ {
+    std::string codice, scheda;
+    int documenti = 0;
+    std::string cartellaArchivio;
+    std::string database;
+    // What one saved document writes to the database, as values ready to bind.
+    RigaSql testata, indice;
+    std::vector<RigaSql> righe;
+    int prossimo = 0;         // the next number the program's save gives
+    int prossimoSql = 0;      // the next number the SQLite save gives
+    int prossimoPavimento = 0;
+};
+
+struct Ambiente {
+    std::string cartella = rtl::CreateTempFolder("bench_anno.");
+    std::unique_ptr<data::TDC> dc;
+    std::unique_ptr<archive::TArchivioDocumenti> archivio;
+    std::unique_ptr<archive::TListaDocumenti> lista;
+    support::ScriptedDialogs dialoghi;  // the rebuild's closing box, answered silently
+    std::map<int, Anno_> anni;
+
+    Ambiente()
+    {
+        dc = bencharchivio::CreaDittaDiProva(cartella);
+        archivio = std::make_unique<archive::TArchivioDocumenti>(*dc);
+        lista = std::make_unique<archive::TListaDocumenti>(*dc, *archivio);
+    }
+    ~Ambiente()
+    {
+        lista.reset();
+        archivio.reset();
+        dc.reset();
+        std::filesystem::remove_all(cartella);
+    }
+
+    // Fills the in-document tables with document i of the archive.
+    void Componi(const std::string& codice, int i)
+    {
+        auto& t = dc->TabellaClienteInFattura;
+        t.EmptyTable();
+        t.Append();
+        t.FieldByName("Tipologia")->SetAsString(codice);
+        t.FieldByName("Numero")->SetAsInteger(i);
+        t.FieldByName("Denominazione")->SetAsString(Cliente(i));
+        t.FieldByName("Indirizzo")->SetAsString("Via Roma " + std::to_string(i % 90 + 1));
+        t.FieldByName("Citta")->SetAsString(i % 2 ? "Bologna" : "Modena");
+        t.FieldByName("Data")->SetAsDateTime(DataDi(i));
+        t.FieldByName("DataScadenza")->SetAsDateTime(DataDi(i) + 30);
+        t.Post();
+        auto& r = dc->TabellaArticoliInFattura;
+        r.EmptyTable();
+        for (int k = 0; k < Righe; ++k) {
+            r.Append();
+            r.FieldByName("Nome")->SetAsString("ART" + std::to_string(k));
+            r.FieldByName("Descrizione")->SetAsString("Articolo numero " + std::to_string(k) +
+                                                      ", descrizione della fornitura");
+            r.FieldByName("Quantita")->SetAsFloat(1 + k % 7);
+            r.FieldByName("Prezzo")->SetAsFloat(10.5 + k + i % 13);
+            r.FieldByName("IVA")->SetAsFloat(22);
+            r.Post();
+        }
+    }
+
+    // The in-document tables and the index row of the current document, as SQLite rows.
+    void RigheSql(Anno_& a)
+    {
+        a.testata = RigaDa(dc->TabellaClienteInFattura);
+        a.righe.clear();
+        auto& r = dc->TabellaArticoliInFattura;
+        for (r.First(); !r.Eof(); r.Next())
+            a.righe.push_back(RigaDa(r));
+        a.indice = RigaDa(dc->TabellaFatture);
+    }
+
+    Anno_& Prepara(const std::string& codice, const std::string& scheda, int documenti)
+    {
+        auto trovato = anni.find(documenti);
+        if (trovato != anni.end())
+            return trovato->second;
+        Anno_& a = anni[documenti];
+        a.codice = codice;
+        a.scheda = scheda;
+        a.documenti = documenti;
+        archivio->SelezionaArchivioDaTipologia(codice);
+        a.cartellaArchivio = archivio->CartellaArchivio(codice);
+
+        // The first documents through the program's save, one per customer.
+        const int salvati = std::min(documenti, Clienti);
+        for (int i = 1; i <= salvati; ++i) {
+            Componi(codice, i);
+            documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
+        }
+        // The others: copies of those files and of their index rows.
+        archivio->SelezionaArchivioDaTipologia(codice);
+        archivio->CaricaElencoDocumenti(Anno);
+        auto& e = dc->TabellaFatture;
+        std::vector<std::string> file(salvati + 1);
+        std::vector<RigaSql> modelli(salvati + 1);
+        for (e.First(); !e.Eof(); e.Next()) {
+            const int n = e.FieldByName("Fattura")->AsInteger();
+            file[n] = Leggi(archivio->PercorsoDocumento(n, "", Cliente(n), DataDi(n)));
+            modelli[n] = RigaDa(e);
+        }
+        for (int i = salvati + 1; i <= documenti; ++i) {
+            const int modello = (i - 1) % Clienti + 1;
+            std::ofstream(archivio->PercorsoDocumento(i, "", Cliente(i), DataDi(i)), std::ios::binary)
+                << file[modello];
+            e.Append();
+            for (int k = 0; k < e.Fields().Count(); ++k) {
+                db::TField& f = *e.Fields()[k];
+                const Valore& v = modelli[modello].valori[static_cast<std::size_t>(k)];
+                if (const auto* intero = std::get_if<long long>(&v)) {
+                    if (f.DataType() == db::ftBoolean)
+                        f.SetAsBoolean(*intero != 0);
+                    else
+                        f.SetAsInteger(static_cast<int>(*intero));
+                } else if (const auto* reale = std::get_if<double>(&v)) {
+                    if (f.DataType() == db::ftDate || f.DataType() == db::ftTime || f.DataType() == db::ftDateTime)
+                        f.SetAsDateTime(*reale);
+                    else
+                        f.SetAsFloat(*reale);
+                } else if (const auto* testo = std::get_if<std::string>(&v)) {
+                    f.SetAsString(*testo);
+                }
+            }
+            e.FieldByName("Fattura")->SetAsInteger(i);
+            e.FieldByName("Data")->SetAsDateTime(DataDi(i));
+            e.Post();
+        }
+        archivio->SalvaElencoDocumenti(Anno);
+        a.prossimo = documenti + 1;
+
+        // The same documents in SQLite: header, lines and index row each.
+        Componi(codice, 1);
+        e.First();
+        RigheSql(a);
+        a.database = cartella + codice + ".sqlite";
+        sqlite3* db = nullptr;
+        Controlla(sqlite3_open(a.database.c_str(), &db), db);
+        Esegui(db, CreaTabella("Testate", a.testata, false));
+        Esegui(db, CreaTabella("Righe", a.righe.front(), true));
+        Esegui(db, CreaTabella("Indice", a.indice, false));
+        Esegui(db, "BEGIN");
+        {
+            Inserimento testate(db, "Testate", a.testata, false), righe(db, "Righe", a.righe.front(), true),
+                indice(db, "Indice", a.indice, false);
+            for (int i = 1; i <= documenti; ++i) {
+                RigaSql t = a.testata, x = a.indice;
+                t.valori[static_cast<std::size_t>(dc->TabellaClienteInFattura.FieldByName("Denominazione")->Index())] =
+                    Cliente(i);
+                x.valori[static_cast<std::size_t>(dc->TabellaFatture.FieldByName("Denominazione")->Index())] =
+                    Cliente(i);
+                x.valori[static_cast<std::size_t>(dc->TabellaFatture.FieldByName("Data")->Index())] =
+                    static_cast<double>(DataDi(i));
+                testate.Esegui(db, i, 0, t.valori);
+                for (std::size_t k = 0; k < a.righe.size(); ++k)
+                    righe.Esegui(db, i, static_cast<int>(k), a.righe[k].valori);
+                indice.Esegui(db, i, 0, x.valori);
+            }
+        }
+        Esegui(db, "COMMIT");
+        sqlite3_close(db);
+        a.prossimoSql = documenti + 1;
+        a.prossimoPavimento = documenti + 1;
+        return a;
+    }
+};
+
+Ambiente& Condiviso()
+{
+    static Ambiente ambiente;
+    return ambiente;
+}
+
+Anno_& AnnoDi(benchmark::State& state)
+{
+    const int documenti = static_cast<int>(state.range(0));
+    const char* codice = documenti <= 1000 ? "DT" : documenti <= 10000 ? "PV" : "FT";
+    const char* scheda = documenti <= 1000 ? "DDT" : documenti <= 10000 ? "Preventivi" : "Fatture";
+    return Condiviso().Prepara(codice, scheda, documenti);
+}
+
+// ---- save one more document ---------------------------------------------------------
+
+void BM_Salva(benchmark::State& state)
+{
+    Ambiente& amb = Condiviso();
+    Anno_& a = AnnoDi(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        amb.Componi(a.codice, a.prossimo++);
+        state.ResumeTiming();
+        documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
+    }
+}
+
+void BM_SalvaSqlite(benchmark::State& state)
+{
+    Anno_& a = AnnoDi(state);
+    sqlite3* db = nullptr;
+    Controlla(sqlite3_open(a.database.c_str(), &db), db);
+    {
+        Inserimento testate(db, "Testate", a.testata, false), righe(db, "Righe", a.righe.front(), true),
+            indice(db, "Indice", a.indice, false);
+        for (auto _ : state) {
+            const int n = a.prossimoSql++;
+            Esegui(db, "BEGIN");
+            testate.Esegui(db, n, 0, a.testata.valori);
+            for (std::size_t k = 0; k < a.righe.size(); ++k)
+                righe.Esegui(db, n, static_cast<int>(k), a.righe[k].valori);
+            indice.Esegui(db, n, 0, a.indice.valori);
+            Esegui(db, "COMMIT");
+        }
+    }
+    sqlite3_close(db);
+}
+
+// The new document's file written atomically and flushed, and one index row's
+// bytes appended to the index and flushed.
+void BM_SalvaPavimento(benchmark::State& state)
+{
+    Ambiente& amb = Condiviso();
+    Anno_& a = AnnoDi(state);
+    amb.archivio->SelezionaArchivioDaTipologia(a.codice);
+    const std::string documento = Leggi(amb.archivio->PercorsoDocumento(1, "", Cliente(1), DataDi(1)));
+    std::filesystem::create_directories(amb.cartella + "pavimento");
+    const std::string indice = amb.cartella + "pavimento-" + a.codice + ".DAT";
+    const std::string riga(static_cast<std::size_t>(std::filesystem::file_size(
+                               amb.archivio->PercorsoElencoDocumenti(Anno, a.codice)) / a.documenti),
+                           'x');
+    const int fd = ::open(indice.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    for (auto _ : state) {
+        const int n = a.prossimoPavimento++;
+        rtl::AtomicSave(amb.cartella + "pavimento/" + a.codice + "Doc" + std::to_string(n) + ".pnt", documento);
+        if (::write(fd, riga.data(), riga.size()) != static_cast<ssize_t>(riga.size()) || ::fsync(fd) != 0)
+            state.SkipWithError("write failed");
+    }
+    ::close(fd);
+    state.SetLabel(std::to_string(documento.size()) + " B file + " + std::to_string(riga.size()) + " B row");
+}
+
+// ---- open the year's list and filter it by customer ----------------------------------
+
+void BM_ApriElenco(benchmark::State& state)
+{
+    Ambiente& amb = Condiviso();
+    Anno_& a = AnnoDi(state);
+    amb.lista->Scheda = a.scheda;
+    amb.lista->Filtri = {};
+    for (auto _ : state)
+        amb.lista->CambiaAnno(Anno);
+    state.SetLabel(std::to_string(amb.lista->NumeroDocumenti) + " rows");
+}
+
+struct RigaElenco {
+    int numero;
+    std::string modificatore, denominazione, tipologia;
+    double data, importo, complessivo;
+    bool pagato;
+};
+
+const char* const SelectElenco =
+    "SELECT ChiaveNumero, Modificatore, Data, Denominazione, ImportoTotale, Pagato, Tipologia, "
+    "ImportoTotale + RitenutaTotale + RitenutaEnasarcoTotale + IVATotale + AliquotaTotale FROM Indice "
+    "WHERE ChiaveAnno = ?1 AND Data BETWEEN ?2 AND ?3";
+
+std::vector<RigaElenco> LeggiElenco(sqlite3_stmt* s)
+{
+    std::vector<RigaElenco> righe;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const auto testo = [s](int c) {
+            const auto* t = sqlite3_column_text(s, c);
+            return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+        };
+        righe.push_back({sqlite3_column_int(s, 0), testo(1), testo(3), testo(6), sqlite3_column_double(s, 2),
+                         sqlite3_column_double(s, 4), sqlite3_column_double(s, 7), sqlite3_column_int(s, 5) != 0});
+    }
+    sqlite3_reset(s);
+    return righe;
+}
+
+// The year's rows as the list shows them, with the condition added, ordered
+// by number; the year and its whole period bound.
+sqlite3_stmt* PreparaElenco(sqlite3* db, const std::string& condizione)
+{
+    sqlite3_stmt* s = nullptr;
+    Controlla(sqlite3_prepare_v2(db, (std::string(SelectElenco) + condizione + " ORDER BY ChiaveNumero").c_str(), -1, &s,
+                                 nullptr),
+              db);
+    return s;
+}
+
+void LegaAnno(sqlite3_stmt* s)
+{
+    sqlite3_bind_int(s, 1, Anno);
+    sqlite3_bind_double(s, 2, rtl::EncodeDate(Anno, 1, 1));
+    sqlite3_bind_double(s, 3, rtl::EncodeDate(Anno, 12, 31));
+}
+
+void BM_ApriElencoSqlite(benchmark::State& state)
+{
+    Anno_& a = AnnoDi(state);
+    std::size_t righe = 0;
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        Controlla(sqlite3_open_v2(a.database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+        sqlite3_stmt* s = PreparaElenco(db, "");
+        LegaAnno(s);
+        righe = LeggiElenco(s).size();
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+    state.SetLabel(std::to_string(righe) + " rows");
+}
+
+void BM_FiltraCliente(benchmark::State& state)
+{
+    Ambiente& amb = Condiviso();
+    Anno_& a = AnnoDi(state);
+    amb.lista->Scheda = a.scheda;
+    amb.lista->Filtri = {};
+    amb.lista->CambiaAnno(Anno);
+    amb.lista->Filtri.FiltroCliente = Cliente(7);
+    for (auto _ : state)
+        amb.lista->FiltraDocumenti();
+    state.SetLabel(std::to_string(amb.lista->NumeroDocumenti) + " rows");
+}
+
+void BM_FiltraClienteSqlite(benchmark::State& state)
+{
+    Anno_& a = AnnoDi(state);
+    sqlite3* db = nullptr;
+    Controlla(sqlite3_open_v2(a.database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+    sqlite3_stmt* s = PreparaElenco(db, " AND Denominazione = ?4");
+    const std::string cliente = Cliente(7);
+    std::size_t righe = 0;
+    for (auto _ : state) {
+        LegaAnno(s);
+        sqlite3_bind_text(s, 4, cliente.data(), static_cast<int>(cliente.size()), SQLITE_STATIC);
+        righe = LeggiElenco(s).size();
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    state.SetLabel(std::to_string(righe) + " rows");
+}
+
+// ---- rebuild the year's index from the files ---------------------------------------
+
+void BM_Ricostruisci(benchmark::State& state)
+{
+    Ambiente& amb = Condiviso();
+    Anno_& a = AnnoDi(state);
+    for (auto _ : state) {
+        if (!amb.archivio->RicostruisciElencoDocumenti(a.codice, Anno)) {
+            state.SkipWithError(("the rebuild failed: " + (amb.dialoghi.calls.empty() ? std::string()
+                                                           : amb.dialoghi.calls.front().text)).c_str());
+            break;
+        }
+        amb.dialoghi.calls.clear();
+    }
+}
+
+void BM_RicostruisciSqlite(benchmark::State& state)
+{
+    Anno_& a = AnnoDi(state);
+    sqlite3* db = nullptr;
+    Controlla(sqlite3_open(a.database.c_str(), &db), db);
+    // The index's own columns that the header also has, copied from it.
+    std::string colonne = "ChiaveAnno, ChiaveNumero", origine = "ChiaveAnno, ChiaveNumero";
+    for (const std::string& c : a.indice.colonne)
+        if (std::find(a.testata.colonne.begin(), a.testata.colonne.end(), c) != a.testata.colonne.end()) {
+            colonne += ", \"" + c + "\"";
+            origine += ", \"" + c + "\"";
+        }
+    const std::string copia = "INSERT INTO Indice (" + colonne + ") SELECT " + origine +
+                              " FROM Testate WHERE ChiaveAnno = " + std::to_string(Anno);
+    for (auto _ : state) {
+        Esegui(db, "BEGIN");
+        Esegui(db, "DELETE FROM Indice WHERE ChiaveAnno = " + std::to_string(Anno));
+        Esegui(db, copia);
+        Esegui(db, "COMMIT");
+    }
+    sqlite3_close(db);
+}
+
+// Listing the archive folder and reading every document file of the year.
+void BM_RicostruisciPavimento(benchmark::State& state)
+{
+    Anno_& a = AnnoDi(state);
+    std::vector<char> buffer(1 << 16);
+    const std::string fine = std::to_string(Anno) + ").pnt";
+    std::size_t letti = 0;
+    for (auto _ : state) {
+        letti = 0;
+        DIR* cartella = ::opendir(a.cartellaArchivio.c_str());
+        while (const dirent* voce = ::readdir(cartella)) {
+            const std::string nome = voce->d_name;
+            if (nome.size() < fine.size() || nome.compare(nome.size() - fine.size(), fine.size(), fine) != 0)
+                continue;
+            const int fd = ::open((a.cartellaArchivio + nome).c_str(), O_RDONLY | O_CLOEXEC);
+            while (::read(fd, buffer.data(), buffer.size()) > 0) {
+            }
+            ::close(fd);
+            ++letti;
+        }
+        ::closedir(cartella);
+    }
+    state.SetLabel(std::to_string(letti) + " files");
+}
+
+void Misure(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1000)->Arg(10000)->Arg(50000)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+BENCHMARK(BM_ApriElenco)->Apply(Misure);
+BENCHMARK(BM_ApriElencoSqlite)->Apply(Misure);
+BENCHMARK(BM_FiltraCliente)->Apply(Misure);
+BENCHMARK(BM_FiltraClienteSqlite)->Apply(Misure);
+BENCHMARK(BM_Ricostruisci)->Apply(Misure);
+BENCHMARK(BM_RicostruisciSqlite)->Apply(Misure);
+BENCHMARK(BM_RicostruisciPavimento)->Apply(Misure);
+BENCHMARK(BM_Salva)->Apply(Misure);
+BENCHMARK(BM_SalvaSqlite)->Apply(Misure);
+BENCHMARK(BM_SalvaPavimento)->Apply(Misure);
+
+BENCHMARK_MAIN();
