@@ -44,7 +44,7 @@ std::string Conflitti(QWidget* finestra)
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             aggiungi(b, b->text());
         } else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy()) {
-            aggiungi(l, l->text());
+            aggiungi(l->buddy(), l->text()); // named after the field it leads to
         } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
             aggiungi(g, g->title());
         } else if (auto* t = qobject_cast<QTabBar*>(w)) {
