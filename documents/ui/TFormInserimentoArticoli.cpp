@@ -302,6 +302,8 @@ void TFormInserimentoArticoli::showEvent(QShowEvent* evento)
     RiempiAliquote();
     caricando_ = false;
     CaricaRigaCorrente();
+    // The columns after name and description as wide as their titles and values.
+    for (int c = 2; c < GrigliaDB->Modello()->columnCount() - 1; ++c) GrigliaDB->resizeColumnToContents(c);
 }
 
 bool TFormInserimentoArticoli::ScontoPercentuale() const

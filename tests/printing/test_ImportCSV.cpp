@@ -30,6 +30,17 @@ std::string Colonna(memtable::TnuvMemTable& t, const char* campo)
     return out;
 }
 
+// An interface of one heading line reading the customers' name and town.
+std::string InterfacciaNomeCitta(TempDir& dir)
+{
+    DatiInterfacciaCSV dati;
+    dati.RigheIntestazione = 1;
+    dati.Collegamenti = {"Denominazione", "Citta"};
+    const std::string hdr = dir.file("Clienti.hdr");
+    printing::ScriviInterfacciaCSV(hdr, dati);
+    return hdr;
+}
+
 std::vector<std::string> Errori(const ImportCSV& i)
 {
     std::vector<std::string> out;
@@ -80,11 +91,7 @@ TEST(ImportCSV, ModesCancelAndFailureKeepTheRows)
     TempDir dir;
     memtable::TnuvMemTable t;
     TabellaClienti(t);
-    DatiInterfacciaCSV dati;
-    dati.RigheIntestazione = 1;
-    dati.Collegamenti = {"Denominazione", "Citta"};
-    const std::string hdr = dir.file("Clienti.hdr");
-    printing::ScriviInterfacciaCSV(hdr, dati);
+    const std::string hdr = InterfacciaNomeCitta(dir);
     const std::string csv = dir.write("c.csv", "Denominazione,Citta\nRossi,Roma\n\"Bianchi, Srl\",Milano\n");
 
     ImportCSV imp;
@@ -152,11 +159,7 @@ TEST(ImportCSV, EachValueCutToItsFieldIsListedWithItsRow)
     TempDir dir;
     memtable::TnuvMemTable t;
     TabellaClienti(t);
-    DatiInterfacciaCSV dati;
-    dati.RigheIntestazione = 1;
-    dati.Collegamenti = {"Denominazione", "Citta"};
-    const std::string hdr = dir.file("Clienti.hdr");
-    printing::ScriviInterfacciaCSV(hdr, dati);
+    const std::string hdr = InterfacciaNomeCitta(dir);
     const std::string lungo(300, 'R');
     std::string accentato; // 128 characters of two bytes each fit whole
     for (int i = 0; i < 128; ++i) accentato += "\xC3\xA8";
