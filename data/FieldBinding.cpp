@@ -7,6 +7,7 @@
 #include "Support/Supportstring.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TextCompare.h"
 
 #include <functional>
@@ -46,7 +47,8 @@ Associazione AssociazioneDaNome(std::string_view nome)
 
 std::string TestoPerCampo(TipoAssociazione tipo, std::string_view testo, std::string_view separatore, bool editData)
 {
-    if (editData && !support::DataValida(rtl::Trim(testo))) return {};
+    if (editData && !rtl::Trim(testo).empty() && !support::DataValida(rtl::Trim(testo)))
+        throw rtl::EConvertError("'" + std::string(rtl::Trim(testo)) + "' non è una data valida");
     if (tipo == TipoAssociazione::ChiaveTesto) return std::string(rtl::Trim(support::TestoPrimaDi(testo, separatore)));
     return std::string(rtl::Trim(testo));
 }

@@ -37,8 +37,9 @@ bool ControlloAssociabile(std::string_view nomeClasse);
 Associazione AssociazioneDaNome(std::string_view nomeControllo);
 
 // The text a text control hands to its field: trimmed; for "EditKS_" only the
-// key before the first separator ("" without a separator); a date edit whose
-// text is no valid date gives "" (an empty date stores null).
+// key before the first separator ("" without a separator). An empty date edit
+// gives "" (null); one whose text is no valid date raises EConvertError, so
+// the binding reports it on the window instead of storing no date in silence.
 std::string TestoPerCampo(TipoAssociazione tipo, std::string_view testo, std::string_view separatore,
                           bool editData);
 

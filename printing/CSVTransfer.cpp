@@ -42,6 +42,14 @@ void Evento(const TCSVTransfer::TNotifyEvent& e, TCSVTransfer& t)
     if (e) e(t);
 }
 
+// The characters of a UTF-8 text: a text field holds one byte for each.
+std::size_t LunghezzaInCaratteri(std::string_view testo)
+{
+    std::size_t n = 0;
+    for (const char c : testo) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
 bool EValoreFloat(db::TFieldType t) { return t == db::ftFloat; }
 bool EValoreDecimale(db::TFieldType t) { return t == db::ftCurrency || t == db::ftBCD; }
 
@@ -220,6 +228,8 @@ int TCSVTransfer::CSVToDataSet()
 
         LettoreCSV lettore(testo, seprator_, useDelimiter_ ? delimiter_ : '\0');
         RecordCSV r;
+        // The texts of the record cut to their field's size: field and length.
+        std::vector<std::pair<const db::TField*, std::size_t>> troncati;
         int intestazioni = 0;
         while (!stop_ && lettore.Prossimo(r)) {
             fractionRead_ = lettore.Dimensione() ? double(lettore.Posizione()) / double(lettore.Dimensione()) : 1.0;
@@ -238,6 +248,7 @@ int TCSVTransfer::CSVToDataSet()
                                                          " campi, l'interfaccia ne prevede " +
                                                          std::to_string(mappa_.size()));
                     ds->Append();
+                    troncati.clear();
                     static const std::string vuoto;
                     for (std::size_t i = 0; i < mappa_.size(); ++i) {
                         if (ignorati[i]) continue;
@@ -246,9 +257,16 @@ int TCSVTransfer::CSVToDataSet()
                         // An empty text leaves a field of the new row as it is, empty.
                         if (testo.empty() && campi[i]->DataType() == db::ftString && campi[i]->IsNull()) continue;
                         ImpostaCampo(*campi[i], testo, fs);
+                        if (ValoreTroncato && campi[i]->DataType() == db::ftString) {
+                            const std::size_t lunghezza = LunghezzaInCaratteri(trimData_ ? rtl::Trim(testo) : testo);
+                            if (lunghezza > static_cast<std::size_t>(campi[i]->Size()))
+                                troncati.emplace_back(campi[i], lunghezza);
+                        }
                     }
                     ds->Post();
                     ++contati;
+                    for (const auto& [campo, lunghezza] : troncati)
+                        ValoreTroncato(*this, campo->FieldName(), r.Riga, lunghezza);
                 } catch (const rtl::Exception& e) {
                     if (ds->State() == db::dsInsert || ds->State() == db::dsEdit) ds->Cancel();
                     if (!silentExport_) throw;

@@ -82,6 +82,10 @@ public:
     TCSVTransferProgressEvent ExportProgress, ImportProgress;
     TNotifyEvent OnAddRecord;
     TCSVTransferExportErrorEvent ExportError;
+    // Told after a record is posted, for each of its texts that was longer
+    // than its text field holds (the field keeps the first Size characters):
+    // the field, the record number as for ExportError, the length of the text.
+    std::function<void(TCSVTransfer& Sender, const std::string& Campo, int RecNo, std::size_t Lunghezza)> ValoreTroncato;
 
     // Reads CSVFile into Dataset; the number of rows posted. EFOpenError when the
     // file cannot be read, before any row is touched. A failing record ends the

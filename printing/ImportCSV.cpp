@@ -8,6 +8,7 @@
 #include "data/ValoriAmmessi.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <filesystem>
@@ -111,6 +112,13 @@ int ImportCSV::ImportaFile(db::TDataSet& tabella, const std::string& fileInterfa
                              TCSVTransferErrorResponse& risposta) {
         errori_.Add("Error in record " + std::to_string(riga) + ": " + messaggio);
         risposta = csvtIgnore;
+    };
+    // A text longer than its field is imported cut: each one is listed, so that nothing is lost unseen.
+    csv.ValoreTroncato = [this, &tabella](TCSVTransfer&, const std::string& campo, int riga, std::size_t lunghezza) {
+        const db::TFieldRef f = tabella.FindField(campo);
+        errori_.Add("Error in record " + std::to_string(riga) + ": il valore del campo '" + campo + "' ha " +
+                    std::to_string(lunghezza) + " caratteri ed è stato troncato ai primi " +
+                    std::to_string(f ? f->Size() : 0));
     };
     int ultimo = -1;
     csv.ExportProgress = [this, &ultimo](TCSVTransfer& sender, int, bool& interrompi) {

@@ -2,7 +2,8 @@
 // import interface (InterfacciaCSV.h), through TCSVTransfer. An import collects
 // one line "Error in record n: message" per record that failed, n the index of
 // the record's first line in the file counted from 0, heading and blank lines
-// included; the good records are imported. An import that is cancelled or that
+// included; the good records are imported. A record imported with a text cut
+// to its field's size adds one such line for each text cut. An import that is cancelled or that
 // fails as a whole leaves the memory table with the rows it had before.
 #pragma once
 

@@ -1,11 +1,12 @@
 // Pictures of the settings editor on each section of the program's settings
 // template (with the sample company's print styles and mail settings), and of
 // the message list with the mail queue's status lines, the about box, the
-// date picker and a reminder of a note.
+// date picker, the one-field prompt and a reminder of a note.
 #include "Support/Configurazioni.h"
 #include "Support/Configurazione.h"
 #include "Support/Lingua.h"
 #include "Support/ui/FormLogViewer.h"
+#include "Support/ui/FormStandardPrompt.h"
 #include "data/DataModule.h"
 #include "documents/ui/FormImpostazioniCustom.h"
 #include "platform/rtl/StringList.h"
@@ -49,6 +50,9 @@ int main(int argc, char** argv)
 
     schermate::FotografaModale("TFormSelezioneData");
     services::SelezionaData(nullptr, "Selezionare data");
+
+    schermate::FotografaModale("FormStandardPrompt");
+    support::CreaFormStandardPrompt()->ChiediTestoMax("Salva commenti/note", "Descrizione", 32);
 
     services::TFormPromemoria promemoria;
     promemoria.ImpostaPromemoria("Sollecito pagamento Rossi Impianti",

@@ -94,7 +94,11 @@ void ImpostaImmaginePulsante(QWidget* pulsante, const std::string& nome, int num
             bottone->setIcon(QIcon());
             return;
         }
-        const int glifi = std::max(1, numeroGlifi);
+        // The glyphs of the program's pictures are square, so the picture says how
+        // many it holds: a caller's other count would show half a glyph, or two.
+        const int glifi = glifo->height() > 0 && glifo->width() % glifo->height() == 0
+                              ? std::max(1, glifo->width() / glifo->height())
+                              : std::max(1, numeroGlifi);
         bottone->setIcon(QIcon(glifo->copy(0, 0, glifo->width() / glifi, glifo->height())));
         bottone->setIconSize(QSize(glifo->width() / glifi, glifo->height()));
     }

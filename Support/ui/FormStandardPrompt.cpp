@@ -1,7 +1,7 @@
 // The one-field prompt window.
 #include "Support/ui/FormStandardPrompt.h"
+#include "Support/ui/PulsantiConferma.h"
 
-#include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
@@ -42,24 +42,17 @@ TFormStandardPrompt::TFormStandardPrompt(QWidget* parent) : QDialog(parent ? par
     PannelloPulsanti->setObjectName(QStringLiteral("PannelloPulsanti"));
     PannelloPulsanti->setFixedHeight(35);
     PannelloPulsanti->setFrameStyle(QFrame::NoFrame);
-    BtnAnnulla = new widgets::TBitBtn(PannelloPulsanti);
-    BtnAnnulla->setObjectName(QStringLiteral("BtnAnnulla"));
-    BtnAnnulla->setText(QStringLiteral("Annulla"));
+    const TPulsantiConferma pulsanti = CreaPulsantiConferma(PannelloPulsanti);
+    BtnConferma = pulsanti.BtnConferma;
+    BtnAnnulla = pulsanti.BtnAnnulla;
     BtnAnnulla->setToolTip(QStringLiteral("Chiude la finestra senza ulteriori elaborazioni"));
-    BtnConferma = new widgets::TBitBtn(PannelloPulsanti);
-    BtnConferma->setObjectName(QStringLiteral("BtnConferma"));
-    BtnConferma->setText(QStringLiteral("Conferma"));
     BtnConferma->setToolTip(QStringLiteral("Visualizza il riepilogo in base ai parametri selezionati"));
-    BtnConferma->setDefault(true);
     for (QPushButton* b : {BtnAnnulla, BtnConferma}) {
         QFont f = b->font();
         f.setBold(true);
         b->setFont(f);
     }
-    auto* pulsanti = new QHBoxLayout(PannelloPulsanti);
-    pulsanti->addStretch();
-    pulsanti->addWidget(BtnConferma);
-    pulsanti->addWidget(BtnAnnulla);
+    PannelloPulsanti->setLayout(pulsanti.Riga);
 
     auto* finestra = new QVBoxLayout(this);
     finestra->setContentsMargins(0, 0, 0, 0);
@@ -68,8 +61,6 @@ TFormStandardPrompt::TFormStandardPrompt(QWidget* parent) : QDialog(parent ? par
 
     connect(BtnConferma, &QPushButton::clicked, this, &TFormStandardPrompt::BtnConfermaClick);
     connect(BtnAnnulla, &QPushButton::clicked, this, &TFormStandardPrompt::BtnAnnullaClick);
-    ImpostaImmaginePulsante(BtnConferma, "BtnConferma");
-    ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla");
 }
 
 void TFormStandardPrompt::BtnConfermaClick()

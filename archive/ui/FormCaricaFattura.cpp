@@ -442,6 +442,11 @@ void TFormCaricaFattura::BtnCaricaClick()
 {
     Esegui("BtnCaricaClick", [this] {
         const memtable::TnuvMemTable& elenco = data::DC->TabellaFattureFiltrate;
+        // An empty list has no document to open: the user is asked to choose one.
+        if (elenco.IsEmpty()) {
+            LabelInfo->setText(QString::fromUtf8("Nessun documento da caricare: selezionare un documento dell'elenco."));
+            return;
+        }
         int numero = 0;
         std::string modificatore, nome, parte;
         double data = 0;

@@ -55,6 +55,9 @@ std::string TestoControlloAssociato(const Legame& l)
         return memo->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")).toStdString();
     if (auto* combo = qobject_cast<QComboBox*>(l.controllo)) return combo->currentText().toStdString();
     if (auto* numero = qobject_cast<widgets::TCustomNumEdit*>(l.controllo)) return numero->PlainText().toStdString();
+    // A date in any form the user may type goes to its field as "gg/mm/aaaa".
+    if (auto* data = qobject_cast<widgets::TDateEdit*>(l.controllo); data && data->Date().isValid())
+        return data->Date().toString(QStringLiteral("dd/MM/yyyy")).toStdString();
     if (auto* edit = qobject_cast<QLineEdit*>(l.controllo)) return edit->text().toStdString();
     return {};
 }

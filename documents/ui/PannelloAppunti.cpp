@@ -224,7 +224,7 @@ void TPannelloAppunti::CreaAreaModifica()
     EditS_OraScadenza = Maschera(PnlAppunti, "EditS_OraScadenza", "90:00;_", 50);
     EditS_Preavviso = Maschera(PnlAppunti, "EditS_Preavviso", "90:00;_", 50);
 
-    griglia->addWidget(Didascalia(PnlAppunti, "&Titolo", EditS_Appunto), 0, 0);
+    griglia->addWidget(Didascalia(PnlAppunti, "Tito&lo", EditS_Appunto), 0, 0);
     griglia->addWidget(EditS_Appunto, 0, 1, 1, 4);
     griglia->addWidget(Didascalia(PnlAppunti, "&Nota", EditS_MemoAppunto), 1, 0, Qt::AlignTop);
     griglia->addWidget(EditS_MemoAppunto, 1, 1, 1, 4);

@@ -72,7 +72,7 @@ TFormInserimentoAccompagnatoria::TFormInserimentoAccompagnatoria(TComposizione& 
 
     auto* g = new QGridLayout;
     int r = 0;
-    g->addWidget(Etichetta(this, "P&redefiniti", Edit_Predefiniti), r, 0);
+    g->addWidget(Etichetta(this, "Pr&edefiniti", Edit_Predefiniti), r, 0);
     auto* predefiniti = new QHBoxLayout;
     predefiniti->addWidget(Edit_Predefiniti, 1);
     predefiniti->addWidget(BtnDatiTrasporto);

@@ -26,6 +26,7 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -109,7 +110,7 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(TComposizione& composizione, 
     g->addWidget(EditImporto, 3, 5);
     g->addWidget(Etichetta(p, "&Codice Iva", EditS_CodiceIva), 4, 0);
     g->addWidget(EditS_CodiceIva, 4, 1);
-    g->addWidget(Etichetta(p, "Aliquote Iva &Predefinite", EditIvaPresets), 4, 2);
+    g->addWidget(Etichetta(p, "Aliquote Iva Predefini&te", EditIvaPresets), 4, 2);
     auto* preset = new QHBoxLayout;
     preset->addWidget(EditIvaPresets, 1);
     preset->addWidget(BtnGestioneIva);
@@ -144,6 +145,7 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(TComposizione& composizione, 
     TtlArticoliInseriti = Crea<widgets::TLabel>(this, "TtlArticoliInseriti");
     TtlArticoliInseriti->setText(" Articoli inseriti");
     TtlArticoliInseriti->installEventFilter(this);
+    for (QComboBox* combo : {EditS_Nome, EditS_Misura, EditS_CodiceIva}) combo->installEventFilter(this);
     GrigliaDB = Crea<components::TEventDBGrid>(this, "GrigliaDB");
     GrigliaDB->Modello()->SetColumns({{"Nome", "", {}, {}},
                                       {"Descrizione", "", {}, {}},
@@ -300,6 +302,8 @@ void TFormInserimentoArticoli::showEvent(QShowEvent* evento)
     RiempiAliquote();
     caricando_ = false;
     CaricaRigaCorrente();
+    // The columns after name and description as wide as their titles and values.
+    for (int c = 2; c < GrigliaDB->Modello()->columnCount() - 1; ++c) GrigliaDB->resizeColumnToContents(c);
 }
 
 bool TFormInserimentoArticoli::ScontoPercentuale() const
@@ -614,6 +618,19 @@ bool TFormInserimentoArticoli::eventFilter(QObject* oggetto, QEvent* evento)
     if (oggetto == TtlArticoliInseriti && evento->type() == QEvent::MouseButtonDblClick) {
         TtlArticoliInseritiDblClick();
         return true;
+    }
+    // Enter in a combo box that completes what is typed ("p" to "pz") is taken
+    // by the completion and never reaches "Avanti": the combo box has the key
+    // first (so the completion and the look-ups run), then the line is stored.
+    if (evento->type() == QEvent::KeyPress) {
+        const int tasto = static_cast<QKeyEvent*>(evento)->key();
+        auto* combo = qobject_cast<QComboBox*>(oggetto);
+        if ((tasto == Qt::Key_Return || tasto == Qt::Key_Enter) && combo && combo->isEditable() &&
+            static_cast<QKeyEvent*>(evento)->modifiers() == Qt::NoModifier) {
+            combo->event(evento);
+            AvantiClick();
+            return true;
+        }
     }
     return TFinestraPasso::eventFilter(oggetto, evento);
 }

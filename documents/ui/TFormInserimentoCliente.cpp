@@ -61,7 +61,7 @@ TFormInserimentoCliente::TFormInserimentoCliente(TComposizione& composizione, bo
     BtnGestioneIva = Crea<widgets::TBitBtn>(destinatario, "BtnGestioneIva");
     BtnGestioneIva->setToolTip("Permette di gestire le aliquote IVA");
     Archivia = Crea<widgets::TCheckBox>(destinatario, "Archivia");
-    Archivia->setText("&Inserisci in archivio clienti");
+    Archivia->setText("Inserisci in arc&hivio clienti");
 
     auto* g = new QGridLayout(destinatario);
     int r = 0;
@@ -77,9 +77,9 @@ TFormInserimentoCliente::TFormInserimentoCliente(TComposizione& composizione, bo
     riga("&Indirizzo", EditS_Indirizzo);
     ++r;
     riga("Ci&ttà", EditS_Citta, 0, 1);
-    riga("CA&P", EditS_CAP, 2, 1);
+    riga("&CAP", EditS_CAP, 2, 1);
     ++r;
-    riga("Pro&vincia", EditS_Provincia, 0, 1);
+    riga("P&rovincia", EditS_Provincia, 0, 1);
     riga("&Stato", EditS_Stato, 2, 1);
     ++r;
     riga("Te&lefono", EditS_Telefono, 0, 1);
@@ -91,7 +91,7 @@ TFormInserimentoCliente::TFormInserimentoCliente(TComposizione& composizione, bo
     g->addWidget(Etichetta(destinatario, "&Banca Appoggio/Modalita Pagamento Abituali", EditS_ModalitaPagamento), r++, 0,
                  1, 4);
     g->addWidget(EditS_ModalitaPagamento, r++, 0, 1, 4);
-    g->addWidget(Etichetta(destinatario, "Codice I&va", EditKS_CodiceIva), r, 0);
+    g->addWidget(Etichetta(destinatario, "C&odice Iva", EditKS_CodiceIva), r, 0);
     auto* iva = new QHBoxLayout;
     iva->addWidget(EditKS_CodiceIva, 1);
     iva->addWidget(BtnGestioneIva);

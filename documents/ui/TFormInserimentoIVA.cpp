@@ -137,7 +137,7 @@ TFormInserimentoIVA::TFormInserimentoIVA(TComposizione& composizione, bool daDat
     c->addWidget(Etichetta(gruppo, "% dell'imponibile"), 4, 4);
     g->addWidget(gruppo, r++, 0, 1, 6);
 
-    g->addWidget(Etichetta(this, "Co&mmenti/note", EditS_Commenti), r, 0);
+    g->addWidget(Etichetta(this, "Comme&nti/note", EditS_Commenti), r, 0);
     g->addWidget(EditS_Commenti, r, 1, 1, 4);
     g->addWidget(BtnCommenti, r++, 5, Qt::AlignTop);
     g->addWidget(Etichetta(this, "Modalità di &pagamento", EditS_ModalitaPagamento), r, 0);
@@ -239,7 +239,7 @@ void TFormInserimentoIVA::EditIdContributoChange(const QString& testo)
 void TFormInserimentoIVA::EditS_DataChange()
 {
     if (caricando_) return;
-    const QDate data = EditS_Data->Date();
+    const QDate data = EditS_Data->DataIntera();
     if (!data.isValid()) return;
     if (const std::string errore = passo_.ControlloAnno(DaQDate(data)); !errore.empty()) {
         support::MessaggioErrore(errore);
@@ -280,6 +280,16 @@ void TFormInserimentoIVA::CostruisciMenu(QMenu* menu, const char* tipo, widgets:
 
 void TFormInserimentoIVA::BtnAvantiClick()
 {
+    // Dates typed in short ("12012027") and confirmed with Alt+V never left
+    // their edit: they are completed here, and one that is no date stops the step.
+    for (widgets::TDateEdit* data : {EditS_Data, EditS_DataScadenza, EditS_DataPagamento}) {
+        if (data->DataNonValida()) {
+            support::MostraErroreControllo(LabelInfo, widgets::AvvisoDataNonValida(data->text().trimmed()).toStdString(),
+                                           data);
+            return;
+        }
+        data->Completa();
+    }
     EditB_ContributiCorpoFattura->setChecked(true);
     int numero = EditS_Numero->text().trimmed().toInt();
     const bool proposto = numero == 0;

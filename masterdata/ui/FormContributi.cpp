@@ -109,9 +109,7 @@ bool TFormContributi::ValidaRecord(int modo)
     if (modo == 2) return true;
     const std::string messaggio =
         ControllaDescrizioneContributo(*TabellaCorrente, EditS_DescContributo->text().trimmed().toStdString(), modo == 1);
-    if (messaggio.empty()) return true;
-    support::MostraErroreCampo(LabelInfo, messaggio);
-    return false;
+    return messaggio.empty() || RifiutaCampo(EditS_DescContributo, messaggio);
 }
 
 bool TFormContributi::SalvaRecord(int modo)
@@ -128,7 +126,8 @@ bool TFormContributi::SalvaRecord(int modo)
         }
         SalvaTabellaCorrente();
     }
-    AggiornaControlli();
+    // A refused row stays in the controls as typed.
+    if (salvato || modo == 2) AggiornaControlli();
     return salvato;
 }
 

@@ -161,9 +161,7 @@ bool TFormDatiArticoli::ValidaRecord(int modo)
     if (modo == 2) return true;
     const std::string messaggio = ControllaChiaveUnivoca(*TabellaCorrente, "Nome", "Nome Articolo",
                                                          EditS_Nome->text().trimmed().toStdString(), modo == 1);
-    if (messaggio.empty()) return true;
-    support::MostraErroreCampo(LabelInfo, messaggio);
-    return false;
+    return messaggio.empty() || RifiutaCampo(EditS_Nome, messaggio);
 }
 
 bool TFormDatiArticoli::SalvaRecord(int modo)

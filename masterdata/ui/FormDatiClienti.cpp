@@ -213,15 +213,18 @@ std::string TFormDatiClienti::TitoloElenco()
 bool TFormDatiClienti::ValidaRecord(int modo)
 {
     std::string messaggio;
+    QWidget* campo = EditS_PartitaIVA;
     if (!PopupIgnoraPIVA->isChecked()) messaggio = support::ControllaPartitaIva(Testo(EditS_PartitaIVA).toStdString());
-    if (messaggio.empty() && !PopupIgnoraCF->isChecked())
+    if (messaggio.empty() && !PopupIgnoraCF->isChecked()) {
         messaggio = support::ControllaCodiceFiscale(Testo(EditS_CodiceFiscale).toStdString());
-    if (messaggio.empty() && modo != 2)
+        campo = EditS_CodiceFiscale;
+    }
+    if (messaggio.empty() && modo != 2) {
         messaggio = ControllaChiaveUnivoca(*TabellaCorrente, "Denominazione", "Denominazione Cliente",
                                            Testo(EditS_Denominazione).toStdString(), modo == 1);
-    if (messaggio.empty()) return true;
-    support::MostraErroreCampo(LabelInfo, messaggio);
-    return false;
+        campo = EditS_Denominazione;
+    }
+    return messaggio.empty() || RifiutaCampo(campo, messaggio);
 }
 
 bool TFormDatiClienti::SalvaRecord(int modo)

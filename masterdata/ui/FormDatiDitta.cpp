@@ -187,10 +187,7 @@ bool TFormDatiDitta::ValidaDatiDitta(int modo)
     std::string messaggio = ControllaDenominazioneBreve(nome);
     if (messaggio.empty())
         messaggio = ControllaChiaveUnivoca(ditte, "DenominazioneBreve", "Denominazione Breve", nome, !aggiunta);
-    if (!messaggio.empty()) {
-        support::MostraErroreCampo(LabelInfo, messaggio);
-        return false;
-    }
+    if (!messaggio.empty()) return RifiutaCampo(EditS_DenominazioneBreve, messaggio);
 
     data::TDC& dc = *data::DC;
     const bool invariato = !aggiunta && nome == memorizzato;

@@ -29,6 +29,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -275,6 +276,24 @@ void TFormTabellaBase::Inizializza()
     DopoCreazione();
     AggiornaControlli();
     ImpostaPulsanti();
+    MisuraPerICampi();
+}
+
+void TFormTabellaBase::MisuraPerICampi()
+{
+    // A page or box whose fields sit at fixed places is at least as large as
+    // they reach; the layouts then keep the window from hiding any of them.
+    QList<QWidget*> contenitori = PnlCampi->findChildren<QWidget*>();
+    contenitori.prepend(PnlCampi);
+    for (QWidget* w : contenitori) {
+        const bool contenitore = w->metaObject() == &QWidget::staticMetaObject || qobject_cast<QGroupBox*>(w) ||
+                                 widgets::DerivaDa(w, "TPanel");
+        const QRect campi = w->childrenRect();
+        if (!contenitore || w->layout() || campi.isEmpty()) continue;
+        const QSize misura(campi.right() + 8, std::min(campi.bottom() + 6, w->maximumHeight()));
+        w->setMinimumSize(w->minimumSize().expandedTo(misura));
+    }
+    resize(size().expandedTo(minimumSizeHint()));
 }
 
 void TFormTabellaBase::ImpostaOrdineTabulazione()
@@ -413,20 +432,37 @@ void TFormTabellaBase::RicaricaTabellaCorrente()
 
 std::string TFormTabellaBase::ControllaCampiObbligatori()
 {
+    return ControllaCampiObbligatori(nullptr);
+}
+
+std::string TFormTabellaBase::ControllaCampiObbligatori(QWidget** vuoto)
+{
     std::vector<CampoObbligatorio> campi;
-    for (const VoceCampoObbligatorio& v : CampiObbligatori()) {
+    const ElencoCampiObbligatori voci = CampiObbligatori();
+    for (const VoceCampoObbligatorio& v : voci) {
         CampoObbligatorio c{v.didascalia, std::nullopt};
         if (v.controllo && ControlloConTesto(v.controllo))
             c.testo = support::TestoControllo(v.controllo).toStdString();
         campi.push_back(std::move(c));
     }
+    if (vuoto) {
+        *vuoto = nullptr;
+        for (std::size_t i = 0; i < campi.size() && !*vuoto; ++i)
+            if (campi[i].testo && campi[i].testo->empty()) *vuoto = voci[i].controllo;
+    }
     return masterdata::ControllaCampiObbligatori(campi);
+}
+
+bool TFormTabellaBase::RifiutaCampo(QWidget* controllo, const std::string& messaggio)
+{
+    support::MostraErroreControllo(LabelInfo, messaggio, controllo);
+    return false;
 }
 
 // ---- commands ----
 
 template <class Comando>
-void TFormTabellaBase::EseguiComando(Comando&& comando)
+void TFormTabellaBase::EseguiComando(Comando&& comando, bool ricarica)
 {
     try {
         comando();
@@ -434,37 +470,39 @@ void TFormTabellaBase::EseguiComando(Comando&& comando)
         // A row the table refuses (a key it already holds, a text it cannot
         // store) is not saved; the reason goes on the information line.
         support::MostraErroreCampo(LabelInfo, e.what());
-        AggiornaControlli();
+        if (ricarica) AggiornaControlli();
     }
+}
+
+void TFormTabellaBase::Registra(int modo)
+{
+    // A refused row stays in the controls as the user typed it, with the
+    // focus on the field at fault, so that it can be put right and stored.
+    QWidget* vuoto = nullptr;
+    const std::string messaggio = ControllaCampiObbligatori(&vuoto);
+    if (!messaggio.empty()) {
+        RifiutaCampo(vuoto, messaggio);
+        return;
+    }
+    EseguiComando(
+        [this, modo] {
+            if (!SalvaRecord(modo)) return;
+            AggiornaControlli();
+            // The next row is typed from the first field again.
+            if (modo == 0)
+                if (QWidget* primo = PrimoCampo()) primo->setFocus(Qt::TabFocusReason);
+        },
+        false);
 }
 
 void TFormTabellaBase::BtnAggiungiClick()
 {
-    const std::string messaggio = ControllaCampiObbligatori();
-    if (!messaggio.empty()) {
-        support::MostraErroreCampo(LabelInfo, messaggio);
-        return;
-    }
-    EseguiComando([this] {
-        const bool aggiunto = SalvaRecord(0);
-        AggiornaControlli();
-        // The next row is typed from the first field again.
-        if (aggiunto)
-            if (QWidget* primo = PrimoCampo()) primo->setFocus(Qt::TabFocusReason);
-    });
+    Registra(0);
 }
 
 void TFormTabellaBase::BtnAggiornaClick()
 {
-    const std::string messaggio = ControllaCampiObbligatori();
-    if (!messaggio.empty()) {
-        support::MostraErroreCampo(LabelInfo, messaggio);
-        return;
-    }
-    EseguiComando([this] {
-        SalvaRecord(1);
-        AggiornaControlli();
-    });
+    Registra(1);
 }
 
 void TFormTabellaBase::BtnEliminaClick()

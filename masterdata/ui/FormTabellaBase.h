@@ -88,6 +88,8 @@ public:
 
     // "" when every required control holds a text, else the message for the first empty one.
     std::string ControllaCampiObbligatori();
+    // The same, giving the first empty control too (null when none is empty).
+    std::string ControllaCampiObbligatori(QWidget** vuoto);
 
     // The table shown, borrowed from the data module; set once by Inizializza.
     memtable::TnuvMemTable* TabellaCorrente = nullptr;
@@ -190,6 +192,9 @@ protected:
     // convert cancels the row (false, the reason on LabelInfo), an error while
     // posting cancels it and goes on to the caller.
     bool ScriviRiga(int modo, const std::function<void()>& primaDelPost);
+    // A check of ValidaRecord that failed: the message in red on the
+    // information line and the control at fault shown with the focus. False.
+    bool RifiutaCampo(QWidget* controllo, const std::string& messaggio);
     // Names and titles the grid's columns (field, title); "" keeps the field's label.
     void ImpostaColonne(const std::vector<std::pair<std::string, std::string>>& colonne);
 
@@ -211,10 +216,15 @@ private:
     void Edit_Exit(QWidget* controllo);
     // The first control of the field panel that takes the keyboard.
     QWidget* PrimoCampo() const;
+    // The window's size grown to show every field the descendant placed.
+    void MisuraPerICampi();
     void ImpostaOrdineTabulazione();
-    // Runs a command, writing an error it raises in red in LabelInfo.
+    // Runs a command, writing an error it raises in red in LabelInfo; then the
+    // controls show the current row again unless the command was a store.
     template <class Comando>
-    void EseguiComando(Comando&& comando);
+    void EseguiComando(Comando&& comando, bool ricarica = true);
+    // Add (0) or modify (1): the required fields, then SalvaRecord.
+    void Registra(int modo);
 };
 
 } // namespace masterdata

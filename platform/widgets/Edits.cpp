@@ -1,13 +1,23 @@
 // Numeric and date edits.
 #include "platform/widgets/Edits.h"
 
+#include "platform/widgets/Avviso.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QTimer>
 
 namespace widgets {
 
 TCustomNumEdit::TCustomNumEdit(QWidget* parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight);
+    // A sign, digits grouped or not, one decimal comma: what a number can begin with.
+    static const QRegularExpression numero(QStringLiteral("[-+]?[0-9.]*(,[0-9]*)?"));
+    setValidator(new QRegularExpressionValidator(numero, this));
 }
 
 QString TCustomNumEdit::PlainText() const
@@ -66,6 +76,30 @@ TRxSpinEdit::TRxSpinEdit(QWidget* parent) : QLineEdit(parent)
     setAlignment(Qt::AlignRight);
 }
 
+QDate LeggiDataDigitata(const QString& testo, int annoRiferimento)
+{
+    static const QRegularExpression forme(
+        QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4}|\\d{2})$|^(\\d{2})(\\d{2})(\\d{4})$"));
+    const QRegularExpressionMatch m = forme.match(testo.trimmed());
+    if (!m.hasMatch()) return {};
+    const int primo = m.capturedLength(4) > 0 ? 4 : 1;
+    const int giorno = m.captured(primo).toInt();
+    const int mese = m.captured(primo + 1).toInt();
+    const QString cifreAnno = m.captured(primo + 2);
+    int anno = cifreAnno.toInt();
+    if (cifreAnno.size() == 2) {
+        const int inizio = annoRiferimento - 50;
+        anno = inizio + ((anno - inizio) % 100 + 100) % 100;
+    }
+    const QDate data(anno, mese, giorno);
+    return data.isValid() ? data : QDate();
+}
+
+QString AvvisoDataNonValida(const QString& testo)
+{
+    return QStringLiteral("La data \"%1\" non è valida: scriverla come gg/mm/aaaa, ggmmaaaa o gg/mm/aa.").arg(testo);
+}
+
 TDateEdit::TDateEdit(QWidget* parent) : QLineEdit(parent)
 {
     setMaxLength(10);
@@ -74,12 +108,63 @@ TDateEdit::TDateEdit(QWidget* parent) : QLineEdit(parent)
 
 QDate TDateEdit::Date() const
 {
-    return QDate::fromString(text().trimmed(), QStringLiteral("d/M/yyyy"));
+    return LeggiDataDigitata(text(), QDate::currentDate().year());
+}
+
+QDate TDateEdit::DataIntera() const
+{
+    static const QRegularExpression annoBreve(QStringLiteral("/\\d{2}$"));
+    return annoBreve.match(text().trimmed()).hasMatch() ? QDate() : Date();
+}
+
+bool TDateEdit::DataNonValida() const
+{
+    return !text().trimmed().isEmpty() && !Date().isValid();
 }
 
 void TDateEdit::SetDate(const QDate& date)
 {
     setText(date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+}
+
+bool TDateEdit::Completa()
+{
+    if (text().trimmed().isEmpty()) {
+        if (!text().isEmpty()) clear();
+        return true;
+    }
+    if (DataNonValida()) {
+        MostraAvviso(this, AvvisoDataNonValida(text().trimmed()));
+        return false;
+    }
+    const QString intera = Date().toString(QStringLiteral("dd/MM/yyyy"));
+    if (intera != text()) setText(intera);
+    return true;
+}
+
+void TDateEdit::focusOutEvent(QFocusEvent* evento)
+{
+    QLineEdit::focusOutEvent(evento);
+    // Another window taking the focus (a message box, another program) leaves the edit alone.
+    if (evento->reason() == Qt::ActiveWindowFocusReason || evento->reason() == Qt::PopupFocusReason) return;
+    if (Completa()) return;
+    // The focus comes back once the control that took it has it; then the
+    // notice, which the help line of the control entered must not cover.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible() || !DataNonValida()) return;
+        setFocus(Qt::OtherFocusReason);
+        MostraAvviso(this, AvvisoDataNonValida(text().trimmed()));
+    });
+}
+
+void TDateEdit::keyPressEvent(QKeyEvent* evento)
+{
+    if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) && !Completa()) {
+        // Enter does not go on to the window's default button with a date that is none.
+        evento->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(evento);
 }
 
 } // namespace widgets

@@ -74,8 +74,8 @@ TFormSelezioneData::TFormSelezioneData(QWidget* parent)
 
     connect(GrigliaCalendario, &QCalendarWidget::selectionChanged, this, &TFormSelezioneData::GrigliaCambiata);
     connect(EditData, &QLineEdit::textEdited, this, [this] {
-        if (EditData->Date().isValid())
-            GrigliaCalendario->setSelectedDate(EditData->Date());
+        if (EditData->DataIntera().isValid())
+            GrigliaCalendario->setSelectedDate(EditData->DataIntera());
     });
     const auto sposta = [this](int anni, int mesi) {
         GrigliaCalendario->setSelectedDate(GrigliaCalendario->selectedDate().addYears(anni).addMonths(mesi));

@@ -1,6 +1,7 @@
 // Binding rules without a window: bindable classes, names to fields, and the
 // text a control hands to its field.
 #include "data/FieldBinding.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -45,10 +46,11 @@ TEST(FieldBinding, TheTextAControlHandsToItsField)
         {T::ChiaveTesto, " RB  -  x - y", false, "RB"},
         {T::ChiaveTesto, "RB", false, ""}, // a key alone, without separator, stores nothing
         {T::Testo, "12/03/2024", true, "12/03/2024"},
-        {T::Testo, "12/03/", true, ""}, // an incomplete date stores null
-        {T::Testo, "31/02/2024", true, ""},
-        {T::Testo, "", true, ""},
+        {T::Testo, " ", true, ""}, // an empty date stores null
     };
     for (const Caso& c : casi)
         EXPECT_EQ(TestoPerCampo(c.tipo, c.testo, SeparatorePredefinito, c.data), c.atteso) << c.testo;
+    // A date that is none is refused, never stored as no date.
+    for (const char* data : {"12/03/", "31/02/2024", "domani"})
+        EXPECT_THROW(TestoPerCampo(T::Testo, data, SeparatorePredefinito, true), rtl::EConvertError) << data;
 }

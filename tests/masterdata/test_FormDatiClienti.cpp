@@ -3,13 +3,16 @@
 // line (and waived from the menu), renaming, deleting, the automatic
 // destination and the pick mode.
 #include "tests/masterdata/RegistroProva.h"
+#include "tests/helpers/Tastiera.h"
 
 #include "components/TEventDBGrid.h"
+#include "data/SupportDB.h"
 #include "masterdata/Clienti.h"
 #include "masterdata/ui/FormDatiClienti.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 
+#include <QClipboard>
 #include <QPointer>
 #include <QTimer>
 
@@ -128,6 +131,72 @@ TEST(FormDatiClienti, ChecksRefuseInTheInformationLine)
     a.dialoghi.Answer(support::IDYES);
     f->BtnElimina->click();
     EXPECT_EQ(clienti.RecordCount(), 2);
+    f->close();
+}
+
+TEST(FormDatiClienti, ARefusedNewCustomerKeepsWhatWasTyped)
+{
+    Ambiente a;
+    auto& clienti = a.DC().TabellaClienti;
+    clienti.Append();
+    clienti.FieldByName("Denominazione")->SetAsString("Verdi Snc");
+    clienti.FieldByName("Citta")->SetAsString("Parma");
+    clienti.Post();
+    QPointer<TFormDatiClienti> f = TFormDatiClienti::Create();
+    Mostra(f);
+    TabFino("EditS_Denominazione");
+    Premi(Qt::Key_A, Qt::ControlModifier);
+    Scrivi("Rossi Mario");
+    TabFino("EditS_CodiceFiscale");
+    Premi(Qt::Key_A, Qt::ControlModifier);
+    Scrivi("RSSMRA85T10A562T");
+    TabFino("EditS_Citta");
+    Premi(Qt::Key_A, Qt::ControlModifier);
+    Scrivi("Roma");
+    TabFino("BtnAggiungi");
+    Premi(Qt::Key_Space);
+
+    EXPECT_EQ(clienti.RecordCount(), 1);
+    EXPECT_EQ(f->LabelInfo->text(), "Il codice fiscale non sembra essere corretto.");
+    EXPECT_EQ(f->EditS_Denominazione->text(), "Rossi Mario");
+    EXPECT_EQ(f->EditS_Citta->text(), "Roma");
+    EXPECT_EQ(Fuoco(), f->EditS_CodiceFiscale);
+
+    // Put right where the focus is, the customer is stored with all it was given.
+    Premi(Qt::Key_Backspace);
+    Scrivi("S");
+    TabFino("BtnAggiungi");
+    Premi(Qt::Key_Space);
+    ASSERT_EQ(clienti.RecordCount(), 2) << f->LabelInfo->text().toStdString();
+    ASSERT_TRUE(data::LocalizzaRecord(clienti, "Denominazione", "Rossi Mario"));
+    EXPECT_EQ(Valore(clienti, "CodiceFiscale"), "RSSMRA85T10A562S");
+    EXPECT_EQ(Valore(clienti, "Citta"), "Roma");
+    f->close();
+}
+
+TEST(FormDatiClienti, CharactersTheTableCannotHoldAreNamedOnTheInformationLine)
+{
+    Ambiente a;
+    QPointer<TFormDatiClienti> f = TFormDatiClienti::Create();
+    Mostra(f);
+    TabFino("EditS_Denominazione");
+    Scrivi("Kowalski");
+    TabFino("EditS_Citta");
+    testsupport::Digita(Fuoco(), QString::fromUtf8("Łódź"));
+    EXPECT_EQ(f->EditS_Citta->text(), QString::fromUtf8("ód"));
+    EXPECT_EQ(f->LabelInfo->text(),
+              QString::fromUtf8("Il carattere \"ź\" non può essere memorizzato e non è stato inserito."));
+    f->EditS_Indirizzo->setFocus();
+    QApplication::clipboard()->setText(QString::fromUtf8("ul. Piotrkowska 1, Łódź"));
+    Premi(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f->EditS_Indirizzo->text(), QString::fromUtf8("ul. Piotrkowska 1, ód"));
+    EXPECT_TRUE(f->LabelInfo->text().contains(QString::fromUtf8("\"Ł\", \"ź\""))) << f->LabelInfo->text().toStdString();
+    TabFino("BtnAggiungi");
+    Premi(Qt::Key_Space);
+    auto& clienti = a.DC().TabellaClienti;
+    ASSERT_EQ(clienti.RecordCount(), 1) << f->LabelInfo->text().toStdString();
+    EXPECT_EQ(Valore(clienti, "Citta"), "ód");
+    EXPECT_EQ(Valore(clienti, "Indirizzo"), "ul. Piotrkowska 1, ód");
     f->close();
 }
 

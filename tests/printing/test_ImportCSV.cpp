@@ -30,6 +30,17 @@ std::string Colonna(memtable::TnuvMemTable& t, const char* campo)
     return out;
 }
 
+// An interface of one heading line reading the customers' name and town.
+std::string InterfacciaNomeCitta(TempDir& dir)
+{
+    DatiInterfacciaCSV dati;
+    dati.RigheIntestazione = 1;
+    dati.Collegamenti = {"Denominazione", "Citta"};
+    const std::string hdr = dir.file("Clienti.hdr");
+    printing::ScriviInterfacciaCSV(hdr, dati);
+    return hdr;
+}
+
 std::vector<std::string> Errori(const ImportCSV& i)
 {
     std::vector<std::string> out;
@@ -80,11 +91,7 @@ TEST(ImportCSV, ModesCancelAndFailureKeepTheRows)
     TempDir dir;
     memtable::TnuvMemTable t;
     TabellaClienti(t);
-    DatiInterfacciaCSV dati;
-    dati.RigheIntestazione = 1;
-    dati.Collegamenti = {"Denominazione", "Citta"};
-    const std::string hdr = dir.file("Clienti.hdr");
-    printing::ScriviInterfacciaCSV(hdr, dati);
+    const std::string hdr = InterfacciaNomeCitta(dir);
     const std::string csv = dir.write("c.csv", "Denominazione,Citta\nRossi,Roma\n\"Bianchi, Srl\",Milano\n");
 
     ImportCSV imp;
@@ -145,6 +152,26 @@ TEST(ImportCSV, ErrorLinesAndEncodings)
     EXPECT_EQ(imp.Importa(t, hdr, dir.write("e.csv", ""), false), 0);
     EXPECT_EQ(imp.Errori().Count(), 0);
     EXPECT_EQ(t.RecordCount(), 0);
+}
+
+TEST(ImportCSV, EachValueCutToItsFieldIsListedWithItsRow)
+{
+    TempDir dir;
+    memtable::TnuvMemTable t;
+    TabellaClienti(t);
+    const std::string hdr = InterfacciaNomeCitta(dir);
+    const std::string lungo(300, 'R');
+    std::string accentato; // 128 characters of two bytes each fit whole
+    for (int i = 0; i < 128; ++i) accentato += "\xC3\xA8";
+    const std::string csv = dir.write("c.csv", "Denominazione,Citta\n" + lungo + ",Roma\nBianchi," +
+                                                   std::string(40, 'M') + "\n" + accentato + ",Pisa\n");
+    ImportCSV imp;
+    EXPECT_EQ(imp.Importa(t, hdr, csv, true), 3);
+    EXPECT_EQ(Errori(imp),
+              (std::vector<std::string>{
+                  "Error in record 1: il valore del campo 'Denominazione' ha 300 caratteri ed è stato troncato ai primi 128",
+                  "Error in record 2: il valore del campo 'Citta' ha 40 caratteri ed è stato troncato ai primi 32"}));
+    EXPECT_EQ(Colonna(t, "Denominazione"), std::string(128, 'R') + "|Bianchi|" + accentato);
 }
 
 // A customer list of a few thousand rows with every kind of awkward value: the

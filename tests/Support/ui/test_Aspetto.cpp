@@ -71,6 +71,13 @@ TEST_F(Aspetto, ButtonPicturesByClass)
     ASSERT_FALSE(bitmap.icon().isNull());
     EXPECT_EQ(bitmap.iconSize(), QSize(16, 16));
 
+    // The square glyphs of a picture count themselves: one tick, one whole lens.
+    ImpostaImmaginePulsante(&bitmap, "Salva", 1);
+    EXPECT_EQ(bitmap.iconSize(), QSize(16, 16));
+    Immagine("Lente.bmp", 16, Qt::blue);
+    ImpostaImmaginePulsante(&bitmap, "Lente", 2);
+    EXPECT_EQ(bitmap.iconSize(), QSize(16, 16));
+
     ImpostaImmaginePulsante(&bitmap, "Mancante", 1);
     EXPECT_TRUE(bitmap.icon().isNull()) << "a missing bitmap leaves no glyph";
 

@@ -2,6 +2,7 @@
 // Escape, and free text in the choice list.
 #include "Support/ui/FormStandardPrompt.h"
 
+#include "Support/ui/Aspetto.h"
 #include "Support/ui/QtUserDialogs.h"
 #include "tests/helpers/QtApp.h"
 
@@ -80,4 +81,19 @@ TEST(FormStandardPrompt, AChoiceListTakesFreeTextToo)
     });
     QtUserDialogs dialoghi;
     EXPECT_EQ(dialoghi.Prompt("Importa", "Anno", 4, 0, &anni), "1999");
+}
+
+TEST(FormStandardPrompt, EachButtonShowsOnePicture)
+{
+    testsupport::EnsureWidgetApp();
+    ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
+    TFormStandardPrompt* prompt = CreaFormStandardPrompt();
+    for (const char* nome : {"BtnConferma", "BtnAnnulla"}) {
+        auto* b = prompt->findChild<QPushButton*>(nome);
+        ASSERT_NE(b, nullptr) << nome;
+        EXPECT_FALSE(b->icon().isNull()) << nome;
+        EXPECT_EQ(b->iconSize(), QSize(16, 16)) << nome << ": one glyph of the two the picture holds";
+    }
+    delete prompt;
+    ImpostaCartellaImmagini("");
 }

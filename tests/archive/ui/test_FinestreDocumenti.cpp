@@ -357,6 +357,19 @@ TEST(FormCaricaFattura, RicercaEsportazioniEStampeDellElencoMostrato)
     printing::ImpostaPercorsoQuadrello("");
 }
 
+TEST(FormCaricaFattura, CaricaSenzaDocumentiChiedeDiSceglierneUno)
+{
+    Esempio e;
+    archive::TFormCaricaFattura f(*e.archivio);
+    f.show();
+    ScegliAnno(f.EditAnno, 2005);
+    ASSERT_TRUE(e.t.dc->TabellaFattureFiltrate.IsEmpty());
+    QTest::mouseClick(f.BtnCarica, Qt::LeftButton);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.LabelInfo->text(), "Nessun documento da caricare: selezionare un documento dell'elenco.");
+    EXPECT_TRUE(e.dialoghi.calls.empty()) << e.dialoghi.calls.front().text;
+}
+
 TEST(FormListaDocumenti, TotaliDeiDocumentiMostratiEFiltroPerTipo)
 {
     Esempio e;

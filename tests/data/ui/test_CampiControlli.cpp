@@ -111,7 +111,7 @@ TEST_F(Binding, ControlsAreWrittenBackAndPosted)
     scheda.Priorita->setCurrentIndex(0);
     scheda.Attivo->setChecked(false);
     scheda.Fido->setText("250,25");
-    scheda.Nascita->setText("01/");
+    scheda.Nascita->setText("12031980"); // as typed, without separators
     scheda.Note->setPlainText("una\ndue");
     EXPECT_TRUE(ModificaDaControlli(ds, &scheda, scheda.Errore));
     EXPECT_EQ(ds.State(), db::dsBrowse);
@@ -120,7 +120,7 @@ TEST_F(Binding, ControlsAreWrittenBackAndPosted)
     EXPECT_EQ(ds.FieldByName("Priorita")->AsInteger(), 0);
     EXPECT_FALSE(ds.FieldByName("Attivo")->AsBoolean());
     EXPECT_DOUBLE_EQ(ds.FieldByName("Fido")->AsFloat(), 250.25);
-    EXPECT_TRUE(ds.FieldByName("Nascita")->IsNull()) << "an incomplete date stores null";
+    EXPECT_EQ(ds.Testo("Nascita"), "12/03/1980");
     EXPECT_EQ(ds.Testo("Note"), "una\r\ndue");
     EXPECT_EQ(scheda.Errore->text(), "");
 
@@ -128,6 +128,9 @@ TEST_F(Binding, ControlsAreWrittenBackAndPosted)
     EXPECT_TRUE(AccodaDaControlli(ds, &scheda, scheda.Errore));
     EXPECT_EQ(ds.RowCount(), 2);
     EXPECT_EQ(ds.Testo("Pagamento"), "") << "a key without description stores nothing";
+    scheda.Nascita->clear();
+    EXPECT_TRUE(ModificaDaControlli(ds, &scheda, scheda.Errore));
+    EXPECT_TRUE(ds.FieldByName("Nascita")->IsNull()) << "an empty date stores null";
 }
 
 TEST_F(Binding, AValueThatDoesNotConvertCancelsTheRecord)
@@ -149,6 +152,15 @@ TEST_F(Binding, AValueThatDoesNotConvertCancelsTheRecord)
     EXPECT_EQ(ds.State(), db::dsEdit) << "the record stays in edit with the values taken so far";
     EXPECT_EQ(ds.Testo("Nome"), "Cambiato");
     ds.Cancel();
+
+    // A date that is none is refused the same way, never stored as no date.
+    scheda.Fido->setText("1");
+    scheda.Nascita->setText("31/02/1980");
+    scheda.Errore->clear();
+    EXPECT_FALSE(ModificaDaControlli(ds, &scheda, scheda.Errore));
+    EXPECT_EQ(ds.Testo("Nascita"), "12/03/1980");
+    EXPECT_TRUE(scheda.Nascita->hasFocus());
+    EXPECT_EQ(scheda.Errore->text(), "Il campo specificato non è nel formato corretto");
 }
 
 // A number that converts but that the program cannot store is refused as a
@@ -188,7 +200,10 @@ TEST_F(Binding, LengthsAndChoiceLists)
     QString accettato = "Città 5 €", rifiutato = "Ωmega";
     int pos = 0;
     EXPECT_EQ(scheda.Nome->validator()->validate(accettato, pos), QValidator::Acceptable);
-    EXPECT_EQ(scheda.Nome->validator()->validate(rifiutato, pos), QValidator::Invalid) << "not in Windows-1252";
+    pos = 1;
+    EXPECT_EQ(scheda.Nome->validator()->validate(rifiutato, pos), QValidator::Acceptable);
+    EXPECT_EQ(rifiutato, "mega") << "what Windows-1252 cannot hold is left out";
+    EXPECT_EQ(pos, 0);
 
     ds.Append();
     ds.FieldByName("Nome")->SetAsString("Verdi");

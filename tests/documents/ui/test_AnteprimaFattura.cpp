@@ -528,7 +528,9 @@ TEST(AnteprimaFattura, PrezzoFuoriDaiLimitiRifiutatoNelPassoRighe)
         };
     };
     std::vector<std::string> messaggi;
-    pilota.Quando("FormInserimentoArticoli", prezzo("1e308"));
+    // Letters never enter a numeric field: a price out of range is typed in digits.
+    const std::string enorme = "1" + std::string(309, '0');
+    pilota.Quando("FormInserimentoArticoli", prezzo(enorme.c_str()));
     pilota.Quando("FormInserimentoArticoli", [&messaggi, prezzo](QWidget* p) {
         messaggi.push_back(p->findChild<QLabel*>("LabelInfo")->text().toStdString());
         p->findChild<QComboBox*>("EditS_Nome")->lineEdit()->clear();

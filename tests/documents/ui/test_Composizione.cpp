@@ -230,11 +230,9 @@ TEST_F(Prova, DocumentoDiTrasportoConDatiDiTrasportoENuovoCliente)
         Riga(f, "EditS_Nome")->setFocus();
         QTest::keyClicks(Riga(f, "EditS_Nome"), "Bancale");
         Scrivi(f, "EditS_Quantita", "3");
-        // A price that is no number is refused by the binding, and the line stays.
+        // A price that is no number is refused as it is typed.
         Scrivi(f, "EditS_Prezzo", "abc");
-        Clic(f, "BtnAvanti");
-        EXPECT_EQ(Figlio<QLabel>(f, "LabelInfo")->text(), "Il campo specificato non è nel formato corretto");
-        EXPECT_EQ(Testo(f, "EditS_Nome"), "Bancale");
+        EXPECT_EQ(Testo(f, "EditS_Prezzo"), "");
         Scrivi(f, "EditS_Prezzo", "0");
         Clic(f, "BtnFatto");
     });
@@ -430,6 +428,91 @@ TEST_F(Prova, RigheDallaTastiera)
     righe.First();
     EXPECT_DOUBLE_EQ(righe.FieldByName("Quantita")->AsFloat(), 1.5);
     EXPECT_DOUBLE_EQ(righe.FieldByName("Prezzo")->AsFloat(), 100);
+}
+
+// The lines step from the keyboard: numeric fields take no letters, and Enter
+// stores the line from whichever single-line control holds the focus.
+TEST_F(Prova, InvioRegistraLaRigaDaOgniControllo)
+{
+    albero.dir.write("Archivio/FT/Fattura 1 - Verdi (01-02-2026).pnt", "x");
+    if (!dc().ElencoUnitaMisura) dc().ElencoUnitaMisura = new rtl::TStringList();
+    dc().ElencoUnitaMisura->Add("ore");
+    dc().ElencoUnitaMisura->Add("pz");
+    pilota.Quando("FormInserimentoCliente", [](QWidget* f) { Clic(f, "BtnAvanti"); });
+    pilota.Quando("FormInserimentoIVA", [](QWidget* f) { Clic(f, "BtnAvanti"); });
+    pilota.Quando("FormInserimentoArticoli", [this](QWidget* f) {
+        auto& righe = dc().TabellaArticoliInFattura;
+        Scrivi(f, "EditS_Quantita", "1a,5x");
+        EXPECT_EQ(Testo(f, "EditS_Quantita"), "1,5");
+        Scrivi(f, "EditS_Prezzo", "e2,2,5");
+        EXPECT_EQ(Testo(f, "EditS_Prezzo"), "2,25");
+        Scrivi(f, "EditS_Sconto", "-abc");
+        EXPECT_EQ(Testo(f, "EditS_Sconto"), "-");
+        Scrivi(f, "EditS_Quantita", "");
+        Scrivi(f, "EditS_Prezzo", "");
+        Scrivi(f, "EditS_Sconto", "");
+
+        int attese = righe.RecordCount();
+        // A unit completed as it is typed ("p" becomes "pz") is stored by the same Enter.
+        Scrivi(f, "EditS_Nome", "Viti");
+        Scrivi(f, "EditS_Misura", "p");
+        EXPECT_EQ(Testo(f, "EditS_Misura"), "pz");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(righe.RecordCount(), ++attese);
+        righe.Prior();
+        EXPECT_EQ(Campo(righe, "Misura"), "pz");
+        righe.Next();
+        for (const char* nome : {"EditS_Nome", "EditS_Quantita", "EditS_Misura", "EditS_Prezzo", "EditS_Sconto",
+                                 "EditS_CodiceIva", "EditIvaPresets", "EditB_Ivato", "EditB_NoContributi",
+                                 "CheckArchivia"}) {
+            Scrivi(f, "EditS_Nome", QString("Riga ") + nome);
+            Figlio<QWidget>(f, nome)->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(righe.RecordCount(), ++attese) << "Enter in " << nome;
+            EXPECT_EQ(Testo(f, "EditS_Nome"), "") << nome;
+        }
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    dialoghi.Answer(6);
+    EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+}
+
+// Dates as an Italian user types them: "12012027" is the 12th of January 2027;
+// a day that does not exist is said so and keeps the focus, never stored as no date.
+TEST_F(Prova, DateScritteSenzaSeparatori)
+{
+    albero.dir.write("Archivio/FT/Fattura 1 - Verdi (01-02-2026).pnt", "x");
+    pilota.Quando("FormInserimentoCliente", [](QWidget* f) {
+        Riga(f, "EditS_Denominazione")->setFocus();
+        QTest::keyClicks(Riga(f, "EditS_Denominazione"), "Rossi Srl");
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoIVA", [](QWidget* f) {
+        auto* info = Figlio<QLabel>(f, "LabelInfo");
+        Scrivi(f, "EditS_DataScadenza", "31/02/2027");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(QTest::qWaitFor([f] { return QApplication::focusWidget() == Figlio<QWidget>(f, "EditS_DataScadenza"); }));
+        EXPECT_TRUE(info->text().contains("31/02/2027")) << info->text().toStdString();
+        EXPECT_EQ(Testo(f, "EditS_DataScadenza"), "31/02/2027");
+        Clic(f, "BtnAvanti"); // refused: the step stays
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), Figlio<QWidget>(f, "EditS_DataScadenza"));
+
+        Scrivi(f, "EditS_DataScadenza", "12012027");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(Testo(f, "EditS_DataScadenza"), "12/01/2027");
+        Scrivi(f, "EditS_DataPagamento", "5/1/27");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier); // "Avanti" without leaving the date
+        EXPECT_TRUE(QTest::qWaitFor([f] { return !f->isVisible(); })); // the button's click comes a moment later
+    });
+    pilota.Quando("FormInserimentoArticoli", [](QWidget* f) { Clic(f, "BtnFatto"); });
+    EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    ASSERT_EQ(servizi.salvati.size(), 1u);
+    auto& testata = dc().TabellaClienteInFattura;
+    EXPECT_EQ(Campo(testata, "DataScadenza"), "12/01/2027");
+    EXPECT_EQ(Campo(testata, "DataPagamento"), "05/01/2027");
 }
 
 // Step 2 from the user's side: a contribution preset chosen and kept as the
