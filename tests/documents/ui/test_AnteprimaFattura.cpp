@@ -528,8 +528,9 @@ TEST(AnteprimaFattura, PrezzoFuoriDaiLimitiRifiutatoNelPassoRighe)
         };
     };
     std::vector<std::string> messaggi;
-    // Letters never enter a numeric field: a price out of range is typed in digits.
-    const std::string enorme = "1" + std::string(309, '0');
+    // Letters never enter a numeric field: a price out of range is typed in
+    // digits (one thousand billion, past what an amount may hold).
+    const std::string enorme = "1000000000000";
     pilota.Quando("FormInserimentoArticoli", prezzo(enorme.c_str()));
     pilota.Quando("FormInserimentoArticoli", [&messaggi, prezzo](QWidget* p) {
         messaggi.push_back(p->findChild<QLabel*>("LabelInfo")->text().toStdString());
