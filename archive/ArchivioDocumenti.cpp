@@ -2,8 +2,8 @@
 // documents, their files, the date-order check and the transactional save.
 #include "archive/ArchivioDocumenti.h"
 
+#include "archive/GiornaleSalvataggio.h"
 #include "archive/NomiTipologia.h"
-#include "archive/TransazioneFile.h"
 #include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
 #include "Support/FunzioniData.h"
@@ -22,7 +22,10 @@
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/TextCompare.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace archive {
 
@@ -141,18 +144,35 @@ std::string TArchivioDocumenti::PercorsoElencoArchivio(int anno) const
 
 void TArchivioDocumenti::CaricaElencoDocumenti(int anno)
 {
+    RecuperaSalvataggioInterrotto();
     memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
     elenco_ = {};
     elenco.EmptyTable();
+    const std::string percorso = PercorsoElencoArchivio(anno);
+    const rtl::FileStamp file = rtl::StampOf(percorso);
     // The data module's load keeps the index's display formats.
     dc_.CaricaTabellaOrdinata(false, elenco, "Data", CodiceArchivioCorrente() + Anno4(anno), "Fattura");
-    elenco_ = {DittaCorrente(), CodiceArchivioCorrente(), anno};
+    elenco_ = {DittaCorrente(), CodiceArchivioCorrente(), anno, file, elenco.RecordCount()};
+}
+
+bool TArchivioDocumenti::ElencoAllineato(int anno) const
+{
+    return !elenco_.codice.empty() && elenco_.anno == anno && elenco_.codice == CodiceArchivioCorrente() &&
+           elenco_.ditta == DittaCorrente() && dc_.TabellaFatture.RecordCount() == elenco_.righe &&
+           rtl::StampOf(PercorsoElencoArchivio(anno)) == elenco_.file;
+}
+
+void TArchivioDocumenti::PreparaElenco(int anno)
+{
+    RecuperaSalvataggioInterrotto();
+    if (!ElencoAllineato(anno))
+        CaricaElencoDocumenti(anno);
 }
 
 int TArchivioDocumenti::ProssimoNumero(int anno)
 {
     annoCorrente_ = anno;
-    CaricaElencoDocumenti(anno);
+    PreparaElenco(anno);
     memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
     if (elenco.IsEmpty())
         return 1;
@@ -162,13 +182,26 @@ int TArchivioDocumenti::ProssimoNumero(int anno)
 
 void TArchivioDocumenti::SalvaElencoDocumenti(int anno)
 {
+    RecuperaSalvataggioInterrotto();
     if (elenco_.codice.empty()) {
         SalvaTabellaElenco(dc_.TabellaFatture, anno);
         return;
     }
-    const std::string percorso = rtl::ResolvePathCase(dc_.CartellaDatiDitta(false, "Data", elenco_.ditta) +
-                                                      elenco_.codice + Anno4(elenco_.anno) + ".DAT");
-    rtl::AtomicSave(percorso, [&](rtl::TStream& s) { dc_.TabellaFatture.SaveToStreamViaFormat(s, &dc_.SaveFormat); });
+    ScriviElenco(rtl::ResolvePathCase(dc_.CartellaDatiDitta(false, "Data", elenco_.ditta) + elenco_.codice +
+                                      Anno4(elenco_.anno) + ".DAT"));
+}
+
+void TArchivioDocumenti::ScriviElenco(const std::string& percorso)
+{
+    try {
+        rtl::AtomicSave(percorso,
+                        [&](rtl::TStream& s) { dc_.TabellaFatture.SaveToStreamViaFormat(s, &dc_.SaveFormat); });
+    } catch (...) {
+        elenco_ = {};
+        throw;
+    }
+    elenco_.file = rtl::StampOf(percorso);
+    elenco_.righe = dc_.TabellaFatture.RecordCount();
 }
 
 std::string TArchivioDocumenti::DittaCorrente() const
@@ -177,11 +210,54 @@ std::string TArchivioDocumenti::DittaCorrente() const
     return ditte.Active() && !ditte.IsEmpty() ? ditte.FieldByName("DenominazioneBreve")->AsString() : std::string();
 }
 
+std::string TArchivioDocumenti::CartellaDitta() const
+{
+    return dc_.CartellaTabelle(false, "Data");
+}
+
+std::string TArchivioDocumenti::Relativo(const std::string& percorso) const
+{
+    const std::string ditta = CartellaDitta();
+    if (percorso.compare(0, ditta.size(), ditta) != 0)
+        throw rtl::Exception("Il file \"" + percorso + "\" non è nella cartella della ditta.");
+    return percorso.substr(ditta.size());
+}
+
+bool TArchivioDocumenti::RecuperaSalvataggioInterrotto()
+{
+    if (DittaCorrente().empty())
+        return false;
+    return RecuperaSalvataggio(CartellaDitta());
+}
+
 void TArchivioDocumenti::SalvaTabellaElenco(memtable::TnuvMemTable& tabella, int anno)
 {
+    RecuperaSalvataggioInterrotto();
     const std::string percorso = PercorsoElencoArchivio(anno);
     support::CreaCartella(rtl::ExtractFilePath(percorso));
     rtl::AtomicSave(percorso, [&](rtl::TStream& s) { tabella.SaveToStreamViaFormat(s, &dc_.SaveFormat); });
+}
+
+bool TArchivioDocumenti::RendiModificabile(int numero, const std::string& modificatore, int anno)
+{
+    PreparaElenco(anno);
+    if (!TrovaDocumento(numero, modificatore))
+        return false;
+    memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
+    elenco.Edit();
+    elenco.FieldByName("Protetta")->SetAsBoolean(false);
+    elenco.Post();
+    try {
+        SalvaElencoDocumenti(anno);
+    } catch (...) {
+        // The table goes back to what its file holds.
+        try {
+            CaricaElencoDocumenti(anno);
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+    return true;
 }
 
 bool TArchivioDocumenti::TrovaDocumento(int numero, const std::string& modificatore)
@@ -275,7 +351,8 @@ bool TArchivioDocumenti::ApriDocumento(int numero, const std::string& modificato
 std::string TArchivioDocumenti::PercorsoDocumento(int numero, const std::string& modificatore,
                                                   const std::string& nome, rtl::TDateTime data) const
 {
-    return rtl::ResolvePathCase(dc_.PercorsoDocumento(CodiceArchivioCorrente(), numero, modificatore, nome, data));
+    const std::string percorso = dc_.PercorsoDocumento(CodiceArchivioCorrente(), numero, modificatore, nome, data);
+    return nomiArchivio_.Resolve(rtl::ExtractFilePath(percorso), rtl::ExtractFileName(percorso));
 }
 
 std::string TArchivioDocumenti::PercorsoRiga(const db::TDataSet& riga) const
@@ -317,38 +394,28 @@ void TArchivioDocumenti::RegistraDocumento(int vecchioNumero, const std::string&
     const int numero = testata.FieldByName("Numero")->AsInteger();
     const std::string modificatore = testata.FieldByName("Modificatore")->AsString();
     const std::string nome = testata.FieldByName("Denominazione")->AsString();
-    const rtl::TDateTime data = testata.FieldByName("Data")->AsDateTime();
+    const rtl::TDateTime data = testata.FieldByName("Data")->IsNull() ? 0 : testata.FieldByName("Data")->AsDateTime();
+    // Day 0 is no date: the document would be filed in a year 1899 index.
+    if (!(data >= 1))
+        throw rtl::Exception("Il documento non ha una data valida: non è stato salvato.");
     const int anno = support::AnnoData(data);
     // The name is checked before anything is touched.
     const std::string nuovoFile = PercorsoDocumento(numero, modificatore, nome, data);
-    // The edited document's row lies in the index that was loaded for it.
-    const int annoVecchio =
-        vecchioNumero >= 0 && elenco_.anno > 0 && elenco_.codice == CodiceArchivioCorrente() ? elenco_.anno : anno;
 
+    // A stored document keeps its year (the composition refuses another), so
+    // the replaced row lies in the index of the header's year, whichever index
+    // was loaded last.
+    PreparaElenco(anno);
     memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
-    TransazioneFile transazione;
-    std::vector<std::string> daEliminare;
+    std::vector<std::string> sostituiti;
+    const auto sostituisci = [&](const std::string& file) {
+        if (rtl::StampOf(file).exists && std::find(sostituiti.begin(), sostituiti.end(), file) == sostituiti.end())
+            sostituiti.push_back(file);
+    };
     try {
-        // The indexes are read from their files here, and read again after a
-        // failure: the files are what the journal keeps.
-        Passo("inizio");
-        if (vecchioNumero >= 0 && annoVecchio != anno) {
-            // The document moves to another year: its row leaves that year's index.
-            CaricaElencoDocumenti(annoVecchio);
+        if (vecchioNumero >= 0) {
             if (TrovaDocumento(vecchioNumero, vecchioModificatore)) {
-                daEliminare.push_back(PercorsoRiga(elenco));
-                elenco.Delete();
-                transazione.Proteggi(PercorsoElencoArchivio(annoVecchio));
-                SalvaElencoDocumenti(annoVecchio);
-                Passo("elenco precedente");
-            } else {
-                support::MessaggioErroreChiave("MsgErr.NoDocFind", "Impossibile trovare la fattura.");
-            }
-        }
-        CaricaElencoDocumenti(anno);
-        if (vecchioNumero >= 0 && annoVecchio == anno) {
-            if (TrovaDocumento(vecchioNumero, vecchioModificatore)) {
-                daEliminare.push_back(PercorsoRiga(elenco));
+                sostituisci(PercorsoRiga(elenco));
                 elenco.Delete();
             } else {
                 support::MessaggioErroreChiave("MsgErr.NoDocFind", "Impossibile trovare la fattura.");
@@ -357,31 +424,70 @@ void TArchivioDocumenti::RegistraDocumento(int vecchioNumero, const std::string&
         // A document already stored under the new key loses its file: its name
         // may differ from the new one.
         if (TrovaDocumento(numero, modificatore))
-            daEliminare.push_back(PercorsoRiga(elenco));
+            sostituisci(PercorsoRiga(elenco));
+        sostituisci(nuovoFile);
         documents::IstanzaCalcolaImporti().AggiornaElencoDocumenti(totali, protetta);
-
-        transazione.Proteggi(nuovoFile);
-        SalvaFileDocumentoInData(data, numero, modificatore, nome);
-        Passo("file documento");
-        transazione.Proteggi(PercorsoElencoArchivio(anno));
-        SalvaElencoDocumenti(anno);
-        Passo("elenco");
-        for (const std::string& file : daEliminare)
-            if (file != nuovoFile) {
-                transazione.Elimina(file);
-                Passo("file precedente");
-            }
-        transazione.Conferma();
+        ScriviDocumentoRegistrato(nuovoFile, sostituiti, anno);
     } catch (...) {
-        transazione.AnnullaESegnala("RegistraDocumento", __LINE__);
-        elenco_ = {};
         // The index as its file holds it again; should that read fail too, the
         // table stays empty and the caller hears of the first failure.
+        elenco_ = {};
         try {
             CaricaElencoDocumenti(anno);
         } catch (const std::exception&) {
         }
         throw;
+    }
+}
+
+void TArchivioDocumenti::ScriviDocumentoRegistrato(const std::string& nuovoFile,
+                                                   const std::vector<std::string>& sostituiti, int anno)
+{
+    const std::string ditta = CartellaDitta();
+    const std::string indice = PercorsoElencoArchivio(anno);
+    const std::string cartella = rtl::ExtractFilePath(nuovoFile);
+    GiornaleSalvataggio giornale{Relativo(indice), rtl::StampOf(indice), Relativo(nuovoFile), {}};
+    for (const std::string& file : sostituiti)
+        giornale.sostituiti.push_back(Relativo(file));
+    try {
+        ScriviGiornale(ditta, giornale);
+        Passo("giornale");
+        documents::ScriviDocumentoFile(FileNuovo(ditta), dc_.TabellaArticoliInFattura, dc_.TabellaClienteInFattura,
+                                       dc_.SaveFormat, support::CartellaTemp());
+        Passo("file documento");
+        for (std::size_t i = 0; i < sostituiti.size(); ++i) {
+            if (std::rename(sostituiti[i].c_str(), FileSostituito(ditta, i).c_str()) != 0)
+                throw rtl::EWriteError("Impossibile spostare il file \"" + sostituiti[i] + "\". " +
+                                       std::strerror(errno));
+            nomiArchivio_.Removed(rtl::ExtractFilePath(sostituiti[i]), rtl::ExtractFileName(sostituiti[i]));
+            Passo("file precedente");
+        }
+        if (std::rename(FileNuovo(ditta).c_str(), nuovoFile.c_str()) != 0)
+            throw rtl::EWriteError("Impossibile scrivere il file \"" + nuovoFile + "\". " + std::strerror(errno));
+        nomiArchivio_.Created(cartella, rtl::ExtractFileName(nuovoFile));
+        Passo("nome documento");
+        // Every move is on disk before the index makes the save complete.
+        SincronizzaCartella(cartella);
+        if (!sostituiti.empty())
+            SincronizzaCartella(CartellaSalvataggio(ditta));
+        support::CreaCartella(rtl::ExtractFilePath(indice));
+        ScriviElenco(indice);
+    } catch (...) {
+        try {
+            RecuperaSalvataggio(ditta);
+        } catch (const std::exception& e) {
+            support::GestisciEccezione("Non è stato possibile rimettere l'archivio com'era.", e,
+                                       "RegistraDocumento", __LINE__, "CaricaFattura", 1);
+        }
+        // Names moved back are not known to the folder's listing.
+        nomiArchivio_ = {};
+        throw;
+    }
+    // The save is complete: the replaced files and the journal go. What a
+    // failure here leaves behind, the next opening of the archive removes.
+    try {
+        RecuperaSalvataggio(ditta);
+    } catch (const std::exception&) {
     }
 }
 

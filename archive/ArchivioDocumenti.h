@@ -14,6 +14,7 @@
 
 #include "documents/ServizioArchivio.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/FolderNames.h"
 
 #include <functional>
 #include <memory>
@@ -74,14 +75,24 @@ public:
     std::string PercorsoElencoArchivio(int anno) const;
     // Empties TabellaFatture and loads the year's index of the current archive
     // sorted on Fattura; a missing file is an empty index, a damaged one raises
-    // and leaves the table empty.
+    // and leaves the table empty. A save of the company stopped half way is
+    // finished or undone first.
     void CaricaElencoDocumenti(int anno);
+    // The number after the highest of the year's index, which TabellaFatture
+    // then holds; an index already loaded and unchanged on disk is not read again.
     int ProssimoNumero(int anno) override;
     // Writes TabellaFatture to the file of the company, archive and year it was
     // loaded for (the year given only when the service did not load it).
     void SalvaElencoDocumenti(int anno);
     // Writes the table as the year's index of the current archive, atomically.
     void SalvaTabellaElenco(memtable::TnuvMemTable& tabella, int anno);
+    // Finishes or undoes a save of the current company that was stopped half
+    // way (the program killed); true when there was one. Every operation that
+    // reads or writes an index calls it first.
+    bool RecuperaSalvataggioInterrotto();
+    // Clears Protetta of a stored document of the current archive and stores
+    // its year's index; false when the index holds no such document.
+    bool RendiModificabile(int numero, const std::string& modificatore, int anno);
     bool TrovaDocumento(int numero, const std::string& modificatore);
     bool TrovaAltroFattura(int numero, const std::string& modificatore, const std::string& parte, int anno);
     bool TrovaRiba(int numero, const std::string& modificatore, const std::string& parte, int anno);
@@ -115,6 +126,10 @@ public:
     bool EliminaFattura(int numero, const std::string& modificatore, bool rinumera);
 
     // ---- saving (the document core's save) ----
+    // The edited document's row is looked up in the index of the year of the
+    // header's date (a stored document keeps its year). The save is journaled
+    // on disk: a kill at any point leaves, at the next opening, either the old
+    // state or the new one. A date of 0 (none) is refused.
     void RegistraDocumento(int vecchioNumero, const std::string& vecchioModificatore,
                            const documents::TAggregazioneImporti& totali, bool protetta) override;
 
@@ -170,6 +185,16 @@ private:
     bool LeggiFattura(const std::function<void()>& leggi);
     void Passo(const std::string& nome) const;
     std::string PercorsoRiga(const db::TDataSet& riga) const;
+    std::string CartellaDitta() const;
+    // The path relative to the company folder.
+    std::string Relativo(const std::string& percorso) const;
+    // True when TabellaFatture holds the year's index of the current company
+    // and archive as its file holds it now; otherwise loads it.
+    bool ElencoAllineato(int anno) const;
+    void PreparaElenco(int anno);
+    void ScriviElenco(const std::string& percorso);
+    void ScriviDocumentoRegistrato(const std::string& nuovoFile, const std::vector<std::string>& sostituiti,
+                                   int anno);
     // Moves the mailing-date and bank-receipt rows of a renumbered document.
     bool SpostaRigheCollegate(memtable::TnuvMemTable& tabella, int da, int a, const std::string& modificatore,
                               int anno, bool elimina);
@@ -181,10 +206,16 @@ private:
     int annoCorrente_ = 0;
     // Which index TabellaFatture holds, as this service loaded it: the index
     // is saved back to its own file. An empty archive code: unknown.
+    // Its file's stamp and its row count as loaded or last written tell whether
+    // the table is still in step with the file.
     struct IdentitaElenco {
         std::string ditta, codice;
         int anno = 0;
+        rtl::FileStamp file;
+        int righe = -1;
     } elenco_;
+    // The names of the archive folder, listed once and kept in step by the saves.
+    mutable rtl::FolderNames nomiArchivio_;
     std::string DittaCorrente() const;
 };
 

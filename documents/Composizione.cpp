@@ -3,6 +3,7 @@
 
 #include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
+#include "Support/FunzioniData.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/OwnedLists.h"
@@ -102,7 +103,10 @@ void TComposizione::ModificaDocumento()
     stato_.daModello = false;
     stato_.primoNumeroScelto = false;
     servizi_.SelezionaArchivioDaTipologia(TipologiaCorrente());
-    servizi_.CaricaElencoDocumenti(servizi_.AnnoCorrente());
+    // The index of the document's own year: the document may have been opened
+    // from another year than the archive window's.
+    servizi_.CaricaElencoDocumenti(
+        support::AnnoData(data::DC->TabellaClienteInFattura.FieldByName("Data")->AsDateTime()));
     Componi(false);
 }
 
@@ -111,12 +115,13 @@ bool TComposizione::SproteggiDocumento()
     if (support::MessaggioDomandaChiave("MsgQst.UnlockDoc", "Si desidera rendere modificabile il documento corrente?")
         != 6)
         return false;
-    auto& elenco = data::DC->TabellaFatture;
-    if (elenco.IsEmpty()) return false;
-    elenco.Edit();
-    elenco.FieldByName("Protetta")->SetAsBoolean(false);
-    elenco.Post();
-    return true;
+    // The shown document's row, stored at once: the next save reads the index
+    // from its file.
+    const auto& testata = data::DC->TabellaClienteInFattura;
+    servizi_.SelezionaArchivioDaTipologia(TipologiaCorrente());
+    return servizi_.RendiModificabile(testata.FieldByName("Numero")->AsInteger(),
+                                      testata.FieldByName("Modificatore")->AsString(),
+                                      support::AnnoData(testata.FieldByName("Data")->AsDateTime()));
 }
 
 void TComposizione::ComponiDocumento(std::unique_ptr<PassoComposizione> passo)

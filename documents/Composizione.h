@@ -60,9 +60,11 @@ public:
     void CaricaModello(const std::string& nomeModello);
     // Picks stored documents and starts from their recipient and lines.
     bool NuovoDocumentoDaAltriDocumenti(const std::string& nomeTipo);
-    // Edits what the in-document tables hold, the shown document.
+    // Edits what the in-document tables hold, the shown document, with the
+    // index of the document's own year loaded.
     void ModificaDocumento();
-    // Asks, then clears Protetta on the current row of the loaded index; true when done.
+    // Asks, then clears Protetta of the shown document in its year's index and
+    // stores the index; true when done.
     bool SproteggiDocumento();
 
     // Runs the steps, each modally, until one hands back none.

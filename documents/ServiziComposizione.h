@@ -23,8 +23,6 @@ public:
     virtual std::string SelezionaArchivioDaTipologia(const std::string& tipologia) = 0;
     // The folder of an archive code in the current company.
     virtual std::string CartellaArchivio(const std::string& codice) = 0;
-    // The archive manager's current year.
-    virtual int AnnoCorrente() = 0;
     // Loads the yearly index of the current archive into TabellaFatture.
     virtual void CaricaElencoDocumenti(int anno) = 0;
     // Loads the index of that year and returns its highest number + 1 (1 when empty).
@@ -34,6 +32,9 @@ public:
     virtual bool VerificaProgressivita(int numero, const std::string& modificatore, rtl::TDateTime data) = 0;
     // Whether the loaded index holds a document of that number and suffix.
     virtual bool TrovaDocumento(int numero, const std::string& modificatore) = 0;
+    // Clears the protection of a stored document of the current archive and
+    // stores it in the year's index; false when there is no such document.
+    virtual bool RendiModificabile(int numero, const std::string& modificatore, int anno) = 0;
     // The first number of an empty archive, -1 when cancelled.
     virtual int ChiediNumeroIniziale(const std::string& nomeTipo) = 0;
     // Unpacks a document file or template into the work folder (CartellaTemp);

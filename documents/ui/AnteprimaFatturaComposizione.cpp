@@ -55,7 +55,10 @@ void TFormAnteprimaFattura::PopReplicaDocumentoClick()
 {
     if (!vista_->DocumentoRichiesto())
         return;
+    // A cancelled picker gives no date: nothing is replicated.
     const rtl::TDateTime data = services::SelezionaData(this, "Selezionare data");
+    if (data == 0)
+        return;
     const std::vector<std::unique_ptr<data::TDwCliente>> scelti =
         masterdata::SelezionaClienti(masterdata::TFormListaClienti::Create(this));
     std::vector<const data::TDwCliente*> clienti;

@@ -17,7 +17,6 @@
 #include "documents/CalcolaImporti.h"
 #include "documents/DocumentoFile.h"
 #include "documents/ServizioArchivio.h"
-#include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
 
 #include <QPointer>
@@ -58,14 +57,6 @@ std::string ServiziProgramma::CartellaArchivio(const std::string& codice)
     return archivio_.CartellaArchivio(codice);
 }
 
-int ServiziProgramma::AnnoCorrente()
-{
-    if (archivio_.AnnoCorrente() > 0) return archivio_.AnnoCorrente();
-    int anno = 0, mese = 0, giorno = 0;
-    rtl::DecodeDate(rtl::Date(), anno, mese, giorno);
-    return anno;
-}
-
 void ServiziProgramma::CaricaElencoDocumenti(int anno)
 {
     archivio_.CaricaElencoDocumenti(anno);
@@ -84,6 +75,11 @@ bool ServiziProgramma::VerificaProgressivita(int numero, const std::string& modi
 bool ServiziProgramma::TrovaDocumento(int numero, const std::string& modificatore)
 {
     return archivio_.TrovaDocumento(numero, modificatore);
+}
+
+bool ServiziProgramma::RendiModificabile(int numero, const std::string& modificatore, int anno)
+{
+    return archivio_.RendiModificabile(numero, modificatore, anno);
 }
 
 int ServiziProgramma::ChiediNumeroIniziale(const std::string& nomeTipo)

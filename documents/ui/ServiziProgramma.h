@@ -23,11 +23,11 @@ public:
     std::string SelezionaArchivio(const std::string& nomeTipo) override;
     std::string SelezionaArchivioDaTipologia(const std::string& tipologia) override;
     std::string CartellaArchivio(const std::string& codice) override;
-    int AnnoCorrente() override;
     void CaricaElencoDocumenti(int anno) override;
     int ProssimoNumero(int anno) override;
     bool VerificaProgressivita(int numero, const std::string& modificatore, rtl::TDateTime data) override;
     bool TrovaDocumento(int numero, const std::string& modificatore) override;
+    bool RendiModificabile(int numero, const std::string& modificatore, int anno) override;
     // The first-number window of the archive.
     int ChiediNumeroIniziale(const std::string& nomeTipo) override;
     bool EstraiFileFatturaInTemp(const std::string& file) override;

@@ -4,6 +4,7 @@
 #include "platform/rtl/Paths.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FolderNames.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -64,10 +65,8 @@ std::string ChangeFileExt(std::string_view path, std::string_view ext)
     return std::string(path.substr(0, path.size() - current.size())) + std::string(ext);
 }
 
-namespace {
-
 // Lower case for ASCII and for the UTF-8 Latin-1 capitals U+00C0..U+00DE (not U+00D7).
-std::string FoldCase(std::string_view text)
+std::string FoldFileNameCase(std::string_view text)
 {
     std::string folded(text);
     for (std::size_t i = 0; i < folded.size(); ++i) {
@@ -84,6 +83,8 @@ std::string FoldCase(std::string_view text)
     return folded;
 }
 
+namespace {
+
 bool Exists(const fs::path& p)
 {
     std::error_code ec;
@@ -93,13 +94,13 @@ bool Exists(const fs::path& p)
 // The entry of folder whose name matches name without case, if any.
 std::optional<std::string> FindEntry(const fs::path& folder, const std::string& name)
 {
-    const std::string wanted = FoldCase(name);
+    const std::string wanted = FoldFileNameCase(name);
     std::optional<std::string> best;
     std::error_code ec;
     for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
          it.increment(ec)) {
         std::string entry = it->path().filename().string();
-        if (FoldCase(entry) == wanted && (!best || entry < *best))
+        if (FoldFileNameCase(entry) == wanted && (!best || entry < *best))
             best = std::move(entry);
     }
     return best;

@@ -103,17 +103,6 @@ TEST_F(Archivio, UnDocumentoModificatoSostituisceIlPrecedente)
     EXPECT_EQ(tree.dc->TabellaFatture.RecordCount(), 2);
     ASSERT_TRUE(tree.archivio->TrovaDocumento(1, ""));
     EXPECT_EQ(tree.dc->TabellaFatture.FieldByName("Denominazione")->AsString(), "Neri & C.");
-
-    // Moving the document into another year leaves no row in the old year.
-    tree.archivio->ProssimoNumero(2012);
-    tree.Componi("FT", 1, "", "Neri & C.", Giorno(2013, 1, 2), DueRighe);
-    Salva(1, "");
-    tree.archivio->CaricaElencoDocumenti(2012);
-    EXPECT_EQ(tree.dc->TabellaFatture.RecordCount(), 1);
-    tree.archivio->CaricaElencoDocumenti(2013);
-    EXPECT_EQ(tree.dc->TabellaFatture.RecordCount(), 1);
-    EXPECT_FALSE(rtl::FileExists(Cartella("FT") + "Doc1 - Neri & C. (6-5-2012).pnt"));
-    EXPECT_TRUE(rtl::FileExists(Cartella("FT") + "Doc1 - Neri & C. (2-1-2013).pnt"));
 }
 
 TEST_F(Archivio, UnGuastoInOgniPassoDelSalvataggioLasciaLArchivioComEra)

@@ -23,7 +23,6 @@ struct ServiziFinti : documents::ServiziComposizione {
     int numeroIniziale = -1;
     bool modelloEstratto = false;
     bool documentiScelti = false;
-    int anno = 2026;
 
     struct Salvataggio {
         int numeroPrecedente;
@@ -43,7 +42,6 @@ struct ServiziFinti : documents::ServiziComposizione {
         return archive::NomeTipologia(tipologia);
     }
     std::string CartellaArchivio(const std::string& codice) override { return cartellaArchivio + codice + "/"; }
-    int AnnoCorrente() override { return anno; }
     void CaricaElencoDocumenti(int a) override { chiamate.push_back("CaricaElencoDocumenti " + std::to_string(a)); }
     int ProssimoNumero(int a) override
     {
@@ -53,6 +51,11 @@ struct ServiziFinti : documents::ServiziComposizione {
     bool VerificaProgressivita(int, const std::string&, rtl::TDateTime) override { return progressivitaConfermata; }
     bool TrovaDocumento(int numero, const std::string& modificatore) override
     {
+        return esistenti.count({numero, modificatore}) > 0;
+    }
+    bool RendiModificabile(int numero, const std::string& modificatore, int a) override
+    {
+        chiamate.push_back("RendiModificabile " + std::to_string(numero) + modificatore + " " + std::to_string(a));
         return esistenti.count({numero, modificatore}) > 0;
     }
     int ChiediNumeroIniziale(const std::string& nome) override

@@ -126,33 +126,36 @@ TEST(Composizione, ModelloLettoRiempieLeTabelleEScegliLArchivioDellaSuaTipologia
     EXPECT_EQ(p.servizi.chiamate.back(), "SelezionaArchivioDaTipologia PV");
 }
 
-TEST(Composizione, ModificaCaricaLIndiceDellAnnoCorrente)
+TEST(Composizione, ModificaCaricaLIndiceDellAnnoDelDocumento)
 {
+    // A document of 2025 edited in 2026: its own year's index is the one loaded.
     ComposizioneProva p;
-    p.Testata("DT", 4, "01/02/2026");
+    p.Testata("DT", 4, "01/02/2025");
     p.composizione.Stato().primoNumeroScelto = true;
     p.composizione.ModificaDocumento();
     EXPECT_TRUE(p.composizione.Stato().modifica);
     EXPECT_FALSE(p.composizione.Stato().primoNumeroScelto);
-    const std::vector<std::string> attese{"SelezionaArchivioDaTipologia DT", "CaricaElencoDocumenti 2026"};
+    const std::vector<std::string> attese{"SelezionaArchivioDaTipologia DT", "CaricaElencoDocumenti 2025"};
     EXPECT_EQ(p.servizi.chiamate, attese);
     EXPECT_EQ(p.passiAvviati, 1);
 }
 
-TEST(Composizione, SproteggiSoloConIlSi)
+TEST(Composizione, SproteggiSoloConIlSiEIlDocumentoMostrato)
 {
     ComposizioneProva p;
-    auto& elenco = p.dc().TabellaFatture;
-    elenco.Append();
-    elenco.FieldByName("Fattura")->SetAsInteger(1);
-    elenco.FieldByName("Protetta")->SetAsBoolean(true);
-    elenco.Post();
+    p.Testata("NA", 7, "03/04/2025");
+    auto& t = p.dc().TabellaClienteInFattura;
+    t.Edit();
+    t.FieldByName("Modificatore")->SetAsString("B");
+    t.Post();
+    p.servizi.esistenti.insert({7, "B"});
     p.dialoghi.Answer(7);
     EXPECT_FALSE(p.composizione.SproteggiDocumento());
-    EXPECT_TRUE(elenco.FieldByName("Protetta")->AsBoolean());
+    EXPECT_TRUE(p.servizi.chiamate.empty());
     p.dialoghi.Answer(6);
     EXPECT_TRUE(p.composizione.SproteggiDocumento());
-    EXPECT_FALSE(elenco.FieldByName("Protetta")->AsBoolean());
+    const std::vector<std::string> attese{"SelezionaArchivioDaTipologia NA", "RendiModificabile 7B 2025"};
+    EXPECT_EQ(p.servizi.chiamate, attese);
 }
 
 TEST(Composizione, IlCicloEseguePassiFinoANessuno)

@@ -1,0 +1,189 @@
+// The save journal: a small text file ("giornale"), one "key=value" per line
+// and "fine" at the end, written atomically; recovery after a stopped save.
+#include "archive/GiornaleSalvataggio.h"
+
+#include "Support/FileHelpers.h"
+#include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Paths.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace archive {
+namespace {
+
+constexpr const char* Intestazione = "Pennaverde3 salvataggio documento";
+
+std::string FileGiornale(const std::string& cartellaDitta)
+{
+    return cartellaDitta + ".salvataggio/giornale";
+}
+
+bool Esiste(const std::string& percorso)
+{
+    return rtl::StampOf(percorso).exists;
+}
+
+void Rimuovi(const std::string& percorso)
+{
+    if (std::remove(percorso.c_str()) != 0 && errno != ENOENT && errno != ENOTDIR)
+        throw rtl::EWriteError("Impossibile eliminare il file \"" + percorso + "\". " + std::strerror(errno));
+}
+
+void Sposta(const std::string& da, const std::string& a)
+{
+    if (std::rename(da.c_str(), a.c_str()) != 0)
+        throw rtl::EWriteError("Impossibile rimettere al suo posto il file \"" + a + "\". " + std::strerror(errno));
+}
+
+GiornaleSalvataggio Leggi(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string riga;
+    const auto illeggibile = [&] {
+        return rtl::EReadError("Il giornale di salvataggio \"" + file +
+                               "\" è illeggibile: l'archivio non può essere rimesso in ordine.");
+    };
+    if (!std::getline(in, riga) || riga != Intestazione)
+        throw illeggibile();
+    GiornaleSalvataggio g;
+    bool fine = false;
+    while (std::getline(in, riga)) {
+        if (riga == "fine") {
+            fine = true;
+            break;
+        }
+        const std::size_t uguale = riga.find('=');
+        if (uguale == std::string::npos)
+            throw illeggibile();
+        const std::string chiave = riga.substr(0, uguale), valore = riga.substr(uguale + 1);
+        if (chiave == "elenco") {
+            g.elenco = valore;
+        } else if (chiave == "elencoPrima") {
+            unsigned long long device = 0, inode = 0;
+            if (!valore.empty() && std::sscanf(valore.c_str(), "%llu:%llu", &device, &inode) != 2)
+                throw illeggibile();
+            g.elencoPrima.exists = !valore.empty();
+            g.elencoPrima.device = device;
+            g.elencoPrima.inode = inode;
+        } else if (chiave == "documento") {
+            g.documento = valore;
+        } else if (chiave == "sostituito") {
+            g.sostituiti.push_back(valore);
+        } else {
+            throw illeggibile();
+        }
+    }
+    if (!fine || g.elenco.empty() || g.documento.empty())
+        throw illeggibile();
+    return g;
+}
+
+// Without a journal nothing in the save folder is needed any more: copies of
+// a complete save, scratch files of a write that was stopped.
+void Sgombra(const std::string& cartella)
+{
+    DIR* dir = ::opendir(cartella.c_str());
+    if (!dir)
+        return;
+    while (const dirent* voce = ::readdir(dir))
+        if (voce->d_type == DT_REG || voce->d_type == DT_UNKNOWN)
+            ::unlinkat(::dirfd(dir), voce->d_name, 0);
+    ::closedir(dir);
+}
+
+} // namespace
+
+std::string CartellaSalvataggio(const std::string& cartellaDitta)
+{
+    return support::CreaCartella(cartellaDitta + ".salvataggio/");
+}
+
+std::string FileNuovo(const std::string& cartellaDitta)
+{
+    return cartellaDitta + ".salvataggio/nuovo.pnt";
+}
+
+std::string FileSostituito(const std::string& cartellaDitta, std::size_t indice)
+{
+    return cartellaDitta + ".salvataggio/vecchio" + std::to_string(indice + 1);
+}
+
+void ScriviGiornale(const std::string& cartellaDitta, const GiornaleSalvataggio& g)
+{
+    std::ostringstream testo;
+    testo << Intestazione << "\nelenco=" << g.elenco << "\nelencoPrima=";
+    if (g.elencoPrima.exists)
+        testo << g.elencoPrima.device << ':' << g.elencoPrima.inode;
+    testo << "\ndocumento=" << g.documento << '\n';
+    for (const std::string& s : g.sostituiti)
+        testo << "sostituito=" << s << '\n';
+    testo << "fine\n";
+    CartellaSalvataggio(cartellaDitta);
+    rtl::AtomicSave(FileGiornale(cartellaDitta), testo.str());
+}
+
+bool RecuperaSalvataggio(const std::string& cartellaDitta)
+{
+    const std::string giornale = FileGiornale(cartellaDitta);
+    if (!Esiste(giornale)) {
+        Sgombra(cartellaDitta + ".salvataggio/");
+        return false;
+    }
+    const GiornaleSalvataggio g = Leggi(giornale);
+    const std::string documento = cartellaDitta + g.documento;
+    // The index is written last: when it is no longer the file the journal
+    // names, every other step is on disk and only the replaced files remain.
+    const bool completo = !rtl::StampOf(cartellaDitta + g.elenco).SameFile(g.elencoPrima);
+    if (completo) {
+        if (Esiste(FileNuovo(cartellaDitta)) && !Esiste(documento))
+            Sposta(FileNuovo(cartellaDitta), documento);
+        for (std::size_t i = 0; i < g.sostituiti.size(); ++i)
+            Rimuovi(FileSostituito(cartellaDitta, i));
+        Rimuovi(FileNuovo(cartellaDitta));
+    } else {
+        // A file the new document replaces was moved aside before the new one
+        // took its place: while its copy is aside, the file in its place (if
+        // any) is the new one. A place no file held before only the new one
+        // can hold.
+        bool rimosso = false;
+        for (std::size_t i = 0; i < g.sostituiti.size(); ++i)
+            if (g.sostituiti[i] == g.documento) {
+                rimosso = true;
+                if (Esiste(FileSostituito(cartellaDitta, i)))
+                    Rimuovi(documento);
+            }
+        if (!rimosso)
+            Rimuovi(documento);
+        Rimuovi(FileNuovo(cartellaDitta));
+        for (std::size_t i = 0; i < g.sostituiti.size(); ++i) {
+            const std::string copia = FileSostituito(cartellaDitta, i);
+            if (Esiste(copia))
+                Sposta(copia, cartellaDitta + g.sostituiti[i]);
+        }
+        SincronizzaCartella(rtl::ExtractFilePath(documento));
+        for (const std::string& s : g.sostituiti)
+            SincronizzaCartella(rtl::ExtractFilePath(cartellaDitta + s));
+    }
+    Rimuovi(giornale);
+    Sgombra(cartellaDitta + ".salvataggio/");
+    return true;
+}
+
+void SincronizzaCartella(const std::string& cartella)
+{
+    const int fd = ::open(cartella.empty() ? "." : cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace archive

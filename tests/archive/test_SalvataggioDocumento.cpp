@@ -1,0 +1,253 @@
+// The document save and its year: an edited document is replaced in its own
+// year's index whichever index was loaded last, a save without a date is
+// refused, unlocking is stored, a save into an index changed on disk behind
+// the program keeps what the file holds, and a save killed after any of its
+// steps leaves, once the archive is opened again, one file for every number
+// and either the state before the save or the state after it.
+#include "archive/ArchivioDocumenti.h"
+#include "tests/archive/ArchiveTree.h"
+
+#include "Support/ScriptedDialogs.h"
+#include "documents/CalcolaImporti.h"
+#include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace archivetest;
+
+namespace {
+
+struct Salvataggio : ::testing::Test {
+    ArchiveTree tree;
+    support::ScriptedDialogs dialoghi;
+
+    void Salva(int vecchio = -1, const std::string& vecchioModificatore = "", bool protetta = false)
+    {
+        documents::IstanzaCalcolaImporti().SalvaDocumento(vecchio, vecchioModificatore, protetta, false);
+    }
+    void Componi(int numero, const std::string& cliente, rtl::TDateTime data, double prezzo = 100)
+    {
+        tree.Componi("FT", numero, "", cliente, data, {{"A1", "Consulenza", 1, prezzo}});
+    }
+    // The index rows of a year as "number customer total", and the document
+    // files of the invoice folder.
+    std::vector<std::string> Righe(int anno)
+    {
+        tree.archivio->SelezionaArchivio("Fatture");
+        tree.archivio->CaricaElencoDocumenti(anno);
+        std::vector<std::string> righe;
+        auto& e = tree.dc->TabellaFatture;
+        for (e.First(); !e.Eof(); e.Next())
+            righe.push_back(e.FieldByName("Fattura")->AsString() + " " + e.FieldByName("Denominazione")->AsString() +
+                            " " + std::to_string(static_cast<int>(e.FieldByName("ImportoTotale")->AsFloat())));
+        return righe;
+    }
+    std::set<std::string> Files()
+    {
+        std::set<std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(tree.Ditta() + "FT/"))
+            files.insert(e.path().filename().string());
+        return files;
+    }
+    // Every row has its file and every file its row.
+    void ControllaCorrispondenza(int anno)
+    {
+        std::set<std::string> attesi;
+        auto& e = tree.dc->TabellaFatture;
+        tree.archivio->CaricaElencoDocumenti(anno);
+        for (e.First(); !e.Eof(); e.Next())
+            attesi.insert(data::TDC::NomeDocumento(e.FieldByName("Fattura")->AsInteger(),
+                                                   e.FieldByName("Modificatore")->AsString(),
+                                                   e.FieldByName("Denominazione")->AsString(),
+                                                   e.FieldByName("Data")->AsDateTime()) +
+                          ".pnt");
+        EXPECT_EQ(Files(), attesi);
+    }
+};
+
+TEST_F(Salvataggio, UnDocumentoDiUnAltroAnnoSiModificaNelSuoAnno)
+{
+    // Invoice 1 of 2025 and invoice 1 of 2026; the 2026 index is the one loaded
+    // (the archive window's year) when the 2025 invoice is opened and edited.
+    tree.archivio->SelezionaArchivio("Fatture");
+    tree.archivio->ProssimoNumero(2025);
+    Componi(1, "Beta Srl", Giorno(2025, 6, 3));
+    Salva();
+    tree.archivio->ProssimoNumero(2026);
+    Componi(1, "Alfa Costruzioni S.p.A.", Giorno(2026, 1, 10));
+    Salva();
+    ASSERT_TRUE(tree.archivio->CaricaDocumento(1, "", "Beta Srl", Giorno(2025, 6, 3)));
+    auto& righe = tree.dc->TabellaArticoliInFattura;
+    righe.First();
+    righe.Edit();
+    righe.FieldByName("Prezzo")->SetAsFloat(250);
+    righe.Post();
+    Salva(1, "");
+
+    EXPECT_EQ(Righe(2026), std::vector<std::string>{"1 Alfa Costruzioni S.p.A. 100"});
+    EXPECT_EQ(Righe(2025), std::vector<std::string>{"1 Beta Srl 250"});
+    EXPECT_EQ(Files(), (std::set<std::string>{"Doc1 - Alfa Costruzioni S.p.A. (10-1-2026).pnt",
+                                              "Doc1 - Beta Srl (3-6-2025).pnt"}));
+    EXPECT_TRUE(dialoghi.calls.empty());
+}
+
+TEST_F(Salvataggio, UnDocumentoSenzaDataNonSiSalva)
+{
+    const auto prima = tree.Istantanea();
+    Componi(1, "Beta Srl", 0);
+    EXPECT_THROW(Salva(), rtl::Exception);
+    EXPECT_EQ(tree.Istantanea(), prima);
+    EXPECT_FALSE(rtl::FileExists(tree.Ditta() + "FT1899.DAT"));
+}
+
+TEST_F(Salvataggio, SproteggereRestaNellIndice)
+{
+    Componi(4, "Beta Srl", Giorno(2025, 6, 3));
+    Salva(-1, "", true);
+    tree.archivio->ProssimoNumero(2026);
+    EXPECT_FALSE(tree.archivio->RendiModificabile(5, "", 2025));
+    EXPECT_TRUE(tree.archivio->RendiModificabile(4, "", 2025));
+    // Read back from the file, as the next save does.
+    tree.archivio->CaricaElencoDocumenti(2025);
+    ASSERT_TRUE(tree.archivio->TrovaDocumento(4, ""));
+    EXPECT_FALSE(tree.dc->TabellaFatture.FieldByName("Protetta")->AsBoolean());
+}
+
+TEST_F(Salvataggio, UnIndiceCambiatoSulDiscoSiRileggePrimaDiSalvare)
+{
+    Componi(1, "Beta Srl", Giorno(2025, 6, 3));
+    Salva();
+    const std::string indice = tree.archivio->PercorsoElencoDocumenti(2025, "FT");
+    Componi(2, "Gamma Spa", Giorno(2025, 6, 4));
+    Salva();
+    const std::string conDue = testsupport::TempDir::read(indice);
+    // Another copy of the program stores number 3 while this one still holds
+    // numbers 1 and 2; then this one stores number 4.
+    Componi(3, "Delta Snc", Giorno(2025, 6, 5));
+    Salva();
+    const std::string conTre = testsupport::TempDir::read(indice);
+    tree.dir.write("Comune/Data/Rossi/FT2025.DAT", conDue);
+    tree.archivio->CaricaElencoDocumenti(2025);
+    rtl::AtomicSave(indice, conTre);
+    Componi(4, "Epsilon Srl", Giorno(2025, 6, 6));
+    Salva();
+    EXPECT_EQ(Righe(2025), (std::vector<std::string>{"1 Beta Srl 100", "2 Gamma Spa 100", "3 Delta Snc 100",
+                                                    "4 Epsilon Srl 100"}));
+}
+
+// ---- a save killed after each of its steps ----
+
+// Where the child is stopped: after the nth step of the save, or just before
+// the nth atomic rename (the journal, the new document, the index); with
+// rinominato the index's rename is then done by the test, as a kill right
+// after it would leave things.
+struct Fermata {
+    int passo = -1, rinomina = -1;
+    bool rinominato = false;
+};
+
+int contatoreRinomine = 0, rinominaFatale = -1;
+void FermaAllaRinomina(rtl::AtomicSaveStage stage)
+{
+    if (stage == rtl::AtomicSaveStage::Named && contatoreRinomine++ == rinominaFatale)
+        ::_exit(0);
+}
+
+// Runs salva in a child process stopped at the point; true when it stopped there.
+bool SalvaInUnFiglio(archive::TArchivioDocumenti& archivio, const Fermata& f, const std::function<void()>& salva)
+{
+    const pid_t figlio = ::fork();
+    if (figlio == 0) {
+        int passi = 0;
+        archivio.OnPasso = [&](const std::string&) {
+            if (passi++ == f.passo)
+                ::_exit(0);
+        };
+        contatoreRinomine = 0;
+        rinominaFatale = f.rinomina;
+        rtl::SetAtomicSaveHook(&FermaAllaRinomina);
+        try {
+            salva();
+        } catch (...) {
+        }
+        ::_exit(2);
+    }
+    int stato = 0;
+    ::waitpid(figlio, &stato, 0);
+    return WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
+}
+
+TEST_F(Salvataggio, UnSalvataggioUccisoDopoOgniPassoLasciaUnoStatoCoerente)
+{
+    struct Caso {
+        const char* nome;
+        int numero, vecchio;
+        const char* cliente;
+        int giorno;
+    };
+    // A new number; an edit that renames the file; an edit that keeps its name.
+    const Caso casi[] = {{"nuovo", 3, -1, "Neri", 6}, {"altro nome", 1, 1, "Neri", 6}, {"stesso nome", 2, 2, "Verdi", 4}};
+    Componi(1, "Rossi", Giorno(2012, 5, 4));
+    Salva();
+    Componi(2, "Verdi", Giorno(2012, 5, 4));
+    Salva();
+    const auto prima = tree.Istantanea();
+    const std::vector<std::string> righePrima = Righe(2012);
+
+    for (const Caso& c : casi) {
+        const auto salva = [&] {
+            tree.archivio->ProssimoNumero(2012);
+            Componi(c.numero, c.cliente, Giorno(2012, 5, c.giorno), 777);
+            Salva(c.vecchio, "");
+        };
+        const auto ripristina = [&] {
+            for (const auto& e : std::filesystem::recursive_directory_iterator(tree.Ditta()))
+                if (e.is_regular_file())
+                    std::filesystem::remove(e.path());
+            for (const auto& [nome, byte] : prima)
+                tree.dir.write("Comune/Data/Rossi/" + nome, byte);
+        };
+        // The state after a whole save, and how many steps it has.
+        ripristina();
+        int passi = 0;
+        tree.archivio->OnPasso = [&](const std::string&) { ++passi; };
+        salva();
+        tree.archivio->OnPasso = nullptr;
+        const std::vector<std::string> righeDopo = Righe(2012);
+        ASSERT_NE(righeDopo, righePrima);
+        ASSERT_GE(passi, 3);
+
+        std::vector<Fermata> fermate;
+        for (int p = 0; p < passi; ++p)
+            fermate.push_back({p, -1, false});
+        for (int r = 0; r < 3; ++r)
+            fermate.push_back({-1, r, false});
+        fermate.push_back({-1, 2, true});
+        for (const Fermata& f : fermate) {
+            SCOPED_TRACE(std::string(c.nome) + ": passo " + std::to_string(f.passo) + ", rinomina " +
+                         std::to_string(f.rinomina) + (f.rinominato ? " fatta" : ""));
+            ripristina();
+            ASSERT_TRUE(SalvaInUnFiglio(*tree.archivio, f, salva));
+            if (f.rinominato)
+                for (const auto& e : std::filesystem::directory_iterator(tree.Ditta()))
+                    if (e.path().filename().string().rfind(".FT2012.DAT.", 0) == 0)
+                        std::filesystem::rename(e.path(), tree.Ditta() + "FT2012.DAT");
+            // The archive opened again.
+            const std::vector<std::string> righe = Righe(2012);
+            EXPECT_TRUE(righe == righePrima || righe == righeDopo) << ::testing::PrintToString(righe);
+            if (f.rinominato)
+                EXPECT_EQ(righe, righeDopo);
+            ControllaCorrispondenza(2012);
+            for (const auto& e : std::filesystem::recursive_directory_iterator(tree.Ditta() + ".salvataggio/"))
+                ADD_FAILURE() << "left behind: " << e.path();
+        }
+    }
+}
+
+} // namespace

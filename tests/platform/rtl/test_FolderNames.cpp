@@ -1,0 +1,55 @@
+// The kept listing of a folder's names: it finds another spelling as the
+// resolver does, follows the names its owner reports without listing again,
+// and lists again when someone else changed the folder.
+#include "platform/rtl/FolderNames.h"
+
+#include "platform/rtl/Paths.h"
+#include "tests/helpers/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+using namespace rtl;
+
+TEST(FolderNames, ResolvesLikeTheResolverAndStaysInStep)
+{
+    testsupport::TempDir dir;
+    const std::string folder = dir.path() + "FT/";
+    dir.write("FT/DOC1 - ROSSI.PNT", "a");
+    FolderNames names;
+    EXPECT_EQ(names.Resolve(folder, "Doc1 - Rossi.pnt"), ResolvePathCase(folder + "Doc1 - Rossi.pnt"));
+    EXPECT_EQ(names.Resolve(folder, "Doc1 - Rossi.pnt"), folder + "DOC1 - ROSSI.PNT");
+    EXPECT_EQ(names.Resolve(folder, "Doc2 - Verdi.pnt"), folder + "Doc2 - Verdi.pnt");
+
+    // The owner's own changes are followed.
+    std::rename((folder + "DOC1 - ROSSI.PNT").c_str(), (dir.path() + "altrove").c_str());
+    names.Removed(folder, "DOC1 - ROSSI.PNT");
+    EXPECT_EQ(names.Resolve(folder, "Doc1 - Rossi.pnt"), folder + "Doc1 - Rossi.pnt");
+    dir.write("FT/doc2 - verdi.pnt", "b");
+    names.Created(folder, "doc2 - verdi.pnt");
+    EXPECT_EQ(names.Resolve(folder, "Doc2 - Verdi.pnt"), folder + "doc2 - verdi.pnt");
+
+    // A name another program added is found once the folder shows the change.
+    const FileStamp before = StampOf(folder);
+    for (int i = 0; StampOf(folder) == before && i < 1000; ++i) {
+        std::filesystem::remove(folder + "x");
+        dir.write("FT/x", "");
+        dir.write("FT/DOC3 - NERI.PNT", "c");
+    }
+    EXPECT_EQ(names.Resolve(folder, "Doc3 - Neri.pnt"), folder + "DOC3 - NERI.PNT");
+}
+
+TEST(FolderNames, StampsTellAReplacedFileFromTheSame)
+{
+    testsupport::TempDir dir;
+    dir.write("a", "1");
+    const FileStamp first = StampOf(dir.path() + "a");
+    EXPECT_TRUE(first.exists);
+    EXPECT_EQ(StampOf(dir.path() + "a"), first);
+    dir.write("b", "22");
+    std::rename((dir.path() + "b").c_str(), (dir.path() + "a").c_str());
+    EXPECT_FALSE(StampOf(dir.path() + "a").SameFile(first));
+    EXPECT_FALSE(StampOf(dir.path() + "missing").exists);
+}
