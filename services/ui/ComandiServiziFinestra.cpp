@@ -42,6 +42,7 @@ void CollegaBackupEAggiornamenti(documents::TFormAnteprimaFattura& finestra, Mos
     Comando(finestra, "PopupImportaArchivio", "PopupImportaArchivioClick", [guardia] {
         if (ImportaBackup() && guardia) {
             guardia->ChiudiSenzaChiedere = true;
+            guardia->DatiRipristinati = true;
             guardia->close();
         }
     });
