@@ -129,7 +129,9 @@ public:
     std::string AziendaCorrente() const;
 
     // ---- help and update status ----
-    void MostraStatoAggiornamenti(int codice);
+    // The update panel for a check's result; a given description (what the
+    // check found, naming the address asked) replaces the result's own text.
+    void MostraStatoAggiornamenti(int codice, const std::string& descrizione = {});
     void AvviaControlloVersione();
 
     // ---- mail queue (AnteprimaFatturaMail.cpp) ----

@@ -72,8 +72,8 @@ void CollegaBackupEAggiornamenti(documents::TFormAnteprimaFattura& finestra, Mos
     timer->start();
 
     finestra.OnControlloVersione = [guardia] {
-        AvviaControlloVersione([guardia](int risultato) {
-            if (guardia) guardia->MostraStatoAggiornamenti(risultato);
+        AvviaControlloVersione([guardia](int risultato, const std::string& descrizione) {
+            if (guardia) guardia->MostraStatoAggiornamenti(risultato, descrizione);
         });
     };
 }

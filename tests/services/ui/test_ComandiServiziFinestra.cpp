@@ -10,6 +10,7 @@
 #include "tests/data/DataTree.h"
 #include "tests/helpers/Command.h"
 #include "tests/helpers/QtApp.h"
+#include "tests/helpers/ServerHttp.h"
 #include "tests/helpers/TempDir.h"
 
 #include "Support/Configurazione.h"
@@ -28,6 +29,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -229,4 +232,49 @@ TEST(ComandiServiziFinestra, DomandaPeriodicaETimer)
     EXPECT_EQ(a.stati.front().first, "Backup automatico in corso");
     EXPECT_EQ(a.stati.back().first, "Backup automatico concluso con successo");
     EXPECT_TRUE(fs::exists(services::PercorsoBackupBackground(rtl::Date())));
+}
+
+TEST(ComandiServiziFinestra, StatoAggiornamentiDiceCosaEAccaduto)
+{
+    Avvio a;
+    testsupport::TempDir sito;
+    testsupport::ServerHttp server(sito.path());
+    ASSERT_GT(server.Porta(), 0);
+    const std::string configurato = "http://127.0.0.1:" + std::to_string(server.Porta());
+    support::ConfigurazioneApplicazione()->WriteString("Aggiornamenti", "Server", configurato);
+    TFormAnteprimaFattura f;
+    a.Collega(f);
+    auto* etichetta = f.findChild<QLabel*>("LblAggiornamenti");
+    ASSERT_NE(etichetta, nullptr);
+    ASSERT_TRUE(f.OnControlloVersione);
+    // The after-show step runs a check of its own: its answer comes first.
+    const QString inAttesa = etichetta->toolTip();
+    f.show();
+    while (etichetta->toolTip() == inAttesa)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const char casuali[] = "\x01\x02 dati casuali \xff\x00\x7f";
+    const std::string server_ = "Il server degli aggiornamenti (" + configurato + "/updates/updates.txt) ";
+    const struct {
+        std::string lista;
+        std::string detto;
+    } casi[] = {
+        {"Pennaverde 3 = 3.4\n", server_ + "ha risposto, ma la sua lista non indica la versione di \"Pennaverde 3\"."},
+        {std::string(casuali, sizeof casuali - 1),
+         server_ + "ha risposto con un contenuto che non è una lista di aggiornamenti."},
+        {"Pennaverde 3=3.3.2\n", "Il programma risulta essere aggiornato."},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.detto);
+        sito.write("updates/updates.txt", c.lista);
+        etichetta->setToolTip("");
+        f.OnControlloVersione();
+        while (etichetta->toolTip().isEmpty())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // A click on the panel tells what happened.
+        a.dialoghi.calls.clear();
+        QTest::mouseClick(etichetta, Qt::LeftButton);
+        ASSERT_EQ(a.dialoghi.calls.size(), 1u);
+        EXPECT_EQ(a.dialoghi.calls[0].text, c.detto);
+        EXPECT_NE(a.dialoghi.calls[0].caption.find("Stato versione"), std::string::npos);
+    }
 }
