@@ -141,6 +141,9 @@ void TDC::DCCreate()
 
 void TDC::AggiornaTabelle()
 {
+    // The archive failures of every company, kept for the whole run.
+    rtl::TStringList errori;
+    bool convertiti = false;
     try {
         AggiornaStrutturaFiles(PercorsoTabella(true, "Ditta"), TabellaDitta, SaveFormat);
         CaricaTabellaDat(true, TabellaDitta, "Data", "Ditta");
@@ -151,7 +154,8 @@ void TDC::AggiornaTabelle()
                 OnAvanzamento("Azienda " + TabellaDitta.FieldByName("DenominazioneBreve")->AsString(), passo++,
                               aziende + 1);
             AggiornaTabelleDitta(false);
-            ConvertiArchiviDitta();
+            convertiti = true;
+            ConvertiArchiviDitta(&errori);
             AggiornaCampioneStampaArticoli();
         }
         if (OnAvanzamento)
@@ -163,6 +167,7 @@ void TDC::AggiornaTabelle()
                                        std::string(e.what()) + "'",
                                    e, "AggiornaTabelle", __LINE__, "DataModule", 1);
     }
+    if (convertiti) SalvaErroriImportazione(errori);
 }
 
 void TDC::AggiornaTabelleDitta(bool condivisa)
@@ -190,15 +195,18 @@ void TDC::SalvaCampioneStampaArticoli()
     SalvaTabellaSuFile(true, TabellaStampaArticoli, "TableSamples", "StampaArticoli", 1);
 }
 
-void TDC::ConvertiArchiviDitta()
+void TDC::ConvertiArchiviDitta(rtl::TStringList* errori)
 {
+    rtl::TStringList proprie;
+    rtl::TStringList& elenco = errori ? *errori : proprie;
     const std::string lavoro = support::SottocartellaCondivisa("ImportsTemp");
     const std::vector<VoceArchivio> voci = {{lavoro + "Articoli.aft", &TabellaArticoliInFattura},
                                             {lavoro + "Cliente.cft", &TabellaClienteInFattura}};
     const std::string campioni = support::SottocartellaCondivisa("TableSamples");
     for (const char* archivio : {"FT", "PV", "DT"})
         ConvertiArchiviZip(CartellaTabelle(false, "Data") + archivio + "/*.pnt", lavoro, voci, SaveFormat,
-                           std::string(archivio) == "FT" ? campioni : std::string());
+                           std::string(archivio) == "FT" ? campioni : std::string(), elenco);
+    if (!errori) SalvaErroriImportazione(proprie);
 }
 
 void TDC::SalvaVersioneDatabase()

@@ -90,9 +90,8 @@ void AggiornaStrutturaFiles(const std::string& modello, memtable::TnuvMemTable& 
 
 int ConvertiArchiviZip(const std::string& modello, const std::string& cartellaLavoro,
                        const std::vector<VoceArchivio>& voci, memtable::TnuvStreamFormatSteps& formato,
-                       const std::string& cartellaCampioni)
+                       const std::string& cartellaCampioni, rtl::TStringList& errori)
 {
-    rtl::TStringList errori;
     rtl::TStringList elenco;
     for (const VoceArchivio& v : voci)
         elenco.Add(v.first);
@@ -116,8 +115,17 @@ int ConvertiArchiviZip(const std::string& modello, const std::string& cartellaLa
             errori.Add("Impossibile chiudere il file '" + archivio + "'.");
         ++contati;
     }
-    errori.SaveToFile(support::CartellaDatiUtente("logs") + "import.err");
     return contati;
+}
+
+std::string FileErroriImportazione()
+{
+    return support::CartellaDatiUtente("logs") + "import.err";
+}
+
+void SalvaErroriImportazione(const rtl::TStringList& errori)
+{
+    rtl::AtomicSave(FileErroriImportazione(), errori.Text());
 }
 
 } // namespace data

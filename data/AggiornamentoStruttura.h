@@ -2,7 +2,8 @@
 // a file keeps every field and row it has, gains the fields it lacks, and is
 // rewritten only when its structure differs. Document files are upgraded the
 // same way through their two entries, unpacked into a work folder and packed
-// back; what could not be unpacked or packed is listed in "import.err".
+// back; what could not be unpacked or packed is listed, and the list of a whole
+// run is written once as "import.err".
 #pragma once
 
 #include <string>
@@ -11,6 +12,9 @@
 
 namespace db {
 class TDataSet;
+}
+namespace rtl {
+class TStringList;
 }
 namespace memtable {
 class TnuvMemTable;
@@ -39,11 +43,17 @@ using VoceArchivio = std::pair<std::string, memtable::TnuvMemTable*>;
 
 // Upgrades the entries of every archive the wildcard path finds. When the
 // first archive's entry was rewritten and a sample folder is given, the
-// emptied table is saved there under the entry's name. Writes "import.err"
-// (empty when all went well) into the per-user "logs" folder and returns the
+// emptied table is saved there under the entry's name. Adds a line to errori
+// for each archive that could not be unpacked or packed again, and returns the
 // number of archives processed.
 int ConvertiArchiviZip(const std::string& modello, const std::string& cartellaLavoro,
                        const std::vector<VoceArchivio>& voci, memtable::TnuvStreamFormatSteps& formato,
-                       const std::string& cartellaCampioni);
+                       const std::string& cartellaCampioni, rtl::TStringList& errori);
+
+// "import.err" in the "logs" folder of the per-user application data.
+std::string FileErroriImportazione();
+// Writes the failures of a run, one per line (empty when all went well), as
+// FileErroriImportazione(), replacing the list of an earlier run.
+void SalvaErroriImportazione(const rtl::TStringList& errori);
 
 } // namespace data

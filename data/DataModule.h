@@ -76,7 +76,8 @@ public:
     // is shown and leaves the stored version as it was.
     void AggiornaTabelle();
     void AggiornaTabelleDitta(bool condivisa);
-    void ConvertiArchiviDitta();
+    // Adds the failures to errori when given; else writes them as "import.err".
+    void ConvertiArchiviDitta(rtl::TStringList* errori = nullptr);
     void AggiornaCampioneStampaArticoli();
     void SalvaCampioneStampaArticoli();
     void SalvaVersioneDatabase();

@@ -201,10 +201,8 @@ bool StatoPerCodice(int codice, StatoAggiornamenti& stato)
         stato = {"Il programma risulta essere aggiornato.", 32768, support::VersioneProgramma};
         return true;
     case -1:
-        stato = {"Non è stato possibile connettersi al server degli aggiornamenti. Per determinare se esiste una "
-                 "nuova versione del programma collegarsi a " +
-                     std::string(IndirizzoWebProduttore) + ".",
-                 33023, support::VersioneProgramma};
+        stato = {"Non è stato possibile connettersi al server degli aggiornamenti.", 33023,
+                 support::VersioneProgramma};
         return true;
     default: return false;
     }

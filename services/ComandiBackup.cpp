@@ -1,6 +1,8 @@
 // The main window's backup commands.
 #include "services/ComandiBackup.h"
 
+#include "services/ZipBuilder.h"
+
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
@@ -10,7 +12,9 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StringList.h"
 
+#include <ctime>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace services {
 
@@ -18,6 +22,17 @@ namespace {
 
 const char* const FiltroBackup = "File di backup (*.bkp *.BKP);;Tutti i file (*)";
 const int Si = 6;
+
+// The archive's date and time as its file records them.
+std::string DataFile(const std::string& file)
+{
+    struct stat stato {};
+    std::tm ora {};
+    char testo[32] = {};
+    if (::stat(file.c_str(), &stato) != 0 || !::localtime_r(&stato.st_mtime, &ora)) return "?";
+    std::strftime(testo, sizeof testo, "%d/%m/%Y %H:%M", &ora);
+    return testo;
+}
 
 std::string CartellaIniziale(TSerbolino& backup)
 {
@@ -47,12 +62,38 @@ void CreaBackup()
     backup->ComprimiBackup(support::ConfigurazioneUtente(), file, true);
 }
 
+bool BackupDelProgramma(const std::string& archivio, std::string& errore)
+{
+    const std::string& impostazioni = support::ConfigurazioneUtente()->FileIni();
+    const std::string relativo =
+        std::filesystem::path(impostazioni).lexically_relative(support::CartellaUtente()).generic_string();
+    errore.clear();
+    if (ArchivioContieneFile(archivio, relativo, errore)) return true;
+    if (errore.empty())
+        errore = "Il file \"" + archivio + "\" non è un backup di Pennaverde: non contiene le impostazioni del "
+                 "programma (\"" + relativo + "\").";
+    return false;
+}
+
 bool ImportaBackup()
 {
     auto backup = CreaOggettoBackup();
     const std::string file =
         support::UserDialogs::Current().OpenFileName("Apri backup", CartellaIniziale(*backup), FiltroBackup);
-    if (file.empty() || !backup->EstraiBackup(file, true)) return false;
+    if (file.empty() || !backup->Caricata()) return false;
+    // Nothing is touched before the archive proved to be ours and the user agreed.
+    std::string errore;
+    if (!BackupDelProgramma(file, errore)) {
+        support::MessaggioErroreTitolo(errore, "Importa backup");
+        return false;
+    }
+    if (support::MessaggioDomandaChiaveTitolo(
+            "MsgQst.ConfirmBackupImport",
+            "Ripristinare il backup \"" + file + "\" del " + DataFile(file) +
+                "? Le impostazioni, le aziende e i documenti attuali saranno sostituiti da quelli del backup.",
+            "Importa backup") != Si)
+        return false;
+    if (!backup->EstraiBackup(file, true)) return false;
     support::MessaggioInformazioneChiave("MsgInfo.BackupImprtoOk",
                                          "L'importazione del backup si è conclusa con successo. I dati saranno "
                                          "disponibili al riavvio dell'applicazione.");

@@ -8,6 +8,7 @@
 #include "services/Serbolino.h"
 
 #include <memory>
+#include <string>
 
 namespace services {
 
@@ -18,8 +19,13 @@ std::unique_ptr<TSerbolino> CreaOggettoBackup();
 // Save dialog from the library's last folder (else the documents folder), then
 // the archive of the whole user data folder; "UltimoBackup" on success.
 void CreaBackup();
-// Open dialog, then the restore. True after a restore: the information box was
-// shown and the program must close without asking.
+// True when the archive holds the user-level settings file, which every user
+// data folder of the program has; else false with the reason.
+bool BackupDelProgramma(const std::string& archivio, std::string& errore);
+// Open dialog; an archive that is not a backup of the program is refused with a
+// message; the question naming the archive and its date; then the restore.
+// True after a restore: the information box was shown and the program must
+// close without asking.
 bool ImportaBackup();
 // The library's own manager window.
 void Gestionebackup();

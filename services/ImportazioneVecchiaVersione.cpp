@@ -3,14 +3,16 @@
 
 #include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
+#include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
 #include "Support/ZipFiles.h"
 #include "archive/ArchivioDocumenti.h"
+#include "data/AggiornamentoStruttura.h"
 #include "data/DataModule.h"
 #include "data/SupportDB.h"
+#include "memtable/TnuvCopy.h"
 #include "memtable/TnuvMemTable.h"
-#include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
 
@@ -34,6 +36,20 @@ bool AnnoValido(const std::string& anno)
 
 } // namespace
 
+bool TImportazioneVecchiaVersione::SalvaRigheVuote(const std::string& percorso)
+{
+    try {
+        memtable::TnuvMemTable righe;
+        memtable::CreateTableAs(righe, &dc_.TabellaArticoliInFattura, {});
+        if (!righe.Active()) righe.Open();
+        righe.SaveToFileViaFormat(percorso, &dc_.SaveFormat);
+        return true;
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("", e, "SalvaRigheVuote", __LINE__, "ImportazioneVecchiaVersione", 2);
+        return false;
+    }
+}
+
 void EliminaFilesDaMaschera(const std::string& maschera)
 {
     std::unique_ptr<rtl::TStringList> files(support::ElencoFilesFiltrato(maschera, false, true));
@@ -47,7 +63,7 @@ TImportazioneVecchiaVersione::TImportazioneVecchiaVersione(data::TDC& dc, archiv
 
 std::string TImportazioneVecchiaVersione::FileErrori()
 {
-    return support::CartellaDatiUtente("logs") + "import.err";
+    return data::FileErroriImportazione();
 }
 
 std::string TImportazioneVecchiaVersione::ChiediCartellaVecchia()
@@ -147,13 +163,19 @@ void TImportazioneVecchiaVersione::ImportaFattureVecchie(const std::string& vecc
     // A document file the upgrade cannot read is listed, not fatal: the
     // index rebuild below reports the files it leaves out.
     try {
-        dc_.ConvertiArchiviDitta();
+        dc_.ConvertiArchiviDitta(&errori);
     } catch (const std::exception& e) {
         errori.Add(e.what());
     }
     for (const char* codice : Archivi)
         archivio_.RicostruisciElencoDocumenti(codice, std::stoi(anno));
-    rtl::AtomicSave(FileErrori(), errori.Text());
+    data::SalvaErroriImportazione(errori);
+    // The last word is never a success over a failure.
+    if (errori.Count() > 0)
+        support::MessaggioErroreTitolo("Non è stato possibile importare o convertire " +
+                                           std::to_string(errori.Count()) +
+                                           " documenti. L'elenco è nel file \"" + FileErrori() + "\".",
+                                       "Importazione incompleta");
 }
 
 void TImportazioneVecchiaVersione::ImportaDocumentiVecchi(const std::string& vecchia, const std::string& codice,
@@ -171,6 +193,10 @@ void TImportazioneVecchiaVersione::ImportaDocumentiVecchi(const std::string& vec
         const std::string righe = rtl::ResolvePathCase(rtl::ChangeFileExt(testata, ".aft"));
         if (support::CopiaFile(righe, lavoro + "Articoli.aft", false)) copiati.Add(lavoro + "Articoli.aft");
         if (copiati.Count() == 0) continue;
+        // A header saved without its lines becomes a document without lines:
+        // a document file holds both tables.
+        if (copiati.Count() == 1 && copiati[0] == lavoro + "Cliente.cft" && SalvaRigheVuote(lavoro + "Articoli.aft"))
+            copiati.Add(lavoro + "Articoli.aft");
         const std::string documento = destinazione + "Doc" + (nome.size() > 7 ? nome.substr(7) : "") + ".pnt";
         if (nome.size() <= 7 || !support::ComprimiFiles(documento, copiati, lavoro, true, false)) {
             errori.Add("Impossibile chiudere il file '" + testata + "'.");

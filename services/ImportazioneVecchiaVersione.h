@@ -54,6 +54,9 @@ public:
     static std::string FileErrori();
 
 private:
+    // An empty lines table of the current structure at the path; false (logged) when it cannot be written.
+    bool SalvaRigheVuote(const std::string& percorso);
+
     data::TDC& dc_;
     archive::TArchivioDocumenti& archivio_;
 };

@@ -1,11 +1,13 @@
 // TVersionCheckerThread, the update check: one HTTP GET of the update list
 // "/updates/updates.txt" on a worker thread (libcurl, redirects among http and
-// https only, a time-out, at most 1 MiB), saved as "updates.upd" in the
-// per-user temporary folder; the entry of the product key (name compared
-// without case, the first wins) is compared with the running version part by
-// part as numbers. The result reaches the callback on the GUI thread: 1 a newer
-// version is listed, 0 up to date, -1 no answer (errors are logged only).
-// Created suspended; it frees itself when it ends.
+// https only, a time-out, at most 1 MiB however the server sends it), saved
+// once as "updates.upd" in the per-user temporary folder (a failed or short
+// download leaves nothing and keeps the last list); the entry of the product
+// key (name compared without case, the first wins) is compared with the
+// running version part by part as numbers. The result reaches the callback on
+// the GUI thread: 1 a newer version is listed, 0 up to date, -1 no usable
+// answer, with a text saying what happened and the address asked (errors are
+// logged, never shown as boxes). Created suspended; it frees itself when it ends.
 #pragma once
 
 #include "platform/rtl/Thread.h"
@@ -13,7 +15,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace services {
 
@@ -29,7 +30,8 @@ std::string ServerAggiornamenti();
 
 class TVersionCheckerThread : public rtl::TThread {
 public:
-    using Callback = std::function<void(int risultato)>;
+    // The result and what happened, for the main window's update panel.
+    using Callback = std::function<void(int risultato, const std::string& descrizione)>;
 
     TVersionCheckerThread();
 
@@ -37,24 +39,27 @@ public:
     // The list's address: ServerAggiornamenti() + "/updates/updates.txt" unless set.
     std::string Indirizzo;
     long TimeoutSecondi = 30;
+    // The largest answer taken, whether the server declares its length or not.
+    long long DimensioneMassima = 1 << 20;
 
     int ControllaVersione();
-    // The local path, "" when the download failed.
+    // The local path, "" when the download failed (then Descrizione() says why).
     std::string ScaricaFile(const std::string& indirizzo, const std::string& percorsoLocale, bool sovrascrivi);
+    // What the last check found, naming the address asked.
+    const std::string& Descrizione() const { return descrizione_; }
 
 protected:
     void Execute() override;
 
 private:
-    // The GET into the document file; raises on a failure.
-    void CaricaFileHTTP(const std::string& indirizzo);
+    // The GET into the file; raises with the reason, in Italian, on a failure.
+    void CaricaFileHTTP(const std::string& indirizzo, const std::string& file);
     void GuiUpdater();
 
-    std::vector<std::string> fileScaricati_;
     int risultato_ = -1;
     std::string chiaveProdotto_;
     std::string versione_;
-    std::string fileDocumento_;
+    std::string descrizione_;
     Callback callback_;
 };
 

@@ -5,8 +5,10 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -198,13 +200,62 @@ bool LeggiEntrate(zip_t* archivio, const std::string& destinazione, std::string&
     return true;
 }
 
+// Opens an archive that holds at least one file: an empty archive, or one of
+// folders only, would restore an empty tree.
 zip_t* ApriArchivio(const std::string& archivio, std::string& errore)
 {
     int codice = 0;
     zip_t* z = zip_open(archivio.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &codice);
-    if (!z)
+    if (!z) {
         errore = "Il file \"" + archivio + "\" non è un backup valido: " + ErroreZip(codice) + ".";
-    return z;
+        return nullptr;
+    }
+    const zip_int64_t quante = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < quante; ++i) {
+        const char* nome = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        if (nome && *nome && nome[std::strlen(nome) - 1] != '/') return z;
+    }
+    zip_discard(z);
+    errore = "Il file \"" + archivio + "\" non è un backup valido: non contiene alcun file.";
+    return nullptr;
+}
+
+// libzip writes an archive as "<name>.XXXXXX" beside it and renames it at the
+// end; a run killed before that leaves the temporary file behind.
+bool ArchivioTemporaneo(const std::string& nome, const std::string& archivio)
+{
+    const std::size_t n = archivio.size();
+    if (nome.size() != n + 7 || nome.compare(0, n, archivio) != 0 || nome[n] != '.') return false;
+    return std::all_of(nome.begin() + std::ptrdiff_t(n) + 1, nome.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// A temporary copy of an archive that an exclusion mask names: never packed.
+bool TemporaneoEscluso(const std::string& relativo, const std::vector<std::string>& esclusioni)
+{
+    const std::string nome = fs::path(relativo).filename().string();
+    if (nome.size() < 8) return false;
+    const std::string base = nome.substr(0, nome.size() - 7);
+    return ArchivioTemporaneo(nome, base) && Esclusa(base, esclusioni);
+}
+
+// Removes what killed runs left beside the archive: the temporary files of
+// archives with its extension, untouched for ten minutes (a run still writing
+// one keeps touching it).
+void RimuoviTemporaneiScaduti(const fs::path& archivio)
+{
+    std::error_code ec;
+    const std::string estensione = "*" + archivio.extension().string();
+    const auto limite = fs::file_time_type::clock::now() - std::chrono::minutes(10);
+    const fs::path cartella = archivio.parent_path().empty() ? fs::path(".") : archivio.parent_path();
+    for (const auto& voce : fs::directory_iterator(cartella, ec)) {
+        const std::string nome = voce.path().filename().string();
+        if (nome.size() < 8) continue;
+        const std::string base = nome.substr(0, nome.size() - 7);
+        if (ArchivioTemporaneo(nome, base) && CorrispondeMaschera(base, estensione) && voce.is_regular_file(ec) &&
+            voce.last_write_time(ec) < limite)
+            fs::remove(voce.path(), ec);
+    }
 }
 
 void SincronizzaCartella(const fs::path& cartella)
@@ -281,6 +332,7 @@ bool ComprimiCartella(const std::string& radice, const std::vector<std::string>&
         errore = "La cartella \"" + base.string() + "\" non esiste.";
         return false;
     }
+    RimuoviTemporaneiScaduti(archivio);
     int codice = 0;
     zip_t* z = zip_open(archivio.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &codice);
     if (!z) {
@@ -304,6 +356,7 @@ bool ComprimiCartella(const std::string& radice, const std::vector<std::string>&
             continue;
         }
         if (!it->is_regular_file(ec) || !Inclusa(relativo, inclusioni) || Esclusa(relativo, esclusioni) ||
+            TemporaneoEscluso(relativo, esclusioni) ||
             fs::absolute(it->path(), ec).lexically_normal() == percorsoArchivio)
             continue;
         zip_source_t* sorgente = zip_source_file(z, it->path().c_str(), 0, 0);
@@ -336,6 +389,25 @@ bool VerificaArchivio(const std::string& archivio, std::string& errore)
     const bool riuscito = LeggiEntrate(z, "", errore);
     zip_discard(z);
     return riuscito;
+}
+
+bool ArchivioContieneFile(const std::string& archivio, const std::string& relativo, std::string& errore)
+{
+    zip_t* z = ApriArchivio(archivio, errore);
+    if (!z) return false;
+    const std::string cercato = Normalizza(relativo);
+    bool trovato = false;
+    const zip_int64_t quante = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; !trovato && i < quante; ++i) {
+        const char* nome = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        const std::string letto = nome ? NomeSicuro(nome) : std::string();
+        trovato = letto.size() == cercato.size() &&
+                  std::equal(letto.begin(), letto.end(), cercato.begin(), [](char a, char b) {
+                      return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                  });
+    }
+    zip_discard(z);
+    return trovato;
 }
 
 bool RipristinaCartella(const std::string& archivio, const std::string& radice,

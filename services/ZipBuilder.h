@@ -19,18 +19,28 @@ bool CorrispondeMaschera(const std::string& nome, const std::string& maschera);
 // ".\" or "./" the whole tree, "Sub\" a folder, else a mask on the relative path
 // or the file name) and whose file name no exclusion mask matches, with their
 // relative folder names. The archive replaces any earlier file of that name only
-// once it is written whole. Symbolic links and special files are skipped.
+// once it is written whole. Symbolic links and special files are skipped, and
+// so are the temporary files ("<name>.XXXXXX") that an unfinished write of an
+// excluded archive left. Such files of archives with this archive's extension,
+// beside it and untouched for ten minutes, are removed first.
 bool ComprimiCartella(const std::string& radice, const std::vector<std::string>& inclusioni,
                       const std::vector<std::string>& esclusioni, const std::string& archivio,
                       const std::string& commento, std::string& errore);
 
-// True when every entry reads whole with its CRC and stays inside its target.
+// True when the archive holds at least one file and every entry reads whole
+// with its CRC and stays inside its target.
 bool VerificaArchivio(const std::string& archivio, std::string& errore);
 
-// Restores the archive as the folder radice: the entries go into a new folder
-// beside it, the files of radice matching a preserved mask ("*.bkp") are linked
-// in where the archive has none, and the two folders are exchanged in one step;
-// the old tree is then removed. A failure leaves radice as it was.
+// True when the archive lists the file at the relative path (compared without
+// case, "\" read as "/"). False when it does not, and with the reason in errore
+// when the archive cannot be read or holds no file.
+bool ArchivioContieneFile(const std::string& archivio, const std::string& relativo, std::string& errore);
+
+// Restores the archive (refused unless it holds a file) as the folder radice:
+// the entries go into a new folder beside it, the files of radice matching a
+// preserved mask ("*.bkp") are linked in where the archive has none, and the
+// two folders are exchanged in one step; the old tree is then removed. A
+// failure leaves radice as it was.
 bool RipristinaCartella(const std::string& archivio, const std::string& radice,
                         const std::vector<std::string>& preservati, std::string& errore);
 

@@ -437,7 +437,7 @@ void TFormAnteprimaFattura::FormClose()
 {
     ChiudiMail();
     // The mailing dates of the current company's documents.
-    if (data::DC && !AziendaCorrente().empty()) {
+    if (data::DC && !DatiRipristinati && !AziendaCorrente().empty()) {
         try {
             data::DC->SalvaTabella(data::DC->TabellaAltroFatture, "Data", "AltroFatture", 1);
         } catch (const std::exception& e) {
@@ -445,7 +445,7 @@ void TFormAnteprimaFattura::FormClose()
                                        __LINE__, Unita, 1);
         }
     }
-    if (formPlacement_)
+    if (formPlacement_ && !DatiRipristinati)
         formPlacement_->SaveFormPlacement();
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }

@@ -78,6 +78,9 @@ public:
     TVistaDocumento& Vista() { return *vista_; }
     // Set by the backup import before it closes the window: no question then.
     bool ChiudiSenzaChiedere = false;
+    // Set after a restore replaced the data on disk: the close saves nothing
+    // held in memory (mailing dates, window placement) over the restored files.
+    bool DatiRipristinati = false;
 
     // ---- start ----
     // The after-show step: version, empty layout, update check, tip of the
@@ -126,7 +129,9 @@ public:
     std::string AziendaCorrente() const;
 
     // ---- help and update status ----
-    void MostraStatoAggiornamenti(int codice);
+    // The update panel for a check's result; a given description (what the
+    // check found, naming the address asked) replaces the result's own text.
+    void MostraStatoAggiornamenti(int codice, const std::string& descrizione = {});
     void AvviaControlloVersione();
 
     // ---- mail queue (AnteprimaFatturaMail.cpp) ----

@@ -210,8 +210,11 @@ bool TFormAnteprimaFattura::eventFilter(QObject* oggetto, QEvent* evento)
             PnlAziendeClick();
         else if (oggetto == LblCustom)
             LblCustomClick();
-        else if (oggetto == LblAggiornamenti || oggetto == BtnAggiornamenti)
+        else if (oggetto == LblAggiornamenti || oggetto == BtnAggiornamenti) {
             LblAggiornamentiClick();
+            // Taken here: the panel under the label would show the box again.
+            return true;
+        }
     } else if ((tipo == QEvent::Enter || tipo == QEvent::Leave) &&
                (oggetto == LblAzienda || oggetto == LblCustom || oggetto == LblAggiornamenti)) {
         auto* etichetta = static_cast<QWidget*>(oggetto);
@@ -272,11 +275,13 @@ void TFormAnteprimaFattura::AvviaControlloVersione()
         OnControlloVersione();
 }
 
-void TFormAnteprimaFattura::MostraStatoAggiornamenti(int codice)
+void TFormAnteprimaFattura::MostraStatoAggiornamenti(int codice, const std::string& descrizione)
 {
     StatoAggiornamenti stato;
     if (!StatoPerCodice(codice, stato))
         return;
+    if (!descrizione.empty())
+        stato.Suggerimento = descrizione;
     const QString suggerimento = QString::fromStdString(stato.Suggerimento);
     BtnAggiornamenti->setToolTip(suggerimento);
     LblAggiornamenti->setToolTip(suggerimento);

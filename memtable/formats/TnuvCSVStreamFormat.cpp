@@ -56,6 +56,15 @@ constexpr const char* kIndexEnd = "@@INDEXDEF END@@";
 
 int Number(const std::string& text) { return int(std::strtol(text.c_str(), nullptr, 10)); }
 
+// A field without a name, or a name holding "=", cannot stand in a field line:
+// refused by the save and, with the same words, by the load, so that a file
+// the program reads is one it can write again.
+void CheckFieldName(const std::string& name)
+{
+    if (name.empty() || name.find('=') != std::string::npos)
+        throw rtl::EMemTableError("Il nome di campo \"" + name + "\" non può essere salvato nel file CSV.");
+}
+
 } // namespace
 
 TnuvCustomCSVStreamFormat::TnuvCustomCSVStreamFormat() : settings_(CsvSettings()) {}
@@ -129,17 +138,16 @@ void TnuvCustomCSVStreamFormat::BeforeSave(TnuvFormatTable& table)
 
 // Names, labels and masks are percent coded, so that no line break enters the
 // block, and labels and masks are quoted inside their line. A field without a
-// name, or a name holding "=", could not be read back and is refused.
+// name, or a name holding "=", could not be read back and is refused
+// (CheckFieldName).
 void TnuvCustomCSVStreamFormat::SaveDef(TnuvFormatTable& table)
 {
     if (!sfDef.Contains(sfSaveDef))
         return;
     const db::TDataSet& ds = table.DataSet();
-    for (int i = 0; i < ds.Fields().Count(); ++i) {
-        const std::string& name = ds.Fields()[i]->FieldName();
-        if ((SavePosition(i) >= 0 || Placeholder(i)) && (name.empty() || name.find('=') != std::string::npos))
-            throw rtl::EMemTableError("Il nome di campo \"" + name + "\" non può essere salvato nel file CSV.");
-    }
+    for (int i = 0; i < ds.Fields().Count(); ++i)
+        if (SavePosition(i) >= 0 || Placeholder(i))
+            CheckFieldName(ds.Fields()[i]->FieldName());
     const std::string d(1, fieldDelimiter_);
     WriteLine(Quoted(kFileVersion) + d + Quoted(std::to_string(NuvBinaryFileVersion)));
     WriteLine(Quoted(kTableStart));
@@ -407,6 +415,7 @@ void TnuvCustomCSVStreamFormat::ApplyFieldLine(TnuvFormatTable& table, const std
 {
     const std::size_t eq = text.find('=');
     const std::string name = CodedStringToString(text.substr(0, eq));
+    CheckFieldName(name);
     rtl::TStringList items;
     items.SetCommaText(eq == std::string::npos ? std::string_view() : std::string_view(text).substr(eq + 1));
     auto item = [&](int i) { return i < items.Count() ? items[i] : std::string(); };

@@ -42,6 +42,7 @@ void CollegaBackupEAggiornamenti(documents::TFormAnteprimaFattura& finestra, Mos
     Comando(finestra, "PopupImportaArchivio", "PopupImportaArchivioClick", [guardia] {
         if (ImportaBackup() && guardia) {
             guardia->ChiudiSenzaChiedere = true;
+            guardia->DatiRipristinati = true;
             guardia->close();
         }
     });
@@ -71,8 +72,8 @@ void CollegaBackupEAggiornamenti(documents::TFormAnteprimaFattura& finestra, Mos
     timer->start();
 
     finestra.OnControlloVersione = [guardia] {
-        AvviaControlloVersione([guardia](int risultato) {
-            if (guardia) guardia->MostraStatoAggiornamenti(risultato);
+        AvviaControlloVersione([guardia](int risultato, const std::string& descrizione) {
+            if (guardia) guardia->MostraStatoAggiornamenti(risultato, descrizione);
         });
     };
 }

@@ -337,6 +337,13 @@ TEST(CsvStreamFormat, RefusalsLeaveStreamAndTable)
         {"\"Nome\",\"N\"\r\n\"Rossi\",\"uno\"\r\n", nullptr},
         {"\"@@TABLEDEF START@@\"\r\n\"X=String,1000000000,\"\"X\"\",\"\"\"\",8,Data\"\r\n\"@@TABLEDEF END@@\"\r\n",
          "Il campo 'X' dichiara una dimensione di 1000000000: il massimo è 65535."},
+        // A field the save could not write is not read: one without a name, and
+        // one whose label was cut by a line break into a line of its own.
+        {"\"@@TABLEDEF START@@\"\r\n\"=String,8,\"\"X\"\",\"\"\"\",8,Data\"\r\n\"@@TABLEDEF END@@\"\r\n",
+         "Il nome di campo \"\" non può essere salvato nel file CSV."},
+        {"\"@@TABLEDEF START@@\"\r\n\"Nome=String,8,\"\"Riga 1\r\n=String,8,Riga 2\"\",\"\"\"\",8,Data\"\r\n"
+         "\"@@TABLEDEF END@@\"\r\n\"Riga 1\"\r\n\"Rossi\"\r\n",
+         "Il nome di campo \"\" non può essere salvato nel file CSV."},
     };
     for (const auto& c : cases) {
         try {

@@ -1,7 +1,8 @@
 // Backups of the user data folder through the backup library libs/Serbolino.so
 // and the background backup thread: the sample company backed up, changed and
 // restored byte for byte (checked by unzip -t and Python's zipfile too); bad
-// archives refused with the data tree unchanged; what a killed restore leaves
+// archives (an empty zip, folders only) refused with the data tree unchanged;
+// killed backups' temporary archives removed and never packed; what a killed restore leaves
 // cleaned by the next one; the due dates of both backups.
 #include "services/ComandiBackup.h"
 #include "services/AziendaEsempio.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -141,6 +143,8 @@ TEST(Backup, ArchiviGuastiRifiutatiConIDatiIntatti)
            "    for info,dati in voci: z.writestr(info,dati)\n"
            "crea('risale.bkp',[('Config/ok.txt','ok'),('../fuori.txt','fuori')])\n"
            "crea('assoluto.bkp',[('/tmp/assoluto_pv.txt','fuori')])\n"
+           "crea('zipvuoto.bkp',[])\n"
+           "crea('cartelle.bkp',[('Config/',''),('Shared/Data/','')])\n"
            "crea('rovescio.bkp',[('..\\\\fuori.txt','fuori')])\n"
            "crea('unita.bkp',[('C:/fuori.txt','fuori')])\n"
            "l=zipfile.ZipInfo('collegamento')\n"
@@ -154,7 +158,8 @@ TEST(Backup, ArchiviGuastiRifiutatiConIDatiIntatti)
            "b[p+100]=ord('B')\n"
            "open(d+'crc.bkp','wb').write(b)\n");
     const auto prima = a.Istantanea();
-    for (const char* nome : {"danneggiato.bkp", "troncato.bkp", "vuoto.bkp", "mancante.bkp", "risale.bkp",
+    ASSERT_EQ(fs::file_size(d + "zipvuoto.bkp"), 22u);
+    for (const char* nome : {"zipvuoto.bkp", "cartelle.bkp", "danneggiato.bkp", "troncato.bkp", "vuoto.bkp", "mancante.bkp", "risale.bkp",
                              "assoluto.bkp", "rovescio.bkp", "unita.bkp", "collegamento.bkp", "crc.bkp"}) {
         SCOPED_TRACE(nome);
         EXPECT_FALSE(a.Backup()->EstraiBackup(d + nome, false)) << "the check alone refuses it";
@@ -284,6 +289,12 @@ TEST(Backup, BackupAutomaticoInBackground)
     support::TConfigurazione& c = *support::ConfigurazioneUtente();
     const std::string archivio = services::PercorsoBackupBackground(rtl::Date());
     a.dir.write("Utente/BkgBackups/Bkg_2011_3_5.bkp", "precedente");
+    // What killed backups left: libzip's temporary archives, one long
+    // abandoned, one that a run may still be writing, one elsewhere in the data.
+    const std::string abbandonato = a.dir.write("Utente/BkgBackups/Bkg_2011_3_5.bkp.Ab12Cd", "vecchio");
+    fs::last_write_time(abbandonato, fs::file_time_type::clock::now() - std::chrono::hours(24));
+    const std::string recente = a.dir.write("Utente/BkgBackups/Bkg_2011_3_6.bkp.Zz99Yy", "in corso");
+    a.dir.write("Utente/Shared/Manuale.BKP.q1W2e3", "altro");
     using Stati = std::vector<std::pair<std::string, int>>;
     EXPECT_EQ(BackupAutomatico(a.utente, archivio),
               (Stati{{"Backup automatico in corso", 0xFFFF}, {"Backup automatico concluso con successo", 0x8000}}));
@@ -294,6 +305,9 @@ TEST(Backup, BackupAutomaticoInBackground)
     EXPECT_EQ(esame.rfind("Pennaverde_3.4.13\n", 0), 0u) << esame;
     EXPECT_NE(esame.find("Shared/Data/Esempio/Clienti.DAT"), std::string::npos);
     EXPECT_EQ(esame.find(".bkp"), std::string::npos) << "no archive packs another";
+    EXPECT_EQ(esame.find(".BKP"), std::string::npos) << "nor its temporary copy";
+    EXPECT_FALSE(fs::exists(abbandonato));
+    EXPECT_TRUE(fs::exists(recente));
     // The same day writes the same archive again.
     EXPECT_EQ(BackupAutomatico(a.utente, archivio).back().second, 0x8000);
 

@@ -2,7 +2,8 @@
 // replaces the program's and is saved; a missing file or a declined warning
 // changes nothing; the documents of one year become document files of the
 // current company (the old name from its 8th character), a header without its
-// lines file included, after the year prompt refused malformed years.
+// lines file as a document without lines that opens, after the year prompt
+// refused malformed years; every failure of the run kept in "import.err".
 #include "services/ImportazioneVecchiaVersione.h"
 #include "services/AziendaEsempio.h"
 #include "tests/data/DataTree.h"
@@ -104,6 +105,8 @@ TEST(ImportazioneVecchiaVersione, DocumentiDellAnno)
     t.dir.write("Vecchia/FT/Fattura14 - Beta (4-5-2010).cft", testata);
     t.dir.write("Vecchia/DT/DocTras1 - Beta (4-6-2009).cft", testata);
     std::ofstream(ft + "Doc5 - Gamma (1-1-2009).pnt") << "da sostituire";
+    // A document of another year that the conversion cannot open: listed.
+    std::ofstream(ft + "Doc9 - Rotto (1-1-2008).pnt") << "non è un archivio";
 
     support::ScriptedDialogs d;
     d.Answer(6);
@@ -122,10 +125,25 @@ TEST(ImportazioneVecchiaVersione, DocumentiDellAnno)
     const auto voci = [&](const std::string& file) {
         return testsupport::RunCommand("unzip -Z1 " + testsupport::ShellQuoted(file) + " | sort").output;
     };
+    // A header saved without its lines becomes a document without lines.
     EXPECT_EQ(voci(ft + "Doc12 - Alfa (3-5-2009).pnt"), "Articoli.aft\nCliente.cft\n");
-    EXPECT_EQ(voci(ft + "Doc13 - Beta (4-5-2009).pnt"), "Cliente.cft\n");
-    EXPECT_EQ(voci(archivio.CartellaArchivio("DT") + "Doc1 - Beta (4-6-2009).pnt"), "Cliente.cft\n");
-    EXPECT_TRUE(fs::exists(services::TImportazioneVecchiaVersione::FileErrori()));
+    EXPECT_EQ(voci(ft + "Doc13 - Beta (4-5-2009).pnt"), "Articoli.aft\nCliente.cft\n");
+    EXPECT_EQ(voci(archivio.CartellaArchivio("DT") + "Doc1 - Beta (4-6-2009).pnt"), "Articoli.aft\nCliente.cft\n");
+    // Every one opens, so the rebuilt indexes list them all.
+    const auto documenti = [&](const char* indice) {
+        memtable::TnuvMemTable elenco;
+        elenco.LoadFromFileViaFormat(t.Dati() + "Esempio/" + indice, &dc.SaveFormat);
+        return elenco.RecordCount();
+    };
+    EXPECT_EQ(documenti("FT2009.DAT"), 2);
+    EXPECT_EQ(documenti("DT2009.DAT"), 1);
+    // The failure of the first archive pass survives the later passes, and
+    // the last word is not a success.
+    const std::string errori = testsupport::TempDir::read(services::TImportazioneVecchiaVersione::FileErrori());
+    EXPECT_EQ(errori, "Impossibile aprire il file '" + ft + "Doc9 - Rotto (1-1-2008).pnt'.\r\n");
+    ASSERT_FALSE(d.calls.empty());
+    EXPECT_NE(d.calls.back().caption.find("Importazione incompleta"), std::string::npos);
+    EXPECT_NE(d.calls.back().text.find(services::TImportazioneVecchiaVersione::FileErrori()), std::string::npos);
 }
 
 TEST(ImportazioneVecchiaVersione, AnnoAnnullato)

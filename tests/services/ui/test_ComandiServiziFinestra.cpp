@@ -8,7 +8,10 @@
 #include "services/AziendaEsempio.h"
 #include "services/Serbolino.h"
 #include "tests/data/DataTree.h"
+#include "tests/helpers/Command.h"
 #include "tests/helpers/QtApp.h"
+#include "tests/helpers/ServerHttp.h"
+#include "tests/helpers/TempDir.h"
 
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
@@ -18,12 +21,16 @@
 #include "documents/FormatiStampa.h"
 #include "documents/ui/AnteprimaFattura.h"
 #include "platform/os/SynchronizeDispatcher.h"
+#include "platform/rtl/DateText.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/FormatSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -77,6 +84,7 @@ TEST(ComandiServiziFinestra, EsportaGestisciImporta)
     TFormAnteprimaFattura f;
     a.Collega(f);
     f.show();
+    f.SelezionaAzienda(services::NomeAziendaEsempio);
     const std::string cartella = a.t.dir.path() + "Salvataggi/";
     fs::create_directories(cartella);
 
@@ -97,36 +105,84 @@ TEST(ComandiServiziFinestra, EsportaGestisciImporta)
     f.findChild<QAction*>("Gestionebackup1")->trigger();
     EXPECT_EQ(righe, 1);
 
-    // A later change is undone by the import, which ends the program unasked.
+    // A later change is undone by the import, which ends the program unasked;
+    // the mailing dates held in memory are not saved over the restored ones.
     const std::string config = support::CartellaUtente() + "Config/";
     std::ofstream(config + "aggiunto.txt") << "dopo il backup";
+    const std::string date = a.t.dc->PercorsoTabella(false, "AltroFatture");
+    const bool dateNelBackup = fs::exists(date);
+    const std::string dateSalvate = dateNelBackup ? testsupport::TempDir::read(date) : "";
+    auto& altro = a.t.dc->TabellaAltroFatture;
+    altro.Append();
+    altro.FieldByName("Tipologia")->SetAsString("FT");
+    altro.FieldByName("Fattura")->SetAsInteger(999);
+    altro.Post();
     a.dialoghi.Answer(cartella + "Copia.bkp");
+    a.dialoghi.Answer(6);
     f.findChild<QAction*>("PopupImportaArchivio")->trigger();
+    EXPECT_TRUE(a.Chiesto("Ripristinare il backup \"" + cartella + "Copia.bkp\" del "));
     EXPECT_TRUE(a.Chiesto("I dati saranno disponibili al riavvio dell'applicazione."));
     EXPECT_FALSE(a.Chiesto("Sicuri di voler uscire dal programma?"));
     EXPECT_FALSE(f.isVisible());
     EXPECT_FALSE(fs::exists(config + "aggiunto.txt"));
+    EXPECT_EQ(fs::exists(date), dateNelBackup);
+    if (dateNelBackup) EXPECT_EQ(testsupport::TempDir::read(date), dateSalvate);
 }
 
-TEST(ComandiServiziFinestra, ImportazioneAnnullataNonChiude)
+TEST(ComandiServiziFinestra, ImportaSoloUnBackupDelProgrammaEDopoLaConferma)
 {
     Avvio a;
     TFormAnteprimaFattura f;
     a.Collega(f);
     f.show();
-    a.dialoghi.Answer(a.t.dir.path() + "manca.bkp");
-    // The library tells the failure in its own box.
-    QString titolo;
-    QTimer::singleShot(0, [&titolo] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            titolo = box->windowTitle();
-            box->close();
-        }
-    });
+    const std::string d = a.t.dir.path();
+    // An empty zip (22 bytes), one of folders only, a foreign one, none at all.
+    const auto python = testsupport::RunCommand("/usr/bin/python3 -c " + testsupport::ShellQuoted(
+        "import zipfile\n"
+        "d=\"" + d + "\"\n"
+        "zipfile.ZipFile(d+\"vuoto.bkp\",\"w\").close()\n"
+        "with zipfile.ZipFile(d+\"cartelle.bkp\",\"w\") as z:\n"
+        "  z.writestr(\"Config/\",\"\")\n"
+        "  z.writestr(\"Shared/Data/\",\"\")\n"
+        "with zipfile.ZipFile(d+\"estraneo.bkp\",\"w\") as z:\n"
+        "  z.writestr(\"Foto/mare.jpg\",\"jpeg\")\n"));
+    ASSERT_EQ(python.exitCode, 0) << python.output;
+    ASSERT_EQ(fs::file_size(d + "vuoto.bkp"), 22u);
+    const std::string segno = support::CartellaUtente() + "Config/segno.txt";
+    std::ofstream(segno) << "dati attuali";
+    for (const char* nome : {"vuoto.bkp", "cartelle.bkp", "estraneo.bkp", "manca.bkp"}) {
+        SCOPED_TRACE(nome);
+        a.dialoghi.calls.clear();
+        a.dialoghi.Answer(d + nome);
+        a.dialoghi.Answer(6); // a question, were one asked, would be answered Yes
+        f.findChild<QAction*>("PopupImportaArchivio")->trigger();
+        a.dialoghi.answers.clear();
+        ASSERT_FALSE(a.dialoghi.calls.empty());
+        const auto& rifiuto = a.dialoghi.calls.back();
+        EXPECT_NE(rifiuto.caption.find("Importa backup"), std::string::npos);
+        EXPECT_NE(rifiuto.text.find(d + nome), std::string::npos) << rifiuto.text;
+        EXPECT_NE(rifiuto.text.find("non è un backup"), std::string::npos) << rifiuto.text;
+        EXPECT_FALSE(a.Chiesto("Ripristinare il backup"));
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(testsupport::TempDir::read(segno), "dati attuali");
+    }
+
+    // A backup of the program is named with its date; No leaves everything.
+    a.dialoghi.Answer(d + "copia.bkp");
+    f.findChild<QAction*>("PopupEsportaArchivio")->trigger();
+    ASSERT_TRUE(fs::exists(d + "copia.bkp"));
+    std::ofstream(segno) << "dopo il backup";
+    a.dialoghi.calls.clear();
+    a.dialoghi.Answer(d + "copia.bkp");
+    a.dialoghi.Answer(7);
     f.findChild<QAction*>("PopupImportaArchivio")->trigger();
-    EXPECT_EQ(titolo, "Ripristino non riuscito");
+    ASSERT_EQ(a.dialoghi.calls.size(), 2u);
+    const std::string oggi = rtl::DateToStr(rtl::Date(), rtl::FormatSettings::Italian());
+    EXPECT_NE(a.dialoghi.calls[1].caption.find("Importa backup"), std::string::npos);
+    EXPECT_EQ(a.dialoghi.calls[1].text.rfind("Ripristinare il backup \"" + d + "copia.bkp\" del " + oggi + " ", 0), 0u)
+        << a.dialoghi.calls[1].text;
     EXPECT_TRUE(f.isVisible());
-    EXPECT_FALSE(a.Chiesto("I dati saranno disponibili"));
+    EXPECT_EQ(testsupport::TempDir::read(segno), "dopo il backup");
 }
 
 TEST(ComandiServiziFinestra, ModalitaSoloBackup)
@@ -176,4 +232,49 @@ TEST(ComandiServiziFinestra, DomandaPeriodicaETimer)
     EXPECT_EQ(a.stati.front().first, "Backup automatico in corso");
     EXPECT_EQ(a.stati.back().first, "Backup automatico concluso con successo");
     EXPECT_TRUE(fs::exists(services::PercorsoBackupBackground(rtl::Date())));
+}
+
+TEST(ComandiServiziFinestra, StatoAggiornamentiDiceCosaEAccaduto)
+{
+    Avvio a;
+    testsupport::TempDir sito;
+    testsupport::ServerHttp server(sito.path());
+    ASSERT_GT(server.Porta(), 0);
+    const std::string configurato = "http://127.0.0.1:" + std::to_string(server.Porta());
+    support::ConfigurazioneApplicazione()->WriteString("Aggiornamenti", "Server", configurato);
+    TFormAnteprimaFattura f;
+    a.Collega(f);
+    auto* etichetta = f.findChild<QLabel*>("LblAggiornamenti");
+    ASSERT_NE(etichetta, nullptr);
+    ASSERT_TRUE(f.OnControlloVersione);
+    // The after-show step runs a check of its own: its answer comes first.
+    const QString inAttesa = etichetta->toolTip();
+    f.show();
+    while (etichetta->toolTip() == inAttesa)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const char casuali[] = "\x01\x02 dati casuali \xff\x00\x7f";
+    const std::string server_ = "Il server degli aggiornamenti (" + configurato + "/updates/updates.txt) ";
+    const struct {
+        std::string lista;
+        std::string detto;
+    } casi[] = {
+        {"Pennaverde 3 = 3.4\n", server_ + "ha risposto, ma la sua lista non indica la versione di \"Pennaverde 3\"."},
+        {std::string(casuali, sizeof casuali - 1),
+         server_ + "ha risposto con un contenuto che non è una lista di aggiornamenti."},
+        {"Pennaverde 3=3.3.2\n", "Il programma risulta essere aggiornato."},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.detto);
+        sito.write("updates/updates.txt", c.lista);
+        etichetta->setToolTip("");
+        f.OnControlloVersione();
+        while (etichetta->toolTip().isEmpty())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // A click on the panel tells what happened.
+        a.dialoghi.calls.clear();
+        QTest::mouseClick(etichetta, Qt::LeftButton);
+        ASSERT_EQ(a.dialoghi.calls.size(), 1u);
+        EXPECT_EQ(a.dialoghi.calls[0].text, c.detto);
+        EXPECT_NE(a.dialoghi.calls[0].caption.find("Stato versione"), std::string::npos);
+    }
 }
