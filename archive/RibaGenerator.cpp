@@ -10,6 +10,7 @@
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
 #include "data/DataModule.h"
+#include "documents/EsportazioneDocumento.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Cp1252.h"
@@ -17,7 +18,6 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 
-#include <filesystem>
 
 namespace archive {
 
@@ -135,6 +135,7 @@ void TRibaGenerator::RegistraRicevute()
 
 bool TRibaGenerator::GeneraDistinta()
 {
+    run_.reset();
     std::optional<TDatiRibaCBI> run = ChiediDatiRiba ? ChiediDatiRiba() : std::nullopt;
     if (!run)
         return false;
@@ -177,8 +178,6 @@ bool TRibaGenerator::GeneraDistinta()
         metti(debitori, "StampaAvviso", "");
         metti(debitori, "ChiaveControllo", deb.ChiaveControllo);
         debitori.Post();
-        if (run->SalvaInTabella)
-            RegistraRicevuta(ric, *run);
     }
 
     auto& creditore = dc_.TabellaRibaCreditore;
@@ -197,8 +196,7 @@ bool TRibaGenerator::GeneraDistinta()
     creditore.FieldByName("NumeroDisposizioni")->SetAsInteger(run->NumeroRicevute);
     creditore.FieldByName("ImportoDisposizioni")->SetAsFloat(run->ImportoTotale);
     creditore.Post();
-
-    SalvaTabellaRiba();
+    run_ = std::move(run);
     return true;
 }
 
@@ -246,11 +244,11 @@ bool EsportaTracciatoRiba(data::TDC& dc, const std::function<std::optional<TDati
         return false;
     }
     std::string file = support::UserDialogs::Current().SaveFileName(
-        "Salva tracciato Ri.Ba.", "", "File di testo (*.txt *.TXT);;Tutti i file (*)");
+        "Salva tracciato Ri.Ba.", documents::CartellaDocumentiUtente(),
+        "File di testo (*.txt *.TXT);;Tutti i file (*)");
     if (file.empty())
         return false;
-    if (std::filesystem::path(file).extension().empty())
-        file += ".TXT";
+    file = documents::NomeConEstensione(file, ".txt");
     try {
         rtl::AtomicSave(file, TestoTracciato(record));
     } catch (const std::exception& e) {

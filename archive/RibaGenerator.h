@@ -52,12 +52,13 @@ public:
     // empty when the dialog was cancelled. Nothing is recorded yet: see
     // RegistraRicevute.
     std::vector<std::string> GeneraTracciato();
-    // Records in TabellaRiba the receipts of the last GeneraTracciato when its
-    // run asked for it, and saves TabellaRiba.
+    // Records in TabellaRiba the receipts of the last GeneraTracciato or
+    // GeneraDistinta when its run asked for it, and saves TabellaRiba.
     void RegistraRicevute();
-    // The paper run: asks the run data, refills TabellaRibaDebitore, appends
-    // the run's TabellaRibaCreditore row (left current) and records the
-    // receipts as asked; false when the dialog was cancelled.
+    // The paper run: asks the run data, refills TabellaRibaDebitore and
+    // appends the run's TabellaRibaCreditore row (left current); false when
+    // the dialog was cancelled. Nothing is recorded yet: the caller calls
+    // RegistraRicevute once the receipts' report is prepared.
     bool GeneraDistinta();
     // Writes the RiBa row of one receipt into TabellaRiba (not saved).
     void RegistraRicevuta(const TDatiRicevutaCBI& ricevuta, const TDatiRibaCBI& run);
@@ -72,7 +73,8 @@ private:
 };
 
 // The electronic command on the ticked documents: checks them, asks the run
-// data, asks where to save the file (".TXT" when no extension is given) and
+// data, asks where to save the file (".txt" added when the name has no
+// extension; the dialog opens in the user's documents folder) and
 // writes it atomically; then records the receipts. A cancelled dialog shows
 // "MsgErr.NoRowForRiba"; a file that cannot be written is reported and records
 // nothing. True when the file was written.

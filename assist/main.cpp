@@ -6,6 +6,7 @@
 #include "Support/GestioneEccezioni.h"
 #include "Support/ui/Applicazione.h"
 #include "Support/ui/QtUserDialogs.h"
+#include "Support/ui/TraduzioniQt.h"
 #include "platform/os/SynchronizeDispatcher.h"
 
 #include <string>
@@ -14,6 +15,7 @@
 int main(int argc, char** argv)
 {
     support::TApplicazione app(argc, argv);
+    support::InstallaTraduzioniQt(app);
     app.setApplicationName("Assist");
     support::QtUserDialogs dialoghi;
     support::UserDialogs::SetCurrent(&dialoghi);

@@ -12,6 +12,7 @@
 #include "data/DataModule.h"
 #include "data/ui/Avanzamento.h"
 #include "documents/ui/AnteprimaFattura.h"
+#include "printing/ui/AnteprimaStampa.h"
 #include "printing/ui/CollegamentoFormati.h"
 #include "printing/ui/FPrgrs.h"
 #include "printing/ui/FormExportOptions.h"
@@ -28,6 +29,7 @@
 #include "Support/MessaggiChiave.h"
 #include "Support/ui/Applicazione.h"
 #include "Support/ui/QtUserDialogs.h"
+#include "Support/ui/TraduzioniQt.h"
 #include "data/SupportDB.h"
 #include "platform/os/IstanzaUnica.h"
 #include "platform/os/SynchronizeDispatcher.h"
@@ -72,6 +74,7 @@ void ChiudiAvanzamento()
 int main(int argc, char** argv)
 {
     support::TApplicazione app(argc, argv);
+    support::InstallaTraduzioniQt(app);
     std::vector<std::string> argomenti;
     for (int i = 0; i < argc; ++i)
         argomenti.emplace_back(argv[i]);
@@ -134,7 +137,7 @@ int main(int argc, char** argv)
             const documents::Personalizzazione& p = finestra.Personalizzazioni();
             services::MostraAboutBox(&finestra, p.Presente ? &p.Voci : nullptr);
         };
-        archive::CollegaComandiRiba(finestra, archivio);
+        archive::CollegaComandiRiba(finestra, archivio, printing::ui::MostraAnteprimaPreparata);
         riepiloghi::CollegaComandiRiepiloghi(finestra, archivio);
         services::CollegaBackupEAggiornamenti(finestra, [&finestra](const std::string& testo, int colore) {
             finestra.MostraStatoServizi(testo, colore);

@@ -1,10 +1,10 @@
 // Export of the shown document through the report's export filters.
 #include "documents/EsportazioneDocumento.h"
 
-#include "Support/FileHelpers.h"
 #include "platform/report/TrpReport.h"
 #include "platform/report/export/TrpExportFilter.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/SpecialFolders.h"
 #include "platform/rtl/TextCompare.h"
 
 #include <algorithm>
@@ -39,12 +39,7 @@ const std::vector<VoceEsportazioneImmagine>& VociEsportazioneImmagine()
     return voci;
 }
 
-namespace {
-
-// The extension of a chosen name, "" when it has none. Document names hold
-// full stops ("Fattura 3.A - Rossi S.r.l. (1-3-2026)"): only a short run of
-// letters and digits after the last one is an extension.
-std::string Estensione(const std::string& nome)
+std::string EstensioneNome(const std::string& nome)
 {
     const std::string esistente = rtl::ExtractFileExt(rtl::ExtractFileName(nome));
     const bool estensione = esistente.size() >= 2 && esistente.size() <= 6 &&
@@ -53,16 +48,14 @@ std::string Estensione(const std::string& nome)
     return estensione ? esistente : std::string();
 }
 
-} // namespace
-
 std::string NomeSenzaEstensione(const std::string& nome)
 {
-    return nome.substr(0, nome.size() - Estensione(nome).size());
+    return nome.substr(0, nome.size() - EstensioneNome(nome).size());
 }
 
 std::string NomeConEstensione(const std::string& nome, const std::string& estensione)
 {
-    if (!Estensione(nome).empty())
+    if (!EstensioneNome(nome).empty())
         return nome;
     std::string aggiunta = rtl::LowerCase(estensione);
     if (!aggiunta.empty() && aggiunta[0] == '*')
@@ -70,9 +63,15 @@ std::string NomeConEstensione(const std::string& nome, const std::string& estens
     return nome + aggiunta;
 }
 
+std::string CartellaDocumentiUtente()
+{
+    const std::string documenti = rtl::SpecialFolderPath(rtl::SpecialFolder::Documents);
+    return rtl::DirectoryExists(documenti) ? documenti : rtl::HomeFolder();
+}
+
 std::string TCartellaEsportazione::Cartella() const
 {
-    return cartella_.empty() ? support::PercorsoEseguibile() : cartella_;
+    return cartella_.empty() ? CartellaDocumentiUtente() : cartella_;
 }
 
 void TCartellaEsportazione::Ricorda(const std::string& file)

@@ -33,16 +33,25 @@ struct VoceEsportazioneImmagine {
 };
 const std::vector<VoceEsportazioneImmagine>& VociEsportazioneImmagine();
 
+// The extension of a chosen name with its full stop, "" when it has none.
+// Document names hold full stops ("Fattura 3.A - Rossi S.r.l. (1-3-2026)"):
+// only a short run of letters and digits after the last one is an extension.
+std::string EstensioneNome(const std::string& nome);
+
 // The chosen name with the default extension added (in lower case, without
-// its "*") when the name has none; a name with an extension keeps it.
+// its "*") when the name has none; a name with an extension keeps it, in the
+// user's case.
 std::string NomeConEstensione(const std::string& nome, const std::string& estensione);
 
-// The chosen name less its extension, the base name of the picture files
-// (the page export appends the page number and its own extension).
+// The chosen name less its extension.
 std::string NomeSenzaEstensione(const std::string& nome);
 
-// The folder the save dialog opens in: the program folder the first time,
-// then the folder of the last file exported through a filter.
+// The folder an export's save dialog opens in the first time: the user's
+// documents folder, or the home folder when that does not exist.
+std::string CartellaDocumentiUtente();
+
+// The folder the save dialog opens in: the user's documents folder the first
+// time, then the folder of the last file exported through a filter.
 class TCartellaEsportazione {
 public:
     std::string Cartella() const;

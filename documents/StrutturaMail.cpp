@@ -4,6 +4,7 @@
 #include "Support/OwnedLists.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Cp1252.h"
+#include "platform/rtl/TextCompare.h"
 
 #include <algorithm>
 
@@ -203,8 +204,11 @@ bool ScriviFileEml(const TStrutturaMail& mail, const std::string& percorso)
                                              [](const std::string& r) { return r.size() > MaxRigaSmtp; });
     std::string file = Intestazione("From", mail.Mittente, true) +
                        Intestazione("Reply-To", mail.Mittente, true) +
-                       Intestazione("To", mail.Destinatario, true) + Intestazione("Cc", mail.CC, true) +
-                       Intestazione("Bcc", mail.BCC, true) + Intestazione("Subject", mail.Oggetto, false);
+                       Intestazione("To", mail.Destinatario, true);
+    // An empty "Cc:" is not a valid header: it goes only with a copy.
+    if (!rtl::Trim(SenzaInterruzioni(mail.CC)).empty())
+        file += Intestazione("Cc", mail.CC, true);
+    file += Intestazione("Bcc", mail.BCC, true) + Intestazione("Subject", mail.Oggetto, false);
     file += "MIME-Version: 1.0\r\n";
     file += "Content-Type: text/plain; charset=UTF-8\r\n";
     file += std::string("Content-Transfer-Encoding: ") + (quotedPrintable ? "quoted-printable" : "8bit") + Crlf;

@@ -51,7 +51,8 @@ bool CambiaStatoInvio(TStrutturaMail& mail, TStatoInvio nuovo, const std::string
 
 // Writes the header block (From, Reply-To, To, Cc, Bcc, Subject, then the MIME
 // headers) and the text to the file at percorso through an atomic save,
-// replacing any file of that name. A header with an empty value keeps its label.
+// replacing any file of that name. "Cc" is written only when there is a copy;
+// the other headers keep their label when their value is empty.
 // Line breaks inside a header value become blanks, so no value can add headers.
 // Text lines longer than SMTP allows make the whole text quoted-printable; else
 // the lines go out as they are. A missing text is an empty one. Returns true;

@@ -1,11 +1,10 @@
 // The preview window's exports: item table, dialog memory, the export itself.
 #include "printing/EsportazioneAnteprima.h"
 
+#include "documents/EsportazioneDocumento.h"
 #include "platform/report/TrpReport.h"
-#include "platform/rtl/TextCompare.h"
+#include "platform/rtl/Paths.h"
 #include "printing/ExportRP.h"
-
-#include <filesystem>
 
 namespace printing {
 
@@ -51,10 +50,10 @@ std::string FiltroQt(const std::string& filtro)
     return r;
 }
 
-void TDialogoEsporta::Prepara(const VoceEsportazione& voce, const std::string& cartellaProgramma)
+void TDialogoEsporta::Prepara(const VoceEsportazione& voce, const std::string& primaCartella)
 {
     if (Cartella.empty())
-        Cartella = cartellaProgramma;
+        Cartella = primaCartella;
     if (Estensione != voce.Estensione)
         NomeFile.clear();
     Estensione = voce.Estensione;
@@ -62,12 +61,10 @@ void TDialogoEsporta::Prepara(const VoceEsportazione& voce, const std::string& c
 
 std::string TDialogoEsporta::Scelto(const std::string& percorso)
 {
-    std::filesystem::path p(percorso);
-    if (!p.has_extension())
-        p += Estensione;
-    Cartella = p.parent_path().string() + "/";
-    NomeFile = p.filename().string();
-    return p.string();
+    const std::string scelto = documents::NomeConEstensione(percorso, Estensione);
+    Cartella = rtl::ExtractFilePath(scelto);
+    NomeFile = rtl::ExtractFileName(scelto);
+    return scelto;
 }
 
 bool EseguiEsportazione(const VoceEsportazione& voce, report::TrpReport& report, TExportRP& rp,
@@ -79,15 +76,7 @@ bool EseguiEsportazione(const VoceEsportazione& voce, report::TrpReport& report,
         return true;
     }
     rp.Report = &report;
-    const std::string base = (std::filesystem::path(percorso).parent_path() /
-                              std::filesystem::path(percorso).stem()).string();
-    const std::string tipo = rtl::UpperCase(voce.Estensione);
-    if (tipo == ".PDF") return rp.ExportRPPDF(base, false, false);
-    if (tipo == ".BMP") return rp.ExportRPBMP(base, false);
-    if (tipo == ".JPG") return rp.ExportRPJPG(base, false);
-    if (tipo == ".WMF") return rp.ExportRPWMF(base, false);
-    if (tipo == ".EMF") return rp.ExportRPEMF(base, false);
-    return false;
+    return EsportaPagineImmagine(rp, voce.Estensione, percorso);
 }
 
 } // namespace printing

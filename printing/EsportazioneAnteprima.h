@@ -35,9 +35,9 @@ public:
     std::string NomeFile;      // proposed name
     std::string Estensione;    // default extension
 
-    // Before the dialog: the program folder the first time; another default
-    // extension than last time clears the proposed name.
-    void Prepara(const VoceEsportazione& voce, const std::string& cartellaProgramma);
+    // Before the dialog: the given first folder the first time; another
+    // default extension than last time clears the proposed name.
+    void Prepara(const VoceEsportazione& voce, const std::string& primaCartella);
     // After the dialog: remembers the folder and the name; returns the path with
     // the default extension added (in lower case) when the name has none.
     std::string Scelto(const std::string& percorso);
@@ -45,8 +45,8 @@ public:
 
 // Prepares the report again with the normal rounding mode and writes the
 // chosen file: through the item's filter (rtl exceptions reach the caller), or
-// through TExportRP with the path less its extension (which reports its own
-// failures; false then).
+// through TExportRP (EsportaPagineImmagine, which reports its own failures;
+// false then).
 bool EseguiEsportazione(const VoceEsportazione& voce, report::TrpReport& report, TExportRP& rp,
                         const std::string& percorso);
 

@@ -4,10 +4,12 @@
 
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
+#include "documents/EsportazioneDocumento.h"
 #include "platform/report/TrpReport.h"
 #include "platform/report/render/TrpRenderer.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/TextCompare.h"
 #include "printing/CodificaJpeg.h"
 #include "printing/Metafile.h"
 #include "printing/PrintPDF.h"
@@ -16,6 +18,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace printing {
@@ -28,19 +31,22 @@ TExportRP::FabbricaAvanzamento& Fabbrica()
     return fabbrica;
 }
 
-// The PDF writer places a picture of w x h pixels as w * sx by h * sy points,
-// with its fixed factors for a 96-dpi screen (portrait 10 and 11.9 inches,
-// landscape 13 and 8). The page is resampled so that it comes out whole, in
-// its proportions, within the sheet less 52 points each side.
+// The PDF writer places a picture of w x h pixels as w * sx by h * sy points
+// (cut to whole points), with its fixed factors for a 96-dpi screen (portrait
+// 10 and 11.9 inches, landscape 13 and 8). The page is resampled so that it
+// comes out whole and in its proportions on the sheet, filling it when the
+// sheet has the page's own size.
 QImage ImmaginePerFoglio(const QImage& pagina, int larghezzaFoglio, int altezzaFoglio)
 {
     const bool ritratto = altezzaFoglio > larghezzaFoglio;
     const double sx = larghezzaFoglio / (96.0 * (ritratto ? 10 : 13));
     const double sy = altezzaFoglio / (96.0 * (ritratto ? 11.9 : 8));
-    const double larghezzaUtile = larghezzaFoglio - 2 * 52;
-    const double k = std::min(larghezzaUtile / pagina.width(), double(altezzaFoglio) / pagina.height());
-    const int w = std::max(1, static_cast<int>(pagina.width() * k / sx));
-    const int h = std::max(1, static_cast<int>(pagina.height() * k / sy));
+    const double k = std::min(double(larghezzaFoglio) / pagina.width(), double(altezzaFoglio) / pagina.height());
+    const long punti[] = {std::min<long>(larghezzaFoglio, std::lround(pagina.width() * k)),
+                          std::min<long>(altezzaFoglio, std::lround(pagina.height() * k))};
+    // The fewest pixels whose size in points is not cut below the target.
+    const int w = std::max(1, static_cast<int>(std::ceil(punti[0] / sx + 1e-6)));
+    const int h = std::max(1, static_cast<int>(std::ceil(punti[1] / sy + 1e-6)));
     return pagina.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
@@ -119,10 +125,11 @@ bool TExportRP::Esporta(int massimo, bool daAnteprima, const ScriviPagina& scriv
     }
 }
 
-bool TExportRP::ExportRPPDF(const std::string& nome, bool altaCompressione, bool daAnteprima)
+bool TExportRP::ExportRPPDF(const std::string& nome, bool altaCompressione, bool daAnteprima,
+                            const std::string& estensione)
 {
     TPrintPDF pdf;
-    pdf.SetFileName(nome + ".PDF");
+    pdf.SetFileName(nome + estensione);
     bool aperto = false;
     const auto apri = [&] {
         if (!aperto) {
@@ -134,16 +141,18 @@ bool TExportRP::ExportRPPDF(const std::string& nome, bool altaCompressione, bool
     return Esporta(
         std::max(0, pagine - 1), daAnteprima,
         [&](const report::TrpPreparedPage& pagina, int i, int n) {
-            if (i == 1 && pagina.Width > pagina.Height) {
-                pdf.SetPageWidth(792);
-                pdf.SetPageHeight(612);
+            if (i == 1) {
+                // Every sheet has the first page's own size, in whole points.
+                const QRect foglio = report::SheetLayout(pagina).fullRectPoints();
+                pdf.SetPageWidth(foglio.width());
+                pdf.SetPageHeight(foglio.height());
             }
             apri();
             const QImage immagine = ImmaginePerFoglio(ImmaginePagina(pagina), pdf.PageWidth(), pdf.PageHeight());
             if (altaCompressione)
-                pdf.DrawBitmap(52, 0, immagine.convertToFormat(QImage::Format_Indexed8));
+                pdf.DrawBitmap(0, 0, immagine.convertToFormat(QImage::Format_Indexed8));
             else
-                pdf.DrawJPEG(52, 0, immagine.convertToFormat(QImage::Format_Indexed8));
+                pdf.DrawJPEG(0, 0, immagine.convertToFormat(QImage::Format_Indexed8));
             if (i < n)
                 pdf.NewPage();
         },
@@ -154,41 +163,56 @@ bool TExportRP::ExportRPPDF(const std::string& nome, bool altaCompressione, bool
         });
 }
 
-bool TExportRP::ExportRPBMP(const std::string& nome, bool daAnteprima)
+bool TExportRP::ExportRPBMP(const std::string& nome, bool daAnteprima, const std::string& estensione)
 {
     const TPixelFormat formato = daAnteprima ? TPixelFormat::pf8bit : PixelFormat;
     return Esporta(std::max(0, (Report ? Report->PageCount() : 0) - 1), daAnteprima,
                    [&](const report::TrpPreparedPage& pagina, int i, int) {
-                       rtl::AtomicSave(NomePagina(nome, i, ".BMP"),
+                       rtl::AtomicSave(NomePagina(nome, i, estensione),
                                        BytesImmagine(ConvertiFormato(ImmaginePagina(pagina), formato), "BMP"));
                    });
 }
 
-bool TExportRP::ExportRPJPG(const std::string& nome, bool daAnteprima)
+bool TExportRP::ExportRPJPG(const std::string& nome, bool daAnteprima, const std::string& estensione)
 {
     const TPixelFormat formato = daAnteprima ? TPixelFormat::pf8bit : PixelFormat;
     return Esporta(std::max(0, (Report ? Report->PageCount() : 0) - 1), daAnteprima,
                    [&](const report::TrpPreparedPage& pagina, int i, int) {
                        const QImage ridotta = ConvertiFormato(ImmaginePagina(pagina), formato);
-                       rtl::AtomicSave(NomePagina(nome, i, ".JPG"),
+                       rtl::AtomicSave(NomePagina(nome, i, estensione),
                                        CodificaJpeg(ridotta.convertToFormat(QImage::Format_RGB888)));
                    });
 }
 
-bool TExportRP::ExportRPEMF(const std::string& nome, bool daAnteprima)
+bool TExportRP::ExportRPEMF(const std::string& nome, bool daAnteprima, const std::string& estensione)
 {
     return Esporta(Report ? Report->PageCount() : 0, daAnteprima,
                    [&](const report::TrpPreparedPage& pagina, int i, int) {
-                       rtl::AtomicSave(NomePagina(nome, i, ".EMF"), ScriviEmf(ImmaginePagina(pagina)));
+                       rtl::AtomicSave(NomePagina(nome, i, estensione), ScriviEmf(ImmaginePagina(pagina)));
                    });
 }
 
-bool TExportRP::ExportRPWMF(const std::string& nome, bool daAnteprima)
+bool TExportRP::ExportRPWMF(const std::string& nome, bool daAnteprima, const std::string& estensione)
 {
     return Esporta(std::max(0, (Report ? Report->PageCount() : 0) - 1), daAnteprima,
                    [&](const report::TrpPreparedPage& pagina, int i, int) {
-                       rtl::AtomicSave(NomePagina(nome, i, ".WMF"), ScriviWmf(ImmaginePagina(pagina)));
+                       rtl::AtomicSave(NomePagina(nome, i, estensione), ScriviWmf(ImmaginePagina(pagina)));
                    });
+}
+
+bool EsportaPagineImmagine(TExportRP& rp, const std::string& estensioneFormato, const std::string& percorso)
+{
+    const std::string formato = rtl::LowerCase(estensioneFormato);
+    std::string estensione = documents::EstensioneNome(percorso);
+    if (rtl::LowerCase(estensione) != formato)
+        estensione = formato;
+    const std::string base = documents::NomeSenzaEstensione(percorso);
+    if (formato == ".pdf") return rp.ExportRPPDF(base, false, false, estensione);
+    if (formato == ".bmp") return rp.ExportRPBMP(base, false, estensione);
+    if (formato == ".jpg") return rp.ExportRPJPG(base, false, estensione);
+    if (formato == ".wmf") return rp.ExportRPWMF(base, false, estensione);
+    if (formato == ".emf") return rp.ExportRPEMF(base, false, estensione);
+    return false;
 }
 
 } // namespace printing

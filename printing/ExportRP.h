@@ -1,10 +1,11 @@
 // TExportRP: writes the prepared pages of a report to disk as pictures drawn
 // by the report's own renderer, so they look like the preview: one PDF of
 // page images (through TPrintPDF), or one BMP, JPEG, EMF or WMF file per page
-// named base name + five-digit page number + extension. A progress window
-// shows the page being written unless the component is silent; any failure
-// ends the export with "Errore nell'esportazione della stampa" (not shown when
-// silent) and the operation answers false. Files already written stay.
+// named base name + five-digit page number + extension (lower case unless the
+// caller passes the user's own). A progress window shows the page being
+// written unless the component is silent; any failure ends the export with
+// "Errore nell'esportazione della stampa" (not shown when silent) and the
+// operation answers false. Files already written stay.
 #pragma once
 
 #include <functional>
@@ -47,15 +48,16 @@ public:
     // The window layer's progress window for every component (none until set).
     static void ImpostaFabbricaAvanzamento(FabbricaAvanzamento fabbrica);
 
-    // name + ".PDF": each page a picture on a PDF page, 52 points from the left
-    // and flush with the top, whole and in its proportions; the first page
-    // chooses a portrait or landscape sheet for all. High compression places
-    // indexed Flate images, low compression JPEG images.
-    bool ExportRPPDF(const std::string& nome, bool altaCompressione, bool daAnteprima);
-    bool ExportRPBMP(const std::string& nome, bool daAnteprima);
-    bool ExportRPJPG(const std::string& nome, bool daAnteprima);
-    bool ExportRPEMF(const std::string& nome, bool daAnteprima);
-    bool ExportRPWMF(const std::string& nome, bool daAnteprima);
+    // name + extension: each page a picture on a PDF page, whole and in its
+    // proportions, on sheets of the first page's own size (an A4 report gives
+    // A4 sheets). High compression places indexed Flate images, low
+    // compression JPEG images.
+    bool ExportRPPDF(const std::string& nome, bool altaCompressione, bool daAnteprima,
+                     const std::string& estensione = ".pdf");
+    bool ExportRPBMP(const std::string& nome, bool daAnteprima, const std::string& estensione = ".bmp");
+    bool ExportRPJPG(const std::string& nome, bool daAnteprima, const std::string& estensione = ".jpg");
+    bool ExportRPEMF(const std::string& nome, bool daAnteprima, const std::string& estensione = ".emf");
+    bool ExportRPWMF(const std::string& nome, bool daAnteprima, const std::string& estensione = ".wmf");
 
     // name + the page number left-padded with "0" to five digits + extension.
     static std::string NomePagina(const std::string& nome, int pagina, const std::string& estensione);
@@ -68,5 +70,12 @@ private:
     using ScriviPagina = std::function<void(const report::TrpPreparedPage&, int pagina, int pagine)>;
     bool Esporta(int massimo, bool daAnteprima, const ScriviPagina& scrivi, const std::function<void()>& fine = {});
 };
+
+// Writes the report's prepared pages as pictures of the format named by the
+// default extension (".pdf", ".bmp", ".jpg", ".wmf", ".emf") under the chosen
+// path: its extension is kept, in the user's case, when it names that format;
+// any other is replaced by the format's in lower case. False when the export
+// failed (reported by the component) or the extension names no format.
+bool EsportaPagineImmagine(TExportRP& rp, const std::string& estensioneFormato, const std::string& percorso);
 
 } // namespace printing

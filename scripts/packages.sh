@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
-  qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-translations-l10n libqt6opengl6-dev libgl-dev
   libicu-dev zlib1g-dev libjpeg-dev libzip-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libsqlite3-dev sqlite3
   unzip zip poppler-utils qpdf python3 python3-xlrd python3-aiosmtpd libxml2-utils unrtf

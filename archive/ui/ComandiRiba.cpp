@@ -1,4 +1,4 @@
-// The bank-receipt commands and their modal preview of the paper receipts.
+// The bank-receipt commands of the main window.
 #include "archive/ui/ComandiRiba.h"
 
 #include "archive/RibaCartacea.h"
@@ -7,17 +7,9 @@
 #include "archive/ui/FormListaDocumenti.h"
 
 #include "Support/GestioneEccezioni.h"
-#include "Support/Supporto.h"
 #include "data/DataModule.h"
-#include "platform/report/ui/TrpPreview.h"
-#include "platform/report/ui/TrpPrint.h"
+#include "platform/report/TrpReport.h"
 #include "platform/widgets/Controls.h"
-#include "Support/ui/Aspetto.h"
-
-#include <QApplication>
-#include <QDialog>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 namespace archive {
 
@@ -25,44 +17,14 @@ namespace {
 
 const char* const Unita = "ComandiRiba.cpp";
 
-// The prepared paper receipts, modally, with their print command.
-void MostraAnteprima(const report::TrpReport& report)
-{
-    QDialog finestra(QApplication::activeWindow());
-    finestra.setObjectName(QStringLiteral("FormAnteprimaRiba"));
-    finestra.setWindowTitle(QStringLiteral("Ri.Ba. cartacee"));
-    auto* anteprima = new report::TrpPreview(&finestra);
-    anteprima->setObjectName(QStringLiteral("ReportPreview"));
-    anteprima->SetReport(&report);
-    anteprima->ZoomToPageWidth();
-    auto* stampa = new widgets::TBitBtn(&finestra);
-    stampa->setObjectName(QStringLiteral("BtnStampa"));
-    stampa->setText(QStringLiteral("Stampa"));
-    auto* chiudi = new widgets::TBitBtn(&finestra);
-    chiudi->setObjectName(QStringLiteral("BtnChiudi"));
-    chiudi->setText(QStringLiteral("Chiudi"));
-    support::ImpostaImmaginePulsante(stampa, "BtnStampa");
-    support::ImpostaImmaginePulsante(chiudi, "BtnChiudi");
-    QObject::connect(stampa, &QPushButton::clicked, &finestra,
-                     [&] { report::PrintReportWithDialog(report, &finestra); });
-    QObject::connect(chiudi, &QPushButton::clicked, &finestra, &QDialog::accept);
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addWidget(stampa);
-    pulsanti->addStretch();
-    pulsanti->addWidget(chiudi);
-    auto* layout = new QVBoxLayout(&finestra);
-    layout->addWidget(anteprima, 1);
-    layout->addLayout(pulsanti);
-    finestra.resize(900, 700);
-    finestra.exec();
-}
-
-void Esegui(const char* funzione, void (*comando)())
+// A failure of a run (a layout that cannot be read, a table that cannot be
+// saved) is shown with its own message.
+void Esegui(const char* funzione, const std::function<void()>& comando)
 {
     try {
         comando();
     } catch (const std::exception& e) {
-        support::GestisciEccezione("", e, funzione, __LINE__, Unita, 1);
+        support::GestisciEccezione(e.what(), e, funzione, __LINE__, Unita, 1);
     }
 }
 
@@ -73,7 +35,7 @@ void EsportaTracciatoRiba()
     archive::EsportaTracciatoRiba(*data::DC, [] { return ChiediDatiRiba(); });
 }
 
-void StampaRibaCartacea()
+void StampaRibaCartacea(const AnteprimaStampa& anteprima)
 {
     TRibaGenerator generatore(*data::DC);
     generatore.CaricaDocumentiSelezionati();
@@ -82,15 +44,18 @@ void StampaRibaCartacea()
     generatore.ChiediDatiRiba = [] { return ChiediDatiRiba(); };
     if (!generatore.GeneraDistinta())
         return;
-    report::TrpReport report;
+    // The layout reads the run's creditor row for as long as the window
+    // lives: its exports prepare the report again.
     TRibaCartacea cartacea(*data::DC);
-    cartacea.Prepara(report);
-    MostraAnteprima(report);
+    anteprima("Ri.Ba. cartacee", [&](report::TrpReport& report) {
+        cartacea.Prepara(report);
+        generatore.RegistraRicevute();
+    });
 }
 
-void CollegaComandiRiba(QWidget& finestraPrincipale, TArchivioDocumenti& archivio)
+void CollegaComandiRiba(QWidget& finestraPrincipale, TArchivioDocumenti& archivio, AnteprimaStampa anteprima)
 {
-    const auto collega = [&](const char* nome, const char* funzione, void (*comando)()) {
+    const auto collega = [&](const char* nome, const char* funzione, std::function<void()> comando) {
         if (auto* voce = finestraPrincipale.findChild<widgets::TMenuItem*>(nome))
             voce->OnClick = [&archivio, funzione, comando](widgets::TMenuItem*) {
                 // The documents are ticked in the document list; the run reads
@@ -100,8 +65,9 @@ void CollegaComandiRiba(QWidget& finestraPrincipale, TArchivioDocumenti& archivi
                     Esegui(funzione, comando);
             };
     };
-    collega("PopRibaElettronica", "EsportaTracciatoRiba", &EsportaTracciatoRiba);
-    collega("PopRibaCartacea", "StampaRibaCartacea", &StampaRibaCartacea);
+    collega("PopRibaElettronica", "EsportaTracciatoRiba", [] { EsportaTracciatoRiba(); });
+    collega("PopRibaCartacea", "StampaRibaCartacea",
+            [anteprima = std::move(anteprima)] { StampaRibaCartacea(anteprima); });
 }
 
 } // namespace archive

@@ -5,7 +5,6 @@
 #include "documents/ui/AnteprimaFattura.h"
 
 #include "Support/EditorImpostazioni.h"
-#include "Support/FileHelpers.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/UserDialogs.h"
 #include "archive/NomiTipologia.h"
@@ -14,7 +13,6 @@
 #include "documents/VistaDocumento.h"
 #include "platform/report/TrpReport.h"
 #include "platform/report/export/TrpExportFilter.h"
-#include "platform/rtl/TextCompare.h"
 #include "platform/widgets/Controls.h"
 #include "printing/ExportRP.h"
 
@@ -77,30 +75,17 @@ void TFormAnteprimaFattura::EsportaImmagine(const VoceEsportazioneImmagine& voce
 {
     if (!vista_->DocumentoRichiesto())
         return;
-    // Always the program folder and the document's name; the folder kept for
-    // the filter exports stays as it is.
+    // Always the user's documents folder and the document's name; the folder
+    // kept for the filter exports stays as it is.
     const std::string scelto = support::UserDialogs::Current().SaveFileName(
-        "Esporta documento", support::PercorsoEseguibile() + vista_->Documento().Nome,
-        support::FiltroQt(voce.Filtro));
+        "Esporta documento", CartellaDocumentiUtente() + vista_->Documento().Nome, support::FiltroQt(voce.Filtro));
     if (scelto.empty())
         return;
     printing::TExportRP rpExport;
     rpExport.Report = &vista_->Report;
     vista_->Report.PrepareReport(report::TrpRoundingMode::rmNormalRound);
-    // The item's extension alone chooses the format; the files are named by
-    // the page export from the chosen name without its extension.
-    const std::string base = NomeSenzaEstensione(scelto);
-    const std::string tipo = rtl::UpperCase(voce.Estensione);
-    if (tipo == ".PDF")
-        rpExport.ExportRPPDF(base, false, false);
-    else if (tipo == ".BMP")
-        rpExport.ExportRPBMP(base, false);
-    else if (tipo == ".JPG")
-        rpExport.ExportRPJPG(base, false);
-    else if (tipo == ".WMF")
-        rpExport.ExportRPWMF(base, false);
-    else if (tipo == ".EMF")
-        rpExport.ExportRPEMF(base, false);
+    // The item's extension alone chooses the format.
+    printing::EsportaPagineImmagine(rpExport, voce.Estensione, scelto);
 }
 
 void TFormAnteprimaFattura::CollegaComandiEsportazione()

@@ -1,15 +1,16 @@
 // The print preview window, built in code.
 #include "printing/ui/AnteprimaStampa.h"
 
-#include "Support/FileHelpers.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/UserDialogs.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/QtUserDialogs.h"
 #include "data/Contesto.h"
 #include "data/DataModule.h"
+#include "documents/EsportazioneDocumento.h"
 #include "platform/report/ui/TrpPreview.h"
 #include "platform/report/ui/TrpPrint.h"
+#include "platform/widgets/Controls.h"
 #include "printing/ui/FPrgrs.h"
 
 #include <QContextMenuEvent>
@@ -135,10 +136,11 @@ void TFormAnteprimaStampa::Create(const std::string& titolo)
 
 QToolButton* TFormAnteprimaStampa::Pulsante(const char* nome, const char* suggerimento, const char* immagine)
 {
-    auto* b = new QToolButton(BarraPulsantiStampa);
+    auto* b = new widgets::TSpeedButton(BarraPulsantiStampa);
     b->setObjectName(nome);
     b->setToolTip(QString::fromUtf8(suggerimento));
     b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::TabFocus);
     b->setFixedSize(28, 27);
     support::ImpostaImmaginePulsante(b, immagine, 2);
     BarraPulsantiStampa->addWidget(b);
@@ -197,7 +199,7 @@ void TFormAnteprimaStampa::contextMenuEvent(QContextMenuEvent* event) { PopupAnt
 void TFormAnteprimaStampa::BtnStampaClick()
 {
     try {
-        report::PrintReportWithDialog(Report, this);
+        report::PrintReportWithDialog(Report, stampante_, this);
     } catch (const std::exception& e) {
         support::GestisciEccezione("Impossibile stampare il report", e, "BtnStampaClick", __LINE__, Unita, 1);
     }
@@ -205,7 +207,9 @@ void TFormAnteprimaStampa::BtnStampaClick()
 
 void TFormAnteprimaStampa::BtnImpostaStampaClick()
 {
+    // The same printer "Stampa" prints on, so what is set here is used there.
     QPageSetupDialog dialogo(&stampante_, this);
+    dialogo.setObjectName("SetupStampante");
     dialogo.exec();
 }
 
@@ -248,7 +252,7 @@ void TFormAnteprimaStampa::Esporta(int indice)
     if (indice < 0 || indice >= static_cast<int>(voci.size()) || voci[indice].Estensione.empty())
         return; // the two rich items have no export of their own
     const VoceEsportazione& voce = voci[indice];
-    DialogoEsporta.Prepara(voce, support::PercorsoEseguibile());
+    DialogoEsporta.Prepara(voce, documents::CartellaDocumentiUtente());
     const std::string scelto = support::UserDialogs::Current().SaveFileName(
         "Esporta", DialogoEsporta.Cartella + DialogoEsporta.NomeFile, FiltroQt(voce.Filtro));
     if (scelto.empty())
@@ -263,15 +267,30 @@ void TFormAnteprimaStampa::Esporta(int indice)
     AggiornaNumeroPagina();
 }
 
-void AnteprimaReport(const std::string& fileFormato)
+void MostraAnteprimaPreparata(const std::string& titolo, const std::function<void(report::TrpReport&)>& prepara)
 {
-    TFormAnteprimaStampa::Create("");
+    TFormAnteprimaStampa::Create(titolo);
     if (!FormAnteprimaStampa)
         return;
-    FormAnteprimaStampa->Report.LoadFromFile(fileFormato);
-    FormAnteprimaStampa->ShowReport();
-    FormAnteprimaStampa->showMaximized();
+    try {
+        prepara(FormAnteprimaStampa->Report);
+    } catch (...) {
+        delete FormAnteprimaStampa.data();
+        throw;
+    }
+    FormAnteprimaStampa->ShowPreparedReport();
+    // Maximised by its state, not shown first: exec must show it, or the
+    // window would run without being modal.
+    FormAnteprimaStampa->setWindowState(FormAnteprimaStampa->windowState() | Qt::WindowMaximized);
     FormAnteprimaStampa->exec();
+}
+
+void AnteprimaReport(const std::string& fileFormato)
+{
+    MostraAnteprimaPreparata("", [&](report::TrpReport& report) {
+        report.LoadFromFile(fileFormato);
+        report.PrepareReport(report::TrpRoundingMode::rmNormalRound);
+    });
 }
 
 } // namespace printing::ui

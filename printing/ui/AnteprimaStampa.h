@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPrinter>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -92,6 +93,11 @@ private:
 };
 
 extern QPointer<TFormAnteprimaStampa> FormAnteprimaStampa;
+
+// A report in the preview: the window is made with the title, `prepara`
+// loads and prepares its report (an exception it raises frees the window
+// unshown and reaches the caller), then it is shown maximised and modally.
+void MostraAnteprimaPreparata(const std::string& titolo, const std::function<void(report::TrpReport&)>& prepara);
 
 // A layout file in the preview: loaded, prepared with the normal rounding
 // mode and shown modally (the window without a title).

@@ -24,7 +24,11 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 
+#include "platform/rtl/SpecialFolders.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QGuiApplication>
 
@@ -141,7 +145,7 @@ TEST_F(Riba, FileOfSeveralCustomersAndBanksReadBackByTheIndependentChecker)
     const std::string file = albero.dir.path() + "riba";
     dialoghi.Answer(file);
     ASSERT_TRUE(archive::EsportaTracciatoRiba(dc, [] { return Dati(); }));
-    const std::string scritto = file + ".TXT";
+    const std::string scritto = file + ".txt";
     const std::string testo = Leggi(scritto);
     ASSERT_EQ(testo.size(), (6 * 7 + 2) * 122u);
 
@@ -153,6 +157,23 @@ TEST_F(Riba, FileOfSeveralCustomersAndBanksReadBackByTheIndependentChecker)
     EXPECT_EQ(ef.substr(45, 7), "0000006");
     EXPECT_EQ(ef.substr(82, 7), "0000044");
     EXPECT_EQ(dialoghi.calls.back().text, "Tracciato RI.BA. generato con successo.");
+
+    // The save dialog opens in the documents folder; a name keeps the
+    // extension typed, and gets ".txt" only when it has none.
+    const std::string documenti = rtl::SpecialFolderPath(rtl::SpecialFolder::Documents);
+    std::filesystem::create_directories(documenti);
+    const std::pair<const char*, const char*> nomi[] = {
+        {"Distinta", "Distinta.txt"}, {"Marzo.TXT", "Marzo.TXT"}, {"Aprile.cbi", "Aprile.cbi"}};
+    for (const auto& [scelto, scritto] : nomi) {
+        dialoghi.Answer(albero.dir.path() + scelto);
+        ASSERT_TRUE(archive::EsportaTracciatoRiba(dc, [] { return Dati(); }));
+        EXPECT_EQ(std::filesystem::file_size(albero.dir.path() + scritto), (6 * 7 + 2) * 122u) << scelto;
+        const auto salva = std::find_if(dialoghi.calls.rbegin(), dialoghi.calls.rend(),
+                                        [](const auto& c) { return c.kind == "save"; });
+        ASSERT_NE(salva, dialoghi.calls.rend());
+        EXPECT_EQ(salva->text.rfind(documenti, 0), 0u) << salva->text;
+    }
+    EXPECT_FALSE(std::filesystem::exists(albero.dir.path() + "Marzo.TXT.txt"));
 
     // Each document recorded once; a second run updates the same rows.
     EXPECT_EQ(RigheRiba(), 6);
@@ -365,6 +386,9 @@ TEST_F(Riba, PaperRunFillsTheTablesAndPrintsEachDebtorAndAmount)
     EXPECT_EQ(creditore.FieldByName("NumeroRecord")->AsInteger(), 0);
     EXPECT_DOUBLE_EQ(creditore.FieldByName("ImportoDisposizioni")->AsFloat(), somma);
     EXPECT_EQ(creditore.FieldByName("DescrizioneAzienda")->AsString(), "Tipografia Esempio S.r.l.");
+    // Recorded only once the receipts' report is prepared (the caller's call).
+    EXPECT_EQ(RigheRiba(), 0);
+    g.RegistraRicevute();
     EXPECT_EQ(RigheRiba(), 3);
 
     // The shipped layout printed to PDF (the engine measures text through Qt Gui).

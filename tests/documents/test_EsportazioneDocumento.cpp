@@ -11,6 +11,7 @@
 #include "Support/FileHelpers.h"
 #include "platform/report/prepare/TrpRounding.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/SpecialFolders.h"
 #include "printing/ReportXlsExport.h"
 #include "tests/helpers/Command.h"
 #include "tests/helpers/DocumentiDiProva.h"
@@ -99,8 +100,13 @@ TEST(EsportazioneDocumento, NamesAndFolders)
     for (const VoceEsportazione& v : VociEsportazione())
         EXPECT_EQ(std::string(v.Estensione).front(), std::string(v.Nome) == "PopupRTFTesto" ? '*' : '.');
 
+    // The first folder: the user's documents, or the home folder without them.
     TCartellaEsportazione cartella;
-    EXPECT_EQ(cartella.Cartella(), support::PercorsoEseguibile());
+    EXPECT_EQ(cartella.Cartella(), rtl::HomeFolder());
+    const std::string documenti = rtl::SpecialFolderPath(rtl::SpecialFolder::Documents);
+    std::filesystem::create_directories(documenti);
+    EXPECT_EQ(cartella.Cartella(), documenti);
+    EXPECT_NE(documenti, rtl::HomeFolder());
     cartella.Ricorda("/home/utente/Esportati/Fattura.pdf");
     EXPECT_EQ(cartella.Cartella(), "/home/utente/Esportati/");
 }

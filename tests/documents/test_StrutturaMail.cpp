@@ -81,7 +81,6 @@ TEST(StrutturaMail, FileEmlRigaPerRiga)
               "From: ditta@esempio.it\r\n"
               "Reply-To: ditta@esempio.it\r\n"
               "To: cliente@esempio.it\r\n"
-              "Cc: \r\n"
               "Bcc: \r\n"
               "Subject: Fattura 12/2026\r\n"
               "MIME-Version: 1.0\r\n"
@@ -98,6 +97,34 @@ TEST(StrutturaMail, FileEmlRigaPerRiga)
     const std::string secondo = TempDir::read(percorso);
     EXPECT_NE(secondo.find("Subject: \r\n"), std::string::npos);
     EXPECT_TRUE(secondo.ends_with("8bit\r\n\r\n"));
+}
+
+TEST(StrutturaMail, CcSoloConUnaCopia)
+{
+    TempDir dir;
+    const struct {
+        const char* copia;
+        const char* atteso; // the Cc line, "" for none
+    } casi[] = {{"", ""},
+                {"   ", ""},
+                {"\r\n", ""},
+                {"contabilita@esempio.it", "Cc: contabilita@esempio.it\r\n"},
+                {"a@esempio.it; b@esempio.it", "Cc: a@esempio.it; b@esempio.it\r\n"}};
+    for (const auto& c : casi) {
+        TStrutturaMail m;
+        m.Mittente = "ditta@esempio.it";
+        m.Destinatario = "cliente@esempio.it";
+        m.CC = c.copia;
+        ASSERT_TRUE(ScriviFileEml(m, dir.file("Mail.eml")));
+        const std::string file = TempDir::read(dir.file("Mail.eml"));
+        const std::string intestazioni = file.substr(0, file.find("\r\n\r\n") + 2);
+        EXPECT_EQ(intestazioni.find("Cc:") != std::string::npos, *c.atteso != 0) << c.copia;
+        if (*c.atteso) {
+            EXPECT_NE(intestazioni.find(std::string("To: cliente@esempio.it\r\n") + c.atteso + "Bcc: "),
+                      std::string::npos)
+                << intestazioni;
+        }
+    }
 }
 
 TEST(StrutturaMail, NessunaIntestazioneAggiuntaDaUnValore)

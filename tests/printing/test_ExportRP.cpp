@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <regex>
@@ -168,7 +169,7 @@ TEST_F(ExportRPTest, PictureFilesPerPageHaveThePageSizeAndNumberedNames)
     ASSERT_TRUE(rp.ExportRPBMP(dir.file("Lista"), false));
     ASSERT_TRUE(rp.ExportRPJPG(dir.file("Lista"), false));
     for (int i = 1; i <= 3; ++i) {
-        for (const char* est : {".BMP", ".JPG"}) {
+        for (const char* est : {".bmp", ".jpg"}) {
             const std::string nome = TExportRP::NomePagina(dir.file("Lista"), i, est);
             QImageReader lettore(QString::fromStdString(nome));
             const QImage img = lettore.read();
@@ -176,9 +177,9 @@ TEST_F(ExportRPTest, PictureFilesPerPageHaveThePageSizeAndNumberedNames)
             EXPECT_EQ(img.size(), i == 3 ? QSize(1123, 794) : QSize(794, 1123)) << nome;
         }
     }
-    EXPECT_EQ(QImage(QString::fromStdString(dir.file("Lista00001.BMP"))).depth(), 8);
-    EXPECT_EQ(RunCommand("file -b " + ShellQuoted(dir.file("Lista00002.JPG"))).output.rfind("JPEG image data", 0), 0u);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("Lista00004.BMP")));
+    EXPECT_EQ(QImage(QString::fromStdString(dir.file("Lista00001.bmp"))).depth(), 8);
+    EXPECT_EQ(RunCommand("file -b " + ShellQuoted(dir.file("Lista00002.jpg"))).output.rfind("JPEG image data", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Lista00004.bmp")));
     EXPECT_EQ(TExportRP::NomePagina("/o/Fattura", 3, ".BMP"), "/o/Fattura00003.BMP");
     EXPECT_EQ(TExportRP::NomePagina("F", 123456, ".BMP"), "F123456.BMP");
 
@@ -208,46 +209,86 @@ std::vector<Collocazione> Collocazioni(const TempDir& dir, const std::string& pd
     return r;
 }
 
-TEST_F(ExportRPTest, PdfOfPageImagesKeepsProportionsAndTheFirstPagesSheet)
+TEST_F(ExportRPTest, PdfOfPageImagesIsOnSheetsOfThePagesOwnSize)
 {
     if (RunCommand("command -v qpdf").exitCode != 0) GTEST_SKIP() << "qpdf is not installed";
+    // An A4 report fills A4 sheets, whichever compression; a landscape page
+    // after a portrait first page keeps its proportions on the A4 sheet.
     for (const bool alta : {true, false}) {
         report::TrpReport r = ReportDiPagine({{794, 1123}, {1123, 794}});
         TExportRP rp;
         rp.Report = &r;
         const std::string base = dir.file(alta ? "Alta" : "Bassa");
         ASSERT_TRUE(rp.ExportRPPDF(base, alta, false));
-        const std::string pdf = base + ".PDF";
+        const std::string pdf = base + ".pdf";
         const auto check = RunCommand("qpdf --check " + ShellQuoted(pdf));
         EXPECT_EQ(check.exitCode, 0) << check.output;
         const std::string info = RunCommand("pdfinfo " + ShellQuoted(pdf)).output;
         EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
-        EXPECT_NE(info.find("612 x 792 pts"), std::string::npos) << info;
+        EXPECT_NE(info.find("595 x 842 pts (A4)"), std::string::npos) << info;
         const std::string immagini = RunCommand("pdfimages -list " + ShellQuoted(pdf)).output;
         EXPECT_NE(immagini.find(alta ? " image " : "jpeg"), std::string::npos) << immagini;
 
         const auto c = Collocazioni(dir, pdf);
         ASSERT_EQ(c.size(), 2u);
-        for (std::size_t i = 0; i < 2; ++i) {
-            const double proporzione = i == 0 ? 794.0 / 1123 : 1123.0 / 794;
-            EXPECT_NEAR(c[i].w / c[i].h, proporzione, 0.01) << i;
-            EXPECT_EQ(c[i].x, 52);
-            EXPECT_EQ(c[i].y + c[i].h, 792) << "flush with the top";
-            EXPECT_LE(c[i].x + c[i].w, 612 - 52 + 1);
+        EXPECT_EQ(c[0].x, 0);
+        EXPECT_EQ(c[0].y, 0);
+        EXPECT_EQ(c[0].w, 595) << "the page fills its sheet";
+        EXPECT_EQ(c[0].h, 842);
+        EXPECT_NEAR(c[1].w / c[1].h, 1123.0 / 794, 0.01);
+        EXPECT_EQ(c[1].w, 595);
+        EXPECT_EQ(c[1].y + c[1].h, 842) << "flush with the top";
+    }
+    // A landscape first page gives landscape sheets for all; a report of
+    // another size gets sheets of that size.
+    const struct {
+        std::vector<std::pair<double, double>> pagine;
+        const char* foglio;
+    } casi[] = {{{{1123, 794}, {794, 1123}}, "842 x 595 pts (A4)"}, {{{816, 1056}}, "612 x 792 pts (letter)"},
+                {{{559, 794}}, "420 x 595 pts (A5)"}};
+    for (const auto& caso : casi) {
+        report::TrpReport r = ReportDiPagine(caso.pagine);
+        TExportRP rp;
+        rp.Report = &r;
+        ASSERT_TRUE(rp.ExportRPPDF(dir.file("Foglio"), true, false));
+        const std::string info = RunCommand("pdfinfo -f 1 -l 2 " + ShellQuoted(dir.file("Foglio.pdf"))).output;
+        EXPECT_NE(info.find(std::string("Page    1 size:  ") + caso.foglio), std::string::npos) << info;
+        for (const auto& c : Collocazioni(dir, dir.file("Foglio.pdf"))) {
+            EXPECT_EQ(c.x, 0);
+            EXPECT_LE(c.x + c.w, std::stoi(caso.foglio));
         }
     }
-    // A landscape first page turns every sheet.
-    report::TrpReport r = ReportDiPagine({{1123, 794}, {794, 1123}});
+}
+
+TEST_F(ExportRPTest, ChosenNamesKeepTheirExtensionAndGetALowerCaseOne)
+{
+    report::TrpReport r = ReportDiPagine({{794, 1123}, {794, 1123}});
     TExportRP rp;
     rp.Report = &r;
-    ASSERT_TRUE(rp.ExportRPPDF(dir.file("Orizzontale"), true, false));
-    const std::string info = RunCommand("pdfinfo -f 1 -l 2 " + ShellQuoted(dir.file("Orizzontale.PDF"))).output;
-    EXPECT_NE(info.find("Page    1 size:  792 x 612"), std::string::npos) << info;
-    EXPECT_NE(info.find("Page    2 size:  792 x 612"), std::string::npos) << info;
-    for (const auto& c : Collocazioni(dir, dir.file("Orizzontale.PDF"))) {
-        EXPECT_LE(c.h, 612);
-        EXPECT_LE(c.x + c.w, 792 - 52 + 1);
+    rp.Silent = true;
+    const struct {
+        const char* formato;
+        const char* scelto;
+        std::vector<const char*> scritti;
+    } casi[] = {{".pdf", "Fattura", {"Fattura.pdf"}},
+                {".pdf", "Fattura.PDF", {"Fattura.PDF"}},
+                {".pdf", "Fattura.png", {"Fattura.pdf"}},
+                {".pdf", "Fattura 3.A - Rossi S.r.l. (1-3-2026)", {"Fattura 3.A - Rossi S.r.l. (1-3-2026).pdf"}},
+                {".jpg", "Lista", {"Lista00001.jpg", "Lista00002.jpg"}},
+                {".JPG", "Lista.JPG", {"Lista00001.JPG", "Lista00002.JPG"}},
+                {".bmp", "Pagine.Bmp", {"Pagine00001.Bmp", "Pagine00002.Bmp"}},
+                {".emf", "Meta.wmf", {"Meta00001.emf", "Meta00002.emf"}},
+                {".wmf", "Meta", {"Meta00001.wmf", "Meta00002.wmf"}}};
+    for (const auto& c : casi) {
+        TempDir uscita;
+        ASSERT_TRUE(printing::EsportaPagineImmagine(rp, c.formato, uscita.file(c.scelto))) << c.scelto;
+        std::vector<std::string> scritti;
+        for (const auto& f : std::filesystem::directory_iterator(uscita.path()))
+            scritti.push_back(f.path().filename().string());
+        std::sort(scritti.begin(), scritti.end());
+        EXPECT_EQ(scritti, std::vector<std::string>(c.scritti.begin(), c.scritti.end())) << c.scelto;
     }
+    EXPECT_FALSE(printing::EsportaPagineImmagine(rp, ".png", dir.file("Lista")));
 }
 
 TEST_F(ExportRPTest, MetafilesHoldThePageInWellFormedRecords)
@@ -257,11 +298,11 @@ TEST_F(ExportRPTest, MetafilesHoldThePageInWellFormedRecords)
     rp.Report = &r;
     ASSERT_TRUE(rp.ExportRPEMF(dir.file("Meta"), false));
     ASSERT_TRUE(rp.ExportRPWMF(dir.file("Meta"), false));
-    VerificaEmf(TempDir::read(dir.file("Meta00001.EMF")), 794, 1123);
-    VerificaEmf(TempDir::read(dir.file("Meta00002.EMF")), 1123, 794);
-    VerificaWmf(TempDir::read(dir.file("Meta00001.WMF")), 794, 1123);
-    VerificaWmf(TempDir::read(dir.file("Meta00002.WMF")), 1123, 794);
-    EXPECT_NE(RunCommand("file -b " + ShellQuoted(dir.file("Meta00001.WMF"))).output.find("Windows metafile"),
+    VerificaEmf(TempDir::read(dir.file("Meta00001.emf")), 794, 1123);
+    VerificaEmf(TempDir::read(dir.file("Meta00002.emf")), 1123, 794);
+    VerificaWmf(TempDir::read(dir.file("Meta00001.wmf")), 794, 1123);
+    VerificaWmf(TempDir::read(dir.file("Meta00002.wmf")), 1123, 794);
+    EXPECT_NE(RunCommand("file -b " + ShellQuoted(dir.file("Meta00001.wmf"))).output.find("Windows metafile"),
               std::string::npos);
 
 }
@@ -285,9 +326,9 @@ TEST_F(ExportRPTest, AFailedExportAnswersFalseAndShowsTheMessageUnlessSilent)
     rp.Report = &vuoto;
     rp.Silent = false;
     EXPECT_TRUE(rp.ExportRPBMP(dir.file("Vuoto"), false));
-    EXPECT_FALSE(std::filesystem::exists(dir.file("Vuoto00001.BMP")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Vuoto00001.bmp")));
     EXPECT_TRUE(rp.ExportRPPDF(dir.file("Vuoto"), true, false));
-    EXPECT_NE(RunCommand("pdfinfo " + ShellQuoted(dir.file("Vuoto.PDF"))).output.find("Pages:           1"),
+    EXPECT_NE(RunCommand("pdfinfo " + ShellQuoted(dir.file("Vuoto.pdf"))).output.find("Pages:           1"),
               std::string::npos);
 
     // From the preview the preview is given the report again.

@@ -32,16 +32,22 @@ void PrintReport(const TrpReport& report, QPrinter& printer, int from, int to)
         throw rtl::EWriteError("Impossibile avviare la stampa di \"" + report.Title + "\"");
 }
 
-bool PrintReportWithDialog(const TrpReport& report, QWidget* parent)
+bool PrintReportWithDialog(const TrpReport& report, QPrinter& printer, QWidget* parent)
 {
-    QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, parent);
+    dialog.setObjectName("DialogoStampa");
     dialog.setMinMax(1, std::max(1, report.PageCount()));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     if (dialog.exec() != QDialog::Accepted) return false;
     const bool range = printer.printRange() == QPrinter::PageRange;
     PrintReport(report, printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0);
     return true;
+}
+
+bool PrintReportWithDialog(const TrpReport& report, QWidget* parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    return PrintReportWithDialog(report, printer, parent);
 }
 
 } // namespace report

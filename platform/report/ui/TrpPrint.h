@@ -15,8 +15,12 @@ class TrpReport;
 // printer cannot be started.
 void PrintReport(const TrpReport& report, QPrinter& printer, int from = 0, int to = 0);
 
-// The print dialog with the page range of the report, then the chosen pages;
-// false when the user cancelled.
+// The print dialog ("DialogoStampa") on that printer, with the page range of
+// the report, then the chosen pages; false when the user cancelled. The
+// printer keeps what the user chose (and what a page setup on it chose
+// before) for the next print.
+bool PrintReportWithDialog(const TrpReport& report, QPrinter& printer, QWidget* parent);
+// The same on a printer of its own.
 bool PrintReportWithDialog(const TrpReport& report, QWidget* parent);
 
 } // namespace report

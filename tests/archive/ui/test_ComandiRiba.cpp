@@ -1,25 +1,40 @@
 // The "Generazione Ri.Ba." dialog and the bank-receipt commands offscreen,
 // driven as a user would: the medium name following the creation date, the
-// settings written on "Conferma" and untouched on "Annulla", and the
-// electronic command from the main window's menu item through the dialog to
-// the file and the TabellaRiba rows on the sample company.
+// settings written on "Conferma" and untouched on "Annulla", the electronic
+// command from the main window's menu item through the dialog to the file
+// and the TabellaRiba rows on the sample company, and the paper command from
+// its menu item through the document list and the dialog to the receipts in
+// the print-preview window (pages, zoom, a PDF read back by poppler), with
+// the receipts recorded only once their report was prepared.
 #include "archive/ArchivioDocumenti.h"
+#include "archive/RibaCartacea.h"
 #include "archive/SelezioneRiba.h"
 #include "archive/ui/ComandiRiba.h"
 #include "archive/ui/FormDatiRiba.h"
 #include "services/AziendaEsempio.h"
 #include "tests/data/DataTree.h"
 
+#include "Support/Arrotondamento.h"
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
+#include "Support/FileHelpers.h"
 #include "Support/ScriptedDialogs.h"
+#include "archive/ui/FormListaDocumenti.h"
+#include "components/TEventDBGrid.h"
+#include "platform/report/prepare/TrpRounding.h"
+#include "platform/report/ui/TrpPreview.h"
+#include "printing/ui/AnteprimaStampa.h"
+#include "tests/documents/ui/Pilota.h"
+#include "tests/helpers/Command.h"
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 #include "tests/helpers/QtApp.h"
 
+#include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -125,7 +140,7 @@ TEST(ComandiRiba, LaVoceDelMenuScriveIlFileERegistraLeRicevute)
     QMainWindow finestra;
     auto* voce = new widgets::TMenuItem(&finestra);
     voce->setObjectName("PopRibaElettronica");
-    archive::CollegaComandiRiba(finestra, archivio);
+    archive::CollegaComandiRiba(finestra, archivio, printing::ui::MostraAnteprimaPreparata);
     ASSERT_TRUE(voce->OnClick);
     EXPECT_EQ(archive::ScegliDocumentiRiba(*albero.dc, archivio, 2025), 6);
     AlloStart([] {
@@ -138,6 +153,94 @@ TEST(ComandiRiba, LaVoceDelMenuScriveIlFileERegistraLeRicevute)
     EXPECT_EQ(std::filesystem::file_size(file), (6 * 7 + 2) * 122u);
     albero.dc->RicaricaTabella(albero.dc->TabellaRiba, "Data", "Riba");
     EXPECT_EQ(albero.dc->TabellaRiba.RecordCount(), 6);
+    data::DC = nullptr;
+}
+
+TEST(ComandiRiba, LaRibaCartaceaSiApreNellAnteprimaDiStampa)
+{
+    testsupport::EnsureWidgetApp();
+    report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
+    datatest::DataTree albero;
+    data::DC = albero.dc.get();
+    services::InstallaAziendaEsempio(*albero.dc, PV_SOURCE_DIR "/resources/Esempio/");
+    archive::TArchivioDocumenti archivio(*albero.dc);
+    support::ScriptedDialogs dialoghi;
+    QMainWindow finestra;
+    auto* voce = new widgets::TMenuItem(&finestra);
+    voce->setObjectName("PopRibaCartacea");
+    archive::CollegaComandiRiba(finestra, archivio, printing::ui::MostraAnteprimaPreparata);
+    ASSERT_TRUE(voce->OnClick);
+    const auto righeRiba = [&] {
+        albero.dc->RicaricaTabella(albero.dc->TabellaRiba, "Data", "Riba");
+        return albero.dc->TabellaRiba.RecordCount();
+    };
+
+    // Invoices 1 and 2 of 2025 ticked in the list, then the run recorded in
+    // TabellaRiba.
+    const auto scegli = [](documentstest::Pilota& pilota) {
+        pilota.Quando("FormListaDocumenti", [](QWidget* w) {
+            auto* lista = static_cast<archive::TFormListaDocumenti*>(w);
+            lista->EditAnno->setCurrentText("2025");
+            emit lista->EditAnno->activated(lista->EditAnno->currentIndex());
+            for (int riga : {0, 1})
+                QTest::mouseClick(lista->Griglia->viewport(), Qt::LeftButton, {},
+                                  lista->Griglia->visualRect(lista->Griglia->model()->index(riga, 0)).center());
+            EXPECT_EQ(lista->EditS_NumSelezionati->text(), "2");
+            QTest::mouseClick(lista->BtnConferma, Qt::LeftButton);
+        });
+        pilota.Quando("FormDatiRiba", [](QWidget* w) {
+            auto* dati = static_cast<archive::TFormDatiRiba*>(w);
+            QTest::keyClick(dati->Chk_SalvaInTabella, Qt::Key_Space);
+            QTest::mouseClick(dati->BtnConferma, Qt::LeftButton);
+        });
+    };
+
+    // Without the layout the run stops with its error and records nothing.
+    std::filesystem::remove(archive::PercorsoRibaCartacea());
+    {
+        documentstest::Pilota pilota;
+        scegli(pilota);
+        voce->OnClick(voce);
+        ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    }
+    ASSERT_FALSE(dialoghi.calls.empty());
+    EXPECT_EQ(dialoghi.calls.back().kind, "message");
+    EXPECT_TRUE(printing::ui::FormAnteprimaStampa.isNull());
+    EXPECT_EQ(righeRiba(), 0);
+
+    support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", support::SottocartellaCondivisa("Default"), false);
+    ASSERT_TRUE(std::filesystem::exists(archive::PercorsoRibaCartacea()));
+    const std::string pdf = albero.dir.path() + "Ricevute.pdf";
+    documentstest::Pilota pilota;
+    scegli(pilota);
+    int righeMostrando = -1;
+    pilota.Quando("FormAnteprimaStampa", [&](QWidget* w) {
+        auto* anteprima = static_cast<printing::ui::TFormAnteprimaStampa*>(w);
+        EXPECT_EQ(anteprima->windowTitle(), "Anteprima di stampa");
+        EXPECT_EQ(anteprima->EditPagina->text(), "1/" + QString::number(anteprima->Anteprima->PageCount()));
+        ASSERT_GE(anteprima->Anteprima->PageCount(), 1);
+        righeMostrando = righeRiba();
+        const int zoom = anteprima->Anteprima->Zoom();
+        QTest::mouseClick(anteprima->BtnZoomIn, Qt::LeftButton);
+        EXPECT_EQ(anteprima->Anteprima->Zoom(), zoom + 20);
+        dialoghi.Answer(pdf);
+        anteprima->PopupEsportaStampa->actions().front()->trigger();
+        QTest::mouseClick(anteprima->BtnChiudiPagina, Qt::LeftButton);
+    });
+    voce->OnClick(voce);
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    EXPECT_EQ(righeMostrando, 2) << "recorded once the receipts were prepared";
+    EXPECT_EQ(albero.dc->TabellaRibaDebitore.RecordCount(), 2);
+
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_EQ(testsupport::RunCommand("qpdf --check " + testsupport::ShellQuoted(pdf)).exitCode, 0);
+    const std::string testo =
+        testsupport::RunCommand("pdftotext -layout " + testsupport::ShellQuoted(pdf) + " -").output;
+    auto& debitori = albero.dc->TabellaRibaDebitore;
+    for (debitori.First(); !debitori.Eof(); debitori.Next()) {
+        const std::string debitore = debitori.FieldByName("DescrizioneDebitore")->AsString();
+        EXPECT_NE(testo.find(debitore), std::string::npos) << debitore << "\n" << testo;
+    }
     data::DC = nullptr;
 }
 

@@ -1,13 +1,16 @@
 // The export commands of the main window on the sample company's first
-// invoice: only the request for a document without one shown; the picture items write the
-// format of the item whatever extension is typed, from the program folder and
-// the document's name, checked by pdfinfo, pdfimages and file(1); the folder
-// of the filter exports is kept across them; "(Opzioni avanzate)" opens the
-// filter's options window, or none, and the options reach the file.
+// invoice: only the request for a document without one shown; the picture
+// items write the format of the item whatever extension is typed (lower-case
+// extensions), from the user's documents folder and the document's name, the
+// page-image PDF on A4 sheets like the invoice, checked by pdfinfo, pdfimages
+// and file(1); the folder of the filter exports is kept across them; "(Opzioni
+// avanzate)" opens the filter's options window, or none, and the options reach
+// the file.
 #include "documents/ui/AnteprimaFattura.h"
 
 #include "archive/ArchivioDocumenti.h"
 #include "documents/ArrotondamentoImporti.h"
+#include "documents/EsportazioneDocumento.h"
 #include "documents/FormatiStampa.h"
 #include "documents/VistaDocumento.h"
 #include "printing/ReportXlsExport.h"
@@ -121,27 +124,31 @@ TEST(EsportazioneFinestra, PictureItemsWriteTheirFormat)
     struct Caso {
         const char *voce, *filtro, *file, *tipo;
     };
-    const Caso casi[] = {{"PopupBMP", "File BMP (*.bmp)", "Pagina00001.BMP", "PC bitmap"},
-                         {"PopupEsportaDocumentoPopupJPG", "File JPG (*.jpg)", "Pagina00001.JPG", "JPEG image data"},
-                         {"PopupWMF", "File WMF (*.wmf)", "Pagina00001.WMF", "Windows metafile"},
-                         {"PopupEMF", "File EMF (*.emf)", "Pagina00001.EMF", "Enhanced Metafile"}};
+    const Caso casi[] = {{"PopupBMP", "File BMP (*.bmp)", "Pagina00001.bmp", "PC bitmap"},
+                         {"PopupEsportaDocumentoPopupJPG", "File JPG (*.jpg)", "Pagina00001.jpg", "JPEG image data"},
+                         {"PopupWMF", "File WMF (*.wmf)", "Pagina00001.wmf", "Windows metafile"},
+                         {"PopupEMF", "File EMF (*.emf)", "Pagina00001.emf", "Enhanced Metafile"}};
     for (const Caso& c : casi) {
         const auto chiamata = a.Esporta(f, c.voce, a.uscita + "Pagina.png");
-        EXPECT_EQ(chiamata.text.rfind(support::PercorsoEseguibile() + nome + "|" + c.filtro, 0), 0u) << chiamata.text;
+        EXPECT_EQ(chiamata.text.rfind(documents::CartellaDocumentiUtente() + nome + "|" + c.filtro, 0), 0u)
+            << chiamata.text;
         ASSERT_TRUE(std::filesystem::exists(a.uscita + c.file)) << c.voce;
         EXPECT_NE(Tipo(a.uscita + c.file).find(c.tipo), std::string::npos) << Tipo(a.uscita + c.file);
         EXPECT_FALSE(std::filesystem::exists(a.uscita + "Pagina.png")) << c.voce;
     }
     // 8 bits on the main window.
-    EXPECT_NE(Tipo(a.uscita + "Pagina00001.BMP").find(" x 8"), std::string::npos) << Tipo(a.uscita + "Pagina00001.BMP");
+    EXPECT_NE(Tipo(a.uscita + "Pagina00001.bmp").find(" x 8"), std::string::npos) << Tipo(a.uscita + "Pagina00001.bmp");
 
-    // The page-image PDF: one image per page, read by poppler.
+    // The page-image PDF: one image per page on the invoice's own A4 sheet,
+    // read by poppler; the name as typed.
     a.Esporta(f, "PopupPdfImmagine", a.uscita + "Immagine.pdf");
-    const std::string pdf = a.uscita + "Immagine.PDF";
+    const std::string pdf = a.uscita + "Immagine.pdf";
     ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_FALSE(std::filesystem::exists(a.uscita + "Immagine.PDF"));
     EXPECT_EQ(RunCommand("qpdf --check " + ShellQuoted(pdf)).exitCode, 0);
     const std::string info = RunCommand("pdfinfo " + ShellQuoted(pdf)).output;
     EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page size:       595 x 842 pts (A4)"), std::string::npos) << info;
     const std::string immagini = RunCommand("pdfimages -list " + ShellQuoted(pdf)).output;
     EXPECT_NE(immagini.find("image"), std::string::npos) << immagini;
 

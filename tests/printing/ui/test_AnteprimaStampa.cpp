@@ -1,25 +1,36 @@
 // The print preview window and the export option dialogs, offscreen: the
 // print context answers "ContestoStampa." variables, the zoom steps go past
-// their limits as specified, the export dialog remembers its folder and
-// name, the page exports write numbered files, and the option dialogs give
-// back what their controls say (or nothing on "Annulla").
+// their limits as specified, every tool-bar button shows its picture and
+// hint and is reached from the keyboard, the printer set up is the one the
+// print dialog prints on (both dialogs in Italian), the export dialog starts
+// in the documents folder and remembers its folder and name, the page
+// exports write numbered files, and the option dialogs give back what their
+// controls say (or nothing on "Annulla").
 #include "printing/ui/AnteprimaStampa.h"
 #include "printing/ui/FormExportOptions.h"
 
-#include "Support/FileHelpers.h"
 #include "Support/ScriptedDialogs.h"
+#include "Support/ui/Aspetto.h"
+#include "Support/ui/TraduzioniQt.h"
 #include "data/Contesto.h"
 #include "platform/report/ui/TrpPreview.h"
+#include "platform/rtl/SpecialFolders.h"
+#include "tests/documents/ui/Pilota.h"
 #include "tests/helpers/QtApp.h"
 #include "tests/helpers/TempDir.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -57,11 +68,17 @@ protected:
     static void SetUpTestSuite() { testsupport::EnsureWidgetApp(); }
     void SetUp() override
     {
+        support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
         finestra = new TFormAnteprimaStampa("");
         finestra->setAttribute(Qt::WA_DeleteOnClose, false);
         Riempi(finestra->Report);
     }
-    void TearDown() override { delete finestra; }
+    void TearDown() override
+    {
+        delete finestra;
+        support::LiberaCacheImmagini();
+        support::ImpostaCartellaImmagini("");
+    }
 
     std::string PrimoTesto()
     {
@@ -103,6 +120,89 @@ TEST_F(Anteprima, ContextVariablesPagesAndZoom)
     }
 }
 
+// A picture with more than one colour in it.
+bool Disegnata(const QIcon& icona)
+{
+    const QImage immagine = icona.pixmap(16, 16).toImage();
+    for (int y = 0; y < immagine.height(); ++y)
+        for (int x = 0; x < immagine.width(); ++x)
+            if (immagine.pixel(x, y) != immagine.pixel(0, 0))
+                return true;
+    return false;
+}
+
+TEST_F(Anteprima, ToolBarButtonsShowTheirPictureAndHint)
+{
+    const struct {
+        QToolButton* TFormAnteprimaStampa::*pulsante;
+        const char* suggerimento;
+    } pulsanti[] = {
+        {&TFormAnteprimaStampa::BtnStampa, "Stampa il documento correntemente visualizzato."},
+        {&TFormAnteprimaStampa::BtnImpostaStampa, "Visualizza il pannello di impostazione delle stampanti."},
+        {&TFormAnteprimaStampa::BtnEsporta, "Esporta il documento in formato PDF."},
+        {&TFormAnteprimaStampa::BtnZoomIn, "Ingandisce l'anteprima di stampa."},
+        {&TFormAnteprimaStampa::BtnNormalZoom, "Riporta l'anteprima alle dimensioni standard."},
+        {&TFormAnteprimaStampa::BtnZoomOut, "Riduce l'anteprima di stampa."},
+        {&TFormAnteprimaStampa::BtnPageLeft, "Passa alla pagina precedente."},
+        {&TFormAnteprimaStampa::BtnPageRight, "Passa alla pagina successiva."},
+        {&TFormAnteprimaStampa::BtnRicerca, "Cerca il testo indicato a fianco nel documento."},
+        {&TFormAnteprimaStampa::BtnChiudiPagina, "Chiudi"}};
+    for (const auto& p : pulsanti) {
+        QToolButton* b = finestra->*p.pulsante;
+        EXPECT_TRUE(Disegnata(b->icon())) << b->objectName().toStdString();
+        EXPECT_EQ(b->toolTip().toStdString(), p.suggerimento);
+        EXPECT_TRUE(b->focusPolicy() & Qt::TabFocus) << b->objectName().toStdString();
+    }
+
+    // From the keyboard: the export button opens the export menu.
+    finestra->ShowReport();
+    finestra->show();
+    QApplication::setActiveWindow(finestra);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(finestra));
+    finestra->BtnEsporta->setFocus();
+    QTest::keyClick(finestra->BtnEsporta, Qt::Key_Space);
+    QTRY_VERIFY(finestra->PopupEsportaStampa->isVisible());
+    EXPECT_EQ(finestra->PopupEsportaStampa->actions().front()->text(), "Esporta come PDF (Standard, *.PDF)");
+    finestra->PopupEsportaStampa->hide();
+}
+
+TEST_F(Anteprima, ThePrinterSetUpIsTheOneStampaPrintsOn)
+{
+    ASSERT_TRUE(support::InstallaTraduzioniQt(*qApp));
+    finestra->ShowReport();
+    finestra->show();
+    documentstest::Pilota pilota;
+    const QPrinter* impostata = nullptr;
+    pilota.Quando("SetupStampante", [&](QWidget* w) {
+        auto* dialogo = static_cast<QPageSetupDialog*>(w);
+        impostata = dialogo->printer();
+        auto* pulsanti = dialogo->findChild<QDialogButtonBox*>();
+        ASSERT_NE(pulsanti, nullptr);
+        EXPECT_EQ(pulsanti->button(QDialogButtonBox::Cancel)->text().remove('&'), "Annulla");
+        auto* orizzontale = dialogo->findChild<QRadioButton*>("landscape");
+        ASSERT_NE(orizzontale, nullptr);
+        EXPECT_EQ(orizzontale->text().remove('&'), "Orizzontale");
+        orizzontale->click();
+        EXPECT_TRUE(orizzontale->isChecked());
+        QTest::mouseClick(pulsanti->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    pilota.Quando("DialogoStampa", [&](QWidget* w) {
+        auto* dialogo = static_cast<QPrintDialog*>(w);
+        EXPECT_EQ(dialogo->printer(), impostata);
+        EXPECT_EQ(dialogo->printer()->pageLayout().orientation(), QPageLayout::Landscape);
+        auto* pulsanti = dialogo->findChild<QDialogButtonBox*>();
+        ASSERT_NE(pulsanti, nullptr);
+        EXPECT_EQ(pulsanti->button(QDialogButtonBox::Cancel)->text().remove('&'), "Annulla");
+        QTest::mouseClick(pulsanti->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    QTest::mouseClick(finestra->BtnImpostaStampa, Qt::LeftButton);
+    ASSERT_NE(impostata, nullptr);
+    EXPECT_EQ(impostata->pageLayout().orientation(), QPageLayout::Landscape);
+    QTest::mouseClick(finestra->BtnStampa, Qt::LeftButton);
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    ASSERT_NE(impostata, nullptr);
+}
+
 TEST_F(Anteprima, ExportsRememberTheDialogAndWriteNumberedPages)
 {
     finestra->ShowReport();
@@ -121,11 +221,18 @@ TEST_F(Anteprima, ExportsRememberTheDialogAndWriteNumberedPages)
 
     dialoghi.Answer(dir.file("Lista.jpg"));
     finestra->Esporta(3);
-    for (const char* nome : {"Lista00001.JPG", "Lista00002.JPG", "Lista00003.JPG"})
+    for (const char* nome : {"Lista00001.jpg", "Lista00002.jpg", "Lista00003.jpg"})
         EXPECT_FALSE(QImage(QString::fromStdString(dir.file(nome))).isNull()) << nome;
-    dialoghi.Answer(dir.file("Pagine.pdf"));
+    // The chosen name as typed; a lower-case extension only where there is none.
+    dialoghi.Answer(dir.file("Pagine.PDF"));
     finestra->Esporta(1);
-    EXPECT_TRUE(std::filesystem::exists(dir.file("Pagine.PDF")));
+    dialoghi.Answer(dir.file("Testo"));
+    finestra->Esporta(4);
+    dialoghi.Answer(dir.file("Immagini"));
+    finestra->Esporta(2);
+    for (const char* nome : {"Pagine.PDF", "Testo.txt", "Immagini00001.bmp", "Immagini00003.bmp"})
+        EXPECT_TRUE(std::filesystem::exists(dir.file(nome))) << nome;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Pagine.pdf")));
 
     // The two rich items have no export: no dialog.
     const auto chiamate = dialoghi.calls.size();
@@ -135,11 +242,18 @@ TEST_F(Anteprima, ExportsRememberTheDialogAndWriteNumberedPages)
     EXPECT_EQ(finestra->PopupEsportaStampa->actions().size(), 13);
 }
 
-TEST_F(Anteprima, FirstExportStartsInTheProgramFolder)
+TEST_F(Anteprima, FirstExportStartsInTheDocumentsFolder)
 {
+    // The home folder while there is no documents folder.
     finestra->Esporta(0); // cancelled
     EXPECT_EQ(dialoghi.calls.back().kind, "save");
-    EXPECT_EQ(finestra->DialogoEsporta.Cartella, support::PercorsoEseguibile());
+    EXPECT_EQ(finestra->DialogoEsporta.Cartella, rtl::HomeFolder());
+    const std::string documenti = rtl::SpecialFolderPath(rtl::SpecialFolder::Documents);
+    std::filesystem::create_directories(documenti);
+    TFormAnteprimaStampa seconda("");
+    seconda.Esporta(0);
+    EXPECT_EQ(seconda.DialogoEsporta.Cartella, documenti);
+    EXPECT_EQ(dialoghi.calls.back().text.rfind(documenti, 0), 0u) << dialoghi.calls.back().text;
 }
 
 // Runs the dialog with `azione` done on it once it is shown.
