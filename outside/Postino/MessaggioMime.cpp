@@ -1,6 +1,6 @@
 // Building the transmitted message from the ".eml" file and the attachments.
 // Header lines are kept as the program wrote them (folded lines stay folded);
-// only Bcc leaves, and the MIME headers of the text move into its part when the
+// only Bcc and an empty Cc leave, and the MIME headers of the text move into its part when the
 // message becomes multipart.
 #include "outside/Postino/MessaggioMime.h"
 
@@ -254,7 +254,9 @@ Messaggio CostruisciMessaggio(const std::string& fileEml, const std::vector<Alle
     const bool multipart = !allegati.empty();
     std::string intestazioniTesto;
     for (const auto& i : intestazioni) {
-        if (i.nome == "bcc" || (multipart && i.nome == "mime-version"))
+        // Bcc never travels; nor does a "Cc:" without an address, which is no valid header.
+        if (i.nome == "bcc" || (i.nome == "cc" && IndirizziIntestazione(i.valore).empty()) ||
+            (multipart && i.nome == "mime-version"))
             continue;
         if (multipart && (i.nome == "content-type" || i.nome == "content-transfer-encoding"))
             intestazioniTesto += i.grezza;

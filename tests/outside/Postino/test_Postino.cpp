@@ -189,6 +189,23 @@ TEST_F(Postino, StartTlsDeliversTextAndAttachmentsByteForByte)
     EXPECT_GT(totale, 200000); // the attachment in base64
 }
 
+// A header file written as the support-request mailer writes it, with empty
+// "Cc:" and "Bcc:" lines: neither reaches the message.
+TEST_F(Postino, EmptyCopyHeadersAreNotTransmitted)
+{
+    ServerSmtp server(dir.path(), {});
+    ASSERT_GT(server.Porta(), 0);
+    FidatiComeServer();
+    const std::string eml = dir.write("Assist.eml", "From: studio@rossi.it\r\nReply-To: studio@rossi.it\r\n"
+                                                    "To: aiuto@esempio.it\r\nCc: \r\nBcc: \r\n"
+                                                    "Subject: Richiesta\r\n\r\nTesto\r\n");
+    EXPECT_EQ(InviaFile(eml, server.Porta(), {}), "");
+    const std::string ricevuta = server.Ricevuta(1);
+    EXPECT_NE(ricevuta.find("To: aiuto@esempio.it"), std::string::npos) << ricevuta;
+    EXPECT_EQ(ricevuta.find("Cc:"), std::string::npos) << ricevuta;
+    EXPECT_EQ(ricevuta.find("Bcc:"), std::string::npos) << ricevuta;
+}
+
 TEST_F(Postino, TlsFromTheStartOnPort465)
 {
     testsupport::OpzioniServerSmtp opzioni;
