@@ -116,13 +116,13 @@ struct Anno_ {
 
 Anno_& Archivio(int n)
 {
+    // One year at a time: the previous size's folder goes before the next is made.
     static std::map<int, std::unique_ptr<Anno_>> anni;
-    auto& a = anni[n];
-    if (!a) {
+    if (!anni.count(n)) {
         anni.clear();
-        a = std::make_unique<Anno_>(n);
+        anni.emplace(n, std::make_unique<Anno_>(n));
     }
-    return *a;
+    return *anni.at(n);
 }
 
 void BM_SalvaUnDocumentoInPiu(benchmark::State& state)
