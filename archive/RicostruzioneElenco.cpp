@@ -152,6 +152,9 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
     };
     bool risultato = false;
     try {
+        // A save stopped half way is finished or undone first, so the folder
+        // listed below holds the documents the index will name.
+        RecuperaSalvataggioInterrotto();
         std::vector<FileElencato> files;
         {
             const std::unique_ptr<rtl::TStringList> elenco(
