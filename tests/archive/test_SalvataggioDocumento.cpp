@@ -250,4 +250,22 @@ TEST_F(Salvataggio, UnSalvataggioUccisoDopoOgniPassoLasciaUnoStatoCoerente)
     }
 }
 
+// A rebuild that runs before the archive was opened again finishes or undoes
+// the stopped save first: the index it writes names only the files that stay.
+TEST_F(Salvataggio, UnaRicostruzioneDopoUnSalvataggioUccisoNominaSoloIFileRimasti)
+{
+    Componi(1, "Rossi", Giorno(2012, 5, 4));
+    Salva();
+    // Stopped just before the index is renamed: the new document is already
+    // in the archive folder, the index is still the old one.
+    ASSERT_TRUE(SalvaInUnFiglio(*tree.archivio, {-1, 2, false}, [&] {
+        tree.archivio->ProssimoNumero(2012);
+        Componi(2, "Neri", Giorno(2012, 5, 6));
+        Salva();
+    }));
+    ASSERT_TRUE(tree.archivio->RicostruisciElencoDocumenti("FT", 2012));
+    ControllaCorrispondenza(2012);
+    EXPECT_EQ(Righe(2012), (std::vector<std::string>{"1 Rossi 100"}));
+}
+
 } // namespace
