@@ -6,6 +6,7 @@
 // flushed, into a folder of their own. The ratio of a save to its floor, and
 // of a save in a large year to one in a small year, are what to watch.
 #include "archive/ArchivioDocumenti.h"
+#include "bench/archive/DittaDiProva.h"
 #include "data/DataModule.h"
 #include "documents/CalcolaImporti.h"
 #include "memtable/TnuvMemTable.h"
@@ -44,15 +45,7 @@ struct Anno_ {
 
     explicit Anno_(int n)
     {
-        std::filesystem::create_directories(cartella + "prog/Config/Ventoblu");
-        std::ofstream(cartella + "prog/Config/Ventoblu/Pennaverde3.ini")
-            << "[Avvio]\r\nUserDir=" << cartella << "Utente/\r\nSharedDir=" << cartella << "Comune/\r\n";
-        dc = std::make_unique<data::TDC>(cartella + "prog/");
-        auto& d = dc->TabellaDitta;
-        d.Append();
-        d.FieldByName("DenominazioneBreve")->SetAsString("Bench");
-        d.Post();
-        dc->LoadTabelle();
+        dc = bencharchivio::CreaDittaDiProva(cartella);
         archivio = std::make_unique<archive::TArchivioDocumenti>(*dc);
         archivio->SelezionaArchivio("Fatture");
         archivio->ProssimoNumero(Anno);
