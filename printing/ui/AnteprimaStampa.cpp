@@ -175,6 +175,14 @@ void TFormAnteprimaStampa::ShowReport()
     ShowPreparedReport();
 }
 
+void TFormAnteprimaStampa::EseguiMassimizzata()
+{
+    // Maximised by its state, not shown first: exec must show it, or the
+    // window would run without being modal.
+    setWindowState(windowState() | Qt::WindowMaximized);
+    exec();
+}
+
 void TFormAnteprimaStampa::ReportGetValue(const std::string& nome, report::TrpValue& valore)
 {
     std::string testo;
@@ -279,10 +287,7 @@ void MostraAnteprimaPreparata(const std::string& titolo, const std::function<voi
         throw;
     }
     FormAnteprimaStampa->ShowPreparedReport();
-    // Maximised by its state, not shown first: exec must show it, or the
-    // window would run without being modal.
-    FormAnteprimaStampa->setWindowState(FormAnteprimaStampa->windowState() | Qt::WindowMaximized);
-    FormAnteprimaStampa->exec();
+    FormAnteprimaStampa->EseguiMassimizzata();
 }
 
 void AnteprimaReport(const std::string& fileFormato)

@@ -54,6 +54,8 @@ public:
     void ShowPreparedReport();
     // Prepares with the normal rounding mode and shows.
     void ShowReport();
+    // Runs the preview maximised and modal over the window that asked.
+    void EseguiMassimizzata();
     void ReportGetValue(const std::string& nome, report::TrpValue& valore);
     void AggiornaNumeroPagina();
 

@@ -244,8 +244,7 @@ void TFormMastrinoCliente::BtnStampaClick()
         support::GestisciEccezione(e.what(), e, "BtnStampaClick", __LINE__, Unita, 1);
         return;
     }
-    FormAnteprimaStampa->showMaximized();
-    FormAnteprimaStampa->exec();
+    FormAnteprimaStampa->EseguiMassimizzata();
 }
 
 void MostraMastrino(TFormMastrinoCliente* finestra, const std::string& cliente)

@@ -264,8 +264,7 @@ void TFormSceltaRiepilogo::CreaRiepilogo(rtl::TDateTime da, rtl::TDateTime a, co
         support::GestisciEccezione(e.what(), e, "CreaRiepilogo", __LINE__, Unita, 1);
         return;
     }
-    FormAnteprimaStampa->showMaximized();
-    FormAnteprimaStampa->exec();
+    FormAnteprimaStampa->EseguiMassimizzata();
     accept();
 }
 

@@ -30,6 +30,7 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QTabBar>
 #include <QMenu>
@@ -67,6 +68,7 @@ struct Stampato {
     int pagine = -1;
     std::string tipo, cliente, anno, valuta;
     QWidget* proprietaria = nullptr; // the window the preview opened above
+    bool modale = false;              // it holds the input while it runs
 };
 void LeggiAnteprima(Stampato& s)
 {
@@ -78,6 +80,7 @@ void LeggiAnteprima(Stampato& s)
     s.anno = a->Contesto->LeggiValore("Anno");
     s.valuta = a->Contesto->LeggiValore("Valuta");
     s.proprietaria = a->parentWidget();
+    s.modale = QApplication::activeModalWidget() == a;
     a->close();
 }
 
@@ -159,6 +162,7 @@ TEST_F(Finestre, IlRiepilogoSegueLAnnoRifiutaAltreDateEMostraLAnteprima)
     EXPECT_EQ(righe, 2);
     EXPECT_GE(stampato.pagine, 1);
     EXPECT_EQ(stampato.proprietaria, parametri) << "the preview opens above the modal parameters";
+    EXPECT_TRUE(stampato.modale);
     EXPECT_EQ(stampato.tipo, "Fatture");
     EXPECT_EQ(stampato.cliente, "Cartoleria Verdi S.n.c.");
     EXPECT_EQ(stampato.anno, "2025");
@@ -234,6 +238,7 @@ TEST_F(Finestre, IlMastrinoFiltraTotalizzaEStampa)
         QTest::mouseClick(f->BtnStampa, Qt::LeftButton);
         EXPECT_GE(stampato.pagine, 1);
         EXPECT_EQ(stampato.proprietaria, f) << "the preview opens above the ledger";
+        EXPECT_TRUE(stampato.modale);
 
         // Without its layout the print says which file is missing.
         std::filesystem::remove(archive::PercorsoMastrino());
