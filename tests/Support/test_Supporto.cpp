@@ -5,6 +5,7 @@
 #include "Support/ScriptedDialogs.h"
 #include "Support/Supporto.h"
 
+#include "tests/helpers/CartellaProgramma.h"
 #include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,8 @@ TEST(Supporto, HelpPagesStayInTheirFolder)
 
 TEST(Supporto, F1StartsTheViewerWithThePageWrittenWhenMissing)
 {
+    testsupport::TempDir cartella;
+    const testsupport::CartellaProgrammaDiProva programma(cartella.path() + "prog/");
     ScriptedDialogs dialoghi;
     const std::string help = CartellaHelp();
     const std::string registro = help + "avvii.txt";
@@ -131,6 +134,8 @@ TEST(Supporto, F1StartsTheViewerWithThePageWrittenWhenMissing)
 
 TEST(Supporto, ControlHintsFromHelperIni)
 {
+    testsupport::TempDir cartella;
+    const testsupport::CartellaProgrammaDiProva programma(cartella.path() + "prog/");
     const std::string file = CartellaApplicazione("Helper") + "Helper.ini";
     fs::remove(file);
     EXPECT_EQ(InfoControllo("FormDatiClienti", "EditS_Nome"), "");

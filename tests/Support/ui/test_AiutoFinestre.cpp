@@ -7,6 +7,7 @@
 #include "Support/FileHelpers.h"
 #include "Support/ScriptedDialogs.h"
 #include "Support/Supporto.h"
+#include "tests/helpers/CartellaProgramma.h"
 #include "tests/helpers/QtApp.h"
 #include "tests/helpers/TempDir.h"
 
@@ -50,6 +51,8 @@ std::string AttendiAvvio()
 
 TEST(AiutoFinestre, F1WithAndWithoutAPage)
 {
+    testsupport::TempDir cartella;
+    const testsupport::CartellaProgrammaDiProva programma(cartella.path() + "prog/");
     static int argc = 1;
     static char nome[] = "test";
     static char* argv[] = {nome, nullptr};
@@ -95,6 +98,8 @@ TEST(AiutoFinestre, F1WithAndWithoutAPage)
 
 TEST(AiutoFinestre, TheInfoLabelFollowsTheFocus)
 {
+    testsupport::TempDir cartella;
+    const testsupport::CartellaProgrammaDiProva programma(cartella.path() + "prog/");
     testsupport::EnsureWidgetApp();
     const std::string ini = CartellaApplicazione("Helper") + "Helper.ini";
     std::ofstream(ini) << "[FormDatiProva]\nEditS_Nome=Nome del cliente\nEditB_Attivo=Cliente in uso\n";

@@ -9,6 +9,7 @@
 #include "services/Serbolino.h"
 #include "tests/data/DataTree.h"
 #include "tests/helpers/Command.h"
+#include "tests/helpers/CartellaProgramma.h"
 #include "tests/helpers/QtApp.h"
 #include "tests/helpers/ServerHttp.h"
 #include "tests/helpers/TempDir.h"
@@ -44,6 +45,7 @@ namespace {
 
 struct Avvio {
     datatest::DataTree t;
+    const testsupport::CartellaProgrammaDiProva programma{t.dir.path() + "prog/"};
     support::ScriptedDialogs dialoghi;
     std::vector<std::pair<std::string, int>> stati;
 
