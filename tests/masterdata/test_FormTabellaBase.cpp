@@ -149,6 +149,7 @@ QString RigaCorrente(QAbstractItemView* griglia)
 TEST(FormTabellaBase, SearchAndTipsServeTheRegistryRunningModally)
 {
     Ambiente a;
+    const testsupport::CartellaProgrammaDiProva programma(a.albero.dir.path() + "prog/");
     Unita(a.DC(), {{"Kg", "Chilogrammi"}, {"Pz", "Pezzi"}, {"Lt", "Litri"}});
     FileProgramma("Helper", "FormUnitaMisura.hpr", "Le unità si scelgono nelle righe dei documenti.\r\n");
     FileProgramma("Helper", "Helper.ini", "[FormRicercaInTabella]\r\nEditChiaviRicerca=Parole da cercare\r\n");
