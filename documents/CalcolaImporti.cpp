@@ -4,6 +4,7 @@
 #include "Support/ValueBoxes.h"
 #include "data/DataModule.h"
 #include "documents/ArrotondamentoImporti.h"
+#include "documents/PrezziRiga.h"
 #include "documents/ServizioArchivio.h"
 #include "Support/OwnedLists.h"
 #include "platform/db/DataSet.h"
@@ -90,23 +91,13 @@ bool TCalcolaImporti::CalcolaTotali(TAggregazioneImporti& totali, rtl::TStringLi
     for (righe.First(); !righe.Eof(); righe.Next()) {
         const long double Q = ArrotondaQuantita(f.Quantita->AsFloat());
         const long double R = f.IVA->AsFloat();
-        const long double prezzo = s * f.Prezzo->AsFloat();
-        long double P;
-        if (f.Ivato->AsBoolean()) {
-            if (100 + R == 0)
-                throw rtl::EConvertError("Aliquota IVA non valida per un prezzo IVA inclusa: " +
-                                         FormattaImporto(R, 2) + "%");
-            P = ArrotondaPrezzo(prezzo * 100 / (100 + R));
-        } else {
-            P = ArrotondaPrezzo(prezzo);
-        }
-        const long double sconto = f.Sconto->AsFloat();
-        const long double N =
-            ArrotondaPrezzo(f.ScontoPercentuale->AsBoolean() ? P - P * sconto * 0.01L : P - s * sconto);
+        const PrezziRiga prezzi = CalcolaPrezziRiga(f.Prezzo->AsFloat(), f.Sconto->AsFloat(),
+                                                    f.ScontoPercentuale->AsBoolean(), R, f.Ivato->AsBoolean(), s);
+        const long double N = prezzi.Scontato;
         const bool noContributi = f.NoContributi->AsBoolean();
 
-        totali.ScontoTotale += ArrotondaTotaleRiga((P - N) * Q);
-        const long double importoRiga = ArrotondaTotaleRiga(N * Q);
+        totali.ScontoTotale += prezzi.Sconto(Q);
+        const long double importoRiga = prezzi.Importo(Q);
         totali.ImportoTotale += importoRiga;
         if (!noContributi)
             totali.AliquotaTotale += ArrotondaImporto(N * A * 0.01L * Q, 2);

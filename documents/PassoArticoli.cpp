@@ -5,6 +5,7 @@
 #include "platform/rtl/TextCompare.h"
 #include "data/SupportDB.h"
 #include "documents/CalcolaImporti.h"
+#include "documents/PrezziRiga.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 
@@ -14,8 +15,7 @@ namespace documents {
 
 long double ImportoRiga(long double quantita, long double prezzo, long double sconto, bool scontoPercentuale)
 {
-    if (scontoPercentuale) return quantita * (prezzo - prezzo * sconto * 0.01L);
-    return quantita * (prezzo - sconto);
+    return quantita * PrezzoScontato(prezzo, sconto, scontoPercentuale);
 }
 
 bool RigaVuota(const RigaInserita& riga)

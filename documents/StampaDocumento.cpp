@@ -6,6 +6,7 @@
 #include "data/DataModule.h"
 #include "documents/ArrotondamentoImporti.h"
 #include "documents/CalcolaImporti.h"
+#include "documents/PrezziRiga.h"
 #include "documents/TipologiaCorrente.h"
 #include "masterdata/Diciture.h"
 #include "platform/db/DataSet.h"
@@ -108,30 +109,17 @@ void TStampaDocumento::PreparaStampaArticoli()
             stampa.FieldByName(campo)->SetAsFloat(righe.FieldByName(campo)->AsFloat());
 
         const long double q = ArrotondaQuantita(righe.FieldByName("Quantita")->AsFloat());
-        long double p = righe.FieldByName("Prezzo")->AsFloat();
-        const long double s = righe.FieldByName("Sconto")->AsFloat();
         const long double v = righe.FieldByName("IVA")->AsFloat();
-        const bool percentuale = righe.FieldByName("ScontoPercentuale")->AsBoolean();
-        auto scontato = [&] { return percentuale ? p - p * s * 0.01L : p - s; };
-        long double d, ivato;
-        if (righe.FieldByName("Ivato")->AsBoolean()) {
-            if (v + 100 == 0)
-                throw rtl::EConvertError("Aliquota IVA non valida per un prezzo IVA inclusa: " +
-                                         FormattaImporto(v, 2) + "%");
-            ivato = p;
-            p = ArrotondaPrezzo(p * 100 / (v + 100));
-            d = scontato();
-        } else {
-            p = ArrotondaPrezzo(p);
-            d = scontato();
-            ivato = d + d * v * 0.01L;
-        }
-        d = ArrotondaPrezzo(d);
+        // Printed lines carry no credit-note sign: the summary rows do.
+        const PrezziRiga prezzi = CalcolaPrezziRiga(
+            righe.FieldByName("Prezzo")->AsFloat(), righe.FieldByName("Sconto")->AsFloat(),
+            righe.FieldByName("ScontoPercentuale")->AsBoolean(), v, righe.FieldByName("Ivato")->AsBoolean());
+        const long double d = prezzi.Scontato;
         stampa.FieldByName("Quantita")->SetAsFloat(QuindiciCifre(q));
-        stampa.FieldByName("Prezzo")->SetAsFloat(QuindiciCifre(p));
+        stampa.FieldByName("Prezzo")->SetAsFloat(QuindiciCifre(prezzi.Netto));
         stampa.FieldByName("PrezzoScontato")->SetAsFloat(QuindiciCifre(d));
-        stampa.FieldByName("PrezzoIvato")->SetAsFloat(QuindiciCifre(ivato));
-        stampa.FieldByName("ImportoTotale")->SetAsFloat(static_cast<double>(ArrotondaTotaleRiga(d * q)));
+        stampa.FieldByName("PrezzoIvato")->SetAsFloat(QuindiciCifre(prezzi.Ivato));
+        stampa.FieldByName("ImportoTotale")->SetAsFloat(static_cast<double>(prezzi.Importo(q)));
 
         const long double c = ArrotondaTotale(d * q * aliquotaContributi * 0.01L);
         if (!righe.FieldByName("NoContributi")->AsBoolean()) {
