@@ -21,20 +21,10 @@ bool LeggiArgomenti(const std::vector<std::string>& argomenti, ArgomentiAssist& 
     return true;
 }
 
-ImpostazioniSmtp LeggiImpostazioniSmtp(const std::string& cartella, const std::string& nome)
+support::ImpostazioniMail LeggiImpostazioniSmtp(const std::string& cartella, const std::string& nome)
 {
-    support::TConfigurazione configurazione(cartella, nome, support::TConfigurazione::ModalitaIni);
-    ImpostazioniSmtp i;
-    i.Server = configurazione.ReadString("EMail", "ServerSMTP", "");
-    i.Porta = configurazione.ReadString("EMail", "PortaSMTP", "smtp");
-    i.Utente = configurazione.ReadString("EMail", "Username", "");
-    try {
-        i.Password = configurazione.ReadCryptedString("Email", "Password", "");
-    } catch (const std::exception&) {
-        // Written on another installation: asked for at the send.
-        i.Password.clear();
-    }
-    return i;
+    const support::TConfigurazione configurazione(cartella, nome, support::TConfigurazione::ModalitaIni);
+    return support::LeggiImpostazioniMail(configurazione);
 }
 
 std::string EstraiRigaIntestazione(rtl::TStringList& righe, const std::string& prefisso)

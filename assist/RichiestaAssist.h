@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Support/Colori.h"
+#include "Support/ImpostazioniMail.h"
 
 #include <memory>
 #include <string>
@@ -31,13 +32,7 @@ struct ArgomentiAssist {
 bool LeggiArgomenti(const std::vector<std::string>& argomenti, ArgomentiAssist& letti);
 
 // The mail settings of the main program's user-level settings file.
-struct ImpostazioniSmtp {
-    std::string Server;
-    std::string Porta = "smtp";
-    std::string Utente;
-    std::string Password;
-};
-ImpostazioniSmtp LeggiImpostazioniSmtp(const std::string& cartella, const std::string& nome);
+support::ImpostazioniMail LeggiImpostazioniSmtp(const std::string& cartella, const std::string& nome);
 
 // Takes the first line that, without its surrounding blanks, begins with the
 // prefix out of the list and returns the blank-trimmed rest; "" (nothing

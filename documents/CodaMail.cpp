@@ -2,7 +2,6 @@
 // the next mail and the record of a mailing.
 #include "documents/CodaMail.h"
 
-#include "Support/Configurazione.h"
 #include "Support/UserDialogs.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
@@ -26,21 +25,6 @@ TLuceStato LuceDaColore(int colore)
     default:
         return TLuceStato::Nessuna;
     }
-}
-
-ImpostazioniMail LeggiImpostazioniMail(const support::TConfigurazione& configurazione)
-{
-    ImpostazioniMail i;
-    i.ServerSMTP = configurazione.ReadString("EMail", "ServerSMTP", "");
-    i.PortaSMTP = configurazione.ReadString("EMail", "PortaSMTP", "smtp");
-    i.Username = configurazione.ReadString("EMail", "Username", "");
-    try {
-        i.Password = configurazione.ReadCryptedString("Email", "Password", "");
-    } catch (const std::exception&) {
-        // Written on another installation: it is asked for when the first mail goes.
-        i.Password.clear();
-    }
-    return i;
 }
 
 TCodaMail::TCodaMail(db::TDataSet& tabellaAltroFatture) : altroFatture_(tabellaAltroFatture) {}

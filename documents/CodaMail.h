@@ -7,6 +7,7 @@
 // thread; the mail thread reaches it only through synchronised calls.
 #pragma once
 
+#include "Support/ImpostazioniMail.h"
 #include "documents/StrutturaMail.h"
 
 #include <functional>
@@ -20,9 +21,6 @@ class TDataSet;
 namespace rtl {
 class TStringList;
 }
-namespace support {
-class TConfigurazione;
-}
 
 namespace documents {
 
@@ -34,16 +32,6 @@ constexpr int ColoreStatoFatto = 32768;    // green light
 enum class TLuceStato { Nessuna, Gialla, Rossa, Verde };
 // The light of a colour code; any other code shows none.
 TLuceStato LuceDaColore(int colore);
-
-// The mail settings read at start: [EMail] ServerSMTP, PortaSMTP, Username and
-// the enciphered [Email] Password (empty when it cannot be deciphered here).
-struct ImpostazioniMail {
-    std::string ServerSMTP;
-    std::string PortaSMTP = "smtp";
-    std::string Username;
-    std::string Password;
-};
-ImpostazioniMail LeggiImpostazioniMail(const support::TConfigurazione& configurazione);
 
 class TCodaMail {
 public:
@@ -59,7 +47,7 @@ public:
     // Called whenever the status text or light changes.
     std::function<void(const std::string& testo, TLuceStato luce)> OnStatoServizi;
 
-    ImpostazioniMail Impostazioni;
+    support::ImpostazioniMail Impostazioni;
 
     // Appends the mail under its document name and runs AggiornaCodaMail.
     void AccodaMail(std::unique_ptr<TStrutturaMail> mail);

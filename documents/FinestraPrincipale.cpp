@@ -54,10 +54,6 @@ std::string ValutaImpostata(const support::TConfigurazione* c)
 ImpostazioniFinestra LeggiImpostazioni(const support::TConfigurazione& c)
 {
     ImpostazioniFinestra i;
-    i.ServerSMTP = c.ReadString("EMail", "ServerSMTP", "");
-    i.PortaSMTP = c.ReadString("EMail", "PortaSMTP", "smtp");
-    i.Username = c.ReadString("EMail", "Username", "");
-    i.Password = c.ReadCryptedString("Email", "Password", "");
     i.MostraSuggerimenti = c.ReadBool(Interfaccia, "MostraSuggerimenti", true);
     i.AvvisoAllarmi = c.ReadBool(Interfaccia, "AvvisoAllarmi", false);
     i.Valuta = ValutaImpostata(&c);

@@ -18,7 +18,6 @@ namespace documents {
 
 // ---- settings read at creation and after every settings window ----
 struct ImpostazioniFinestra {
-    std::string ServerSMTP, PortaSMTP, Username, Password; // the password deciphered
     bool MostraSuggerimenti = true;
     bool AvvisoAllarmi = false;
     std::string Valuta; // UTF-8: the euro sign and a full stop by default

@@ -8,6 +8,7 @@
 #include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
 #include "Support/IdentificativoInstallazione.h"
+#include "Support/ImpostazioniMail.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
 #include "Support/Versioni.h"
@@ -82,8 +83,8 @@ std::string ScriviMailAttachments(const rtl::TStringList* allegati)
 
 bool ParametriMailDefiniti(const support::TConfigurazione& configurazione)
 {
-    return !configurazione.ReadString("EMail", "ServerSMTP", "").empty() &&
-           !configurazione.ReadString("EMail", "Username", "").empty();
+    const support::ImpostazioniMail mail = support::LeggiImpostazioniMail(configurazione);
+    return !mail.ServerSMTP.empty() && !mail.Username.empty();
 }
 
 std::unique_ptr<rtl::TStringList> RimuoviTagGrassetto(const rtl::TStringList& righe)

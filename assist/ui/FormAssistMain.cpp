@@ -280,10 +280,10 @@ void TFormAssistMain::BtnConfermaClick()
         return;
     }
     services::DatiInvioMail dati;
-    dati.Server = smtp_.Server;
-    dati.Utente = smtp_.Utente;
+    dati.Server = smtp_.ServerSMTP;
+    dati.Utente = smtp_.Username;
     dati.Password = ChiediPasswordSmtp();
-    dati.PortaSMTP = smtp_.Porta;
+    dati.PortaSMTP = smtp_.PortaSMTP;
     dati.CertificatoFidato = argomenti_.CertificatoFidato;
     dati.CertificatoPresentato = argomenti_.CertificatoPresentato;
     BtnConferma->setEnabled(false);

@@ -77,7 +77,7 @@ private:
 
     bool argomentiValidi_ = false;
     ArgomentiAssist argomenti_;
-    ImpostazioniSmtp smtp_;
+    support::ImpostazioniMail smtp_;
     std::string fileEml_;
     support::TFormPlacement* FormPlacement;
     support::TImmaginiSistema* ImmaginiGrandi;

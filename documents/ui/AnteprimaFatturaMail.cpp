@@ -57,7 +57,7 @@ void TFormAnteprimaFattura::PopAssistClick(const std::string& suggerimento)
 void TFormAnteprimaFattura::LeggiImpostazioniMail()
 {
     try {
-        coda_.Impostazioni = documents::LeggiImpostazioniMail(*support::ConfigurazioneUtente());
+        coda_.Impostazioni = support::LeggiImpostazioniMail(*support::ConfigurazioneUtente());
     } catch (const std::exception& e) {
         support::GestisciEccezione("Impossibile leggere le impostazioni della posta.", e, "LeggiImpostazioniMail",
                                    __LINE__, Unita, 1);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace documents;
 using testsupport::TempDir;
 
@@ -32,7 +34,6 @@ TEST(FinestraPrincipale, ImpostazioniConILoroPredefiniti)
 {
     Impostazioni i;
     ImpostazioniFinestra f = LeggiImpostazioni(i.c);
-    EXPECT_EQ(f.PortaSMTP, "smtp");
     EXPECT_EQ(f.Valuta, "€.");
     EXPECT_TRUE(f.MostraSuggerimenti);
     EXPECT_EQ(f.DecimaliTotaliRiga, 2);
@@ -41,6 +42,19 @@ TEST(FinestraPrincipale, ImpostazioniConILoroPredefiniti)
     EXPECT_EQ(f.DecimaliTotaliRiga, 3) << "line totals follow the totals when not set";
     i.c.WriteInteger("Fatture", "DecimaliTotaliRiga", 4);
     EXPECT_EQ(LeggiImpostazioni(i.c).DecimaliTotaliRiga, 4);
+}
+
+// The mail password is not the window's: a settings file whose password this
+// installation cannot decipher still gives the window its own settings.
+TEST(FinestraPrincipale, ImpostazioniSenzaChiaveDellInstallazione)
+{
+    Impostazioni i;
+    i.c.WriteString("Email", "Password", "kfjdkeoapqmz");
+    i.c.WriteInteger("Fatture", "DecimaliPrezzi", 4);
+    std::filesystem::remove(i.dir.path() + "prog/Support.dat");
+    ImpostazioniFinestra f;
+    ASSERT_NO_THROW(f = LeggiImpostazioni(i.c));
+    EXPECT_EQ(f.DecimaliPrezzi, 4);
 }
 
 TEST(FinestraPrincipale, InsiemiDiColori)
