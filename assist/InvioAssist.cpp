@@ -23,7 +23,6 @@ void TMailThread::SincronizzaStatoInvio()
 
 void TMailThread::Execute()
 {
-    riprova_ = false;
     statoInvio_ = StatoInCorso;
     coloreStato_ = ColoreInCorso;
     testoStato_ = "Invio mail in corso...";
@@ -43,46 +42,26 @@ void TMailThread::Execute()
 
 std::string TMailThread::InviaFileEml()
 {
-    return services::InviaMailDll(dati_, fileEml_, &allegati_,
-                                  {&TMailThread::VerificaCertificatoDll, &TMailThread::AvanzamentoDll,
-                                   &TMailThread::TimeoutDll, this});
+    return services::InviaMailDll(dati_, fileEml_, &allegati_, Callback());
 }
 
-TVerifyChoice TMailThread::VerificaCertificatoDll(StructCertificate* certificato, void* contesto)
+bool TMailThread::ChiediConfermaCertificato(const StructCertificate& certificato, bool& ricorda)
 {
-    auto* t = static_cast<TMailThread*>(contesto);
-    t->certificato_ = certificato;
-    Synchronize([t] {
-        t->ricorda_ = false;
-        t->accettato_ = false;
-        bool ricorda = false;
-        t->accettato_ = t->conferma_ && t->conferma_(*t->certificato_, ricorda);
-        t->ricorda_ = t->accettato_ && ricorda;
-    });
-    t->certificato_ = nullptr;
-    return t->ricorda_ ? vcAccettaERicorda : t->accettato_ ? vcAccettaUnaVolta : vcRifiuta;
+    return conferma_ && conferma_(certificato, ricorda);
 }
 
-void TMailThread::AvanzamentoDll(int fatti, int totale, void* contesto)
+void TMailThread::MostraAvanzamento(int fatti, int totale)
 {
-    auto* t = static_cast<TMailThread*>(contesto);
-    t->fatti_ = fatti;
-    t->totale_ = totale;
-    t->coloreStato_ = ColoreInCorso;
-    t->testoStato_ = services::TestoAvanzamento(fatti, totale);
-    t->SincronizzaStatoInvio();
+    coloreStato_ = ColoreInCorso;
+    testoStato_ = services::TestoAvanzamento(fatti, totale);
+    SincronizzaStatoInvio();
 }
 
-void TMailThread::TimeoutDll(bool* riprova, void* contesto)
+bool TMailThread::ChiediRiprova()
 {
-    auto* t = static_cast<TMailThread*>(contesto);
-    Synchronize([t] {
-        t->riprova_ = false;
-        t->riprova_ = support::UserDialogs::Current().Message(
-                          "Il tempo a disposizione per l'invio della mail è scaduto. Si desidera riprovare?",
-                          "Timeout operazione", support::MB_YESNO | support::MB_ICONQUESTION) == support::IDYES;
-    });
-    *riprova = t->riprova_;
+    return support::UserDialogs::Current().Message(
+               "Il tempo a disposizione per l'invio della mail è scaduto. Si desidera riprovare?",
+               "Timeout operazione", support::MB_YESNO | support::MB_ICONQUESTION) == support::IDYES;
 }
 
 void AvviaInvio(const std::string& fileEml, const rtl::TStringList& allegati, const services::DatiInvioMail& dati,

@@ -7,16 +7,16 @@
 
 #include "assist/RichiestaAssist.h"
 #include "platform/rtl/StringList.h"
-#include "platform/rtl/Thread.h"
 #include "services/LibreriaMail.h"
 #include "services/MailThread.h"
+#include "services/ThreadLibreriaMail.h"
 
 #include <functional>
 #include <string>
 
 namespace assist {
 
-class TMailThread : public rtl::TThread {
+class TMailThread : public services::TThreadLibreriaMail {
 public:
     using MostraStato = std::function<void(int stato, const std::string& testo, support::TColor colore)>;
 
@@ -31,11 +31,10 @@ private:
     void SincronizzaStatoInvio();
     std::string InviaFileEml();
 
-    static TVerifyChoice VerificaCertificatoDll(StructCertificate* certificato, void* contesto);
-    static void AvanzamentoDll(int fatti, int totale, void* contesto);
-    static void TimeoutDll(bool* riprova, void* contesto);
+    bool ChiediConfermaCertificato(const StructCertificate& certificato, bool& ricorda) override;
+    void MostraAvanzamento(int fatti, int totale) override;
+    bool ChiediRiprova() override;
 
-    services::TInvioInCorso inCorso_;
     support::TColor coloreStato_ = ColoreInCorso;
     std::string testoStato_;
     std::string fileEml_;
@@ -44,12 +43,6 @@ private:
     MostraStato mostraStato_;
     services::ConfermaCertificato conferma_;
     int statoInvio_ = StatoInCorso;
-    bool ricorda_ = false;
-    bool accettato_ = false;
-    StructCertificate* certificato_ = nullptr;
-    int fatti_ = 0;
-    int totale_ = 0;
-    bool riprova_ = false;
 };
 
 // Creates the thread, lets it free itself when it ends, and starts it.

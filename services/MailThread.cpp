@@ -59,7 +59,6 @@ void TMailThread::MostraStato()
 
 void TMailThread::Execute()
 {
-    riprova_ = false;
     coloreStato_ = documents::ColoreStatoOccupato;
     testoStato_ = "Invio mail in corso...";
     MostraStato();
@@ -90,50 +89,32 @@ std::string TMailThread::EseguiInvio()
     } catch (const std::exception& e) {
         return std::string("Impossibile scrivere il file della mail: ") + e.what();
     }
-    return InviaMailDll(dati_, percorso, mail_.Allegati.get(),
-                        {&TMailThread::VerificaCertificatoDll, &TMailThread::AvanzamentoDll, &TMailThread::TimeoutDll,
-                         this});
+    return InviaMailDll(dati_, percorso, mail_.Allegati.get(), Callback());
 }
 
-TVerifyChoice TMailThread::VerificaCertificatoDll(StructCertificate* certificato, void* contesto)
+bool TMailThread::ChiediConfermaCertificato(const StructCertificate& certificato, bool& ricorda)
 {
-    auto* t = static_cast<TMailThread*>(contesto);
-    t->certificato_ = certificato;
-    Synchronize([t] {
-        t->ricorda_ = false;
-        t->accettato_ = false;
-        ConfermaCertificato conferma;
-        {
-            std::lock_guard guardia(BloccoConferma());
-            conferma = Conferma();
-        }
-        bool ricorda = false;
-        t->accettato_ = conferma && conferma(*t->certificato_, ricorda);
-        t->ricorda_ = t->accettato_ && ricorda;
+    ConfermaCertificato conferma;
+    {
+        std::lock_guard guardia(BloccoConferma());
+        conferma = Conferma();
+    }
+    return conferma && conferma(certificato, ricorda);
+}
+
+void TMailThread::MostraAvanzamento(int fatti, int totale)
+{
+    Synchronize([this, fatti, totale] {
+        coda_.MostraStatoServizi(TestoAvanzamento(fatti, totale), documents::ColoreStatoOccupato);
     });
-    t->certificato_ = nullptr;
-    return t->ricorda_ ? vcAccettaERicorda : t->accettato_ ? vcAccettaUnaVolta : vcRifiuta;
 }
 
-void TMailThread::AvanzamentoDll(int fatti, int totale, void* contesto)
+bool TMailThread::ChiediRiprova()
 {
-    auto* t = static_cast<TMailThread*>(contesto);
-    t->fatti_ = fatti;
-    t->totale_ = totale;
-    Synchronize([t] { t->coda_.MostraStatoServizi(TestoAvanzamento(t->fatti_, t->totale_), documents::ColoreStatoOccupato); });
-}
-
-void TMailThread::TimeoutDll(bool* riprova, void* contesto)
-{
-    auto* t = static_cast<TMailThread*>(contesto);
-    Synchronize([t] {
-        t->riprova_ = false;
-        t->riprova_ = support::MessaggioDomandaChiaveTitolo(
-                          "MsgQst.EmailTimeout",
-                          "Il tempo a disposizione per l'invio della mail è scaduto. Si desidera riprovare?",
-                          "Timeout operazione") == support::IDYES;
-    });
-    *riprova = t->riprova_;
+    return support::MessaggioDomandaChiaveTitolo(
+               "MsgQst.EmailTimeout",
+               "Il tempo a disposizione per l'invio della mail è scaduto. Si desidera riprovare?",
+               "Timeout operazione") == support::IDYES;
 }
 
 void AvviaMailThread(documents::TCodaMail& coda, documents::TStrutturaMail& mail)

@@ -7,7 +7,7 @@
 
 #include "services/InterfacciaPostino.h"
 #include "services/LibreriaMail.h"
-#include "platform/rtl/Thread.h"
+#include "services/ThreadLibreriaMail.h"
 
 #include <functional>
 #include <string>
@@ -30,7 +30,7 @@ void ImpostaConfermaCertificato(ConfermaCertificato conferma);
 // total is not positive) + "% (" + done + "/" + total + ")...".
 std::string TestoAvanzamento(int fatti, int totale);
 
-class TMailThread : public rtl::TThread {
+class TMailThread : public TThreadLibreriaMail {
 public:
     // The queue and the mail are borrowed and outlive the thread; the settings
     // are copied now, on the GUI thread. Created suspended.
@@ -43,22 +43,15 @@ private:
     std::string EseguiInvio();
     void MostraStato();
 
-    static TVerifyChoice VerificaCertificatoDll(StructCertificate* certificato, void* contesto);
-    static void AvanzamentoDll(int fatti, int totale, void* contesto);
-    static void TimeoutDll(bool* riprova, void* contesto);
+    bool ChiediConfermaCertificato(const StructCertificate& certificato, bool& ricorda) override;
+    void MostraAvanzamento(int fatti, int totale) override;
+    bool ChiediRiprova() override;
 
-    TInvioInCorso inCorso_;
     documents::TCodaMail& coda_;
     documents::TStrutturaMail& mail_;
     DatiInvioMail dati_;
     int coloreStato_ = 0;
     std::string testoStato_;
-    bool ricorda_ = false;
-    bool accettato_ = false;
-    StructCertificate* certificato_ = nullptr;
-    int fatti_ = 0;
-    int totale_ = 0;
-    bool riprova_ = false;
 };
 
 // Creates the thread for a mail already marked as sending, lets it free itself
