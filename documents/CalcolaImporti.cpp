@@ -4,6 +4,7 @@
 #include "Support/ValueBoxes.h"
 #include "data/DataModule.h"
 #include "documents/ArrotondamentoImporti.h"
+#include "documents/ModuloDati.h"
 #include "documents/PrezziRiga.h"
 #include "documents/ServizioArchivio.h"
 #include "Support/OwnedLists.h"
@@ -18,13 +19,6 @@
 namespace documents {
 
 namespace {
-
-data::TDC& Modulo()
-{
-    if (!data::DC)
-        throw rtl::Exception("Il modulo dati non \xC3\xA8 disponibile.");
-    return *data::DC;
-}
 
 // The fields of one document line, looked up once for the whole walk.
 struct CampiRiga {
@@ -77,7 +71,7 @@ void ScriviTotali(db::TDataSet& tabella, const TAggregazioneImporti& totali)
 
 bool TCalcolaImporti::CalcolaTotali(TAggregazioneImporti& totali, rtl::TStringList& valori)
 {
-    data::TDC& dc = Modulo();
+    data::TDC& dc = ModuloDati();
     db::TDataSet& testata = dc.TabellaClienteInFattura;
     db::TDataSet& righe = dc.TabellaArticoliInFattura;
 
@@ -190,7 +184,7 @@ void TCalcolaImporti::AggiungiImponibileIva(TListaRiepilogoIva& righe, const std
 
 void TCalcolaImporti::ScriviTotaliDocumento(const TAggregazioneImporti& totali)
 {
-    db::TDataSet& testata = Modulo().TabellaClienteInFattura;
+    db::TDataSet& testata = ModuloDati().TabellaClienteInFattura;
     testata.Edit();
     ScriviTotali(testata, totali);
     testata.Post();
@@ -198,7 +192,7 @@ void TCalcolaImporti::ScriviTotaliDocumento(const TAggregazioneImporti& totali)
 
 int TCalcolaImporti::AggiornaElencoDocumenti(const TAggregazioneImporti& totali, bool protetta)
 {
-    data::TDC& dc = Modulo();
+    data::TDC& dc = ModuloDati();
     const db::TDataSet& testata = dc.TabellaClienteInFattura;
     db::TDataSet& elenco = dc.TabellaFatture;
     const int numero = testata.FieldByName("Numero")->AsInteger();
@@ -227,7 +221,7 @@ int TCalcolaImporti::AggiornaElencoDocumenti(const TAggregazioneImporti& totali,
 void TCalcolaImporti::SalvaDocumento(int vecchioNumero, const std::string& vecchioModificatore, bool protetta,
                                      bool mostra)
 {
-    data::TDC& dc = Modulo();
+    data::TDC& dc = ModuloDati();
     TAggregazioneImporti totali;
     rtl::TStringList* valori = new rtl::TStringList();
     try {

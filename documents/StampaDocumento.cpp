@@ -6,6 +6,7 @@
 #include "data/DataModule.h"
 #include "documents/ArrotondamentoImporti.h"
 #include "documents/CalcolaImporti.h"
+#include "documents/ModuloDati.h"
 #include "documents/PrezziRiga.h"
 #include "documents/TipologiaCorrente.h"
 #include "masterdata/Diciture.h"
@@ -20,13 +21,6 @@
 namespace documents {
 
 namespace {
-
-data::TDC& Modulo()
-{
-    if (!data::DC)
-        throw rtl::Exception("Il modulo dati non \xC3\xA8 disponibile.");
-    return *data::DC;
-}
 
 // The report pack's code of a number shown through a custom format string,
 // 2 decimals, decimal separator ','.
@@ -85,12 +79,12 @@ bool Vuoto(const db::TDataSet& tabella, const char* campo)
 void TStampaDocumento::PreparaDocumento()
 {
     PreparaStampaArticoli();
-    PreparaRiepilogo(Modulo().TabellaClienteInFattura);
+    PreparaRiepilogo(ModuloDati().TabellaClienteInFattura);
 }
 
 void TStampaDocumento::PreparaStampaArticoli()
 {
-    data::TDC& dc = Modulo();
+    data::TDC& dc = ModuloDati();
     db::TDataSet& righe = dc.TabellaArticoliInFattura;
     db::TDataSet& testata = dc.TabellaClienteInFattura;
     auto& stampa = dc.TabellaStampaArticoli;
@@ -152,7 +146,7 @@ void TStampaDocumento::AggiungiContributo(TListaContributi& gruppi, double impor
 
 void TStampaDocumento::AggiungiRigheContributi(const TListaContributi& gruppi)
 {
-    data::TDC& dc = Modulo();
+    data::TDC& dc = ModuloDati();
     db::TDataSet& testata = dc.TabellaClienteInFattura;
     if (gruppi.empty() || testata.IsEmpty() || !testata.FieldByName("ContributiCorpoFattura")->AsBoolean())
         return;
@@ -183,7 +177,7 @@ void TStampaDocumento::AggiungiRigheContributi(const TListaContributi& gruppi)
 
 void TStampaDocumento::CalcolaRiepilogo(db::TDataSet& testata)
 {
-    data::TDC& dc = Modulo();
+    data::TDC& dc = ModuloDati();
     // A header without a kind reads as an invoice, so its wordings are found.
     const std::string tipologia(
         testata.IsEmpty() ? std::string_view() : rtl::Trim(testata.FieldByName("Tipologia")->AsString()));
@@ -245,7 +239,7 @@ void TStampaDocumento::CalcolaRiepilogo(db::TDataSet& testata)
 
 void TStampaDocumento::PreparaRiepilogoIva(TListaRiepilogoIva& righe)
 {
-    auto& tabella = Modulo().TabellaRiepilogoIva;
+    auto& tabella = ModuloDati().TabellaRiepilogoIva;
     tabella.EmptyTable();
     OrdinaRiepilogoIva(righe);
     int i = 1;
@@ -273,7 +267,7 @@ void TStampaDocumento::AggiungiRigaRiepilogo(const std::string& dicitura, long d
 {
     if (importo == 0 && !sempre)
         return;
-    auto& tabella = Modulo().TabellaRiepilogo;
+    auto& tabella = ModuloDati().TabellaRiepilogo;
     tabella.Append();
     tabella.FieldByName("Descrizione")->SetAsString(dicitura);
     tabella.FieldByName("Importo")->SetAsFloat(static_cast<double>(importo));
@@ -285,7 +279,7 @@ void TStampaDocumento::AggiungiRigaRiepilogo(const std::string& dicitura, long d
 
 void TStampaDocumento::PreparaDettaglioCalcolo(const rtl::TStringList& valori)
 {
-    auto& tabella = Modulo().TabellaDettaglioCalcolo;
+    auto& tabella = ModuloDati().TabellaDettaglioCalcolo;
     tabella.Close();
     tabella.FieldDefs().Clear();
     for (int i = 0; i < valori.Count(); ++i)
@@ -319,18 +313,31 @@ void TStampaDocumento::ImpostaFormatiNumerici(report::TrpLayout& layout)
     }
 }
 
+bool ValoreCodiceCompilato(const data::TDC& dc, const std::string& nome, report::TrpValue& valore)
+{
+    static const struct {
+        const char* nome;
+        const memtable::TnuvMemTable data::TDC::*tabella;
+        const char* campo;
+    } flag[] = {
+        {"CFDitta", &data::TDC::TabellaDitta, "CodiceFiscale"},
+        {"PIVADitta", &data::TDC::TabellaDitta, "PartitaIVA"},
+        {"PIVACliente", &data::TDC::TabellaClienteInFattura, "PartitaIVA"},
+        {"CFCliente", &data::TDC::TabellaClienteInFattura, "CodiceFiscale"},
+    };
+    for (const auto& f : flag)
+        if (nome == f.nome) {
+            valore = report::TrpValue::FromBool(!Vuoto(dc.*f.tabella, f.campo));
+            return true;
+        }
+    return false;
+}
+
 void TStampaDocumento::ReportGetValue(const std::string& nome, report::TrpValue& valore) const
 {
-    const data::TDC& dc = Modulo();
-    if (nome == "CFDitta")
-        valore = report::TrpValue::FromBool(!Vuoto(dc.TabellaDitta, "CodiceFiscale"));
-    else if (nome == "PIVADitta")
-        valore = report::TrpValue::FromBool(!Vuoto(dc.TabellaDitta, "PartitaIVA"));
-    else if (nome == "PIVACliente")
-        valore = report::TrpValue::FromBool(!Vuoto(dc.TabellaClienteInFattura, "PartitaIVA"));
-    else if (nome == "CFCliente")
-        valore = report::TrpValue::FromBool(!Vuoto(dc.TabellaClienteInFattura, "CodiceFiscale"));
-    else if (const std::string testo = ValoreReport(nome); !testo.empty())
+    if (ValoreCodiceCompilato(ModuloDati(), nome, valore))
+        return;
+    if (const std::string testo = ValoreReport(nome); !testo.empty())
         valore = report::TrpValue::FromText(testo);
 }
 

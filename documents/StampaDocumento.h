@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+namespace data {
+class TDC;
+}
 namespace db {
 class TDataSet;
 }
@@ -24,6 +27,12 @@ struct TrpValue;
 } // namespace report
 
 namespace documents {
+
+// The report's flags "CFDitta", "PIVADitta" (the company's codes in TabellaDitta),
+// "PIVACliente" and "CFCliente" (the recipient's in TabellaClienteInFattura):
+// true when that code is filled in, blanks alone counting as empty. False for
+// any other name, whose value is left as it came.
+bool ValoreCodiceCompilato(const data::TDC& dc, const std::string& nome, report::TrpValue& valore);
 
 using TListaContributi = std::vector<std::unique_ptr<TRiepilogoContributo>>;
 
@@ -63,9 +72,8 @@ public:
     // quantities' (optional digits), "Tot…" at the line totals', others at the totals'.
     static void ImpostaFormatiNumerici(report::TrpLayout& layout);
 
-    // The report's OnGetValue: "CFDitta", "PIVADitta", "PIVACliente" and
-    // "CFCliente" answer whether that code is filled in; other names answer
-    // their stored text; an unknown name leaves the value as it came.
+    // The report's OnGetValue: the four code flags (ValoreCodiceCompilato);
+    // other names answer their stored text; an unknown name leaves the value as it came.
     void ReportGetValue(const std::string& nome, report::TrpValue& valore) const;
     // The text stored under a name, "" when none.
     std::string ValoreReport(const std::string& nome) const;

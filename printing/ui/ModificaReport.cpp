@@ -7,6 +7,7 @@
 #include "Support/ui/Aspetto.h"
 #include "data/DataModule.h"
 #include "documents/FormatiStampa.h"
+#include "documents/StampaDocumento.h"
 #include "documents/TipologiaCorrente.h"
 #include "platform/report/render/TrpRenderer.h"
 #include "platform/report/ui/TrpPreview.h"
@@ -50,12 +51,6 @@ QDoubleSpinBox* Spin(QWidget* genitore, const char* nome)
     s->setDecimals(1);
     s->setLocale(QLocale(QLocale::Italian, QLocale::Italy)); // decimal ","
     return s;
-}
-
-bool NonVuoto(memtable::TnuvMemTable& tabella, const char* campo)
-{
-    const db::TFieldRef f = tabella.FindField(campo);
-    return f.Get() && !f.Get()->AsString().empty();
 }
 
 } // namespace
@@ -256,12 +251,8 @@ void TFormModificaReport::Chiudi() { QMetaObject::invokeMethod(this, &QDialog::r
 
 void TFormModificaReport::ReportGetValue(const std::string& nome, report::TrpValue& valore)
 {
-    if (data::DC) {
-        if (nome == "CFDitta") { valore = report::TrpValue::FromBool(NonVuoto(data::DC->TabellaDitta, "CodiceFiscale")); return; }
-        if (nome == "PIVADitta") { valore = report::TrpValue::FromBool(NonVuoto(data::DC->TabellaDitta, "PartitaIVA")); return; }
-        if (nome == "PIVACliente") { valore = report::TrpValue::FromBool(NonVuoto(data::DC->TabellaClienteInFattura, "PartitaIVA")); return; }
-        if (nome == "CFCliente") { valore = report::TrpValue::FromBool(NonVuoto(data::DC->TabellaClienteInFattura, "CodiceFiscale")); return; }
-    }
+    if (data::DC && documents::ValoreCodiceCompilato(*data::DC, nome, valore))
+        return;
     if (OnAltriValori)
         OnAltriValori(nome, valore);
 }

@@ -273,6 +273,28 @@ TEST_F(StampaDocumento, ValoriChiestiDalReport)
     EXPECT_EQ(chiedi("Dicitura7"), report::TrpValue::FromText("come prima")); // no seventh row
 }
 
+// The code flags as both the print and the layout editor's preview answer them.
+TEST_F(StampaDocumento, CodiciCompilati)
+{
+    const struct {
+        const char* codiceFiscale;
+        bool compilato;
+    } casi[] = {{"RSSMRA70A01F205X", true}, {"", false}, {"   ", false}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.codiceFiscale);
+        Carica({.codiceFiscale = c.codiceFiscale}, {});
+        report::TrpValue v = report::TrpValue::FromText("come prima");
+        EXPECT_TRUE(ValoreCodiceCompilato(*dc, "CFCliente", v));
+        EXPECT_EQ(v, report::TrpValue::FromBool(c.compilato));
+    }
+    report::TrpValue v = report::TrpValue::FromText("come prima");
+    EXPECT_TRUE(ValoreCodiceCompilato(*dc, "PIVADitta", v));
+    EXPECT_EQ(v, report::TrpValue::FromBool(false)); // no company record
+    v = report::TrpValue::FromText("come prima");
+    EXPECT_FALSE(ValoreCodiceCompilato(*dc, "Importo1", v));
+    EXPECT_EQ(v, report::TrpValue::FromText("come prima"));
+}
+
 TEST_F(StampaDocumento, FormatiNumericiDaiDecimali)
 {
     ImpostaDecimali(1, 2, 4, 3);
