@@ -74,17 +74,11 @@ TFormCaricaFattura::TFormCaricaFattura(TArchivioDocumenti& archivio, QWidget* pa
 
     auto* barra = new QToolBar(this);
     barra->setObjectName("BarraStrumenti");
-    EditAnno = new QComboBox(this);
-    EditAnno->setObjectName("EditAnno");
-    EditAnno->setToolTip("Anno");
-    RiempiAnni(*EditAnno);
-    EditAnno->setCurrentIndex(-1);
-    barra->addWidget(EditAnno);
-    BtnFiltraPeriodo = CreaInterruttore(this, "BtnFiltraPeriodo", "Filtra per periodo", "BtnFiltra");
-    BtnFiltraCliente = CreaInterruttore(this, "BtnFiltraCliente", "Filtra per cliente", "BtnFiltra");
-    BtnFiltraPagato = CreaInterruttore(this, "BtnFiltraPagato", "Filtra per pagamento", "BtnFiltra");
-    for (QToolButton* b : {BtnFiltraPeriodo, BtnFiltraCliente, BtnFiltraPagato})
-        barra->addWidget(b);
+    const TFiltriDocumenti filtri = AggiungiFiltriDocumenti(*barra, this);
+    EditAnno = filtri.EditAnno;
+    BtnFiltraPeriodo = filtri.BtnFiltraPeriodo;
+    BtnFiltraCliente = filtri.BtnFiltraCliente;
+    BtnFiltraPagato = filtri.BtnFiltraPagato;
     CreaMenuElenco();
     for (QToolButton* b : {BtnRicercaLibera, BtnEsportaTabella, BtnStampa})
         barra->addWidget(b);
@@ -95,41 +89,22 @@ TFormCaricaFattura::TFormCaricaFattura(TArchivioDocumenti& archivio, QWidget* pa
     if (const QPixmap* p = support::ImmagineDaCache("BtnAggiorna", true))
         BtnRicostruisciArchivio->setIcon(QIcon(*p));
     barra->addWidget(BtnRicostruisciArchivio);
-    auto* spazio = new QWidget(this);
-    spazio->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    barra->addWidget(spazio);
-    BtnRipristinaOrdinamento = new QToolButton(this);
-    BtnRipristinaOrdinamento->setObjectName("BtnRipristinaOrdinamento");
-    BtnRipristinaOrdinamento->setText("Ordinamento Standard");
-    barra->addWidget(BtnRipristinaOrdinamento);
+    BtnRipristinaOrdinamento = AggiungiOrdinamentoStandard(*barra, this);
 
-    Tabs = new QTabBar(this);
-    Tabs->setObjectName("Tabs");
-    for (const char* scheda : {"Fatture", "Preventivi", "DDT"})
-        Tabs->addTab(scheda);
-    Grid = new components::TEventDBGrid(this);
-    Grid->setObjectName("Grid");
-    Grid->Modello()->SetColumns({{"Fattura", "Numero", Qt::AlignRight, Qt::AlignRight},
-                                 {"Modificatore", "Mod.", {}, {}},
-                                 {"Data", "", {}, {}},
-                                 {"Denominazione", "", {}, {}},
-                                 {"DataScadenza", "Scad. pagam.", {}, {}},
-                                 {"Pagato", "", {}, {}},
-                                 {"DataPagamento", "In data", {}, {}},
-                                 {"Tipologia", "", {}, {}},
-                                 {"ImportoComplessivo", "Imp. a pagare", Qt::AlignRight, Qt::AlignRight}});
-    Grid->SetDataSource(&data::DC->SourceFattureFiltrate);
-    new db::TDataSetSelection(Grid->Modello(), Grid->selectionModel(), Grid);
-    Grid->setItemDelegate(new TDisegnoDocumenti(Grid));
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Tabs = CreaSchedeDocumenti(this);
+    Grid = CreaGrigliaDocumenti(this, "Grid",
+                                {{{"Fattura", "Numero", Qt::AlignRight, Qt::AlignRight}, 60},
+                                 {{"Modificatore", "Mod."}, 40},
+                                 {{"Data"}, 80},
+                                 {{"Denominazione"}, 220},
+                                 {{"DataScadenza", "Scad. pagam."}, 95},
+                                 {{"Pagato"}, 55},
+                                 {{"DataPagamento", "In data"}, 80},
+                                 {{"Tipologia"}, 70},
+                                 {{"ImportoComplessivo", "Imp. a pagare", Qt::AlignRight, Qt::AlignRight}, 105}},
+                                data::DC->SourceFattureFiltrate);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (const auto& [colonna, larghezza] :
-         {std::pair{0, 60}, {1, 40}, {2, 80}, {3, 220}, {4, 95}, {5, 55}, {6, 80}, {7, 70}, {8, 105}})
-        Grid->setColumnWidth(colonna, larghezza);
-    Grid->verticalHeader()->setDefaultSectionSize(22);
     Grid->horizontalHeader()->setSectionsClickable(true);
-    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     PopupGriglia = new QMenu(this);
     PopupGriglia->setObjectName("PopupGriglia");
     PopupGriglia->addAction("Carica documento", this, &TFormCaricaFattura::BtnCaricaClick);
@@ -196,10 +171,7 @@ TFormCaricaFattura::TFormCaricaFattura(TArchivioDocumenti& archivio, QWidget* pa
         Tabs->setCurrentIndex(scheda);
         Esegui("TabsChange", [this] { CambiaScheda(); });
     });
-    connect(BtnFiltraPeriodo, &QToolButton::clicked, this, &TFormCaricaFattura::BtnFiltraPeriodoClick);
-    connect(BtnFiltraCliente, &QToolButton::clicked, this, &TFormCaricaFattura::BtnFiltraClienteClick);
-    connect(BtnFiltraPagato, &QToolButton::clicked, this, &TFormCaricaFattura::BtnFiltraPagatoClick);
-    connect(BtnRipristinaOrdinamento, &QToolButton::clicked, this, &TFormCaricaFattura::BtnFiltraPeriodoClick);
+    CollegaFiltriDocumenti(this);
     connect(BtnRicostruisciArchivio, &QToolButton::clicked, this, &TFormCaricaFattura::BtnRicostruisciArchivioClick);
     connect(BtnApplica, &QPushButton::clicked, this, &TFormCaricaFattura::BtnApplicaClick);
     connect(BtnCarica, &QPushButton::clicked, this, &TFormCaricaFattura::BtnCaricaClick);

@@ -23,6 +23,7 @@
 #include "platform/db/qt/TDataSetSelection.h"
 #include "platform/report/ui/TrpPrint.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/widgets/ControlliNominati.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 #include "services/ui/FormRicercaInTabella.h"
@@ -71,6 +72,16 @@ QLineEdit* Contatore(QWidget* padre, const char* nome)
     return e;
 }
 
+// The arrow beside a button that opens its menu of options.
+QToolButton* PulsanteATendina(QWidget* padre, const char* nome, const char* suggerimento)
+{
+    auto* b = widgets::Crea<QToolButton>(padre, nome);
+    b->setToolTip(suggerimento);
+    b->setPopupMode(QToolButton::InstantPopup);
+    b->setArrowType(Qt::DownArrow);
+    return b;
+}
+
 QString Importo(double importo)
 {
     return QString::fromStdString(rtl::FormatFloat(" ,0.00;- ,0.00", importo, rtl::FormatSettings::Italian()));
@@ -92,125 +103,36 @@ TFormListaDocumenti::TFormListaDocumenti(TArchivioDocumenti& archivio)
     barraSuggerimenti->addWidget(BtnFastHint);
 
     auto* barra = new QToolBar(this);
-    EditAnno = new QComboBox(this);
-    EditAnno->setObjectName("EditAnno");
-    EditAnno->setToolTip("Anno");
-    RiempiAnni(*EditAnno);
-    EditAnno->setCurrentIndex(-1);
-    barra->addWidget(EditAnno);
-    BtnFiltraPeriodo = CreaInterruttore(this, "BtnFiltraPeriodo", "Filtra per periodo", "BtnFiltra");
-    BtnFiltraCliente = CreaInterruttore(this, "BtnFiltraCliente", "Filtra per cliente", "BtnFiltra");
-    BtnFiltraPagato = CreaInterruttore(this, "BtnFiltraPagato", "Filtra per pagamento", "BtnFiltra");
-    for (QToolButton* b : {BtnFiltraPeriodo, BtnFiltraCliente, BtnFiltraPagato})
-        barra->addWidget(b);
+    const TFiltriDocumenti filtri = AggiungiFiltriDocumenti(*barra, this);
+    EditAnno = filtri.EditAnno;
+    BtnFiltraPeriodo = filtri.BtnFiltraPeriodo;
+    BtnFiltraCliente = filtri.BtnFiltraCliente;
+    BtnFiltraPagato = filtri.BtnFiltraPagato;
     BtnRicercaLibera = CreaInterruttore(this, "BtnRicercaLibera", "Cerca", "BtnCercaRiga");
     BtnRicercaLibera->setCheckable(false);
     BtnRicercaLibera->setToolTip("Effettua una ricerca all'interno della tabella");
     barra->addWidget(BtnRicercaLibera);
-    auto* spazio = new QWidget(this);
-    spazio->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    barra->addWidget(spazio);
-    BtnRipristinaOrdinamento = new QToolButton(this);
-    BtnRipristinaOrdinamento->setObjectName("BtnRipristinaOrdinamento");
-    BtnRipristinaOrdinamento->setText("Ordinamento Standard");
-    barra->addWidget(BtnRipristinaOrdinamento);
+    BtnRipristinaOrdinamento = AggiungiOrdinamentoStandard(*barra, this);
 
-    Tabs = new QTabBar(this);
-    Tabs->setObjectName("Tabs");
-    for (const char* scheda : {"Fatture", "Preventivi", "DDT"})
-        Tabs->addTab(scheda);
-    Griglia = new components::TEventDBGrid(this);
-    Griglia->setObjectName("Griglia");
-    Griglia->Modello()->SetColumns({{"Selezione", " ", {}, {}},
-                                    {"Fattura", "Numero", Qt::AlignRight, Qt::AlignRight},
-                                    {"Data", "", {}, {}},
-                                    {"Denominazione", "", {}, {}},
-                                    {"Pagato", "", {}, {}},
-                                    {"DataScadenza", "Scad.pagam.", {}, {}},
-                                    {"DataPagamento", "In data", {}, {}},
-                                    {"Tipologia", "", {}, {}},
-                                    {"ImportoComplessivo", "Imp. a pagare", Qt::AlignRight, Qt::AlignRight}});
-    Griglia->SetDataSource(&data::DC->SourceDocumentiFiltrati);
-    new db::TDataSetSelection(Griglia->Modello(), Griglia->selectionModel(), Griglia);
-    Griglia->setItemDelegate(new TDisegnoDocumenti(Griglia));
-    Griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (const auto& [colonna, larghezza] :
-         {std::pair{0, 18}, {1, 60}, {2, 80}, {3, 220}, {4, 55}, {5, 90}, {6, 80}, {7, 70}, {8, 105}})
-        Griglia->setColumnWidth(colonna, larghezza);
-    Griglia->verticalHeader()->setDefaultSectionSize(22);
+    Tabs = CreaSchedeDocumenti(this);
+    Griglia = CreaGrigliaDocumenti(this, "Griglia",
+                                   {{{"Selezione", " "}, 18},
+                                    {{"Fattura", "Numero", Qt::AlignRight, Qt::AlignRight}, 60},
+                                    {{"Data"}, 80},
+                                    {{"Denominazione"}, 220},
+                                    {{"Pagato"}, 55},
+                                    {{"DataScadenza", "Scad.pagam."}, 90},
+                                    {{"DataPagamento", "In data"}, 80},
+                                    {{"Tipologia"}, 70},
+                                    {{"ImportoComplessivo", "Imp. a pagare", Qt::AlignRight, Qt::AlignRight}, 105}},
+                                   data::DC->SourceDocumentiFiltrati);
     Griglia->installEventFilter(this);
-    Griglia->setContextMenuPolicy(Qt::CustomContextMenu);
     PopupGriglia = new QMenu(this);
     PopupGriglia->addAction("Dettaglio documento", this,
                             [this] { Esegui("DettaglioDocumentoClick", [] { MostraDettaglio(data::DC->TabellaDocumentiFiltrati, false); }); });
 
-    PnlInfoSel = new widgets::TPanel(this);
-    PnlInfoSel->setObjectName("PnlInfoSel");
-    auto* info = new QGridLayout(PnlInfoSel);
-    EditS_NumSelezionati = Contatore(PnlInfoSel, "EditS_NumSelezionati");
-    EditS_ImportoSelezionati = Contatore(PnlInfoSel, "EditS_ImportoSelezionati");
-    EditS_NumNonSelezionati = Contatore(PnlInfoSel, "EditS_NumNonSelezionati");
-    EditS_ImportoNonSelezionati = Contatore(PnlInfoSel, "EditS_ImportoNonSelezionati");
-    EditS_NumTotale = Contatore(PnlInfoSel, "EditS_NumTotale");
-    EditS_ImportoTotale = Contatore(PnlInfoSel, "EditS_ImportoTotale");
-    const std::pair<const char*, std::pair<QLineEdit*, QLineEdit*>> righe[] = {
-        {"Selezionati", {EditS_NumSelezionati, EditS_ImportoSelezionati}},
-        {"Non selezionati", {EditS_NumNonSelezionati, EditS_ImportoNonSelezionati}},
-        {"Totale", {EditS_NumTotale, EditS_ImportoTotale}}};
-    for (int i = 0; i < 3; ++i) {
-        info->addWidget(new QLabel(righe[i].first, PnlInfoSel), 0, i * 2, 1, 2);
-        info->addWidget(righe[i].second.first, 1, i * 2);
-        info->addWidget(righe[i].second.second, 1, i * 2 + 1);
-    }
-
-    PnlAllineaPulsanti = new widgets::TPanel(this);
-    PnlAllineaPulsanti->setObjectName("PnlAllineaPulsanti");
-    BtnConferma = new widgets::TBitBtn(PnlAllineaPulsanti);
-    BtnConferma->setObjectName("BtnConferma");
-    BtnConferma->setText("Conferma");
-    BtnConfermaDD = new QToolButton(PnlAllineaPulsanti);
-    BtnConfermaDD->setObjectName("BtnConfermaDD");
-    BtnConfermaDD->setToolTip("Visualizza le opzioni di chiusura della fattura");
-    BtnConfermaDD->setPopupMode(QToolButton::InstantPopup);
-    BtnConfermaDD->setArrowType(Qt::DownArrow);
-    PopupConferma = new QMenu(this);
-    PopupConferma->addAction("Riporta i riferimenti in commento", this, &TFormListaDocumenti::RiportaRiferimentiClick);
-    PopupConferma->addAction("Lascia commento invariato", this, [this] { done(1); });
-    BtnConfermaDD->setMenu(PopupConferma);
-    BtnAnnulla = new widgets::TBitBtn(PnlAllineaPulsanti);
-    BtnAnnulla->setObjectName("BtnAnnulla");
-    BtnAnnulla->setText("Annulla");
-    auto* conferma = new QHBoxLayout(PnlAllineaPulsanti);
-    conferma->addStretch();
-    conferma->addWidget(BtnConferma);
-    conferma->addWidget(BtnConfermaDD);
-    conferma->addWidget(BtnAnnulla);
-
-    PnlStampaMultipla = new widgets::TPanel(this);
-    PnlStampaMultipla->setObjectName("PnlStampaMultipla");
-    EditStile = new QComboBox(PnlStampaMultipla);
-    EditStile->setObjectName("EditStile");
-    EditStile->setMinimumWidth(160);
-    BtnStampa = new widgets::TBitBtn(PnlStampaMultipla);
-    BtnStampa->setObjectName("BtnStampa");
-    BtnStampa->setText("Stampa");
-    BtnStampaMultiplaDD = new QToolButton(PnlStampaMultipla);
-    BtnStampaMultiplaDD->setObjectName("BtnStampaMultiplaDD");
-    BtnStampaMultiplaDD->setToolTip("Visualizza alcune opzioni di stampa dei documenti selezionati");
-    BtnStampaMultiplaDD->setPopupMode(QToolButton::InstantPopup);
-    BtnStampaMultiplaDD->setArrowType(Qt::DownArrow);
-    PopupStampaMultipla = new QMenu(this);
-    PopupStampaMultipla->addAction("Esporta come PDF (Standard, *.PDF)", this,
-                                   [this] { StampaDocumentiSelezionati("PDF"); });
-    BtnStampaMultiplaDD->setMenu(PopupStampaMultipla);
-    auto* stampa = new QHBoxLayout(PnlStampaMultipla);
-    stampa->addWidget(new QLabel("Modello di stampa", PnlStampaMultipla));
-    stampa->addWidget(EditStile);
-    stampa->addStretch();
-    stampa->addWidget(BtnStampa);
-    stampa->addWidget(BtnStampaMultiplaDD);
-    PnlStampaMultipla->hide();
+    CreaPannelloSelezione();
+    CreaPannelliPulsanti();
 
     auto* finestra = new QVBoxLayout(this);
     finestra->addLayout(barraSuggerimenti);
@@ -230,10 +152,7 @@ TFormListaDocumenti::TFormListaDocumenti(TArchivioDocumenti& archivio)
         Tabs->setCurrentIndex(scheda);
         Esegui("TabsChange", [this] { CambiaScheda(); });
     });
-    connect(BtnFiltraPeriodo, &QToolButton::clicked, this, &TFormListaDocumenti::BtnFiltraPeriodoClick);
-    connect(BtnFiltraCliente, &QToolButton::clicked, this, &TFormListaDocumenti::BtnFiltraClienteClick);
-    connect(BtnFiltraPagato, &QToolButton::clicked, this, &TFormListaDocumenti::BtnFiltraPagatoClick);
-    connect(BtnRipristinaOrdinamento, &QToolButton::clicked, this, &TFormListaDocumenti::BtnFiltraPeriodoClick);
+    CollegaFiltriDocumenti(this);
     connect(BtnRicercaLibera, &QToolButton::clicked, this, &TFormListaDocumenti::BtnRicercaLiberaClick);
     connect(BtnConferma, &QPushButton::clicked, this, [this] { done(1); });
     connect(BtnAnnulla, &QPushButton::clicked, this, [this] { done(2); });
@@ -251,6 +170,63 @@ TFormListaDocumenti::TFormListaDocumenti(TArchivioDocumenti& archivio)
     });
 
     posizione_ = support::CreaPosizioneSalvata(this);
+}
+
+void TFormListaDocumenti::CreaPannelloSelezione()
+{
+    PnlInfoSel = widgets::Crea<widgets::TPanel>(this, "PnlInfoSel");
+    auto* info = new QGridLayout(PnlInfoSel);
+    EditS_NumSelezionati = Contatore(PnlInfoSel, "EditS_NumSelezionati");
+    EditS_ImportoSelezionati = Contatore(PnlInfoSel, "EditS_ImportoSelezionati");
+    EditS_NumNonSelezionati = Contatore(PnlInfoSel, "EditS_NumNonSelezionati");
+    EditS_ImportoNonSelezionati = Contatore(PnlInfoSel, "EditS_ImportoNonSelezionati");
+    EditS_NumTotale = Contatore(PnlInfoSel, "EditS_NumTotale");
+    EditS_ImportoTotale = Contatore(PnlInfoSel, "EditS_ImportoTotale");
+    const std::pair<const char*, std::pair<QLineEdit*, QLineEdit*>> righe[] = {
+        {"Selezionati", {EditS_NumSelezionati, EditS_ImportoSelezionati}},
+        {"Non selezionati", {EditS_NumNonSelezionati, EditS_ImportoNonSelezionati}},
+        {"Totale", {EditS_NumTotale, EditS_ImportoTotale}}};
+    for (int i = 0; i < 3; ++i) {
+        info->addWidget(new QLabel(righe[i].first, PnlInfoSel), 0, i * 2, 1, 2);
+        info->addWidget(righe[i].second.first, 1, i * 2);
+        info->addWidget(righe[i].second.second, 1, i * 2 + 1);
+    }
+}
+
+void TFormListaDocumenti::CreaPannelliPulsanti()
+{
+    PnlAllineaPulsanti = widgets::Crea<widgets::TPanel>(this, "PnlAllineaPulsanti");
+    BtnConferma = widgets::Crea<widgets::TBitBtn>(PnlAllineaPulsanti, "BtnConferma", "Conferma");
+    BtnConfermaDD = PulsanteATendina(PnlAllineaPulsanti, "BtnConfermaDD",
+                                     "Visualizza le opzioni di chiusura della fattura");
+    PopupConferma = new QMenu(this);
+    PopupConferma->addAction("Riporta i riferimenti in commento", this, &TFormListaDocumenti::RiportaRiferimentiClick);
+    PopupConferma->addAction("Lascia commento invariato", this, [this] { done(1); });
+    BtnConfermaDD->setMenu(PopupConferma);
+    BtnAnnulla = widgets::Crea<widgets::TBitBtn>(PnlAllineaPulsanti, "BtnAnnulla", "Annulla");
+    auto* conferma = new QHBoxLayout(PnlAllineaPulsanti);
+    conferma->addStretch();
+    conferma->addWidget(BtnConferma);
+    conferma->addWidget(BtnConfermaDD);
+    conferma->addWidget(BtnAnnulla);
+
+    PnlStampaMultipla = widgets::Crea<widgets::TPanel>(this, "PnlStampaMultipla");
+    EditStile = widgets::Crea<QComboBox>(PnlStampaMultipla, "EditStile");
+    EditStile->setMinimumWidth(160);
+    BtnStampa = widgets::Crea<widgets::TBitBtn>(PnlStampaMultipla, "BtnStampa", "Stampa");
+    BtnStampaMultiplaDD = PulsanteATendina(PnlStampaMultipla, "BtnStampaMultiplaDD",
+                                           "Visualizza alcune opzioni di stampa dei documenti selezionati");
+    PopupStampaMultipla = new QMenu(this);
+    PopupStampaMultipla->addAction("Esporta come PDF (Standard, *.PDF)", this,
+                                   [this] { StampaDocumentiSelezionati("PDF"); });
+    BtnStampaMultiplaDD->setMenu(PopupStampaMultipla);
+    auto* stampa = new QHBoxLayout(PnlStampaMultipla);
+    stampa->addWidget(new QLabel("Modello di stampa", PnlStampaMultipla));
+    stampa->addWidget(EditStile);
+    stampa->addStretch();
+    stampa->addWidget(BtnStampa);
+    stampa->addWidget(BtnStampaMultiplaDD);
+    PnlStampaMultipla->hide();
 }
 
 TFormListaDocumenti::~TFormListaDocumenti()

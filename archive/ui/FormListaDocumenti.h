@@ -89,6 +89,8 @@ protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:
+    void CreaPannelloSelezione();
+    void CreaPannelliPulsanti();
     bool Prelievo(memtable::TnuvMemTable* testata, memtable::TnuvMemTable& righe);
     std::string ImportaSelezionati();
     void GrigliaClick(const QModelIndex& indice);

@@ -1,16 +1,21 @@
-// The year list, the drawn columns and the filter toggles of the document lists.
+// The year list, the drawn columns, the filter toggles, the tabs and the grid
+// of the document lists.
 #include "archive/ui/GrigliaDocumenti.h"
 
 #include "Support/ui/Aspetto.h"
+#include "components/TEventDBGrid.h"
 #include "platform/db/BooleanField.h"
 #include "platform/db/Field.h"
-#include "platform/db/qt/TDataSetModel.h"
+#include "platform/db/qt/TDataSetSelection.h"
 #include "platform/rtl/DateTime.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPainter>
 #include <QStyle>
+#include <QTabBar>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace archive {
@@ -66,6 +71,66 @@ QToolButton* CreaInterruttore(QWidget* padre, const char* nome, const char* test
     if (const QPixmap* p = support::ImmagineDaCache(immagine, true))
         b->setIcon(QIcon(*p));
     return b;
+}
+
+TFiltriDocumenti AggiungiFiltriDocumenti(QToolBar& barra, QWidget* padre)
+{
+    TFiltriDocumenti f;
+    f.EditAnno = new QComboBox(padre);
+    f.EditAnno->setObjectName("EditAnno");
+    f.EditAnno->setToolTip("Anno");
+    RiempiAnni(*f.EditAnno);
+    f.EditAnno->setCurrentIndex(-1);
+    barra.addWidget(f.EditAnno);
+    f.BtnFiltraPeriodo = CreaInterruttore(padre, "BtnFiltraPeriodo", "Filtra per periodo", "BtnFiltra");
+    f.BtnFiltraCliente = CreaInterruttore(padre, "BtnFiltraCliente", "Filtra per cliente", "BtnFiltra");
+    f.BtnFiltraPagato = CreaInterruttore(padre, "BtnFiltraPagato", "Filtra per pagamento", "BtnFiltra");
+    for (QToolButton* b : {f.BtnFiltraPeriodo, f.BtnFiltraCliente, f.BtnFiltraPagato})
+        barra.addWidget(b);
+    return f;
+}
+
+QToolButton* AggiungiOrdinamentoStandard(QToolBar& barra, QWidget* padre)
+{
+    auto* spazio = new QWidget(padre);
+    spazio->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    barra.addWidget(spazio);
+    auto* b = new QToolButton(padre);
+    b->setObjectName("BtnRipristinaOrdinamento");
+    b->setText("Ordinamento Standard");
+    barra.addWidget(b);
+    return b;
+}
+
+QTabBar* CreaSchedeDocumenti(QWidget* padre)
+{
+    auto* schede = new QTabBar(padre);
+    schede->setObjectName("Tabs");
+    for (const char* scheda : {"Fatture", "Preventivi", "DDT"})
+        schede->addTab(scheda);
+    return schede;
+}
+
+components::TEventDBGrid* CreaGrigliaDocumenti(QWidget* padre, const char* nome,
+                                              const std::vector<ColonnaDocumenti>& colonne,
+                                              db::TDataSource& sorgente)
+{
+    auto* griglia = new components::TEventDBGrid(padre);
+    griglia->setObjectName(nome);
+    std::vector<db::TDataSetModel::Column> campi;
+    for (const ColonnaDocumenti& c : colonne)
+        campi.push_back(c.Colonna);
+    griglia->Modello()->SetColumns(std::move(campi));
+    griglia->SetDataSource(&sorgente);
+    new db::TDataSetSelection(griglia->Modello(), griglia->selectionModel(), griglia);
+    griglia->setItemDelegate(new TDisegnoDocumenti(griglia));
+    griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
+    griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int i = 0; i < int(colonne.size()); ++i)
+        griglia->setColumnWidth(i, colonne[i].Larghezza);
+    griglia->verticalHeader()->setDefaultSectionSize(22);
+    griglia->setContextMenuPolicy(Qt::CustomContextMenu);
+    return griglia;
 }
 
 } // namespace archive
