@@ -8,24 +8,17 @@
 // the file.
 #include "documents/ui/AnteprimaFattura.h"
 
-#include "archive/ArchivioDocumenti.h"
-#include "documents/ArrotondamentoImporti.h"
 #include "documents/EsportazioneDocumento.h"
 #include "documents/FormatiStampa.h"
 #include "documents/VistaDocumento.h"
 #include "printing/ReportXlsExport.h"
 #include "printing/ui/FormExportOptions.h"
-#include "services/AziendaEsempio.h"
-#include "tests/data/DataTree.h"
 #include "tests/documents/ui/Pilota.h"
+#include "tests/helpers/AziendaEsempioAperta.h"
 #include "tests/helpers/Command.h"
-#include "tests/helpers/QtApp.h"
 
-#include "Support/Arrotondamento.h"
 #include "Support/FileHelpers.h"
 #include "Support/ScriptedDialogs.h"
-#include "Support/ui/Aspetto.h"
-#include "platform/report/prepare/TrpRounding.h"
 #include "platform/widgets/Controls.h"
 
 #include <gtest/gtest.h>
@@ -44,28 +37,14 @@ using testsupport::ShellQuoted;
 
 namespace {
 
-const int Si = 6;
-
-struct Avvio {
-    datatest::DataTree t;
-    support::ScriptedDialogs dialoghi;
-    std::unique_ptr<archive::TArchivioDocumenti> archivio;
+struct Avvio : testsupport::AziendaEsempioAperta {
     std::string uscita = t.dir.path() + "Uscita/";
 
     Avvio()
     {
-        testsupport::EnsureWidgetApp();
-        report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
         printing::RegisterReportXlsExport();
-        documents::ImpostaDecimali(2, 2, 2, 2);
-        support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
-        support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", documents::CartellaFormatiPredefiniti(), false);
-        services::InstallaAziendaEsempio(*t.dc, PV_SOURCE_DIR "/resources/Esempio/");
-        t.dc->TabellaDitta.First();
-        archivio = std::make_unique<archive::TArchivioDocumenti>(*t.dc);
         std::filesystem::create_directories(uscita + "Filtri");
     }
-    ~Avvio() { support::ImpostaCartellaImmagini(""); }
 
     void Mostra(TFormAnteprimaFattura& f)
     {
@@ -163,7 +142,7 @@ TEST(EsportazioneFinestra, PictureItemsWriteTheirFormat)
     f.findChild<QAction*>("PopupBMP")->trigger();
     ASSERT_EQ(a.dialoghi.calls.size(), 1u);
     EXPECT_EQ(a.dialoghi.calls[0].text, "E' necessario creare o caricare una fattura");
-    a.dialoghi.Answer(Si);
+    a.dialoghi.Answer(support::IDYES);
     f.close();
 }
 
@@ -227,6 +206,6 @@ TEST(EsportazioneFinestra, AdvancedOptionsAskTheFiltersWindow)
     EXPECT_TRUE(std::filesystem::exists(a.uscita + "Semplice.rtf"));
     EXPECT_TRUE(std::filesystem::exists(a.uscita + "Semplice.html"));
     EXPECT_TRUE(pilota.Finito()) << "no options window for the plain filters";
-    a.dialoghi.Answer(Si);
+    a.dialoghi.Answer(support::IDYES);
     f.close();
 }

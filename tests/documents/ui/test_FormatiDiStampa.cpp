@@ -5,26 +5,19 @@
 // chosen in "Formati di stampa" is the one the next document is shown with.
 #include "documents/ui/AnteprimaFattura.h"
 
-#include "archive/ArchivioDocumenti.h"
-#include "documents/ArrotondamentoImporti.h"
 #include "documents/FormatiStampa.h"
 #include "documents/VistaDocumento.h"
 #include "printing/ui/CollegamentoFormati.h"
 #include "printing/ui/CreaNuovoReport.h"
 #include "printing/ui/ModificaReport.h"
-#include "services/AziendaEsempio.h"
-#include "tests/data/DataTree.h"
 #include "tests/documents/ui/Pilota.h"
+#include "tests/helpers/AziendaEsempioAperta.h"
 #include "tests/helpers/Command.h"
-#include "tests/helpers/QtApp.h"
 
-#include "Support/Arrotondamento.h"
 #include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
 #include "Support/Lingua.h"
 #include "Support/ScriptedDialogs.h"
-#include "Support/ui/Aspetto.h"
-#include "platform/report/prepare/TrpRounding.h"
 #include "platform/widgets/Controls.h"
 
 #include <gtest/gtest.h>
@@ -49,32 +42,14 @@ using testsupport::ShellQuoted;
 
 namespace {
 
-const int Si = 6;
-
-struct Avvio {
-    datatest::DataTree t;
-    support::ScriptedDialogs dialoghi;
-    std::unique_ptr<archive::TArchivioDocumenti> archivio;
-
+struct Avvio : testsupport::AziendaEsempioAperta {
     Avvio()
     {
-        testsupport::EnsureWidgetApp();
-        report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
-        documents::ImpostaDecimali(2, 2, 2, 2);
-        support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
         support::ImpostaCartellaLingue(PV_DIST_DIR "/Langs/");
-        support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", documents::CartellaFormatiPredefiniti(), false);
         // The common styles as the build installs them in the program folder.
         documents::InstallaFormatiComuni(PV_DIST_DIR "/Report/");
-        services::InstallaAziendaEsempio(*t.dc, PV_SOURCE_DIR "/resources/Esempio/");
-        t.dc->TabellaDitta.First();
-        archivio = std::make_unique<archive::TArchivioDocumenti>(*t.dc);
     }
-    ~Avvio()
-    {
-        support::ImpostaCartellaImmagini("");
-        support::ImpostaCartellaLingue("");
-    }
+    ~Avvio() { support::ImpostaCartellaLingue(""); }
 
     // Shows the window as the program starts it, wired as the program wires it.
     static void Mostra(TFormAnteprimaFattura& f)
@@ -101,7 +76,7 @@ struct Avvio {
 
     void Chiudi(TFormAnteprimaFattura& f)
     {
-        dialoghi.Answer(Si);
+        dialoghi.Answer(support::IDYES);
         f.close();
     }
 };
@@ -118,7 +93,7 @@ TEST(FormatiDiStampa, UnoStileNuovoDaUnoComuneModificatoEStampato)
     immagine.fill(QColor(200, 30, 30));
     ASSERT_TRUE(immagine.save(QString::fromStdString(logo), "BMP"));
 
-    a.dialoghi.Answer(Si); // import the common styles
+    a.dialoghi.Answer(support::IDYES); // import the common styles
     TFormAnteprimaFattura f;
     Avvio::Mostra(f);
     ASSERT_TRUE(a.ChiestoCon(DomandaImportazione));
@@ -156,10 +131,10 @@ TEST(FormatiDiStampa, UnoStileNuovoDaUnoComuneModificatoEStampato)
         QTest::keyClicks(e->EditMemo, "Fattura di cortesia");
         e->EditModifica->setFocus(); // leaving the text writes it
         // The rest in the designer, with what was changed here.
-        a.dialoghi.Answer(Si);
+        a.dialoghi.Answer(support::IDYES);
         QTest::mouseClick(e->BtnModificaIntegrale, Qt::LeftButton);
         EXPECT_TRUE(e->isEnabled());
-        a.dialoghi.Answer(Si); // the preferred style of invoices
+        a.dialoghi.Answer(support::IDYES); // the preferred style of invoices
         QTest::mouseClick(e->BtnSalvaReport, Qt::LeftButton);
     });
     f.EditStile->setFocus();
@@ -213,7 +188,7 @@ TEST(FormatiDiStampa, UnoStileNuovoDaUnoComuneModificatoEStampato)
 TEST(FormatiDiStampa, LoStilePreferitoSceltoValeGiaPerIlDocumentoSeguente)
 {
     Avvio a;
-    a.dialoghi.Answer(Si);
+    a.dialoghi.Answer(support::IDYES);
     TFormAnteprimaFattura f;
     Avvio::Mostra(f);
     a.Apri(1, "Alfa Costruzioni S.p.A.", rtl::EncodeDate(2025, 1, 15));
