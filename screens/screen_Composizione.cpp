@@ -1,8 +1,10 @@
 // Pictures of the composition, filled with the sample company's data: the
 // recipient step ("Composizione_Passo1.png"), date, number and payment
-// ("Composizione_Passo2.png"), the lines ("Composizione_Passo3.png"), the
-// transport data ("Composizione_Trasporto.png") and the closing discount
-// ("Composizione_Sconto.png").
+// ("Composizione_Passo2.png"), the lines ("Composizione_Passo3.png") with the
+// user fields of the current line ("Composizione_CampiAggiuntivi.png"), the
+// lines step with its entry panel docked on the left
+// ("Composizione_Passo3_Sinistra.png"), the transport data
+// ("Composizione_Trasporto.png") and the closing discount ("Composizione_Sconto.png").
 #include "screens/Schermata.h"
 
 #include "archive/ArchivioDocumenti.h"
@@ -15,10 +17,15 @@
 #include "documents/ui/TFormInserimentoCliente.h"
 #include "documents/ui/TFormInserimentoIVA.h"
 #include "documents/ui/TFormSconto.h"
+#include "masterdata/CampiAggiuntivi.h"
+#include "masterdata/ui/FormCampiAggiuntivi.h"
+#include "platform/rtl/StringList.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 
 #include <QDir>
+
+#include <cstdio>
 
 #include <filesystem>
 
@@ -66,6 +73,24 @@ void Righe(data::TDC& dc)
     righe.First();
 }
 
+// Two user fields of the articles, carried into the lines, filled for the first article.
+void CampiArticoli(data::TDC& dc)
+{
+    const masterdata::TabellaCampiAggiuntivi articoli{dc, dc.TabellaArticoli, "Articoli", "Nome",
+                                                      *dc.CampiArticoliInFattura};
+    masterdata::AggiungiCampoAggiuntivo(articoli, "Colore", db::TFieldType::ftString, 20, false);
+    masterdata::AggiungiCampoAggiuntivo(articoli, "Garanzia", db::TFieldType::ftInteger, 0, false);
+    rtl::TStringList nomi;
+    nomi.Add("Colore");
+    nomi.Add("Garanzia");
+    dc.ConvertiArchiviArticoli(nomi);
+    dc.TabellaArticoli.First();
+    dc.TabellaArticoli.Edit();
+    dc.TabellaArticoli.FieldByName("CstPn_Colore")->SetAsString("Grigio");
+    dc.TabellaArticoli.FieldByName("CstPn_Garanzia")->SetAsInteger(24);
+    dc.TabellaArticoli.Post();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -96,10 +121,27 @@ int main(int argc, char** argv)
         emit passo.EditIdContributo->textActivated("Rivalsa INPS 4%");
         ok = schermate::Salva(passo, "Composizione_Passo2") && ok;
     }
+    try {
+        CampiArticoli(dc);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "user fields: %s\n", e.what());
+        return 1;
+    }
     Righe(dc);
     {
         TFormInserimentoArticoli passo(c);
         ok = schermate::Salva(passo, "Composizione_Passo3") && ok;
+        passo.BtnCampiAggiuntivi->click();
+        if (masterdata::FormCompilaCampiAggiuntivi)
+            ok = schermate::Salva(*masterdata::FormCompilaCampiAggiuntivi, "Composizione_CampiAggiuntivi") && ok;
+        else
+            ok = false;
+    }
+    {
+        TFormInserimentoArticoli passo(c);
+        passo.show();
+        passo.TtlArticoliInseritiDblClick();
+        ok = schermate::Salva(passo, "Composizione_Passo3_Sinistra") && ok;
     }
     {
         TFormInserimentoAccompagnatoria trasporto(c);

@@ -31,6 +31,7 @@ void TFormPlacement::SaveFormPlacement()
     if (iniFileName_.empty() || iniSection_.empty()) return;
     rtl::TIniFile ini(iniFileName_);
     ini.WriteString(iniSection_, ChiaveGeometria, finestra_->saveGeometry().toBase64().toStdString());
+    if (OnSalva) OnSalva(ini, iniSection_);
 }
 
 bool TFormPlacement::RestoreFormPlacement()
@@ -39,7 +40,9 @@ bool TFormPlacement::RestoreFormPlacement()
     rtl::TIniFile ini(iniFileName_);
     const std::string valore = ini.ReadString(iniSection_, ChiaveGeometria, "");
     if (valore.empty()) return false;
-    return finestra_->restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(valore)));
+    const bool ripristinata = finestra_->restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(valore)));
+    if (OnRipristina) OnRipristina(ini, iniSection_);
+    return ripristinata;
 }
 
 bool TFormPlacement::eventFilter(QObject* oggetto, QEvent* evento)

@@ -6,9 +6,14 @@
 
 #include <QObject>
 
+#include <functional>
 #include <string>
 
 class QWidget;
+
+namespace rtl {
+class TIniFile;
+}
 
 namespace support {
 
@@ -27,6 +32,10 @@ public:
     void SaveFormPlacement();
     // False when nothing was stored for the window.
     bool RestoreFormPlacement();
+
+    // What a window keeps in its section besides its place: written after the
+    // place, read after the place was restored.
+    std::function<void(rtl::TIniFile& ini, const std::string& sezione)> OnSalva, OnRipristina;
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;

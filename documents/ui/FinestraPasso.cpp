@@ -4,7 +4,13 @@
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
 #include "Support/ui/AiutoFinestre.h"
+#include "Support/ui/Aspetto.h"
+#include "masterdata/ui/FormCampiAggiuntivi.h"
 #include "platform/widgets/Controls.h"
+#include "services/ui/FormSuggerimenti.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
 
 namespace documents::ui {
 
@@ -23,6 +29,35 @@ TFinestraPasso::TFinestraPasso(TComposizione& composizione, QWidget* parent)
     QFont grassetto = LabelInfo->font();
     grassetto.setBold(true);
     LabelInfo->setFont(grassetto);
+    BtnFastHint = services::PulsanteSuggerimenti(this);
+    BtnEspandiHelper = services::PulsanteEspandiInformazioni(this, LabelInfo);
+}
+
+QHBoxLayout* TFinestraPasso::RigaInformazioni()
+{
+    auto* riga = new QHBoxLayout;
+    riga->addWidget(BtnFastHint);
+    riga->addWidget(LabelInfo, 1);
+    riga->addWidget(BtnEspandiHelper);
+    return riga;
+}
+
+widgets::TBitBtn* TFinestraPasso::CreaPulsanteCampiAggiuntivi(db::TDataSet& tabella, const rtl::TStringList& esclusi)
+{
+    tabellaCampi_ = &tabella;
+    esclusiCampi_ = &esclusi;
+    BtnCampiAggiuntivi = new widgets::TBitBtn(this);
+    BtnCampiAggiuntivi->setObjectName("BtnCampiAggiuntivi");
+    BtnCampiAggiuntivi->setText("Campi a&ggiuntivi");
+    BtnCampiAggiuntivi->setCheckable(true);
+    support::ImpostaImmaginePulsante(BtnCampiAggiuntivi, "BtnAddCampi", 2);
+    connect(BtnCampiAggiuntivi, &QPushButton::clicked, this, &TFinestraPasso::BtnCampiAggiuntiviClick);
+    return BtnCampiAggiuntivi;
+}
+
+void TFinestraPasso::BtnCampiAggiuntiviClick()
+{
+    masterdata::MostraFinestreCampiAggiuntivi(BtnCampiAggiuntivi->isChecked(), *tabellaCampi_, *esclusiCampi_, false);
 }
 
 void TFinestraPasso::showEvent(QShowEvent* evento)
@@ -30,9 +65,17 @@ void TFinestraPasso::showEvent(QShowEvent* evento)
     if (!infoCollegate_) {
         support::CollegaEventiInfo(this, LabelInfo);
         infoCollegate_ = true;
+        if (tabellaCampi_) masterdata::CreaFinestreCampiAggiuntivi(this, *tabellaCampi_, *esclusiCampi_);
     }
     chiediChiusura_ = true;
     QDialog::showEvent(evento);
+}
+
+void TFinestraPasso::done(int risultato)
+{
+    // The windows were made when the step was first shown.
+    if (tabellaCampi_ && infoCollegate_) masterdata::RilasciaFinestreCampiAggiuntivi();
+    QDialog::done(risultato);
 }
 
 std::unique_ptr<PassoComposizione> TFinestraPasso::Esegui()

@@ -17,6 +17,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
+#include "services/ui/FormSuggerimenti.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -102,8 +103,12 @@ TFormInserimentoAccompagnatoria::TFormInserimentoAccompagnatoria(TComposizione& 
     g->addWidget(EditS_OraRitiro, r++, 3);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
+    BtnFastHint = services::PulsanteSuggerimenti(this);
+    BtnEspandiHelper = services::PulsanteEspandiInformazioni(this, LabelInfo);
     auto* basso = new QHBoxLayout;
+    basso->addWidget(BtnFastHint);
     basso->addWidget(LabelInfo, 1);
+    basso->addWidget(BtnEspandiHelper);
     basso->addWidget(BtnConferma);
     basso->addWidget(BtnAnnulla);
     auto* v = new QVBoxLayout(this);

@@ -1,10 +1,13 @@
 // "Passo 4: Dati trasporto": the transport data of an accompanying invoice or
 // transport document, typed or filled from a preset, written into the header
 // on "Conferma" (result 1). Closing otherwise asks whether to save the document
-// without them (1) or to go back to the lines (2).
+// without them (1) or to go back to the lines (2). "..." shows the whole
+// information line, "H" the window's quick tips.
 #pragma once
 
 #include <QDialog>
+
+class QToolButton;
 
 namespace widgets {
 class TBitBtn;
@@ -35,6 +38,7 @@ public:
     widgets::TDateEdit *EditS_DataTrasporto, *EditS_DataRitiro;
     widgets::TBitBtn *BtnDatiTrasporto, *BtnConferma, *BtnAnnulla;
     widgets::TLabel* LabelInfo;
+    QToolButton *BtnEspandiHelper, *BtnFastHint;
 
 public slots:
     void BtnConfermaClick();

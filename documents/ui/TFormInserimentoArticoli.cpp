@@ -22,6 +22,8 @@
 #include "documents/ui/TFormInserimentoIVA.h"
 #include "documents/ui/TFormSconto.h"
 #include "platform/db/qt/TDataSetModel.h"
+#include "platform/rtl/IniFile.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/rtl/StringList.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
@@ -43,6 +45,9 @@ using widgets::Etichetta;
 namespace {
 
 const QString FormatoNumeri = QStringLiteral(",0.#####");
+// Kept with the window's place: where the entry panel is docked and its width.
+constexpr const char* ChiavePosizionePannello = "PosizionePannello";
+constexpr const char* ChiaveLarghezzaPannello = "LarghezzaPannello";
 
 } // namespace
 
@@ -124,6 +129,8 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(TComposizione& composizione, 
     g->addWidget(CheckArchivia, 6, 4, 1, 2);
     g->addWidget(EditB_NoRitenuta, 7, 1);
     g->addWidget(EditB_NoRitenutaEnasarco, 7, 2, 1, 2);
+    g->addWidget(CreaPulsanteCampiAggiuntivi(data::DC->TabellaArticoliInFattura, *data::DC->CampiArticoliInFattura), 7,
+                 4, 1, 2, Qt::AlignLeft);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     g->setColumnStretch(5, 1);
@@ -184,8 +191,7 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(TComposizione& composizione, 
     corpo_ = new QBoxLayout(QBoxLayout::TopToBottom);
     corpo_->addWidget(PnlDatiArticolo);
     corpo_->addLayout(elenco, 1);
-    auto* basso = new QHBoxLayout;
-    basso->addWidget(LabelInfo, 1);
+    QHBoxLayout* basso = RigaInformazioni();
     basso->addWidget(CbFatturaProtetta);
     basso->addWidget(BtnIndietro);
     basso->addWidget(BtnAvanti);
@@ -204,6 +210,16 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(TComposizione& composizione, 
     placement_ = new support::TFormPlacement(this);
     if (auto* utente = support::ConfigurazioneUtente())
         support::ImpostaPosizioneFormArticoli(*utente, *placement_, this);
+    placement_->OnSalva = [this](rtl::TIniFile& ini, const std::string& sezione) {
+        ini.WriteString(sezione, ChiavePosizionePannello, std::to_string(posizionePannello_));
+        ini.WriteString(sezione, ChiaveLarghezzaPannello, std::to_string(PnlDatiArticolo->width()));
+    };
+    placement_->OnRipristina = [this](rtl::TIniFile& ini, const std::string& sezione) {
+        // Docked at the top the panel keeps the layout it was built with.
+        const int posizione = rtl::StrToIntDef(ini.ReadString(sezione, ChiavePosizionePannello, "0"), 0);
+        if (posizione != 0)
+            AncoraPannello(posizione, rtl::StrToIntDef(ini.ReadString(sezione, ChiaveLarghezzaPannello, "0"), 0));
+    };
 
     connect(EditS_Nome->lineEdit(), &QLineEdit::textEdited, this,
             [this](const QString& t) { EditS_NomeChange(t, false); });
@@ -595,21 +611,25 @@ void TFormInserimentoArticoli::PopupChiudiModelloClick()
 
 void TFormInserimentoArticoli::TtlArticoliInseritiDblClick()
 {
+    AncoraPannello((posizionePannello_ + 1) % 4, 0);
+    if (posizionePannello_ % 2 == 1) resize(dimensioneIniziale_.width() + 220, dimensioneIniziale_.height());
+    else resize(dimensioneIniziale_.width(), height());
+}
+
+void TFormInserimentoArticoli::AncoraPannello(int posizione, int larghezza)
+{
     static const QBoxLayout::Direction direzioni[] = {QBoxLayout::TopToBottom, QBoxLayout::LeftToRight,
                                                       QBoxLayout::BottomToTop, QBoxLayout::RightToLeft};
-    posizionePannello_ = (posizionePannello_ + 1) % 4;
+    posizionePannello_ = posizione >= 0 && posizione < 4 ? posizione : 0;
     corpo_->setDirection(direzioni[posizionePannello_]);
-    const bool laterale = posizionePannello_ % 2 == 1;
-    if (laterale) {
-        PnlDatiArticolo->setFixedWidth(pannelloIniziale_.width());
+    if (posizionePannello_ % 2 == 1) {
+        PnlDatiArticolo->setFixedWidth(larghezza > 0 ? larghezza : pannelloIniziale_.width());
         PnlDatiArticolo->setMaximumHeight(QWIDGETSIZE_MAX);
         PnlDatiArticolo->setMinimumHeight(0);
-        resize(dimensioneIniziale_.width() + 220, dimensioneIniziale_.height());
     } else {
         PnlDatiArticolo->setMinimumWidth(0);
         PnlDatiArticolo->setMaximumWidth(QWIDGETSIZE_MAX);
         PnlDatiArticolo->setFixedHeight(pannelloIniziale_.height());
-        resize(dimensioneIniziale_.width(), height());
     }
 }
 

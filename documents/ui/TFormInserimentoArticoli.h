@@ -2,6 +2,9 @@
 // document, typed one at a time in the entry panel (which always shows the
 // grid's current line) or picked from the article registry, moved, deleted,
 // taken from other documents, and the four ways to close and save the document.
+// The line's user fields (from the picked article, or typed in the "Campi
+// aggiuntivi" window) are stored with it. Where the entry panel is docked is
+// kept with the window's place.
 #pragma once
 
 #include "documents/ui/FinestraPasso.h"
@@ -96,6 +99,9 @@ private:
     void ArchiviaArticolo();
     bool PreparaChiusura();
     void ChiudiDocumento();
+    // Docks the entry panel top, left, bottom or right (0 to 3); docked at a
+    // side it takes the width given, its first width when none.
+    void AncoraPannello(int posizione, int larghezza);
     // Runs a change of the lines table without reloading at every move.
     template <typename Operazione>
     void SuRighe(Operazione operazione);

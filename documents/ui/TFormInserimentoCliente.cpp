@@ -125,8 +125,9 @@ TFormInserimentoCliente::TFormInserimentoCliente(TComposizione& composizione, bo
     BtnAvanti->setText("A&vanti");
     BtnAvanti->setDefault(true);
 
-    auto* basso = new QHBoxLayout;
-    basso->addWidget(LabelInfo, 1);
+    CreaPulsanteCampiAggiuntivi(data::DC->TabellaClienteInFattura, *data::DC->CampiClienteInFattura);
+    QHBoxLayout* basso = RigaInformazioni();
+    basso->addWidget(BtnCampiAggiuntivi);
     basso->addWidget(BtnIgnoraControlli);
     basso->addWidget(BtnAvanti);
     auto* v = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 // Step 1 of the composition, "Passo 1: Inserire Cliente": the recipient of the
 // document, typed or picked from the customer registry, checked, optionally
 // stored in the registry, and written into the header when the user goes on.
+// The customer's user fields come along in the "Campi aggiuntivi" windows.
 #pragma once
 
 #include "documents/ui/FinestraPasso.h"

@@ -153,8 +153,7 @@ TFormInserimentoIVA::TFormInserimentoIVA(TComposizione& composizione, bool daDat
     g->addLayout(date, r++, 0, 1, 6);
     g->setColumnStretch(1, 1);
 
-    auto* basso = new QHBoxLayout;
-    basso->addWidget(LabelInfo, 1);
+    QHBoxLayout* basso = RigaInformazioni();
     basso->addWidget(BtnIndietro);
     basso->addWidget(BtnAvanti);
     auto* v = new QVBoxLayout(this);

@@ -6,6 +6,7 @@
 #include "Support/ui/PosizioneForm.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
+#include "services/ui/FormSuggerimenti.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -31,6 +32,8 @@ TFormSconto::TFormSconto(double& sconto, QWidget* parent) : QDialog(parent), sco
     BtnAnnulla = pulsanti.BtnAnnulla;
     BtnConferma->setText("&Conferma");
     BtnAnnulla->setText("&Annulla");
+    BtnFastHint = services::PulsanteSuggerimenti(this);
+    pulsanti.Riga->insertWidget(0, BtnFastHint);
 
     auto* campo = new QHBoxLayout;
     campo->addWidget(etichetta);

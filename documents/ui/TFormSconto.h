@@ -1,10 +1,13 @@
 // "Sconto": the percentage of a closing discount, asked when the lines step
 // closes a document with a discount. Any number is taken, negative and above
 // 100 included. Result 1 after "Conferma" (the percentage written into the
-// caller's value), 2 after "Annulla" or when closed otherwise.
+// caller's value), 2 after "Annulla" or when closed otherwise. "H" shows the
+// window's quick tips.
 #pragma once
 
 #include <QDialog>
+
+class QToolButton;
 
 namespace widgets {
 class TBitBtn;
@@ -22,6 +25,7 @@ public:
 
     widgets::TRxCalcEdit* EditSconto;
     widgets::TBitBtn *BtnConferma, *BtnAnnulla;
+    QToolButton* BtnFastHint;
 
 public slots:
     void BtnConfermaClick();

@@ -239,10 +239,15 @@ void TFormCompilaCampiAggiuntivi::CreaRigaCampo(db::TField& campo, widgets::TPan
     riga->show();
 }
 
-void TFormCompilaCampiAggiuntivi::VisualizzaCampi(db::TDataSet& dataSet, const rtl::TStringList& esclusi)
+void TFormCompilaCampiAggiuntivi::PreparaCampi(db::TDataSet& dataSet, const rtl::TStringList& esclusi)
 {
     DataSet = &dataSet;
     CostruisciControlli(dataSet, esclusi);
+}
+
+void TFormCompilaCampiAggiuntivi::VisualizzaCampi(db::TDataSet& dataSet, const rtl::TStringList& esclusi)
+{
+    PreparaCampi(dataSet, esclusi);
     show();
 }
 
@@ -272,13 +277,20 @@ void CreaFinestreCampiAggiuntivi(QWidget* registro)
     TFormCompilaCampiAggiuntivi::Create(registro);
 }
 
-void MostraFinestreCampiAggiuntivi(bool mostra, db::TDataSet& tabella, const rtl::TStringList& esclusi)
+void CreaFinestreCampiAggiuntivi(QWidget* passo, db::TDataSet& tabella, const rtl::TStringList& esclusi)
+{
+    CreaFinestreCampiAggiuntivi(passo);
+    if (FormCompilaCampiAggiuntivi) FormCompilaCampiAggiuntivi->PreparaCampi(tabella, esclusi);
+}
+
+void MostraFinestreCampiAggiuntivi(bool mostra, db::TDataSet& tabella, const rtl::TStringList& esclusi,
+                                   bool ricarica)
 {
     if (mostra) {
         if (FormCampiAggiuntivi) FormCampiAggiuntivi->Visualizza(tabella, esclusi);
         if (FormCompilaCampiAggiuntivi) {
             FormCompilaCampiAggiuntivi->VisualizzaCampi(tabella, esclusi);
-            FormCompilaCampiAggiuntivi->AggiornaCampi();
+            if (ricarica) FormCompilaCampiAggiuntivi->AggiornaCampi();
         }
     } else {
         if (FormCampiAggiuntivi) FormCampiAggiuntivi->hide();

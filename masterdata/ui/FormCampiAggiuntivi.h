@@ -77,7 +77,9 @@ public:
     explicit TFormCompilaCampiAggiuntivi(QWidget* parent = nullptr);
     static TFormCompilaCampiAggiuntivi* Create(QWidget* parent = nullptr);
 
-    // Remembers the data set, adds the rows of fields that have none yet and shows the window.
+    // Remembers the data set and adds the rows of fields that have none yet.
+    void PreparaCampi(db::TDataSet& dataSet, const rtl::TStringList& esclusi);
+    // PreparaCampi and shows the window.
     void VisualizzaCampi(db::TDataSet& dataSet, const rtl::TStringList& esclusi);
     // The controls from the current row of the data set.
     void AggiornaCampi();
@@ -102,11 +104,21 @@ void RilasciaFormCompilaCampiAggiuntivi();
 // hidden by its toggle, the entry window refreshed at each row and written
 // back into the row the registry stored, both freed when it closes.
 void CreaFinestreCampiAggiuntivi(QWidget* registro);
-void MostraFinestreCampiAggiuntivi(bool mostra, db::TDataSet& tabella, const rtl::TStringList& esclusi);
+// Showing them refills the entry window from the current row unless `ricarica` is false.
+void MostraFinestreCampiAggiuntivi(bool mostra, db::TDataSet& tabella, const rtl::TStringList& esclusi,
+                                   bool ricarica = true);
 void AggiornaFinestreCampiAggiuntivi();
 // Writes the entry window into the current row of the table and posts it;
 // true when there is no window or the values were taken.
 bool ScriviCampiAggiuntivi(db::TDataSet& tabella, QWidget* etichetta);
 void RilasciaFinestreCampiAggiuntivi();
+
+// A composition step's use: the windows made hidden with the entry controls
+// already built on the table the step writes. They are children of the step,
+// so the step's own field binding fills them from the chosen customer, article
+// or line and writes them into the document, shown or not; the step shows and
+// hides them without a refill (MostraFinestreCampiAggiuntivi, ricarica false),
+// so values not yet stored stay.
+void CreaFinestreCampiAggiuntivi(QWidget* passo, db::TDataSet& tabella, const rtl::TStringList& esclusi);
 
 } // namespace masterdata

@@ -545,10 +545,7 @@ void TFormTabellaBase::BtnRicercaCampoClick()
 
 void TFormTabellaBase::BtnEspandiHelperClick()
 {
-    const QString testo = LabelInfo->text();
-    if (testo.isEmpty()) return;
-    if (services::TFormSuggerimenti* finestra = services::TFormSuggerimenti::Create(this))
-        services::MostraTestoSuggerimento(finestra, "Messaggio", testo.toStdString(), BtnEspandiHelper);
+    services::MostraTestoInformazioni(this, LabelInfo, "Messaggio", BtnEspandiHelper);
 }
 
 void TFormTabellaBase::BtnFastHintClick()

@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -121,6 +122,27 @@ QToolButton* PulsanteSuggerimenti(QWidget* finestra)
     pulsante->setAutoRaise(true);
     QObject::connect(pulsante, &QToolButton::clicked, finestra,
                      [finestra, pulsante] { MostraSuggerimentiRapidi(finestra, pulsante); });
+    return pulsante;
+}
+
+void MostraTestoInformazioni(QWidget* finestra, const QLabel* etichetta, const std::string& didascalia,
+                             QWidget* ancora)
+{
+    const QString testo = etichetta->text();
+    if (testo.isEmpty()) return;
+    if (TFormSuggerimenti* suggerimenti = TFormSuggerimenti::Create(finestra))
+        MostraTestoSuggerimento(suggerimenti, didascalia, testo.toStdString(), ancora);
+}
+
+QToolButton* PulsanteEspandiInformazioni(QWidget* finestra, const QLabel* etichetta)
+{
+    auto* pulsante = new QToolButton(finestra);
+    pulsante->setObjectName("BtnEspandiHelper");
+    pulsante->setText("...");
+    pulsante->setAutoRaise(true);
+    QObject::connect(pulsante, &QToolButton::clicked, finestra, [finestra, etichetta, pulsante] {
+        MostraTestoInformazioni(finestra, etichetta, "Suggerimenti", pulsante);
+    });
     return pulsante;
 }
 

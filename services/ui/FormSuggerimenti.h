@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QToolButton;
 
 #include <string>
@@ -54,5 +55,12 @@ void MostraFinestraSuggerimenti(const std::string& file, QWidget* ancora);
 void MostraSuggerimentiRapidi(QWidget* finestra, QWidget* ancora);
 // The flat button "H" ("Suggerimenti rapidi") that shows the window's quick tips.
 QToolButton* PulsanteSuggerimenti(QWidget* finestra);
+// The whole text of a window's information line in its tips window beside the
+// anchor, under the caption; nothing when the line is empty.
+void MostraTestoInformazioni(QWidget* finestra, const QLabel* etichetta, const std::string& didascalia,
+                             QWidget* ancora);
+// The flat button "..." beside the information line that shows its whole text
+// in the tips window captioned "Suggerimenti".
+QToolButton* PulsanteEspandiInformazioni(QWidget* finestra, const QLabel* etichetta);
 
 } // namespace services

@@ -7,6 +7,12 @@
 #include "archive/ui/FormListaDocumenti.h"
 #include "archive/ui/FormSceltaSommaArticoli.h"
 #include "components/THintBox.h"
+#include "documents/ui/Composizione.h"
+#include "documents/ui/TFormInserimentoAccompagnatoria.h"
+#include "documents/ui/TFormInserimentoArticoli.h"
+#include "documents/ui/TFormInserimentoCliente.h"
+#include "documents/ui/TFormInserimentoIVA.h"
+#include "documents/ui/TFormSconto.h"
 #include "masterdata/ui/FormAggiungiCampo.h"
 #include "masterdata/ui/FormAliquoteIva.h"
 #include "masterdata/ui/FormCommenti.h"
@@ -56,6 +62,12 @@ TEST(SuggerimentiRapidi, OgniFinestraConHTrovaIlSuoFile)
     data::DC = albero.dc.get();
     services::InstallaAziendaEsempio(*albero.dc, PV_SOURCE_DIR "/resources/Esempio/");
     archive::TArchivioDocumenti archivio(*albero.dc);
+    documents::ui::TComposizioneFinestre composizione(archivio);
+    auto& c = composizione.Composizione();
+    const auto passo = [](std::unique_ptr<documents::PassoComposizione> p) {
+        return dynamic_cast<QWidget*>(p.release());
+    };
+    double sconto = 0;
 
     // The tips files the program ships, in the program's "Helper" folder.
     const std::string helper = support::CartellaApplicazione("Helper");
@@ -91,6 +103,11 @@ TEST(SuggerimentiRapidi, OgniFinestraConHTrovaIlSuoFile)
         [] { return new archive::TFormImpostaPrimaFattura(); },
         [] { return new archive::TFormSceltaSommaArticoli(); },
         [] { return new services::TFormMailTo(); },
+        [&] { return passo(documents::ui::TFormInserimentoCliente::Create(c, false)); },
+        [&] { return passo(documents::ui::TFormInserimentoIVA::Create(c, false)); },
+        [&] { return documents::ui::TFormInserimentoArticoli::Create(c).release(); },
+        [&] { return documents::ui::TFormInserimentoAccompagnatoria::Create(c); },
+        [&] { return documents::ui::TFormSconto::Create(sconto); },
     };
     for (const auto& crea : finestre) {
         QPointer<QWidget> w = crea();
