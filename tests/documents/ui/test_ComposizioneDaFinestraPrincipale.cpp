@@ -5,25 +5,15 @@
 // docked where the user left it; "..." shows the whole information line.
 #include "documents/ui/AnteprimaFattura.h"
 
-#include "archive/ArchivioDocumenti.h"
 #include "components/THintBox.h"
 #include "data/SupportDB.h"
-#include "documents/ArrotondamentoImporti.h"
 #include "documents/DocumentoFile.h"
-#include "documents/FormatiStampa.h"
 #include "masterdata/CampiAggiuntivi.h"
 #include "masterdata/ui/FormCampiAggiuntivi.h"
-#include "platform/report/prepare/TrpRounding.h"
 #include "platform/rtl/StringList.h"
-#include "services/AziendaEsempio.h"
 #include "services/ui/FormSuggerimenti.h"
-#include "tests/data/DataTree.h"
 #include "tests/documents/ui/Pilota.h"
-#include "tests/helpers/QtApp.h"
-
-#include "Support/Arrotondamento.h"
-#include "Support/FileHelpers.h"
-#include "Support/ScriptedDialogs.h"
+#include "tests/helpers/AziendaEsempioAperta.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -44,20 +34,11 @@ namespace {
 const int Si = 6;
 const char* const Cliente = "Alfa Costruzioni S.p.A.";
 
-struct Avvio {
-    datatest::DataTree t;
-    support::ScriptedDialogs dialoghi;
-    std::unique_ptr<archive::TArchivioDocumenti> archivio;
+struct Avvio : testsupport::AziendaEsempioAperta {
     std::unique_ptr<TFormAnteprimaFattura> f;
 
     Avvio()
     {
-        testsupport::EnsureWidgetApp();
-        documents::ImpostaDecimali(2, 2, 5, 5);
-        report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
-        support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", documents::CartellaFormatiPredefiniti(), false);
-        services::InstallaAziendaEsempio(*t.dc, PV_SOURCE_DIR "/resources/Esempio/");
-        archivio = std::make_unique<archive::TArchivioDocumenti>(*t.dc);
         f = std::make_unique<TFormAnteprimaFattura>();
         f->show();
         QCoreApplication::processEvents();
@@ -67,6 +48,7 @@ struct Avvio {
     {
         dialoghi.Answer(Si);
         f->close();
+        f.reset();
     }
 
     // "Nuovo" > "Fattura" with the script given; true when it ran to its end.
