@@ -152,7 +152,7 @@ void TArchivioDocumenti::CaricaElencoDocumenti(int anno)
     const rtl::FileStamp file = rtl::StampOf(percorso);
     // The data module's load keeps the index's display formats.
     dc_.CaricaTabellaOrdinata(false, elenco, "Data", CodiceArchivioCorrente() + Anno4(anno), "Fattura");
-    elenco_ = {DittaCorrente(), CodiceArchivioCorrente(), anno, file, elenco.RecordCount()};
+    elenco_ = {DittaCorrente(), CodiceArchivioCorrente(), anno, file, elenco.RecordCount(), {}};
 }
 
 bool TArchivioDocumenti::ElencoAllineato(int anno) const
@@ -193,15 +193,20 @@ void TArchivioDocumenti::SalvaElencoDocumenti(int anno)
 
 void TArchivioDocumenti::ScriviElenco(const std::string& percorso)
 {
+    memtable::TnuvRowPlaces posti;
+    dc_.SaveFormat.NoteRowPlaces(&posti);
     try {
         rtl::AtomicSave(percorso,
                         [&](rtl::TStream& s) { dc_.TabellaFatture.SaveToStreamViaFormat(s, &dc_.SaveFormat); });
     } catch (...) {
+        dc_.SaveFormat.NoteRowPlaces(nullptr);
         elenco_ = {};
         throw;
     }
+    dc_.SaveFormat.NoteRowPlaces(nullptr);
     elenco_.file = rtl::StampOf(percorso);
     elenco_.righe = dc_.TabellaFatture.RecordCount();
+    elenco_.posti = std::move(posti);
 }
 
 std::string TArchivioDocumenti::DittaCorrente() const
@@ -412,10 +417,12 @@ void TArchivioDocumenti::RegistraDocumento(int vecchioNumero, const std::string&
         if (rtl::StampOf(file).exists && std::find(sostituiti.begin(), sostituiti.end(), file) == sostituiti.end())
             sostituiti.push_back(file);
     };
+    std::vector<memtable::TnuvRowRef> cambiate;
     try {
         if (vecchioNumero >= 0) {
             if (TrovaDocumento(vecchioNumero, vecchioModificatore)) {
                 sostituisci(PercorsoRiga(elenco));
+                cambiate.push_back(memtable::CurrentRow(elenco));
                 elenco.Delete();
             } else {
                 support::MessaggioErroreChiave("MsgErr.NoDocFind", "Impossibile trovare la fattura.");
@@ -427,7 +434,8 @@ void TArchivioDocumenti::RegistraDocumento(int vecchioNumero, const std::string&
             sostituisci(PercorsoRiga(elenco));
         sostituisci(nuovoFile);
         documents::IstanzaCalcolaImporti().AggiornaElencoDocumenti(totali, protetta);
-        ScriviDocumentoRegistrato(nuovoFile, sostituiti, anno);
+        cambiate.push_back(memtable::CurrentRow(elenco));
+        ScriviDocumentoRegistrato(nuovoFile, sostituiti, cambiate, anno);
     } catch (...) {
         // The index as its file holds it again; should that read fail too, the
         // table stays empty and the caller hears of the first failure.
@@ -441,14 +449,28 @@ void TArchivioDocumenti::RegistraDocumento(int vecchioNumero, const std::string&
 }
 
 void TArchivioDocumenti::ScriviDocumentoRegistrato(const std::string& nuovoFile,
-                                                   const std::vector<std::string>& sostituiti, int anno)
+                                                   const std::vector<std::string>& sostituiti,
+                                                   const std::vector<memtable::TnuvRowRef>& cambiate, int anno)
 {
     const std::string ditta = CartellaDitta();
     const std::string indice = PercorsoElencoArchivio(anno);
     const std::string cartella = rtl::ExtractFilePath(nuovoFile);
-    GiornaleSalvataggio giornale{Relativo(indice), rtl::StampOf(indice), Relativo(nuovoFile), {}};
+    GiornaleSalvataggio giornale{Relativo(indice), rtl::StampOf(indice), Relativo(nuovoFile), {}, -1, {}, {}};
     for (const std::string& file : sostituiti)
         giornale.sostituiti.push_back(Relativo(file));
+    // The index file the service wrote last changes in place from the first
+    // row the save touched; a large change, or an index not written by this
+    // service since it was loaded, is written whole.
+    constexpr std::size_t MassimaModifica = 64 * 1024;
+    std::optional<memtable::TnuvTableFileChange> modifica;
+    if (giornale.elencoPrima.exists && giornale.elencoPrima.size == std::uint64_t(elenco_.posti.end + 1))
+        modifica = memtable::TableFileChange(dc_.TabellaFatture, dc_.SaveFormat, elenco_.posti, cambiate,
+                                             MassimaModifica);
+    if (modifica) {
+        giornale.da = modifica->offset;
+        giornale.prima = memtable::ReadFileBytes(indice, modifica->offset, modifica->oldSize - modifica->offset);
+        giornale.dopo = modifica->bytes;
+    }
     try {
         ScriviGiornale(ditta, giornale);
         Passo("giornale");
@@ -470,8 +492,15 @@ void TArchivioDocumenti::ScriviDocumentoRegistrato(const std::string& nuovoFile,
         SincronizzaCartella(cartella);
         if (!sostituiti.empty())
             SincronizzaCartella(CartellaSalvataggio(ditta));
-        support::CreaCartella(rtl::ExtractFilePath(indice));
-        ScriviElenco(indice);
+        if (modifica) {
+            memtable::WriteFileTail(indice, modifica->offset, modifica->bytes);
+            elenco_.file = rtl::StampOf(indice);
+            elenco_.righe = dc_.TabellaFatture.RecordCount();
+            elenco_.posti = std::move(modifica->after);
+        } else {
+            support::CreaCartella(rtl::ExtractFilePath(indice));
+            ScriviElenco(indice);
+        }
     } catch (...) {
         try {
             RecuperaSalvataggio(ditta);

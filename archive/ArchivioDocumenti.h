@@ -13,6 +13,7 @@
 #pragma once
 
 #include "documents/ServizioArchivio.h"
+#include "memtable/formats/TnuvTableFileRows.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FolderNames.h"
 
@@ -193,8 +194,9 @@ private:
     bool ElencoAllineato(int anno) const;
     void PreparaElenco(int anno);
     void ScriviElenco(const std::string& percorso);
+    // cambiate: the index rows the save deleted, edited or added.
     void ScriviDocumentoRegistrato(const std::string& nuovoFile, const std::vector<std::string>& sostituiti,
-                                   int anno);
+                                   const std::vector<memtable::TnuvRowRef>& cambiate, int anno);
     // Moves the mailing-date and bank-receipt rows of a renumbered document.
     bool SpostaRigheCollegate(memtable::TnuvMemTable& tabella, int da, int a, const std::string& modificatore,
                               int anno, bool elimina);
@@ -207,12 +209,15 @@ private:
     // Which index TabellaFatture holds, as this service loaded it: the index
     // is saved back to its own file. An empty archive code: unknown.
     // Its file's stamp and its row count as loaded or last written tell whether
-    // the table is still in step with the file.
+    // the table is still in step with the file; where each row lies in the
+    // file is known once the service wrote it, so that a save changes only the
+    // rows it touches.
     struct IdentitaElenco {
         std::string ditta, codice;
         int anno = 0;
         rtl::FileStamp file;
         int righe = -1;
+        memtable::TnuvRowPlaces posti;
     } elenco_;
     // The names of the archive folder, listed once and kept in step by the saves.
     mutable rtl::FolderNames nomiArchivio_;

@@ -3,6 +3,7 @@
 #include "archive/GiornaleSalvataggio.h"
 
 #include "Support/FileHelpers.h"
+#include "memtable/formats/TnuvTableFileRows.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
@@ -43,6 +44,42 @@ void Sposta(const std::string& da, const std::string& a)
         throw rtl::EWriteError("Impossibile rimettere al suo posto il file \"" + a + "\". " + std::strerror(errno));
 }
 
+std::string Esadecimale(const std::string& byte)
+{
+    static constexpr char cifre[] = "0123456789abcdef";
+    std::string testo;
+    testo.reserve(byte.size() * 2);
+    for (const unsigned char c : byte) {
+        testo.push_back(cifre[c >> 4]);
+        testo.push_back(cifre[c & 15]);
+    }
+    return testo;
+}
+
+bool DaEsadecimale(const std::string& testo, std::string& byte)
+{
+    if (testo.size() % 2 != 0)
+        return false;
+    byte.clear();
+    for (std::size_t i = 0; i < testo.size(); i += 2) {
+        unsigned valore = 0;
+        if (std::sscanf(testo.c_str() + i, "%2x", &valore) != 1)
+            return false;
+        byte.push_back(char(valore));
+    }
+    return true;
+}
+
+// True when the index holds, from the place the save changed on, exactly the
+// bytes it wrote.
+bool ElencoScritto(const std::string& elenco, const GiornaleSalvataggio& g)
+{
+    const rtl::FileStamp stato = rtl::StampOf(elenco);
+    if (!stato.exists || stato.size != std::uint64_t(g.da) + g.dopo.size())
+        return false;
+    return memtable::ReadFileBytes(elenco, g.da, std::int64_t(g.dopo.size())) == g.dopo;
+}
+
 GiornaleSalvataggio Leggi(const std::string& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -77,6 +114,17 @@ GiornaleSalvataggio Leggi(const std::string& file)
             g.documento = valore;
         } else if (chiave == "sostituito") {
             g.sostituiti.push_back(valore);
+        } else if (chiave == "elencoDa") {
+            long long da = -1;
+            if (std::sscanf(valore.c_str(), "%lld", &da) != 1 || da < 0)
+                throw illeggibile();
+            g.da = da;
+        } else if (chiave == "elencoPrimaByte") {
+            if (!DaEsadecimale(valore, g.prima))
+                throw illeggibile();
+        } else if (chiave == "elencoDopoByte") {
+            if (!DaEsadecimale(valore, g.dopo))
+                throw illeggibile();
         } else {
             throw illeggibile();
         }
@@ -125,6 +173,9 @@ void ScriviGiornale(const std::string& cartellaDitta, const GiornaleSalvataggio&
     testo << "\ndocumento=" << g.documento << '\n';
     for (const std::string& s : g.sostituiti)
         testo << "sostituito=" << s << '\n';
+    if (g.da >= 0)
+        testo << "elencoDa=" << g.da << "\nelencoPrimaByte=" << Esadecimale(g.prima)
+              << "\nelencoDopoByte=" << Esadecimale(g.dopo) << '\n';
     testo << "fine\n";
     CartellaSalvataggio(cartellaDitta);
     rtl::AtomicSave(FileGiornale(cartellaDitta), testo.str());
@@ -141,7 +192,9 @@ bool RecuperaSalvataggio(const std::string& cartellaDitta)
     const std::string documento = cartellaDitta + g.documento;
     // The index is written last: when it is no longer the file the journal
     // names, every other step is on disk and only the replaced files remain.
-    const bool completo = !rtl::StampOf(cartellaDitta + g.elenco).SameFile(g.elencoPrima);
+    const std::string elenco = cartellaDitta + g.elenco;
+    const bool completo =
+        g.da >= 0 ? ElencoScritto(elenco, g) : !rtl::StampOf(elenco).SameFile(g.elencoPrima);
     if (completo) {
         if (Esiste(FileNuovo(cartellaDitta)) && !Esiste(documento))
             Sposta(FileNuovo(cartellaDitta), documento);
@@ -149,6 +202,8 @@ bool RecuperaSalvataggio(const std::string& cartellaDitta)
             Rimuovi(FileSostituito(cartellaDitta, i));
         Rimuovi(FileNuovo(cartellaDitta));
     } else {
+        if (g.da >= 0)
+            memtable::WriteFileTail(elenco, g.da, g.prima);
         // A file the new document replaces was moved aside before the new one
         // took its place: while its copy is aside, the file in its place (if
         // any) is the new one. A place no file held before only the new one

@@ -9,15 +9,21 @@
 //   2. the new document, written whole into the save folder ("nuovo.pnt");
 //   3. every replaced file moved into the save folder ("vecchio1", ...);
 //   4. the new document moved to its place; both folders flushed;
-//   5. the index written (atomically): the save is complete from here on.
+//   5. the index written: the save is complete from here on. It is written
+//      atomically as a new file, or changed in place from the first row the
+//      save touches; the journal then holds the bytes it replaces and the ones
+//      it writes.
 // Opening the archive reads a journal left behind: when the index is still the
-// file it names, the save is undone (the new document goes, the replaced files
-// come back); otherwise it is finished (the replaced files go). Either way the
-// journal is removed last, so a recovery stopped half way runs again.
+// file it names (or, changed in place, does not hold the bytes written), the
+// save is undone (the index gets its bytes back, the new document goes, the
+// replaced files come back); otherwise it is finished (the replaced files go).
+// Either way the journal is removed last, so a recovery stopped half way runs
+// again.
 #pragma once
 
 #include "platform/rtl/FolderNames.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,6 +35,9 @@ struct GiornaleSalvataggio {
     rtl::FileStamp elencoPrima;          // that index before the save
     std::string documento;               // the new document file
     std::vector<std::string> sostituiti; // files moved aside, in order (vecchio1, vecchio2, ...)
+    // The index changed in place: its bytes from offset da on, before and after.
+    std::int64_t da = -1;
+    std::string prima, dopo;
 };
 
 // The save folder of a company folder (ending in "/"), created when missing.

@@ -5,6 +5,7 @@
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
 
 #include "memtable/formats/TnuvFieldBytes.h"
+#include "memtable/formats/TnuvTableFileRows.h"
 
 #include "memtable/TnuvCommon.h"
 #include "memtable/TnuvIndex.h"
@@ -91,8 +92,10 @@ void TnuvCustomBinaryStreamFormat::SetBuffSize(int size) { bufferSize_ = size < 
 void TnuvCustomBinaryStreamFormat::BeforeSave(TnuvFormatTable& table)
 {
     TnuvCustomStreamFormat::BeforeSave(table);
-    ConvertDefinitionTexts(table);
     writer_ = std::make_unique<rtl::TWriter>(WorkStream(), bufferSize_);
+    if (onlyRows_)
+        return;
+    ConvertDefinitionTexts(table);
     writer_->WriteSignature();
     writer_->WriteInteger(NuvBinaryFileVersion);
 }
@@ -121,6 +124,8 @@ void TnuvCustomBinaryStreamFormat::ConvertDefinitionTexts(TnuvFormatTable& table
 
 void TnuvCustomBinaryStreamFormat::SaveDef(TnuvFormatTable&)
 {
+    if (onlyRows_)
+        return;
     rtl::TWriter& w = *writer_;
     w.WriteListBegin();
     for (const FieldTexts& t : fieldTexts_) {
@@ -154,8 +159,14 @@ void TnuvCustomBinaryStreamFormat::SaveDef(TnuvFormatTable&)
 void TnuvCustomBinaryStreamFormat::SaveData(TnuvFormatTable& table)
 {
     TnuvTableCore& core = table.Core();
-    writer_->WriteListBegin();
-    SaveRows(table, RowsToSave(table, sfUsingIndex.Contains(sfSaveUsingIndex)), [&](TnuvRecord* row) {
+    // Places are offsets in the file: a compressed file has none.
+    TnuvRowPlaces* places = OnCompress ? nullptr : rowPlaces_;
+    if (places)
+        places->Clear();
+    if (!onlyRows_)
+        writer_->WriteListBegin();
+    SaveRows(table, onlyRows_ ? *onlyRows_ : RowsToSave(table, sfUsingIndex.Contains(sfSaveUsingIndex)),
+             [&](TnuvRecord* row) {
         if (!sfData.Contains(sfSaveData) && row->UpdateStatus == db::usUnmodified)
             return false;
         if (!sfDontFilterDeltas.Contains(sfSaveDontFilterDeltas) && row->UpdateStatus == db::usDeleted) {
@@ -167,6 +178,8 @@ void TnuvCustomBinaryStreamFormat::SaveData(TnuvFormatTable& table)
             if (oldest != row && oldest->UpdateStatus == db::usInserted)
                 return false;
         }
+        if (places)
+            places->Add(*row, writer_->Position());
         writer_->WriteListBegin();
         WriteVersion(table, row, true);
         if (sfDeltas.Contains(sfSaveDeltas)) {
@@ -178,7 +191,10 @@ void TnuvCustomBinaryStreamFormat::SaveData(TnuvFormatTable& table)
         writer_->WriteListEnd();
         return true;
     });
-    writer_->WriteListEnd();
+    if (places)
+        places->SetEnd(writer_->Position());
+    if (!onlyRows_)
+        writer_->WriteListEnd();
 }
 
 void TnuvCustomBinaryStreamFormat::WriteVersion(TnuvFormatTable& table, TnuvRecord* record, bool newest)

@@ -39,6 +39,9 @@ struct TIndexDef;
 
 namespace memtable {
 
+struct TnuvRecord;
+struct TnuvRowPlaces;
+
 inline constexpr int NuvBinaryFileVersion = 251;
 
 // The field type of a name written in a table file (exact, case-sensitive), or
@@ -62,6 +65,14 @@ public:
     // reading them again, when they are laid out as its table lays rows out and
     // nothing has to see them one by one. Null withdraws the offer.
     void OfferReadRows(TnuvFormatTable* scratch) { offeredRows_ = scratch; }
+
+    // The saves that follow note where each row they write begins and where
+    // the list of rows ends (TnuvTableFileRows.h); null: no more.
+    void NoteRowPlaces(TnuvRowPlaces* places) { rowPlaces_ = places; }
+    // The saves that follow write only these rows, as the list of rows holds
+    // them (no signature, definitions or list tags): the bytes a change of a
+    // table file in place puts in; null: whole files again.
+    void WriteOnlyRows(const std::vector<TnuvRecord*>* rows) { onlyRows_ = rows; }
 
     std::string GetVersion() const override { return "3.00"; }
     void BeforeSave(TnuvFormatTable& table) override;
@@ -103,6 +114,8 @@ private:
     std::unique_ptr<rtl::TReader> reader_;
     std::string text_; // the last text read
     TnuvFormatTable* offeredRows_ = nullptr;
+    TnuvRowPlaces* rowPlaces_ = nullptr;
+    const std::vector<TnuvRecord*>* onlyRows_ = nullptr;
     // Where the list of rows of the last load began and ended (-1: not read whole).
     std::int64_t rowsStart_ = -1, rowsEnd_ = -1;
     int fileVersion_ = NuvBinaryFileVersion;

@@ -43,6 +43,8 @@ void TWriter::FlushBuffer()
     stream_.WriteBuffer(buffer_.data(), std::int64_t(n));
 }
 
+std::int64_t TWriter::Position() const { return stream_.Position() + std::int64_t(used_); }
+
 void TWriter::WriteValue(TValueType type)
 {
     const auto tag = std::uint8_t(type);

@@ -69,6 +69,8 @@ public:
 
     // Hands the buffered bytes to the stream (EWriteError when it refuses them).
     void FlushBuffer();
+    // Where in the stream the next value will lie.
+    std::int64_t Position() const;
 
 private:
     TStream& stream_;

@@ -2,8 +2,9 @@
 // year's index whichever index was loaded last, a save without a date is
 // refused, unlocking is stored, a save into an index changed on disk behind
 // the program keeps what the file holds, and a save killed after any of its
-// steps leaves, once the archive is opened again, one file for every number
-// and either the state before the save or the state after it.
+// steps (or in the middle of an index changed in place) leaves, once the
+// archive is opened again, one file for every number and either the state
+// before the save or the state after it.
 #include "archive/ArchivioDocumenti.h"
 #include "tests/archive/ArchiveTree.h"
 
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +36,37 @@ struct Salvataggio : ::testing::Test {
     void Componi(int numero, const std::string& cliente, rtl::TDateTime data, double prezzo = 100)
     {
         tree.Componi("FT", numero, "", cliente, data, {{"A1", "Consulenza", 1, prezzo}});
+    }
+    // A save of the kill tests: a number, the number it replaces (-1: none),
+    // the customer and a day of May 2012.
+    struct Caso {
+        const char* nome;
+        int numero, vecchio;
+        const char* cliente;
+        int giorno;
+    };
+    void SalvaCaso(const Caso& c)
+    {
+        tree.archivio->ProssimoNumero(2012);
+        Componi(c.numero, c.cliente, Giorno(2012, 5, c.giorno), 777);
+        Salva(c.vecchio, "");
+    }
+    // The kill tests' stored state: invoices 1 (Rossi) and 2 (Verdi) of 4 May 2012.
+    void SalvaPrimiDue()
+    {
+        Componi(1, "Rossi", Giorno(2012, 5, 4));
+        Salva();
+        Componi(2, "Verdi", Giorno(2012, 5, 4));
+        Salva();
+    }
+    // The company folder holds exactly the files of the snapshot.
+    void Ripristina(const std::map<std::string, std::string>& istantanea)
+    {
+        for (const auto& e : std::filesystem::recursive_directory_iterator(tree.Ditta()))
+            if (e.is_regular_file())
+                std::filesystem::remove(e.path());
+        for (const auto& [nome, byte] : istantanea)
+            tree.dir.write("Comune/Data/Rossi/" + nome, byte);
     }
     // The index rows of a year as "number customer total", and the document
     // files of the invoice folder.
@@ -185,34 +218,15 @@ bool SalvaInUnFiglio(archive::TArchivioDocumenti& archivio, const Fermata& f, co
 
 TEST_F(Salvataggio, UnSalvataggioUccisoDopoOgniPassoLasciaUnoStatoCoerente)
 {
-    struct Caso {
-        const char* nome;
-        int numero, vecchio;
-        const char* cliente;
-        int giorno;
-    };
     // A new number; an edit that renames the file; an edit that keeps its name.
     const Caso casi[] = {{"nuovo", 3, -1, "Neri", 6}, {"altro nome", 1, 1, "Neri", 6}, {"stesso nome", 2, 2, "Verdi", 4}};
-    Componi(1, "Rossi", Giorno(2012, 5, 4));
-    Salva();
-    Componi(2, "Verdi", Giorno(2012, 5, 4));
-    Salva();
+    SalvaPrimiDue();
     const auto prima = tree.Istantanea();
     const std::vector<std::string> righePrima = Righe(2012);
 
     for (const Caso& c : casi) {
-        const auto salva = [&] {
-            tree.archivio->ProssimoNumero(2012);
-            Componi(c.numero, c.cliente, Giorno(2012, 5, c.giorno), 777);
-            Salva(c.vecchio, "");
-        };
-        const auto ripristina = [&] {
-            for (const auto& e : std::filesystem::recursive_directory_iterator(tree.Ditta()))
-                if (e.is_regular_file())
-                    std::filesystem::remove(e.path());
-            for (const auto& [nome, byte] : prima)
-                tree.dir.write("Comune/Data/Rossi/" + nome, byte);
-        };
+        const auto salva = [&] { SalvaCaso(c); };
+        const auto ripristina = [&] { Ripristina(prima); };
         // The state after a whole save, and how many steps it has.
         ripristina();
         int passi = 0;
@@ -256,9 +270,9 @@ TEST_F(Salvataggio, UnaRicostruzioneDopoUnSalvataggioUccisoNominaSoloIFileRimast
 {
     Componi(1, "Rossi", Giorno(2012, 5, 4));
     Salva();
-    // Stopped just before the index is renamed: the new document is already
+    // Stopped just before the index is written: the new document is already
     // in the archive folder, the index is still the old one.
-    ASSERT_TRUE(SalvaInUnFiglio(*tree.archivio, {-1, 2, false}, [&] {
+    ASSERT_TRUE(SalvaInUnFiglio(*tree.archivio, {2, -1, false}, [&] {
         tree.archivio->ProssimoNumero(2012);
         Componi(2, "Neri", Giorno(2012, 5, 6));
         Salva();
@@ -266,6 +280,74 @@ TEST_F(Salvataggio, UnaRicostruzioneDopoUnSalvataggioUccisoNominaSoloIFileRimast
     ASSERT_TRUE(tree.archivio->RicostruisciElencoDocumenti("FT", 2012));
     ControllaCorrispondenza(2012);
     EXPECT_EQ(Righe(2012), (std::vector<std::string>{"1 Rossi 100"}));
+}
+
+// Once the program has written a year's index, the next saves change it in
+// place from the first row they touch. A kill after any step, or in the middle
+// of that write, still leaves the state before or the state after the save.
+TEST_F(Salvataggio, UnIndiceCambiatoSulPostoResisteAUnaUccisioneInOgniPasso)
+{
+    // A new number (a row added at the end); the first row edited with a new
+    // file name; the last row edited; a document renumbered (a row goes, one comes).
+    const Caso casi[] = {{"nuovo", 3, -1, "Neri", 6},
+                         {"primo", 1, 1, "Neri", 6},
+                         {"ultimo", 2, 2, "Verdi", 4},
+                         {"rinumerato", 4, 2, "Verdi", 4}};
+    SalvaPrimiDue();
+    const auto prima = tree.Istantanea();
+    const std::vector<std::string> righePrima = Righe(2012);
+    const std::string indice = tree.Ditta() + "FT2012.DAT";
+
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        // The stored state, with an index this program wrote.
+        const auto prepara = [&] {
+            Ripristina(prima);
+            tree.archivio->ProssimoNumero(2012);
+            tree.archivio->SalvaElencoDocumenti(2012);
+        };
+        const auto salva = [&] { SalvaCaso(c); };
+        // One file for every row, nothing left in the save folder.
+        const auto controlla = [&] {
+            ControllaCorrispondenza(2012);
+            for (const auto& e : std::filesystem::recursive_directory_iterator(tree.Ditta() + ".salvataggio/"))
+                ADD_FAILURE() << "left behind: " << e.path();
+        };
+
+        prepara();
+        const rtl::FileStamp indicePrima = rtl::StampOf(indice);
+        int passi = 0;
+        tree.archivio->OnPasso = [&](const std::string&) { ++passi; };
+        salva();
+        tree.archivio->OnPasso = nullptr;
+        ASSERT_TRUE(rtl::StampOf(indice).SameFile(indicePrima)) << "the index was written whole";
+        const std::string scritto = testsupport::TempDir::read(indice);
+        const std::vector<std::string> righeDopo = Righe(2012);
+        ASSERT_NE(righeDopo, righePrima);
+        ASSERT_GE(passi, 3);
+
+        for (int p = 0; p < passi; ++p) {
+            SCOPED_TRACE("passo " + std::to_string(p));
+            prepara();
+            ASSERT_TRUE(SalvaInUnFiglio(*tree.archivio, {p, -1, false}, salva));
+            const std::vector<std::string> righe = Righe(2012);
+            EXPECT_TRUE(righe == righePrima || righe == righeDopo) << ::testing::PrintToString(righe);
+            controlla();
+        }
+        // Killed while the index was being written: all of it on disk, the
+        // last byte missing, or one byte of the new rows not yet written.
+        std::string corto = scritto.substr(0, scritto.size() - 1), guasto = scritto;
+        guasto[guasto.size() - 2] ^= 0x5A;
+        const std::pair<std::string, std::vector<std::string>> scritture[] = {
+            {scritto, righeDopo}, {corto, righePrima}, {guasto, righePrima}};
+        for (const auto& [byte, attese] : scritture) {
+            prepara();
+            ASSERT_TRUE(SalvaInUnFiglio(*tree.archivio, {passi - 1, -1, false}, salva));
+            tree.dir.write("Comune/Data/Rossi/FT2012.DAT", byte);
+            EXPECT_EQ(Righe(2012), attese);
+            controlla();
+        }
+    }
 }
 
 } // namespace
