@@ -1,18 +1,25 @@
-// The archive benchmarks' company: a program folder inside the run's temporary
-// folder whose settings keep the user and shared data folders there too, and
-// the data module with one company, "Bench", loaded.
+// The archive benchmarks' shared set-up: a program folder inside the run's
+// temporary folder whose settings keep the user and shared data folders there
+// too, the data module with one company, "Bench", loaded; the customers and
+// dates of the made-up documents, and their index rows and files written
+// directly (a year of 50,000 documents is made in seconds, not through 50,000
+// saves).
 #pragma once
 
 #include "data/DataModule.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
+#include "platform/rtl/DateTime.h"
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace bencharchivio {
+
+constexpr int Clienti = 300;
 
 inline std::unique_ptr<data::TDC> CreaDittaDiProva(const std::string& cartella)
 {
@@ -26,6 +33,47 @@ inline std::unique_ptr<data::TDC> CreaDittaDiProva(const std::string& cartella)
     d.Post();
     dc->LoadTabelle();
     return dc;
+}
+
+// The customer and the date of document i: 300 customers in turn, a day of
+// each month in turn.
+inline std::string Cliente(int i)
+{
+    return "Cliente " + std::to_string(i % Clienti);
+}
+
+inline rtl::TDateTime DataDi(int anno, int i)
+{
+    return rtl::EncodeDate(anno, 1 + i % 12, 1 + i % 28);
+}
+
+// Appends the index rows of documents da to a (number, date, customer,
+// amounts, part, paid every other one) to an index table.
+inline void AggiungiRigheIndice(db::TDataSet& e, int da, int a, int anno, const std::string& tipologia)
+{
+    for (int i = da; i <= a; ++i) {
+        e.Append();
+        e.FieldByName("Fattura")->SetAsInteger(i);
+        e.FieldByName("Data")->SetAsDateTime(DataDi(anno, i));
+        e.FieldByName("Denominazione")->SetAsString(Cliente(i));
+        e.FieldByName("ImportoTotale")->SetAsFloat(i * 1.5);
+        e.FieldByName("IVATotale")->SetAsFloat(i * 0.33);
+        e.FieldByName("Tipologia")->SetAsString(tipologia);
+        e.FieldByName("Pagato")->SetAsBoolean(i % 2 == 0);
+        e.Post();
+    }
+}
+
+// Writes the files of documents da to a into an archive folder, under the
+// names the program gives them (made without looking the folder up: nothing
+// else writes into it), as copies of the given documents' bytes in turn.
+inline void ScriviFileDocumenti(const std::string& cartellaArchivio, int da, int a, int anno,
+                                const std::vector<std::string>& modelli)
+{
+    for (int i = da; i <= a; ++i)
+        std::ofstream(cartellaArchivio + data::TDC::NomeDocumento(i, "", Cliente(i), DataDi(anno, i)) + ".pnt",
+                      std::ios::binary)
+            << modelli[std::size_t(i - 1) % modelli.size()];
 }
 
 } // namespace bencharchivio

@@ -8,8 +8,9 @@
 //
 // Each size has an archive of its own (1,000 "DT", 10,000 "PV", 50,000 "FT").
 // Its first 300 documents (one per customer) are saved by the program; the
-// others are copies of those files under their own names, with their index
-// rows, so that setting up 50,000 documents does not take minutes.
+// others are copies of those files under their own names, with index rows of
+// their own (DittaDiProva.h), so that setting up 50,000 documents does not
+// take minutes.
 #include "Support/ScriptedDialogs.h"
 #include "archive/ArchivioDocumenti.h"
 #include "archive/ListaDocumenti.h"
@@ -43,17 +44,14 @@
 namespace {
 
 constexpr int Anno = 2010;
-constexpr int Clienti = 300;
 constexpr int Righe = 10;
 
-std::string Cliente(int i)
-{
-    return "Cliente " + std::to_string(i % Clienti);
-}
+using bencharchivio::Clienti;
+using bencharchivio::Cliente;
 
 rtl::TDateTime DataDi(int i)
 {
-    return rtl::EncodeDate(Anno, 1 + i % 12, 1 + i % 28);
+    return bencharchivio::DataDi(Anno, i);
 }
 
 std::string Leggi(const std::string& percorso)
@@ -260,43 +258,15 @@ struct Ambiente {
             Componi(codice, i);
             documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
         }
-        // The others: copies of those files and of their index rows.
+        // The others: copies of those files, with their index rows.
         archivio->SelezionaArchivioDaTipologia(codice);
         archivio->CaricaElencoDocumenti(Anno);
         auto& e = dc->TabellaFatture;
-        std::vector<std::string> file(salvati + 1);
-        std::vector<RigaSql> modelli(salvati + 1);
-        for (e.First(); !e.Eof(); e.Next()) {
-            const int n = e.FieldByName("Fattura")->AsInteger();
-            file[n] = Leggi(archivio->PercorsoDocumento(n, "", Cliente(n), DataDi(n)));
-            modelli[n] = RigaDa(e);
-        }
-        for (int i = salvati + 1; i <= documenti; ++i) {
-            const int modello = (i - 1) % Clienti + 1;
-            std::ofstream(archivio->PercorsoDocumento(i, "", Cliente(i), DataDi(i)), std::ios::binary)
-                << file[modello];
-            e.Append();
-            for (int k = 0; k < e.Fields().Count(); ++k) {
-                db::TField& f = *e.Fields()[k];
-                const Valore& v = modelli[modello].valori[static_cast<std::size_t>(k)];
-                if (const auto* intero = std::get_if<long long>(&v)) {
-                    if (f.DataType() == db::ftBoolean)
-                        f.SetAsBoolean(*intero != 0);
-                    else
-                        f.SetAsInteger(static_cast<int>(*intero));
-                } else if (const auto* reale = std::get_if<double>(&v)) {
-                    if (f.DataType() == db::ftDate || f.DataType() == db::ftTime || f.DataType() == db::ftDateTime)
-                        f.SetAsDateTime(*reale);
-                    else
-                        f.SetAsFloat(*reale);
-                } else if (const auto* testo = std::get_if<std::string>(&v)) {
-                    f.SetAsString(*testo);
-                }
-            }
-            e.FieldByName("Fattura")->SetAsInteger(i);
-            e.FieldByName("Data")->SetAsDateTime(DataDi(i));
-            e.Post();
-        }
+        std::vector<std::string> modelli;
+        for (int n = 1; n <= salvati; ++n)
+            modelli.push_back(Leggi(archivio->PercorsoDocumento(n, "", Cliente(n), DataDi(n))));
+        bencharchivio::ScriviFileDocumenti(a.cartellaArchivio, salvati + 1, documenti, Anno, modelli);
+        bencharchivio::AggiungiRigheIndice(e, salvati + 1, documenti, Anno, codice);
         archivio->SalvaElencoDocumenti(Anno);
         a.prossimo = documenti + 1;
 

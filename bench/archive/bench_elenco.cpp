@@ -4,6 +4,7 @@
 // name; beside them, SQLite in memory over the same rows answering the same
 // filter with the same computed amount, and the same order.
 #include "archive/FiltriElenco.h"
+#include "bench/archive/DittaDiProva.h"
 #include "data/DataModule.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
@@ -14,7 +15,6 @@
 #include <sqlite3.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -23,14 +23,11 @@ namespace {
 
 constexpr int Documenti = 5000;
 
-std::string Cliente(int i)
-{
-    return "Cliente " + std::to_string(i % 300);
-}
+using bencharchivio::Cliente;
 
 rtl::TDateTime DataDi(int i)
 {
-    return rtl::EncodeDate(2010, 1 + i % 12, 1 + i % 28);
+    return bencharchivio::DataDi(2010, i);
 }
 
 struct Elenco {
@@ -40,23 +37,9 @@ struct Elenco {
 
     Elenco()
     {
-        std::filesystem::create_directories(cartella + "prog/Config/Ventoblu");
-        std::ofstream(cartella + "prog/Config/Ventoblu/Pennaverde3.ini")
-            << "[Avvio]\r\nUserDir=" << cartella << "Utente/\r\nSharedDir=" << cartella << "Comune/\r\n";
-        dc = std::make_unique<data::TDC>(cartella + "prog/");
-        auto& e = dc->TabellaDocumenti;
-        e.EmptyTable();
-        for (int i = 1; i <= Documenti; ++i) {
-            e.Append();
-            e.FieldByName("Fattura")->SetAsInteger(i);
-            e.FieldByName("Data")->SetAsDateTime(DataDi(i));
-            e.FieldByName("Denominazione")->SetAsString(Cliente(i));
-            e.FieldByName("ImportoTotale")->SetAsFloat(i * 1.5);
-            e.FieldByName("IVATotale")->SetAsFloat(i * 0.33);
-            e.FieldByName("Tipologia")->SetAsString("FT");
-            e.FieldByName("Pagato")->SetAsBoolean(i % 2 == 0);
-            e.Post();
-        }
+        dc = bencharchivio::CreaDittaDiProva(cartella);
+        dc->TabellaDocumenti.EmptyTable();
+        bencharchivio::AggiungiRigheIndice(dc->TabellaDocumenti, 1, Documenti, 2010, "FT");
 
         sqlite3_open(":memory:", &db);
         Esegui("CREATE TABLE Documenti (Fattura INTEGER, Modificatore TEXT, Data REAL, Denominazione TEXT, "

@@ -55,19 +55,9 @@ struct Anno_ {
         const std::string byte = Leggi(documento);
 
         // The other rows and files, written directly.
-        auto& e = dc->TabellaFatture;
         archivio->CaricaElencoDocumenti(Anno);
-        for (int i = 2; i <= n; ++i) {
-            e.Append();
-            e.FieldByName("Fattura")->SetAsInteger(i);
-            e.FieldByName("Data")->SetAsDateTime(DataDi(i));
-            e.FieldByName("Denominazione")->SetAsString(Cliente(i));
-            e.FieldByName("ImportoTotale")->SetAsFloat(i * 1.5);
-            e.FieldByName("IVATotale")->SetAsFloat(i * 0.33);
-            e.FieldByName("Tipologia")->SetAsString("FT");
-            e.Post();
-            std::ofstream(archivio->PercorsoDocumento(i, "", Cliente(i), DataDi(i)), std::ios::binary) << byte;
-        }
+        bencharchivio::ScriviFileDocumenti(archivio->CartellaArchivio("FT"), 2, n, Anno, {byte});
+        bencharchivio::AggiungiRigheIndice(dc->TabellaFatture, 2, n, Anno, "FT");
         archivio->SalvaElencoDocumenti(Anno);
         indice = archivio->PercorsoElencoArchivio(Anno);
     }
@@ -78,8 +68,8 @@ struct Anno_ {
         std::filesystem::remove_all(cartella);
     }
 
-    static std::string Cliente(int i) { return "Cliente " + std::to_string(i % 300) + " S.r.l."; }
-    static rtl::TDateTime DataDi(int i) { return rtl::EncodeDate(Anno, 1 + (i * 12 / 60000) % 12, 1 + i % 28); }
+    static std::string Cliente(int i) { return bencharchivio::Cliente(i); }
+    static rtl::TDateTime DataDi(int i) { return bencharchivio::DataDi(Anno, i); }
 
     // An invoice of five lines for the number.
     void Componi(int numero)
@@ -90,7 +80,7 @@ struct Anno_ {
         t.FieldByName("Tipologia")->SetAsString("FT");
         t.FieldByName("Numero")->SetAsInteger(numero);
         t.FieldByName("Denominazione")->SetAsString(Cliente(numero));
-        t.FieldByName("Data")->SetAsDateTime(rtl::EncodeDate(Anno, 12, 31));
+        t.FieldByName("Data")->SetAsDateTime(DataDi(numero));
         t.Post();
         auto& r = dc->TabellaArticoliInFattura;
         if (!r.IsEmpty())
