@@ -99,6 +99,17 @@ void GestisciEccezione(const std::string& testo, const std::exception& e, const 
     }
 }
 
+void EseguiGestore(const char* funzione, const std::function<void()>& gestore, AvvisoErrore avviso,
+                   std::source_location chiamata)
+{
+    try {
+        gestore();
+    } catch (const std::exception& e) {
+        GestisciEccezione(avviso == AvvisoErrore::Messaggio ? e.what() : "", e, funzione,
+                          static_cast<int>(chiamata.line()), chiamata.file_name(), 1);
+    }
+}
+
 void GestisciEccezioneSconosciuta(const std::string& testo, const char* funzione, int riga,
                                   const char* fileSorgente, std::int8_t livello) noexcept
 {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <source_location>
 #include <string>
 
 namespace support {
@@ -47,6 +48,15 @@ void GestisciEccezioneSconosciuta(const std::string& testo, const char* funzione
 // Inside a catch block: reports the exception being handled, whatever its type.
 void GestisciEccezioneCorrente(const std::string& testo, const char* funzione, int riga,
                                const char* fileSorgente, std::int8_t livello) noexcept;
+
+// Runs a window's handler: an error it raises goes to the error entry at level
+// 1, named after the handler and the line and file of the call. With
+// AvvisoErrore::SoloLog only the log line is written; with Messaggio the user
+// also sees the error's message.
+enum class AvvisoErrore { SoloLog, Messaggio };
+void EseguiGestore(const char* funzione, const std::function<void()>& gestore,
+                   AvvisoErrore avviso = AvvisoErrore::SoloLog,
+                   std::source_location chiamata = std::source_location::current());
 
 // The registered sender (not owned); null until registered.
 void ImpostaExceptSender(IExceptSender* sender);

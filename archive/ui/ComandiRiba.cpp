@@ -13,23 +13,6 @@
 
 namespace archive {
 
-namespace {
-
-const char* const Unita = "ComandiRiba.cpp";
-
-// A failure of a run (a layout that cannot be read, a table that cannot be
-// saved) is shown with its own message.
-void Esegui(const char* funzione, const std::function<void()>& comando)
-{
-    try {
-        comando();
-    } catch (const std::exception& e) {
-        support::GestisciEccezione(e.what(), e, funzione, __LINE__, Unita, 1);
-    }
-}
-
-} // namespace
-
 void EsportaTracciatoRiba()
 {
     archive::EsportaTracciatoRiba(*data::DC, [] { return ChiediDatiRiba(); });
@@ -55,14 +38,17 @@ void StampaRibaCartacea(const AnteprimaStampa& anteprima)
 
 void CollegaComandiRiba(QWidget& finestraPrincipale, TArchivioDocumenti& archivio, AnteprimaStampa anteprima)
 {
-    const auto collega = [&](const char* nome, const char* funzione, std::function<void()> comando) {
+    // A failure of a run (a layout that cannot be read, a table that cannot be
+    // saved) is shown with its own message, named after the line that binds it.
+    const auto collega = [&](const char* nome, const char* funzione, std::function<void()> comando,
+                             std::source_location riga = std::source_location::current()) {
         if (auto* voce = finestraPrincipale.findChild<widgets::TMenuItem*>(nome))
-            voce->OnClick = [&archivio, funzione, comando](widgets::TMenuItem*) {
+            voce->OnClick = [&archivio, funzione, comando, riga](widgets::TMenuItem*) {
                 // The documents are ticked in the document list; the run reads
                 // its ticks before the list is freed.
                 TFormListaDocumenti* lista = TFormListaDocumenti::Create(archivio);
                 if (lista && lista->ScegliDocumenti())
-                    Esegui(funzione, comando);
+                    support::EseguiGestore(funzione, comando, support::AvvisoErrore::Messaggio, riga);
             };
     };
     collega("PopRibaElettronica", "EsportaTracciatoRiba", [] { EsportaTracciatoRiba(); });

@@ -47,16 +47,6 @@ namespace {
 
 const char* const Unita = "FormCaricaFattura";
 
-template <typename F>
-void Esegui(const char* funzione, F&& comando)
-{
-    try {
-        comando();
-    } catch (const std::exception& e) {
-        support::GestisciEccezione("", e, funzione, __LINE__, Unita, 1);
-    }
-}
-
 } // namespace
 
 TFormCaricaFattura::TFormCaricaFattura(TArchivioDocumenti& archivio, QWidget* parent)
@@ -166,10 +156,10 @@ TFormCaricaFattura::TFormCaricaFattura(TArchivioDocumenti& archivio, QWidget* pa
     support::ImpostaImmaginePulsante(BtnElimina, "BtnElimina", 2);
     support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla", 2);
 
-    connect(EditAnno, &QComboBox::activated, this, [this] { Esegui("EditAnnoChange", [this] { CambiaAnno(); }); });
+    connect(EditAnno, &QComboBox::activated, this, [this] { support::EseguiGestore("EditAnnoChange", [this] { CambiaAnno(); }); });
     connect(Tabs, &QTabBar::tabBarClicked, this, [this](int scheda) {
         Tabs->setCurrentIndex(scheda);
-        Esegui("TabsChange", [this] { CambiaScheda(); });
+        support::EseguiGestore("TabsChange", [this] { CambiaScheda(); });
     });
     CollegaFiltriDocumenti(this);
     connect(BtnRicostruisciArchivio, &QToolButton::clicked, this, &TFormCaricaFattura::BtnRicostruisciArchivioClick);
@@ -230,7 +220,7 @@ void TFormCaricaFattura::CreaMenuElenco()
                                             {"PopStampaCSV", "Stampa su file CSV", "CSV"},
                                             {"PopStampaHTML", "Stampa su file HTML", "HTML"}})
         connect(voce(PopupStampa, nome, testo), &QAction::triggered, this, [this, tipo = std::string(tipo)] {
-            Esegui("PopStampaClick", [this, &tipo] { printing::EsportaDataset(*Grid, TitoloStampaElenco(), tipo); });
+            support::EseguiGestore("PopStampaClick", [this, &tipo] { printing::EsportaDataset(*Grid, TitoloStampaElenco(), tipo); });
         });
 
     BtnRicercaLibera = pulsante("BtnRicercaLibera", "Cerca", "Effettua una ricerca all'interno della tabella",
@@ -360,7 +350,7 @@ void TFormCaricaFattura::UpdateEditBox()
         CbPagato->setChecked(elenco.FieldByName("Pagato")->AsBoolean());
         EditDataPagamento->setText(QString::fromStdString(elenco.FieldByName("DataPagamento")->AsString()));
     }
-    Esegui("MostraDettaglio", [] { MostraDettaglio(data::DC->TabellaFattureFiltrate, true); });
+    support::EseguiGestore("MostraDettaglio", [] { MostraDettaglio(data::DC->TabellaFattureFiltrate, true); });
 }
 
 void TFormCaricaFattura::Ordina(int colonna)
@@ -376,7 +366,7 @@ void TFormCaricaFattura::RiapplicaOrdine()
     if (ordine_.empty())
         return;
     memtable::TnuvMemTable& elenco = data::DC->TabellaFattureFiltrate;
-    Esegui("GridTitleClick", [&] {
+    support::EseguiGestore("GridTitleClick", [&] {
         elenco.SortOn(ordine_, elenco.SortOptions());
         elenco.First();
     });
@@ -386,7 +376,7 @@ void TFormCaricaFattura::RiapplicaOrdine()
 
 void TFormCaricaFattura::BtnFiltraPeriodoClick()
 {
-    Esegui("BtnFiltraPeriodoClick", [this] {
+    support::EseguiGestore("BtnFiltraPeriodoClick", [this] {
         if (ChiediFiltroPeriodo(*BtnFiltraPeriodo, Filtri, AnnoScelto()))
             FiltraElenco(false);
     });
@@ -394,7 +384,7 @@ void TFormCaricaFattura::BtnFiltraPeriodoClick()
 
 void TFormCaricaFattura::BtnFiltraClienteClick()
 {
-    Esegui("BtnFiltraClienteClick", [this] {
+    support::EseguiGestore("BtnFiltraClienteClick", [this] {
         if (ChiediFiltroCliente(*BtnFiltraCliente, Filtri))
             FiltraElenco(false);
     });
@@ -402,7 +392,7 @@ void TFormCaricaFattura::BtnFiltraClienteClick()
 
 void TFormCaricaFattura::BtnFiltraPagatoClick()
 {
-    Esegui("BtnFiltraPagatoClick", [this] {
+    support::EseguiGestore("BtnFiltraPagatoClick", [this] {
         if (ChiediFiltroPagato(*BtnFiltraPagato, Filtri))
             FiltraElenco(false);
     });
@@ -412,7 +402,7 @@ void TFormCaricaFattura::BtnFiltraPagatoClick()
 
 void TFormCaricaFattura::BtnCaricaClick()
 {
-    Esegui("BtnCaricaClick", [this] {
+    support::EseguiGestore("BtnCaricaClick", [this] {
         const memtable::TnuvMemTable& elenco = data::DC->TabellaFattureFiltrate;
         // An empty list has no document to open: the user is asked to choose one.
         if (elenco.IsEmpty()) {
@@ -440,7 +430,7 @@ void TFormCaricaFattura::BtnCaricaClick()
 
 void TFormCaricaFattura::BtnEliminaClick()
 {
-    Esegui("BtnEliminaClick", [this] {
+    support::EseguiGestore("BtnEliminaClick", [this] {
         if (support::MessaggioDomandaChiave("MsgQst.DeleteDoc", "Si desidera eliminare il documento selezionato?") !=
             support::IDYES)
             return;
@@ -457,7 +447,7 @@ void TFormCaricaFattura::BtnEliminaClick()
 
 void TFormCaricaFattura::BtnApplicaClick()
 {
-    Esegui("BtnApplicaClick", [this] {
+    support::EseguiGestore("BtnApplicaClick", [this] {
         if (data::DC->TabellaFattureFiltrate.IsEmpty())
             return;
         ApplicaStatoPagamento(archivio_, data::DC->TabellaFattureFiltrate, CbPagato->isChecked(),
@@ -468,7 +458,7 @@ void TFormCaricaFattura::BtnApplicaClick()
 
 void TFormCaricaFattura::BtnRicostruisciArchivioClick()
 {
-    Esegui("BtnRicostruisciArchivioClick", [this] {
+    support::EseguiGestore("BtnRicostruisciArchivioClick", [this] {
         if (support::MessaggioDomandaChiave(
                 "MsgQst.RestoreReports",
                 "La funzione di ripristino cercherà di ricostruire l'elenco documenti a partire dai documenti "
@@ -483,7 +473,7 @@ void TFormCaricaFattura::BtnRicostruisciArchivioClick()
 
 void TFormCaricaFattura::DettaglioDocumentoClick()
 {
-    Esegui("DettaglioDocumentoClick", [] { MostraDettaglio(data::DC->TabellaFattureFiltrate, false); });
+    support::EseguiGestore("DettaglioDocumentoClick", [] { MostraDettaglio(data::DC->TabellaFattureFiltrate, false); });
 }
 
 void TFormCaricaFattura::BtnRicercaLiberaClick()
@@ -519,7 +509,7 @@ void TFormCaricaFattura::showEvent(QShowEvent* evento)
     LabelInfo->clear();
     if (EditAnno->currentIndex() < 0)
         RiempiAnni(*EditAnno);
-    Esegui("FormShow", [this] {
+    support::EseguiGestore("FormShow", [this] {
         CambiaScheda();
         CambiaAnno();
         if (!FormAltroFattura)

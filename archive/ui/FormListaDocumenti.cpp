@@ -52,16 +52,6 @@ namespace {
 
 const char* const Unita = "FormListaDocumenti";
 
-template <typename F>
-void Esegui(const char* funzione, F&& comando)
-{
-    try {
-        comando();
-    } catch (const std::exception& e) {
-        support::GestisciEccezione("", e, funzione, __LINE__, Unita, 1);
-    }
-}
-
 QLineEdit* Contatore(QWidget* padre, const char* nome)
 {
     auto* e = new QLineEdit(padre);
@@ -129,7 +119,7 @@ TFormListaDocumenti::TFormListaDocumenti(TArchivioDocumenti& archivio)
     Griglia->installEventFilter(this);
     PopupGriglia = new QMenu(this);
     PopupGriglia->addAction("Dettaglio documento", this,
-                            [this] { Esegui("DettaglioDocumentoClick", [] { MostraDettaglio(data::DC->TabellaDocumentiFiltrati, false); }); });
+                            [this] { support::EseguiGestore("DettaglioDocumentoClick", [] { MostraDettaglio(data::DC->TabellaDocumentiFiltrati, false); }); });
 
     CreaPannelloSelezione();
     CreaPannelliPulsanti();
@@ -147,10 +137,10 @@ TFormListaDocumenti::TFormListaDocumenti(TArchivioDocumenti& archivio)
     support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla", 2);
     support::ImpostaImmaginePulsante(BtnStampa, "BtnStampaMultipla", 2);
 
-    connect(EditAnno, &QComboBox::activated, this, [this] { Esegui("EditAnnoChange", [this] { CambiaAnno(); }); });
+    connect(EditAnno, &QComboBox::activated, this, [this] { support::EseguiGestore("EditAnnoChange", [this] { CambiaAnno(); }); });
     connect(Tabs, &QTabBar::tabBarClicked, this, [this](int scheda) {
         Tabs->setCurrentIndex(scheda);
-        Esegui("TabsChange", [this] { CambiaScheda(); });
+        support::EseguiGestore("TabsChange", [this] { CambiaScheda(); });
     });
     CollegaFiltriDocumenti(this);
     connect(BtnRicercaLibera, &QToolButton::clicked, this, &TFormListaDocumenti::BtnRicercaLiberaClick);
@@ -162,7 +152,7 @@ TFormListaDocumenti::TFormListaDocumenti(TArchivioDocumenti& archivio)
             [this](const QPoint& p) { PopupGriglia->popup(Griglia->viewport()->mapToGlobal(p)); });
     connect(Griglia->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
         if (db::TField* campo = Griglia->Modello()->FieldOfColumn(c))
-            Esegui("GrigliaTitleClick", [campo] {
+            support::EseguiGestore("GrigliaTitleClick", [campo] {
                 memtable::TnuvMemTable& elenco = data::DC->TabellaDocumentiFiltrati;
                 elenco.SortOn(campo->FieldName(), data::DC->TabellaDocumenti.SortOptions());
                 elenco.First();
@@ -255,7 +245,7 @@ bool TFormListaDocumenti::Prelievo(memtable::TnuvMemTable* testata, memtable::Tn
     prelievo_ = std::make_unique<TPrelievoDocumenti>(archivio_, righe, testata);
     const bool ok = exec() == 1;
     if (ok && !importato_)
-        Esegui("ImportaDocumentiSelezionati", [this] { ImportaSelezionati(); });
+        support::EseguiGestore("ImportaDocumentiSelezionati", [this] { ImportaSelezionati(); });
     deleteLater();
     return ok;
 }
@@ -301,7 +291,7 @@ void TFormListaDocumenti::RiportaRiferimentiClick()
 {
     if (!prelievo_)
         return;
-    Esegui("RiportaRiferimentiClick", [this] { prelievo_->RiferimentiInCommento(ImportaSelezionati()); });
+    support::EseguiGestore("RiportaRiferimentiClick", [this] { prelievo_->RiferimentiInCommento(ImportaSelezionati()); });
     done(1);
 }
 
@@ -370,10 +360,10 @@ void TFormListaDocumenti::GrigliaClick(const QModelIndex& indice)
 {
     // Only a click of the mouse (the view's clicked) on the tick column ticks.
     if (indice.column() == 0) {
-        Esegui("GrigliaCellClick", [this] { lista_.InvertiSelezione(); });
+        support::EseguiGestore("GrigliaCellClick", [this] { lista_.InvertiSelezione(); });
         AggiornaTotaliSelezione();
     }
-    Esegui("MostraDettaglio", [] { MostraDettaglio(data::DC->TabellaDocumentiFiltrati, true); });
+    support::EseguiGestore("MostraDettaglio", [] { MostraDettaglio(data::DC->TabellaDocumentiFiltrati, true); });
 }
 
 bool TFormListaDocumenti::eventFilter(QObject* oggetto, QEvent* evento)
@@ -382,10 +372,10 @@ bool TFormListaDocumenti::eventFilter(QObject* oggetto, QEvent* evento)
         auto* tasto = static_cast<QKeyEvent*>(evento);
         // The space bar ticks the current row, for who works from the keyboard.
         if (tasto->key() == Qt::Key_Space && !tasto->isAutoRepeat()) {
-            Esegui("GrigliaKeyUp", [this] { lista_.InvertiSelezione(); });
+            support::EseguiGestore("GrigliaKeyUp", [this] { lista_.InvertiSelezione(); });
             AggiornaTotaliSelezione();
         }
-        Esegui("MostraDettaglio", [] { MostraDettaglio(data::DC->TabellaDocumentiFiltrati, true); });
+        support::EseguiGestore("MostraDettaglio", [] { MostraDettaglio(data::DC->TabellaDocumentiFiltrati, true); });
     }
     return QDialog::eventFilter(oggetto, evento);
 }
@@ -394,7 +384,7 @@ bool TFormListaDocumenti::eventFilter(QObject* oggetto, QEvent* evento)
 
 void TFormListaDocumenti::BtnFiltraPeriodoClick()
 {
-    Esegui("BtnFiltraPeriodoClick", [this] {
+    support::EseguiGestore("BtnFiltraPeriodoClick", [this] {
         if (ChiediFiltroPeriodo(*BtnFiltraPeriodo, lista_.Filtri, EditAnno->currentText().toInt()))
             FiltraDocumenti();
     });
@@ -402,7 +392,7 @@ void TFormListaDocumenti::BtnFiltraPeriodoClick()
 
 void TFormListaDocumenti::BtnFiltraClienteClick()
 {
-    Esegui("BtnFiltraClienteClick", [this] {
+    support::EseguiGestore("BtnFiltraClienteClick", [this] {
         if (ChiediFiltroCliente(*BtnFiltraCliente, lista_.Filtri))
             FiltraDocumenti();
     });
@@ -410,7 +400,7 @@ void TFormListaDocumenti::BtnFiltraClienteClick()
 
 void TFormListaDocumenti::BtnFiltraPagatoClick()
 {
-    Esegui("BtnFiltraPagatoClick", [this] {
+    support::EseguiGestore("BtnFiltraPagatoClick", [this] {
         if (ChiediFiltroPagato(*BtnFiltraPagato, lista_.Filtri))
             FiltraDocumenti();
     });
@@ -453,7 +443,7 @@ void TFormListaDocumenti::showEvent(QShowEvent* evento)
     QDialog::showEvent(evento);
     if (EditAnno->currentIndex() < 0)
         RiempiAnni(*EditAnno);
-    Esegui("FormShow", [this] {
+    support::EseguiGestore("FormShow", [this] {
         CambiaScheda();
         CambiaAnno();
         if (PnlStampaMultipla->isVisible())

@@ -51,8 +51,6 @@
 namespace documents {
 namespace {
 
-const char* const Unita = "AnteprimaFatturaComandi";
-
 // The picture of a menu tag: "Menu" + number up to 39, the export pictures
 // appended after them from 40 on.
 std::string NomeImmagine(int tag)
@@ -63,16 +61,6 @@ std::string NomeImmagine(int tag)
     else
         std::snprintf(nome, sizeof nome, "Esporta%02d", tag - 39);
     return nome;
-}
-
-// Runs a command; an error it meets is shown and the window goes on.
-void Esegui(const char* funzione, const std::function<void()>& comando)
-{
-    try {
-        comando();
-    } catch (const std::exception& e) {
-        support::GestisciEccezione("", e, funzione, __LINE__, Unita, 1);
-    }
 }
 
 // A copied menu's items take the enabled state of their sources.
@@ -269,7 +257,7 @@ void TFormAnteprimaFattura::CaricaMenuModelli()
 {
     support::CaricaMenuFiles(*PopupFatturaDaModello, support::SottocartellaCondivisa("Templates") + "*.pnt", 3,
                              [this](QAction& voce) {
-                                 Esegui("PopCreaDaModelloClick",
+                                 support::EseguiGestore("PopCreaDaModelloClick",
                                         [this, nome = voce.text().toStdString()] { NuovoDocumentoDaModello(nome); });
                              });
     const std::string cartella = support::SottocartellaCondivisa("Templates");
@@ -285,7 +273,7 @@ void TFormAnteprimaFattura::CaricaMenuModelli()
 
 void TFormAnteprimaFattura::CreaMenuDinamici()
 {
-    Esegui("CaricaMenuModelli", [this] { CaricaMenuModelli(); });
+    support::EseguiGestore("CaricaMenuModelli", [this] { CaricaMenuModelli(); });
     // The two mirrored sub-menus of "&Documenti", made again in the place of
     // the items of the same name.
     const auto rifai = [this](const char* nome, const char* didascalia, const QMenu* sorgente, int scostamento) {
@@ -362,18 +350,25 @@ void TFormAnteprimaFattura::ApplicaStiliMenu()
 
 void TFormAnteprimaFattura::CollegaComandi()
 {
-    const auto click = [this](const char* nome, std::function<void()> comando) {
+    // A command's errors name the line that binds it.
+    const auto click = [this](const char* nome, std::function<void()> comando,
+                              std::source_location riga = std::source_location::current()) {
         if (auto* voce = findChild<widgets::TMenuItem*>(nome))
-            voce->OnClick = [nome, comando](widgets::TMenuItem*) { Esegui(nome, comando); };
+            voce->OnClick = [nome, comando, riga](widgets::TMenuItem*) {
+                support::EseguiGestore(nome, comando, support::AvvisoErrore::SoloLog, riga);
+            };
     };
-    const auto bottone = [this](QAbstractButton* b, const char* funzione, std::function<void()> comando) {
-        connect(b, &QAbstractButton::clicked, this, [funzione, comando] { Esegui(funzione, comando); });
+    const auto bottone = [this](QAbstractButton* b, const char* funzione, std::function<void()> comando,
+                                std::source_location riga = std::source_location::current()) {
+        connect(b, &QAbstractButton::clicked, this, [funzione, comando, riga] {
+            support::EseguiGestore(funzione, comando, support::AvvisoErrore::SoloLog, riga);
+        });
     };
     bottone(BtnNuovo, "BtnNuovoClick", [this] { BtnNuovoClick(); });
     bottone(BtnModifica, "BtnModificaClick", [this] { BtnModificaClick(); });
     bottone(BtnEsportaDocumento, "BtnEsportaDocumentoClick", [this] { BtnEsportaDocumentoClick(); });
     bottone(BtnRicerca, "BtnRicercaClick", [this] { BtnRicercaClick(); });
-    connect(EditRicerca, &QLineEdit::returnPressed, this, [this] { Esegui("BtnRicercaClick", [this] { BtnRicercaClick(); }); });
+    connect(EditRicerca, &QLineEdit::returnPressed, this, [this] { support::EseguiGestore("BtnRicercaClick", [this] { BtnRicercaClick(); }); });
 
     // The preview's commands, on the tool bar, the menu and the hidden pop-up.
     const std::pair<QAbstractButton*, void (TAnteprimaDocumento::*)()> anteprima[] = {

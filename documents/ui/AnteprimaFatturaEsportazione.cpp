@@ -22,22 +22,15 @@ namespace documents {
 
 namespace {
 
-const char* const Unita = "AnteprimaFatturaEsportazione";
-
-void Esegui(const char* funzione, const std::function<void()>& comando)
-{
-    try {
-        comando();
-    } catch (const std::exception& e) {
-        support::GestisciEccezione("", e, funzione, __LINE__, Unita, 1);
-    }
-}
-
-// Binds a handler to a pop-up item and to its copy under "&Documenti".
+// Binds a handler to a pop-up item and to its copy under "&Documenti"; its
+// errors name the line that binds it.
 template <typename Voce>
-void Collega(QObject& finestra, const Voce& voce, std::function<void()> comando)
+void Collega(QObject& finestra, const Voce& voce, std::function<void()> comando,
+             std::source_location riga = std::source_location::current())
 {
-    const auto esegui = [nome = voce.Nome, comando](widgets::TMenuItem*) { Esegui(nome, comando); };
+    const auto esegui = [nome = voce.Nome, comando, riga](widgets::TMenuItem*) {
+        support::EseguiGestore(nome, comando, support::AvvisoErrore::SoloLog, riga);
+    };
     for (const std::string& nome : {std::string(voce.Nome), "PopupEsportaDocumento" + std::string(voce.Nome)})
         if (auto* item = finestra.findChild<widgets::TMenuItem*>(QString::fromStdString(nome)))
             item->OnClick = esegui;
@@ -95,7 +88,7 @@ void TFormAnteprimaFattura::CollegaComandiEsportazione()
     for (const VoceEsportazioneImmagine& voce : VociEsportazioneImmagine())
         Collega(*this, voce, [this, &voce] { EsportaImmagine(voce); });
     connect(BtnEsportaPdf, &QAbstractButton::clicked, this, [this] {
-        Esegui("BtnEsportaPdfClick", [this] { EsportaConFiltro(VociEsportazione().front()); });
+        support::EseguiGestore("BtnEsportaPdfClick", [this] { EsportaConFiltro(VociEsportazione().front()); });
     });
 }
 

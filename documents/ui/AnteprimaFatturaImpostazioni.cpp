@@ -19,15 +19,6 @@ namespace {
 
 const char* const Unita = "AnteprimaFatturaImpostazioni";
 
-void EseguiComando(const char* funzione, const std::function<void()>& comando)
-{
-    try {
-        comando();
-    } catch (const std::exception& e) {
-        support::GestisciEccezione("", e, funzione, __LINE__, Unita, 1);
-    }
-}
-
 } // namespace
 
 void TFormAnteprimaFattura::MostraImpostazioni(const std::string& sezione)
@@ -51,10 +42,10 @@ void TFormAnteprimaFattura::CollegaComandiImpostazioni()
     for (const auto& [nome, sezione] : impostazioni)
         if (auto* voce = findChild<widgets::TMenuItem*>(nome))
             voce->OnClick = [this, nome = nome, sezione = std::string(sezione)](widgets::TMenuItem*) {
-                EseguiComando(nome, [this, sezione] { MostraImpostazioni(sezione); });
+                support::EseguiGestore(nome, [this, sezione] { MostraImpostazioni(sezione); });
             };
     connect(BtnImpostazioni, &QAbstractButton::clicked, this,
-            [this] { EseguiComando("BtnImpostazioniClick", [this] { MostraImpostazioni("Interfaccia"); }); });
+            [this] { support::EseguiGestore("BtnImpostazioniClick", [this] { MostraImpostazioni("Interfaccia"); }); });
 
     for (const char* nome : {"PopupAutore", "PopupDonazioni"})
         if (auto* voce = findChild<widgets::TMenuItem*>(nome))

@@ -31,18 +31,8 @@ namespace documents {
 
 namespace {
 
-const char* const Unita = "PannelloAppunti";
 // Green, yellow and red for priorities 0, 1 and 2.
 const support::TColor ColoriPriorita[] = {32768, 65535, 255};
-
-void Esegui(const char* funzione, const std::function<void()>& comando)
-{
-    try {
-        comando();
-    } catch (const std::exception& e) {
-        support::GestisciEccezione("", e, funzione, __LINE__, Unita, 1);
-    }
-}
 
 // A priority item: the window colour, then the priority's colour 2 pixels inside.
 void DisegnaPriorita(QPainter& p, const QRect& r, int indice)
@@ -141,9 +131,9 @@ TPannelloAppunti::TPannelloAppunti(QWidget* parent) : QWidget(parent)
         immagine = riga >= 0 && riga < static_cast<int>(priorita_.size()) ? priorita_[riga] : -1;
     };
     connect(ElencoAppunti, &components::TAHListBox::OnClick, this,
-            [this] { Esegui("ElencoAppuntiClick", [this] { MostraAppuntoSelezionato(); }); });
+            [this] { support::EseguiGestore("ElencoAppuntiClick", [this] { MostraAppuntoSelezionato(); }); });
     connect(ElencoAppunti, &components::TAHListBox::OnKeyUp, this,
-            [this] { Esegui("ElencoAppuntiKeyUp", [this] { MostraAppuntoSelezionato(); }); });
+            [this] { support::EseguiGestore("ElencoAppuntiKeyUp", [this] { MostraAppuntoSelezionato(); }); });
     connect(ElencoAppunti, &components::TAHListBox::OnDblClick, this, &TPannelloAppunti::ElencoAppuntiDblClick);
     layout->addWidget(ElencoAppunti, 1);
 
@@ -276,7 +266,7 @@ void TPannelloAppunti::CreaMenu()
         QAction* voce = PopupOrdinaAppunti->addAction(ordini[i].first);
         voce->setObjectName(nomi[i]);
         connect(voce, &QAction::triggered, this, [this, nome = nomi[i], campi = std::string(ordini[i].second)] {
-            Esegui(nome, [this, campi] { OrdinaAppunti(campi); });
+            support::EseguiGestore(nome, [this, campi] { OrdinaAppunti(campi); });
         });
     }
     BtnOrdinaAppunti->setMenu(PopupOrdinaAppunti);
@@ -298,7 +288,7 @@ TAppunti& TPannelloAppunti::Appunti()
         appunti_ = std::make_unique<TAppunti>(
             dc.TabellaAppunti, [&dc] { dc.SalvaTabella(dc.TabellaAppunti, "Data", "Appunti", 1); }, Orologio);
         appunti_->OnAllarme = [this](const TAllarme& allarme) {
-            Esegui("AllarmeAppuntamento", [this, &allarme] { AllarmeAppuntamento(allarme); });
+            support::EseguiGestore("AllarmeAppuntamento", [this, &allarme] { AllarmeAppuntamento(allarme); });
         };
     }
     return *appunti_;
@@ -374,7 +364,7 @@ void TPannelloAppunti::OrdinaAppunti(const std::string& campi)
 
 void TPannelloAppunti::BtnAggiungiAppuntoClick()
 {
-    Esegui("BtnAggiungiAppuntoClick", [this] {
+    support::EseguiGestore("BtnAggiungiAppuntoClick", [this] {
         if (!EditS_Appunto->text().isEmpty())
             SalvaAppunto(ModoAppunto::Aggiungi);
     });
@@ -382,7 +372,7 @@ void TPannelloAppunti::BtnAggiungiAppuntoClick()
 
 void TPannelloAppunti::BtnModificaAppuntoClick()
 {
-    Esegui("BtnModificaAppuntoClick", [this] {
+    support::EseguiGestore("BtnModificaAppuntoClick", [this] {
         if (!EditS_Appunto->text().isEmpty())
             SalvaAppunto(ModoAppunto::Modifica);
     });
@@ -390,7 +380,7 @@ void TPannelloAppunti::BtnModificaAppuntoClick()
 
 void TPannelloAppunti::BtnEliminaAppuntoClick()
 {
-    Esegui("BtnEliminaAppuntoClick", [this] {
+    support::EseguiGestore("BtnEliminaAppuntoClick", [this] {
         Appunti().EliminaAppunto();
         AggiornaElencoAppunti();
     });
@@ -398,7 +388,7 @@ void TPannelloAppunti::BtnEliminaAppuntoClick()
 
 void TPannelloAppunti::ElencoAppuntiDblClick()
 {
-    Esegui("ElencoAppuntiDblClick", [this] {
+    support::EseguiGestore("ElencoAppuntiDblClick", [this] {
         MostraAppuntoSelezionato();
         const rtl::FormatSettings& it = rtl::FormatSettings::Italian();
         // A box that does not hold a date or a time raises, and the handler says so.
@@ -426,7 +416,7 @@ void TPannelloAppunti::EditB_AllarmeClick()
 
 void TPannelloAppunti::BtnScegliDataClick()
 {
-    Esegui("BtnScegliDataClick", [this] {
+    support::EseguiGestore("BtnScegliDataClick", [this] {
         const rtl::TDateTime scelta = services::SelezionaData(this, "Selezionare data");
         if (static_cast<long long>(scelta) != 0)
             EditS_DataScadenza->setText(
@@ -441,7 +431,7 @@ void TPannelloAppunti::BtnSvuotaAppuntiClick()
 
 void TPannelloAppunti::PopEliminaTuttiClick()
 {
-    Esegui("PopEliminaTuttiClick", [this] {
+    support::EseguiGestore("PopEliminaTuttiClick", [this] {
         if (Appunti().EliminaTutti())
             AggiornaElencoAppunti();
     });
@@ -449,7 +439,7 @@ void TPannelloAppunti::PopEliminaTuttiClick()
 
 void TPannelloAppunti::PopEliminaVecchiClick()
 {
-    Esegui("PopEliminaVecchiClick", [this] {
+    support::EseguiGestore("PopEliminaVecchiClick", [this] {
         const rtl::TDateTime scelta = services::SelezionaData(this, "Seleziona data di partenza");
         if (static_cast<long long>(scelta) == 0)
             return;

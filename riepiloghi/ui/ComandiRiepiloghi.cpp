@@ -16,21 +16,6 @@
 
 namespace riepiloghi {
 
-namespace {
-
-const char* const Unita = "ComandiRiepiloghi.cpp";
-
-void Esegui(const char* funzione, const std::function<void()>& comando)
-{
-    try {
-        comando();
-    } catch (const std::exception& e) {
-        support::GestisciEccezione("", e, funzione, __LINE__, Unita, 1);
-    }
-}
-
-} // namespace
-
 void MostraRiepilogo(archive::TArchivioDocumenti& archivio)
 {
     if (TFormSceltaRiepilogo* f = TFormSceltaRiepilogo::Create(archivio))
@@ -51,17 +36,19 @@ void MostraStatistiche(archive::TArchivioDocumenti& archivio)
 
 void CollegaComandiRiepiloghi(QWidget& finestraPrincipale, archive::TArchivioDocumenti& archivio)
 {
-    const auto voce = [&](const char* nome, const char* funzione, void (*comando)(archive::TArchivioDocumenti&)) {
+    // A command's errors name the line that binds it.
+    const auto voce = [&](const char* nome, const char* funzione, void (*comando)(archive::TArchivioDocumenti&),
+                          std::source_location riga = std::source_location::current()) {
         if (auto* v = finestraPrincipale.findChild<widgets::TMenuItem*>(nome))
-            v->OnClick = [&archivio, funzione, comando](widgets::TMenuItem*) {
-                Esegui(funzione, [&] { comando(archivio); });
+            v->OnClick = [&archivio, funzione, comando, riga](widgets::TMenuItem*) {
+                support::EseguiGestore(funzione, [&] { comando(archivio); }, support::AvvisoErrore::SoloLog, riga);
             };
     };
-    const auto pulsante = [&](const char* nome, const char* funzione,
-                              void (*comando)(archive::TArchivioDocumenti&)) {
+    const auto pulsante = [&](const char* nome, const char* funzione, void (*comando)(archive::TArchivioDocumenti&),
+                              std::source_location riga = std::source_location::current()) {
         if (auto* b = finestraPrincipale.findChild<QAbstractButton*>(nome))
-            QObject::connect(b, &QAbstractButton::clicked, b, [&archivio, funzione, comando] {
-                Esegui(funzione, [&] { comando(archivio); });
+            QObject::connect(b, &QAbstractButton::clicked, b, [&archivio, funzione, comando, riga] {
+                support::EseguiGestore(funzione, [&] { comando(archivio); }, support::AvvisoErrore::SoloLog, riga);
             });
     };
     pulsante("BtnRiepilogo", "BtnRiepilogoClick", &MostraRiepilogo);
@@ -69,7 +56,7 @@ void CollegaComandiRiepiloghi(QWidget& finestraPrincipale, archive::TArchivioDoc
     voce("PopupMastrinoCliente", "PopupMastrinoClienteClick", &MostraMastrinoVuoto);
     pulsante("BtnStatistiche", "BtnStatisticheClick", &MostraStatistiche);
     masterdata::MostraMastrinoCliente = [&archivio](QWidget* finestra, const std::string& cliente) {
-        Esegui("BtnMastrinoClick", [&] { MostraMastrino(TFormMastrinoCliente::Create(archivio, finestra), cliente); });
+        support::EseguiGestore("BtnMastrinoClick", [&] { MostraMastrino(TFormMastrinoCliente::Create(archivio, finestra), cliente); });
     };
 }
 

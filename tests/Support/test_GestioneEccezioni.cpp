@@ -116,6 +116,35 @@ TEST_F(Entrata, TheEntryPassesTheRegisteredSenderAndTheThrowPoint)
     EXPECT_EQ(visti[1].first.messaggio, "indice");
 }
 
+TEST_F(Entrata, AHandlerErrorNamesTheHandlerAndTheLineThatRanIt)
+{
+    std::vector<DatiEccezione> visti;
+    ImpostaMostraEccezione([&](const DatiEccezione& d, IExceptSender* s) {
+        visti.push_back(d);
+        MostraEccezionePerLivello(d, s);
+    });
+    const int riga = __LINE__ + 1;
+    EseguiGestore("BtnStampaClick", [] { throw rtl::EFOpenError("Cannot open file \"FT.frf\"."); });
+    EseguiGestore("BtnEsportaClick", [] { throw rtl::Exception("Disco pieno"); }, AvvisoErrore::Messaggio);
+    bool eseguito = false;
+    EseguiGestore("BtnNuovoClick", [&] { eseguito = true; });
+
+    EXPECT_TRUE(eseguito);
+    ASSERT_EQ(visti.size(), 2u) << "a handler that ends well reports nothing";
+    EXPECT_EQ(visti[0].funzione, "BtnStampaClick");
+    EXPECT_EQ(visti[0].riga, riga);
+    EXPECT_EQ(visti[0].fileSorgente, "test_GestioneEccezioni.cpp");
+    EXPECT_EQ(visti[0].livello, 1);
+    EXPECT_EQ(visti[0].tipoLanciato, "EFOpenError");
+    EXPECT_EQ(visti[1].funzione, "BtnEsportaClick");
+    EXPECT_EQ(visti[1].riga, riga + 1);
+    ASSERT_EQ(dialoghi.calls.size(), 1u) << "only the second handler shows its error";
+    EXPECT_EQ(dialoghi.calls[0].text, "Disco pieno");
+    EXPECT_EQ(Conta(LogDiOggi(), "Errore livello 1 in BtnStampaClick (test_GestioneEccezioni.cpp, " +
+                                     std::to_string(riga) + "): EFOpenError"),
+              1);
+}
+
 TEST_F(Entrata, WorkerThreadsWriteTheLogLineWhole)
 {
     std::vector<std::thread> lavoratori;

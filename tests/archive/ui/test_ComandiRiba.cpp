@@ -18,6 +18,7 @@
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
+#include "Support/GestioneEccezioni.h"
 #include "Support/ScriptedDialogs.h"
 #include "archive/ui/FormListaDocumenti.h"
 #include "components/TEventDBGrid.h"
@@ -37,9 +38,11 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -57,6 +60,16 @@ void AlloStart(const std::function<void()>& azione)
 }
 
 QString Oggi() { return QDate::currentDate().toString("dd/MM/yyyy"); }
+
+// Line n (from 1) of a source file of the program.
+std::string RigaSorgente(const std::string& file, int n)
+{
+    std::ifstream in(PV_SOURCE_DIR "/" + file);
+    std::string riga;
+    for (int i = 0; i < n && std::getline(in, riga); ++i) {
+    }
+    return riga;
+}
 
 TEST(FormDatiRiba, NomeSupportoSegueLaDataEConfermaScriveLeImpostazioni)
 {
@@ -195,16 +208,27 @@ TEST(ComandiRiba, LaRibaCartaceaSiApreNellAnteprimaDiStampa)
         });
     };
 
-    // Without the layout the run stops with its error and records nothing.
+    // Without the layout the run stops with its error and records nothing;
+    // the error's report names the run and the line that binds its menu item.
     std::filesystem::remove(archive::PercorsoRibaCartacea());
+    std::vector<support::DatiEccezione> rapporti;
+    support::ImpostaMostraEccezione([&](const support::DatiEccezione& d, support::IExceptSender* s) {
+        rapporti.push_back(d);
+        support::MostraEccezionePerLivello(d, s);
+    });
     {
         documentstest::Pilota pilota;
         scegli(pilota);
         voce->OnClick(voce);
         ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
     }
+    support::ImpostaMostraEccezione(nullptr);
     ASSERT_FALSE(dialoghi.calls.empty());
     EXPECT_EQ(dialoghi.calls.back().kind, "message");
+    ASSERT_EQ(rapporti.size(), 1u);
+    EXPECT_EQ(rapporti[0].funzione, "StampaRibaCartacea");
+    EXPECT_EQ(rapporti[0].fileSorgente, "ComandiRiba.cpp");
+    EXPECT_THAT(RigaSorgente("archive/ui/ComandiRiba.cpp", rapporti[0].riga), testing::HasSubstr("\"PopRibaCartacea\""));
     EXPECT_TRUE(printing::ui::FormAnteprimaStampa.isNull());
     EXPECT_EQ(righeRiba(), 0);
 
