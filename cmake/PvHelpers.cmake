@@ -57,6 +57,30 @@ function(pv_add_library name)
   _pv_link(${name} DEPENDS ${A_DEPENDS} QT ${A_QT})
   # Every library, in build order: the window pictures of screens/ link them all.
   set_property(GLOBAL APPEND PROPERTY PV_ALL_LIBRARIES ${name})
+  _pv_record_library(${name} "${A_SOURCES}" "${A_DEPENDS}" "${A_QT}")
+endfunction()
+
+# One line of build/librerie.txt for the layer check of scripts/verifica_strati.py:
+# "name|folder|1 when it links Qt Widgets|folders of its sources|declared libraries",
+# the lists separated by ",".
+function(_pv_record_library name sources depends qt)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(dirs)
+  foreach(s IN LISTS sources)
+    if(s MATCHES "\\.cpp$")
+      get_filename_component(d ${s} DIRECTORY)
+      file(RELATIVE_PATH d ${PROJECT_SOURCE_DIR} ${d})
+      list(APPEND dirs ${d})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  set(widgets 0)
+  if("Widgets" IN_LIST qt)
+    set(widgets 1)
+  endif()
+  string(REPLACE ";" "," dirs "${dirs}")
+  string(REPLACE ";" "," depends "${depends}")
+  set_property(GLOBAL APPEND PROPERTY PV_LIBRARY_TABLE "${name}|${folder}|${widgets}|${dirs}|${depends}")
 endfunction()
 
 function(pv_add_executable name)

@@ -1,7 +1,7 @@
 // Drawing and measuring the rows of the owner-drawn list box.
 #include "components/TAHListBox.h"
 
-#include "Support/ui/Aspetto.h"
+#include "Support/ColoriQt.h"
 #include "platform/widgets/TImageList.h"
 
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 // Painting of the shadow panel.
 #include "components/TDSPanel.h"
 
-#include "Support/ui/Aspetto.h"
+#include "Support/ColoriQt.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // Painting of the notice box.
 #include "components/THintBox.h"
 
-#include "Support/ui/Aspetto.h"
+#include "Support/ColoriQt.h"
 
 #include <QFontMetrics>
 #include <QPainter>

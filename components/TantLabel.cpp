@@ -1,7 +1,7 @@
 // The link label's states and drawing, and the rotated label.
 #include "components/TantLabel.h"
 
-#include "Support/ui/Aspetto.h"
+#include "Support/ColoriQt.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -7,6 +7,7 @@
 
 #include "Support/MessaggiChiave.h"
 #include "data/DataModule.h"
+#include "data/SupportDB.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/db/FieldDefs.h"
@@ -61,13 +62,14 @@ void AggiornaCampiPersonalizzati(memtable::TnuvMemTable& sorgente, memtable::Tnu
 
 namespace data {
 
-void TDC::SalvaCopiaTabella(const db::TDataSet& tabella, db::TDataSet& copia, const std::string& sottocartella,
+void TDC::SalvaCopiaTabella(db::TDataSet& tabella, db::TDataSet& copia, const std::string& sottocartella,
                             const std::string& file)
 {
     if (nonCaricate_.count(&tabella))
         throw rtl::EDatabaseError("Il file della tabella \"" + file +
                                   "\" non è stato letto perché danneggiato: la tabella non viene salvata, "
                                   "per non sostituire il file.");
+    CopiaTuttiRecord(tabella, copia, false);
     SalvaTabellaSuFile(CondivisaPer(tabella, file), copia, sottocartella, file, 1);
 }
 

@@ -12,6 +12,7 @@
 // no name can lead outside its folder.
 #pragma once
 
+#include "masterdata/DepositoTabelle.h"
 #include "memtable/TnuvMemTable.h"
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
 #include "platform/db/DataSource.h"
@@ -41,7 +42,7 @@ struct ErroreCaricamento {
     std::string messaggio; // the reader's message
 };
 
-class TDC {
+class TDC : public masterdata::DepositoTabelle {
 public:
     // Builds every table, source and report data set, then sets up the
     // configuration objects ("Ventoblu\Pennaverde3") and the shared data folder.
@@ -153,15 +154,15 @@ public:
     // Reloading and saving find the table's file where the registry puts it
     // (TabellaRiba in the company folder, TabellaFiscaleClienti beside the
     // customers); other file names follow TabellaCondivisa.
-    void RicaricaTabella(db::TDataSet& tabella, const std::string& sottocartella, const std::string& file);
+    void RicaricaTabella(db::TDataSet& tabella, const std::string& sottocartella, const std::string& file) override;
     void SalvaTabellaSuFile(bool condivisa, db::TDataSet& tabella, const std::string& sottocartella,
                             const std::string& file, int salva);
     void SalvaTabella(db::TDataSet& tabella, const std::string& sottocartella, const std::string& file, int salva);
     // Writes a copy of a table (its rows under a new field list) over that
     // table's file, where the table's own save would write it; refused as that
     // save is when the table's file could not be read (CampiPersonalizzati.cpp).
-    void SalvaCopiaTabella(const db::TDataSet& tabella, db::TDataSet& copia, const std::string& sottocartella,
-                           const std::string& file);
+    void SalvaCopiaTabella(db::TDataSet& tabella, db::TDataSet& copia, const std::string& sottocartella,
+                           const std::string& file) override;
     // After the user-defined fields of customers (articles) changed, with the
     // names the field editor returned: nothing for an empty list; otherwise the
     // user is told, the in-document table (for articles also the article

@@ -2,8 +2,6 @@
 #include "masterdata/CampiAggiuntivi.h"
 
 #include "Support/Supportstring.h"
-#include "data/DataModule.h"
-#include "data/SupportDB.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/FieldDefs.h"
 #include "platform/rtl/Exceptions.h"
@@ -35,7 +33,6 @@ void RiscriviTabella(const TabellaCampiAggiuntivi& t, memtable::TnuvMemTable& co
 {
     copia.CreateTable();
     copia.Open();
-    data::CopiaTuttiRecord(t.tabella, copia, false);
     t.dc.SalvaCopiaTabella(t.tabella, copia, "Data", t.nomeTabella);
     RicaricaTabellaCampi(t);
 }

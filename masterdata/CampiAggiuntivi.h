@@ -5,14 +5,12 @@
 // from it. A refused change leaves the table and its file as they were.
 #pragma once
 
+#include "masterdata/DepositoTabelle.h"
 #include "platform/db/FieldType.h"
 
 #include <string>
 #include <vector>
 
-namespace data {
-class TDC;
-}
 namespace memtable {
 class TnuvMemTable;
 }
@@ -27,7 +25,7 @@ inline constexpr const char* PrefissoCampoAggiuntivo = "CstPn_";
 // The registry table whose fields are edited: the table, its file name
 // ("Clienti", "Articoli"), its key field and the names never listed.
 struct TabellaCampiAggiuntivi {
-    data::TDC& dc;
+    DepositoTabelle& dc;
     memtable::TnuvMemTable& tabella;
     std::string nomeTabella;
     std::string campoChiave;

@@ -22,17 +22,6 @@ std::string cartellaImmagini;
 
 } // namespace
 
-QColor ColoreQt(TColor colore)
-{
-    const TColor c = ColoreInRGB(colore);
-    return QColor(RossoDi(c), VerdeDi(c), BluDi(c));
-}
-
-TColor ColoreDaQt(const QColor& colore)
-{
-    return RGBColore(colore.red(), colore.green(), colore.blue());
-}
-
 void ImpostaColoriPannello(QWidget* pannello, TColor colore, int quantita)
 {
     const TColor rgb = ColoreInRGB(colore);

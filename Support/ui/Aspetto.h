@@ -1,11 +1,10 @@
-// The program's look: class-library colours as QColors, panels coloured with
-// their bevels, button pictures by name from the "pics" folder through one
+// The program's look (with the colour conversion of ColoriQt.h): panels
+// coloured with their bevels, button pictures by name from the "pics" folder through one
 // process-wide cache, and menus built and copied at run time.
 #pragma once
 
-#include "Support/Colori.h"
+#include "Support/ColoriQt.h"
 
-#include <QColor>
 #include <QPixmap>
 
 #include <functional>
@@ -20,9 +19,6 @@ class TMenuItem;
 }
 
 namespace support {
-
-QColor ColoreQt(TColor colore); // system colours by their classic value
-TColor ColoreDaQt(const QColor& colore);
 
 // A panel's face in the colour, its light edge ColoreChiaro and its dark edge
 // ColoreScuro of it (or lighter and darker by the amount).

@@ -418,6 +418,13 @@ void TFormAnteprimaFattura::CollegaImportazione(archive::TArchivioDocumenti& arc
     };
 }
 
+void TFormAnteprimaFattura::ChiudiSenzaDomanda(bool datiRipristinati)
+{
+    ChiudiSenzaChiedere = true;
+    DatiRipristinati = DatiRipristinati || datiRipristinati;
+    close();
+}
+
 void TFormAnteprimaFattura::closeEvent(QCloseEvent* evento)
 {
     if (!ChiudiSenzaChiedere && !FormCloseQuery()) {

@@ -14,6 +14,7 @@
 #include "documents/FinestraPrincipale.h"
 #include "Support/IExceptSender.h"
 #include "platform/rtl/StringList.h"
+#include "services/ui/ComandiServiziFinestra.h"
 
 #include <QMainWindow>
 
@@ -64,7 +65,7 @@ namespace ui {
 class TComposizioneFinestre;
 }
 
-class TFormAnteprimaFattura : public QMainWindow {
+class TFormAnteprimaFattura : public QMainWindow, public services::FinestraServizi {
     Q_OBJECT
 public:
     // Construction in the specified order, then FormCreate. The data module
@@ -81,6 +82,9 @@ public:
     // Set after a restore replaced the data on disk: the close saves nothing
     // held in memory (mailing dates, window placement) over the restored files.
     bool DatiRipristinati = false;
+    // What the backup and import commands of services/ui ask of the window.
+    QWidget& FinestraComandi() override { return *this; }
+    void ChiudiSenzaDomanda(bool datiRipristinati) override;
 
     // ---- start ----
     // The after-show step: version, empty layout, update check, tip of the
@@ -104,17 +108,15 @@ public:
     // wizard step open); another program's window in front does not count.
     void CollegaImportazione(archive::TArchivioDocumenti& archivio);
     // What other windows and services provide, each set by them when they
-    // come: the company table window (it returns when closed), the update
-    // check (it reports through MostraStatoAggiornamenti) and the tip of the
-    // day (given whether it is the one shown at start).
+    // come: the company table window (it returns when closed) and the tip of
+    // the day (given whether it is the one shown at start). The update check
+    // (it reports through MostraStatoAggiornamenti) and the periodic backup
+    // question, last step of the after-show step, are FinestraServizi's.
     std::function<void()> ApriTabellaDitte;
-    std::function<void()> OnControlloVersione;
     std::function<void(bool avvio)> OnSuggerimenti;
-    // The periodic backup question, last step of the after-show step.
-    std::function<void()> OnChiediBackupPeriodico;
 
     // ---- companies and branding ----
-    void CaricaMenuAziende();
+    void CaricaMenuAziende() override;
     void SelezionaAziendaIniziale();
     // "Ditta" and "&Aziende": the company table window, then the company
     // menu anew and the company that was current, found again by its short
@@ -131,7 +133,7 @@ public:
     // ---- help and update status ----
     // The update panel for a check's result; a given description (what the
     // check found, naming the address asked) replaces the result's own text.
-    void MostraStatoAggiornamenti(int codice, const std::string& descrizione = {});
+    void MostraStatoAggiornamenti(int codice, const std::string& descrizione = {}) override;
     void AvviaControlloVersione();
 
     // ---- mail queue (AnteprimaFatturaMail.cpp) ----

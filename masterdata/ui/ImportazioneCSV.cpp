@@ -8,13 +8,11 @@
 #include "Support/MessaggiChiave.h"
 #include "Support/Supporto.h"
 #include "Support/UserDialogs.h"
-#include "Support/ui/FormLogViewer.h"
 #include "memtable/TnuvMemTable.h"
-#include "platform/rtl/StringList.h"
 #include "printing/ImportCSV.h"
 #include "printing/InterfacciaCSV.h"
+#include "printing/ui/DettaglioErroriCSV.h"
 
-#include <QApplication>
 #include <QProgressDialog>
 
 namespace masterdata {
@@ -39,26 +37,6 @@ int ImportaConAvanzamento(QWidget* genitore, printing::ImportCSV& importazione, 
         ~Stacca() { i.Avanzamento = nullptr; }
     } stacca{importazione};
     return importazione.Importa(tabella, fileInterfaccia, fileCSV, accoda);
-}
-
-bool MostraDettaglioErrori(const rtl::TStringList& errori)
-{
-    try {
-        // Each line with the red light of the list viewer.
-        rtl::TStringList righe;
-        for (int i = 0; i < errori.Count(); ++i) {
-            std::string riga = errori[i];
-            for (char& c : riga)
-                if (c == '=') c = ':'; // the viewer cuts its lines at "="
-            righe.Add(riga + "=2");
-        }
-        support::MostraLog(QApplication::activeWindow(), "Dettaglio errori importazione CSV", righe, 720, 420);
-        return true;
-    } catch (const std::exception&) {
-        support::MessaggioErroreChiave("MsgErr.CsvDetailError",
-                                       "Si è verificato un errore nella generazione del file di dettaglio");
-        return false;
-    }
 }
 
 void ImportaDaFileCSV(TFormTabellaBase& finestra, bool accoda)
@@ -86,7 +64,7 @@ void ImportaDaFileCSV(TFormTabellaBase& finestra, bool accoda)
                                                            " righe. Si desidera visualizzare il dettaglio degli "
                                                            "errori in importazione?",
                                                        "Visualizza dettagli", 36) == 6)
-                MostraDettaglioErrori(importazione.Errori());
+                printing::ui::MostraDettaglioErrori(importazione.Errori());
             if (support::MessaggioDomanda("Sono state importate " + std::to_string(importate) +
                                           " righe. Sono stati rilevati errori su " + std::to_string(errori) +
                                           " righe. Vuoi confermare l'importazione?") == 6)

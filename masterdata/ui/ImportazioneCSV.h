@@ -1,7 +1,7 @@
 // The CSV import of the registry windows ("Importa da zero", "Aggiungi in
 // coda"): the interface check, the file choice and question, the import under a
-// progress window that can be cancelled, the error detail in the program's list
-// viewer, and the final question that keeps the rows or reloads the table file.
+// progress window that can be cancelled, the error detail (DettaglioErroriCSV.h),
+// and the final question that keeps the rows or reloads the table file.
 #pragma once
 
 #include <string>
@@ -10,9 +10,6 @@ class QWidget;
 
 namespace db {
 class TDataSet;
-}
-namespace rtl {
-class TStringList;
 }
 namespace printing {
 class ImportCSV;
@@ -26,10 +23,6 @@ class TFormTabellaBase;
 // cancels the import, leaving the table as it was (ImportCSV::Interrotta).
 int ImportaConAvanzamento(QWidget* genitore, printing::ImportCSV& importazione, db::TDataSet& tabella,
                           const std::string& fileInterfaccia, const std::string& fileCSV, bool accoda);
-
-// Shows the error lines of an import, one per failed record; false when the
-// list cannot be shown (the error box "MsgErr.CsvDetailError" is shown then).
-bool MostraDettaglioErrori(const rtl::TStringList& errori);
 
 // The window's import command; accoda false for "Importa da zero".
 void ImportaDaFileCSV(TFormTabellaBase& finestra, bool accoda);

@@ -2,6 +2,7 @@
 #include "printing/ui/FormatoSorgenteCSV.h"
 
 #include "printing/ImportCSV.h"
+#include "printing/ui/DettaglioErroriCSV.h"
 #include "printing/ui/RisultatoImportazione.h"
 
 #include "Support/GestioneEccezioni.h"
@@ -10,7 +11,6 @@
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/PosizioneForm.h"
 #include "components/TMinModal.h"
-#include "masterdata/ui/ImportazioneCSV.h"
 #include "platform/widgets/Controls.h"
 #include "services/ui/FormSuggerimenti.h"
 
@@ -319,7 +319,7 @@ void TFormFormatoSorgenteCSV::BtnTestClick()
                                                   "Si desidera visualizzare il dettaglio degli errori in "
                                                   "importazione?",
                                                   "Visualizza dettagli") == 6)
-            masterdata::MostraDettaglioErrori(importazione.Errori());
+            MostraDettaglioErrori(importazione.Errori());
     } catch (const std::exception& e) {
         support::GestisciEccezione("", e, "BtnTestClick", __LINE__, Unita, 2);
         support::MessaggioErrore(e.what());

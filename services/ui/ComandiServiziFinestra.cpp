@@ -7,7 +7,6 @@
 
 #include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
-#include "documents/ui/AnteprimaFattura.h"
 #include "platform/widgets/Controls.h"
 
 #include <QPointer>
@@ -18,50 +17,37 @@ namespace services {
 
 namespace {
 
-const char* const Unita = "AnteprimaFattura";
-
-void Comando(documents::TFormAnteprimaFattura& finestra, const char* nome, const char* funzione,
-             std::function<void()> comando)
+// A command's errors name the line that binds it.
+void Comando(FinestraServizi& finestra, const char* nome, const char* funzione,
+             std::function<void()> comando, std::source_location riga = std::source_location::current())
 {
-    if (auto* voce = finestra.findChild<widgets::TMenuItem*>(nome))
-        voce->OnClick = [funzione, comando](widgets::TMenuItem*) {
-            try {
-                comando();
-            } catch (const std::exception& e) {
-                support::GestisciEccezione("", e, funzione, __LINE__, Unita, 1);
-            }
+    if (auto* voce = finestra.FinestraComandi().findChild<widgets::TMenuItem*>(nome))
+        voce->OnClick = [funzione, comando, riga](widgets::TMenuItem*) {
+            support::EseguiGestore(funzione, comando, support::AvvisoErrore::SoloLog, riga);
         };
 }
 
 } // namespace
 
-void CollegaBackupEAggiornamenti(documents::TFormAnteprimaFattura& finestra, MostraStatoServiziFn mostraStato)
+void CollegaBackupEAggiornamenti(FinestraServizi& finestra, MostraStatoServiziFn mostraStato)
 {
-    QPointer<documents::TFormAnteprimaFattura> guardia(&finestra);
+    // The window may be gone when a command or a worker's callback comes.
+    QPointer<QWidget> guardia(&finestra.FinestraComandi());
+    FinestraServizi* servizi = &finestra;
     Comando(finestra, "PopupEsportaArchivio", "PopupEsportaArchivioClick", [] { CreaBackup(); });
-    Comando(finestra, "PopupImportaArchivio", "PopupImportaArchivioClick", [guardia] {
-        if (ImportaBackup() && guardia) {
-            guardia->ChiudiSenzaChiedere = true;
-            guardia->DatiRipristinati = true;
-            guardia->close();
-        }
+    Comando(finestra, "PopupImportaArchivio", "PopupImportaArchivioClick", [guardia, servizi] {
+        if (ImportaBackup() && guardia) servizi->ChiudiSenzaDomanda(true);
     });
     Comando(finestra, "Gestionebackup1", "Gestionebackup1Click", [] { Gestionebackup(); });
-    finestra.OnChiediBackupPeriodico = [] {
-        try {
-            ChiediBackupPeriodico();
-        } catch (const std::exception& e) {
-            support::GestisciEccezione("", e, "ChiediBackupPeriodico", __LINE__, Unita, 1);
-        }
-    };
+    finestra.OnChiediBackupPeriodico = [] { support::EseguiGestore("ChiediBackupPeriodico", ChiediBackupPeriodico); };
 
     // The callbacks of the worker threads run on the GUI thread; a window gone
     // by then is left alone.
-    auto* timer = new QTimer(&finestra);
+    auto* timer = new QTimer(guardia);
     timer->setObjectName("TimerBackupAuto");
     timer->setSingleShot(true);
     timer->setInterval(5000);
-    QObject::connect(timer, &QTimer::timeout, &finestra, [timer, guardia, mostraStato] {
+    QObject::connect(timer, &QTimer::timeout, guardia, [timer, guardia, mostraStato] {
         timer->stop();
         auto* utente = support::ConfigurazioneUtente();
         if (!utente || !BackupBackgroundScaduto(*utente)) return;
@@ -71,31 +57,28 @@ void CollegaBackupEAggiornamenti(documents::TFormAnteprimaFattura& finestra, Mos
     });
     timer->start();
 
-    finestra.OnControlloVersione = [guardia] {
-        AvviaControlloVersione([guardia](int risultato, const std::string& descrizione) {
-            if (guardia) guardia->MostraStatoAggiornamenti(risultato, descrizione);
+    finestra.OnControlloVersione = [guardia, servizi] {
+        AvviaControlloVersione([guardia, servizi](int risultato, const std::string& descrizione) {
+            if (guardia) servizi->MostraStatoAggiornamenti(risultato, descrizione);
         });
     };
 }
 
-void CollegaImportazione(documents::TFormAnteprimaFattura& finestra, data::TDC& dc,
-                         archive::TArchivioDocumenti& archivio)
+void CollegaImportazione(FinestraServizi& finestra, data::TDC& dc, archive::TArchivioDocumenti& archivio)
 {
-    QPointer<documents::TFormAnteprimaFattura> guardia(&finestra);
+    QPointer<QWidget> guardia(&finestra.FinestraComandi());
+    FinestraServizi* servizi = &finestra;
     auto importazione = std::make_shared<TImportazioneVecchiaVersione>(dc, archivio);
-    importazione->OnTerminaApplicazione = [guardia] {
-        if (guardia) {
-            guardia->ChiudiSenzaChiedere = true;
-            guardia->close();
-        }
+    importazione->OnTerminaApplicazione = [guardia, servizi] {
+        if (guardia) servizi->ChiudiSenzaDomanda(false);
     };
     Comando(finestra, "PopImportaArticoli", "PopImportaArticoliClick",
             [importazione] { importazione->PopImportaArticoliClick(); });
     Comando(finestra, "PopImportaClienti", "PopImportaClientiClick",
             [importazione] { importazione->PopImportaClientiClick(); });
-    Comando(finestra, "PopImportaDitte", "PopImportaDitteClick", [importazione, guardia] {
+    Comando(finestra, "PopImportaDitte", "PopImportaDitteClick", [importazione, guardia, servizi] {
         // The company menu follows the reloaded table.
-        if (importazione->PopImportaDitteClick() && guardia) guardia->CaricaMenuAziende();
+        if (importazione->PopImportaDitteClick() && guardia) servizi->CaricaMenuAziende();
     });
     Comando(finestra, "PopImportaFatture", "PopImportaFattureClick",
             [importazione] { importazione->PopImportaFattureClick(); });
