@@ -1,7 +1,7 @@
 // The first step of a composition with windows.
 #include "documents/ui/Composizione.h"
 
-#include "documents/ui/TFormInserimentoCliente.h"
+#include "documents/ui/FormInserimentoCliente.h"
 
 namespace documents::ui {
 

@@ -52,6 +52,26 @@ TFormDatiClienti::TFormDatiClienti(QWidget* parent) : TFormTabellaBase(parent, "
     Pages->setObjectName("Pages");
     layout->addWidget(Pages);
 
+    CreaPaginaDestinatario();
+    CreaPaginaDestinazione();
+    CreaPaginaDatiFiscali();
+    CreaPaginaCollegamenti();
+    CreaComandi();
+    ImpostaColonne({{"Denominazione", ""},
+                    {"CodiceFiscale", "Codice Fiscale"},
+                    {"PartitaIVA", "Partita IVA"},
+                    {"Indirizzo", ""},
+                    {"Citta", QString::fromUtf8("Città").toStdString()},
+                    {"CAP", ""},
+                    {"Provincia", "PV"}});
+
+    CollegaEventi();
+    CostruisciPnlDestro();
+}
+
+// "Destinatario": name, fiscal codes, address, contacts, payment and VAT code.
+void TFormDatiClienti::CreaPaginaDestinatario()
+{
     auto* destinatario = new QWidget;
     destinatario->setObjectName("TabDestinatario");
     Etichetta(destinatario, "Denominazione Cliente", 8, 6);
@@ -95,7 +115,11 @@ TFormDatiClienti::TFormDatiClienti(QWidget* parent) : TFormTabellaBase(parent, "
     BtnGestioneIva = Campo<widgets::TSpeedButton>(destinatario, "BtnGestioneIva", 710, 148, 21);
     BtnGestioneIva->setToolTip("Aliquote Iva");
     Pages->addTab(destinatario, "Destinatario");
+}
 
+// "Destinazione": the delivery address and "Automatico".
+void TFormDatiClienti::CreaPaginaDestinazione()
+{
     auto* destinazione = new QWidget;
     destinazione->setObjectName("TabDestinazione");
     Etichetta(destinazione, "Intestazione destinazione", 8, 6);
@@ -103,7 +127,11 @@ TFormDatiClienti::TFormDatiClienti(QWidget* parent) : TFormTabellaBase(parent, "
     BtnDestinazioneAutomatica = Campo<widgets::TBitBtn>(destinazione, "BtnDestinazioneAutomatica", 616, 22, 110, 25);
     BtnDestinazioneAutomatica->setText("Automatico");
     Pages->addTab(destinazione, "Destinazione");
+}
 
+// "Dati Fiscali": the bank codes of the customer.
+void TFormDatiClienti::CreaPaginaDatiFiscali()
+{
     auto* fiscali = new QWidget;
     fiscali->setObjectName("TabDatiFiscali");
     Etichetta(fiscali, "Abi", 8, 6);
@@ -120,7 +148,11 @@ TFormDatiClienti::TFormDatiClienti(QWidget* parent) : TFormTabellaBase(parent, "
     Etichetta(fiscali, "Filiale", 366, 48);
     EditS_Filiale = Campo<widgets::TEdit>(fiscali, "EditS_Filiale", 366, 64, 350);
     Pages->addTab(fiscali, "Dati Fiscali");
+}
 
+// "Collegamenti": the files linked to the customer.
+void TFormDatiClienti::CreaPaginaCollegamenti()
+{
     PageCollegamenti = new TPaginaCollegamenti(Pages);
     PageCollegamenti->CartellaRiga = [this] {
         return CartellaCollegamenti("Clienti", TabellaCorrente->FieldByName("Denominazione")->AsString());
@@ -129,8 +161,11 @@ TFormDatiClienti::TFormDatiClienti(QWidget* parent) : TFormTabellaBase(parent, "
     PageCollegamenti->TabellaConRighe = [this] { return TabellaCorrente && !TabellaCorrente->IsEmpty(); };
     PageCollegamenti->AccettaTrascinamento(this);
     Pages->addTab(PageCollegamenti, "Collegamenti");
-    connect(Pages, &QTabWidget::currentChanged, this, &TFormDatiClienti::PagesChange);
+}
 
+// The tool-bar commands of the customers and the checks that can be skipped.
+void TFormDatiClienti::CreaComandi()
+{
     // The ledger comes with its own window; its command is on the tool bar and
     // disabled until then.
     BtnMastrino = AggiungiPulsanteBarra("BtnMastrino", "Mastrino del cliente");
@@ -160,15 +195,12 @@ TFormDatiClienti::TFormDatiClienti(QWidget* parent) : TFormTabellaBase(parent, "
     BtnIgnoraControlli->setPopupMode(QToolButton::InstantPopup);
     auto* pulsanti = static_cast<QHBoxLayout*>(PnlPulsanti->layout());
     pulsanti->insertWidget(pulsanti->indexOf(BtnAggiungi), BtnIgnoraControlli);
+}
 
-    ImpostaColonne({{"Denominazione", ""},
-                    {"CodiceFiscale", "Codice Fiscale"},
-                    {"PartitaIVA", "Partita IVA"},
-                    {"Indirizzo", ""},
-                    {"Citta", QString::fromUtf8("Città").toStdString()},
-                    {"CAP", ""},
-                    {"Provincia", "PV"}});
-
+// The handlers of the controls.
+void TFormDatiClienti::CollegaEventi()
+{
+    connect(Pages, &QTabWidget::currentChanged, this, &TFormDatiClienti::PagesChange);
     connect(BtnSendMail, &QToolButton::clicked, this, &TFormDatiClienti::BtnSendMailClick);
     connect(BtnGestioneIva, &QToolButton::clicked, this, &TFormDatiClienti::BtnGestioneIvaClick);
     connect(BtnDestinazioneAutomatica, &QPushButton::clicked, this, &TFormDatiClienti::BtnDestinazioneAutomaticaClick);
@@ -177,7 +209,6 @@ TFormDatiClienti::TFormDatiClienti(QWidget* parent) : TFormTabellaBase(parent, "
     connect(Grid, &QAbstractItemView::doubleClicked, this, &TFormDatiClienti::GridDblClick);
     connect(BtnCampiAggiuntivi, &QToolButton::clicked, this, &TFormDatiClienti::BtnCampiAggiuntiviClick);
     connect(BtnVisualizzaAggiuntivi, &QToolButton::clicked, this, &TFormDatiClienti::BtnVisualizzaAggiuntiviClick);
-    CostruisciPnlDestro();
 }
 
 TFormDatiClienti::~TFormDatiClienti()

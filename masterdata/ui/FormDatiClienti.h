@@ -141,6 +141,12 @@ public slots:
 
 private:
     void CaricaAliquote();
+    void CreaPaginaDestinatario();
+    void CreaPaginaDestinazione();
+    void CreaPaginaDatiFiscali();
+    void CreaPaginaCollegamenti();
+    void CreaComandi();
+    void CollegaEventi();
     void CostruisciPnlDestro();
 };
 

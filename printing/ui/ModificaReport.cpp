@@ -13,6 +13,7 @@
 #include "platform/report/ui/TrpPreview.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+#include "platform/widgets/ControlliNominati.h"
 #include "printing/EditorReport.h"
 
 #include <QButtonGroup>
@@ -53,7 +54,18 @@ QDoubleSpinBox* Spin(QWidget* genitore, const char* nome)
     return s;
 }
 
+// Two fields side by side, sharing the row.
+QHBoxLayout* Affiancati(QWidget* primo, QWidget* secondo)
+{
+    auto* riga = new QHBoxLayout();
+    riga->addWidget(primo);
+    riga->addWidget(secondo);
+    return riga;
+}
+
 } // namespace
+
+using widgets::Crea;
 
 TFormModificaReport::TFormModificaReport(QWidget* parent) : QDialog(parent)
 {
@@ -70,12 +82,21 @@ TFormModificaReport::TFormModificaReport(QWidget* parent) : QDialog(parent)
     auto* principale = new QVBoxLayout(this);
     principale->setContentsMargins(0, 0, 0, 0);
     principale->setSpacing(0);
+    principale->addWidget(CreaBarra());
+    auto* corpo = new QHBoxLayout();
+    corpo->addLayout(CreaAnteprima(), 1);
+    corpo->addWidget(CreaPannelloProprieta());
+    principale->addLayout(corpo, 1);
+    CollegaEventi();
+    resize(1100, 800);
+}
 
-    auto* barra = new QToolBar(this);
-    barra->setObjectName("BarraPulsanti");
-    const auto pulsante = [this, barra](const char* nome, const char* testo, const char* suggerimento) {
-        auto* b = new QPushButton(QString::fromUtf8(testo), barra);
-        b->setObjectName(nome);
+// The tool bar: save, restore, the outside designer and the style.
+QToolBar* TFormModificaReport::CreaBarra()
+{
+    auto* barra = Crea<QToolBar>(this, "BarraPulsanti");
+    const auto pulsante = [barra](const char* nome, const char* testo, const char* suggerimento) {
+        auto* b = Crea<QPushButton>(barra, nome, QString::fromUtf8(testo));
         b->setToolTip(QString::fromUtf8(suggerimento));
         b->setFlat(true);
         support::ImpostaImmaginePulsante(b, nome, 2);
@@ -88,41 +109,71 @@ TFormModificaReport::TFormModificaReport(QWidget* parent) : QDialog(parent)
                                     "Consente di editare ogni singolo aspetto del formato.");
     barra->addSeparator();
     barra->addWidget(new QLabel(" Stile ", barra));
-    EditStile = new QComboBox(barra);
-    EditStile->setObjectName("EditStile");
+    EditStile = Crea<QComboBox>(barra, "EditStile");
     EditStile->setMinimumWidth(200);
     barra->addWidget(EditStile);
-    principale->addWidget(barra);
+    return barra;
+}
 
-    auto* corpo = new QHBoxLayout();
+// The page as it prints, with the note on the selectors below it.
+QVBoxLayout* TFormModificaReport::CreaAnteprima()
+{
     auto* sinistra = new QVBoxLayout();
-    Anteprima = new report::TrpPreview(this);
-    Anteprima->setObjectName("Anteprima");
+    Anteprima = Crea<report::TrpPreview>(this, "Anteprima");
     sinistra->addWidget(Anteprima, 1);
-    auto* avviso = new QLabel("I selettori (rossi, tratteggiati) non saranno visibili nella stampa effettiva.", this);
-    avviso->setObjectName("LblSelettori");
+    auto* avviso = Crea<QLabel>(this, "LblSelettori",
+                                "I selettori (rossi, tratteggiati) non saranno visibili nella stampa effettiva.");
     avviso->setStyleSheet("background: black; color: white; font-weight: bold; padding: 3px;");
     sinistra->addWidget(avviso);
-    corpo->addLayout(sinistra, 1);
+    return sinistra;
+}
 
-    auto* proprieta = new QWidget(this);
-    proprieta->setObjectName("PannelloProprieta");
+// The element chosen and its properties: alignment, font, text, size,
+// position and picture.
+QWidget* TFormModificaReport::CreaPannelloProprieta()
+{
+    auto* proprieta = Crea<QWidget>(this, "PannelloProprieta");
     proprieta->setFixedWidth(320);
     auto* griglia = new QVBoxLayout(proprieta);
     griglia->addWidget(new QLabel("Elemento da modificare", proprieta));
-    auto* rigaElemento = new QHBoxLayout();
-    EditModifica = new QComboBox(proprieta);
-    EditModifica->setObjectName("EditModifica");
+    EditModifica = Crea<QComboBox>(proprieta, "EditModifica");
     for (const auto& e : ElementiModificabili())
         EditModifica->addItem(QString::fromUtf8(e.Didascalia), QString::fromUtf8(e.Oggetto));
-    BtnAggiorna = new QPushButton("Aggiorna", proprieta);
-    BtnAggiorna->setObjectName("BtnAggiorna");
+    BtnAggiorna = Crea<QPushButton>(proprieta, "BtnAggiorna", "Aggiorna");
     BtnAggiorna->setToolTip("Aggiorna l'anteprima del formato modificato");
     support::ImpostaImmaginePulsante(BtnAggiorna, "BtnRefresh", 2);
-    rigaElemento->addWidget(EditModifica, 1);
-    rigaElemento->addWidget(BtnAggiorna);
-    griglia->addLayout(rigaElemento);
+    griglia->addLayout(widgets::ConPulsante(EditModifica, BtnAggiorna));
+    CreaAllineamenti(griglia);
 
+    EditMemo = Crea<QPlainTextEdit>(proprieta, "EditMemo");
+    EditMemo->installEventFilter(this);
+    griglia->addWidget(EditMemo, 1);
+
+    auto* misure = new QFormLayout();
+    EditW = Spin(proprieta, "EditW");
+    EditH = Spin(proprieta, "EditH");
+    misure->addRow("Dimensioni", Affiancati(EditW, EditH));
+    EditX = Spin(proprieta, "EditX");
+    EditY = Spin(proprieta, "EditY");
+    misure->addRow("Posizione", Affiancati(EditX, EditY));
+    EditImg = Crea<QLineEdit>(proprieta, "EditImg");
+    EditImg->setReadOnly(true);
+    EditImg->setToolTip("Indica il percorso dell'immagine associata all'elemento corrente.");
+    BtnImg = Crea<QToolButton>(proprieta, "BtnImg", "...");
+    misure->addRow("Img", widgets::ConPulsante(EditImg, BtnImg));
+    griglia->addLayout(misure);
+    auto* scorrimento = Crea<QScrollArea>(proprieta, "ScrollImmagine");
+    AnteprimaImmagine = Crea<QLabel>(scorrimento, "AnteprimaImmagine");
+    scorrimento->setWidget(AnteprimaImmagine);
+    scorrimento->setMinimumHeight(110);
+    griglia->addWidget(scorrimento);
+    return proprieta;
+}
+
+// The horizontal alignment (one of four), the vertical one (at most one of
+// three) and the font, in two rows.
+void TFormModificaReport::CreaAllineamenti(QVBoxLayout* griglia)
+{
     auto* rigaAllinea = new QHBoxLayout();
     BtnAlignLeft = Allineamento("BtnAlignLeft", "Sx");
     BtnAlignCenter = Allineamento("BtnAlignCenter", "Centro");
@@ -151,52 +202,13 @@ TFormModificaReport::TFormModificaReport(QWidget* parent) : QDialog(parent)
                         altro->setChecked(false);
         });
     }
-    BtnFont = new QToolButton(proprieta);
-    BtnFont->setObjectName("BtnFont");
-    BtnFont->setText("Font");
+    BtnFont = Crea<QToolButton>(griglia->parentWidget(), "BtnFont", "Font");
     rigaVerticale->addWidget(BtnFont);
     griglia->addLayout(rigaVerticale);
+}
 
-    EditMemo = new QPlainTextEdit(proprieta);
-    EditMemo->setObjectName("EditMemo");
-    EditMemo->installEventFilter(this);
-    griglia->addWidget(EditMemo, 1);
-
-    auto* misure = new QFormLayout();
-    auto* dimensioni = new QHBoxLayout();
-    EditW = Spin(proprieta, "EditW");
-    EditH = Spin(proprieta, "EditH");
-    dimensioni->addWidget(EditW);
-    dimensioni->addWidget(EditH);
-    misure->addRow("Dimensioni", dimensioni);
-    auto* posizione = new QHBoxLayout();
-    EditX = Spin(proprieta, "EditX");
-    EditY = Spin(proprieta, "EditY");
-    posizione->addWidget(EditX);
-    posizione->addWidget(EditY);
-    misure->addRow("Posizione", posizione);
-    auto* rigaImg = new QHBoxLayout();
-    EditImg = new QLineEdit(proprieta);
-    EditImg->setObjectName("EditImg");
-    EditImg->setReadOnly(true);
-    EditImg->setToolTip("Indica il percorso dell'immagine associata all'elemento corrente.");
-    BtnImg = new QToolButton(proprieta);
-    BtnImg->setObjectName("BtnImg");
-    BtnImg->setText("...");
-    rigaImg->addWidget(EditImg, 1);
-    rigaImg->addWidget(BtnImg);
-    misure->addRow("Img", rigaImg);
-    griglia->addLayout(misure);
-    auto* scorrimento = new QScrollArea(proprieta);
-    scorrimento->setObjectName("ScrollImmagine");
-    AnteprimaImmagine = new QLabel(scorrimento);
-    AnteprimaImmagine->setObjectName("AnteprimaImmagine");
-    scorrimento->setWidget(AnteprimaImmagine);
-    scorrimento->setMinimumHeight(110);
-    griglia->addWidget(scorrimento);
-    corpo->addWidget(proprieta);
-    principale->addLayout(corpo, 1);
-
+void TFormModificaReport::CollegaEventi()
+{
     connect(EditStile, &QComboBox::currentIndexChanged, this, [this] {
         if (!caricando_)
             EditStileChange();
@@ -216,7 +228,6 @@ TFormModificaReport::TFormModificaReport(QWidget* parent) : QDialog(parent)
     connect(BtnSalvaReport, &QPushButton::clicked, this, &TFormModificaReport::BtnSalvaReportClick);
     connect(BtnRipristina, &QPushButton::clicked, this, &TFormModificaReport::BtnRipristinaClick);
     connect(BtnModificaIntegrale, &QPushButton::clicked, this, &TFormModificaReport::BtnModificaIntegraleClick);
-    resize(1100, 800);
 }
 
 QToolButton* TFormModificaReport::Allineamento(const char* nome, const char* testo)

@@ -23,7 +23,9 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QToolBar;
 class QToolButton;
+class QVBoxLayout;
 
 namespace report {
 class TrpPreview;
@@ -83,6 +85,11 @@ protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:
+    QToolBar* CreaBarra();
+    QVBoxLayout* CreaAnteprima();
+    QWidget* CreaPannelloProprieta();
+    void CreaAllineamenti(QVBoxLayout* griglia);
+    void CollegaEventi();
     QToolButton* Allineamento(const char* nome, const char* testo);
     void Chiudi();
     std::string Tipo() const;

@@ -1,7 +1,7 @@
 // The two dialogs of the lines step, offscreen: the transport data with its
 // presets, its checks and its closing question, and the closing discount.
-#include "documents/ui/TFormInserimentoAccompagnatoria.h"
-#include "documents/ui/TFormSconto.h"
+#include "documents/ui/FormInserimentoAccompagnatoria.h"
+#include "documents/ui/FormSconto.h"
 
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"

@@ -1,5 +1,5 @@
 // The closing-discount dialog.
-#include "documents/ui/TFormSconto.h"
+#include "documents/ui/FormSconto.h"
 
 #include "Support/ui/PulsantiConferma.h"
 #include "Support/ui/ControlliForm.h"

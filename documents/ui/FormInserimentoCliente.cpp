@@ -1,6 +1,6 @@
 // The recipient step window: binding, the registry look-up while the name is
 // typed, the checks, storing the customer and going on to step 2.
-#include "documents/ui/TFormInserimentoCliente.h"
+#include "documents/ui/FormInserimentoCliente.h"
 #include "platform/widgets/ControlliNominati.h"
 
 #include "Support/Supporto.h"
@@ -12,7 +12,7 @@
 #include "data/ui/CampiControlli.h"
 #include "documents/PassoCliente.h"
 #include "documents/ServiziComposizione.h"
-#include "documents/ui/TFormInserimentoIVA.h"
+#include "documents/ui/FormInserimentoIVA.h"
 #include "platform/rtl/StringList.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
@@ -25,6 +25,8 @@
 
 namespace documents::ui {
 
+using widgets::CampoInGriglia;
+using widgets::ConPulsante;
 using widgets::Crea;
 using widgets::Etichetta;
 
@@ -65,37 +67,22 @@ TFormInserimentoCliente::TFormInserimentoCliente(TComposizione& composizione, bo
 
     auto* g = new QGridLayout(destinatario);
     int r = 0;
-    auto riga = [&](const QString& testo, QWidget* w, int colonna = 0, int ampiezza = 3) {
-        g->addWidget(Etichetta(destinatario, testo, w), r, colonna);
-        g->addWidget(w, r, colonna + 1, 1, ampiezza);
-    };
-    riga("De&nominazione", EditS_Denominazione, 0, 3);
-    ++r;
-    riga("Codice &Fiscale", EditS_CodiceFiscale, 0, 1);
-    riga("&Partita IVA", EditS_PartitaIVA, 2, 1);
-    ++r;
-    riga("&Indirizzo", EditS_Indirizzo);
-    ++r;
-    riga("Ci&ttà", EditS_Citta, 0, 1);
-    riga("&CAP", EditS_CAP, 2, 1);
-    ++r;
-    riga("P&rovincia", EditS_Provincia, 0, 1);
-    riga("&Stato", EditS_Stato, 2, 1);
-    ++r;
-    riga("Te&lefono", EditS_Telefono, 0, 1);
-    riga("Telefono &alternativo", EditS_TelefonoAlternativo, 2, 1);
-    ++r;
-    riga("Fa&x", EditS_Fax, 0, 1);
-    riga("Indirizzo &mail", EditS_IndirizzoMail, 2, 1);
-    ++r;
+    CampoInGriglia(g, r++, 0, "De&nominazione", EditS_Denominazione, 3);
+    CampoInGriglia(g, r, 0, "Codice &Fiscale", EditS_CodiceFiscale);
+    CampoInGriglia(g, r++, 2, "&Partita IVA", EditS_PartitaIVA);
+    CampoInGriglia(g, r++, 0, "&Indirizzo", EditS_Indirizzo, 3);
+    CampoInGriglia(g, r, 0, "Ci&ttà", EditS_Citta);
+    CampoInGriglia(g, r++, 2, "&CAP", EditS_CAP);
+    CampoInGriglia(g, r, 0, "P&rovincia", EditS_Provincia);
+    CampoInGriglia(g, r++, 2, "&Stato", EditS_Stato);
+    CampoInGriglia(g, r, 0, "Te&lefono", EditS_Telefono);
+    CampoInGriglia(g, r++, 2, "Telefono &alternativo", EditS_TelefonoAlternativo);
+    CampoInGriglia(g, r, 0, "Fa&x", EditS_Fax);
+    CampoInGriglia(g, r++, 2, "Indirizzo &mail", EditS_IndirizzoMail);
     g->addWidget(Etichetta(destinatario, "&Banca Appoggio/Modalita Pagamento Abituali", EditS_ModalitaPagamento), r++, 0,
                  1, 4);
     g->addWidget(EditS_ModalitaPagamento, r++, 0, 1, 4);
-    g->addWidget(Etichetta(destinatario, "C&odice Iva", EditKS_CodiceIva), r, 0);
-    auto* iva = new QHBoxLayout;
-    iva->addWidget(EditKS_CodiceIva, 1);
-    iva->addWidget(BtnGestioneIva);
-    g->addLayout(iva, r, 1, 1, 3);
+    CampoInGriglia(g, r, 0, "C&odice Iva", EditKS_CodiceIva, ConPulsante(EditKS_CodiceIva, BtnGestioneIva), 3);
     ++r;
     g->addWidget(Archivia, r, 1, 1, 3);
     g->setRowStretch(r + 1, 1);

@@ -85,6 +85,11 @@ protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:
+    void CreaPannelloDati();
+    void CreaElencoRighe();
+    void CreaPulsantiChiusura();
+    void CreaPosizione();
+    void CollegaEventi();
     void CaricaRigaCorrente();
     void AllineaPresetIva();
     void EditS_CodiceIvaChange();

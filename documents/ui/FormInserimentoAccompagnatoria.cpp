@@ -1,5 +1,5 @@
 // The transport data dialog.
-#include "documents/ui/TFormInserimentoAccompagnatoria.h"
+#include "documents/ui/FormInserimentoAccompagnatoria.h"
 #include "platform/widgets/ControlliNominati.h"
 
 #include "Support/MessaggiChiave.h"
@@ -27,8 +27,9 @@
 
 namespace documents::ui {
 
+using widgets::CampoInGriglia;
+using widgets::ConPulsante;
 using widgets::Crea;
-using widgets::Etichetta;
 
 TFormInserimentoAccompagnatoria::TFormInserimentoAccompagnatoria(TComposizione& composizione, QWidget* parent)
     : QDialog(parent), composizione_(composizione)
@@ -73,34 +74,17 @@ TFormInserimentoAccompagnatoria::TFormInserimentoAccompagnatoria(TComposizione& 
 
     auto* g = new QGridLayout;
     int r = 0;
-    g->addWidget(Etichetta(this, "Pr&edefiniti", Edit_Predefiniti), r, 0);
-    auto* predefiniti = new QHBoxLayout;
-    predefiniti->addWidget(Edit_Predefiniti, 1);
-    predefiniti->addWidget(BtnDatiTrasporto);
-    g->addLayout(predefiniti, r++, 1, 1, 3);
-    g->addWidget(Etichetta(this, "&Numero colli", EditS_NumeroColli), r, 0);
-    g->addWidget(EditS_NumeroColli, r, 1);
-    g->addWidget(Etichetta(this, "&Peso", EditS_Peso), r, 2);
-    auto* peso = new QHBoxLayout;
-    peso->addWidget(EditS_Peso, 1);
-    peso->addWidget(EditS_UnitaPeso);
-    g->addLayout(peso, r++, 3);
-    g->addWidget(Etichetta(this, "A&spetto esteriore dei beni", EditS_AspettoEsteriore), r, 0, Qt::AlignTop);
-    g->addWidget(EditS_AspettoEsteriore, r++, 1, 1, 3);
-    g->addWidget(Etichetta(this, "&Vettore", EditS_Vettore), r, 0);
-    g->addWidget(EditS_Vettore, r++, 1, 1, 3);
-    g->addWidget(Etichetta(this, "&Trasporto a cura del", EditS_CuratoreTrasporto), r, 0);
-    g->addWidget(EditS_CuratoreTrasporto, r++, 1, 1, 3);
-    g->addWidget(Etichetta(this, "Ca&usale traporto", EditS_CausaleTrasporto), r, 0);
-    g->addWidget(EditS_CausaleTrasporto, r++, 1, 1, 3);
-    g->addWidget(Etichetta(this, "&Data trasporto", EditS_DataTrasporto), r, 0);
-    g->addWidget(EditS_DataTrasporto, r, 1);
-    g->addWidget(Etichetta(this, "&Ora trasporto", EditS_OraTrasporto), r, 2);
-    g->addWidget(EditS_OraTrasporto, r++, 3);
-    g->addWidget(Etichetta(this, "Data &ritiro", EditS_DataRitiro), r, 0);
-    g->addWidget(EditS_DataRitiro, r, 1);
-    g->addWidget(Etichetta(this, "Ora r&itiro", EditS_OraRitiro), r, 2);
-    g->addWidget(EditS_OraRitiro, r++, 3);
+    CampoInGriglia(g, r++, 0, "Pr&edefiniti", Edit_Predefiniti, ConPulsante(Edit_Predefiniti, BtnDatiTrasporto), 3);
+    CampoInGriglia(g, r, 0, "&Numero colli", EditS_NumeroColli);
+    CampoInGriglia(g, r++, 2, "&Peso", EditS_Peso, ConPulsante(EditS_Peso, EditS_UnitaPeso));
+    CampoInGriglia(g, r++, 0, "A&spetto esteriore dei beni", EditS_AspettoEsteriore, 3);
+    CampoInGriglia(g, r++, 0, "&Vettore", EditS_Vettore, 3);
+    CampoInGriglia(g, r++, 0, "&Trasporto a cura del", EditS_CuratoreTrasporto, 3);
+    CampoInGriglia(g, r++, 0, "Ca&usale traporto", EditS_CausaleTrasporto, 3);
+    CampoInGriglia(g, r, 0, "&Data trasporto", EditS_DataTrasporto);
+    CampoInGriglia(g, r++, 2, "&Ora trasporto", EditS_OraTrasporto);
+    CampoInGriglia(g, r, 0, "Data &ritiro", EditS_DataRitiro);
+    CampoInGriglia(g, r++, 2, "Ora r&itiro", EditS_OraRitiro);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     BtnFastHint = services::PulsanteSuggerimenti(this);

@@ -1,7 +1,7 @@
 // The lines step window: the entry panel bound to the current line, the
 // article and VAT look-ups, the amount as it is typed, the line commands and
 // the four ways to close the document.
-#include "documents/ui/TFormInserimentoArticoli.h"
+#include "documents/ui/FormInserimentoArticoli.h"
 #include "platform/widgets/ControlliNominati.h"
 
 #include "Support/Configurazioni.h"
@@ -18,9 +18,9 @@
 #include "documents/ServiziComposizione.h"
 #include "documents/TipiDocumento.h"
 #include "documents/TipologiaCorrente.h"
-#include "documents/ui/TFormInserimentoAccompagnatoria.h"
-#include "documents/ui/TFormInserimentoIVA.h"
-#include "documents/ui/TFormSconto.h"
+#include "documents/ui/FormInserimentoAccompagnatoria.h"
+#include "documents/ui/FormInserimentoIVA.h"
+#include "documents/ui/FormSconto.h"
 #include "platform/db/qt/TDataSetModel.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/NumberText.h"
@@ -39,8 +39,9 @@
 
 namespace documents::ui {
 
+using widgets::CampoInGriglia;
+using widgets::ConPulsante;
 using widgets::Crea;
-using widgets::Etichetta;
 
 namespace {
 
@@ -56,7 +57,47 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(TComposizione& composizione, 
 {
     setObjectName("FormInserimentoArticoli");
     setWindowTitle("Passo 3: Inserire Articoli");
+    CreaPannelloDati();
+    CreaElencoRighe();
+    CreaPulsantiChiusura();
 
+    auto* elenco = new QVBoxLayout;
+    elenco->addWidget(BarraArticoli);
+    elenco->addWidget(TtlArticoliInseriti);
+    elenco->addWidget(GrigliaDB, 1);
+    corpo_ = new QBoxLayout(QBoxLayout::TopToBottom);
+    corpo_->addWidget(PnlDatiArticolo);
+    corpo_->addLayout(elenco, 1);
+    QHBoxLayout* basso = RigaInformazioni();
+    basso->addWidget(CbFatturaProtetta);
+    basso->addWidget(BtnIndietro);
+    basso->addWidget(BtnAvanti);
+    basso->addWidget(BtnFatto);
+    basso->addWidget(BtnFattoAlternativo);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(corpo_, 1);
+    v->addLayout(basso);
+
+    support::ImpostaImmaginePulsante(BtnIndietro, "BtnIndietro", 2);
+    support::ImpostaImmaginePulsante(BtnFatto, "BtnConferma", 2);
+    support::ImpostaImmaginePulsante(BtnAvanti, "BtnAvanti", 2);
+    support::ImpostaImmaginePulsante(BtnGestioneIva, "IcoAliquota", 1);
+    BtnTipoSconto->setFixedWidth(40);
+    data::ImpostaLunghezzeControlli(data::DC->TabellaArticoliInFattura, this);
+    CreaPosizione();
+    CollegaEventi();
+    ServiziComposizione& servizi = composizione.Servizi();
+    BtnGestioneIva->setEnabled(servizi.Disponibile(ServiziComposizione::Finestra::AliquoteIva));
+    BtnImporta->setEnabled(servizi.Disponibile(ServiziComposizione::Finestra::ElencoDocumenti));
+    PopupChiudiModello->setEnabled(servizi.Disponibile(ServiziComposizione::Finestra::NuovoModello));
+    resize(720, 620);
+    dimensioneIniziale_ = size();
+    pannelloIniziale_ = PnlDatiArticolo->sizeHint();
+}
+
+// The entry panel: the controls of the current line, bound by name.
+void TFormInserimentoArticoli::CreaPannelloDati()
+{
     PnlDatiArticolo = Crea<widgets::TPanel>(this, "PnlDatiArticolo");
     QWidget* p = PnlDatiArticolo;
     EditS_Nome = Crea<widgets::TComboBox>(p, "EditS_Nome");
@@ -95,35 +136,18 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(TComposizione& composizione, 
     EditS_Sconto->SetDisplayFormat(",0.##");
 
     auto* g = new QGridLayout(PnlDatiArticolo);
-    g->addWidget(Etichetta(p, "&Nome Articolo", EditS_Nome), 0, 0);
-    g->addWidget(EditS_Nome, 0, 1, 1, 3);
+    CampoInGriglia(g, 0, 0, "&Nome Articolo", EditS_Nome, 3);
     g->addWidget(EditB_Descrittivo, 0, 4);
-    g->addWidget(Etichetta(p, "&Descrizione Articolo", EditS_Descrizione), 1, 0, Qt::AlignTop);
-    g->addWidget(EditS_Descrizione, 1, 1, 1, 5);
-    g->addWidget(Etichetta(p, "&Quantità", EditS_Quantita), 2, 0);
-    g->addWidget(EditS_Quantita, 2, 1);
-    g->addWidget(Etichetta(p, "&Unità di misura", EditS_Misura), 2, 2);
-    g->addWidget(EditS_Misura, 2, 3);
-    g->addWidget(Etichetta(p, "&Prezzo", EditS_Prezzo), 3, 0);
-    g->addWidget(EditS_Prezzo, 3, 1);
-    g->addWidget(Etichetta(p, "&Sconto", EditS_Sconto), 3, 2);
-    auto* sconto = new QHBoxLayout;
-    sconto->addWidget(EditS_Sconto, 1);
-    sconto->addWidget(BtnTipoSconto);
-    g->addLayout(sconto, 3, 3);
-    g->addWidget(Etichetta(p, "Importo", EditImporto), 3, 4);
-    g->addWidget(EditImporto, 3, 5);
-    g->addWidget(Etichetta(p, "&Codice Iva", EditS_CodiceIva), 4, 0);
-    g->addWidget(EditS_CodiceIva, 4, 1);
-    g->addWidget(Etichetta(p, "Aliquote Iva Predefini&te", EditIvaPresets), 4, 2);
-    auto* preset = new QHBoxLayout;
-    preset->addWidget(EditIvaPresets, 1);
-    preset->addWidget(BtnGestioneIva);
-    g->addLayout(preset, 4, 3, 1, 3);
-    g->addWidget(Etichetta(p, "Iva", EditS_IVA), 5, 0);
-    g->addWidget(EditS_IVA, 5, 1);
-    g->addWidget(Etichetta(p, "Dicitura Iva", EditS_DicituraIva), 5, 2);
-    g->addWidget(EditS_DicituraIva, 5, 3, 1, 3);
+    CampoInGriglia(g, 1, 0, "&Descrizione Articolo", EditS_Descrizione, 5);
+    CampoInGriglia(g, 2, 0, "&Quantità", EditS_Quantita);
+    CampoInGriglia(g, 2, 2, "&Unità di misura", EditS_Misura);
+    CampoInGriglia(g, 3, 0, "&Prezzo", EditS_Prezzo);
+    CampoInGriglia(g, 3, 2, "&Sconto", EditS_Sconto, ConPulsante(EditS_Sconto, BtnTipoSconto));
+    CampoInGriglia(g, 3, 4, "Importo", EditImporto);
+    CampoInGriglia(g, 4, 0, "&Codice Iva", EditS_CodiceIva);
+    CampoInGriglia(g, 4, 2, "Aliquote Iva Predefini&te", EditIvaPresets, ConPulsante(EditIvaPresets, BtnGestioneIva), 3);
+    CampoInGriglia(g, 5, 0, "Iva", EditS_IVA);
+    CampoInGriglia(g, 5, 2, "Dicitura Iva", EditS_DicituraIva, 3);
     g->addWidget(EditB_Ivato, 6, 1);
     g->addWidget(EditB_NoContributi, 6, 2, 1, 2);
     g->addWidget(CheckArchivia, 6, 4, 1, 2);
@@ -134,7 +158,11 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(TComposizione& composizione, 
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     g->setColumnStretch(5, 1);
+}
 
+// The line commands, the list title and the grid of the lines.
+void TFormInserimentoArticoli::CreaElencoRighe()
+{
     BarraArticoli = new QToolBar(this);
     BarraArticoli->setObjectName("BarraArticoli");
     BtnImporta = BarraArticoli->addAction("Importa righe", this, &TFormInserimentoArticoli::BtnImportaClick);
@@ -152,7 +180,6 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(TComposizione& composizione, 
     TtlArticoliInseriti = Crea<widgets::TLabel>(this, "TtlArticoliInseriti");
     TtlArticoliInseriti->setText(" Articoli inseriti");
     TtlArticoliInseriti->installEventFilter(this);
-    for (QComboBox* combo : {EditS_Nome, EditS_Misura, EditS_CodiceIva}) combo->installEventFilter(this);
     GrigliaDB = Crea<components::TEventDBGrid>(this, "GrigliaDB");
     GrigliaDB->Modello()->SetColumns({{"Nome", "", {}, {}},
                                       {"Descrizione", "", {}, {}},
@@ -164,7 +191,11 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(TComposizione& composizione, 
     GrigliaDB->setColumnWidth(1, 240);
     GrigliaDB->horizontalHeader()->setStretchLastSection(true);
     GrigliaDB->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
 
+// "Proteggi", the step buttons and the four ways to close.
+void TFormInserimentoArticoli::CreaPulsantiChiusura()
+{
     CbFatturaProtetta = Crea<widgets::TCheckBox>(this, "CbFatturaProtetta", "P&roteggi");
     BtnIndietro = Crea<widgets::TBitBtn>(this, "BtnIndietro", "&Indietro");
     BtnAvanti = Crea<widgets::TBitBtn>(this, "BtnAvanti", "A&vanti");
@@ -183,30 +214,11 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(TComposizione& composizione, 
     PopupChiudiSconto->setObjectName("PopupChiudiSconto");
     PopupChiudiModello->setObjectName("PopupChiudiModello");
     BtnFattoAlternativo->setMenu(PopupFattoAlternativo);
+}
 
-    auto* elenco = new QVBoxLayout;
-    elenco->addWidget(BarraArticoli);
-    elenco->addWidget(TtlArticoliInseriti);
-    elenco->addWidget(GrigliaDB, 1);
-    corpo_ = new QBoxLayout(QBoxLayout::TopToBottom);
-    corpo_->addWidget(PnlDatiArticolo);
-    corpo_->addLayout(elenco, 1);
-    QHBoxLayout* basso = RigaInformazioni();
-    basso->addWidget(CbFatturaProtetta);
-    basso->addWidget(BtnIndietro);
-    basso->addWidget(BtnAvanti);
-    basso->addWidget(BtnFatto);
-    basso->addWidget(BtnFattoAlternativo);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(corpo_, 1);
-    v->addLayout(basso);
-
-    support::ImpostaImmaginePulsante(BtnIndietro, "BtnIndietro", 2);
-    support::ImpostaImmaginePulsante(BtnFatto, "BtnConferma", 2);
-    support::ImpostaImmaginePulsante(BtnAvanti, "BtnAvanti", 2);
-    support::ImpostaImmaginePulsante(BtnGestioneIva, "IcoAliquota", 1);
-    BtnTipoSconto->setFixedWidth(40);
-    data::ImpostaLunghezzeControlli(data::DC->TabellaArticoliInFattura, this);
+// The window's place, with where the entry panel is docked and its width.
+void TFormInserimentoArticoli::CreaPosizione()
+{
     placement_ = new support::TFormPlacement(this);
     if (auto* utente = support::ConfigurazioneUtente())
         support::ImpostaPosizioneFormArticoli(*utente, *placement_, this);
@@ -220,7 +232,12 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(TComposizione& composizione, 
         if (posizione != 0)
             AncoraPannello(posizione, rtl::StrToIntDef(ini.ReadString(sezione, ChiaveLarghezzaPannello, "0"), 0));
     };
+}
 
+// The handlers of the controls.
+void TFormInserimentoArticoli::CollegaEventi()
+{
+    for (QComboBox* combo : {EditS_Nome, EditS_Misura, EditS_CodiceIva}) combo->installEventFilter(this);
     connect(EditS_Nome->lineEdit(), &QLineEdit::textEdited, this,
             [this](const QString& t) { EditS_NomeChange(t, false); });
     connect(EditS_Nome, qOverload<int>(&QComboBox::activated), this,
@@ -249,13 +266,6 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(TComposizione& composizione, 
     connect(GrigliaDB->Modello(), &db::TDataSetModel::CurrentRowChanged, this, [this] {
         if (!caricando_ && isVisible()) CaricaRigaCorrente();
     });
-    ServiziComposizione& servizi = composizione.Servizi();
-    BtnGestioneIva->setEnabled(servizi.Disponibile(ServiziComposizione::Finestra::AliquoteIva));
-    BtnImporta->setEnabled(servizi.Disponibile(ServiziComposizione::Finestra::ElencoDocumenti));
-    PopupChiudiModello->setEnabled(servizi.Disponibile(ServiziComposizione::Finestra::NuovoModello));
-    resize(720, 620);
-    dimensioneIniziale_ = size();
-    pannelloIniziale_ = PnlDatiArticolo->sizeHint();
 }
 
 std::unique_ptr<TFormInserimentoArticoli> TFormInserimentoArticoli::Create(TComposizione& composizione)

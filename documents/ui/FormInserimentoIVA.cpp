@@ -1,7 +1,7 @@
 // The date, number and payment step window: binding, the number proposal as
 // the date changes, contribution presets, the named texts of the two memos,
 // the number check and going on to the lines or back to the recipient.
-#include "documents/ui/TFormInserimentoIVA.h"
+#include "documents/ui/FormInserimentoIVA.h"
 #include "platform/widgets/ControlliNominati.h"
 
 #include "Support/MessaggiChiave.h"
@@ -10,8 +10,8 @@
 #include "Support/ui/PosizioneForm.h"
 #include "data/DataModule.h"
 #include "data/ui/CampiControlli.h"
-#include "documents/ui/TFormInserimentoArticoli.h"
-#include "documents/ui/TFormInserimentoCliente.h"
+#include "documents/ui/FormInserimentoArticoli.h"
+#include "documents/ui/FormInserimentoCliente.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 
