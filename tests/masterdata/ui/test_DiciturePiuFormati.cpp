@@ -1,6 +1,6 @@
 // Print wordings, document kinds and print formats: the kind names without a
 // window, and the two windows that only modify their rows.
-#include "tests/masterdata/RegistroProva.h"
+#include "tests/masterdata/ui/RegistroProva.h"
 
 #include "masterdata/Diciture.h"
 #include "masterdata/TipologieDocumenti.h"

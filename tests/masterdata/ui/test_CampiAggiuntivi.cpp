@@ -3,7 +3,7 @@
 // entry and browser windows beside the customer registry with the values saved,
 // the conversion into the in-document table, and the fields kept by the table
 // upgrade.
-#include "tests/masterdata/RegistroProva.h"
+#include "tests/masterdata/ui/RegistroProva.h"
 
 #include "components/TEventDBGrid.h"
 #include "data/AggiornamentoStruttura.h"

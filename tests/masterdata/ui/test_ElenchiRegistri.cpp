@@ -2,7 +2,7 @@
 // sample company hold every row, the title and column titles on every page and
 // the page count; "Invia a stampante" of the customer window opens them in the
 // print preview.
-#include "tests/masterdata/RegistroProva.h"
+#include "tests/masterdata/ui/RegistroProva.h"
 
 #include "Support/Arrotondamento.h"
 #include "Support/Configurazioni.h"

@@ -2,7 +2,7 @@
 // keyboard with a table of its own copied from the shared one, a refused
 // duplicate that asks nothing, renaming (the folder tree copied, the old one
 // kept), a table shared again from the company's file, and the colour edit.
-#include "tests/masterdata/RegistroProva.h"
+#include "tests/masterdata/ui/RegistroProva.h"
 
 #include "Support/FileHelpers.h"
 #include "masterdata/Ditte.h"

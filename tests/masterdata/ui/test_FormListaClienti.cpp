@@ -1,7 +1,7 @@
 // The customer multi-select list: the group filter (with "Disponibili" still
 // counting everyone), ticks by click and by the two buttons, the counters, and
 // the snapshots of the ticked customers on Conferma.
-#include "tests/masterdata/RegistroProva.h"
+#include "tests/masterdata/ui/RegistroProva.h"
 
 #include "components/TEventDBGrid.h"
 #include "data/DataWrapper.h"

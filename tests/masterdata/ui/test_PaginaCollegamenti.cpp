@@ -2,7 +2,7 @@
 // copies made from the page's commands and by dropping files, opening through
 // the desktop, deleting a link without touching its file, a Windows ".lnk"
 // that is listed but not opened, and a linked file that has gone.
-#include "tests/masterdata/RegistroProva.h"
+#include "tests/masterdata/ui/RegistroProva.h"
 
 #include "Support/Configurazioni.h"
 #include "masterdata/FileCollegati.h"

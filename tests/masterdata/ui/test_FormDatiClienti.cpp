@@ -2,7 +2,7 @@
 // data, the VAT number, tax code and name checks refusing in the information
 // line (and waived from the menu), renaming, deleting, the automatic
 // destination and the pick mode.
-#include "tests/masterdata/RegistroProva.h"
+#include "tests/masterdata/ui/RegistroProva.h"
 #include "tests/helpers/Tastiera.h"
 
 #include "components/TEventDBGrid.h"

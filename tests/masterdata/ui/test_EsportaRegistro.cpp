@@ -2,7 +2,7 @@
 // file read back by an independent reader (xlrd, xmllint, python's csv, unrtf)
 // with the table's values; the printer list in a PDF; the spreadsheet
 // library missing: its message and no file.
-#include "tests/masterdata/RegistroProva.h"
+#include "tests/masterdata/ui/RegistroProva.h"
 
 #include "Support/Configurazioni.h"
 #include "masterdata/ui/FormAliquoteIva.h"

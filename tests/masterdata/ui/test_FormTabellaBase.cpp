@@ -2,7 +2,7 @@
 // search window with the fields following the found row, the field search
 // buttons, the help line, the "..." and "H" tips, and the commands that wait
 // for the CSV import; search and tips over a registry that runs modally.
-#include "tests/masterdata/RegistroProva.h"
+#include "tests/masterdata/ui/RegistroProva.h"
 #include "tests/helpers/CartellaProgramma.h"
 
 #include "Support/FileHelpers.h"

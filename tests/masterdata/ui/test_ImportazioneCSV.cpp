@@ -1,7 +1,7 @@
 // The registry windows' CSV import, driven through the import menu: the missing
 // interface, the two modes, the error question, and the final question that
 // keeps the rows in the table file or throws them away.
-#include "tests/masterdata/RegistroProva.h"
+#include "tests/masterdata/ui/RegistroProva.h"
 
 #include "Support/Configurazioni.h"
 #include "Support/ui/FormLogViewer.h"

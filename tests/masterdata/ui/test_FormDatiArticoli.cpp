@@ -1,7 +1,7 @@
 // The article registry: the VAT rate by code or by preset, an unknown code,
 // the unique name, the discount kind stored with the row, descriptive
 // articles and the pick mode.
-#include "tests/masterdata/RegistroProva.h"
+#include "tests/masterdata/ui/RegistroProva.h"
 
 #include "components/TEventDBGrid.h"
 #include "masterdata/ui/FormDatiArticoli.h"

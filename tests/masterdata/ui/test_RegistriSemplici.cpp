@@ -2,7 +2,7 @@
 // added, modified and deleted, each change written to the table file at once,
 // the file reloading to the same rows; bad input refused in the information
 // line with the table file left as it was.
-#include "tests/masterdata/RegistroProva.h"
+#include "tests/masterdata/ui/RegistroProva.h"
 
 #include "components/TEventDBGrid.h"
 #include "masterdata/ui/FormAliquoteIva.h"
