@@ -12,6 +12,7 @@
 #include "platform/report/layout/TrpLayout.h"
 #include "platform/report/prepare/TrpValue.h"
 #include "platform/rtl/StringList.h"
+#include "tests/helpers/DocumentiDiProva.h"
 #include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,15 +22,6 @@
 using namespace documents;
 
 namespace {
-
-struct Riga {
-    double prezzo = 0, quantita = 1, sconto = 0;
-    bool percentuale = false;
-    double iva = 22;
-    bool ivato = false;
-    std::string codice = "22", dicitura = "Iva 22%";
-    bool noContributi = false;
-};
 
 struct Testata {
     std::string tipologia = "FT";
@@ -49,7 +41,7 @@ protected:
     }
     void TearDown() override { ImpostaDecimali(0, 0, 0, 0); }
 
-    void Carica(const Testata& t, const std::vector<Riga>& righe)
+    void Carica(const Testata& t, const std::vector<testsupport::RigaDiProva>& righe)
     {
         auto& h = dc->TabellaClienteInFattura;
         h.EmptyTable();
@@ -66,7 +58,7 @@ protected:
         h.Post();
         auto& l = dc->TabellaArticoliInFattura;
         l.EmptyTable();
-        for (const Riga& r : righe) {
+        for (const testsupport::RigaDiProva& r : righe) {
             l.Append();
             l.FieldByName("Nome")->SetAsString("ART");
             l.FieldByName("Valuta")->SetAsString("\xE2\x82\xAC");
@@ -76,9 +68,8 @@ protected:
             l.FieldByName("ScontoPercentuale")->SetAsBoolean(r.percentuale);
             l.FieldByName("IVA")->SetAsFloat(r.iva);
             l.FieldByName("Ivato")->SetAsBoolean(r.ivato);
-            l.FieldByName("CodiceIva")->SetAsString(r.codice);
-            l.FieldByName("DicituraIva")->SetAsString(r.dicitura);
-            l.FieldByName("NoContributi")->SetAsBoolean(r.noContributi);
+            l.FieldByName("CodiceIva")->SetAsString(r.codiceIva);
+            l.FieldByName("DicituraIva")->SetAsString(r.dicituraIva);
             l.Post();
         }
     }
@@ -103,13 +94,17 @@ TEST_F(StampaDocumento, PrezziDelleRigheStampate)
 {
     const struct {
         const char* caso;
-        Riga riga;
+        testsupport::RigaDiProva riga;
         double prezzo, scontato, ivato, importo;
     } casi[] = {
-        {"IVA inclusa", {.prezzo = 122, .ivato = true}, 100, 100, 122, 100},
-        {"IVA inclusa, sconto 10%", {.prezzo = 122, .sconto = 10, .percentuale = true, .ivato = true}, 100, 90, 122, 90},
-        {"IVA esclusa, sconto 10%", {.prezzo = 100, .sconto = 10, .percentuale = true}, 100, 90, 109.8, 90},
-        {"sconto in valore, 3 pezzi", {.prezzo = 12.5, .quantita = 3, .sconto = 2.5}, 12.5, 10, 12.2, 30},
+        {"IVA inclusa", {.quantita = 1, .prezzo = 122, .ivato = true}, 100, 100, 122, 100},
+        {"IVA inclusa, sconto 10%",
+         {.quantita = 1, .prezzo = 122, .sconto = 10, .percentuale = true, .ivato = true},
+         100, 90, 122, 90},
+        {"IVA esclusa, sconto 10%",
+         {.quantita = 1, .prezzo = 100, .sconto = 10, .percentuale = true},
+         100, 90, 109.8, 90},
+        {"sconto in valore, 3 pezzi", {.quantita = 3, .prezzo = 12.5, .sconto = 2.5}, 12.5, 10, 12.2, 30},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
@@ -131,7 +126,7 @@ TEST_F(StampaDocumento, PrezziDelleRigheStampate)
 TEST_F(StampaDocumento, FatturaConContributiERitenuta)
 {
     Carica({.contributi = 4, .ritenuta = 20},
-           {{.prezzo = 100, .quantita = 2, .sconto = 10, .percentuale = true}});
+           {{.quantita = 2, .prezzo = 100, .sconto = 10, .percentuale = true}});
     stampa.PreparaDocumento();
 
     auto& s = dc->TabellaStampaArticoli;
@@ -165,7 +160,7 @@ TEST_F(StampaDocumento, FatturaConContributiERitenuta)
 
 TEST_F(StampaDocumento, RigheDelRiepilogoNumerateSenzaGliZeri)
 {
-    Carica({}, {{.prezzo = 50, .quantita = 2}});
+    Carica({}, {{.quantita = 2, .prezzo = 50}});
     stampa.PreparaDocumento();
     EXPECT_EQ(RigheRiepilogo(), (std::vector<std::string>{"Totale=100,00", "Iva Totale=22,00", "Totale Fattura=122,00"}));
     EXPECT_EQ(stampa.ValoreReport("Dicitura2"), "Iva Totale");
@@ -178,17 +173,17 @@ TEST_F(StampaDocumento, RigheDelRiepilogoNumerateSenzaGliZeri)
     EXPECT_EQ(stampa.ValoreReport("Importo8"), "0,00");
 
     // The wordings follow the kind; a header without one reads as an invoice.
-    Carica({.tipologia = "PV"}, {{.prezzo = 10}});
+    Carica({.tipologia = "PV"}, {{.quantita = 1, .prezzo = 10}});
     stampa.PreparaDocumento();
     EXPECT_EQ(stampa.ValoreReport("Dicitura3"), "Totale Preventivo");
-    Carica({.tipologia = ""}, {{.prezzo = 10}});
+    Carica({.tipologia = ""}, {{.quantita = 1, .prezzo = 10}});
     stampa.PreparaDocumento();
     EXPECT_EQ(stampa.ValoreReport("Dicitura3"), "Totale Fattura");
 }
 
 TEST_F(StampaDocumento, ContributiFuoriDalCorpoInUnaRigaPropria)
 {
-    Carica({.contributi = 4, .inCorpo = false}, {{.prezzo = 100}});
+    Carica({.contributi = 4, .inCorpo = false}, {{.quantita = 1, .prezzo = 100}});
     stampa.PreparaDocumento();
     EXPECT_EQ(dc->TabellaStampaArticoli.RecordCount(), 1) << "no contribution line in the body";
     EXPECT_EQ(RigheRiepilogo(), (std::vector<std::string>{"Totale=100,00", "Contributo Inarcassa 4%=4,00",
@@ -198,7 +193,9 @@ TEST_F(StampaDocumento, ContributiFuoriDalCorpoInUnaRigaPropria)
 
 TEST_F(StampaDocumento, GruppiDeiContributiPerCodiceIva)
 {
-    Carica({.contributi = 4}, {{.prezzo = 100}, {.prezzo = 50}, {.prezzo = 10, .iva = 10, .codice = "10"}});
+    Carica({.contributi = 4}, {{.quantita = 1, .prezzo = 100},
+                               {.quantita = 1, .prezzo = 50},
+                               {.quantita = 1, .prezzo = 10, .iva = 10, .codiceIva = "10"}});
     stampa.PreparaStampaArticoli();
     auto& s = dc->TabellaStampaArticoli;
     ASSERT_EQ(s.RecordCount(), 5);
@@ -212,7 +209,8 @@ TEST_F(StampaDocumento, GruppiDeiContributiPerCodiceIva)
     EXPECT_NEAR(s.FieldByName("ImportoTotale")->AsFloat(), 0.4, 1e-9);
 
     // Without VAT on the contributions every contribution falls under code "0".
-    Carica({.contributi = 4, .ivaSuContributi = false}, {{.prezzo = 100}, {.prezzo = 10, .iva = 10, .codice = "10"}});
+    Carica({.contributi = 4, .ivaSuContributi = false},
+           {{.quantita = 1, .prezzo = 100}, {.quantita = 1, .prezzo = 10, .iva = 10, .codiceIva = "10"}});
     stampa.PreparaStampaArticoli();
     ASSERT_EQ(s.RecordCount(), 3);
     s.Last();
@@ -222,9 +220,9 @@ TEST_F(StampaDocumento, GruppiDeiContributiPerCodiceIva)
 
 TEST_F(StampaDocumento, RiepilogoIvaDallAliquotaPiuAlta)
 {
-    Carica({}, {{.prezzo = 10, .iva = 4, .codice = "4", .dicitura = "Iva 4%"},
-                {.prezzo = 100},
-                {.prezzo = 1000, .iva = 10, .codice = "10", .dicitura = "Iva 10%"}});
+    Carica({}, {{.quantita = 1, .prezzo = 10, .iva = 4, .codiceIva = "4", .dicituraIva = "Iva 4%"},
+                {.quantita = 1, .prezzo = 100},
+                {.quantita = 1, .prezzo = 1000, .iva = 10, .codiceIva = "10", .dicituraIva = "Iva 10%"}});
     stampa.PreparaDocumento();
     auto& r = dc->TabellaRiepilogoIva;
     std::vector<std::string> codici;
@@ -244,7 +242,7 @@ TEST_F(StampaDocumento, RiepilogoIvaDallAliquotaPiuAlta)
 TEST_F(StampaDocumento, TotaleDaPagareComeIlTotaleMemorizzato)
 {
     ImpostaDecimali(1, 2, 4, 3);
-    Carica({}, {{.prezzo = 10.14}});
+    Carica({}, {{.quantita = 1, .prezzo = 10.14}});
     stampa.PreparaDocumento();
     EXPECT_EQ(stampa.ValoreReport("Importo1"), "10,1");
     EXPECT_EQ(stampa.ValoreReport("Importo2"), "2,2");
@@ -258,7 +256,7 @@ TEST_F(StampaDocumento, TotaleDaPagareComeIlTotaleMemorizzato)
 
 TEST_F(StampaDocumento, ValoriChiestiDalReport)
 {
-    Carica({.codiceFiscale = ""}, {{.prezzo = 10}});
+    Carica({.codiceFiscale = ""}, {{.quantita = 1, .prezzo = 10}});
     stampa.PreparaDocumento();
     auto chiedi = [&](const char* nome) {
         report::TrpValue v = report::TrpValue::FromText("come prima");
