@@ -5,6 +5,7 @@
 
 #include "archive/ArchivioDocumenti.h"
 #include "tests/data/DataTree.h"
+#include "tests/helpers/DocumentiDiProva.h"
 
 #include "platform/db/Field.h"
 #include "platform/rtl/DateTime.h"
@@ -15,10 +16,7 @@
 
 namespace archivetest {
 
-struct Riga {
-    std::string nome, descrizione;
-    double quantita = 0, prezzo = 0, iva = 22;
-};
+using Riga = testsupport::RigaDiProva;
 
 struct ArchiveTree : datatest::DataTree {
     std::unique_ptr<archive::TArchivioDocumenti> archivio;

@@ -14,13 +14,14 @@
 
 namespace testsupport {
 
+// A document line as the tests write it; a row of four or five values gives
+// name, description, quantity, price and rate.
 struct RigaDiProva {
     std::string nome, descrizione;
-    double quantita = 0;
+    double quantita = 0, prezzo = 0, iva = 22;
     std::string misura;
-    double prezzo = 0, sconto = 0;
+    double sconto = 0;
     bool percentuale = false;
-    double iva = 22;
     std::string codiceIva = "22", dicituraIva = "Iva 22%";
     bool descrittivo = false, ivato = false;
 };
@@ -66,14 +67,39 @@ inline std::vector<RigaDiProva> RigheDiProva(const std::string& tipologia, int q
         }
         return righe;
     }
-    righe.push_back({"CONS-01", "Consulenza tecnica per adeguamento impianto elettrico", 6, "h", 55});
-    righe.push_back({"SOP-02", "Sopralluogo e rilievo in cantiere, via Roma 4 - Treviglio", 1, "nr", 120, 10, true});
-    righe.push_back({"CAV-3X25", "Cavo FG16OR16 3x2,5 mm\xC2\xB2 (matassa da 100 m)", 2.5, "m", 1.84});
-    RigaDiProva libro{"LIB-77", "Manuale \"Norme CEI 64-8\" edizione 2024", 1, "nr", 48, 0, false, 4, "4", "Iva 4%"};
-    righe.push_back(libro);
-    RigaDiProva esente{"BOL-01", "Rimborso spese bollo (art. 15 DPR 633/72)", 1, "nr", 2, 0, false, 0, "E15",
-                       "Esente art. 15"};
-    righe.push_back(esente);
+    righe.push_back({.nome = "CONS-01",
+                     .descrizione = "Consulenza tecnica per adeguamento impianto elettrico",
+                     .quantita = 6,
+                     .prezzo = 55,
+                     .misura = "h"});
+    righe.push_back({.nome = "SOP-02",
+                     .descrizione = "Sopralluogo e rilievo in cantiere, via Roma 4 - Treviglio",
+                     .quantita = 1,
+                     .prezzo = 120,
+                     .misura = "nr",
+                     .sconto = 10,
+                     .percentuale = true});
+    righe.push_back({.nome = "CAV-3X25",
+                     .descrizione = "Cavo FG16OR16 3x2,5 mm\xC2\xB2 (matassa da 100 m)",
+                     .quantita = 2.5,
+                     .prezzo = 1.84,
+                     .misura = "m"});
+    righe.push_back({.nome = "LIB-77",
+                     .descrizione = "Manuale \"Norme CEI 64-8\" edizione 2024",
+                     .quantita = 1,
+                     .prezzo = 48,
+                     .iva = 4,
+                     .misura = "nr",
+                     .codiceIva = "4",
+                     .dicituraIva = "Iva 4%"});
+    righe.push_back({.nome = "BOL-01",
+                     .descrizione = "Rimborso spese bollo (art. 15 DPR 633/72)",
+                     .quantita = 1,
+                     .prezzo = 2,
+                     .iva = 0,
+                     .misura = "nr",
+                     .codiceIva = "E15",
+                     .dicituraIva = "Esente art. 15"});
     RigaDiProva nota;
     nota.descrizione = "Lavori eseguiti nel mese di marzo presso la sede del cliente.";
     nota.descrittivo = true;
@@ -82,8 +108,10 @@ inline std::vector<RigaDiProva> RigheDiProva(const std::string& tipologia, int q
     nota.dicituraIva.clear();
     righe.push_back(nota);
     if (tipologia == "DT" || tipologia == "AC") {
-        righe[0] = {"QE-24", "Quadro elettrico da parete 24 moduli IP65", 2, "nr", 86.5};
-        righe[1] = {"INT-2P", "Interruttore magnetotermico 2P C16 6kA", 8, "nr", 14.9};
+        righe[0] = {.nome = "QE-24", .descrizione = "Quadro elettrico da parete 24 moduli IP65", .quantita = 2,
+                    .prezzo = 86.5, .misura = "nr"};
+        righe[1] = {.nome = "INT-2P", .descrizione = "Interruttore magnetotermico 2P C16 6kA", .quantita = 8,
+                    .prezzo = 14.9, .misura = "nr"};
     }
     return righe;
 }
