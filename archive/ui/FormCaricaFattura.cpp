@@ -494,11 +494,7 @@ void TFormCaricaFattura::RigaTrovata(QAbstractItemView* griglia)
 
 void TFormCaricaFattura::BtnEspandiHelperClick()
 {
-    const QString testo = LabelInfo->text();
-    if (testo.isEmpty())
-        return;
-    if (services::TFormSuggerimenti* finestra = services::TFormSuggerimenti::Create(this))
-        services::MostraTestoSuggerimento(finestra, "Messaggio", testo.toStdString(), BtnEspandiHelper);
+    services::MostraTestoInformazioni(this, LabelInfo, "Messaggio", BtnEspandiHelper);
 }
 
 // ---- window ----

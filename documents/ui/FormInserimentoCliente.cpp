@@ -65,29 +65,7 @@ TFormInserimentoCliente::TFormInserimentoCliente(TComposizione& composizione, bo
     Archivia = Crea<widgets::TCheckBox>(destinatario, "Archivia");
     Archivia->setText("Inserisci in arc&hivio clienti");
 
-    auto* g = new QGridLayout(destinatario);
-    int r = 0;
-    CampoInGriglia(g, r++, 0, "De&nominazione", EditS_Denominazione, 3);
-    CampoInGriglia(g, r, 0, "Codice &Fiscale", EditS_CodiceFiscale);
-    CampoInGriglia(g, r++, 2, "&Partita IVA", EditS_PartitaIVA);
-    CampoInGriglia(g, r++, 0, "&Indirizzo", EditS_Indirizzo, 3);
-    CampoInGriglia(g, r, 0, "Ci&ttà", EditS_Citta);
-    CampoInGriglia(g, r++, 2, "&CAP", EditS_CAP);
-    CampoInGriglia(g, r, 0, "P&rovincia", EditS_Provincia);
-    CampoInGriglia(g, r++, 2, "&Stato", EditS_Stato);
-    CampoInGriglia(g, r, 0, "Te&lefono", EditS_Telefono);
-    CampoInGriglia(g, r++, 2, "Telefono &alternativo", EditS_TelefonoAlternativo);
-    CampoInGriglia(g, r, 0, "Fa&x", EditS_Fax);
-    CampoInGriglia(g, r++, 2, "Indirizzo &mail", EditS_IndirizzoMail);
-    g->addWidget(Etichetta(destinatario, "&Banca Appoggio/Modalita Pagamento Abituali", EditS_ModalitaPagamento), r++, 0,
-                 1, 4);
-    g->addWidget(EditS_ModalitaPagamento, r++, 0, 1, 4);
-    CampoInGriglia(g, r, 0, "C&odice Iva", EditKS_CodiceIva, ConPulsante(EditKS_CodiceIva, BtnGestioneIva), 3);
-    ++r;
-    g->addWidget(Archivia, r, 1, 1, 3);
-    g->setRowStretch(r + 1, 1);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
+    DisponiDestinatario(destinatario);
 
     EditS_Destinazione = Crea<widgets::TMemo>(destinazione, "EditS_Destinazione");
     EditS_Destinazione->setPlainText("Idem");
@@ -125,12 +103,48 @@ TFormInserimentoCliente::TFormInserimentoCliente(TComposizione& composizione, bo
     support::ImpostaImmaginePulsante(BtnDestinazioneAutomatica, "IcoDocumentoCliente", 1);
     support::ImpostaImmaginePulsante(BtnGestioneIva, "IcoAliquota", 1);
     data::ImpostaLunghezzeControlli(data::DC->TabellaClienti, this);
+    placement_ = support::CreaPosizioneSalvata(this);
+    CollegaEventi();
+    BtnGestioneIva->setEnabled(composizione.Servizi().Disponibile(ServiziComposizione::Finestra::AliquoteIva));
+    resize(620, 440);
+}
+
+// The recipient's fields on their page, each beside its label.
+void TFormInserimentoCliente::DisponiDestinatario(QWidget* destinatario)
+{
+    auto* g = new QGridLayout(destinatario);
+    int r = 0;
+    CampoInGriglia(g, r++, 0, "De&nominazione", EditS_Denominazione, 3);
+    CampoInGriglia(g, r, 0, "Codice &Fiscale", EditS_CodiceFiscale);
+    CampoInGriglia(g, r++, 2, "&Partita IVA", EditS_PartitaIVA);
+    CampoInGriglia(g, r++, 0, "&Indirizzo", EditS_Indirizzo, 3);
+    CampoInGriglia(g, r, 0, "Ci&ttà", EditS_Citta);
+    CampoInGriglia(g, r++, 2, "&CAP", EditS_CAP);
+    CampoInGriglia(g, r, 0, "P&rovincia", EditS_Provincia);
+    CampoInGriglia(g, r++, 2, "&Stato", EditS_Stato);
+    CampoInGriglia(g, r, 0, "Te&lefono", EditS_Telefono);
+    CampoInGriglia(g, r++, 2, "Telefono &alternativo", EditS_TelefonoAlternativo);
+    CampoInGriglia(g, r, 0, "Fa&x", EditS_Fax);
+    CampoInGriglia(g, r++, 2, "Indirizzo &mail", EditS_IndirizzoMail);
+    g->addWidget(Etichetta(destinatario, "&Banca Appoggio/Modalita Pagamento Abituali", EditS_ModalitaPagamento), r++, 0,
+                 1, 4);
+    g->addWidget(EditS_ModalitaPagamento, r++, 0, 1, 4);
+    CampoInGriglia(g, r, 0, "C&odice Iva", EditKS_CodiceIva, ConPulsante(EditKS_CodiceIva, BtnGestioneIva), 3);
+    ++r;
+    g->addWidget(Archivia, r, 1, 1, 3);
+    g->setRowStretch(r + 1, 1);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+}
+
+// The handlers of the controls.
+void TFormInserimentoCliente::CollegaEventi()
+{
     connect(EditS_Provincia, &QLineEdit::textEdited, this, [this](const QString& t) {
         const int cursore = EditS_Provincia->cursorPosition();
         EditS_Provincia->setText(t.toUpper());
         EditS_Provincia->setCursorPosition(cursore);
     });
-    placement_ = support::CreaPosizioneSalvata(this);
 
     connect(EditS_Denominazione->lineEdit(), &QLineEdit::textEdited, this,
             [this](const QString& t) { EditS_DenominazioneChange(t, false); });
@@ -145,8 +159,6 @@ TFormInserimentoCliente::TFormInserimentoCliente(TComposizione& composizione, bo
     connect(BtnDestinazioneAutomatica, &QPushButton::clicked, this,
             &TFormInserimentoCliente::BtnDestinazioneAutomaticaClick);
     connect(BtnGestioneIva, &QPushButton::clicked, this, &TFormInserimentoCliente::BtnGestioneIvaClick);
-    BtnGestioneIva->setEnabled(composizione.Servizi().Disponibile(ServiziComposizione::Finestra::AliquoteIva));
-    resize(620, 440);
 }
 
 std::unique_ptr<PassoComposizione> TFormInserimentoCliente::Create(TComposizione& composizione, bool daDati)

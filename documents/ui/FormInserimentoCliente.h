@@ -54,6 +54,8 @@ protected:
     void showEvent(QShowEvent* evento) override;
 
 private:
+    void DisponiDestinatario(QWidget* destinatario);
+    void CollegaEventi();
     void EditS_DenominazioneChange(const QString& testo, bool sceltaCerca);
     bool ControlloCampi();
     void RiempiAliquote();

@@ -112,30 +112,7 @@ TFormInserimentoIVA::TFormInserimentoIVA(TComposizione& composizione, bool daDat
     numero->addStretch(1);
     g->addLayout(numero, r++, 0, 1, 6);
 
-    auto* gruppo = Crea<widgets::TGroupBox>(this, "GruppoContributi");
-    auto* c = new QGridLayout(gruppo);
-    c->addWidget(Etichetta(gruppo, "Contributi/Ritenute predefinite", EditIdContributo), 0, 0);
-    c->addWidget(EditIdContributo, 0, 1, 1, 3);
-    c->addWidget(CheckContributoPredefinito, 0, 4, 1, 2);
-    c->addWidget(Etichetta(gruppo, "C&ontributi", EditS_Aliquota), 1, 0);
-    c->addWidget(EditS_Aliquota, 1, 1);
-    c->addWidget(Etichetta(gruppo, "%"), 1, 2);
-    c->addWidget(Etichetta(gruppo, "Di&citura", EditS_Dicitura), 1, 3);
-    c->addWidget(EditS_Dicitura, 1, 4, 1, 2);
-    c->addWidget(EditB_IvaSuContributi, 2, 1, 1, 2);
-    c->addWidget(EditB_RitenutaSuContributi, 2, 3, 1, 2);
-    c->addWidget(EditB_RitenutaEnasarcoSuContributi, 2, 5);
-    c->addWidget(Etichetta(gruppo, "Ri&tenuta", EditS_Ritenuta), 3, 0);
-    c->addWidget(EditS_Ritenuta, 3, 1);
-    c->addWidget(Etichetta(gruppo, "% sul"), 3, 2);
-    c->addWidget(EditS_RitenutaSul, 3, 3);
-    c->addWidget(Etichetta(gruppo, "% dell'imponibile"), 3, 4);
-    c->addWidget(Etichetta(gruppo, "&Enasarco", EditS_RitenutaEnasarco), 4, 0);
-    c->addWidget(EditS_RitenutaEnasarco, 4, 1);
-    c->addWidget(Etichetta(gruppo, "% sul"), 4, 2);
-    c->addWidget(EditS_RitenutaEnasarcoSul, 4, 3);
-    c->addWidget(Etichetta(gruppo, "% dell'imponibile"), 4, 4);
-    g->addWidget(gruppo, r++, 0, 1, 6);
+    g->addWidget(DisponiContributi(), r++, 0, 1, 6);
 
     g->addWidget(Etichetta(this, "Comme&nti/note", EditS_Commenti), r, 0);
     g->addWidget(EditS_Commenti, r, 1, 1, 4);
@@ -167,6 +144,42 @@ TFormInserimentoIVA::TFormInserimentoIVA(TComposizione& composizione, bool daDat
     data::ImpostaLunghezzeControlli(data::DC->TabellaClienteInFattura, this);
     placement_ = support::CreaPosizioneSalvata(this);
 
+    CollegaEventi();
+    resize(640, 520);
+}
+
+// The contribution and withholding settings in their group box.
+widgets::TGroupBox* TFormInserimentoIVA::DisponiContributi()
+{
+    auto* gruppo = Crea<widgets::TGroupBox>(this, "GruppoContributi");
+    auto* c = new QGridLayout(gruppo);
+    c->addWidget(Etichetta(gruppo, "Contributi/Ritenute predefinite", EditIdContributo), 0, 0);
+    c->addWidget(EditIdContributo, 0, 1, 1, 3);
+    c->addWidget(CheckContributoPredefinito, 0, 4, 1, 2);
+    c->addWidget(Etichetta(gruppo, "C&ontributi", EditS_Aliquota), 1, 0);
+    c->addWidget(EditS_Aliquota, 1, 1);
+    c->addWidget(Etichetta(gruppo, "%"), 1, 2);
+    c->addWidget(Etichetta(gruppo, "Di&citura", EditS_Dicitura), 1, 3);
+    c->addWidget(EditS_Dicitura, 1, 4, 1, 2);
+    c->addWidget(EditB_IvaSuContributi, 2, 1, 1, 2);
+    c->addWidget(EditB_RitenutaSuContributi, 2, 3, 1, 2);
+    c->addWidget(EditB_RitenutaEnasarcoSuContributi, 2, 5);
+    c->addWidget(Etichetta(gruppo, "Ri&tenuta", EditS_Ritenuta), 3, 0);
+    c->addWidget(EditS_Ritenuta, 3, 1);
+    c->addWidget(Etichetta(gruppo, "% sul"), 3, 2);
+    c->addWidget(EditS_RitenutaSul, 3, 3);
+    c->addWidget(Etichetta(gruppo, "% dell'imponibile"), 3, 4);
+    c->addWidget(Etichetta(gruppo, "&Enasarco", EditS_RitenutaEnasarco), 4, 0);
+    c->addWidget(EditS_RitenutaEnasarco, 4, 1);
+    c->addWidget(Etichetta(gruppo, "% sul"), 4, 2);
+    c->addWidget(EditS_RitenutaEnasarcoSul, 4, 3);
+    c->addWidget(Etichetta(gruppo, "% dell'imponibile"), 4, 4);
+    return gruppo;
+}
+
+// The handlers of the controls.
+void TFormInserimentoIVA::CollegaEventi()
+{
     connect(EditIdContributo, &QComboBox::textActivated, this, &TFormInserimentoIVA::EditIdContributoChange);
     for (auto* data : {EditS_Data, EditS_DataScadenza, EditS_DataPagamento})
         connect(data, &QLineEdit::textChanged, this, &TFormInserimentoIVA::EditS_DataChange);
@@ -176,7 +189,6 @@ TFormInserimentoIVA::TFormInserimentoIVA(TComposizione& composizione, bool daDat
     });
     connect(BtnAvanti, &QPushButton::clicked, this, &TFormInserimentoIVA::BtnAvantiClick);
     connect(BtnIndietro, &QPushButton::clicked, this, &TFormInserimentoIVA::BtnIndietroClick);
-    resize(640, 520);
 }
 
 std::unique_ptr<PassoComposizione> TFormInserimentoIVA::Create(TComposizione& composizione, bool daDati)

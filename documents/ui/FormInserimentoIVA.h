@@ -17,6 +17,7 @@ class TCheckBox;
 class TComboBox;
 class TDateEdit;
 class TEdit;
+class TGroupBox;
 class TMemo;
 class TRxCalcEdit;
 class TRxSpinEdit;
@@ -55,6 +56,8 @@ protected:
     void showEvent(QShowEvent* evento) override;
 
 private:
+    widgets::TGroupBox* DisponiContributi();
+    void CollegaEventi();
     void EditIdContributoChange(const QString& testo);
     void EditS_DataChange();
     void ProponiNumero();
