@@ -56,19 +56,9 @@ TFormCaricaFattura::TFormCaricaFattura(TArchivioDocumenti& archivio, QWidget* pa
     setWindowTitle("Archivio Fatture");
     resize(1060, 520);
 
-    auto* barraSuggerimenti = new QHBoxLayout;
-    barraSuggerimenti->setContentsMargins(0, 0, 0, 0);
-    barraSuggerimenti->addStretch();
-    BtnFastHint = services::PulsanteSuggerimenti(this);
-    barraSuggerimenti->addWidget(BtnFastHint);
-
-    auto* barra = new QToolBar(this);
+    const TBarraDocumenti alto = CreaBarraDocumenti(this);
+    QToolBar* barra = alto.Barra;
     barra->setObjectName("BarraStrumenti");
-    const TFiltriDocumenti filtri = AggiungiFiltriDocumenti(*barra, this);
-    EditAnno = filtri.EditAnno;
-    BtnFiltraPeriodo = filtri.BtnFiltraPeriodo;
-    BtnFiltraCliente = filtri.BtnFiltraCliente;
-    BtnFiltraPagato = filtri.BtnFiltraPagato;
     CreaMenuElenco();
     for (QToolButton* b : {BtnRicercaLibera, BtnEsportaTabella, BtnStampa})
         barra->addWidget(b);
@@ -144,7 +134,7 @@ TFormCaricaFattura::TFormCaricaFattura(TArchivioDocumenti& archivio, QWidget* pa
     basso->addWidget(BtnCarica);
 
     auto* finestra = new QVBoxLayout(this);
-    finestra->addLayout(barraSuggerimenti);
+    finestra->addLayout(alto.RigaSuggerimenti);
     finestra->addWidget(barra);
     finestra->addWidget(Tabs);
     finestra->addWidget(Grid, 1);
@@ -156,11 +146,6 @@ TFormCaricaFattura::TFormCaricaFattura(TArchivioDocumenti& archivio, QWidget* pa
     support::ImpostaImmaginePulsante(BtnElimina, "BtnElimina", 2);
     support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla", 2);
 
-    connect(EditAnno, &QComboBox::activated, this, [this] { support::EseguiGestore("EditAnnoChange", [this] { CambiaAnno(); }); });
-    connect(Tabs, &QTabBar::tabBarClicked, this, [this](int scheda) {
-        Tabs->setCurrentIndex(scheda);
-        support::EseguiGestore("TabsChange", [this] { CambiaScheda(); });
-    });
     CollegaFiltriDocumenti(this);
     connect(BtnRicostruisciArchivio, &QToolButton::clicked, this, &TFormCaricaFattura::BtnRicostruisciArchivioClick);
     connect(BtnApplica, &QPushButton::clicked, this, &TFormCaricaFattura::BtnApplicaClick);
@@ -503,14 +488,7 @@ void TFormCaricaFattura::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
     LabelInfo->clear();
-    if (EditAnno->currentIndex() < 0)
-        RiempiAnni(*EditAnno);
-    support::EseguiGestore("FormShow", [this] {
-        CambiaScheda();
-        CambiaAnno();
-        if (!FormAltroFattura)
-            TFormAltroFattura::Create(archivio_);
-    });
+    MostraDocumentiScelti(this, archivio_);
 }
 
 void TFormCaricaFattura::done(int esito)

@@ -27,7 +27,6 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 #include "services/ui/FormRicercaInTabella.h"
-#include "services/ui/FormSuggerimenti.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -86,18 +85,8 @@ TFormListaDocumenti::TFormListaDocumenti(TArchivioDocumenti& archivio)
     setWindowTitle("Lista Documenti");
     resize(940, 560);
 
-    auto* barraSuggerimenti = new QHBoxLayout;
-    barraSuggerimenti->setContentsMargins(0, 0, 0, 0);
-    barraSuggerimenti->addStretch();
-    BtnFastHint = services::PulsanteSuggerimenti(this);
-    barraSuggerimenti->addWidget(BtnFastHint);
-
-    auto* barra = new QToolBar(this);
-    const TFiltriDocumenti filtri = AggiungiFiltriDocumenti(*barra, this);
-    EditAnno = filtri.EditAnno;
-    BtnFiltraPeriodo = filtri.BtnFiltraPeriodo;
-    BtnFiltraCliente = filtri.BtnFiltraCliente;
-    BtnFiltraPagato = filtri.BtnFiltraPagato;
+    const TBarraDocumenti alto = CreaBarraDocumenti(this);
+    QToolBar* barra = alto.Barra;
     BtnRicercaLibera = CreaInterruttore(this, "BtnRicercaLibera", "Cerca", "BtnCercaRiga");
     BtnRicercaLibera->setCheckable(false);
     BtnRicercaLibera->setToolTip("Effettua una ricerca all'interno della tabella");
@@ -125,7 +114,7 @@ TFormListaDocumenti::TFormListaDocumenti(TArchivioDocumenti& archivio)
     CreaPannelliPulsanti();
 
     auto* finestra = new QVBoxLayout(this);
-    finestra->addLayout(barraSuggerimenti);
+    finestra->addLayout(alto.RigaSuggerimenti);
     finestra->addWidget(barra);
     finestra->addWidget(Tabs);
     finestra->addWidget(Griglia, 1);
@@ -137,11 +126,6 @@ TFormListaDocumenti::TFormListaDocumenti(TArchivioDocumenti& archivio)
     support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla", 2);
     support::ImpostaImmaginePulsante(BtnStampa, "BtnStampaMultipla", 2);
 
-    connect(EditAnno, &QComboBox::activated, this, [this] { support::EseguiGestore("EditAnnoChange", [this] { CambiaAnno(); }); });
-    connect(Tabs, &QTabBar::tabBarClicked, this, [this](int scheda) {
-        Tabs->setCurrentIndex(scheda);
-        support::EseguiGestore("TabsChange", [this] { CambiaScheda(); });
-    });
     CollegaFiltriDocumenti(this);
     connect(BtnRicercaLibera, &QToolButton::clicked, this, &TFormListaDocumenti::BtnRicercaLiberaClick);
     connect(BtnConferma, &QPushButton::clicked, this, [this] { done(1); });
@@ -441,15 +425,9 @@ void TFormListaDocumenti::StampaDocumentiSelezionati(const std::string& destinaz
 void TFormListaDocumenti::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
-    if (EditAnno->currentIndex() < 0)
-        RiempiAnni(*EditAnno);
-    support::EseguiGestore("FormShow", [this] {
-        CambiaScheda();
-        CambiaAnno();
+    MostraDocumentiScelti(this, archivio_, [this] {
         if (PnlStampaMultipla->isVisible())
             CaricaStiliStampa();
-        if (!FormAltroFattura)
-            TFormAltroFattura::Create(archivio_);
     });
 }
 

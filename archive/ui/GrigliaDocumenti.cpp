@@ -4,6 +4,7 @@
 
 #include "Support/ui/Aspetto.h"
 #include "components/TEventDBGrid.h"
+#include "services/ui/FormSuggerimenti.h"
 #include "platform/db/BooleanField.h"
 #include "platform/db/Field.h"
 #include "platform/db/qt/TDataSetSelection.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyle>
@@ -73,21 +75,28 @@ QToolButton* CreaInterruttore(QWidget* padre, const char* nome, const char* test
     return b;
 }
 
-TFiltriDocumenti AggiungiFiltriDocumenti(QToolBar& barra, QWidget* padre)
+TBarraDocumenti CreaBarraDocumenti(QWidget* finestra)
 {
-    TFiltriDocumenti f;
-    f.EditAnno = new QComboBox(padre);
-    f.EditAnno->setObjectName("EditAnno");
-    f.EditAnno->setToolTip("Anno");
-    RiempiAnni(*f.EditAnno);
-    f.EditAnno->setCurrentIndex(-1);
-    barra.addWidget(f.EditAnno);
-    f.BtnFiltraPeriodo = CreaInterruttore(padre, "BtnFiltraPeriodo", "Filtra per periodo", "BtnFiltra");
-    f.BtnFiltraCliente = CreaInterruttore(padre, "BtnFiltraCliente", "Filtra per cliente", "BtnFiltra");
-    f.BtnFiltraPagato = CreaInterruttore(padre, "BtnFiltraPagato", "Filtra per pagamento", "BtnFiltra");
-    for (QToolButton* b : {f.BtnFiltraPeriodo, f.BtnFiltraCliente, f.BtnFiltraPagato})
-        barra.addWidget(b);
-    return f;
+    TBarraDocumenti b;
+    b.RigaSuggerimenti = new QHBoxLayout;
+    b.RigaSuggerimenti->setContentsMargins(0, 0, 0, 0);
+    b.RigaSuggerimenti->addStretch();
+    b.BtnFastHint = services::PulsanteSuggerimenti(finestra);
+    b.RigaSuggerimenti->addWidget(b.BtnFastHint);
+
+    b.Barra = new QToolBar(finestra);
+    b.EditAnno = new QComboBox(finestra);
+    b.EditAnno->setObjectName("EditAnno");
+    b.EditAnno->setToolTip("Anno");
+    RiempiAnni(*b.EditAnno);
+    b.EditAnno->setCurrentIndex(-1);
+    b.Barra->addWidget(b.EditAnno);
+    b.BtnFiltraPeriodo = CreaInterruttore(finestra, "BtnFiltraPeriodo", "Filtra per periodo", "BtnFiltra");
+    b.BtnFiltraCliente = CreaInterruttore(finestra, "BtnFiltraCliente", "Filtra per cliente", "BtnFiltra");
+    b.BtnFiltraPagato = CreaInterruttore(finestra, "BtnFiltraPagato", "Filtra per pagamento", "BtnFiltra");
+    for (QToolButton* filtro : {b.BtnFiltraPeriodo, b.BtnFiltraCliente, b.BtnFiltraPagato})
+        b.Barra->addWidget(filtro);
+    return b;
 }
 
 QToolButton* AggiungiOrdinamentoStandard(QToolBar& barra, QWidget* padre)

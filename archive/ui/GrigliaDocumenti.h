@@ -1,19 +1,24 @@
 // What the archive manager and the document list share on screen: the year
 // list (2005 to the current year + 1), the drawing of the paid column as a
 // picture and of the tick column as a flat check box, the toggles of the
-// three filters, the tabs of the three document kinds and the grid of the
-// filtered index.
+// three filters, the tabs of the three document kinds, the grid of the
+// filtered index, and the wiring and showing common to both windows.
 #pragma once
 
+#include "Support/GestioneEccezioni.h"
+#include "archive/ui/FormAltroFattura.h"
 #include "platform/db/qt/TDataSetModel.h"
 
+#include <QComboBox>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QToolButton>
 
+#include <functional>
+#include <source_location>
 #include <vector>
 
-class QComboBox;
-class QTabBar;
+class QHBoxLayout;
 class QToolBar;
 
 namespace components {
@@ -40,28 +45,77 @@ public:
 // A tool button that stays down or up by itself.
 QToolButton* CreaInterruttore(QWidget* padre, const char* nome, const char* testo, const char* immagine);
 
-// The start of both tool bars: the year list "EditAnno" (no year chosen yet)
-// and the toggles "BtnFiltraPeriodo", "BtnFiltraCliente", "BtnFiltraPagato".
-struct TFiltriDocumenti {
+// The top of both windows: the row with the tips button at its right, and the
+// tool bar starting with the year list (no year chosen yet) and the three
+// filter toggles; the window adds its own tools after them.
+struct TBarraDocumenti {
+    QHBoxLayout* RigaSuggerimenti;
+    QToolButton* BtnFastHint;
+    QToolBar* Barra;
     QComboBox* EditAnno;
     QToolButton* BtnFiltraPeriodo;
     QToolButton* BtnFiltraCliente;
     QToolButton* BtnFiltraPagato;
 };
-TFiltriDocumenti AggiungiFiltriDocumenti(QToolBar& barra, QWidget* padre);
+TBarraDocumenti CreaBarraDocumenti(QWidget* finestra);
+// The same, the controls given to the window's members of the same names.
+template <typename Finestra>
+TBarraDocumenti CreaBarraDocumenti(Finestra* finestra)
+{
+    const TBarraDocumenti b = CreaBarraDocumenti(static_cast<QWidget*>(finestra));
+    finestra->BtnFastHint = b.BtnFastHint;
+    finestra->EditAnno = b.EditAnno;
+    finestra->BtnFiltraPeriodo = b.BtnFiltraPeriodo;
+    finestra->BtnFiltraCliente = b.BtnFiltraCliente;
+    finestra->BtnFiltraPagato = b.BtnFiltraPagato;
+    return b;
+}
 // A spacer, then "BtnRipristinaOrdinamento" at the bar's right end.
 QToolButton* AggiungiOrdinamentoStandard(QToolBar& barra, QWidget* padre);
 
-// The filter toggles of a document list window to its handlers of the same
-// names; "Ordinamento Standard" runs the period filter again.
+// The year list, the tabs and the filter toggles of a document list window to
+// its handlers of the same names ("Ordinamento Standard" runs the period filter
+// again). An error is reported at the line that called this.
 template <typename Finestra>
-void CollegaFiltriDocumenti(Finestra* finestra)
+void CollegaFiltriDocumenti(Finestra* finestra, std::source_location chiamata = std::source_location::current())
 {
+    QObject::connect(finestra->EditAnno, &QComboBox::activated, finestra, [finestra, chiamata] {
+        support::EseguiGestore("EditAnnoChange", [finestra] { finestra->CambiaAnno(); }, support::AvvisoErrore::SoloLog,
+                               chiamata);
+    });
+    QObject::connect(finestra->Tabs, &QTabBar::tabBarClicked, finestra, [finestra, chiamata](int scheda) {
+        finestra->Tabs->setCurrentIndex(scheda);
+        support::EseguiGestore("TabsChange", [finestra] { finestra->CambiaScheda(); }, support::AvvisoErrore::SoloLog,
+                               chiamata);
+    });
     QObject::connect(finestra->BtnFiltraPeriodo, &QToolButton::clicked, finestra, &Finestra::BtnFiltraPeriodoClick);
     QObject::connect(finestra->BtnFiltraCliente, &QToolButton::clicked, finestra, &Finestra::BtnFiltraClienteClick);
     QObject::connect(finestra->BtnFiltraPagato, &QToolButton::clicked, finestra, &Finestra::BtnFiltraPagatoClick);
     QObject::connect(finestra->BtnRipristinaOrdinamento, &QToolButton::clicked, finestra,
                      &Finestra::BtnFiltraPeriodoClick);
+}
+
+// What a document list window does each time it is shown: the year list is
+// filled again while no year is chosen; then the documents of the chosen kind
+// and year, the window's own step (poi) and the window of a document's other
+// data, made once. An error is reported as "FormShow" at the calling line.
+template <typename Finestra>
+void MostraDocumentiScelti(Finestra* finestra, TArchivioDocumenti& archivio, const std::function<void()>& poi = {},
+                           std::source_location chiamata = std::source_location::current())
+{
+    if (finestra->EditAnno->currentIndex() < 0)
+        RiempiAnni(*finestra->EditAnno);
+    support::EseguiGestore(
+        "FormShow",
+        [&] {
+            finestra->CambiaScheda();
+            finestra->CambiaAnno();
+            if (poi)
+                poi();
+            if (!FormAltroFattura)
+                TFormAltroFattura::Create(archivio);
+        },
+        support::AvvisoErrore::SoloLog, chiamata);
 }
 
 // The tabs "Fatture", "Preventivi", "DDT".
