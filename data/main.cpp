@@ -7,7 +7,7 @@
 #include "archive/ui/FinestreArchivio.h"
 #include "archive/ui/FormCaricaFattura.h"
 #include "archive/ui/ComandiRiba.h"
-#include "riepiloghi/ui/ComandiRiepiloghi.h"
+#include "archive/ui/ComandiRiepiloghi.h"
 #include "data/AvvioProgramma.h"
 #include "data/DataModule.h"
 #include "data/ui/Avanzamento.h"
@@ -138,7 +138,7 @@ int main(int argc, char** argv)
             services::MostraAboutBox(&finestra, p.Presente ? &p.Voci : nullptr);
         };
         archive::CollegaComandiRiba(finestra, archivio, printing::ui::MostraAnteprimaPreparata);
-        riepiloghi::CollegaComandiRiepiloghi(finestra, archivio);
+        archive::CollegaComandiRiepiloghi(finestra, archivio);
         services::CollegaBackupEAggiornamenti(finestra, [&finestra](const std::string& testo, int colore) {
             finestra.MostraStatoServizi(testo, colore);
         });

@@ -9,9 +9,9 @@
 #include "data/Contesto.h"
 #include "data/DataModule.h"
 #include "platform/report/TrpReport.h"
-#include "riepiloghi/ui/FormMastrinoCliente.h"
-#include "riepiloghi/ui/FormSceltaRiepilogo.h"
-#include "riepiloghi/ui/FormStatistiche.h"
+#include "archive/ui/FormMastrinoCliente.h"
+#include "archive/ui/FormSceltaRiepilogo.h"
+#include "archive/ui/FormStatistiche.h"
 #include "screens/Schermata.h"
 #include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
@@ -53,7 +53,7 @@ int main(int argc, char** argv)
     bool ok = true;
 
     {
-        riepiloghi::TFormSceltaRiepilogo dialogo(archivio);
+        archive::TFormSceltaRiepilogo dialogo(archivio);
         dialogo.setAttribute(Qt::WA_DeleteOnClose, false);
         dialogo.show();
         dialogo.EditAnno->setCurrentText("2025");
@@ -78,7 +78,7 @@ int main(int argc, char** argv)
         }
 
     {
-        riepiloghi::TFormMastrinoCliente mastrino(archivio);
+        archive::TFormMastrinoCliente mastrino(archivio);
         mastrino.setAttribute(Qt::WA_DeleteOnClose, false);
         mastrino.show();
         mastrino.CalcolaMastrino("Alfa Costruzioni S.p.A.", rtl::EncodeDate(2025, 1, 1), rtl::EncodeDate(2025, 12, 31));
@@ -89,7 +89,7 @@ int main(int argc, char** argv)
     // The invoices' amounts of 2025, day by day, then the VAT of March.
     {
         archivio.SelezionaArchivio("FATTURE");
-        riepiloghi::TFormStatistiche statistiche(archivio);
+        archive::TFormStatistiche statistiche(archivio);
         statistiche.setAttribute(Qt::WA_DeleteOnClose, false);
         statistiche.show();
         statistiche.EditAnno->setCurrentText("2025");

@@ -29,18 +29,16 @@ namespace support {
 class TFormPlacement;
 }
 namespace archive {
-class TArchivioDocumenti;
-}
 
-namespace riepiloghi {
+class TArchivioDocumenti;
 
 class TFormMastrinoCliente : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormMastrinoCliente(archive::TArchivioDocumenti& archivio, QWidget* parent = nullptr);
+    explicit TFormMastrinoCliente(TArchivioDocumenti& archivio, QWidget* parent = nullptr);
     // Makes the window into FormMastrinoCliente; a failure is reported and
     // gives null. The caller shows it modally; it frees itself when closed.
-    static TFormMastrinoCliente* Create(archive::TArchivioDocumenti& archivio, QWidget* parent = nullptr);
+    static TFormMastrinoCliente* Create(TArchivioDocumenti& archivio, QWidget* parent = nullptr);
 
     widgets::TGroupBox* GrpScelta;
     widgets::TLabel *LblCliente, *LblDal, *LblAl, *LblTotaleDare, *LblTotaleAvere, *LblTotaleSaldo;
@@ -57,7 +55,7 @@ public:
     // Fills the fields, TabellaMastrino and the three totals; a damaged index
     // is reported and leaves the ledger empty.
     void CalcolaMastrino(const std::string& cliente, rtl::TDateTime da, rtl::TDateTime a);
-    const archive::TotaliMastrino& Totali() const { return totali_; }
+    const TotaliMastrino& Totali() const { return totali_; }
 
 public slots:
     void BtnFiltraClick();
@@ -69,8 +67,8 @@ protected:
 private:
     void MostraTotali();
 
-    archive::TArchivioDocumenti& archivio_;
-    archive::TotaliMastrino totali_;
+    TArchivioDocumenti& archivio_;
+    TotaliMastrino totali_;
     support::TFormPlacement* posizione_;
 };
 
@@ -80,4 +78,4 @@ extern QPointer<TFormMastrinoCliente> FormMastrinoCliente;
 // modally; the window is freed.
 void MostraMastrino(TFormMastrinoCliente* finestra, const std::string& cliente);
 
-} // namespace riepiloghi
+} // namespace archive

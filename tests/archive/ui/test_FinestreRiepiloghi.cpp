@@ -10,10 +10,10 @@
 #include "documents/ui/AnteprimaFattura.h"
 #include "masterdata/ui/FormDatiClienti.h"
 #include "printing/ui/AnteprimaStampa.h"
-#include "riepiloghi/ui/ComandiRiepiloghi.h"
-#include "riepiloghi/ui/FormMastrinoCliente.h"
-#include "riepiloghi/ui/FormSceltaRiepilogo.h"
-#include "riepiloghi/ui/FormStatistiche.h"
+#include "archive/ui/ComandiRiepiloghi.h"
+#include "archive/ui/FormMastrinoCliente.h"
+#include "archive/ui/FormSceltaRiepilogo.h"
+#include "archive/ui/FormStatistiche.h"
 #include "components/grafici/TChartGraph.h"
 #include "services/AziendaEsempio.h"
 #include "tests/data/DataTree.h"
@@ -44,8 +44,8 @@
 
 namespace {
 
-using riepiloghi::FormMastrinoCliente;
-using riepiloghi::FormSceltaRiepilogo;
+using archive::FormMastrinoCliente;
+using archive::FormSceltaRiepilogo;
 
 // Runs the action once the next modal window is up and active.
 void Poi(QPointer<QWidget> (*finestra)(), const std::function<void()>& azione)
@@ -60,7 +60,7 @@ void Poi(QPointer<QWidget> (*finestra)(), const std::function<void()>& azione)
 }
 QPointer<QWidget> Dialogo() { return FormSceltaRiepilogo.data(); }
 QPointer<QWidget> Mastrino() { return FormMastrinoCliente.data(); }
-QPointer<QWidget> Statistiche() { return riepiloghi::FormStatistiche.data(); }
+QPointer<QWidget> Statistiche() { return archive::FormStatistiche.data(); }
 QPointer<QWidget> Anteprima() { return printing::ui::FormAnteprimaStampa.data(); }
 
 // What the preview held when it came up, read before it is closed.
@@ -128,7 +128,7 @@ TEST_F(Finestre, IlRiepilogoSegueLAnnoRifiutaAltreDateEMostraLAnteprima)
     int righe = -1;
     QWidget* parametri = nullptr;
     Poi(&Dialogo, [&] {
-        riepiloghi::TFormSceltaRiepilogo* f = FormSceltaRiepilogo;
+        archive::TFormSceltaRiepilogo* f = FormSceltaRiepilogo;
         ASSERT_NE(f, nullptr);
         parametri = f;
         EXPECT_EQ(f->windowTitle(), "Parametri riepilogo");
@@ -155,7 +155,7 @@ TEST_F(Finestre, IlRiepilogoSegueLAnnoRifiutaAltreDateEMostraLAnteprima)
         });
         QTest::mouseClick(f->BtnRiepilogo, Qt::LeftButton);
     });
-    ASSERT_TRUE(riepiloghi::TFormSceltaRiepilogo::Create(*archivio));
+    ASSERT_TRUE(archive::TFormSceltaRiepilogo::Create(*archivio));
     EXPECT_EQ(FormSceltaRiepilogo->exec(), QDialog::Accepted);
     EXPECT_TRUE(FormSceltaRiepilogo.isNull()) << "freed when closed";
     // Invoice 2 and credit note 5, both before the end of June.
@@ -176,7 +176,7 @@ TEST_F(Finestre, LeVariantiDelMenuELaTipologiaScelgonoArchivioEOrdine)
     Stampato stampato;
     std::vector<int> numeri;
     Poi(&Dialogo, [&] {
-        riepiloghi::TFormSceltaRiepilogo* f = FormSceltaRiepilogo;
+        archive::TFormSceltaRiepilogo* f = FormSceltaRiepilogo;
         ScegliAnno(f->EditAnno, "2025");
         f->EditTipologia->setFocus();
         QTest::keyClick(f->EditTipologia, Qt::Key_Down);
@@ -191,14 +191,14 @@ TEST_F(Finestre, LeVariantiDelMenuELaTipologiaScelgonoArchivioEOrdine)
         });
         f->PopupStampa->actions()[3]->trigger();
     });
-    ASSERT_TRUE(riepiloghi::TFormSceltaRiepilogo::Create(*archivio));
+    ASSERT_TRUE(archive::TFormSceltaRiepilogo::Create(*archivio));
     EXPECT_EQ(FormSceltaRiepilogo->exec(), QDialog::Accepted);
     EXPECT_EQ(numeri, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(stampato.tipo, "Preventivi");
 
     // "Annulla" closes without a summary.
     Poi(&Dialogo, [] { QTest::mouseClick(FormSceltaRiepilogo->BtnAnnulla, Qt::LeftButton); });
-    ASSERT_TRUE(riepiloghi::TFormSceltaRiepilogo::Create(*archivio));
+    ASSERT_TRUE(archive::TFormSceltaRiepilogo::Create(*archivio));
     EXPECT_EQ(FormSceltaRiepilogo->exec(), 2);
 }
 
@@ -208,7 +208,7 @@ TEST_F(Finestre, IlMastrinoFiltraTotalizzaEStampa)
     archive::TotaliMastrino attesi;
     Stampato stampato;
     Poi(&Mastrino, [&] {
-        riepiloghi::TFormMastrinoCliente* f = FormMastrinoCliente;
+        archive::TFormMastrinoCliente* f = FormMastrinoCliente;
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->windowTitle(), "Mastrino Cliente");
         const int anno = QDate::currentDate().year();
@@ -249,19 +249,19 @@ TEST_F(Finestre, IlMastrinoFiltraTotalizzaEStampa)
                                                   archive::PercorsoMastrino() + "'");
         QTest::mouseClick(f->BtnConferma, Qt::LeftButton);
     });
-    ASSERT_TRUE(riepiloghi::TFormMastrinoCliente::Create(*archivio));
+    ASSERT_TRUE(archive::TFormMastrinoCliente::Create(*archivio));
     EXPECT_EQ(FormMastrinoCliente->exec(), 1);
     EXPECT_TRUE(FormMastrinoCliente.isNull());
     EXPECT_GT(attesi.Dare, attesi.Avere);
 
     // From the customer registry: computed at once for the current year.
     Poi(&Mastrino, [&] {
-        riepiloghi::TFormMastrinoCliente* f = FormMastrinoCliente;
+        archive::TFormMastrinoCliente* f = FormMastrinoCliente;
         EXPECT_EQ(f->EditS_Denominazione->currentText(), "Alfa Costruzioni S.p.A.");
         EXPECT_EQ(f->EditS_DataDal->text(), QStringLiteral("01/01/%1").arg(QDate::currentDate().year()));
         QTest::keyClick(f, Qt::Key_Escape);
     });
-    riepiloghi::MostraMastrino(riepiloghi::TFormMastrinoCliente::Create(*archivio), "Alfa Costruzioni S.p.A.");
+    archive::MostraMastrino(archive::TFormMastrinoCliente::Create(*archivio), "Alfa Costruzioni S.p.A.");
 }
 
 // The sum of the points of series 1 and their number.
@@ -285,7 +285,7 @@ TEST_F(Finestre, LeStatisticheDisegnanoIlGraficoDeiFiltriEDellaScheda)
         iva += dc.TabellaFatture.FieldByName("IVATotale")->AsFloat();
     }
     Poi(&Statistiche, [&] {
-        riepiloghi::TFormStatistiche* f = riepiloghi::FormStatistiche;
+        archive::TFormStatistiche* f = archive::FormStatistiche;
         ASSERT_NE(f, nullptr);
         components::TChartGraph& g = f->Chart();
         EXPECT_EQ(f->windowTitle(), "Statistiche");
@@ -327,9 +327,9 @@ TEST_F(Finestre, LeStatisticheDisegnanoIlGraficoDeiFiltriEDellaScheda)
         EXPECT_FALSE(g.PaintToImage().isNull());
         QTest::mouseClick(f->BtnConferma, Qt::LeftButton);
     });
-    ASSERT_TRUE(riepiloghi::TFormStatistiche::Create(*archivio));
-    EXPECT_EQ(riepiloghi::FormStatistiche->exec(), 1);
-    EXPECT_TRUE(riepiloghi::FormStatistiche.isNull());
+    ASSERT_TRUE(archive::TFormStatistiche::Create(*archivio));
+    EXPECT_EQ(archive::FormStatistiche->exec(), 1);
+    EXPECT_TRUE(archive::FormStatistiche.isNull());
 }
 
 TEST_F(Finestre, IComandiDellaFinestraPrincipaleApronoLeFinestre)
@@ -343,7 +343,7 @@ TEST_F(Finestre, IComandiDellaFinestraPrincipaleApronoLeFinestre)
     pulsante->setObjectName("BtnRiepilogo");
     auto* statistiche = new QToolButton(&finestra);
     statistiche->setObjectName("BtnStatistiche");
-    riepiloghi::CollegaComandiRiepiloghi(finestra, *archivio);
+    archive::CollegaComandiRiepiloghi(finestra, *archivio);
     ASSERT_TRUE(riepilogo->OnClick);
     ASSERT_TRUE(mastrino->OnClick);
 
@@ -371,8 +371,8 @@ TEST_F(Finestre, IComandiDellaFinestraPrincipaleApronoLeFinestre)
     EXPECT_TRUE(aperto);
     aperto = false;
     Poi(&Statistiche, [&] {
-        aperto = riepiloghi::FormStatistiche;
-        riepiloghi::FormStatistiche->reject();
+        aperto = archive::FormStatistiche;
+        archive::FormStatistiche->reject();
     });
     statistiche->click();
     EXPECT_TRUE(aperto);

@@ -28,19 +28,17 @@ namespace support {
 class TFormPlacement;
 }
 namespace archive {
-class TArchivioDocumenti;
-}
 
-namespace riepiloghi {
+class TArchivioDocumenti;
 
 class TFormStatistiche : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormStatistiche(archive::TArchivioDocumenti& archivio, QWidget* parent = nullptr);
+    explicit TFormStatistiche(TArchivioDocumenti& archivio, QWidget* parent = nullptr);
     ~TFormStatistiche() override;
     // Makes the window into FormStatistiche; a failure is reported and gives
     // null. The caller shows it modally; it frees itself when closed.
-    static TFormStatistiche* Create(archive::TArchivioDocumenti& archivio);
+    static TFormStatistiche* Create(TArchivioDocumenti& archivio);
 
     widgets::TGroupBox *GrpPeriodo, *GrpCliente;
     widgets::TLabel *LblAnno, *LblMese, *LblCliente;
@@ -52,7 +50,7 @@ public:
     components::TMinModal* MinModal;
 
     components::TChartGraph& Chart();
-    archive::FiltroStatistiche Filtro() const;
+    FiltroStatistiche Filtro() const;
     // Builds the chart of the current filters for an index field and a series.
     void CreaGrafico(const std::string& campo, const std::string& nomeSerie);
     // Rebuilds the chart of a tab.
@@ -66,11 +64,11 @@ protected:
     void showEvent(QShowEvent* evento) override;
 
 private:
-    archive::TArchivioDocumenti& archivio_;
+    TArchivioDocumenti& archivio_;
     support::TFormPlacement* posizione_;
     bool pronto_ = false;
 };
 
 extern QPointer<TFormStatistiche> FormStatistiche;
 
-} // namespace riepiloghi
+} // namespace archive

@@ -7,18 +7,16 @@
 class QWidget;
 
 namespace archive {
+
 class TArchivioDocumenti;
-}
 
-namespace riepiloghi {
-
-void MostraRiepilogo(archive::TArchivioDocumenti& archivio);
-void MostraMastrinoVuoto(archive::TArchivioDocumenti& archivio);
-void MostraStatistiche(archive::TArchivioDocumenti& archivio);
+void MostraRiepilogo(TArchivioDocumenti& archivio);
+void MostraMastrinoVuoto(TArchivioDocumenti& archivio);
+void MostraStatistiche(TArchivioDocumenti& archivio);
 
 // Connects "BtnRiepilogo", "PopupRiepilogoFatture", "PopupMastrinoCliente" and
 // "BtnStatistiche" of the main window, and the ledger button of the customer
 // registry (masterdata::MostraMastrinoCliente).
-void CollegaComandiRiepiloghi(QWidget& finestraPrincipale, archive::TArchivioDocumenti& archivio);
+void CollegaComandiRiepiloghi(QWidget& finestraPrincipale, TArchivioDocumenti& archivio);
 
-} // namespace riepiloghi
+} // namespace archive

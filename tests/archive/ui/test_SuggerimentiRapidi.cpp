@@ -29,9 +29,9 @@
 #include "printing/ui/CreaNuovoReport.h"
 #include "printing/ui/FormatoSorgenteCSV.h"
 #include "printing/ui/TabellaDaImportare.h"
-#include "riepiloghi/ui/FormMastrinoCliente.h"
-#include "riepiloghi/ui/FormSceltaRiepilogo.h"
-#include "riepiloghi/ui/FormStatistiche.h"
+#include "archive/ui/FormMastrinoCliente.h"
+#include "archive/ui/FormSceltaRiepilogo.h"
+#include "archive/ui/FormStatistiche.h"
 #include "services/AziendaEsempio.h"
 #include "services/ui/FormMailTo.h"
 #include "services/ui/FormSuggerimenti.h"
@@ -92,9 +92,9 @@ TEST(SuggerimentiRapidi, OgniFinestraConHTrovaIlSuoFile)
         [] { return masterdata::TFormDatiArticoli::Create(); },
         [] { return masterdata::TFormDatiDitta::Create(); },
         [] { return new masterdata::TFormAggiungiCampo(); },
-        [&] { return new riepiloghi::TFormStatistiche(archivio); },
-        [&] { return new riepiloghi::TFormMastrinoCliente(archivio); },
-        [&] { return new riepiloghi::TFormSceltaRiepilogo(archivio); },
+        [&] { return new archive::TFormStatistiche(archivio); },
+        [&] { return new archive::TFormMastrinoCliente(archivio); },
+        [&] { return new archive::TFormSceltaRiepilogo(archivio); },
         [] { return new printing::ui::TFormFormatoSorgenteCSV(); },
         [] { return new printing::ui::TFormTabellaDaImportare(); },
         [] { return new printing::ui::TFormCreaNuovoReport(); },

@@ -27,18 +27,16 @@ namespace support {
 class TFormPlacement;
 }
 namespace archive {
-class TArchivioDocumenti;
-}
 
-namespace riepiloghi {
+class TArchivioDocumenti;
 
 class TFormSceltaRiepilogo : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormSceltaRiepilogo(archive::TArchivioDocumenti& archivio, QWidget* parent = nullptr);
+    explicit TFormSceltaRiepilogo(TArchivioDocumenti& archivio, QWidget* parent = nullptr);
     // Makes the dialog into FormSceltaRiepilogo; a failure is reported and
     // gives null. The caller shows it modally; it frees itself when closed.
-    static TFormSceltaRiepilogo* Create(archive::TArchivioDocumenti& archivio);
+    static TFormSceltaRiepilogo* Create(TArchivioDocumenti& archivio);
 
     widgets::TGroupBox *GrpAnno, *GrpCliente, *GrpPeriodo, *GrpTipologia;
     widgets::TComboBox *EditAnno, *EditDenominazione, *EditTipologia;
@@ -68,10 +66,10 @@ protected:
     void showEvent(QShowEvent* evento) override;
 
 private:
-    archive::TArchivioDocumenti& archivio_;
+    TArchivioDocumenti& archivio_;
     support::TFormPlacement* posizione_;
 };
 
 extern QPointer<TFormSceltaRiepilogo> FormSceltaRiepilogo;
 
-} // namespace riepiloghi
+} // namespace archive

@@ -1,9 +1,9 @@
 // Opening the summary, ledger and statistics windows from the main window.
-#include "riepiloghi/ui/ComandiRiepiloghi.h"
+#include "archive/ui/ComandiRiepiloghi.h"
 
-#include "riepiloghi/ui/FormMastrinoCliente.h"
-#include "riepiloghi/ui/FormSceltaRiepilogo.h"
-#include "riepiloghi/ui/FormStatistiche.h"
+#include "archive/ui/FormMastrinoCliente.h"
+#include "archive/ui/FormSceltaRiepilogo.h"
+#include "archive/ui/FormStatistiche.h"
 
 #include "Support/GestioneEccezioni.h"
 #include "masterdata/ui/FormDatiClienti.h"
@@ -14,7 +14,7 @@
 
 #include <functional>
 
-namespace riepiloghi {
+namespace archive {
 
 void MostraRiepilogo(archive::TArchivioDocumenti& archivio)
 {
@@ -60,4 +60,4 @@ void CollegaComandiRiepiloghi(QWidget& finestraPrincipale, archive::TArchivioDoc
     };
 }
 
-} // namespace riepiloghi
+} // namespace archive

@@ -1,7 +1,7 @@
 // The customer ledger window.
-#include "riepiloghi/ui/FormMastrinoCliente.h"
+#include "archive/ui/FormMastrinoCliente.h"
 
-#include "riepiloghi/ui/FinestreRiepiloghi.h"
+#include "archive/ui/FinestreRiepiloghi.h"
 
 #include "components/TEventDBGrid.h"
 #include "components/TMinModal.h"
@@ -31,7 +31,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace riepiloghi {
+namespace archive {
 
 QPointer<TFormMastrinoCliente> FormMastrinoCliente;
 
@@ -257,4 +257,4 @@ void MostraMastrino(TFormMastrinoCliente* finestra, const std::string& cliente)
     finestra->exec();
 }
 
-} // namespace riepiloghi
+} // namespace archive

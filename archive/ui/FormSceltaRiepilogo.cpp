@@ -1,7 +1,7 @@
 // The summary parameters dialog and the summary in the print preview.
-#include "riepiloghi/ui/FormSceltaRiepilogo.h"
+#include "archive/ui/FormSceltaRiepilogo.h"
 
-#include "riepiloghi/ui/FinestreRiepiloghi.h"
+#include "archive/ui/FinestreRiepiloghi.h"
 
 #include "archive/ArchivioDocumenti.h"
 #include "archive/Riepilogo.h"
@@ -30,7 +30,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace riepiloghi {
+namespace archive {
 
 QPointer<TFormSceltaRiepilogo> FormSceltaRiepilogo;
 
@@ -268,4 +268,4 @@ void TFormSceltaRiepilogo::CreaRiepilogo(rtl::TDateTime da, rtl::TDateTime a, co
     accept();
 }
 
-} // namespace riepiloghi
+} // namespace archive

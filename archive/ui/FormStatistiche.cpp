@@ -1,7 +1,7 @@
 // The statistics window: filters, tabs and the chart.
-#include "riepiloghi/ui/FormStatistiche.h"
+#include "archive/ui/FormStatistiche.h"
 
-#include "riepiloghi/ui/FinestreRiepiloghi.h"
+#include "archive/ui/FinestreRiepiloghi.h"
 
 #include "archive/ElencoAnnuale.h"
 #include "archive/FiltriElenco.h"
@@ -26,7 +26,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace riepiloghi {
+namespace archive {
 
 QPointer<TFormStatistiche> FormStatistiche;
 
@@ -195,4 +195,4 @@ void TFormStatistiche::CreaGrafico(const std::string& campo, const std::string& 
     chart.Redraw();
 }
 
-} // namespace riepiloghi
+} // namespace archive

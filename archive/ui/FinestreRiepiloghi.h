@@ -10,7 +10,7 @@
 class QComboBox;
 class QWidget;
 
-namespace riepiloghi {
+namespace archive {
 
 // Fills the combo with the Denominazione of every customer, in table order,
 // headed by "Tutti i clienti" when asked; the edit text of an editable combo
@@ -21,4 +21,4 @@ QDate DataQt(rtl::TDateTime data);
 // A null date gives 0.
 rtl::TDateTime DataProgramma(const QDate& data);
 
-} // namespace riepiloghi
+} // namespace archive

@@ -1,5 +1,5 @@
 // Shared pieces of the summary, ledger and statistics windows.
-#include "riepiloghi/ui/FinestreRiepiloghi.h"
+#include "archive/ui/FinestreRiepiloghi.h"
 
 #include "archive/FiltriElenco.h"
 
@@ -9,7 +9,7 @@
 
 #include <QComboBox>
 
-namespace riepiloghi {
+namespace archive {
 
 void RiempiClienti(QComboBox& lista, bool conTutti)
 {
@@ -38,4 +38,4 @@ rtl::TDateTime DataProgramma(const QDate& data)
     return data.isValid() ? rtl::EncodeDate(data.year(), data.month(), data.day()) : 0;
 }
 
-} // namespace riepiloghi
+} // namespace archive
