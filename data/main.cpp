@@ -6,20 +6,14 @@
 #include "archive/PassaggioDocumento.h"
 #include "archive/ui/FinestreArchivio.h"
 #include "archive/ui/FormCaricaFattura.h"
-#include "archive/ui/ComandiRiba.h"
-#include "archive/ui/ComandiRiepiloghi.h"
 #include "data/AvvioProgramma.h"
 #include "data/DataModule.h"
 #include "data/ui/Avanzamento.h"
 #include "documents/ui/AnteprimaFattura.h"
-#include "printing/ui/AnteprimaStampa.h"
-#include "printing/ui/CollegamentoFormati.h"
+#include "programma/CollegamentiProgramma.h"
 #include "printing/ui/FPrgrs.h"
-#include "printing/ui/FormExportOptions.h"
-#include "printing/ui/TabellaDaImportare.h"
 #include "services/AziendaEsempio.h"
 #include "services/SuggerimentoDelGiorno.h"
-#include "services/ui/FormAboutBox.h"
 #include "services/ui/ComandiServiziFinestra.h"
 #include "services/ui/FormRicercaInTabella.h"
 
@@ -121,24 +115,14 @@ int main(int argc, char** argv)
         // The one search window of the program, kept for the whole run.
         std::unique_ptr<services::TFormRicercaInTabella> ricerca(services::TFormRicercaInTabella::Create());
         documents::TFormAnteprimaFattura finestra;
-        printing::ui::CollegaFormati(finestra.Vista(), finestra);
+        programma::CollegaFinestre(finestra, archivio);
         printing::ui::InstallaAvanzamentoEsportazione();
-        finestra.ChiediOpzioniEsportazione = [&finestra](const std::string& classeFiltro) {
-            return printing::ui::ChiediOpzioniEsportazione(classeFiltro, &finestra);
-        };
-        printing::ui::CollegaInterfacceCSV(finestra);
         finestra.CollegaImportazione(archivio);
         finestra.DocumentiDaAprire = passaggi;
         finestra.OnSuggerimenti = [&finestra](bool avvio) { services::MostraSuggerimentoDelGiorno(&finestra, avvio); };
         archive::CollegaFinestreArchivio(archivio);
         archive::TFormCaricaFattura caricaFattura(archivio, &finestra);
         archive::FormCaricaFattura = &caricaFattura;
-        finestra.ApriAboutBox = [&finestra] {
-            const documents::Personalizzazione& p = finestra.Personalizzazioni();
-            services::MostraAboutBox(&finestra, p.Presente ? &p.Voci : nullptr);
-        };
-        archive::CollegaComandiRiba(finestra, archivio, printing::ui::MostraAnteprimaPreparata);
-        archive::CollegaComandiRiepiloghi(finestra, archivio);
         services::CollegaBackupEAggiornamenti(finestra, [&finestra](const std::string& testo, int colore) {
             finestra.MostraStatoServizi(testo, colore);
         });

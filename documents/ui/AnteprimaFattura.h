@@ -42,6 +42,7 @@ struct TrpExportOptions;
 }
 namespace support {
 class TFormPlacement;
+class TSimpleDictionary;
 class TStileMenu;
 }
 namespace widgets {
@@ -197,9 +198,12 @@ public:
     // Replicates the shown document to the customers picked, on a chosen date.
     void PopReplicaDocumentoClick();
     void PopupChiudiClick();
-    // The customer registry; a new document asked for from its card starts
+    // A new document asked for from the customer registry's card starts
     // for that customer (AnteprimaFatturaClienti.cpp).
-    void PopAnagraficaClientiClick();
+    void NuovoDocumentoPerCliente(const support::TSimpleDictionary& richiesta);
+    // A company renamed in the company table: the current one stays current
+    // under its new name.
+    void AziendaRinominata(const std::string& vecchio, const std::string& nuovo);
 
     // ---- controls, by their names ----
     QMenuBar* MainMenu;
@@ -232,10 +236,6 @@ public slots:
     void BtnModificaClick();
     void BtnEsportaDocumentoClick();
     void BtnRicercaClick();
-    // "Archivio": the archive manager, modally.
-    void BtnCaricaClick();
-    // "Stampe Multiple": the document list in its multiple-print mode.
-    void PopupStampaMultiplaClick();
     void PnlAziendeClick();
     void LblCustomClick();
     void LblAggiornamentiClick();

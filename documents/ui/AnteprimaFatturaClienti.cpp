@@ -1,23 +1,21 @@
-// The main window's customer registry command: the registry is shown with its
-// card, and a new document asked for from the card starts here for that
-// customer, of the kind asked or from the template chosen.
+// A new document asked for from the customer registry's card starts here for
+// that customer, of the kind asked or from the template chosen; a renamed
+// company stays the current one.
 #include "documents/ui/AnteprimaFattura.h"
 
 #include "Support/SimpleDictionary.h"
 #include "data/DataModule.h"
 #include "data/DataWrapper.h"
 #include "documents/Composizione.h"
-#include "masterdata/ui/FormDatiClienti.h"
+#include "platform/widgets/Controls.h"
 
 namespace documents {
 
-void TFormAnteprimaFattura::PopAnagraficaClientiClick()
+void TFormAnteprimaFattura::NuovoDocumentoPerCliente(const support::TSimpleDictionary& richiesta)
 {
-    const auto richiesta = masterdata::VisualizzaAnagraficaClienti(masterdata::TFormDatiClienti::Create(this));
-    if (!richiesta) return;
-    const std::string tipologia = richiesta->LeggiValore("TipologiaDocumento");
-    const std::string modello = richiesta->LeggiValore("Modello");
-    const auto* cliente = dynamic_cast<const data::TDataWrapper*>(richiesta->LeggiOggetto("ClienteSelezionato"));
+    const std::string tipologia = richiesta.LeggiValore("TipologiaDocumento");
+    const std::string modello = richiesta.LeggiValore("Modello");
+    const auto* cliente = dynamic_cast<const data::TDataWrapper*>(richiesta.LeggiOggetto("ClienteSelezionato"));
     if ((tipologia.empty() && modello.empty()) || !cliente) return;
     memtable::TnuvMemTable& testata = data::DC->TabellaClienteInFattura;
     testata.EmptyTable();
@@ -25,6 +23,12 @@ void TFormAnteprimaFattura::PopAnagraficaClientiClick()
     // The lines of the document shown before are offered again.
     if (modello.empty()) Composizione().NuovoDocumentoDaDati(tipologia);
     else Composizione().NuovoDocumentoDaModello(modello);
+}
+
+void TFormAnteprimaFattura::AziendaRinominata(const std::string& vecchio, const std::string& nuovo)
+{
+    if (AziendaCorrente() == vecchio)
+        LblAzienda->setProperty("Azienda", QString::fromStdString(nuovo));
 }
 
 } // namespace documents

@@ -11,8 +11,6 @@
 #include "documents/ui/StileMenuIcona.h"
 
 #include "archive/ArchivioDocumenti.h"
-#include "archive/ui/FormCaricaFattura.h"
-#include "archive/ui/FormListaDocumenti.h"
 
 #include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
@@ -23,19 +21,6 @@
 #include "Support/ui/MenuFiles.h"
 #include "Support/ui/StileMenu.h"
 #include "data/DataModule.h"
-#include "masterdata/ui/FormAggiungiCampo.h"
-#include "masterdata/ui/FormAliquoteIva.h"
-#include "masterdata/ui/FormCommenti.h"
-#include "masterdata/ui/FormContributi.h"
-#include "masterdata/ui/FormDatiArticoli.h"
-#include "masterdata/ui/FormDatiClienti.h"
-#include "masterdata/ui/FormDatiDitta.h"
-#include "masterdata/ui/FormDiciture.h"
-#include "masterdata/ui/FormGruppi.h"
-#include "masterdata/ui/FormGruppiClienti.h"
-#include "masterdata/ui/FormTabellaFormati.h"
-#include "masterdata/ui/FormTrasporto.h"
-#include "masterdata/ui/FormUnitaMisura.h"
 #include "platform/report/ui/TrpPreview.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
@@ -400,57 +385,11 @@ void TFormAnteprimaFattura::CollegaComandi()
     for (const auto& [nome, slot] : voci)
         click(nome, [this, slot = slot] { (anteprima_->*slot)(); });
 
-    // The archive manager and the document list in its multiple-print mode.
-    bottone(BtnCarica, "BtnCaricaClick", [this] { BtnCaricaClick(); });
-    click("PopupStampaMultipla", [this] { PopupStampaMultiplaClick(); });
+    // The archive's, the registries' and the other subsystems' windows are
+    // connected by the program (programma/CollegamentiProgramma.h).
     click("GuidadiPennaverdeLite1", [this] { GuidadiPennaverdeLite1Click(); });
-    ApriTabellaDitte = [this] {
-        auto* f = masterdata::TFormDatiDitta::Create(this);
-        if (!f)
-            return;
-        // A renamed company that is the current one stays current under its new name.
-        f->OnRinomina = [this](const std::string& vecchio, const std::string& nuovo) {
-            if (AziendaCorrente() == vecchio)
-                LblAzienda->setProperty("Azienda", QString::fromStdString(nuovo));
-        };
-        f->exec();
-    };
     click("PopAziende", [this] { BtnDittaClick(); });
     bottone(BtnDitta, "BtnDittaClick", [this] { BtnDittaClick(); });
-    // The registries: each window opens modally over this one and frees itself.
-    const auto registro = [this](auto crea) {
-        return [this, crea] {
-            if (auto* f = crea(this))
-                f->exec();
-        };
-    };
-    bottone(BtnAliquoteIva, "BtnAliquoteIvaClick", registro(&masterdata::TFormAliquoteIva::Create));
-    click("PopAliquoteIva", registro(&masterdata::TFormAliquoteIva::Create));
-    bottone(BtnContributi, "BtnContributiClick", registro(&masterdata::TFormContributi::Create));
-    click("PopContributi", registro(&masterdata::TFormContributi::Create));
-    click("PopupUnitaMisura", [this] {
-        if (auto* f = masterdata::TFormUnitaMisura::Create(this))
-            f->exec();
-        // The unit list of the lines follows the table.
-        data::DC->CaricaUnitaMisura();
-    });
-    click("PopupCommenti", registro(&masterdata::TFormCommenti::Create));
-    click("PopupDiciture", registro(&masterdata::TFormDiciture::Create));
-    click("PopDatiTrasporto", registro(&masterdata::TFormTrasporto::Create));
-    // A preferred style just chosen applies to the next document shown, of any kind.
-    click("PopupFormatiDiStampa", [this] {
-        if (auto* f = masterdata::TFormTabellaFormati::Create(this))
-            f->exec();
-        vista_->SvuotaTipoFormato();
-    });
-    click("PopGruppiClienti", registro(&masterdata::TFormGruppiClienti::Create));
-    click("PopGruppi", registro(&masterdata::TFormGruppi::Create));
-    bottone(BtnClienti, "BtnClientiClick", [this] { PopAnagraficaClientiClick(); });
-    click("PopAnagraficaClienti", [this] { PopAnagraficaClientiClick(); });
-    bottone(BtnArticoli, "BtnArticoliClick", registro(&masterdata::TFormDatiArticoli::Create));
-    click("PopArticoli", registro(&masterdata::TFormDatiArticoli::Create));
-    click("PopupAggiungiCampiClienti", [this] { masterdata::ConvertiArchiviClienti(this); });
-    click("PopupAggiungiCampiArticoli", [this] { masterdata::ConvertiArchiviArticoli(this); });
     click("PopHintOfTheDay", [this] { ProcessHints(false); });
     // The composition of new and edited documents.
     const std::pair<const char*, const char*> nuovi[] = {
@@ -487,20 +426,6 @@ void TFormAnteprimaFattura::BtnModificaClick()
 void TFormAnteprimaFattura::BtnEsportaDocumentoClick()
 {
     PopupEsportaStampa->popup(BtnEsportaDocumento->mapToGlobal(QPoint(0, 0)));
-}
-
-void TFormAnteprimaFattura::BtnCaricaClick()
-{
-    if (archive::FormCaricaFattura)
-        archive::FormCaricaFattura->exec();
-}
-
-void TFormAnteprimaFattura::PopupStampaMultiplaClick()
-{
-    if (!archive::ArchivioDocumenti)
-        return;
-    if (archive::TFormListaDocumenti* lista = archive::TFormListaDocumenti::Create(*archive::ArchivioDocumenti))
-        lista->MostraStampaMultipla(*vista_);
 }
 
 void TFormAnteprimaFattura::BtnRicercaClick()

@@ -8,6 +8,7 @@
 
 #include "archive/ArchivioDocumenti.h"
 #include "archive/PassaggioDocumento.h"
+#include "programma/CollegamentiProgramma.h"
 #include "data/SupportDB.h"
 #include "documents/ArrotondamentoImporti.h"
 #include "documents/VistaDocumento.h"
@@ -413,7 +414,9 @@ TEST(AnteprimaFattura, SenzaDocumentoMostratoIComandiLoChiedono)
 TEST(AnteprimaFattura, DicitureStampaCambiateDallaFinestra)
 {
     Avvio a;
+    archive::TArchivioDocumenti archivio(*a.t.dc);
     TFormAnteprimaFattura f;
+    programma::CollegaFinestre(f, archivio);
     Avvio::Mostra(f);
     documentstest::Pilota pilota;
     pilota.Quando("FormDiciture", [](QWidget* w) {

@@ -7,7 +7,7 @@
 
 #include "documents/FormatiStampa.h"
 #include "documents/VistaDocumento.h"
-#include "printing/ui/CollegamentoFormati.h"
+#include "programma/CollegamentiProgramma.h"
 #include "printing/ui/CreaNuovoReport.h"
 #include "printing/ui/ModificaReport.h"
 #include "tests/documents/ui/Pilota.h"
@@ -54,7 +54,7 @@ struct Avvio : testsupport::AziendaEsempioAperta {
     // Shows the window as the program starts it, wired as the program wires it.
     static void Mostra(TFormAnteprimaFattura& f)
     {
-        printing::ui::CollegaFormati(f.Vista(), f);
+        programma::CollegaFinestre(f, *archive::ArchivioDocumenti);
         f.show();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();

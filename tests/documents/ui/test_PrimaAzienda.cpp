@@ -2,7 +2,9 @@
 // company window opens over it and a company is typed in and added with keys;
 // the main window then shows it and its folder is on disk. Renaming the
 // current company from "&Aziende" keeps it current under its new name.
+#include "archive/ArchivioDocumenti.h"
 #include "documents/ui/AnteprimaFattura.h"
+#include "programma/CollegamentiProgramma.h"
 
 #include "masterdata/ui/FormDatiDitta.h"
 #include "tests/data/DataTree.h"
@@ -61,7 +63,9 @@ TEST(PrimaAzienda, CreataDallaFinestraPrincipaleConITasti)
     testsupport::EnsureWidgetApp();
     datatest::DataTree t;
     support::ScriptedDialogs dialoghi;
+    archive::TArchivioDocumenti archivio(*t.dc);
     TFormAnteprimaFattura f;
+    programma::CollegaFinestre(f, archivio);
 
     SullaFinestraDitte([] {
         Digita(FormDatiDitta->EditS_DenominazioneBreve, "Bianchi");
@@ -114,7 +118,9 @@ TEST(PrimaAzienda, CreataDopoAverRifiutatoAbilitaIComandi)
     testsupport::EnsureWidgetApp();
     datatest::DataTree t;
     support::ScriptedDialogs dialoghi;
+    archive::TArchivioDocumenti archivio(*t.dc);
     TFormAnteprimaFattura f;
+    programma::CollegaFinestre(f, archivio);
     dialoghi.Answer(7); // "Nessuna azienda definita": No
     f.show();
     QCoreApplication::processEvents();

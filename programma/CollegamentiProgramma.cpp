@@ -1,0 +1,43 @@
+// The main window's commands connected to the other subsystems' windows.
+#include "programma/CollegamentiProgramma.h"
+
+#include "archive/ui/ComandiArchivio.h"
+#include "archive/ui/ComandiRiba.h"
+#include "archive/ui/ComandiRiepiloghi.h"
+#include "documents/VistaDocumento.h"
+#include "documents/ui/AnteprimaFattura.h"
+#include "masterdata/ui/ComandiRegistri.h"
+#include "printing/ui/AnteprimaStampa.h"
+#include "printing/ui/CollegamentoFormati.h"
+#include "printing/ui/FormExportOptions.h"
+#include "printing/ui/TabellaDaImportare.h"
+#include "services/ui/FormAboutBox.h"
+
+namespace programma {
+
+void CollegaFinestre(documents::TFormAnteprimaFattura& finestra, archive::TArchivioDocumenti& archivio)
+{
+    printing::ui::CollegaFormati(finestra.Vista(), finestra);
+    printing::ui::CollegaInterfacceCSV(finestra);
+    finestra.ChiediOpzioniEsportazione = [&finestra](const std::string& classeFiltro) {
+        return printing::ui::ChiediOpzioniEsportazione(classeFiltro, &finestra);
+    };
+    masterdata::CollegaComandiRegistri(
+        finestra, {[&finestra](const support::TSimpleDictionary& richiesta) { finestra.NuovoDocumentoPerCliente(richiesta); },
+                   // A preferred style just chosen applies to the next document shown, of any kind.
+                   [&finestra] { finestra.Vista().SvuotaTipoFormato(); }});
+    finestra.ApriTabellaDitte = [&finestra] {
+        masterdata::ApriTabellaDitte(&finestra, [&finestra](const std::string& vecchio, const std::string& nuovo) {
+            finestra.AziendaRinominata(vecchio, nuovo);
+        });
+    };
+    archive::CollegaComandiArchivio(finestra, archivio, finestra.Vista());
+    archive::CollegaComandiRiba(finestra, archivio, printing::ui::MostraAnteprimaPreparata);
+    archive::CollegaComandiRiepiloghi(finestra, archivio);
+    finestra.ApriAboutBox = [&finestra] {
+        const documents::Personalizzazione& p = finestra.Personalizzazioni();
+        services::MostraAboutBox(&finestra, p.Presente ? &p.Voci : nullptr);
+    };
+}
+
+} // namespace programma
