@@ -175,7 +175,8 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
             temporanea.Open();
         // Each document is read into these two, once; the in-document tables
         // are left alone.
-        memtable::TnuvMemTable righe, testata;
+        documents::ScorsaDocumenti scorsa(dc_.SaveFormat);
+        memtable::TnuvMemTable& testata = scorsa.Testata();
         const std::string cartella = CartellaArchivio(codice);
         rtl::TStringList errori;
         const int totale = static_cast<int>(files.size());
@@ -200,7 +201,7 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
                 // A file that cannot be read is reported by the loading and
                 // listed here too, so the rebuild does not claim success.
                 const std::string file = cartella + f.nome;
-                if (!LeggiFattura([&] { documents::LeggiDocumentoFileInScorsa(file, righe, testata, dc_.SaveFormat); })) {
+                if (!LeggiFattura([&] { scorsa.Leggi(file); })) {
                     errori.Add(InizioErrore + f.nome + "' ( il documento non può essere letto )");
                     continue;
                 }

@@ -9,6 +9,7 @@
 #include "Support/UserDialogs.h"
 #include "data/DataModule.h"
 #include "memtable/TnuvMemTable.h"
+#include "memtable/formats/TnuvBinaryStreamFormat.h"
 #include "memtable/formats/TnuvCustomStreamFormat.h"
 #include "memtable/formats/TnuvMemTableFormatAdapter.h"
 #include "platform/rtl/Exceptions.h"
@@ -90,25 +91,29 @@ struct Entrate {
 
 Entrate Decodifica(const std::string& file, const std::function<void(const std::string&)>& avviso)
 {
+    std::vector<std::string> messaggi;
+    std::vector<std::string> contenuti;
+    const auto estrai = [&](const std::string& percorso) {
+        zip::TUnZip unzip;
+        unzip.SetArchiveName(percorso);
+        messaggi.clear();
+        unzip.OnMessage = [&](const std::string& m) { messaggi.push_back(m); };
+        return unzip.ExtractToMemory({EntrataArticoli, EntrataCliente}, contenuti);
+    };
     // The name as given is the usual case: one look-up; another case of it
     // only when that fails.
+    bool letto = estrai(file);
     std::error_code ec;
-    std::string percorso = file;
-    if (!std::filesystem::is_regular_file(percorso, ec)) {
-        percorso = rtl::ResolvePathCase(file);
+    if (!letto && !std::filesystem::is_regular_file(file, ec)) {
+        const std::string percorso = rtl::ResolvePathCase(file);
         if (!std::filesystem::is_regular_file(percorso, ec))
             throw rtl::EFOpenError("Il documento \"" + file + "\" non esiste.");
+        letto = estrai(percorso);
     }
-    zip::TUnZip unzip;
-    unzip.SetArchiveName(percorso);
-    std::vector<std::string> messaggi;
-    unzip.OnMessage = [&](const std::string& m) {
-        messaggi.push_back(m);
-        if (avviso)
+    if (avviso)
+        for (const std::string& m : messaggi)
             avviso(m);
-    };
-    std::vector<std::string> contenuti;
-    if (!unzip.ExtractToMemory({EntrataArticoli, EntrataCliente}, contenuti))
+    if (!letto)
         throw rtl::EReadError("Il documento \"" + file + "\" è danneggiato." +
                               (messaggi.empty() ? std::string() : " " + Motivi(messaggi)));
     return {std::move(contenuti[0]), std::move(contenuti[1])};
@@ -164,16 +169,55 @@ void LeggiDocumentoFile(const std::string& file, memtable::TnuvMemTable& righe, 
     }
 }
 
-void LeggiDocumentoFileInScorsa(const std::string& file, memtable::TnuvMemTable& righe,
-                                memtable::TnuvMemTable& testata, memtable::TnuvCustomStreamFormat& formato)
+ScorsaDocumenti::ScorsaDocumenti(memtable::TnuvCustomBinaryStreamFormat& formato)
+    : formato_(formato), righe_(std::make_unique<memtable::TnuvMemTable>()),
+      testata_(std::make_unique<memtable::TnuvMemTable>())
+{
+}
+
+ScorsaDocumenti::~ScorsaDocumenti() = default;
+
+void ScorsaDocumenti::Leggi(const std::string& file)
 {
     const Entrate entrate = Decodifica(file, {});
-    memtable::TnuvMemTableFormatAdapter adattatoreTestata(testata);
-    rtl::TStringStream cliente(entrate.cliente);
-    formato.LoadFrom(adattatoreTestata, cliente);
-    memtable::TnuvMemTableFormatAdapter adattatoreRighe(righe);
-    rtl::TStringStream articoli(entrate.articoli);
-    formato.LoadFrom(adattatoreRighe, articoli);
+    Carica(*testata_, definizioniTestata_, entrate.cliente);
+    Carica(*righe_, definizioniRighe_, entrate.articoli);
+}
+
+void ScorsaDocumenti::Carica(memtable::TnuvMemTable& tabella, std::string& definizioni, const std::string& entrata)
+{
+    memtable::TnuvMemTableFormatAdapter adattatore(tabella);
+    rtl::TStringStream stream(entrata);
+    // The definitions end where the rows begin, so equal bytes up to there are
+    // equal definitions.
+    const bool stesse = !definizioni.empty() && tabella.Active() &&
+                        entrata.compare(0, definizioni.size(), definizioni) == 0;
+    const std::string ultime = std::move(definizioni);
+    definizioni.clear();
+    if (stesse) {
+        tabella.EmptyTable();
+        const memtable::TnuvStreamFormatFlags def = formato_.sfDef, indici = formato_.sfIndexDef;
+        const auto ripristina = [&] {
+            formato_.sfDef = def;
+            formato_.sfIndexDef = indici;
+            formato_.SkipKnownDefinitions(-1);
+        };
+        formato_.sfDef.Exclude(memtable::sfLoadDef);
+        formato_.sfIndexDef.Exclude(memtable::sfLoadIndexDef);
+        formato_.SkipKnownDefinitions(std::int64_t(ultime.size()));
+        try {
+            formato_.LoadFrom(adattatore, stream);
+        } catch (...) {
+            ripristina();
+            throw;
+        }
+        ripristina();
+        definizioni = ultime;
+        return;
+    }
+    formato_.LoadFrom(adattatore, stream);
+    if (formato_.RowsStart() > 0 && std::size_t(formato_.RowsStart()) <= entrata.size())
+        definizioni = entrata.substr(0, std::size_t(formato_.RowsStart()));
 }
 
 bool ComprimiFileFattura(const std::string& file, const std::string& cartellaLavoro)

@@ -12,9 +12,11 @@
 // case) and ignores anything else the archive holds.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace memtable {
+class TnuvCustomBinaryStreamFormat;
 class TnuvCustomStreamFormat;
 class TnuvMemTable;
 class TnuvStreamFormatSteps;
@@ -39,13 +41,33 @@ void ScriviDocumentoFile(const std::string& file, memtable::TnuvMemTable& righe,
 void LeggiDocumentoFile(const std::string& file, memtable::TnuvMemTable& righe, memtable::TnuvMemTable& testata,
                         memtable::TnuvStreamFormatSteps& formato);
 
-// For a walk over many documents (the index rebuild): decodes and checks both
-// entries as LeggiDocumentoFile does and reads each into a scratch table of the
-// caller in one pass, without keeping the scratch table's previous content
-// for a failure. Raises as LeggiDocumentoFile; after a failure the two scratch
-// tables hold nothing to rely on.
-void LeggiDocumentoFileInScorsa(const std::string& file, memtable::TnuvMemTable& righe,
-                                memtable::TnuvMemTable& testata, memtable::TnuvCustomStreamFormat& formato);
+// For a walk over many documents (the index rebuild): two scratch tables that
+// each document is read into in turn, decoded and checked as
+// LeggiDocumentoFile does, in one pass, without keeping the tables' previous
+// content for a failure (after one they hold nothing to rely on). An entry
+// whose definitions are the bytes the previous one into the same table had
+// replaces only the table's rows: the fields made for those stay.
+class ScorsaDocumenti {
+public:
+    explicit ScorsaDocumenti(memtable::TnuvCustomBinaryStreamFormat& formato);
+    ~ScorsaDocumenti();
+    ScorsaDocumenti(const ScorsaDocumenti&) = delete;
+    ScorsaDocumenti& operator=(const ScorsaDocumenti&) = delete;
+
+    // Raises as LeggiDocumentoFile.
+    void Leggi(const std::string& file);
+    memtable::TnuvMemTable& Righe() { return *righe_; }
+    memtable::TnuvMemTable& Testata() { return *testata_; }
+
+private:
+    void Carica(memtable::TnuvMemTable& tabella, std::string& definizioni, const std::string& entrata);
+
+    memtable::TnuvCustomBinaryStreamFormat& formato_;
+    std::unique_ptr<memtable::TnuvMemTable> righe_, testata_;
+    // The definition bytes of the entry last read into each table; empty
+    // after a failure.
+    std::string definizioniRighe_, definizioniTestata_;
+};
 
 // The main window's operations on the data module's in-document tables. They
 // report a failure through the error entry (level 1, "Impossibile salvare i

@@ -274,6 +274,10 @@ void TnuvCustomBinaryStreamFormat::LoadDef(TnuvFormatTable& table)
     db::TDataSet& ds = table.DataSet();
     rtl::TReader& r = *reader_;
     const bool applying = sfDef.Contains(sfLoadDef);
+    if (knownRowsStart_ >= 0 && !applying && !sfIndexDef.Contains(sfLoadIndexDef) && ds.Active()) {
+        r.SkipTo(knownRowsStart_);
+        return;
+    }
     int read = 0;
     // On a failed read the table is opened again on what was defined; the
     // read's own error is the one the caller sees.

@@ -86,6 +86,13 @@ public:
 
     // The file version of the load in progress (or the last one).
     int FileVersion() const { return fileVersion_; }
+    // Where the list of rows of the last load began in its stream: the bytes
+    // before it are the signature, the version and the definitions.
+    std::int64_t RowsStart() const { return rowsStart_; }
+    // The loads that follow read streams that begin with the definitions of
+    // the last one (its bytes up to RowsStart()): when they apply no
+    // definitions they skip them unread. -1: they read them.
+    void SkipKnownDefinitions(std::int64_t rowsStart) { knownRowsStart_ = rowsStart; }
 
 private:
     // The definition texts of the save in progress, in Windows-1252.
@@ -118,6 +125,7 @@ private:
     const std::vector<TnuvRecord*>* onlyRows_ = nullptr;
     // Where the list of rows of the last load began and ended (-1: not read whole).
     std::int64_t rowsStart_ = -1, rowsEnd_ = -1;
+    std::int64_t knownRowsStart_ = -1;
     int fileVersion_ = NuvBinaryFileVersion;
     bool indexDefsRead_ = false;
     int rowCounter_ = 0;

@@ -18,23 +18,28 @@ namespace {
 
 using namespace detail::shrink;
 
+// Free codes are taken in increasing order, and only a clearing frees any:
+// the next free code is the first unused one after the last code taken.
 struct Table {
     std::array<std::uint16_t, kCodes> prefix{};
     std::array<std::uint8_t, kCodes> suffix{};
     std::array<bool, kCodes> used{};
-    std::vector<std::uint16_t> free;
-    std::size_t next = 0;
+    unsigned next = kFirstFree;
 
     Table()
     {
         for (unsigned c = 0; c < kFirstFree; ++c)
             used[c] = true;
-        for (unsigned c = kFirstFree; c < kCodes; ++c)
-            free.push_back(static_cast<std::uint16_t>(c));
     }
 
-    bool HasFree() const { return next < free.size(); }
-    unsigned NextFree() const { return HasFree() ? free[next] : kCodes; }
+    bool HasFree() { return NextFree() < kCodes; }
+    unsigned NextFree()
+    {
+        while (next < kCodes && used[next])
+            ++next;
+        return next;
+    }
+    unsigned TakeFree() { return next++; }
 
     // Frees every code that is no other code's prefix. The last code is taken
     // only when the table is full, so the one entry that can name it as prefix is
@@ -46,14 +51,10 @@ struct Table {
         for (unsigned c = kFirstFree; c < kCodes; ++c)
             if (used[c] && prefix[c] != kCodes - 1)
                 parent[prefix[c]] = true;
-        free.clear();
-        next = 0;
-        for (unsigned c = kFirstFree; c < kCodes; ++c) {
+        for (unsigned c = kFirstFree; c < kCodes; ++c)
             if (used[c] && !parent[c])
                 used[c] = false;
-            if (!used[c])
-                free.push_back(static_cast<std::uint16_t>(c));
-        }
+        next = kFirstFree;
     }
 
     // Sends the string of a code in use and gives its length and first byte;
@@ -126,7 +127,7 @@ bool Unshrink(std::span<const std::uint8_t> data, detail::OutputWindow& out)
             return false;
         }
         if (table->HasFree()) {
-            const unsigned added = table->free[table->next++];
+            const unsigned added = table->TakeFree();
             table->prefix[added] = static_cast<std::uint16_t>(previous);
             table->suffix[added] = first;
             table->used[added] = true;

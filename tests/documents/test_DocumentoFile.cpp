@@ -215,3 +215,49 @@ TEST_F(DocumentoFile, SoloLeDueEntrateNoteSonoLette)
 }
 
 } // namespace
+
+// A walk over many documents reads each whole into its scratch tables, whether
+// its definitions are those of the document before it or not.
+TEST_F(DocumentoFile, UnaScorsaLeggeOgniDocumentoConLeSueDefinizioni)
+{
+    const auto testata = [&](const std::string& nome) {
+        Testata().Edit();
+        Testata().FieldByName("Denominazione")->SetAsString(nome);
+        Testata().Post();
+    };
+    testata("Rossi");
+    Scrivi(tree.dir.file("a.pnt"));
+    testata("Verdi");
+    datatest::Riempi(Righe(), "s", 2);
+    Scrivi(tree.dir.file("b.pnt"));
+    // A header written by another structure: two fields only.
+    memtable::TnuvMemTable altra;
+    altra.FieldDefs().Add("Numero", db::ftInteger);
+    altra.FieldDefs().Add("Denominazione", db::ftString, 40);
+    altra.Open();
+    altra.Append();
+    altra.FieldByName("Numero")->SetAsInteger(9);
+    altra.FieldByName("Denominazione")->SetAsString("Neri");
+    altra.Post();
+    Archivio("c.pnt", {{"Articoli.aft", tree.Bytes(Righe())}, {"Cliente.cft", tree.Bytes(altra)}});
+
+    documents::ScorsaDocumenti scorsa(tree.dc->SaveFormat);
+    const struct {
+        const char* file;
+        const char* denominazione;
+        int campi, righe;
+    } attesi[] = {{"a.pnt", "Rossi", Testata().Fields().Count(), 40},
+                  {"b.pnt", "Verdi", Testata().Fields().Count(), 42},
+                  {"c.pnt", "Neri", 2, 42},
+                  {"a.pnt", "Rossi", Testata().Fields().Count(), 40},
+                  {"a.pnt", "Rossi", Testata().Fields().Count(), 40}};
+    for (const auto& a : attesi) {
+        SCOPED_TRACE(a.file);
+        scorsa.Leggi(tree.dir.file(a.file));
+        EXPECT_EQ(scorsa.Testata().Fields().Count(), a.campi);
+        ASSERT_EQ(scorsa.Testata().RecordCount(), 1);
+        scorsa.Testata().First();
+        EXPECT_EQ(scorsa.Testata().FieldByName("Denominazione")->AsString(), a.denominazione);
+        EXPECT_EQ(scorsa.Righe().RecordCount(), a.righe);
+    }
+}
