@@ -105,12 +105,40 @@ def main(radice, tabella):
     for v in sorted(librerie):
         if v not in indice:
             visita(v)
+    # Each circle is shown by its shortest round trip, one include per step.
+    def giro_piu_corto(gruppo):
+        membri = set(gruppo)
+        migliore = None
+        for partenza in gruppo:
+            precedente = {partenza: None}
+            coda = [partenza]
+            trovato = None
+            while coda and trovato is None:
+                v = coda.pop(0)
+                for w in sorted(inclusioni[v]):
+                    if w not in membri:
+                        continue
+                    if w == partenza:
+                        trovato = v
+                        break
+                    if w not in precedente:
+                        precedente[w] = v
+                        coda.append(w)
+            if trovato is None:
+                continue
+            giro = [trovato]
+            while giro[-1] != partenza:
+                giro.append(precedente[giro[-1]])
+            giro.reverse()
+            if migliore is None or len(giro) < len(migliore):
+                migliore = giro
+        return migliore
+
     for gruppo in gruppi:
-        errori.append("circolo tra " + ", ".join(gruppo) + ":")
-        for a in gruppo:
-            for b in gruppo:
-                if b in inclusioni[a]:
-                    errori.append(f"    {inclusioni[a][b]}")
+        giro = giro_piu_corto(gruppo)
+        errori.append("circolo: " + " -> ".join(giro + [giro[0]]))
+        for a, b in zip(giro, giro[1:] + giro[:1]):
+            errori.append(f"    {inclusioni[a][b]}")
 
     # Headless libraries include no window library.
     for nome, lib in sorted(librerie.items()):
