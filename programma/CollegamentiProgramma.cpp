@@ -32,12 +32,20 @@ void CollegaFinestre(documents::TFormAnteprimaFattura& finestra, archive::TArchi
         });
     };
     archive::CollegaComandiArchivio(finestra, archivio, finestra.Vista());
+    finestra.FinestreArchivio = FinestreComposizione(archivio);
     archive::CollegaComandiRiba(finestra, archivio, printing::ui::MostraAnteprimaPreparata);
     archive::CollegaComandiRiepiloghi(finestra, archivio);
     finestra.ApriAboutBox = [&finestra] {
         const documents::Personalizzazione& p = finestra.Personalizzazioni();
         services::MostraAboutBox(&finestra, p.Presente ? &p.Voci : nullptr);
     };
+}
+
+documents::ui::FinestreArchivioComposizione FinestreComposizione(archive::TArchivioDocumenti& archivio)
+{
+    return {[&archivio] { return archive::ScegliDocumentiCliente(archivio); },
+            [&archivio] { return archive::ScegliDocumentiRighe(archivio); }, archive::ChiediNumeroInizialeArchivio,
+            archive::NuovoModello};
 }
 
 } // namespace programma

@@ -16,6 +16,7 @@
 #include "documents/ui/FormInserimentoArticoli.h"
 #include "documents/ui/FormInserimentoCliente.h"
 #include "documents/ui/FormInserimentoIVA.h"
+#include "programma/CollegamentiProgramma.h"
 #include "documents/ui/FormSconto.h"
 #include "masterdata/CampiAggiuntivi.h"
 #include "masterdata/ui/FormCampiAggiuntivi.h"
@@ -104,7 +105,7 @@ int main(int argc, char** argv)
     if (!schermate::InstallaEsempio(dc))
         return 1;
     archive::TArchivioDocumenti archivio(dc);
-    TComposizioneFinestre composizione(archivio);
+    TComposizioneFinestre composizione(archivio, programma::FinestreComposizione(archivio));
     auto& c = composizione.Composizione();
     archivio.SelezionaArchivio("Fattura");
     bool ok = true;

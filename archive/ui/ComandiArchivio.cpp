@@ -2,12 +2,16 @@
 #include "archive/ui/ComandiArchivio.h"
 
 #include "archive/ui/FormCaricaFattura.h"
+#include "archive/ui/FormImpostaPrimaFattura.h"
 #include "archive/ui/FormListaDocumenti.h"
+#include "archive/ui/FormNuovoModello.h"
 
 #include "Support/GestioneEccezioni.h"
+#include "data/DataModule.h"
 #include "platform/widgets/Controls.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 
 namespace archive {
 
@@ -28,6 +32,30 @@ void CollegaComandiArchivio(QWidget& finestraPrincipale, TArchivioDocumenti& arc
                     lista->MostraStampaMultipla(vista);
             });
         };
+}
+
+bool ScegliDocumentiCliente(TArchivioDocumenti& archivio)
+{
+    TFormListaDocumenti* lista = TFormListaDocumenti::Create(archivio);
+    return lista && lista->ScegliDocumentiCliente(data::DC->TabellaClienteInFattura, data::DC->TabellaArticoliInFattura);
+}
+
+bool ScegliDocumentiRighe(TArchivioDocumenti& archivio)
+{
+    TFormListaDocumenti* lista = TFormListaDocumenti::Create(archivio);
+    return lista && lista->ScegliDocumentiRighe(data::DC->TabellaArticoliInFattura);
+}
+
+int ChiediNumeroInizialeArchivio(const std::string& nomeTipo)
+{
+    return ChiediNumeroIniziale(TFormImpostaPrimaFattura::Create(), nomeTipo);
+}
+
+bool NuovoModello()
+{
+    // The window frees itself when it closes.
+    QPointer<TFormNuovoModello> finestra = TFormNuovoModello::Create();
+    return finestra && finestra->exec() == 1;
 }
 
 } // namespace archive

@@ -12,6 +12,7 @@
 #include "documents/CodaMail.h"
 #include "documents/EsportazioneDocumento.h"
 #include "documents/FinestraPrincipale.h"
+#include "documents/ui/ServiziProgramma.h"
 #include "Support/IExceptSender.h"
 #include "platform/rtl/StringList.h"
 #include "services/ui/ComandiServiziFinestra.h"
@@ -115,6 +116,9 @@ public:
     // question, last step of the after-show step, are FinestraServizi's.
     std::function<void()> ApriTabellaDitte;
     std::function<void(bool avvio)> OnSuggerimenti;
+    // The archive's windows of the composition, set by the program before
+    // the first document is composed.
+    ui::FinestreArchivioComposizione FinestreArchivio;
 
     // ---- companies and branding ----
     void CaricaMenuAziende() override;

@@ -1,6 +1,7 @@
 // The composition with its windows, for the main window's "Nuovo", "Da modello",
 // "Da altri documenti", "Modifica" and "Sproteggi" commands: the program's
-// services and a composition whose first step is the recipient window. The main
+// services (with the archive's windows the program gives) and a composition
+// whose first step is the recipient window. The main
 // window keeps one for its whole life, for example
 //     composizione.Composizione().NuovoDocumentoVuoto("Fattura");
 #pragma once
@@ -15,8 +16,8 @@ CreaPassoCliente PassoClienteFinestra();
 
 class TComposizioneFinestre {
 public:
-    explicit TComposizioneFinestre(archive::TArchivioDocumenti& archivio)
-        : servizi_(archivio), composizione_(servizi_, PassoClienteFinestra())
+    TComposizioneFinestre(archive::TArchivioDocumenti& archivio, FinestreArchivioComposizione finestre)
+        : servizi_(archivio, std::move(finestre)), composizione_(servizi_, PassoClienteFinestra())
     {
     }
     TComposizione& Composizione() { return composizione_; }

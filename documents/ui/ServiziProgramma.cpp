@@ -8,9 +8,6 @@
 #include "Support/GestioneEccezioni.h"
 #include "Support/UserDialogs.h"
 #include "archive/ArchivioDocumenti.h"
-#include "archive/ui/FormImpostaPrimaFattura.h"
-#include "archive/ui/FormListaDocumenti.h"
-#include "archive/ui/FormNuovoModello.h"
 #include "data/DataModule.h"
 #include "data/FieldBinding.h"
 #include "data/SupportDB.h"
@@ -18,8 +15,6 @@
 #include "documents/DocumentoFile.h"
 #include "documents/ServizioArchivio.h"
 #include "platform/rtl/StringList.h"
-
-#include <QPointer>
 
 #include <vector>
 
@@ -40,7 +35,10 @@ bool ScegliDaTabella(db::TDataSet& tabella, const std::string& campo, const std:
 
 } // namespace
 
-ServiziProgramma::ServiziProgramma(archive::TArchivioDocumenti& archivio) : archivio_(archivio) {}
+ServiziProgramma::ServiziProgramma(archive::TArchivioDocumenti& archivio, FinestreArchivioComposizione finestre)
+    : archivio_(archivio), finestre_(std::move(finestre))
+{
+}
 
 std::string ServiziProgramma::SelezionaArchivio(const std::string& nomeTipo)
 {
@@ -84,7 +82,7 @@ bool ServiziProgramma::RendiModificabile(int numero, const std::string& modifica
 
 int ServiziProgramma::ChiediNumeroIniziale(const std::string& nomeTipo)
 {
-    return archive::ChiediNumeroIniziale(archive::TFormImpostaPrimaFattura::Create(), nomeTipo);
+    return finestre_.ChiediNumeroIniziale ? finestre_.ChiediNumeroIniziale(nomeTipo) : -1;
 }
 
 bool ServiziProgramma::EstraiFileFatturaInTemp(const std::string& file)
@@ -95,19 +93,21 @@ bool ServiziProgramma::EstraiFileFatturaInTemp(const std::string& file)
 bool ServiziProgramma::Disponibile(Finestra finestra)
 {
     // The VAT and transport registries come with the registry windows.
-    return finestra == Finestra::NuovoModello || finestra == Finestra::ElencoDocumenti;
+    switch (finestra) {
+    case Finestra::NuovoModello: return static_cast<bool>(finestre_.NuovoModello);
+    case Finestra::ElencoDocumenti: return static_cast<bool>(finestre_.ScegliDocumentiRighe);
+    default: return false;
+    }
 }
 
 bool ServiziProgramma::ScegliDocumentiCliente()
 {
-    archive::TFormListaDocumenti* lista = archive::TFormListaDocumenti::Create(archivio_);
-    return lista && lista->ScegliDocumentiCliente(data::DC->TabellaClienteInFattura, data::DC->TabellaArticoliInFattura);
+    return finestre_.ScegliDocumentiCliente && finestre_.ScegliDocumentiCliente();
 }
 
 bool ServiziProgramma::ScegliDocumentiRighe()
 {
-    archive::TFormListaDocumenti* lista = archive::TFormListaDocumenti::Create(archivio_);
-    return lista && lista->ScegliDocumentiRighe(data::DC->TabellaArticoliInFattura);
+    return finestre_.ScegliDocumentiRighe && finestre_.ScegliDocumentiRighe();
 }
 
 bool ServiziProgramma::ScegliCliente()
@@ -126,9 +126,7 @@ void ServiziProgramma::GestisciTrasporti() {}
 
 bool ServiziProgramma::NuovoModello()
 {
-    // The window frees itself when it closes.
-    QPointer<archive::TFormNuovoModello> finestra = archive::TFormNuovoModello::Create();
-    return finestra && finestra->exec() == 1;
+    return finestre_.NuovoModello && finestre_.NuovoModello();
 }
 
 void ServiziProgramma::AggiornaMenuModelli()

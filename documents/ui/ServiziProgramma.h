@@ -1,6 +1,6 @@
 // What the composition asks of the running program: the archive service for
-// the current archive, its yearly index, next number and date order; its
-// first-number and new-template windows; the document save of the amount
+// the current archive, its yearly index, next number and date order; the
+// archive's windows, given by the program; the document save of the amount
 // computation; the template files; and, until the registries' pick windows are
 // there, a choice among the registry's names in the one-field prompt. The main window makes one and hands it to its
 // composition; it sets the templates menu rebuild.
@@ -16,9 +16,21 @@ class TArchivioDocumenti;
 
 namespace documents::ui {
 
+// The archive's windows the composition opens, set by the program
+// (programma/CollegamentiProgramma.h) since they stand above this library: the
+// document list picking a customer's documents into the in-document tables or
+// the lines of stored documents, the first-number dialog of an empty archive
+// (-1 when cancelled) and the new-template dialog. One not set is not offered.
+struct FinestreArchivioComposizione {
+    std::function<bool()> ScegliDocumentiCliente;
+    std::function<bool()> ScegliDocumentiRighe;
+    std::function<int(const std::string& nomeTipo)> ChiediNumeroIniziale;
+    std::function<bool()> NuovoModello;
+};
+
 class ServiziProgramma : public ServiziComposizione {
 public:
-    explicit ServiziProgramma(archive::TArchivioDocumenti& archivio);
+    ServiziProgramma(archive::TArchivioDocumenti& archivio, FinestreArchivioComposizione finestre);
 
     std::string SelezionaArchivio(const std::string& nomeTipo) override;
     std::string SelezionaArchivioDaTipologia(const std::string& tipologia) override;
@@ -54,6 +66,7 @@ public:
 
 private:
     archive::TArchivioDocumenti& archivio_;
+    FinestreArchivioComposizione finestre_;
 };
 
 } // namespace documents::ui

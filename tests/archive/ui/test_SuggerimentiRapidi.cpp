@@ -13,6 +13,7 @@
 #include "documents/ui/FormInserimentoCliente.h"
 #include "documents/ui/FormInserimentoIVA.h"
 #include "documents/ui/FormSconto.h"
+#include "programma/CollegamentiProgramma.h"
 #include "masterdata/ui/FormAggiungiCampo.h"
 #include "masterdata/ui/FormAliquoteIva.h"
 #include "masterdata/ui/FormCommenti.h"
@@ -62,7 +63,7 @@ TEST(SuggerimentiRapidi, OgniFinestraConHTrovaIlSuoFile)
     data::DC = albero.dc.get();
     services::InstallaAziendaEsempio(*albero.dc, PV_SOURCE_DIR "/resources/Esempio/");
     archive::TArchivioDocumenti archivio(*albero.dc);
-    documents::ui::TComposizioneFinestre composizione(archivio);
+    documents::ui::TComposizioneFinestre composizione(archivio, programma::FinestreComposizione(archivio));
     auto& c = composizione.Composizione();
     const auto passo = [](std::unique_ptr<documents::PassoComposizione> p) {
         return dynamic_cast<QWidget*>(p.release());

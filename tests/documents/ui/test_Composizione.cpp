@@ -3,6 +3,7 @@
 // closing discount; a transport document for a new customer with transport
 // data; bad input refused where it is typed; abandoning saves nothing.
 #include "documents/ui/Composizione.h"
+#include "programma/CollegamentiProgramma.h"
 
 #include "archive/ArchivioDocumenti.h"
 
@@ -337,7 +338,7 @@ TEST_F(Prova, ModificaProponeIlProprioNumeroERifiutaUnAltroAnno)
 TEST_F(Prova, FatturaSalvataInArchivioERiapertaConGliStessiImporti)
 {
     archive::TArchivioDocumenti archivio(dc());
-    TComposizioneFinestre programma(archivio);
+    TComposizioneFinestre programma(archivio, ::programma::FinestreComposizione(archivio));
     TComposizione& vera = programma.Composizione();
     pilota.Quando("FormImpostaPrimaFattura", [](QWidget* f) {
         // The first number of the empty invoice archive.
@@ -590,7 +591,7 @@ TEST_F(Prova, PassoDueContributiETestiPredefiniti)
 TEST_F(Prova, ChiusoComeModelloERiusato)
 {
     archive::TArchivioDocumenti archivio(dc());
-    TComposizioneFinestre programma(archivio);
+    TComposizioneFinestre programma(archivio, ::programma::FinestreComposizione(archivio));
     int menuRifatti = 0;
     programma.Servizi().OnModelliCambiati = [&menuRifatti] { ++menuRifatti; };
     pilota.Quando("FormImpostaPrimaFattura", [](QWidget* f) { Clic(f, "BtnConferma"); });
