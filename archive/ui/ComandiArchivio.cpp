@@ -6,11 +6,9 @@
 #include "archive/ui/FormListaDocumenti.h"
 #include "archive/ui/FormNuovoModello.h"
 
-#include "Support/GestioneEccezioni.h"
+#include "Support/ui/CollegaComando.h"
 #include "data/DataModule.h"
-#include "platform/widgets/Controls.h"
 
-#include <QAbstractButton>
 #include <QPointer>
 
 namespace archive {
@@ -18,20 +16,14 @@ namespace archive {
 void CollegaComandiArchivio(QWidget& finestraPrincipale, TArchivioDocumenti& archivio,
                             documents::TVistaDocumento& vista)
 {
-    if (auto* b = finestraPrincipale.findChild<QAbstractButton*>("BtnCarica"))
-        QObject::connect(b, &QAbstractButton::clicked, b, [] {
-            support::EseguiGestore("BtnCaricaClick", [] {
-                if (FormCaricaFattura)
-                    FormCaricaFattura->exec();
-            });
-        });
-    if (auto* voce = finestraPrincipale.findChild<widgets::TMenuItem*>("PopupStampaMultipla"))
-        voce->OnClick = [&archivio, &vista](widgets::TMenuItem*) {
-            support::EseguiGestore("PopupStampaMultipla", [&archivio, &vista] {
-                if (TFormListaDocumenti* lista = TFormListaDocumenti::Create(archivio))
-                    lista->MostraStampaMultipla(vista);
-            });
-        };
+    support::CollegaPulsante(finestraPrincipale, "BtnCarica", "BtnCaricaClick", [] {
+        if (FormCaricaFattura)
+            FormCaricaFattura->exec();
+    });
+    support::CollegaVoce(finestraPrincipale, "PopupStampaMultipla", "PopupStampaMultiplaClick", [&archivio, &vista] {
+        if (TFormListaDocumenti* lista = TFormListaDocumenti::Create(archivio))
+            lista->MostraStampaMultipla(vista);
+    });
 }
 
 bool ScegliDocumentiCliente(TArchivioDocumenti& archivio)

@@ -6,10 +6,8 @@
 #include "archive/ui/FormStatistiche.h"
 
 #include "Support/GestioneEccezioni.h"
+#include "Support/ui/CollegaComando.h"
 #include "masterdata/ui/FormDatiClienti.h"
-#include "platform/widgets/Controls.h"
-
-#include <QAbstractButton>
 #include <QWidget>
 
 #include <functional>
@@ -36,25 +34,13 @@ void MostraStatistiche(archive::TArchivioDocumenti& archivio)
 
 void CollegaComandiRiepiloghi(QWidget& finestraPrincipale, archive::TArchivioDocumenti& archivio)
 {
-    // A command's errors name the line that binds it.
-    const auto voce = [&](const char* nome, const char* funzione, void (*comando)(archive::TArchivioDocumenti&),
-                          std::source_location riga = std::source_location::current()) {
-        if (auto* v = finestraPrincipale.findChild<widgets::TMenuItem*>(nome))
-            v->OnClick = [&archivio, funzione, comando, riga](widgets::TMenuItem*) {
-                support::EseguiGestore(funzione, [&] { comando(archivio); }, support::AvvisoErrore::SoloLog, riga);
-            };
-    };
-    const auto pulsante = [&](const char* nome, const char* funzione, void (*comando)(archive::TArchivioDocumenti&),
-                              std::source_location riga = std::source_location::current()) {
-        if (auto* b = finestraPrincipale.findChild<QAbstractButton*>(nome))
-            QObject::connect(b, &QAbstractButton::clicked, b, [&archivio, funzione, comando, riga] {
-                support::EseguiGestore(funzione, [&] { comando(archivio); }, support::AvvisoErrore::SoloLog, riga);
-            });
-    };
-    pulsante("BtnRiepilogo", "BtnRiepilogoClick", &MostraRiepilogo);
-    voce("PopupRiepilogoFatture", "PopupRiepilogoFattureClick", &MostraRiepilogo);
-    voce("PopupMastrinoCliente", "PopupMastrinoClienteClick", &MostraMastrinoVuoto);
-    pulsante("BtnStatistiche", "BtnStatisticheClick", &MostraStatistiche);
+    TArchivioDocumenti* a = &archivio;
+    support::CollegaPulsante(finestraPrincipale, "BtnRiepilogo", "BtnRiepilogoClick", [a] { MostraRiepilogo(*a); });
+    support::CollegaVoce(finestraPrincipale, "PopupRiepilogoFatture", "PopupRiepilogoFattureClick",
+                         [a] { MostraRiepilogo(*a); });
+    support::CollegaVoce(finestraPrincipale, "PopupMastrinoCliente", "PopupMastrinoClienteClick",
+                         [a] { MostraMastrinoVuoto(*a); });
+    support::CollegaPulsante(finestraPrincipale, "BtnStatistiche", "BtnStatisticheClick", [a] { MostraStatistiche(*a); });
     masterdata::MostraMastrinoCliente = [&archivio](QWidget* finestra, const std::string& cliente) {
         support::EseguiGestore("BtnMastrinoClick", [&] { MostraMastrino(TFormMastrinoCliente::Create(archivio, finestra), cliente); });
     };

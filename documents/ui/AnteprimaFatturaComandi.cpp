@@ -17,6 +17,7 @@
 #include "Support/MessaggiChiave.h"
 #include "Support/Supporto.h"
 #include "Support/ui/Aspetto.h"
+#include "Support/ui/CollegaComando.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/MenuFiles.h"
 #include "Support/ui/StileMenu.h"
@@ -338,16 +339,11 @@ void TFormAnteprimaFattura::CollegaComandi()
     // A command's errors name the line that binds it.
     const auto click = [this](const char* nome, std::function<void()> comando,
                               std::source_location riga = std::source_location::current()) {
-        if (auto* voce = findChild<widgets::TMenuItem*>(nome))
-            voce->OnClick = [nome, comando, riga](widgets::TMenuItem*) {
-                support::EseguiGestore(nome, comando, support::AvvisoErrore::SoloLog, riga);
-            };
+        support::CollegaVoce(*this, nome, nome, std::move(comando), riga);
     };
-    const auto bottone = [this](QAbstractButton* b, const char* funzione, std::function<void()> comando,
-                                std::source_location riga = std::source_location::current()) {
-        connect(b, &QAbstractButton::clicked, this, [funzione, comando, riga] {
-            support::EseguiGestore(funzione, comando, support::AvvisoErrore::SoloLog, riga);
-        });
+    const auto bottone = [](QAbstractButton* b, const char* funzione, std::function<void()> comando,
+                            std::source_location riga = std::source_location::current()) {
+        support::CollegaPulsante(b, funzione, std::move(comando), riga);
     };
     bottone(BtnNuovo, "BtnNuovoClick", [this] { BtnNuovoClick(); });
     bottone(BtnModifica, "BtnModificaClick", [this] { BtnModificaClick(); });

@@ -6,6 +6,7 @@
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
+#include "Support/ui/CollegaComando.h"
 #include "Support/EditorImpostazioni.h"
 #include "documents/ArrotondamentoImporti.h"
 #include "documents/ui/FormImpostazioniCustom.h"
@@ -40,12 +41,8 @@ void TFormAnteprimaFattura::CollegaComandiImpostazioni()
         {"PopupImpostazioniFatture", "Fatture"}, {"PopupInterfaccia", "Interfaccia"},
         {"PopupEMail", "EMail"}, {"PopupImpostazioni", ""}};
     for (const auto& [nome, sezione] : impostazioni)
-        if (auto* voce = findChild<widgets::TMenuItem*>(nome))
-            voce->OnClick = [this, nome = nome, sezione = std::string(sezione)](widgets::TMenuItem*) {
-                support::EseguiGestore(nome, [this, sezione] { MostraImpostazioni(sezione); });
-            };
-    connect(BtnImpostazioni, &QAbstractButton::clicked, this,
-            [this] { support::EseguiGestore("BtnImpostazioniClick", [this] { MostraImpostazioni("Interfaccia"); }); });
+        support::CollegaVoce(*this, nome, nome, [this, sezione = std::string(sezione)] { MostraImpostazioni(sezione); });
+    support::CollegaPulsante(BtnImpostazioni, "BtnImpostazioniClick", [this] { MostraImpostazioni("Interfaccia"); });
 
     for (const char* nome : {"PopupAutore", "PopupDonazioni"})
         if (auto* voce = findChild<widgets::TMenuItem*>(nome))

@@ -15,73 +15,53 @@
 #include "masterdata/ui/FormTrasporto.h"
 #include "masterdata/ui/FormUnitaMisura.h"
 
-#include "Support/GestioneEccezioni.h"
+#include "Support/ui/CollegaComando.h"
 #include "Support/SimpleDictionary.h"
 #include "data/DataModule.h"
-#include "platform/widgets/Controls.h"
-
-#include <QAbstractButton>
-
-#include <source_location>
 
 namespace masterdata {
 
 void CollegaComandiRegistri(QWidget& finestraPrincipale, SeguitiRegistri seguiti)
 {
     QWidget* finestra = &finestraPrincipale;
-    // A command's errors name the line that binds it.
-    const auto voce = [finestra](const char* nome, std::function<void()> comando,
-                                 std::source_location riga = std::source_location::current()) {
-        if (auto* v = finestra->findChild<widgets::TMenuItem*>(nome))
-            v->OnClick = [nome, comando, riga](widgets::TMenuItem*) {
-                support::EseguiGestore(nome, comando, support::AvvisoErrore::SoloLog, riga);
-            };
-    };
-    const auto pulsante = [finestra](const char* nome, const char* funzione, std::function<void()> comando,
-                                     std::source_location riga = std::source_location::current()) {
-        if (auto* b = finestra->findChild<QAbstractButton*>(nome))
-            QObject::connect(b, &QAbstractButton::clicked, b, [funzione, comando, riga] {
-                support::EseguiGestore(funzione, comando, support::AvvisoErrore::SoloLog, riga);
-            });
-    };
     const auto registro = [finestra](auto crea) {
         return [finestra, crea] {
             if (auto* f = crea(finestra))
                 f->exec();
         };
     };
-    pulsante("BtnAliquoteIva", "BtnAliquoteIvaClick", registro(&TFormAliquoteIva::Create));
-    voce("PopAliquoteIva", registro(&TFormAliquoteIva::Create));
-    pulsante("BtnContributi", "BtnContributiClick", registro(&TFormContributi::Create));
-    voce("PopContributi", registro(&TFormContributi::Create));
-    voce("PopupUnitaMisura", [finestra] {
+    support::CollegaPulsante(*finestra, "BtnAliquoteIva", "BtnAliquoteIvaClick", registro(&TFormAliquoteIva::Create));
+    support::CollegaVoce(*finestra, "PopAliquoteIva", "PopAliquoteIva", registro(&TFormAliquoteIva::Create));
+    support::CollegaPulsante(*finestra, "BtnContributi", "BtnContributiClick", registro(&TFormContributi::Create));
+    support::CollegaVoce(*finestra, "PopContributi", "PopContributi", registro(&TFormContributi::Create));
+    support::CollegaVoce(*finestra, "PopupUnitaMisura", "PopupUnitaMisura", [finestra] {
         if (auto* f = TFormUnitaMisura::Create(finestra))
             f->exec();
         // The unit list of the lines follows the table.
         data::DC->CaricaUnitaMisura();
     });
-    voce("PopupCommenti", registro(&TFormCommenti::Create));
-    voce("PopupDiciture", registro(&TFormDiciture::Create));
-    voce("PopDatiTrasporto", registro(&TFormTrasporto::Create));
-    voce("PopupFormatiDiStampa", [finestra, formatiCambiati = seguiti.FormatiCambiati] {
+    support::CollegaVoce(*finestra, "PopupCommenti", "PopupCommenti", registro(&TFormCommenti::Create));
+    support::CollegaVoce(*finestra, "PopupDiciture", "PopupDiciture", registro(&TFormDiciture::Create));
+    support::CollegaVoce(*finestra, "PopDatiTrasporto", "PopDatiTrasporto", registro(&TFormTrasporto::Create));
+    support::CollegaVoce(*finestra, "PopupFormatiDiStampa", "PopupFormatiDiStampa", [finestra, formatiCambiati = seguiti.FormatiCambiati] {
         if (auto* f = TFormTabellaFormati::Create(finestra))
             f->exec();
         if (formatiCambiati)
             formatiCambiati();
     });
-    voce("PopGruppiClienti", registro(&TFormGruppiClienti::Create));
-    voce("PopGruppi", registro(&TFormGruppi::Create));
+    support::CollegaVoce(*finestra, "PopGruppiClienti", "PopGruppiClienti", registro(&TFormGruppiClienti::Create));
+    support::CollegaVoce(*finestra, "PopGruppi", "PopGruppi", registro(&TFormGruppi::Create));
     const auto clienti = [finestra, nuovoDocumento = seguiti.NuovoDocumentoPerCliente] {
         const auto richiesta = VisualizzaAnagraficaClienti(TFormDatiClienti::Create(finestra));
         if (richiesta && nuovoDocumento)
             nuovoDocumento(*richiesta);
     };
-    pulsante("BtnClienti", "BtnClientiClick", clienti);
-    voce("PopAnagraficaClienti", clienti);
-    pulsante("BtnArticoli", "BtnArticoliClick", registro(&TFormDatiArticoli::Create));
-    voce("PopArticoli", registro(&TFormDatiArticoli::Create));
-    voce("PopupAggiungiCampiClienti", [finestra] { ConvertiArchiviClienti(finestra); });
-    voce("PopupAggiungiCampiArticoli", [finestra] { ConvertiArchiviArticoli(finestra); });
+    support::CollegaPulsante(*finestra, "BtnClienti", "BtnClientiClick", clienti);
+    support::CollegaVoce(*finestra, "PopAnagraficaClienti", "PopAnagraficaClienti", clienti);
+    support::CollegaPulsante(*finestra, "BtnArticoli", "BtnArticoliClick", registro(&TFormDatiArticoli::Create));
+    support::CollegaVoce(*finestra, "PopArticoli", "PopArticoli", registro(&TFormDatiArticoli::Create));
+    support::CollegaVoce(*finestra, "PopupAggiungiCampiClienti", "PopupAggiungiCampiClienti", [finestra] { ConvertiArchiviClienti(finestra); });
+    support::CollegaVoce(*finestra, "PopupAggiungiCampiArticoli", "PopupAggiungiCampiArticoli", [finestra] { ConvertiArchiviArticoli(finestra); });
 }
 
 void ApriTabellaDitte(QWidget* genitore,

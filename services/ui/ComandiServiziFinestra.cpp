@@ -7,11 +7,12 @@
 
 #include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
-#include "platform/widgets/Controls.h"
+#include "Support/ui/CollegaComando.h"
 
 #include <QPointer>
 #include <memory>
 #include <QTimer>
+#include <QWidget>
 
 namespace services {
 
@@ -21,10 +22,7 @@ namespace {
 void Comando(FinestraServizi& finestra, const char* nome, const char* funzione,
              std::function<void()> comando, std::source_location riga = std::source_location::current())
 {
-    if (auto* voce = finestra.FinestraComandi().findChild<widgets::TMenuItem*>(nome))
-        voce->OnClick = [funzione, comando, riga](widgets::TMenuItem*) {
-            support::EseguiGestore(funzione, comando, support::AvvisoErrore::SoloLog, riga);
-        };
+    support::CollegaVoce(finestra.FinestraComandi(), nome, funzione, std::move(comando), riga);
 }
 
 } // namespace
