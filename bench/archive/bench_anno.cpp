@@ -326,6 +326,12 @@ void BM_Salva(benchmark::State& state)
 {
     Ambiente& amb = Condiviso();
     Anno_& a = AnnoDi(state);
+    // The size's own archive, and one save untimed: the first save after the
+    // index was read (or rebuilt) writes it whole, the following ones only
+    // what they change.
+    amb.archivio->SelezionaArchivioDaTipologia(a.codice);
+    amb.Componi(a.codice, a.prossimo++);
+    documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
     for (auto _ : state) {
         state.PauseTiming();
         amb.Componi(a.codice, a.prossimo++);
