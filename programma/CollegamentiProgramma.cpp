@@ -4,9 +4,14 @@
 #include "archive/ui/ComandiArchivio.h"
 #include "archive/ui/ComandiRiba.h"
 #include "archive/ui/ComandiRiepiloghi.h"
+#include "archive/ArchivioDocumenti.h"
+#include "data/DataWrapper.h"
 #include "documents/VistaDocumento.h"
 #include "documents/ui/AnteprimaFattura.h"
 #include "masterdata/ui/ComandiRegistri.h"
+#include "masterdata/ui/FormConfermaLista.h"
+#include "masterdata/ui/FormListaClienti.h"
+#include "platform/rtl/StringList.h"
 #include "printing/ui/AnteprimaStampa.h"
 #include "printing/ui/CollegamentoFormati.h"
 #include "printing/ui/FormExportOptions.h"
@@ -30,6 +35,23 @@ void CollegaFinestre(documents::TFormAnteprimaFattura& finestra, archive::TArchi
         masterdata::ApriTabellaDitte(&finestra, [&finestra](const std::string& vecchio, const std::string& nuovo) {
             finestra.AziendaRinominata(vecchio, nuovo);
         });
+    };
+    // A document's replication: the customers from the registry's list, and
+    // the documents to be made, every one ticked and locked, for a last look.
+    finestra.ScegliClienti = [&finestra] {
+        return masterdata::SelezionaClienti(masterdata::TFormListaClienti::Create(&finestra));
+    };
+    archivio.ConfermaElementi = [&finestra](const std::string& didascalia, const std::string& avviso,
+                                            const std::vector<std::string>& voci) {
+        rtl::TStringList elementi;
+        for (const std::string& v : voci)
+            elementi.Add(v);
+        const std::unique_ptr<rtl::TStringList> confermati = masterdata::ConfermaElementi(
+            masterdata::TFormConfermaLista::Create(&finestra), didascalia, avviso, elementi, true, 320, 460, 90);
+        std::vector<std::string> risultato;
+        for (int i = 0; confermati && i < confermati->Count(); ++i)
+            risultato.push_back((*confermati)[i]);
+        return risultato;
     };
     archive::CollegaComandiArchivio(finestra, archivio, finestra.Vista());
     finestra.FinestreArchivio = FinestreComposizione(archivio);

@@ -36,6 +36,9 @@ class QToolButton;
 namespace archive {
 class TArchivioDocumenti;
 }
+namespace data {
+class TDwCliente;
+}
 
 namespace report {
 class TrpPreview;
@@ -115,6 +118,9 @@ public:
     // (it reports through MostraStatoAggiornamenti) and the periodic backup
     // question, last step of the after-show step, are FinestraServizi's.
     std::function<void()> ApriTabellaDitte;
+    // The customers a document is replicated to, picked in the registry's
+    // list (none when cancelled).
+    std::function<std::vector<std::unique_ptr<data::TDwCliente>>()> ScegliClienti;
     std::function<void(bool avvio)> OnSuggerimenti;
     // The archive's windows of the composition, set by the program before
     // the first document is composed.

@@ -9,8 +9,6 @@
 #include "documents/VistaDocumento.h"
 #include "data/DataWrapper.h"
 #include "documents/ui/Composizione.h"
-#include "masterdata/ui/FormConfermaLista.h"
-#include "masterdata/ui/FormListaClienti.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "services/ui/FormSelezioneData.h"
@@ -59,27 +57,17 @@ void TFormAnteprimaFattura::PopReplicaDocumentoClick()
     const rtl::TDateTime data = services::SelezionaData(this, "Selezionare data");
     if (data == 0)
         return;
-    const std::vector<std::unique_ptr<data::TDwCliente>> scelti =
-        masterdata::SelezionaClienti(masterdata::TFormListaClienti::Create(this));
+    if (!ScegliClienti)
+        return;
+    const std::vector<std::unique_ptr<data::TDwCliente>> scelti = ScegliClienti();
     std::vector<const data::TDwCliente*> clienti;
     for (const auto& c : scelti)
         clienti.push_back(c.get());
     if (clienti.empty())
         return;
+    // The documents to be made are shown for a last look through the
+    // archive's ConfermaElementi.
     archive::TArchivioDocumenti& archivio = *archive::ArchivioDocumenti;
-    // The documents to be made, every one ticked and locked, for a last look.
-    archivio.ConfermaElementi = [this](const std::string& didascalia, const std::string& avviso,
-                                       const std::vector<std::string>& voci) {
-        rtl::TStringList elementi;
-        for (const std::string& v : voci)
-            elementi.Add(v);
-        const std::unique_ptr<rtl::TStringList> confermati = masterdata::ConfermaElementi(
-            masterdata::TFormConfermaLista::Create(this), didascalia, avviso, elementi, true, 320, 460, 90);
-        std::vector<std::string> risultato;
-        for (int i = 0; confermati && i < confermati->Count(); ++i)
-            risultato.push_back((*confermati)[i]);
-        return risultato;
-    };
     if (archivio.ConfermaReplica(clienti, data))
         archivio.ReplicaDocumenti(clienti, data);
 }

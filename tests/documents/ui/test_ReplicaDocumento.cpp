@@ -2,6 +2,7 @@
 // picker ends the command before any customer is asked for or any document is
 // stored.
 #include "documents/ui/AnteprimaFattura.h"
+#include "programma/CollegamentiProgramma.h"
 
 #include "archive/ArchivioDocumenti.h"
 #include "documents/ArrotondamentoImporti.h"
@@ -41,6 +42,7 @@ TEST(ReplicaDocumento, UnaDataAnnullataNonReplicaNulla)
     documents::ImpostaDecimali(2, 2, 5, 5);
     report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
     documents::TFormAnteprimaFattura f;
+    programma::CollegaFinestre(f, archivio);
     f.show();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
