@@ -1,11 +1,13 @@
 // A local test server run as a python3 script (/usr/bin/python3) on a free
 // port of 127.0.0.1: started with its arguments, ready once it has printed
-// "PORT n" on its standard output, stopped and reaped when the object goes.
+// "PORT n" on its standard output, stopped and reaped when the object goes,
+// and ended by the system when the test dies first (a time-out kills it).
 #pragma once
 
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -22,8 +24,12 @@ public:
         int tubo[2];
         if (::pipe(tubo) != 0)
             return;
+        const pid_t test = ::getpid();
         pid_ = ::fork();
         if (pid_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != test) // the test died before the line above
+                ::_exit(127);
             ::dup2(tubo[1], STDOUT_FILENO);
             ::close(tubo[0]);
             ::close(tubo[1]);
