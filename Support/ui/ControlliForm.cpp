@@ -3,6 +3,7 @@
 
 #include "Support/GestioneEccezioni.h"
 #include "platform/widgets/NomeClasse.h"
+#include "platform/widgets/Controls.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -93,6 +94,17 @@ std::string MostraErroreControllo(QWidget* etichetta, const std::string& messagg
 {
     if (!messaggio.empty() && controllo) MostraControllo(controllo);
     return MostraErroreCampo(etichetta, messaggio);
+}
+
+widgets::TLabel* CreaEtichettaInformazioni(QWidget* genitore)
+{
+    auto* etichetta = new widgets::TLabel(genitore);
+    etichetta->setObjectName("LabelInfo");
+    etichetta->setWordWrap(true);
+    QFont grassetto = etichetta->font();
+    grassetto.setBold(true);
+    etichetta->setFont(grassetto);
+    return etichetta;
 }
 
 void SegnalaErroreCreazione(const std::exception* errore)

@@ -1,6 +1,7 @@
 // Helpers that windows use on their controls: bringing a control into view,
 // finding, enabling and destroying controls, the text a control shows, the
-// field-error label, and creating a window without letting an error escape.
+// field-error label and the information line, and creating a window without
+// letting an error escape.
 #pragma once
 
 #include <QString>
@@ -10,6 +11,9 @@
 
 class QObject;
 class QWidget;
+namespace widgets {
+class TLabel;
+}
 
 namespace support {
 
@@ -31,6 +35,9 @@ std::string MostraErroreCampo(QWidget* controllo, const std::string& messaggio);
 std::string ErroreFormatoCampo(QWidget* controllo);
 // With a message and a control, shows and focuses the control first.
 std::string MostraErroreControllo(QWidget* etichetta, const std::string& messaggio, QWidget* controllo);
+// A window's information line: "LabelInfo", bold and wrapping, where field
+// errors and help lines are shown.
+widgets::TLabel* CreaEtichettaInformazioni(QWidget* genitore);
 
 // Reports a window that could not be made ("Create", level 1): used by CreaFormSicura.
 void SegnalaErroreCreazione(const std::exception* errore);

@@ -105,12 +105,7 @@ TFormCaricaFattura::TFormCaricaFattura(TArchivioDocumenti& archivio, QWidget* pa
     pagamento->addWidget(BtnApplica);
     pagamento->addStretch();
 
-    LabelInfo = new widgets::TLabel(this);
-    LabelInfo->setObjectName("LabelInfo");
-    LabelInfo->setWordWrap(true);
-    QFont grassetto = LabelInfo->font();
-    grassetto.setBold(true);
-    LabelInfo->setFont(grassetto);
+    LabelInfo = support::CreaEtichettaInformazioni(this);
     support::MostraErroreCampo(LabelInfo, "");
     BtnEspandiHelper = new widgets::TFlatButton(this);
     BtnEspandiHelper->setObjectName("BtnEspandiHelper");

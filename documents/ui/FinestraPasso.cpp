@@ -5,6 +5,7 @@
 #include "Support/UserDialogs.h"
 #include "Support/ui/AiutoFinestre.h"
 #include "Support/ui/Aspetto.h"
+#include "Support/ui/ControlliForm.h"
 #include "masterdata/ui/FormCampiAggiuntivi.h"
 #include "platform/widgets/Controls.h"
 #include "services/ui/FormSuggerimenti.h"
@@ -23,12 +24,7 @@ TFinestraPasso::TFinestraPasso(TComposizione& composizione, QWidget* parent)
     : QDialog(parent), composizione_(composizione)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    LabelInfo = new widgets::TLabel(this);
-    LabelInfo->setObjectName("LabelInfo");
-    LabelInfo->setWordWrap(true);
-    QFont grassetto = LabelInfo->font();
-    grassetto.setBold(true);
-    LabelInfo->setFont(grassetto);
+    LabelInfo = support::CreaEtichettaInformazioni(this);
     BtnFastHint = services::PulsanteSuggerimenti(this);
     BtnEspandiHelper = services::PulsanteEspandiInformazioni(this, LabelInfo);
 }

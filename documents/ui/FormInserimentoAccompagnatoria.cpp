@@ -66,11 +66,7 @@ TFormInserimentoAccompagnatoria::TFormInserimentoAccompagnatoria(TComposizione& 
     BtnConferma = Crea<widgets::TBitBtn>(this, "BtnConferma", "&Conferma");
     BtnConferma->setDefault(true);
     BtnAnnulla = Crea<widgets::TBitBtn>(this, "BtnAnnulla", "&Annulla");
-    LabelInfo = Crea<widgets::TLabel>(this, "LabelInfo");
-    LabelInfo->setWordWrap(true);
-    QFont grassetto = LabelInfo->font();
-    grassetto.setBold(true);
-    LabelInfo->setFont(grassetto);
+    LabelInfo = support::CreaEtichettaInformazioni(this);
 
     auto* g = new QGridLayout;
     int r = 0;

@@ -209,12 +209,7 @@ TFormTabellaBase::TFormTabellaBase(QWidget* parent, const QString& nome) : QDial
     PnlPulsanti->setFixedHeight(35);
     auto* pulsanti = new QHBoxLayout(PnlPulsanti);
     pulsanti->setContentsMargins(4, 2, 4, 2);
-    LabelInfo = new widgets::TLabel(PnlPulsanti);
-    LabelInfo->setObjectName("LabelInfo");
-    LabelInfo->setWordWrap(true);
-    QFont grassetto = LabelInfo->font();
-    grassetto.setBold(true);
-    LabelInfo->setFont(grassetto);
+    LabelInfo = support::CreaEtichettaInformazioni(PnlPulsanti);
     support::MostraErroreCampo(LabelInfo, "");
     BtnEspandiHelper = new widgets::TFlatButton(PnlPulsanti);
     BtnEspandiHelper->setObjectName("BtnEspandiHelper");
