@@ -7,6 +7,7 @@
 #include "documents/ModuloDati.h"
 #include "documents/PrezziRiga.h"
 #include "documents/ServizioArchivio.h"
+#include "memtable/TnuvCustomMemTable.h"
 #include "Support/OwnedLists.h"
 #include "platform/db/DataSet.h"
 #include "platform/rtl/Exceptions.h"
@@ -272,17 +273,26 @@ bool TrovaDocumento(db::TDataSet& elenco, int numero, const std::string& modific
     const db::TBookmark posizione = elenco.GetBookmark();
     const db::TFieldRef fattura = elenco.FieldByName("Fattura");
     const db::TFieldRef suffisso = elenco.FieldByName("Modificatore");
-    elenco.DisableControls();
-    bool trovato = false;
-    for (elenco.First(); !elenco.Eof() && !trovato; ) {
-        trovato = fattura->AsInteger() == numero && suffisso->AsString() == modificatore;
-        if (!trovato)
-            elenco.Next();
+    const db::TDataSet::ControlsDisabledScope quiete(elenco);
+    // The archive keeps its index in number order: the rows of the number
+    // stand together from the first one, found by bisection. In any other
+    // order every row is looked at.
+    auto* tabella = dynamic_cast<memtable::TnuvCustomMemTable*>(&elenco);
+    const bool ordinato = tabella && tabella->OrderedOn("Fattura");
+    bool riga = true;
+    if (ordinato)
+        riga = elenco.Locate("Fattura", db::Variant(numero), {});
+    else
+        elenco.First();
+    for (; riga && !elenco.Eof(); elenco.Next()) {
+        const int n = fattura->AsInteger();
+        if (n == numero && suffisso->AsString() == modificatore)
+            return true;
+        if (ordinato && n != numero)
+            break;
     }
-    if (!trovato)
-        elenco.GotoBookmark(posizione);
-    elenco.EnableControls();
-    return trovato;
+    elenco.GotoBookmark(posizione);
+    return false;
 }
 
 } // namespace documents

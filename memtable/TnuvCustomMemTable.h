@@ -209,6 +209,10 @@ public:
     void SetRange(const db::Variant& startValues, const db::Variant& endValues);
     void CancelRange();
     bool RangeActive() const { return rangeActive_; }
+    // True when the cursor walks every row in the order of this field alone,
+    // and that order is current: rows of one value stand together, and a
+    // Locate on the field finds the first of them by bisection.
+    bool OrderedOn(const std::string& fieldName);
     void SetRangeActive(bool on) { rangeActive_ = on && keyBuffers_[1] && keyBuffers_[2]; }
 
     // Field lists: "Name[:DCPNL];Name..." over a data set's fields.

@@ -276,6 +276,15 @@ db::Variant TnuvCustomMemTable::Lookup(const std::string& keyFields, const db::V
     return FieldValues(resultFields);
 }
 
+bool TnuvCustomMemTable::OrderedOn(const std::string& fieldName)
+{
+    TnuvIndex* index = CurrentIndex();
+    if (!Active() || !index || index->IsRowOrder() || !index->UpToDate() || rangeActive_ || IsFiltered())
+        return false;
+    const TnuvFieldList& fields = index->FieldList();
+    return fields.GetCount() == 1 && fields.Get(0) == FindField(fieldName).Get();
+}
+
 // ---- key searches ----------------------------------------------------------------------------
 
 void TnuvCustomMemTable::RefreshIndexFieldList() { currentIndex_->FieldList().AssignTo(indexFieldList_); }

@@ -397,3 +397,53 @@ TEST_F(CalcolaImporti, TotaliNellaTestataENellElenco)
     EXPECT_FALSE(TrovaDocumento(elenco, 9, "ter"));
     EXPECT_EQ(elenco.FieldByName("Fattura")->AsInteger(), 6);
 }
+
+// The archive keeps its index in number order, so a number's rows stand
+// together and are found by bisection; rows posted after the sort take their
+// places in it. Sorted on another column, every row is looked at instead.
+TEST_F(CalcolaImporti, RicercaNellElencoPerNumeroESuffisso)
+{
+    auto& elenco = dc->TabellaFatture;
+    const auto aggiungi = [&](int numero, const std::string& suffisso) {
+        elenco.Append();
+        elenco.FieldByName("Fattura")->SetAsInteger(numero);
+        elenco.FieldByName("Modificatore")->SetAsString(suffisso);
+        elenco.FieldByName("Denominazione")->SetAsString("Cliente " + std::to_string(100 - numero) + suffisso);
+        elenco.Post();
+    };
+    // Enough rows for a bisection; numbers in no order, some with suffixes.
+    for (int i = 0; i < 40; ++i)
+        aggiungi((i * 17) % 40 + 1, "");
+    for (int numero : {12, 3, 40, 25})
+        aggiungi(numero, "bis");
+    const struct {
+        int numero;
+        const char* suffisso;
+        bool trovato;
+    } casi[] = {{1, "", true},     {40, "", true},  {40, "bis", true}, {12, "ter", true}, {12, "bis", true},
+                {25, "bis", true}, {41, "", true},  {41, "bis", false}, {3, "ter", false}, {0, "", false},
+                {99, "", false},   {25, "BIS", false}};
+    for (const std::string ordine : {"Fattura", "Denominazione"}) {
+        SCOPED_TRACE(ordine);
+        elenco.SortOn(ordine, elenco.SortOptions());
+        aggiungi(12, "ter"); // after the sort
+        aggiungi(41, "");
+        elenco.Locate("Fattura", db::Variant(7), {});
+        for (const auto& c : casi) {
+            SCOPED_TRACE(std::to_string(c.numero) + c.suffisso);
+            const int prima = elenco.FieldByName("Fattura")->AsInteger();
+            ASSERT_EQ(TrovaDocumento(elenco, c.numero, c.suffisso), c.trovato);
+            if (c.trovato) {
+                EXPECT_EQ(elenco.FieldByName("Fattura")->AsInteger(), c.numero);
+                EXPECT_EQ(elenco.FieldByName("Modificatore")->AsString(), c.suffisso);
+            } else {
+                EXPECT_EQ(elenco.FieldByName("Fattura")->AsInteger(), prima); // the cursor stays
+            }
+        }
+        // The next order starts from the same rows.
+        for (const auto& [numero, suffisso] : {std::pair{12, "ter"}, {41, ""}}) {
+            ASSERT_TRUE(TrovaDocumento(elenco, numero, suffisso));
+            elenco.Delete();
+        }
+    }
+}
