@@ -722,6 +722,14 @@ void TnuvCommon::RebuildIndexes()
             t->GetIndexes().ReBuildAll();
 }
 
+void TnuvCommon::RebuildOutdatedIndexes()
+{
+    Guard g(*this);
+    for (TnuvTableCore* t : attached_)
+        if (t && t->Active())
+            t->GetIndexes().ReBuildOutdated();
+}
+
 void TnuvCommon::MarkIndexesDirty()
 {
     Guard g(*this);

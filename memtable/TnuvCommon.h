@@ -210,6 +210,7 @@ public:
     void ResyncTables();
     void EmptyTables();
     void RebuildIndexes();
+    void RebuildOutdatedIndexes();
     void MarkIndexesDirty();
     void ClearIndexes();
     void UpdateIndexes();

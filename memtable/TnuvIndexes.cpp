@@ -125,6 +125,13 @@ void TnuvIndexes::ReBuildAll()
         i->Rebuild();
 }
 
+void TnuvIndexes::ReBuildOutdated()
+{
+    for (TnuvIndex* i : list_)
+        if (!i->UpToDate())
+            i->Rebuild();
+}
+
 void TnuvIndexes::MarkAllDirty()
 {
     for (TnuvIndex* i : list_)

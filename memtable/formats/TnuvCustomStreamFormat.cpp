@@ -356,12 +356,14 @@ void TnuvCustomStreamFormat::AfterLoad(TnuvFormatTable& table)
     db::TDataSet& ds = table.DataSet();
     TnuvTableCore& core = table.Core();
     table.SetPersistent(savedPersistent_);
+    // Every index is out of date after a load and is sorted once: this
+    // table's as its indexes come back on, the other tables' below.
+    core.Common().MarkIndexesDirty();
     table.SetEnableIndexes(savedEnableIndexes_);
     table.SetIgnoreReadOnly(false);
     table.SetIgnoreAutoIncPopulation(false);
     try {
-        core.Common().MarkIndexesDirty();
-        core.Common().RebuildIndexes();
+        core.Common().RebuildOutdatedIndexes();
     } catch (...) {
         core.Common().Unlock();
         ds.EnableControls();
