@@ -9,6 +9,7 @@
 #include "services/LibreriaMail.h"
 #include "services/RichiestaAssistenza.h"
 #include "tests/data/DataTree.h"
+#include "tests/helpers/CartellaProgramma.h"
 #include "tests/helpers/QtApp.h"
 #include "tests/helpers/ServerSmtp.h"
 
@@ -104,6 +105,7 @@ protected:
     }
 
     datatest::DataTree t;
+    const testsupport::CartellaProgrammaDiProva programma{t.dir.path() + "prog/"};
     support::ScriptedDialogs dialoghi;
     std::unique_ptr<ServerSmtp> server;
     std::string archivio;
