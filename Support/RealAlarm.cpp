@@ -13,7 +13,7 @@ namespace {
 
 std::string DueCifre(long long n)
 {
-    char testo[8];
+    char testo[24];
     std::snprintf(testo, sizeof testo, "%02lld", n);
     return testo;
 }

@@ -17,7 +17,7 @@ namespace archive {
 
 namespace {
 
-void Imposta(db::TDataSet& tabella, bool pagato, std::optional<double> data)
+void Imposta(db::TDataSet& tabella, bool pagato, const std::optional<double>& data)
 {
     tabella.Edit();
     tabella.FieldByName("Pagato")->SetAsBoolean(pagato);

@@ -41,7 +41,7 @@ namespace {
 // appended after them from 40 on.
 std::string NomeImmagine(int tag)
 {
-    char nome[16];
+    char nome[24];
     if (tag <= 39)
         std::snprintf(nome, sizeof nome, "Menu%02d", tag);
     else

@@ -121,10 +121,11 @@ TEST_F(Liste, OrdineCronologicoPerSerie)
         filtri.AnnoIntero(2011);
         const archive::EsitoFiltro esito = archive::FiltraElenco(indice, tree.dc->TabellaFattureFiltrate, filtri, false);
         EXPECT_EQ(esito.FuoriOrdine, c.fuori);
-        if (c.fuori)
+        if (c.fuori) {
             EXPECT_NE(archive::TestoSequenzaNonCronologica(esito.NumeroFuoriOrdine, esito.ModificatoreFuoriOrdine)
                           .find(c.testo),
                       std::string::npos);
+        }
     }
     EXPECT_EQ(archive::TestoSequenzaNonCronologica(7, "B"),
               "Esistono documenti che non rispettano la sequenza cronologica di emissione (7.B)");

@@ -255,8 +255,9 @@ TEST_F(Salvataggio, UnSalvataggioUccisoDopoOgniPassoLasciaUnoStatoCoerente)
             // The archive opened again.
             const std::vector<std::string> righe = Righe(2012);
             EXPECT_TRUE(righe == righePrima || righe == righeDopo) << ::testing::PrintToString(righe);
-            if (f.rinominato)
+            if (f.rinominato) {
                 EXPECT_EQ(righe, righeDopo);
+            }
             ControllaCorrispondenza(2012);
             for (const auto& e : std::filesystem::recursive_directory_iterator(tree.Ditta() + ".salvataggio/"))
                 ADD_FAILURE() << "left behind: " << e.path();

@@ -47,11 +47,13 @@ TEST(DataModule, TabelleSorgentiEReportPerNome)
             const db::TField* f = tab->Fields()[int(i)];
             EXPECT_EQ(f->FieldName(), d.campi[i].nome);
             EXPECT_EQ(f->DataType(), d.campi[i].tipo);
-            if (d.campi[i].tipo == db::ftString)
+            if (d.campi[i].tipo == db::ftString) {
                 EXPECT_EQ(f->Size(), d.campi[i].dimensione);
+            }
         }
-        if (!d.sorgente.empty())
+        if (!d.sorgente.empty()) {
             EXPECT_EQ(dc.Sorgente(d.sorgente)->DataSet(), tab);
+        }
         if (!d.report.empty()) {
             const report::TrpDBDataSet* r = dc.ReportDataSets().Find(d.report);
             ASSERT_NE(r, nullptr);

@@ -72,7 +72,7 @@ TEST(CsvCoding, PercentAndSixBitCodings)
     EXPECT_EQ(CodedStringToString("a%c%nb%%%0c"), std::string("a\r\nb%\0c", 7));
     EXPECT_EQ(CodedStringToString("50%x%"), "50%x%"); // not a code: kept as written
     EXPECT_EQ(StringToBase64("\x01\x02\x03"), std::string({char(33), char(40), char(80), char(32)}));
-    for (const std::string bytes : {std::string(), std::string(1, '\xFF'), std::string("\x00\x01\xFE\xFF\x80", 5),
+    for (const std::string& bytes : {std::string(), std::string(1, '\xFF'), std::string("\x00\x01\xFE\xFF\x80", 5),
                                     std::string(1000, '\xA5')}) {
         const std::string coded = StringToBase64(bytes);
         EXPECT_EQ(coded.size(), (4 * bytes.size() + 2) / 3);
@@ -350,8 +350,9 @@ TEST(CsvStreamFormat, RefusalsLeaveStreamAndTable)
             Load(t, reader, c.text);
             ADD_FAILURE() << "loaded " << c.text;
         } catch (const rtl::Exception& e) {
-            if (c.message)
+            if (c.message) {
                 EXPECT_EQ(e.Message(), c.message);
+            }
         }
         EXPECT_EQ(t.State(), db::dsBrowse);
         EXPECT_EQ(Column(t, "Nome"), "Rossi|");

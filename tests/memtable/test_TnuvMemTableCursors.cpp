@@ -99,8 +99,9 @@ TEST(TnuvMemTableCursors, AppendsInNameOrderInterleavedWithReadsByPosition)
             const auto next = std::upper_bound(posted.begin(), posted.end(), name);
             t->Next();
             ASSERT_EQ(t->Eof(), next == posted.end());
-            if (next != posted.end())
+            if (next != posted.end()) {
                 ASSERT_EQ(t->FieldByName("Nome")->AsString(), *next);
+            }
             break;
         }
         case 3: { // an edit of the posted row moves it in the index

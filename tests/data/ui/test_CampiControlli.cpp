@@ -181,8 +181,9 @@ TEST_F(Binding, ANumberOutOfRangeCancelsTheRecord)
         scheda.Fido->setText(c.testo);
         const bool preso = std::string(c.errore).empty();
         EXPECT_EQ(ModificaDaControlli(ds, &scheda, scheda.Errore), preso);
-        if (!preso)
+        if (!preso) {
             EXPECT_EQ(scheda.Errore->text().toStdString(), c.errore);
+        }
         EXPECT_EQ(ds.State(), db::dsBrowse);
     }
     EXPECT_DOUBLE_EQ(ds.FieldByName("Fido")->AsFloat(), 999999999999.0);

@@ -49,8 +49,9 @@ TEST(AtomicSaveInterrotto, UnaTabellaUccisaInOgniMomento)
         }));
         EXPECT_EQ(testsupport::TempDir::read(bersaglio), Contenuto(1));
         // Right before the rename the file has its temporary name.
-        if (momento == Momento::Nominato)
+        if (momento == Momento::Nominato) {
             EXPECT_EQ(Temporanei(dir.path(), "Clienti.DAT").size(), 1u);
+        }
         rtl::AtomicSave(bersaglio, Contenuto(5));
         EXPECT_EQ(testsupport::TempDir::read(bersaglio), Contenuto(5));
         EXPECT_TRUE(Temporanei(dir.path(), "Clienti.DAT").empty());

@@ -128,7 +128,9 @@ TEST(ComandiServiziFinestra, EsportaGestisciImporta)
     EXPECT_FALSE(f.isVisible());
     EXPECT_FALSE(fs::exists(config + "aggiunto.txt"));
     EXPECT_EQ(fs::exists(date), dateNelBackup);
-    if (dateNelBackup) EXPECT_EQ(testsupport::TempDir::read(date), dateSalvate);
+    if (dateNelBackup) {
+        EXPECT_EQ(testsupport::TempDir::read(date), dateSalvate);
+    }
 }
 
 TEST(ComandiServiziFinestra, ImportaSoloUnBackupDelProgrammaEDopoLaConferma)

@@ -67,9 +67,9 @@ TEST(Suggerimenti, ATipsFileIsShownBesideItsButtonAndClosesWhenLeft)
 
     // Another window becomes active: the tips close and free themselves.
     QApplication::setActiveWindow(f);
-    QTest::qWaitForWindowActive(f);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(f));
     QApplication::setActiveWindow(&finestra);
-    QTest::qWaitForWindowActive(&finestra);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&finestra));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(f.isNull());
 }
