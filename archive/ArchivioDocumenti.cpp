@@ -187,8 +187,15 @@ void TArchivioDocumenti::SalvaElencoDocumenti(int anno)
         SalvaTabellaElenco(dc_.TabellaFatture, anno);
         return;
     }
-    ScriviElenco(rtl::ResolvePathCase(dc_.CartellaDatiDitta(false, "Data", elenco_.ditta) + elenco_.codice +
-                                      Anno4(elenco_.anno) + ".DAT"));
+    ScriviElenco(FileElencoCaricato(anno));
+}
+
+std::string TArchivioDocumenti::FileElencoCaricato(int anno) const
+{
+    if (elenco_.codice.empty())
+        return PercorsoElencoArchivio(anno);
+    return rtl::ResolvePathCase(dc_.CartellaDatiDitta(false, "Data", elenco_.ditta) + elenco_.codice +
+                                Anno4(elenco_.anno) + ".DAT");
 }
 
 void TArchivioDocumenti::ScriviElenco(const std::string& percorso)
@@ -232,7 +239,11 @@ bool TArchivioDocumenti::RecuperaSalvataggioInterrotto()
 {
     if (DittaCorrente().empty())
         return false;
-    return RecuperaSalvataggio(CartellaDitta());
+    std::vector<std::string> ripristinate;
+    const bool recuperato = RecuperaSalvataggio(CartellaDitta(), &ripristinate);
+    // An undone delete put back linked tables that may be loaded as it left them.
+    RicaricaTabelleCollegate(ripristinate);
+    return recuperato;
 }
 
 void TArchivioDocumenti::SalvaTabellaElenco(memtable::TnuvMemTable& tabella, int anno)

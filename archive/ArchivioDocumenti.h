@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace data {
@@ -37,8 +38,6 @@ class TStringList;
 }
 
 namespace archive {
-
-class TransazioneFile;
 
 // The eight totals of an index row, each at the totals' decimals.
 struct TotaliDocumento {
@@ -123,7 +122,9 @@ public:
     // Deletes a document's file and row and saves its year's index; with
     // rinumera every later document of the same suffix moves down by one
     // (file, index row, mailing-date and bank-receipt rows). True when done;
-    // otherwise everything is as it was and the user was told why.
+    // otherwise everything is as it was and the user was told why. The delete
+    // is journaled on disk: a kill at any point leaves, at the next opening,
+    // either the old state or the new one.
     bool EliminaFattura(int numero, const std::string& modificatore, bool rinumera);
 
     // ---- saving (the document core's save) ----
@@ -193,6 +194,9 @@ private:
     // and archive as its file holds it now; otherwise loads it.
     bool ElencoAllineato(int anno) const;
     void PreparaElenco(int anno);
+    // The file of the index TabellaFatture holds (the year given only when the
+    // service did not load it).
+    std::string FileElencoCaricato(int anno) const;
     void ScriviElenco(const std::string& percorso);
     // cambiate: the index rows the save deleted, edited or added.
     void ScriviDocumentoRegistrato(const std::string& nuovoFile, const std::vector<std::string>& sostituiti,
@@ -200,8 +204,16 @@ private:
     // Moves the mailing-date and bank-receipt rows of a renumbered document.
     bool SpostaRigheCollegate(memtable::TnuvMemTable& tabella, int da, int a, const std::string& modificatore,
                               int anno, bool elimina);
-    void RinumeraSeguenti(TransazioneFile& transazione, int numero, const std::string& modificatore, int anno,
-                          bool& collegateCambiate);
+    // Moves the later index rows of the suffix (and their linked rows) down by
+    // one number and gives their file renames, in the order they are to run;
+    // raises when a file is missing or a new name is taken by another file.
+    std::vector<std::pair<std::string, std::string>> RinumeraSeguenti(int numero, const std::string& modificatore,
+                                                                      int anno, const std::string& eliminato,
+                                                                      bool& collegateCambiate);
+    // A linked table's file (by its name), and the linked tables loaded again
+    // when their files (relative to the company folder) are among those given.
+    std::string FileTabellaCollegata(const char* nome) const;
+    void RicaricaTabelleCollegate(const std::vector<std::string>& file);
 
     data::TDC& dc_;
     std::string archivioCorrente_;

@@ -1,8 +1,11 @@
 // Deleting a stored document, with or without moving the later documents of
-// its series down by one number. The whole run is one journal: a failed rename
-// or write puts every file and table back as it was.
+// its series down by one number. The run is kept by the company's journal on
+// disk: a failed rename or write, or a kill at any point, leaves every file as
+// it was (the next opening of the archive undoes a killed run) unless the run
+// was complete; the tables in memory are put back on a failure.
 #include "archive/ArchivioDocumenti.h"
 
+#include "archive/GiornaleSalvataggio.h"
 #include "archive/NomiTipologia.h"
 #include "archive/TransazioneFile.h"
 #include "Support/FunzioniData.h"
@@ -15,19 +18,54 @@
 #include "platform/rtl/Paths.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace archive {
 namespace {
 
-// A rename of a later document's file that failed: the user sees the keyed
-// message of a failed renumbering.
+// A rename of a later document's file that cannot or could not be done: the
+// user sees the keyed message of a failed renumbering.
 class ErroreRinumerazione : public rtl::EWriteError {
 public:
     using rtl::EWriteError::EWriteError;
 };
 
+// The tables whose rows follow a document by its number: mailing dates and
+// bank receipts; passo names the step that writes each.
+struct TabellaCollegata {
+    memtable::TnuvMemTable data::TDC::*tabella;
+    const char* nome;
+    const char* passo;
+};
+constexpr TabellaCollegata TabelleCollegate[] = {
+    {&data::TDC::TabellaAltroFatture, "AltroFatture", "date di invio"},
+    {&data::TDC::TabellaRiba, "Riba", "ricevute bancarie"}};
+
+// errore: what the user reads when the file cannot be moved.
+void Sposta(const std::string& da, const std::string& a, const char* errore)
+{
+    if (std::rename(da.c_str(), a.c_str()) != 0)
+        throw rtl::EWriteError(std::string(errore) + " \"" + da + "\". " + std::strerror(errno));
+}
+
 } // namespace
+
+std::string TArchivioDocumenti::FileTabellaCollegata(const char* nome) const
+{
+    return rtl::ResolvePathCase(dc_.PercorsoTabella(false, nome));
+}
+
+void TArchivioDocumenti::RicaricaTabelleCollegate(const std::vector<std::string>& file)
+{
+    if (file.empty())
+        return;
+    for (const TabellaCollegata& t : TabelleCollegate)
+        if (std::find(file.begin(), file.end(), Relativo(FileTabellaCollegata(t.nome))) != file.end())
+            dc_.RicaricaTabella(dc_.*t.tabella, "Data", t.nome);
+}
 
 bool TArchivioDocumenti::SpostaRigheCollegate(memtable::TnuvMemTable& tabella, int da, int a,
                                               const std::string& modificatore, int anno, bool elimina)
@@ -57,8 +95,9 @@ bool TArchivioDocumenti::SpostaRigheCollegate(memtable::TnuvMemTable& tabella, i
     return cambiata;
 }
 
-void TArchivioDocumenti::RinumeraSeguenti(TransazioneFile& transazione, int numero, const std::string& modificatore,
-                                          int anno, bool& collegateCambiate)
+std::vector<std::pair<std::string, std::string>>
+TArchivioDocumenti::RinumeraSeguenti(int numero, const std::string& modificatore, int anno,
+                                     const std::string& eliminato, bool& collegateCambiate)
 {
     memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
     // The rows to move, found first: changing Fattura may reorder the walk.
@@ -77,17 +116,29 @@ void TArchivioDocumenti::RinumeraSeguenti(TransazioneFile& transazione, int nume
     }
     std::stable_sort(ordinate.begin(), ordinate.end(),
                      [](const auto& x, const auto& y) { return x.first < y.first; });
+    // Renamed from the lowest number up, each file may take a name that the
+    // deleted document or an earlier rename has left free, and no other.
+    std::vector<std::pair<std::string, std::string>> rinomine;
+    const auto liberato = [&](const std::string& file) {
+        return file == eliminato || std::any_of(rinomine.begin(), rinomine.end(),
+                                                [&](const auto& r) { return r.first == file; });
+    };
     for (const auto& [fattura, b] : ordinate) {
         elenco.GotoBookmark(b);
         const std::string nome = elenco.FieldByName("Denominazione")->AsString();
         const rtl::TDateTime data = elenco.FieldByName("Data")->AsDateTime();
-        Passo("rinumerazione");
+        std::string da, a;
         try {
-            transazione.Rinomina(PercorsoDocumento(fattura, modificatore, nome, data),
-                                 PercorsoDocumento(fattura - 1, modificatore, nome, data));
+            da = PercorsoDocumento(fattura, modificatore, nome, data);
+            a = PercorsoDocumento(fattura - 1, modificatore, nome, data);
         } catch (const rtl::Exception& e) {
             throw ErroreRinumerazione(e.Message());
         }
+        if (!rtl::StampOf(da).exists)
+            throw ErroreRinumerazione("Il file \"" + da + "\" non esiste.");
+        if (rtl::StampOf(a).exists && !liberato(a))
+            throw ErroreRinumerazione("Il file \"" + a + "\" esiste già.");
+        rinomine.emplace_back(da, a);
         elenco.Edit();
         elenco.FieldByName("Fattura")->SetAsInteger(fattura - 1);
         elenco.Post();
@@ -95,6 +146,7 @@ void TArchivioDocumenti::RinumeraSeguenti(TransazioneFile& transazione, int nume
                                                   false);
         collegateCambiate |= SpostaRigheCollegate(dc_.TabellaRiba, fattura, fattura - 1, modificatore, anno, false);
     }
+    return rinomine;
 }
 
 bool TArchivioDocumenti::EliminaFattura(int numero, const std::string& modificatore, bool rinumera)
@@ -107,43 +159,79 @@ bool TArchivioDocumenti::EliminaFattura(int numero, const std::string& modificat
     const int anno = support::AnnoData(elenco.FieldByName("Data")->AsDateTime());
     TransazioneFile transazione;
     try {
+        // An operation stopped earlier is dealt with before this one's journal.
+        RecuperaSalvataggioInterrotto();
         transazione.ProteggiTabella(elenco, dc_.SaveFormat);
-        transazione.ProteggiTabella(dc_.TabellaAltroFatture, dc_.SaveFormat);
-        transazione.ProteggiTabella(dc_.TabellaRiba, dc_.SaveFormat);
+        for (const TabellaCollegata& t : TabelleCollegate)
+            transazione.ProteggiTabella(dc_.*t.tabella, dc_.SaveFormat);
         // Keeping the rows walked the index: back to the document's row.
         TrovaDocumento(numero, modificatore);
-        Passo("inizio");
-        transazione.Elimina(PercorsoRiga(elenco));
-        Passo("file documento");
+
+        // The tables in memory first, and every file move they call for.
+        const std::string ditta = CartellaDitta();
+        GiornaleSalvataggio giornale;
+        giornale.eliminazione = true;
+        const std::string documento = PercorsoRiga(elenco);
+        const bool esiste = rtl::StampOf(documento).exists;
+        if (esiste)
+            giornale.eliminato = Relativo(documento);
         elenco.Delete();
         bool collegateCambiate = false;
+        std::vector<std::pair<std::string, std::string>> rinomine;
         if (rinumera) {
             // The deleted document's mailing date and receipts would pass to
             // the document that takes its number.
-            collegateCambiate |= SpostaRigheCollegate(dc_.TabellaAltroFatture, numero, 0, modificatore, anno, true);
-            collegateCambiate |= SpostaRigheCollegate(dc_.TabellaRiba, numero, 0, modificatore, anno, true);
-            RinumeraSeguenti(transazione, numero, modificatore, anno, collegateCambiate);
+            for (const TabellaCollegata& t : TabelleCollegate)
+                collegateCambiate |= SpostaRigheCollegate(dc_.*t.tabella, numero, 0, modificatore, anno, true);
+            rinomine = RinumeraSeguenti(numero, modificatore, anno, esiste ? documento : "", collegateCambiate);
         }
+        for (const auto& [da, a] : rinomine)
+            giornale.spostati.emplace_back(Relativo(da), Relativo(a));
+        const std::string indice = FileElencoCaricato(anno);
+        std::vector<std::string> tabelle{indice};
+        if (collegateCambiate)
+            for (const TabellaCollegata& t : TabelleCollegate)
+                tabelle.push_back(FileTabellaCollegata(t.nome));
+        for (const std::string& file : tabelle)
+            giornale.tabelle.push_back({Relativo(file), rtl::StampOf(file)});
+
+        // Then the disk, one journaled step after the other.
+        ScriviGiornale(ditta, giornale);
+        transazione.AffidaAlGiornale(ditta);
+        Passo("inizio");
+        if (esiste)
+            Sposta(documento, FileEliminato(ditta), "Impossibile eliminare il file");
+        Passo("file documento");
+        for (const auto& [da, a] : rinomine) {
+            Passo("rinumerazione");
+            try {
+                Sposta(da, a, "Impossibile rinominare il file");
+            } catch (const rtl::Exception& e) {
+                throw ErroreRinumerazione(e.Message());
+            }
+        }
+        // Every move is on disk before the tables make the delete complete.
+        SincronizzaCartella(rtl::ExtractFilePath(documento));
+        SincronizzaCartella(CartellaSalvataggio(ditta));
         Passo("elenco");
-        transazione.Proteggi(PercorsoElencoArchivio(anno));
-        SalvaElencoDocumenti(anno);
-        if (collegateCambiate) {
-            Passo("date di invio");
-            transazione.Proteggi(dc_.PercorsoTabella(false, "AltroFatture"));
-            dc_.SalvaTabella(dc_.TabellaAltroFatture, "Data", "AltroFatture", 1);
-            Passo("ricevute bancarie");
-            transazione.Proteggi(dc_.PercorsoTabella(false, "Riba"));
-            dc_.SalvaTabella(dc_.TabellaRiba, "Data", "Riba", 1);
-        }
+        ScriviElenco(indice);
+        if (collegateCambiate)
+            for (const TabellaCollegata& t : TabelleCollegate) {
+                Passo(t.passo);
+                dc_.SalvaTabella(dc_.*t.tabella, "Data", t.nome, 1);
+            }
         transazione.Conferma();
+        nomiArchivio_ = {};
         return true;
     } catch (const ErroreRinumerazione& e) {
         transazione.AnnullaESegnala("EliminaFattura", __LINE__);
+        nomiArchivio_ = {};
         elenco.SortOn("Fattura", elenco.SortOptions());
         support::GestisciEccezione("", e, "EliminaFattura", __LINE__, "CaricaFattura", 2);
         support::MessaggioErroreChiave("MsgErr.NumberUpdate", "Errore nella ridefinizione dei numeri di fattura.");
     } catch (const std::exception& e) {
         transazione.AnnullaESegnala("EliminaFattura", __LINE__);
+        nomiArchivio_ = {};
         elenco.SortOn("Fattura", elenco.SortOptions());
         support::GestisciEccezione("Problema nell'eliminazione della fattura.", e, "EliminaFattura", __LINE__,
                                    "CaricaFattura", 1);

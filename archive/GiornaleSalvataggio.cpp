@@ -1,5 +1,6 @@
-// The save journal: a small text file ("giornale"), one "key=value" per line
-// and "fine" at the end, written atomically; recovery after a stopped save.
+// The archive journal: a small text file ("giornale"), one "key=value" per
+// line and "fine" at the end, written atomically; recovery after a stopped save
+// or delete.
 #include "archive/GiornaleSalvataggio.h"
 
 #include "Support/FileHelpers.h"
@@ -70,6 +71,28 @@ bool DaEsadecimale(const std::string& testo, std::string& byte)
     return true;
 }
 
+std::string TestoStampa(const rtl::FileStamp& stampa)
+{
+    return stampa.exists ? std::to_string(stampa.device) + ':' + std::to_string(stampa.inode) : std::string();
+}
+
+// A stamp as TestoStampa writes it: device and inode, empty for no file.
+bool LeggiStampa(const std::string& testo, rtl::FileStamp& stampa)
+{
+    unsigned long long device = 0, inode = 0;
+    if (!testo.empty() && std::sscanf(testo.c_str(), "%llu:%llu", &device, &inode) != 2)
+        return false;
+    stampa.exists = !testo.empty();
+    stampa.device = device;
+    stampa.inode = inode;
+    return true;
+}
+
+std::string FileTabellaPrima(const std::string& cartellaDitta, std::size_t indice)
+{
+    return cartellaDitta + ".salvataggio/tabella" + std::to_string(indice + 1);
+}
+
 // True when the index holds, from the place the save changed on, exactly the
 // bytes it wrote.
 bool ElencoScritto(const std::string& elenco, const GiornaleSalvataggio& g)
@@ -104,12 +127,8 @@ GiornaleSalvataggio Leggi(const std::string& file)
         if (chiave == "elenco") {
             g.elenco = valore;
         } else if (chiave == "elencoPrima") {
-            unsigned long long device = 0, inode = 0;
-            if (!valore.empty() && std::sscanf(valore.c_str(), "%llu:%llu", &device, &inode) != 2)
+            if (!LeggiStampa(valore, g.elencoPrima))
                 throw illeggibile();
-            g.elencoPrima.exists = !valore.empty();
-            g.elencoPrima.device = device;
-            g.elencoPrima.inode = inode;
         } else if (chiave == "documento") {
             g.documento = valore;
         } else if (chiave == "sostituito") {
@@ -125,12 +144,33 @@ GiornaleSalvataggio Leggi(const std::string& file)
         } else if (chiave == "elencoDopoByte") {
             if (!DaEsadecimale(valore, g.dopo))
                 throw illeggibile();
+        } else if (chiave == "eliminato") {
+            g.eliminazione = true;
+            g.eliminato = valore;
+        } else if (chiave == "spostaDa") {
+            g.spostati.emplace_back(valore, std::string());
+        } else if (chiave == "spostaA") {
+            if (g.spostati.empty() || !g.spostati.back().second.empty() || valore.empty())
+                throw illeggibile();
+            g.spostati.back().second = valore;
+        } else if (chiave == "tabella") {
+            g.tabelle.push_back({valore, {}});
+        } else if (chiave == "tabellaPrima") {
+            if (g.tabelle.empty() || !LeggiStampa(valore, g.tabelle.back().prima))
+                throw illeggibile();
         } else {
             throw illeggibile();
         }
     }
-    if (!fine || g.elenco.empty() || g.documento.empty())
+    const bool completo = g.eliminazione ? !g.tabelle.empty() : !g.elenco.empty() && !g.documento.empty();
+    if (!fine || !completo)
         throw illeggibile();
+    for (const auto& [da, a] : g.spostati)
+        if (da.empty() || a.empty())
+            throw illeggibile();
+    for (const GiornaleSalvataggio::Tabella& t : g.tabelle)
+        if (t.file.empty())
+            throw illeggibile();
     return g;
 }
 
@@ -147,48 +187,9 @@ void Sgombra(const std::string& cartella)
     ::closedir(dir);
 }
 
-} // namespace
-
-std::string CartellaSalvataggio(const std::string& cartellaDitta)
+// A save: see the header for its steps.
+void RecuperaRegistrazione(const std::string& cartellaDitta, const GiornaleSalvataggio& g)
 {
-    return support::CreaCartella(cartellaDitta + ".salvataggio/");
-}
-
-std::string FileNuovo(const std::string& cartellaDitta)
-{
-    return cartellaDitta + ".salvataggio/nuovo.pnt";
-}
-
-std::string FileSostituito(const std::string& cartellaDitta, std::size_t indice)
-{
-    return cartellaDitta + ".salvataggio/vecchio" + std::to_string(indice + 1);
-}
-
-void ScriviGiornale(const std::string& cartellaDitta, const GiornaleSalvataggio& g)
-{
-    std::ostringstream testo;
-    testo << Intestazione << "\nelenco=" << g.elenco << "\nelencoPrima=";
-    if (g.elencoPrima.exists)
-        testo << g.elencoPrima.device << ':' << g.elencoPrima.inode;
-    testo << "\ndocumento=" << g.documento << '\n';
-    for (const std::string& s : g.sostituiti)
-        testo << "sostituito=" << s << '\n';
-    if (g.da >= 0)
-        testo << "elencoDa=" << g.da << "\nelencoPrimaByte=" << Esadecimale(g.prima)
-              << "\nelencoDopoByte=" << Esadecimale(g.dopo) << '\n';
-    testo << "fine\n";
-    CartellaSalvataggio(cartellaDitta);
-    rtl::AtomicSave(FileGiornale(cartellaDitta), testo.str());
-}
-
-bool RecuperaSalvataggio(const std::string& cartellaDitta)
-{
-    const std::string giornale = FileGiornale(cartellaDitta);
-    if (!Esiste(giornale)) {
-        Sgombra(cartellaDitta + ".salvataggio/");
-        return false;
-    }
-    const GiornaleSalvataggio g = Leggi(giornale);
     const std::string documento = cartellaDitta + g.documento;
     // The index is written last: when it is no longer the file the journal
     // names, every other step is on disk and only the replaced files remain.
@@ -227,6 +228,114 @@ bool RecuperaSalvataggio(const std::string& cartellaDitta)
         for (const std::string& s : g.sostituiti)
             SincronizzaCartella(rtl::ExtractFilePath(cartellaDitta + s));
     }
+}
+
+// A delete: see the header for its steps.
+void RecuperaEliminazione(const std::string& cartellaDitta, const GiornaleSalvataggio& g,
+                          std::vector<std::string>* ripristinate)
+{
+    const std::string aParte = FileEliminato(cartellaDitta);
+    const GiornaleSalvataggio::Tabella& ultima = g.tabelle.back();
+    if (!rtl::StampOf(cartellaDitta + ultima.file).SameFile(ultima.prima)) {
+        Rimuovi(aParte);
+        return;
+    }
+    // The last table is as it was, so it is never put back: a recovery
+    // stopped half way takes the same turn when it runs again.
+    for (std::size_t i = g.tabelle.size(); i-- > 0;) {
+        const GiornaleSalvataggio::Tabella& t = g.tabelle[i];
+        const std::string file = cartellaDitta + t.file, copia = FileTabellaPrima(cartellaDitta, i);
+        if (rtl::StampOf(file).SameFile(t.prima))
+            continue;
+        if (Esiste(copia))
+            Sposta(copia, file);
+        else if (!t.prima.exists)
+            Rimuovi(file);
+        else
+            continue; // put back by a recovery stopped after it
+        if (ripristinate)
+            ripristinate->push_back(t.file);
+    }
+    // Renamed in order, so undone from the last: a rename is done when its
+    // source is gone and its target is there, once the later ones are undone.
+    for (auto s = g.spostati.rbegin(); s != g.spostati.rend(); ++s) {
+        const std::string da = cartellaDitta + s->first, a = cartellaDitta + s->second;
+        if (!Esiste(da) && Esiste(a))
+            Sposta(a, da);
+    }
+    if (!g.eliminato.empty() && Esiste(aParte))
+        Sposta(aParte, cartellaDitta + g.eliminato);
+    for (const auto& [da, a] : g.spostati)
+        SincronizzaCartella(rtl::ExtractFilePath(cartellaDitta + da));
+    if (!g.eliminato.empty())
+        SincronizzaCartella(rtl::ExtractFilePath(cartellaDitta + g.eliminato));
+    SincronizzaCartella(cartellaDitta);
+}
+
+} // namespace
+
+std::string CartellaSalvataggio(const std::string& cartellaDitta)
+{
+    return support::CreaCartella(cartellaDitta + ".salvataggio/");
+}
+
+std::string FileNuovo(const std::string& cartellaDitta)
+{
+    return cartellaDitta + ".salvataggio/nuovo.pnt";
+}
+
+std::string FileSostituito(const std::string& cartellaDitta, std::size_t indice)
+{
+    return cartellaDitta + ".salvataggio/vecchio" + std::to_string(indice + 1);
+}
+
+std::string FileEliminato(const std::string& cartellaDitta)
+{
+    return cartellaDitta + ".salvataggio/eliminato";
+}
+
+void ScriviGiornale(const std::string& cartellaDitta, const GiornaleSalvataggio& g)
+{
+    std::ostringstream testo;
+    testo << Intestazione << '\n';
+    if (g.eliminazione) {
+        testo << "eliminato=" << g.eliminato << '\n';
+        for (const auto& [da, a] : g.spostati)
+            testo << "spostaDa=" << da << "\nspostaA=" << a << '\n';
+        for (const GiornaleSalvataggio::Tabella& t : g.tabelle)
+            testo << "tabella=" << t.file << "\ntabellaPrima=" << TestoStampa(t.prima) << '\n';
+    } else {
+        testo << "elenco=" << g.elenco << "\nelencoPrima=" << TestoStampa(g.elencoPrima) << "\ndocumento="
+              << g.documento << '\n';
+        for (const std::string& s : g.sostituiti)
+            testo << "sostituito=" << s << '\n';
+        if (g.da >= 0)
+            testo << "elencoDa=" << g.da << "\nelencoPrimaByte=" << Esadecimale(g.prima)
+                  << "\nelencoDopoByte=" << Esadecimale(g.dopo) << '\n';
+    }
+    testo << "fine\n";
+    CartellaSalvataggio(cartellaDitta);
+    // The copies are on disk before the journal that points to them.
+    for (std::size_t i = 0; i < g.tabelle.size(); ++i)
+        if (g.tabelle[i].prima.exists)
+            rtl::AtomicSave(FileTabellaPrima(cartellaDitta, i),
+                            memtable::ReadFileBytes(cartellaDitta + g.tabelle[i].file, 0,
+                                                    std::int64_t(rtl::StampOf(cartellaDitta + g.tabelle[i].file).size)));
+    rtl::AtomicSave(FileGiornale(cartellaDitta), testo.str());
+}
+
+bool RecuperaSalvataggio(const std::string& cartellaDitta, std::vector<std::string>* ripristinate)
+{
+    const std::string giornale = FileGiornale(cartellaDitta);
+    if (!Esiste(giornale)) {
+        Sgombra(cartellaDitta + ".salvataggio/");
+        return false;
+    }
+    const GiornaleSalvataggio g = Leggi(giornale);
+    if (g.eliminazione)
+        RecuperaEliminazione(cartellaDitta, g, ripristinate);
+    else
+        RecuperaRegistrazione(cartellaDitta, g);
     Rimuovi(giornale);
     Sgombra(cartellaDitta + ".salvataggio/");
     return true;

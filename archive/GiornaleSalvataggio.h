@@ -1,9 +1,10 @@
-// The journal of a document save, kept on disk in the company's save folder
-// (company folder + ".salvataggio/"), so that a save stopped half way (the
-// program killed, the power gone) is finished or undone at the next opening
-// of the archive and never leaves two files for one number.
+// The journal of an archive operation that moves and writes several files,
+// kept on disk in the company's save folder (company folder + ".salvataggio/"),
+// so that an operation stopped half way (the program killed, the power gone)
+// is finished or undone at the next opening of the archive and never leaves
+// two files for one number, or an index out of step with its files.
 //
-// A save runs in this order, each step on disk before the next:
+// A document save runs in this order, each step on disk before the next:
 //   1. the journal: the index file, which file that index is now, the new
 //      document's place and the files it replaces;
 //   2. the new document, written whole into the save folder ("nuovo.pnt");
@@ -17,6 +18,21 @@
 // file it names (or, changed in place, does not hold the bytes written), the
 // save is undone (the index gets its bytes back, the new document goes, the
 // replaced files come back); otherwise it is finished (the replaced files go).
+//
+// A document delete (with or without renumbering) runs in this order:
+//   1. a copy of every table file it will write ("tabella1", ...), then the
+//      journal: the deleted file, the renames in their order, the table files
+//      (the index first) and which file each of them is now;
+//   2. the deleted document moved into the save folder ("eliminato");
+//   3. every later document renamed to the number below, in order; the
+//      folders flushed;
+//   4. the table files written atomically, one after the other: the delete is
+//      complete once the last of them is a new file.
+// A delete left behind is finished (the deleted document goes) when the last
+// table file is no longer the file the journal names; otherwise it is undone:
+// the tables written get their copies back, the renames are reversed from the
+// last, the deleted document returns.
+//
 // Either way the journal is removed last, so a recovery stopped half way runs
 // again.
 #pragma once
@@ -25,6 +41,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace archive {
@@ -38,6 +55,16 @@ struct GiornaleSalvataggio {
     // The index changed in place: its bytes from offset da on, before and after.
     std::int64_t da = -1;
     std::string prima, dopo;
+
+    // A delete: the fields above stay empty.
+    bool eliminazione = false;
+    std::string eliminato;                                  // the deleted file, empty when it was missing
+    std::vector<std::pair<std::string, std::string>> spostati; // renames, from and to, in order
+    struct Tabella {
+        std::string file;
+        rtl::FileStamp prima;
+    };
+    std::vector<Tabella> tabelle; // table files written, in order
 };
 
 // The save folder of a company folder (ending in "/"), created when missing.
@@ -45,14 +72,19 @@ std::string CartellaSalvataggio(const std::string& cartellaDitta);
 // Where step 2 writes the new document, and where step 3 keeps a replaced file.
 std::string FileNuovo(const std::string& cartellaDitta);
 std::string FileSostituito(const std::string& cartellaDitta, std::size_t indice);
+// Where step 2 of a delete keeps the deleted document.
+std::string FileEliminato(const std::string& cartellaDitta);
 
-// Step 1: writes the journal atomically and flushed.
+// Step 1: writes the journal atomically and flushed; for a delete, the copies
+// of its table files first.
 void ScriviGiornale(const std::string& cartellaDitta, const GiornaleSalvataggio& giornale);
 
-// Finishes or undoes the save a journal describes and removes the journal;
-// false when there was none. Raises when a file cannot be put in its place
-// (the journal then stays, for the next try) or the journal is unreadable.
-bool RecuperaSalvataggio(const std::string& cartellaDitta);
+// Finishes or undoes the operation a journal describes and removes the
+// journal; false when there was none. Raises when a file cannot be put in its
+// place (the journal then stays, for the next try) or the journal is
+// unreadable. ripristinate, when given, receives the table files an undone
+// delete put back (paths relative to the company folder).
+bool RecuperaSalvataggio(const std::string& cartellaDitta, std::vector<std::string>* ripristinate = nullptr);
 
 // Flushes a folder's entries (names made, moved or removed) to disk.
 void SincronizzaCartella(const std::string& cartella);

@@ -1,7 +1,9 @@
 // The undo journal: file contents are kept in memory (documents and indexes
-// are small), renames are reversed, tables are reloaded from their bytes.
+// are small), tables are reloaded from their bytes, a journal on disk is
+// handed to its recovery.
 #include "archive/TransazioneFile.h"
 
+#include "archive/GiornaleSalvataggio.h"
 #include "Support/GestioneEccezioni.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/rtl/AtomicSave.h"
@@ -11,17 +13,17 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <utility>
 #include <sys/stat.h>
 
 namespace archive {
 
 struct TransazioneFile::Passo {
-    enum class Tipo { Contenuto, Rinomina, Tabella } tipo;
-    std::string percorso, destinazione;
+    enum class Tipo { Contenuto, Tabella } tipo;
+    std::string percorso;
     std::optional<std::string> byte; // the file's old bytes, none when it did not exist
     memtable::TnuvMemTable* tabella = nullptr;
     memtable::TnuvStreamFormatSteps* formato = nullptr;
@@ -59,28 +61,8 @@ void TransazioneFile::Proteggi(const std::string& percorso)
     for (const auto& p : passi_)
         if (p->tipo == Passo::Tipo::Contenuto && p->percorso == reale)
             return;
-    auto passo = std::make_unique<Passo>(Passo{Passo::Tipo::Contenuto, reale, {}, LeggiSeEsiste(reale)});
+    auto passo = std::make_unique<Passo>(Passo{Passo::Tipo::Contenuto, reale, LeggiSeEsiste(reale)});
     passi_.push_back(std::move(passo));
-}
-
-void TransazioneFile::Elimina(const std::string& percorso)
-{
-    Proteggi(percorso);
-    const std::string reale = rtl::ResolvePathCase(percorso);
-    if (std::remove(reale.c_str()) != 0 && errno != ENOENT)
-        throw rtl::EWriteError("Impossibile eliminare il file \"" + reale + "\". " + std::strerror(errno));
-}
-
-void TransazioneFile::Rinomina(const std::string& da, const std::string& a)
-{
-    const std::string sorgente = rtl::ResolvePathCase(da);
-    if (!rtl::FileExists(sorgente))
-        throw rtl::EWriteError("Il file \"" + da + "\" non esiste.");
-    if (rtl::FileExists(a) && rtl::ResolvePathCase(a) != sorgente)
-        throw rtl::EWriteError("Il file \"" + a + "\" esiste già.");
-    if (std::rename(sorgente.c_str(), a.c_str()) != 0)
-        throw rtl::EWriteError("Impossibile rinominare il file \"" + da + "\". " + std::strerror(errno));
-    passi_.push_back(std::make_unique<Passo>(Passo{Passo::Tipo::Rinomina, sorgente, a, std::nullopt}));
 }
 
 void TransazioneFile::ProteggiTabella(memtable::TnuvMemTable& tabella, memtable::TnuvStreamFormatSteps& formato)
@@ -90,20 +72,39 @@ void TransazioneFile::ProteggiTabella(memtable::TnuvMemTable& tabella, memtable:
             return;
     rtl::TStringStream copia;
     tabella.SaveToStreamViaFormat(copia, &formato);
-    auto passo = std::make_unique<Passo>(Passo{Passo::Tipo::Tabella, {}, {}, copia.DataString()});
+    auto passo = std::make_unique<Passo>(Passo{Passo::Tipo::Tabella, {}, copia.DataString()});
     passo->tabella = &tabella;
     passo->formato = &formato;
     passi_.push_back(std::move(passo));
 }
 
+void TransazioneFile::AffidaAlGiornale(const std::string& cartellaDitta)
+{
+    cartellaGiornale_ = cartellaDitta;
+}
+
 void TransazioneFile::Conferma()
 {
     passi_.clear();
+    const std::string cartella = std::exchange(cartellaGiornale_, std::string());
+    if (cartella.empty())
+        return;
+    try {
+        RecuperaSalvataggio(cartella);
+    } catch (const std::exception&) {
+    }
 }
 
 std::string TransazioneFile::Annulla() noexcept
 {
     std::string errori;
+    if (!cartellaGiornale_.empty()) {
+        try {
+            RecuperaSalvataggio(std::exchange(cartellaGiornale_, std::string()));
+        } catch (const std::exception& e) {
+            errori = e.what();
+        }
+    }
     for (auto p = passi_.rbegin(); p != passi_.rend(); ++p) {
         Passo& passo = **p;
         try {
@@ -113,10 +114,6 @@ std::string TransazioneFile::Annulla() noexcept
                     rtl::AtomicSave(passo.percorso, *passo.byte);
                 else if (std::remove(passo.percorso.c_str()) != 0 && errno != ENOENT)
                     throw rtl::EWriteError("Impossibile eliminare il file \"" + passo.percorso + "\".");
-                break;
-            case Passo::Tipo::Rinomina:
-                if (std::rename(passo.destinazione.c_str(), passo.percorso.c_str()) != 0)
-                    throw rtl::EWriteError("Impossibile rinominare il file \"" + passo.destinazione + "\".");
                 break;
             case Passo::Tipo::Tabella: {
                 rtl::TStringStream copia(*passo.byte);

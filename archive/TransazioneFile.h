@@ -1,8 +1,10 @@
 // An undo journal for one archive operation that touches several files and
-// tables: before a file is written, removed or renamed, and before a table is
-// changed, the journal keeps what is needed to put it back. Annulla restores
-// everything in reverse order; a journal that is neither confirmed nor undone
-// undoes itself when it goes out of scope.
+// tables: before a file is written and before a table is changed, the journal
+// keeps what is needed to put it back. Annulla restores everything in reverse
+// order; a journal that is neither confirmed nor undone undoes itself when it
+// goes out of scope. An operation that must survive a kill keeps its files in
+// the company's journal on disk instead (GiornaleSalvataggio) and hands that
+// journal to this one, which then finishes or undoes it with the rest.
 #pragma once
 
 #include <memory>
@@ -25,15 +27,14 @@ public:
 
     // Keeps the file's bytes (or that it does not exist), once per path.
     void Proteggi(const std::string& percorso);
-    // Proteggi, then removes the file; a missing file is no error.
-    void Elimina(const std::string& percorso);
-    // Renames a file; raises EWriteError when the source is missing, the target
-    // exists or the rename fails.
-    void Rinomina(const std::string& da, const std::string& a);
     // Keeps the table's rows as they are now, to be loaded back on undo.
     void ProteggiTabella(memtable::TnuvMemTable& tabella, memtable::TnuvStreamFormatSteps& formato);
+    // The files of the operation are kept by the journal on disk of that
+    // company folder: Annulla undoes what it describes, Conferma finishes it.
+    void AffidaAlGiornale(const std::string& cartellaDitta);
 
-    // The operation is complete: nothing will be undone.
+    // The operation is complete: nothing will be undone. A journal on disk is
+    // finished; should that fail, the next opening of the archive finishes it.
     void Conferma();
     // Puts every file and table back; what could not be put back is listed in
     // the result (empty when all went back).
@@ -45,6 +46,7 @@ public:
 private:
     struct Passo;
     std::vector<std::unique_ptr<Passo>> passi_;
+    std::string cartellaGiornale_;
 };
 
 } // namespace archive

@@ -1,8 +1,11 @@
 // Deleting stored documents: without renumbering, with renumbering of the
 // later documents of the same suffix (files, index rows, mailing-date and
-// bank-receipt rows), and a fault at any step leaving the archive as it was.
+// bank-receipt rows), a fault at any step leaving the archive as it was, and a
+// delete killed after any step leaving, once the archive is opened again, the
+// archive as it was or the delete complete.
 #include "archive/ArchivioDocumenti.h"
 #include "tests/archive/ArchiveTree.h"
+#include "tests/archive/OperazioneFermata.h"
 
 #include "Support/ScriptedDialogs.h"
 #include "documents/CalcolaImporti.h"
@@ -12,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 using namespace archivetest;
 
@@ -159,6 +164,139 @@ TEST_F(Eliminazione, UnNumeroAssenteNonCambiaNulla)
     EXPECT_EQ(tree.Istantanea(), prima);
     ASSERT_EQ(dialoghi.calls.size(), 1u);
     EXPECT_NE(dialoghi.calls[0].text.find("Impossibile trovare la fattura."), std::string::npos);
+}
+
+// ---- a delete killed after each of its steps ----
+
+// The company folder holds exactly the files of the snapshot.
+void Ripristina(ArchiveTree& tree, const std::map<std::string, std::string>& istantanea)
+{
+    for (const auto& e : std::filesystem::recursive_directory_iterator(tree.Ditta()))
+        if (e.is_regular_file())
+            std::filesystem::remove(e.path());
+    for (const auto& [nome, byte] : istantanea)
+        tree.dir.write("Comune/Data/Rossi/" + nome, byte);
+}
+
+// The company folder without the scratch files a killed atomic save leaves
+// (the next save of their file removes them).
+std::map<std::string, std::string> Archivio(const ArchiveTree& tree)
+{
+    auto files = tree.Istantanea();
+    std::erase_if(files, [](const auto& f) { return std::filesystem::path(f.first).filename().string()[0] == '.'; });
+    return files;
+}
+
+// What a user sees once the archive is open: every row of the year's index
+// has its file (number, suffix, customer) and no other file is there, no
+// number is taken twice, and the mailing dates and receipts in memory belong
+// to the documents they were made for (customer n: day n, receipt 100 + n).
+void ControllaCoerenza(ArchiveTree& tree, rtl::TDateTime data)
+{
+    std::map<std::string, std::string> clienti;
+    std::set<std::string> attesi;
+    auto& e = tree.dc->TabellaFatture;
+    for (e.First(); !e.Eof(); e.Next()) {
+        const std::string chiave = e.FieldByName("Fattura")->AsString() + "." + e.FieldByName("Modificatore")->AsString();
+        const std::string cliente = e.FieldByName("Denominazione")->AsString();
+        EXPECT_TRUE(clienti.emplace(chiave, cliente).second) << "two rows for " << chiave;
+        attesi.insert(data::TDC::NomeDocumento(e.FieldByName("Fattura")->AsInteger(),
+                                               e.FieldByName("Modificatore")->AsString(), cliente, data) +
+                      ".pnt");
+    }
+    std::set<std::string> files;
+    for (const auto& f : std::filesystem::directory_iterator(tree.Ditta() + "FT/"))
+        files.insert(f.path().filename().string());
+    EXPECT_EQ(files, attesi);
+    const auto segue = [&](memtable::TnuvMemTable& t, const auto& valore) {
+        std::map<std::string, int> righe;
+        for (t.First(); !t.Eof(); t.Next()) {
+            const std::string chiave = t.FieldByName("Fattura")->AsString() + ".";
+            ++righe[chiave];
+            const auto c = clienti.find(chiave);
+            if (c != clienti.end())
+                EXPECT_EQ(c->second, "Cliente " + std::to_string(valore(t))) << "row of number " << chiave;
+        }
+        for (const auto& [chiave, cliente] : clienti)
+            if (cliente != "Cliente 1" && cliente != "Cliente 2" && chiave.back() == '.')
+                EXPECT_EQ(righe[chiave], 1) << "rows of number " << chiave;
+    };
+    segue(tree.dc->TabellaAltroFatture,
+          [&](db::TDataSet& t) { return int(t.FieldByName("DataInvioMail")->AsDateTime() - data); });
+    segue(tree.dc->TabellaRiba, [](db::TDataSet& t) { return t.FieldByName("NumeroAutorizzazione")->AsInteger() - 100; });
+}
+
+TEST_F(Eliminazione, UnaEliminazioneUccisaDopoOgniPassoLasciaUnoStatoCoerente)
+{
+    const auto prima = tree.Istantanea();
+    const std::string salvataggio = tree.Ditta() + ".salvataggio/";
+    for (const bool rinumera : {true, false}) {
+        SCOPED_TRACE(rinumera ? "con rinumerazione" : "senza rinumerazione");
+        // The archive as it is stored, loaded as the program loads it at start.
+        const auto ripristina = [&] {
+            Ripristina(tree, prima);
+            tree.dc->RicaricaTabella(tree.dc->TabellaAltroFatture, "Data", "AltroFatture");
+            tree.dc->RicaricaTabella(tree.dc->TabellaRiba, "Data", "Riba");
+            tree.archivio->CaricaElencoDocumenti(2011);
+        };
+        const auto elimina = [&] { tree.archivio->EliminaFattura(3, "", rinumera); };
+
+        // The whole delete: its state, its steps and its atomic renames.
+        ripristina();
+        int passi = 0;
+        tree.archivio->OnPasso = [&](const std::string&) { ++passi; };
+        static int rinomine;
+        rinomine = 0;
+        rtl::SetAtomicSaveHook([](rtl::AtomicSaveStage s) { rinomine += s == rtl::AtomicSaveStage::Named; });
+        elimina();
+        rtl::SetAtomicSaveHook(nullptr);
+        tree.archivio->OnPasso = nullptr;
+        const auto dopo = Archivio(tree);
+        ASSERT_NE(dopo, prima);
+        ASSERT_GE(passi, 3);
+        ASSERT_GE(rinomine, 1);
+
+        std::vector<Fermata> fermate;
+        for (int p = 0; p < passi; ++p)
+            fermate.push_back({p, -1, false});
+        for (int r = 0; r < rinomine; ++r)
+            fermate.push_back({-1, r, false});
+        fermate.push_back({-1, rinomine - 1, true});
+        const std::string ultimo = rinumera ? "Riba.DAT" : "FT2011.DAT";
+        for (const Fermata& f : fermate) {
+            SCOPED_TRACE("passo " + std::to_string(f.passo) + ", rinomina " + std::to_string(f.rinomina) +
+                         (f.rinominato ? " fatta" : ""));
+            ripristina();
+            ASSERT_TRUE(FermaInUnFiglio(*tree.archivio, f, elimina));
+            if (f.rinominato)
+                for (const auto& e : std::filesystem::directory_iterator(tree.Ditta()))
+                    if (e.path().filename().string().rfind("." + ultimo + ".", 0) == 0)
+                        std::filesystem::rename(e.path(), tree.Ditta() + ultimo);
+            // The program started again: the tables as the kill left them,
+            // then the archive opened.
+            tree.dc->RicaricaTabella(tree.dc->TabellaAltroFatture, "Data", "AltroFatture");
+            tree.dc->RicaricaTabella(tree.dc->TabellaRiba, "Data", "Riba");
+            const std::string giornale = rtl::FileExists(salvataggio + "giornale")
+                                             ? testsupport::TempDir::read(salvataggio + "giornale")
+                                             : std::string();
+            tree.archivio->CaricaElencoDocumenti(2011);
+            const auto recuperato = Archivio(tree);
+            EXPECT_TRUE(recuperato == prima || recuperato == dopo);
+            if (f.rinominato)
+                EXPECT_EQ(recuperato, dopo);
+            ControllaCoerenza(tree, data);
+            for (const auto& e : std::filesystem::directory_iterator(salvataggio))
+                ADD_FAILURE() << "left behind: " << e.path();
+            // A recovery stopped just before it removed the journal runs again
+            // and changes nothing.
+            if (!giornale.empty()) {
+                tree.dir.write("Comune/Data/Rossi/.salvataggio/giornale", giornale);
+                tree.archivio->CaricaElencoDocumenti(2011);
+                EXPECT_EQ(Archivio(tree), recuperato);
+                ControllaCoerenza(tree, data);
+            }
+        }
+    }
 }
 
 } // namespace
