@@ -62,6 +62,16 @@ struct ArchiveTree : datatest::DataTree {
         archivio->SelezionaArchivioDaTipologia(parte);
     }
 
+    // The company folder holds exactly the files of the snapshot.
+    void Ripristina(const std::map<std::string, std::string>& istantanea)
+    {
+        for (const auto& e : std::filesystem::recursive_directory_iterator(Ditta()))
+            if (e.is_regular_file())
+                std::filesystem::remove(e.path());
+        for (const auto& [nome, byte] : istantanea)
+            dir.write("Comune/Data/Rossi/" + nome, byte);
+    }
+
     // Every file below the company folder, by path relative to it, with its bytes.
     std::map<std::string, std::string> Istantanea() const
     {

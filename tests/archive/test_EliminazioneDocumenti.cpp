@@ -168,16 +168,6 @@ TEST_F(Eliminazione, UnNumeroAssenteNonCambiaNulla)
 
 // ---- a delete killed after each of its steps ----
 
-// The company folder holds exactly the files of the snapshot.
-void Ripristina(ArchiveTree& tree, const std::map<std::string, std::string>& istantanea)
-{
-    for (const auto& e : std::filesystem::recursive_directory_iterator(tree.Ditta()))
-        if (e.is_regular_file())
-            std::filesystem::remove(e.path());
-    for (const auto& [nome, byte] : istantanea)
-        tree.dir.write("Comune/Data/Rossi/" + nome, byte);
-}
-
 // The company folder without the scratch files a killed atomic save leaves
 // (the next save of their file removes them).
 std::map<std::string, std::string> Archivio(const ArchiveTree& tree)
@@ -234,7 +224,7 @@ TEST_F(Eliminazione, UnaEliminazioneUccisaDopoOgniPassoLasciaUnoStatoCoerente)
         SCOPED_TRACE(rinumera ? "con rinumerazione" : "senza rinumerazione");
         // The archive as it is stored, loaded as the program loads it at start.
         const auto ripristina = [&] {
-            Ripristina(tree, prima);
+            tree.Ripristina(prima);
             tree.dc->RicaricaTabella(tree.dc->TabellaAltroFatture, "Data", "AltroFatture");
             tree.dc->RicaricaTabella(tree.dc->TabellaRiba, "Data", "Riba");
             tree.archivio->CaricaElencoDocumenti(2011);

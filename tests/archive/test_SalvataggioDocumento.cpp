@@ -58,15 +58,6 @@ struct Salvataggio : ::testing::Test {
         Componi(2, "Verdi", Giorno(2012, 5, 4));
         Salva();
     }
-    // The company folder holds exactly the files of the snapshot.
-    void Ripristina(const std::map<std::string, std::string>& istantanea)
-    {
-        for (const auto& e : std::filesystem::recursive_directory_iterator(tree.Ditta()))
-            if (e.is_regular_file())
-                std::filesystem::remove(e.path());
-        for (const auto& [nome, byte] : istantanea)
-            tree.dir.write("Comune/Data/Rossi/" + nome, byte);
-    }
     // The index rows of a year as "number customer total", and the document
     // files of the invoice folder.
     std::vector<std::string> Righe(int anno)
@@ -185,7 +176,7 @@ TEST_F(Salvataggio, UnSalvataggioUccisoDopoOgniPassoLasciaUnoStatoCoerente)
 
     for (const Caso& c : casi) {
         const auto salva = [&] { SalvaCaso(c); };
-        const auto ripristina = [&] { Ripristina(prima); };
+        const auto ripristina = [&] { tree.Ripristina(prima); };
         // The state after a whole save, and how many steps it has.
         ripristina();
         int passi = 0;
@@ -280,7 +271,7 @@ TEST_F(Salvataggio, UnIndiceCambiatoSulPostoResisteAUnaUccisioneInOgniPasso)
         SCOPED_TRACE(c.nome);
         // The stored state, with an index this program wrote.
         const auto prepara = [&] {
-            Ripristina(prima);
+            tree.Ripristina(prima);
             tree.archivio->ProssimoNumero(2012);
             tree.archivio->SalvaElencoDocumenti(2012);
         };
