@@ -289,4 +289,23 @@ TEST_F(Eliminazione, UnaEliminazioneUccisaDopoOgniPassoLasciaUnoStatoCoerente)
     }
 }
 
+// The journal a save writes is read as it was before deletes shared it: a save
+// killed once its new document was in place is undone at the next opening.
+TEST_F(Eliminazione, UnGiornaleLasciatoDaUnSalvataggioSiRecupera)
+{
+    const std::string indice = tree.Ditta() + "FT2011.DAT";
+    const rtl::FileStamp stampa = rtl::StampOf(indice);
+    const std::string nuovo = "FT/" + data::TDC::NomeDocumento(6, "", "Cliente 6", data) + ".pnt";
+    tree.dir.write("Comune/Data/Rossi/" + nuovo, "documento nuovo");
+    tree.dir.write("Comune/Data/Rossi/.salvataggio/giornale",
+                   "Pennaverde3 salvataggio documento\nelenco=FT2011.DAT\nelencoPrima=" +
+                       std::to_string(stampa.device) + ":" + std::to_string(stampa.inode) + "\ndocumento=" + nuovo +
+                       "\nfine\n");
+    tree.archivio->CaricaElencoDocumenti(2011);
+    EXPECT_FALSE(File(6, "", 6));
+    EXPECT_EQ(Elenco().size(), 6u);
+    ControllaCoerenza(tree, data);
+    EXPECT_FALSE(rtl::FileExists(tree.Ditta() + ".salvataggio/giornale"));
+}
+
 } // namespace
