@@ -204,12 +204,14 @@ void ControllaCoerenza(ArchiveTree& tree, rtl::TDateTime data)
             const std::string chiave = t.FieldByName("Fattura")->AsString() + ".";
             ++righe[chiave];
             const auto c = clienti.find(chiave);
-            if (c != clienti.end())
+            if (c != clienti.end()) {
                 EXPECT_EQ(c->second, "Cliente " + std::to_string(valore(t))) << "row of number " << chiave;
+            }
         }
         for (const auto& [chiave, cliente] : clienti)
-            if (cliente != "Cliente 1" && cliente != "Cliente 2" && chiave.back() == '.')
+            if (cliente != "Cliente 1" && cliente != "Cliente 2" && chiave.back() == '.') {
                 EXPECT_EQ(righe[chiave], 1) << "rows of number " << chiave;
+            }
     };
     segue(tree.dc->TabellaAltroFatture,
           [&](db::TDataSet& t) { return int(t.FieldByName("DataInvioMail")->AsDateTime() - data); });
@@ -272,8 +274,9 @@ TEST_F(Eliminazione, UnaEliminazioneUccisaDopoOgniPassoLasciaUnoStatoCoerente)
             tree.archivio->CaricaElencoDocumenti(2011);
             const auto recuperato = Archivio(tree);
             EXPECT_TRUE(recuperato == prima || recuperato == dopo);
-            if (f.rinominato)
+            if (f.rinominato) {
                 EXPECT_EQ(recuperato, dopo);
+            }
             ControllaCoerenza(tree, data);
             for (const auto& e : std::filesystem::directory_iterator(salvataggio))
                 ADD_FAILURE() << "left behind: " << e.path();

@@ -7,6 +7,7 @@
 // before the save or the state after it.
 #include "archive/ArchivioDocumenti.h"
 #include "tests/archive/ArchiveTree.h"
+#include "tests/archive/OperazioneFermata.h"
 
 #include "Support/ScriptedDialogs.h"
 #include "documents/CalcolaImporti.h"
@@ -18,8 +19,6 @@
 
 #include <map>
 #include <set>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace archivetest;
 
@@ -58,15 +57,6 @@ struct Salvataggio : ::testing::Test {
         Salva();
         Componi(2, "Verdi", Giorno(2012, 5, 4));
         Salva();
-    }
-    // The company folder holds exactly the files of the snapshot.
-    void Ripristina(const std::map<std::string, std::string>& istantanea)
-    {
-        for (const auto& e : std::filesystem::recursive_directory_iterator(tree.Ditta()))
-            if (e.is_regular_file())
-                std::filesystem::remove(e.path());
-        for (const auto& [nome, byte] : istantanea)
-            tree.dir.write("Comune/Data/Rossi/" + nome, byte);
     }
     // The index rows of a year as "number customer total", and the document
     // files of the invoice folder.
@@ -176,46 +166,6 @@ TEST_F(Salvataggio, UnIndiceCambiatoSulDiscoSiRileggePrimaDiSalvare)
 
 // ---- a save killed after each of its steps ----
 
-// Where the child is stopped: after the nth step of the save, or just before
-// the nth atomic rename (the journal, the new document, the index); with
-// rinominato the index's rename is then done by the test, as a kill right
-// after it would leave things.
-struct Fermata {
-    int passo = -1, rinomina = -1;
-    bool rinominato = false;
-};
-
-int contatoreRinomine = 0, rinominaFatale = -1;
-void FermaAllaRinomina(rtl::AtomicSaveStage stage)
-{
-    if (stage == rtl::AtomicSaveStage::Named && contatoreRinomine++ == rinominaFatale)
-        ::_exit(0);
-}
-
-// Runs salva in a child process stopped at the point; true when it stopped there.
-bool SalvaInUnFiglio(archive::TArchivioDocumenti& archivio, const Fermata& f, const std::function<void()>& salva)
-{
-    const pid_t figlio = ::fork();
-    if (figlio == 0) {
-        int passi = 0;
-        archivio.OnPasso = [&](const std::string&) {
-            if (passi++ == f.passo)
-                ::_exit(0);
-        };
-        contatoreRinomine = 0;
-        rinominaFatale = f.rinomina;
-        rtl::SetAtomicSaveHook(&FermaAllaRinomina);
-        try {
-            salva();
-        } catch (...) {
-        }
-        ::_exit(2);
-    }
-    int stato = 0;
-    ::waitpid(figlio, &stato, 0);
-    return WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
-}
-
 TEST_F(Salvataggio, UnSalvataggioUccisoDopoOgniPassoLasciaUnoStatoCoerente)
 {
     // A new number; an edit that renames the file; an edit that keeps its name.
@@ -226,7 +176,7 @@ TEST_F(Salvataggio, UnSalvataggioUccisoDopoOgniPassoLasciaUnoStatoCoerente)
 
     for (const Caso& c : casi) {
         const auto salva = [&] { SalvaCaso(c); };
-        const auto ripristina = [&] { Ripristina(prima); };
+        const auto ripristina = [&] { tree.Ripristina(prima); };
         // The state after a whole save, and how many steps it has.
         ripristina();
         int passi = 0;
@@ -247,7 +197,7 @@ TEST_F(Salvataggio, UnSalvataggioUccisoDopoOgniPassoLasciaUnoStatoCoerente)
             SCOPED_TRACE(std::string(c.nome) + ": passo " + std::to_string(f.passo) + ", rinomina " +
                          std::to_string(f.rinomina) + (f.rinominato ? " fatta" : ""));
             ripristina();
-            ASSERT_TRUE(SalvaInUnFiglio(*tree.archivio, f, salva));
+            ASSERT_TRUE(FermaInUnFiglio(*tree.archivio, f, salva));
             if (f.rinominato)
                 for (const auto& e : std::filesystem::directory_iterator(tree.Ditta()))
                     if (e.path().filename().string().rfind(".FT2012.DAT.", 0) == 0)
@@ -273,7 +223,7 @@ TEST_F(Salvataggio, UnaRicostruzioneDopoUnSalvataggioUccisoNominaSoloIFileRimast
     Salva();
     // Stopped just before the index is written: the new document is already
     // in the archive folder, the index is still the old one.
-    ASSERT_TRUE(SalvaInUnFiglio(*tree.archivio, {2, -1, false}, [&] {
+    ASSERT_TRUE(FermaInUnFiglio(*tree.archivio, {2, -1, false}, [&] {
         tree.archivio->ProssimoNumero(2012);
         Componi(2, "Neri", Giorno(2012, 5, 6));
         Salva();
@@ -303,7 +253,7 @@ TEST_F(Salvataggio, UnIndiceCambiatoSulPostoResisteAUnaUccisioneInOgniPasso)
         SCOPED_TRACE(c.nome);
         // The stored state, with an index this program wrote.
         const auto prepara = [&] {
-            Ripristina(prima);
+            tree.Ripristina(prima);
             tree.archivio->ProssimoNumero(2012);
             tree.archivio->SalvaElencoDocumenti(2012);
         };
@@ -330,7 +280,7 @@ TEST_F(Salvataggio, UnIndiceCambiatoSulPostoResisteAUnaUccisioneInOgniPasso)
         for (int p = 0; p < passi; ++p) {
             SCOPED_TRACE("passo " + std::to_string(p));
             prepara();
-            ASSERT_TRUE(SalvaInUnFiglio(*tree.archivio, {p, -1, false}, salva));
+            ASSERT_TRUE(FermaInUnFiglio(*tree.archivio, {p, -1, false}, salva));
             const std::vector<std::string> righe = Righe(2012);
             EXPECT_TRUE(righe == righePrima || righe == righeDopo) << ::testing::PrintToString(righe);
             controlla();
@@ -343,7 +293,7 @@ TEST_F(Salvataggio, UnIndiceCambiatoSulPostoResisteAUnaUccisioneInOgniPasso)
             {scritto, righeDopo}, {corto, righePrima}, {guasto, righePrima}};
         for (const auto& [byte, attese] : scritture) {
             prepara();
-            ASSERT_TRUE(SalvaInUnFiglio(*tree.archivio, {passi - 1, -1, false}, salva));
+            ASSERT_TRUE(FermaInUnFiglio(*tree.archivio, {passi - 1, -1, false}, salva));
             tree.dir.write("Comune/Data/Rossi/FT2012.DAT", byte);
             EXPECT_EQ(Righe(2012), attese);
             controlla();
