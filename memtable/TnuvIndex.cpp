@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace memtable {
 
@@ -192,14 +194,15 @@ TnuvValueBlock* TnuvIndex::TextKeyOf(TnuvRecord* record)
 
 TnuvValueBlock* TnuvIndex::TextKeyOf(TnuvRecord* record, const TnuvFieldSlot& slot, std::vector<std::uint8_t>& scratch)
 {
-    TnuvCommon& s = table_->Common();
-    const std::uint8_t* v = s.FieldValue(record, slot, scratch);
-    if (!v)
-        return nullptr;
-    const char* text = reinterpret_cast<const char*>(v);
+    const std::uint8_t* v = table_->Common().FieldValue(record, slot, scratch);
+    return v ? TextKeyOf(std::string_view(reinterpret_cast<const char*>(v))) : nullptr;
+}
+
+TnuvValueBlock* TnuvIndex::TextKeyOf(std::string_view text)
+{
     std::size_t n = 0;
-    const std::uint8_t* key =
-        s.Collation().SortKeyBytes(text, std::strlen(text), (fieldList_.GetVal(0) & mtcoCaseInsensitive) != 0, n);
+    const std::uint8_t* key = table_->Common().Collation().SortKeyBytes(
+        text.data(), text.size(), (fieldList_.GetVal(0) & mtcoCaseInsensitive) != 0, n);
     return MakeValueBlock(key, std::uint32_t(n));
 }
 
@@ -332,19 +335,36 @@ bool TnuvIndex::SortByTextKeys(int first, int last)
         TnuvValueBlock* Key; // null for a null value
     };
     const bool descending = (fieldList_.GetVal(0) & mtcoDescending) != 0;
+    // Equal collation keys are equal texts: with one field, rows whose keys
+    // tie keep the order in which they were added without a comparison.
+    const bool keyDecides = fieldList_.GetCount() == 1;
     std::vector<Item> items;
     items.reserve(std::size_t(last - first + 1));
     std::vector<std::uint8_t> scratch;
+    std::string previousText;
+    const TnuvValueBlock* previousKey = nullptr;
     try {
         for (int p = first; p <= last; ++p) {
             items.push_back({{0, 0}, refs_[p], nullptr});
-            items.back().Key = TextKeyOf(refs_[p], slot, scratch);
+            // A text equal to the row before's takes a copy of its key: columns
+            // of few values (a kind, a code) make a handful of keys, not one a row.
+            const std::uint8_t* value = table_->Common().FieldValue(refs_[p], slot, scratch);
+            if (!value)
+                continue;
+            const std::string_view text(reinterpret_cast<const char*>(value));
+            if (previousKey && text == previousText) {
+                items.back().Key = CopyValueBlock(previousKey);
+                continue;
+            }
+            items.back().Key = TextKeyOf(text);
+            previousKey = items.back().Key;
+            previousText.assign(text);
         }
         const std::size_t shared = SharedKeyPrefix(items.begin(), items.end());
         for (Item& item : items)
             if (item.Key)
                 LoadKeyHead(item.Key, shared, item.Head);
-        std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        const auto less = [&](const Item& a, const Item& b) {
             int c = 0;
             if (a.Key && b.Key && (a.Head[0] != b.Head[0] || a.Head[1] != b.Head[1])) {
                 const bool less = a.Head[0] != b.Head[0] ? a.Head[0] < b.Head[0] : a.Head[1] < b.Head[1];
@@ -352,8 +372,15 @@ bool TnuvIndex::SortByTextKeys(int first, int last)
             } else {
                 c = TnuvIndexKeys::Compare(a.Key, b.Key, descending); // nulls first, in both directions
             }
-            return c != 0 ? c < 0 : CompareRecords(fieldList_, a.Row, b.Row, true, false) < 0;
-        });
+            if (c != 0)
+                return c < 0;
+            if (keyDecides)
+                return a.Row->UniqueRecordID < b.Row->UniqueRecordID;
+            return CompareRecords(fieldList_, a.Row, b.Row, true, false) < 0;
+        };
+        // Rows often come in order already (a file saved sorted, a column of one value).
+        if (!std::is_sorted(items.begin(), items.end(), less))
+            std::sort(items.begin(), items.end(), less);
     } catch (...) {
         for (const Item& item : items)
             FreeValueBlock(item.Key);
@@ -387,10 +414,13 @@ void TnuvIndex::SortRange(int first, int last)
 {
     if (last > first && !SortByTextKeys(first, last)) {
         // Any sort with this total order (key, then row identifier) gives the one
-        // order of the rows; the library sort does it in O(n log n).
-        std::sort(refs_.begin() + first, refs_.begin() + last + 1, [this](TnuvRecord* a, TnuvRecord* b) {
+        // order of the rows; the library sort does it in O(n log n), after one
+        // pass that finds rows already in that order (a file saved sorted).
+        const auto less = [this](TnuvRecord* a, TnuvRecord* b) {
             return CompareRecords(fieldList_, a, b, true, false) < 0;
-        });
+        };
+        if (!std::is_sorted(refs_.begin() + first, refs_.begin() + last + 1, less))
+            std::sort(refs_.begin() + first, refs_.begin() + last + 1, less);
     }
 }
 

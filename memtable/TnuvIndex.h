@@ -12,6 +12,7 @@
 #include "memtable/TnuvIndexKeys.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace memtable {
@@ -99,6 +100,7 @@ private:
     bool KeepKeysThroughChange();
     TnuvValueBlock* TextKeyOf(TnuvRecord* record);
     TnuvValueBlock* TextKeyOf(TnuvRecord* record, const TnuvFieldSlot& slot, std::vector<std::uint8_t>& scratch);
+    TnuvValueBlock* TextKeyOf(std::string_view text);
     bool TextKeysServe(TnuvFieldList& list, bool search);
     // Compares as CompareRecords(list, key, row at position) does, through the keys.
     int CompareThroughKeys(TnuvFieldList& list, TnuvRecord* key, const TnuvValueBlock* keyText, int position);
