@@ -4,9 +4,14 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/NumericFields.h"
+#include "memtable/TnuvBulkAppend.h"
 #include "memtable/TnuvMemTable.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
+#include <typeinfo>
 #include <map>
 #include <utility>
 #include <vector>
@@ -26,24 +31,57 @@ void FiltriElenco::AnnoIntero(int anno)
     FiltroPagato = "*";
 }
 
-bool FiltriElenco::Passa(const db::TDataSet& riga) const
+CampiRigaIndice::CampiRigaIndice(const db::TDataSet& indice)
+    : Fattura(&*indice.FieldByName("Fattura")), Modificatore(&*indice.FieldByName("Modificatore")),
+      Data(&*indice.FieldByName("Data")), Denominazione(&*indice.FieldByName("Denominazione")),
+      Pagato(&*indice.FieldByName("Pagato")), ImportoTotale(&*indice.FieldByName("ImportoTotale")),
+      RitenutaTotale(&*indice.FieldByName("RitenutaTotale")),
+      RitenutaEnasarcoTotale(&*indice.FieldByName("RitenutaEnasarcoTotale")),
+      IVATotale(&*indice.FieldByName("IVATotale")), AliquotaTotale(&*indice.FieldByName("AliquotaTotale"))
 {
-    const double giorno = std::floor(riga.FieldByName("Data")->AsDateTime());
+}
+
+bool FiltriElenco::Passa(const CampiRigaIndice& riga) const
+{
+    const double giorno = std::floor(riga.Data->AsDateTime());
     if (giorno < DataDa || giorno > DataA)
         return false;
-    if (FiltroCliente != TuttiIClienti && FiltroCliente != riga.FieldByName("Denominazione")->AsString())
+    std::string testo;
+    if (FiltroCliente != TuttiIClienti && FiltroCliente != riga.Denominazione->AsStringView(testo))
         return false;
     if (FiltroPagato == "*")
         return true;
-    return FiltroPagato == (riga.FieldByName("Pagato")->AsBoolean() ? "T" : "F");
+    return FiltroPagato == (riga.Pagato->AsBoolean() ? "T" : "F");
 }
 
-double ImportoComplessivoRiga(const db::TDataSet& riga)
+double ImportoComplessivoRiga(const CampiRigaIndice& riga)
 {
-    return riga.FieldByName("ImportoTotale")->AsFloat() + riga.FieldByName("RitenutaTotale")->AsFloat() +
-           riga.FieldByName("RitenutaEnasarcoTotale")->AsFloat() + riga.FieldByName("IVATotale")->AsFloat() +
-           riga.FieldByName("AliquotaTotale")->AsFloat();
+    return riga.ImportoTotale->AsFloat() + riga.RitenutaTotale->AsFloat() + riga.RitenutaEnasarcoTotale->AsFloat() +
+           riga.IVATotale->AsFloat() + riga.AliquotaTotale->AsFloat();
 }
+
+namespace {
+
+// A field of the list and the field of the index it takes its value from:
+// the stored bytes as they are between fields of one class and size, else
+// the value.
+struct CoppiaCampi {
+    db::TField* da;
+    db::TField* a;
+    bool comeSono;
+};
+
+void CopiaValore(const CoppiaCampi& c, std::vector<std::uint8_t>& byte)
+{
+    if (!c.comeSono)
+        c.a->SetValue(c.da->Value());
+    else if (c.da->GetData(byte.data()))
+        c.a->SetData(byte.data());
+    else
+        c.a->Clear();
+}
+
+} // namespace
 
 EsitoFiltro FiltraElenco(db::TDataSet& indice, memtable::TnuvMemTable& elenco, const FiltriElenco& filtri, bool saltaErrori)
 {
@@ -55,56 +93,67 @@ EsitoFiltro FiltraElenco(db::TDataSet& indice, memtable::TnuvMemTable& elenco, c
 
     // The fields both tables have, paired once by name: a row is copied value
     // by value, nulls included.
-    std::vector<std::pair<db::TField*, db::TField*>> coppie;
+    std::vector<CoppiaCampi> coppie;
+    std::size_t dimensione = 1;
     for (int i = 0; i < elenco.Fields().Count(); ++i) {
         db::TField* a = elenco.Fields()[i];
         if (a->FieldName() == "Selezione" || a->FieldName() == "ImportoComplessivo")
             continue;
-        if (db::TFieldRef da = indice.FindField(a->FieldName()))
-            coppie.emplace_back(&*da, a);
+        if (db::TFieldRef da = indice.FindField(a->FieldName())) {
+            const bool comeSono = typeid(*da) == typeid(*a) && da->DataSize() == a->DataSize() && !da->IsBlob();
+            coppie.push_back({&*da, a, comeSono});
+            dimensione = std::max(dimensione, std::size_t(a->DataSize()) + 1);
+        }
     }
-    db::TFieldRef selezione = elenco.FieldByName("Selezione");
-    db::TFieldRef complessivo = elenco.FieldByName("ImportoComplessivo");
-    if (auto* numero = dynamic_cast<db::TNumericField*>(&*complessivo); numero && numero->DisplayFormat().empty())
+    std::vector<std::uint8_t> byte(dimensione);
+    db::TField* selezione = &*elenco.FieldByName("Selezione");
+    db::TField* complessivo = &*elenco.FieldByName("ImportoComplessivo");
+    if (auto* numero = dynamic_cast<db::TNumericField*>(complessivo); numero && numero->DisplayFormat().empty())
         numero->SetDisplayFormat("0.00");
 
-    // The previous date of each series; an empty suffix is a series of its own.
-    std::map<std::string, double> precedente;
-    for (indice.First(); !indice.Eof(); indice.Next()) {
-        const std::string modificatore = indice.FieldByName("Modificatore")->AsString();
-        const double data = indice.FieldByName("Data")->AsDateTime();
-        const auto serie = precedente.find(modificatore);
-        if (serie != precedente.end() && data < serie->second && !esito.FuoriOrdine) {
-            esito.FuoriOrdine = true;
-            esito.NumeroFuoriOrdine = indice.FieldByName("Fattura")->AsInteger();
-            esito.ModificatoreFuoriOrdine = modificatore;
-        }
-        precedente[modificatore] = data;
+    memtable::TnuvBulkAppend righe(elenco);
+    if (!indice.IsEmpty()) {
+        const CampiRigaIndice campi(indice);
+        // The previous date of each series; an empty suffix is a series of its own.
+        std::map<std::string, double, std::less<>> precedente;
+        std::string testo;
+        for (indice.First(); !indice.Eof(); indice.Next()) {
+            const std::string_view modificatore = campi.Modificatore->AsStringView(testo);
+            const double data = campi.Data->AsDateTime();
+            auto serie = precedente.find(modificatore);
+            if (serie == precedente.end())
+                serie = precedente.emplace(std::string(modificatore), data).first;
+            else if (data < serie->second && !esito.FuoriOrdine) {
+                esito.FuoriOrdine = true;
+                esito.NumeroFuoriOrdine = campi.Fattura->AsInteger();
+                esito.ModificatoreFuoriOrdine = std::string(modificatore);
+            }
+            serie->second = data;
 
-        if (!filtri.Passa(indice))
-            continue;
-        try {
-            const double importo = ImportoComplessivoRiga(indice);
-            elenco.Append();
-            for (const auto& [da, a] : coppie)
-                a->SetValue(da->Value());
-            selezione->SetAsBoolean(false);
-            complessivo->SetAsFloat(importo);
-            elenco.Post();
-            ++esito.Numero;
-            esito.Importo += importo;
-        } catch (const std::exception&) {
-            if (elenco.State() != db::dsBrowse)
-                elenco.Cancel();
-            if (!saltaErrori) {
-                esito.Completo = false;
-                break;
+            if (!filtri.Passa(campi))
+                continue;
+            try {
+                const double importo = ImportoComplessivoRiga(campi);
+                righe.NewRow();
+                for (const CoppiaCampi& c : coppie)
+                    CopiaValore(c, byte);
+                selezione->SetAsBoolean(false);
+                complessivo->SetAsFloat(importo);
+                righe.Append();
+                ++esito.Numero;
+                esito.Importo += importo;
+            } catch (const std::exception&) {
+                righe.Discard();
+                if (!saltaErrori) {
+                    esito.Completo = false;
+                    break;
+                }
             }
         }
     }
+    righe.Finish();
     if (!posizione.IsEmpty() && indice.BookmarkValid(posizione))
         indice.GotoBookmark(posizione);
-    elenco.First();
     return esito;
 }
 

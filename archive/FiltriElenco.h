@@ -10,6 +10,7 @@
 
 namespace db {
 class TDataSet;
+class TField;
 }
 namespace memtable {
 class TnuvMemTable;
@@ -18,6 +19,14 @@ class TnuvMemTable;
 namespace archive {
 
 inline constexpr const char* TuttiIClienti = "Tutti i clienti";
+
+// The fields of an index row that the filters, the amount to pay and the
+// date-order check read, found once by name for a walk over the rows.
+struct CampiRigaIndice {
+    explicit CampiRigaIndice(const db::TDataSet& indice);
+    db::TField *Fattura, *Modificatore, *Data, *Denominazione, *Pagato;
+    db::TField *ImportoTotale, *RitenutaTotale, *RitenutaEnasarcoTotale, *IVATotale, *AliquotaTotale;
+};
 
 struct FiltriElenco {
     rtl::TDateTime DataDa = 0, DataA = 0;
@@ -29,12 +38,13 @@ struct FiltriElenco {
     // 1 January to 31 December of the year, every customer, paid or not.
     void AnnoIntero(int anno);
     void PeriodoIntero(int anno);
-    // The period (inclusive), the name compared exactly, the paid state.
-    bool Passa(const db::TDataSet& riga) const;
+    // The period (inclusive), the name compared exactly, the paid state of
+    // the current row.
+    bool Passa(const CampiRigaIndice& riga) const;
 };
 
 // Taxable + withholdings + VAT + contributions of the current row, as stored.
-double ImportoComplessivoRiga(const db::TDataSet& riga);
+double ImportoComplessivoRiga(const CampiRigaIndice& riga);
 
 struct EsitoFiltro {
     int Numero = 0;        // rows copied
@@ -47,9 +57,10 @@ struct EsitoFiltro {
 };
 
 // Empties the list and copies the rows of the index that pass, by field name,
-// each with Selezione false and its ImportoComplessivo. A row that cannot be
-// copied stops the walk, or is skipped with `saltaErrori`. The index keeps its
-// position; the list ends on its first row.
+// each with Selezione false and its ImportoComplessivo (appended at once, see
+// memtable::TnuvBulkAppend). A row that cannot be copied stops the walk, or is
+// skipped with `saltaErrori`. The index keeps its position; the list ends on
+// its first row.
 EsitoFiltro FiltraElenco(db::TDataSet& indice, memtable::TnuvMemTable& elenco, const FiltriElenco& filtri,
                          bool saltaErrori);
 

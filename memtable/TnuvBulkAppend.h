@@ -1,0 +1,48 @@
+// Many rows appended to a memory table at once. Where nothing watches the
+// table row by row (no insert, post or scroll events, no auto-increment field,
+// master, delta handler, versioning, transaction, unique index or other table
+// on the store), each row is built straight in the record store as a load
+// builds it, and every index is sorted once at the end instead of following
+// each post. Elsewhere the rows go through Append and Post as usual. Either
+// way the rows, their order in every index and the values read back are the
+// same, and the cursor ends on the first row.
+#pragma once
+
+#include <vector>
+
+namespace memtable {
+
+class TnuvCustomMemTable;
+struct TnuvRecord;
+
+class TnuvBulkAppend {
+public:
+    // The table must be open and browsing.
+    explicit TnuvBulkAppend(TnuvCustomMemTable& table);
+    // Finishes when Finish was not called (errors then stay unreported).
+    ~TnuvBulkAppend();
+    TnuvBulkAppend(const TnuvBulkAppend&) = delete;
+    TnuvBulkAppend& operator=(const TnuvBulkAppend&) = delete;
+
+    // Whether the rows are built in the store (false: Append and Post).
+    bool Direct() const { return direct_; }
+    // Starts a new row with every field null; the table's field writes go to
+    // it until Append or Discard.
+    void NewRow();
+    // The new row joins the table.
+    void Append();
+    // The new row is dropped.
+    void Discard();
+    // The indexes are sorted and the cursor goes to the first row.
+    void Finish();
+
+private:
+    static bool CanBuildInStore(TnuvCustomMemTable& table);
+    TnuvCustomMemTable& table_;
+    TnuvRecord* row_ = nullptr;
+    std::vector<TnuvRecord*> appended_;
+    bool direct_ = false;
+    bool finished_ = false;
+};
+
+} // namespace memtable

@@ -1,0 +1,117 @@
+// Rows appended at once read back as the same rows appended one by one with
+// Append and Post: the same values, the same order in the row order (after a
+// deleted row and a moved one), in a sorted index, a filtered index and the
+// sort index; a row whose write fails is left out; the cursor ends on the
+// first row. Where the table watches its rows, they go through Post.
+#include "MemTableFixture.h"
+
+#include "memtable/TnuvBulkAppend.h"
+
+#include "platform/rtl/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace memtable;
+using namespace memtable::testing;
+
+namespace {
+const char* const Words[] = {"ancora", "Ancora", "\xC3\xA0ncora", "banca", "Banca", "m", "M", "Zebra", "zucca", "rifiuta"};
+
+// A table with rows, one of them deleted (its slot free for a new row) and
+// one moved in the row order, a case-free index on the name, an index of the
+// even codes and a sort on the amount.
+std::unique_ptr<TnuvMemTable> Preparata()
+{
+    auto t = Clienti({{1, "Zeta", 3}, {2, "alfa", 1}, {3, "Beta", 2}, {4, "gamma", 1}, {5, "Delta", 0}});
+    t->OnFilterIndex = [](TnuvTableCore& core, TnuvIndex& index, bool& accept) {
+        accept = index.Name() != "Pari" || static_cast<TnuvCustomMemTable&>(core).FieldByName("Codice")->AsInteger() % 2 == 0;
+    };
+    t->AddIndex("PerNome", "Nome", {db::ixCaseInsensitive});
+    t->AddFilteredIndex("Pari", "Nome", {});
+    EXPECT_TRUE(t->Locate("Codice", db::Variant(2), {}));
+    t->Delete();
+    t->MoveRecord(3, 1);
+    t->SortOn("Importo", 0);
+    t->FieldByName("Nome")->OnValidate = [](db::TField& f) {
+        if (f.AsString() == "rifiuta")
+            throw rtl::EDatabaseError("rifiutato");
+    };
+    return t;
+}
+
+// 80 rows: names repeated, some refused, amounts in a few values.
+void Aggiungi(TnuvMemTable& t, const std::function<void()>& nuova, const std::function<void()>& conferma,
+              const std::function<void()>& scarta)
+{
+    for (int i = 0; i < 80; ++i) {
+        nuova();
+        try {
+            t.FieldByName("Codice")->SetAsInteger(100 + i);
+            t.FieldByName("Importo")->SetAsFloat(i % 4);
+            if (i % 5)
+                t.FieldByName("Data")->SetAsDateTime(40000 + i);
+            t.FieldByName("Nome")->SetAsString(Words[(i * 7) % 10]);
+            conferma();
+        } catch (const rtl::EDatabaseError&) {
+            scarta();
+        }
+    }
+}
+
+// Every row in every order the table offers: codes, names, amounts, dates.
+std::string Viste(TnuvMemTable& t)
+{
+    std::string s = "corrente " + std::to_string(t.RecNo());
+    s += ": " + Column(t, "Codice");
+    s += "\nnomi: " + Column(t, "Nome") + "\nimporti: " + Column(t, "Importo") + "\ndate: " + Column(t, "Data");
+    for (const char* indice : {"PerNome", "Pari", ""}) {
+        t.SetIndexName(indice);
+        s += std::string("\n") + indice + ": " + Column(t, "Codice");
+    }
+    return s;
+}
+} // namespace
+
+TEST(TnuvBulkAppend, RowsReadBackAsRowsPostedOneByOne)
+{
+    struct Caso {
+        const char* nome;
+        bool diretto;
+        std::function<void(TnuvMemTable&)> prepara;
+    };
+    int avvisi = 0;
+    const Caso casi[] = {
+        {"nothing watches", true, [](TnuvMemTable&) {}},
+        {"a post handler", false, [&](TnuvMemTable& t) { t.AfterPost = [&](db::TDataSet&) { ++avvisi; }; }},
+        {"indexes off", true, [](TnuvMemTable& t) { t.SetEnableIndexes(false); }},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        auto unoAUno = Preparata();
+        caso.prepara(*unoAUno);
+        Aggiungi(
+            *unoAUno, [&] { unoAUno->Append(); }, [&] { unoAUno->Post(); }, [&] { unoAUno->Cancel(); });
+        unoAUno->SetEnableIndexes(true);
+        unoAUno->First();
+
+        avvisi = 0;
+        auto insieme = Preparata();
+        caso.prepara(*insieme);
+        {
+            TnuvBulkAppend righe(*insieme);
+            EXPECT_EQ(righe.Direct(), caso.diretto);
+            Aggiungi(
+                *insieme, [&] { righe.NewRow(); }, [&] { righe.Append(); }, [&] { righe.Discard(); });
+            righe.Finish();
+            EXPECT_EQ(insieme->RecNo(), 1);
+            EXPECT_EQ(insieme->State(), db::dsBrowse);
+        }
+        EXPECT_EQ(avvisi, caso.diretto ? 0 : 72);
+        insieme->SetEnableIndexes(true);
+        EXPECT_EQ(insieme->RecordCount(), 4 + 72);
+        EXPECT_EQ(Viste(*insieme), Viste(*unoAUno));
+    }
+}
