@@ -17,17 +17,9 @@ public:
     // The next n bits (0 to 24) as a number; zeros past the end, with Overrun() set.
     std::uint32_t Bits(unsigned n)
     {
-        while (count_ < n) {
-            std::uint32_t byte = 0;
-            if (pos_ < data_.size())
-                byte = data_[pos_];
-            else
-                overrun_ = true;
-            ++pos_;
-            buffer_ |= byte << count_;
-            count_ += 8;
-        }
-        const std::uint32_t value = n == 0 ? 0 : (buffer_ & ((1u << n) - 1));
+        if (count_ < n)
+            Refill(n);
+        const std::uint32_t value = static_cast<std::uint32_t>(buffer_ & ((std::uint64_t(1) << n) - 1));
         buffer_ >>= n;
         count_ -= n;
         return value;
@@ -36,9 +28,23 @@ public:
     bool Overrun() const { return overrun_; }
 
 private:
+    // Takes whole bytes while they fit, then counts zeros past the end only
+    // as far as the n bits asked for need them.
+    void Refill(unsigned n)
+    {
+        while (count_ <= 56 && pos_ < data_.size()) {
+            buffer_ |= std::uint64_t(data_[pos_++]) << count_;
+            count_ += 8;
+        }
+        while (count_ < n) {
+            overrun_ = true;
+            count_ += 8;
+        }
+    }
+
     std::span<const std::uint8_t> data_;
     std::size_t pos_ = 0;
-    std::uint32_t buffer_ = 0;
+    std::uint64_t buffer_ = 0;
     unsigned count_ = 0;
     bool overrun_ = false;
 };

@@ -1,11 +1,14 @@
 // The output of the old methods' decoders: bytes go on to a sink in chunks
 // while the last 64 KB stay at hand for back-references, so an entry of any
-// size is decoded in bounded memory. The CRC-32 is kept as the bytes pass, and
-// nothing beyond the stated size is produced.
+// size is decoded in bounded memory; or, when the whole entry is wanted in
+// memory, straight into the caller's buffer of the stated size. The CRC-32 is
+// kept as the bytes pass, and nothing beyond the stated size is produced.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,6 +21,8 @@ public:
     using Sink = std::function<void(const std::uint8_t* bytes, std::size_t count)>;
 
     OutputWindow(std::size_t size, Sink sink);
+    // Decodes into destination, which holds size bytes; nothing is sent on.
+    OutputWindow(std::uint8_t* destination, std::size_t size);
 
     std::size_t Size() const { return size_; }
     std::size_t Count() const { return count_; }
@@ -28,10 +33,34 @@ public:
     {
         if (count_ >= size_)
             return;
-        ring_[count_ & kMask] = byte;
+        window_[count_ & mask_] = byte;
         if ((++count_ & (kHalf - 1)) == 0)
             Flush();
     }
+    // Adds count bytes; those beyond the stated size are dropped.
+    void Put(const std::uint8_t* bytes, std::size_t count)
+    {
+        count = std::min(count, size_ - count_);
+        while (count > 0) {
+            // A piece never crosses the end of a half, so it is one copy.
+            const std::size_t piece = std::min(count, kHalf - (count_ & (kHalf - 1)));
+            std::memcpy(window_ + (count_ & mask_), bytes, piece);
+            bytes += piece;
+            count -= piece;
+            if (((count_ += piece) & (kHalf - 1)) == 0)
+                Flush();
+        }
+    }
+    // Where the next count bytes go when they fit before the stated size and
+    // before the next hand-on to the sink, else nullptr: a decoder may write
+    // them there in any order and then Advance.
+    std::uint8_t* Room(std::size_t count)
+    {
+        return count <= size_ - count_ && count < kHalf - (count_ & (kHalf - 1)) ? window_ + (count_ & mask_)
+                                                                                  : nullptr;
+    }
+    // Takes the count bytes written into Room(count).
+    void Advance(std::size_t count) { count_ += count; }
     // The farthest back a copy may reach.
     static constexpr std::size_t kReach = std::size_t(1) << 15;
 
@@ -50,8 +79,13 @@ private:
 
     void Flush();
 
-    // Not cleared when made: only bytes already put are ever read back.
+    // The ring, when this window owns one. Not cleared when made: only bytes
+    // already put are ever read back.
     std::unique_ptr<std::uint8_t[]> ring_;
+    // Where byte n goes: window_[n & mask_] (the ring, or the caller's buffer
+    // with a mask that keeps every bit).
+    std::uint8_t* window_;
+    std::size_t mask_;
     std::size_t size_;
     std::size_t count_ = 0;
     std::size_t sent_ = 0;

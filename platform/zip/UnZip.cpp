@@ -3,7 +3,8 @@
 // to check its size and CRC, once into a temporary file renamed into place,
 // inside the extraction folder only (also when a folder on the way is a
 // symbolic link). A file of the same name in another case is that entry's file.
-// Reading into memory decodes only the entries asked for, once each.
+// Reading into memory decodes only the entries asked for, once each, straight
+// into buffers of their stated sizes.
 #include "platform/zip/UnZip.h"
 
 #include "platform/rtl/AtomicSave.h"
@@ -48,8 +49,7 @@ bool DecodeInto(const ZipEntry& entry, std::span<const std::uint8_t> data, detai
     case 0:
         if (data.size() != entry.size)
             return false;
-        for (const std::uint8_t byte : data)
-            out.Put(byte);
+        out.Put(data.data(), data.size());
         return true;
     case 1:
         return Unshrink(data, out);
@@ -65,16 +65,21 @@ bool DecodeInto(const ZipEntry& entry, std::span<const std::uint8_t> data, detai
     }
 }
 
-// Decodes the entry's data into sink; false when the data is broken or ends
+// Decodes the entry's data into out; false when the data is broken or ends
 // early. crc receives the CRC-32 of what was decoded.
-bool Decode(const ZipEntry& entry, std::span<const std::uint8_t> data, detail::OutputWindow::Sink sink,
-            std::uint32_t& crc)
+bool Decode(const ZipEntry& entry, std::span<const std::uint8_t> data, detail::OutputWindow& out, std::uint32_t& crc)
 {
-    detail::OutputWindow out(entry.size, std::move(sink));
     const bool ok = DecodeInto(entry, data, out) && out.Full();
     out.Finish();
     crc = out.Crc();
     return ok;
+}
+
+bool Decode(const ZipEntry& entry, std::span<const std::uint8_t> data, detail::OutputWindow::Sink sink,
+            std::uint32_t& crc)
+{
+    detail::OutputWindow out(entry.size, std::move(sink));
+    return Decode(entry, data, out, crc);
 }
 
 bool IsFolderName(const std::string& name)
@@ -342,13 +347,13 @@ bool TUnZip::ReadToMemory(const std::vector<std::string>& names, std::vector<std
         const ZipEntry& entry = *found[i];
         if (!Decodable(entry))
             return false;
+        // Decoded straight into its place: the stated size was checked against
+        // what the method can give, and no more than it is ever written.
         std::string& bytes = contents[i];
-        bytes.reserve(entry.size);
+        bytes.resize(entry.size);
+        detail::OutputWindow out(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
         std::uint32_t crc = 0;
-        const auto append = [&bytes](const std::uint8_t* data, std::size_t count) {
-            bytes.append(reinterpret_cast<const char*>(data), count);
-        };
-        if (!Decode(entry, archive.subspan(entry.dataOffset, entry.compressedSize), append, crc)) {
+        if (!Decode(entry, archive.subspan(entry.dataOffset, entry.compressedSize), out, crc)) {
             Report("I dati compressi del file " + entry.name + " non sono validi.");
             return false;
         }

@@ -20,16 +20,23 @@ using namespace detail::shrink;
 
 // Free codes are taken in increasing order, and only a clearing frees any:
 // the next free code is the first unused one after the last code taken.
+// Only the flags start cleared: a code's prefix, suffix and length are read
+// once it is in use.
 struct Table {
-    std::array<std::uint16_t, kCodes> prefix{};
-    std::array<std::uint8_t, kCodes> suffix{};
+    std::array<std::uint16_t, kCodes> prefix;
+    std::array<std::uint8_t, kCodes> suffix;
+    // The length of the code's string when it was made: its length still,
+    // unless a code on its chain was freed and taken again since.
+    std::array<std::uint16_t, kCodes> length;
     std::array<bool, kCodes> used{};
     unsigned next = kFirstFree;
 
     Table()
     {
-        for (unsigned c = 0; c < kFirstFree; ++c)
+        for (unsigned c = 0; c < kFirstFree; ++c) {
             used[c] = true;
+            length[c] = 1;
+        }
     }
 
     bool HasFree() { return NextFree() < kCodes; }
@@ -57,22 +64,47 @@ struct Table {
         next = kFirstFree;
     }
 
+    // A code's string, spelt from its last byte back to its first: at most
+    // one suffix per code and the first byte.
+    using Spelling = std::array<std::uint8_t, kCodes + 1>;
+
     // Sends the string of a code in use and gives its length and first byte;
     // false on a broken chain.
-    bool Append(unsigned code, detail::OutputWindow& out, std::vector<std::uint8_t>& scratch) const
+    bool Append(unsigned code, detail::OutputWindow& out, Spelling& scratch, std::size_t& spelt,
+                std::uint8_t& first) const
     {
-        scratch.clear();
+        // Spelt in place when the window has room for the length the code was
+        // made with and the chain turns out to be that long.
+        const std::size_t expected = length[code];
+        if (std::uint8_t* to = out.Room(expected)) {
+            std::size_t at = expected;
+            unsigned c = code;
+            for (; c >= kFirstFree && at > 1; c = prefix[c]) {
+                if (!used[c])
+                    return false;
+                to[--at] = suffix[c];
+            }
+            if (at == 1 && c < kFirstFree && c != kControl) {
+                to[0] = static_cast<std::uint8_t>(c);
+                out.Advance(expected);
+                spelt = expected;
+                first = to[0];
+                return true;
+            }
+        }
+        std::size_t at = scratch.size();
         while (code >= kFirstFree) {
-            if (!used[code] || scratch.size() >= kCodes)
+            if (!used[code] || at == 1)
                 return false;
-            scratch.push_back(suffix[code]);
+            scratch[--at] = suffix[code];
             code = prefix[code];
         }
         if (code == kControl)
             return false;
-        scratch.push_back(static_cast<std::uint8_t>(code));
-        for (auto byte = scratch.rbegin(); byte != scratch.rend(); ++byte)
-            out.Put(*byte);
+        scratch[--at] = static_cast<std::uint8_t>(code);
+        spelt = scratch.size() - at;
+        first = scratch[at];
+        out.Put(scratch.data() + at, spelt);
         return true;
     }
 };
@@ -85,7 +117,7 @@ bool Unshrink(std::span<const std::uint8_t> data, detail::OutputWindow& out)
         return true;
     auto table = std::make_unique<Table>();
     detail::BitReader reader(data);
-    std::vector<std::uint8_t> scratch;
+    Table::Spelling scratch;
     unsigned bits = 9;
 
     unsigned previous = reader.Bits(bits);
@@ -114,10 +146,8 @@ bool Unshrink(std::span<const std::uint8_t> data, detail::OutputWindow& out)
         std::size_t length;
         std::uint8_t first;
         if (table->used[code]) {
-            if (!table->Append(code, out, scratch))
+            if (!table->Append(code, out, scratch, length, first))
                 return false;
-            length = scratch.size();
-            first = scratch.back();
         } else if (code == table->NextFree() && previousLength < detail::OutputWindow::kReach) {
             // The string of the previous code followed by its own first byte.
             out.Copy(previousLength, previousLength + 1);
@@ -130,6 +160,7 @@ bool Unshrink(std::span<const std::uint8_t> data, detail::OutputWindow& out)
             const unsigned added = table->TakeFree();
             table->prefix[added] = static_cast<std::uint16_t>(previous);
             table->suffix[added] = first;
+            table->length[added] = static_cast<std::uint16_t>(previousLength + 1);
             table->used[added] = true;
         }
         previous = code;

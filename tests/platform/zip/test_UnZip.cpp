@@ -614,3 +614,142 @@ TEST(TUnZip, MutatedArchivesNeverEscapeOrCrash)
         }
     }
 }
+
+namespace {
+
+struct InMemory {
+    bool ok;
+    std::vector<std::string> contents, messages;
+};
+
+InMemory ReadIntoMemory(const std::string& archive, const std::vector<std::string>& names)
+{
+    zip::TUnZip unzip;
+    unzip.SetArchiveName(archive);
+    InMemory read {};
+    unzip.OnMessage = [&](const std::string& m) { read.messages.push_back(m); };
+    read.ok = unzip.ExtractToMemory(names, read.contents);
+    return read;
+}
+
+} // namespace
+
+// Reading into memory gives each entry as extraction writes it (and as unzip
+// gives it): the old tools' archives, the stream whose clearing frees the
+// code just read, and entries longer than the decoders' 32 KB pieces.
+TEST(TUnZip, ReadingIntoMemoryGivesWhatExtractionWrites)
+{
+    TempDir dir;
+    zip::TZip writer;
+    writer.FileList() = {dir.write("src/Lungo.txt", ToString(Text(100000, 9))),
+                         dir.write("src/Vuoto.txt", "")};
+    writer.SetArchiveName(dir.file("nostro.zip"));
+    writer.SetOverwrite(true);
+    ASSERT_TRUE(writer.Run());
+    for (const std::string& archive :
+         {Fixture("Zip.shrink.zip"), Fixture("Zip.reduce1.zip"), Fixture("Zip.reduce3.zip"),
+          Fixture("Zip.implode.zip"), Fixture("shrink-freed-prefix.zip"), dir.file("nostro.zip")}) {
+        SCOPED_TRACE(archive);
+        TempDir out;
+        ASSERT_TRUE(Extract(archive, out.path()).ok);
+        std::vector<std::string> names = FilesBelow(out.path());
+        std::reverse(names.begin(), names.end());  // any order asked for is the order given
+        const InMemory read = ReadIntoMemory(archive, names);
+        ASSERT_TRUE(read.ok);
+        EXPECT_TRUE(read.messages.empty());
+        ASSERT_EQ(read.contents.size(), names.size());
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(read.contents[i], TempDir::read(out.file(names[i]))) << names[i];
+            if (HaveUnzip() && archive.find("reduce") == std::string::npos) {
+                EXPECT_EQ(read.contents[i], UnzipOutput("-p " + ShellQuoted(archive) + " " + ShellQuoted(names[i])))
+                    << names[i];
+            }
+        }
+    }
+}
+
+// An entry whose header lies about its size, damaged data, a cut archive, a
+// name missing or there twice: the read fails with the reason and gives no
+// contents, never a part of an entry.
+TEST(TUnZip, ReadingIntoMemoryRefusesBadEntries)
+{
+    const Bytes plain = Text(5000, 3);
+    const Bytes packed = zip::Shrink(plain);
+    const auto size = static_cast<std::uint32_t>(plain.size());
+    const RawEntry good {"Cliente.cft", 1, 0, packed, size, Crc(plain)};
+    const Bytes other = ToBytes("righe");
+    const RawEntry lines {"Articoli.aft", 0, 0, other, static_cast<std::uint32_t>(other.size()), Crc(other)};
+    auto with = [&](RawEntry e) { return MakeZip({lines, std::move(e)}); };
+    RawEntry longer = good, shorter = good, shorterSameCrc = good, broken = good, storedLonger = lines;
+    longer.size = size + 100;
+    shorter.size = size - 100;
+    shorterSameCrc.size = size - 100;
+    shorterSameCrc.crc = Crc(Bytes(plain.begin(), plain.end() - 100));
+    broken.packed[packed.size() / 2] ^= 0x5A;
+    storedLonger.name = "Cliente.cft";
+    storedLonger.size += 3;
+    Bytes cut = MakeZip({lines, good});
+    cut.resize(cut.size() / 2);
+    RawEntry twice = good;
+    twice.name = "CLIENTE.CFT";
+
+    // Where the data is damaged unzip refuses the archive as well; it is no
+    // judge of a stated size, which it does not hold a shrunk entry to.
+    struct Case {
+        const char* what;
+        Bytes archive;
+        bool ok, unzipJudges;
+    };
+    const Case cases[] = {
+        {"good", with(good), true, true},
+        {"stated size longer than the data gives", with(longer), false, false},
+        {"stated size shorter, whole entry's CRC", with(shorter), false, false},
+        {"stated size shorter, CRC of the bytes up to it", with(shorterSameCrc), true, false},
+        {"damaged shrunk data", with(broken), false, true},
+        {"stored entry longer than stated", with(storedLonger), false, true},
+        {"archive cut in half", cut, false, true},
+        {"entry missing", MakeZip({lines}), false, false},
+        {"entry twice in another case", MakeZip({lines, good, twice}), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteBytes(dir.file("a.pnt"), c.archive);
+        const InMemory read = ReadIntoMemory(dir.file("a.pnt"), {"Articoli.aft", "Cliente.cft"});
+        EXPECT_EQ(read.ok, c.ok);
+        if (!c.ok) {
+            EXPECT_TRUE(read.contents.empty());
+            EXPECT_FALSE(read.messages.empty());
+        } else {
+            ASSERT_EQ(read.contents.size(), 2u);
+            EXPECT_EQ(read.contents[0], "righe");
+            EXPECT_EQ(ToBytes(read.contents[1]), Bytes(plain.begin(), plain.begin() + read.contents[1].size()));
+        }
+        if (HaveUnzip() && c.unzipJudges) {
+            EXPECT_EQ(Unzip("-t -qq " + ShellQuoted(dir.file("a.pnt"))), c.ok);
+        }
+    }
+}
+
+// A clearing frees the code just read (259, "abc"); the next entry (258) names
+// it as prefix and the one after takes 259 again ("de"), so 258 now spells
+// "ded", shorter than when it was made (a byte follows, so that the output
+// has room for the length it was made with).
+TEST(TUnZip, ShrunkCodeWhosePrefixWasTakenAgain)
+{
+    BitWriter bits;
+    for (const unsigned code : {97u, 98u, 257u, 99u, 259u, 256u, 2u, 100u, 101u, 258u, 102u})
+        bits.Bits(code, 9);
+    const Bytes plain = ToBytes("ababcabcdededf");
+    TempDir dir;
+    WriteBytes(dir.file("a.zip"), MakeZip({{"T.TXT", 1, 0, bits.Finish(), static_cast<std::uint32_t>(plain.size()),
+                                            Crc(plain)}}));
+    const InMemory read = ReadIntoMemory(dir.file("a.zip"), {"T.TXT"});
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(read.contents, std::vector<std::string>{ToString(plain)});
+    ASSERT_TRUE(Extract(dir.file("a.zip"), dir.file("out")).ok);
+    EXPECT_EQ(ReadBytes(dir.file("out/T.TXT")), plain);
+    if (HaveUnzip()) {
+        EXPECT_EQ(ToBytes(UnzipOutput("-p " + ShellQuoted(dir.file("a.zip")))), plain);
+    }
+}
