@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace archive {
@@ -178,6 +179,12 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
         documents::ScorsaDocumenti scorsa(dc_.SaveFormat);
         memtable::TnuvMemTable& testata = scorsa.Testata();
         const std::string cartella = CartellaArchivio(codice);
+        // Paired once while the documents share the header's structure.
+        std::optional<data::CopiaPerNome> copiaTestata;
+        db::TField& fattura = *temporanea.FieldByName("Fattura");
+        db::TField& modificatore = *temporanea.FieldByName("Modificatore");
+        db::TField& dataDocumento = *temporanea.FieldByName("Data");
+        db::TField& denominazione = *temporanea.FieldByName("Denominazione");
         rtl::TStringList errori;
         const int totale = static_cast<int>(files.size());
         const int passoProgresso = std::max(1, totale / 100);
@@ -206,16 +213,18 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
                     continue;
                 }
                 testata.First();
-                if (!data::AppendRecordByFieldName(testata, temporanea)) {
+                if (!copiaTestata || !copiaTestata->Valida())
+                    copiaTestata.emplace(testata, temporanea);
+                if (!data::AppendRecordByFieldName(*copiaTestata, temporanea)) {
                     temporanea.Cancel();
                     errori.Add(InizioErrore + f.nome + "' ( i dati del documento non possono essere copiati )");
                     continue;
                 }
                 temporanea.Edit();
-                temporanea.FieldByName("Fattura")->SetAsInteger(f.numero);
-                temporanea.FieldByName("Modificatore")->SetAsString(f.modificatore);
-                temporanea.FieldByName("Data")->SetAsDateTime(f.data);
-                temporanea.FieldByName("Denominazione")->SetAsString(f.denominazione);
+                fattura.SetAsInteger(f.numero);
+                modificatore.SetAsString(f.modificatore);
+                dataDocumento.SetAsDateTime(f.data);
+                denominazione.SetAsString(f.denominazione);
                 temporanea.Post();
             } catch (const std::exception& e) {
                 if (temporanea.State() != db::dsBrowse)

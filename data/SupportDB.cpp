@@ -8,6 +8,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 
+#include <functional>
+
 
 namespace data {
 namespace {
@@ -16,18 +18,7 @@ namespace {
 // as text. A value the target cannot take raises EConvertError naming the field.
 void CopiaCampiPerNome(const db::TDataSet& sorgente, db::TDataSet& destinazione)
 {
-    for (int i = 0; i < destinazione.Fields().Count(); ++i) {
-        db::TField* campo = destinazione.Fields()[i];
-        if (sorgente.FieldDefs().IndexOf(campo->FieldName()) < 0)
-            continue;
-        const std::string testo = sorgente.FieldByName(campo->FieldName())->AsString();
-        try {
-            campo->SetAsString(testo);
-        } catch (const rtl::Exception&) {
-            throw rtl::EConvertError("Il valore \"" + testo + "\" non è valido per il campo \"" +
-                                     campo->FieldName() + "\".");
-        }
-    }
+    CopiaPerNome(sorgente, destinazione).Copia();
 }
 
 // The other engine's tables are emptied by CopiaTuttiRecord; the program has
@@ -38,6 +29,40 @@ bool TabellaAltroMotore(const db::TDataSet& ds)
 }
 
 } // namespace
+
+CopiaPerNome::CopiaPerNome(const db::TDataSet& sorgente, db::TDataSet& destinazione) : sorgente_(sorgente)
+{
+    for (int i = 0; i < destinazione.Fields().Count(); ++i) {
+        db::TField* campo = destinazione.Fields()[i];
+        if (sorgente.FieldDefs().IndexOf(campo->FieldName()) < 0)
+            continue;
+        const db::TField* da = sorgente.Fields().FindField(campo->FieldName());
+        coppie_.push_back({da, campo, campo->FieldName()});
+        campi_.emplace_back(const_cast<db::TField*>(da));
+        campi_.emplace_back(campo);
+    }
+}
+
+bool CopiaPerNome::Valida() const
+{
+    for (const db::TFieldRef& campo : campi_)
+        if (campo && !campo.Valid())
+            return false;
+    return true;
+}
+
+void CopiaPerNome::Copia() const
+{
+    for (const Coppia& c : coppie_) {
+        // A definition without its field fails as a look-up by name does.
+        const std::string testo = (c.da ? c.da : sorgente_.FieldByName(c.nome).Get())->AsString();
+        try {
+            c.a->SetAsString(testo);
+        } catch (const rtl::Exception&) {
+            throw rtl::EConvertError("Il valore \"" + testo + "\" non è valido per il campo \"" + c.nome + "\".");
+        }
+    }
+}
 
 PosizioneSalvata::PosizioneSalvata(db::TDataSet& ds) : ds_(ds)
 {
@@ -84,26 +109,41 @@ bool AccodaRecordPerNome(db::TDataSet& sorgente, db::TDataSet& destinazione)
     return true;
 }
 
-bool CopyRecordByFieldName(db::TDataSet& sorgente, db::TDataSet& destinazione, bool accoda)
+namespace {
+
+// Appends or edits, fills the row through copia and posts; any error is
+// reported with no text for the user (nothing is shown) and gives false.
+bool CopiaRecord(db::TDataSet& destinazione, bool accoda, const std::function<void()>& copia)
 {
     try {
         if (accoda)
             destinazione.Append();
         else
             destinazione.Edit();
-        CopiaCampiPerNome(sorgente, destinazione);
+        copia();
         destinazione.Post();
         return true;
     } catch (const std::exception& e) {
-        // Reported with no text for the user (nothing is shown): the caller sees the false result.
         support::GestisciEccezione("", e, "CopyRecordByFieldName", __LINE__, __FILE__, 1);
         return false;
     }
 }
 
+} // namespace
+
+bool CopyRecordByFieldName(db::TDataSet& sorgente, db::TDataSet& destinazione, bool accoda)
+{
+    return CopiaRecord(destinazione, accoda, [&] { CopiaCampiPerNome(sorgente, destinazione); });
+}
+
 bool AppendRecordByFieldName(db::TDataSet& sorgente, db::TDataSet& destinazione)
 {
     return CopyRecordByFieldName(sorgente, destinazione, true);
+}
+
+bool AppendRecordByFieldName(const CopiaPerNome& copia, db::TDataSet& destinazione)
+{
+    return CopiaRecord(destinazione, true, [&] { copia.Copia(); });
 }
 
 bool AccodaRecordPerPosizione(db::TDataSet& sorgente, db::TDataSet& destinazione)

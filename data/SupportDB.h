@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/db/Bookmark.h"
+#include "platform/db/Fields.h"
 #include "platform/db/Variant.h"
 
 #include <memory>
@@ -52,6 +53,9 @@ bool AccodaRecordPerNome(db::TDataSet& sorgente, db::TDataSet& destinazione);
 // gives false and leaves the target row in its edit or insert state.
 bool CopyRecordByFieldName(db::TDataSet& sorgente, db::TDataSet& destinazione, bool accoda);
 bool AppendRecordByFieldName(db::TDataSet& sorgente, db::TDataSet& destinazione);
+class CopiaPerNome;
+// The same with the fields paired beforehand (the pairing's sets).
+bool AppendRecordByFieldName(const CopiaPerNome& copia, db::TDataSet& destinazione);
 // Appends the current row field by field at the same positions (value and null
 // state) when both sets have the same field names in the same order; otherwise
 // cancels the new row and returns false.
@@ -59,6 +63,31 @@ bool AccodaRecordPerPosizione(db::TDataSet& sorgente, db::TDataSet& destinazione
 // Replaces the table's rows by copies of the source's rows by name; the
 // source's position is kept. A source without rows leaves the table empty.
 bool CopiaTabellaPerNome(db::TDataSet& sorgente, db::TDataSet& tabella);
+
+// The fields of a copy by name, paired once for many rows of the same two
+// sets (a walk over documents read into one table).
+class CopiaPerNome {
+public:
+    // Pairs each target field with the source field of its name, when the
+    // source has a field definition of that name.
+    CopiaPerNome(const db::TDataSet& sorgente, db::TDataSet& destinazione);
+    // True while both sets still have the fields that were paired: a set
+    // that made its fields again needs a new pairing.
+    bool Valida() const;
+    // Copies the source's current row into the target's row being edited, as
+    // text; raises as AccodaRecordPerNome does.
+    void Copia() const;
+
+private:
+    struct Coppia {
+        const db::TField* da;  // null: defined in the source without a field
+        db::TField* a;
+        std::string nome;
+    };
+    const db::TDataSet& sorgente_;
+    std::vector<Coppia> coppie_;
+    std::vector<db::TFieldRef> campi_;
+};
 
 // Locating (the found row becomes the current row). The field list separates
 // names with ";".

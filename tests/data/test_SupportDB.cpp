@@ -109,6 +109,39 @@ TEST(SupportDB, CopiaPerNomePassaPerIlTesto)
     EXPECT_EQ(Colonna(*numeri, "Fido"), "<null>;");
 }
 
+// Paired once, a copy serves row after row as the copy by name does; once the
+// source has made its fields again the pairing is no longer valid.
+TEST(SupportDB, CopiaAccoppiataUnaVolta)
+{
+    auto sorgente = Clienti();
+    auto destinazione = Tabella({{"Nascita", db::ftDate}, {"Codice", db::ftInteger}, {"Nome", db::ftString, 5}});
+    const CopiaPerNome copia(*sorgente, *destinazione);
+    EXPECT_TRUE(copia.Valida());
+    for (sorgente->First(); !sorgente->Eof(); sorgente->Next()) {
+        if (sorgente->FieldByName("Codice")->AsString() != "A7") {
+            EXPECT_TRUE(AppendRecordByFieldName(copia, *destinazione));
+        }
+    }
+    EXPECT_EQ(Colonna(*destinazione, "Nome"), "Rossi;Verdi;");
+    EXPECT_EQ(Colonna(*destinazione, "Codice"), "12;30;");
+    EXPECT_EQ(Colonna(*destinazione, "Nascita"), "03/02/2011;01/01/2000;");
+
+    std::vector<support::DatiEccezione> segnalati;
+    support::ImpostaMostraEccezione([&](const support::DatiEccezione& d, support::IExceptSender*) { segnalati.push_back(d); });
+    sorgente->Locate("Codice", db::Variant("A7"), {});
+    EXPECT_FALSE(AppendRecordByFieldName(copia, *destinazione));
+    support::ImpostaMostraEccezione(nullptr);
+    ASSERT_EQ(segnalati.size(), 1u);
+    EXPECT_EQ(segnalati[0].tipoLanciato, "EConvertError");
+    EXPECT_EQ(destinazione->State(), db::dsInsert);
+    destinazione->Cancel();
+
+    sorgente->Close();
+    sorgente->Open();
+    EXPECT_FALSE(copia.Valida());
+    EXPECT_TRUE(CopiaPerNome(*sorgente, *destinazione).Valida());
+}
+
 TEST(SupportDB, CopiaTuttiRecordEPerTabella)
 {
     auto sorgente = Clienti();
