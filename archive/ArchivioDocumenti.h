@@ -86,9 +86,10 @@ public:
     void SalvaElencoDocumenti(int anno);
     // Writes the table as the year's index of the current archive, atomically.
     void SalvaTabellaElenco(memtable::TnuvMemTable& tabella, int anno);
-    // Finishes or undoes a save of the current company that was stopped half
-    // way (the program killed); true when there was one. Every operation that
-    // reads or writes an index calls it first.
+    // Finishes or undoes a save or a delete of the current company that was
+    // stopped half way (the program killed); true when there was one. The
+    // linked tables an undone delete put back are loaded again. Every
+    // operation that reads or writes an index calls it first.
     bool RecuperaSalvataggioInterrotto();
     // Clears Protetta of a stored document of the current archive and stores
     // its year's index; false when the index holds no such document.

@@ -195,9 +195,10 @@ bool TArchivioDocumenti::EliminaFattura(int numero, const std::string& modificat
         for (const std::string& file : tabelle)
             giornale.tabelle.push_back({Relativo(file), rtl::StampOf(file)});
 
-        // Then the disk, one journaled step after the other.
-        ScriviGiornale(ditta, giornale);
+        // Then the disk, one journaled step after the other; a journal whose
+        // writing failed leaves copies that the journal's recovery clears.
         transazione.AffidaAlGiornale(ditta);
+        ScriviGiornale(ditta, giornale);
         Passo("inizio");
         if (esiste)
             Sposta(documento, FileEliminato(ditta), "Impossibile eliminare il file");

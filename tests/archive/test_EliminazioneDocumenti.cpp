@@ -292,6 +292,21 @@ TEST_F(Eliminazione, UnaEliminazioneUccisaDopoOgniPassoLasciaUnoStatoCoerente)
     }
 }
 
+// A rebuild that runs before the archive was opened again first undoes a
+// delete stopped after its renames: the rebuilt index names every document by
+// its old number, as the mailing dates and receipts still do.
+TEST_F(Eliminazione, UnaRicostruzioneDopoUnaEliminazioneUccisaLAnnullaPrima)
+{
+    // Stopped at the step after the two renames ("inizio", "file documento", two renumberings).
+    ASSERT_TRUE(FermaInUnFiglio(*tree.archivio, {4, -1, false}, [&] { tree.archivio->EliminaFattura(3, "", true); }));
+    EXPECT_TRUE(File(3, "", 4));
+    ASSERT_TRUE(tree.archivio->RicostruisciElencoDocumenti("FT", 2011));
+    tree.archivio->CaricaElencoDocumenti(2011);
+    EXPECT_EQ(Elenco(), (std::vector<std::string>{"1 Cliente 1", "2 Cliente 2", "3 Cliente 3", "4 Cliente 4",
+                                                  "4.B Cliente 4", "5 Cliente 5"}));
+    ControllaCoerenza(tree, data);
+}
+
 // The journal a save writes is read as it was before deletes shared it: a save
 // killed once its new document was in place is undone at the next opening.
 TEST_F(Eliminazione, UnGiornaleLasciatoDaUnSalvataggioSiRecupera)
