@@ -175,8 +175,9 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
         if (!temporanea.Active())
             temporanea.Open();
         // Each document is read into these two, once; the in-document tables
-        // are left alone.
-        documents::ScorsaDocumenti scorsa(dc_.SaveFormat);
+        // are left alone. The index takes the header alone: the lines are
+        // checked, not made into rows.
+        documents::ScorsaDocumenti scorsa(dc_.SaveFormat, documents::ScorsaDocumenti::LetturaRighe::SoloControllo);
         memtable::TnuvMemTable& testata = scorsa.Testata();
         const std::string cartella = CartellaArchivio(codice);
         // Paired once while the documents share the header's structure.

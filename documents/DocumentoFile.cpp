@@ -169,8 +169,20 @@ void LeggiDocumentoFile(const std::string& file, memtable::TnuvMemTable& righe, 
     }
 }
 
-ScorsaDocumenti::ScorsaDocumenti(memtable::TnuvCustomBinaryStreamFormat& formato)
-    : formato_(formato), righe_(std::make_unique<memtable::TnuvMemTable>()),
+namespace {
+
+// Whether the entry's definitions are those last loaded into the table: they
+// end where the rows begin, so equal bytes up to there are equal definitions.
+bool StesseDefinizioni(const memtable::TnuvMemTable& tabella, const std::string& definizioni,
+                       const std::string& entrata)
+{
+    return !definizioni.empty() && tabella.Active() && entrata.compare(0, definizioni.size(), definizioni) == 0;
+}
+
+} // namespace
+
+ScorsaDocumenti::ScorsaDocumenti(memtable::TnuvCustomBinaryStreamFormat& formato, LetturaRighe righe)
+    : formato_(formato), letturaRighe_(righe), righe_(std::make_unique<memtable::TnuvMemTable>()),
       testata_(std::make_unique<memtable::TnuvMemTable>())
 {
 }
@@ -181,6 +193,8 @@ void ScorsaDocumenti::Leggi(const std::string& file)
 {
     const Entrate entrate = Decodifica(file, {});
     Carica(*testata_, definizioniTestata_, entrate.cliente);
+    if (letturaRighe_ == LetturaRighe::SoloControllo && StesseDefinizioni(*righe_, definizioniRighe_, entrate.articoli))
+        return;
     Carica(*righe_, definizioniRighe_, entrate.articoli);
 }
 
@@ -188,10 +202,7 @@ void ScorsaDocumenti::Carica(memtable::TnuvMemTable& tabella, std::string& defin
 {
     memtable::TnuvMemTableFormatAdapter adattatore(tabella);
     rtl::TStringStream stream(entrata);
-    // The definitions end where the rows begin, so equal bytes up to there are
-    // equal definitions.
-    const bool stesse = !definizioni.empty() && tabella.Active() &&
-                        entrata.compare(0, definizioni.size(), definizioni) == 0;
+    const bool stesse = StesseDefinizioni(tabella, definizioni, entrata);
     const std::string ultime = std::move(definizioni);
     definizioni.clear();
     if (stesse) {

@@ -261,3 +261,56 @@ TEST_F(DocumentoFile, UnaScorsaLeggeOgniDocumentoConLeSueDefinizioni)
         EXPECT_EQ(scorsa.Righe().RecordCount(), a.righe);
     }
 }
+
+// A walk for the headers alone checks every lines entry: one damaged or not a
+// table is refused, first or after documents of a known structure; lines of a
+// new structure are loaded, those of a known one are not made into rows.
+TEST_F(DocumentoFile, UnaScorsaDelleTestateControllaLeRighe)
+{
+    const auto testata = [&](const std::string& nome) {
+        Testata().Edit();
+        Testata().FieldByName("Denominazione")->SetAsString(nome);
+        Testata().Post();
+        return tree.Bytes(Testata());
+    };
+    const std::string righe = tree.Bytes(Righe());
+    Archivio("a.pnt", {{"Articoli.aft", righe}, {"Cliente.cft", testata("Rossi")}});
+    const std::string verdi = testata("Verdi");
+    Scrivi(tree.dir.file("b.pnt"));
+    Archivio("non-tabella.pnt", {{"Articoli.aft", "non una tabella"}, {"Cliente.cft", verdi}});
+    Archivio("righe-tagliate.pnt", {{"Articoli.aft", righe.substr(0, 40)}, {"Cliente.cft", verdi}});
+    std::string guasto = Archivio("crc.pnt", {{"Articoli.aft", righe}, {"Cliente.cft", verdi}});
+    std::string byte = testsupport::TempDir::read(guasto);
+    byte[byte.find("TPF0") + righe.size() - 3] ^= 0x01;  // inside the lines' rows, stored as they are
+    tree.dir.write("crc.pnt", byte);
+    memtable::TnuvMemTable altre;
+    altre.FieldDefs().Add("Nome", db::ftString, 20);
+    altre.Open();
+    altre.Append();
+    altre.FieldByName("Nome")->SetAsString("solo");
+    altre.Post();
+    Archivio("altre-righe.pnt", {{"Articoli.aft", tree.Bytes(altre)}, {"Cliente.cft", verdi}});
+
+    documents::ScorsaDocumenti scorsa(tree.dc->SaveFormat, documents::ScorsaDocumenti::LetturaRighe::SoloControllo);
+    const struct {
+        const char* file;
+        const char* denominazione;  // null: refused
+        int righe;
+    } attesi[] = {{"non-tabella.pnt", nullptr, 0},   {"a.pnt", "Rossi", 40},
+                  {"non-tabella.pnt", nullptr, 0},   {"a.pnt", "Rossi", 40},
+                  {"crc.pnt", nullptr, 0},           {"b.pnt", "Verdi", 40},
+                  {"altre-righe.pnt", "Verdi", 1},   {"righe-tagliate.pnt", nullptr, 0},
+                  {"b.pnt", "Verdi", 40}};
+    for (const auto& a : attesi) {
+        SCOPED_TRACE(a.file);
+        if (!a.denominazione) {
+            EXPECT_THROW(scorsa.Leggi(tree.dir.file(a.file)), rtl::Exception);
+            continue;
+        }
+        scorsa.Leggi(tree.dir.file(a.file));
+        ASSERT_EQ(scorsa.Testata().RecordCount(), 1);
+        scorsa.Testata().First();
+        EXPECT_EQ(scorsa.Testata().FieldByName("Denominazione")->AsString(), a.denominazione);
+        EXPECT_EQ(scorsa.Righe().RecordCount(), a.righe);
+    }
+}
