@@ -7,14 +7,10 @@
 #include "memtable/TnuvBulkAppend.h"
 #include "memtable/TnuvMemTable.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <string_view>
-#include <typeinfo>
 #include <map>
-#include <utility>
-#include <vector>
+#include <string>
+#include <string_view>
 
 namespace archive {
 
@@ -60,29 +56,6 @@ double ImportoComplessivoRiga(const CampiRigaIndice& riga)
            riga.IVATotale->AsFloat() + riga.AliquotaTotale->AsFloat();
 }
 
-namespace {
-
-// A field of the list and the field of the index it takes its value from:
-// the stored bytes as they are between fields of one class and size, else
-// the value.
-struct CoppiaCampi {
-    db::TField* da;
-    db::TField* a;
-    bool comeSono;
-};
-
-void CopiaValore(const CoppiaCampi& c, std::vector<std::uint8_t>& byte)
-{
-    if (!c.comeSono)
-        c.a->SetValue(c.da->Value());
-    else if (c.da->GetData(byte.data()))
-        c.a->SetData(byte.data());
-    else
-        c.a->Clear();
-}
-
-} // namespace
-
 EsitoFiltro FiltraElenco(db::TDataSet& indice, memtable::TnuvMemTable& elenco, const FiltriElenco& filtri, bool saltaErrori)
 {
     EsitoFiltro esito;
@@ -93,25 +66,21 @@ EsitoFiltro FiltraElenco(db::TDataSet& indice, memtable::TnuvMemTable& elenco, c
 
     // The fields both tables have, paired once by name: a row is copied value
     // by value, nulls included.
-    std::vector<CoppiaCampi> coppie;
-    std::size_t dimensione = 1;
+    memtable::TnuvBulkAppend righe(elenco);
+    memtable::TnuvBulkAppend::FieldPairs coppie;
     for (int i = 0; i < elenco.Fields().Count(); ++i) {
         db::TField* a = elenco.Fields()[i];
         if (a->FieldName() == "Selezione" || a->FieldName() == "ImportoComplessivo")
             continue;
-        if (db::TFieldRef da = indice.FindField(a->FieldName())) {
-            const bool comeSono = typeid(*da) == typeid(*a) && da->DataSize() == a->DataSize() && !da->IsBlob();
-            coppie.push_back({&*da, a, comeSono});
-            dimensione = std::max(dimensione, std::size_t(a->DataSize()) + 1);
-        }
+        if (db::TFieldRef da = indice.FindField(a->FieldName()))
+            coppie.emplace_back(&*da, a);
     }
-    std::vector<std::uint8_t> byte(dimensione);
+    righe.PairFields(indice, coppie);
     db::TField* selezione = &*elenco.FieldByName("Selezione");
     db::TField* complessivo = &*elenco.FieldByName("ImportoComplessivo");
     if (auto* numero = dynamic_cast<db::TNumericField*>(complessivo); numero && numero->DisplayFormat().empty())
         numero->SetDisplayFormat("0.00");
 
-    memtable::TnuvBulkAppend righe(elenco);
     if (!indice.IsEmpty()) {
         const CampiRigaIndice campi(indice);
         // The previous date of each series; an empty suffix is a series of its own.
@@ -135,8 +104,7 @@ EsitoFiltro FiltraElenco(db::TDataSet& indice, memtable::TnuvMemTable& elenco, c
             try {
                 const double importo = ImportoComplessivoRiga(campi);
                 righe.NewRow();
-                for (const CoppiaCampi& c : coppie)
-                    CopiaValore(c, byte);
+                righe.CopyPaired();
                 selezione->SetAsBoolean(false);
                 complessivo->SetAsFloat(importo);
                 righe.Append();

@@ -4,7 +4,12 @@
 
 #include "memtable/TnuvCommon.h"
 #include "memtable/TnuvCustomMemTable.h"
+#include "memtable/TnuvVarLengthValue.h"
 #include "platform/db/Field.h"
+
+#include <algorithm>
+#include <cstring>
+#include <typeinfo>
 
 namespace memtable {
 
@@ -124,6 +129,89 @@ void TnuvBulkAppend::Finish()
     }
     appended_.clear();
     table_.First();
+}
+
+bool TnuvBulkAppend::StoredAlike(const db::TField& from, const db::TField& to) const
+{
+    // Data fields of one type and size, held in place by both stores or as
+    // value blocks by both, packed alike and by no handler, the write checked
+    // by nothing.
+    if (!direct_ || !sourceTable_ || from.FieldNo() <= 0 || to.FieldNo() <= 0 || from.DataType() != to.DataType() ||
+        from.DataSize() != to.DataSize() || db::IsBlobType(to.DataType()) || to.OnValidate || to.ReadOnly() ||
+        sourceTable_->OnCompressField || sourceTable_->OnDecompressField || table_.OnCompressField ||
+        table_.OnDecompressField)
+        return false;
+    const TnuvCommon& a = sourceTable_->Common();
+    const TnuvCommon& b = table_.Common();
+    const int i = from.FieldNo() - 1, j = to.FieldNo() - 1;
+    if (i >= a.FieldCount() || j >= b.FieldCount() || a.IsVarLength(i) != b.IsVarLength(j) ||
+        a.IsCompressed(i) != b.IsCompressed(j))
+        return false;
+    return a.IsVarLength(i) || a.FieldStorageSize(i) == b.FieldStorageSize(j);
+}
+
+void TnuvBulkAppend::PairFields(db::TDataSet& source, const FieldPairs& pairs)
+{
+    sourceTable_ = dynamic_cast<TnuvCustomMemTable*>(&source);
+    if (sourceTable_ == &table_)
+        sourceTable_ = nullptr;
+    stored_.clear();
+    fields_.clear();
+    std::size_t size = 1;
+    for (const auto& [from, to] : pairs) {
+        if (StoredAlike(*from, *to)) {
+            const int j = to->FieldNo() - 1;
+            stored_.push_back({sourceTable_->FieldSlot(from), table_.FieldSlot(to), table_.Common().IsVarLength(j)});
+            continue;
+        }
+        const bool native = typeid(*from) == typeid(*to) && from->DataSize() == to->DataSize() && !from->IsBlob();
+        fields_.push_back({from, to, native});
+        size = std::max(size, std::size_t(to->DataSize()) + 1);
+    }
+    native_.assign(size, 0);
+}
+
+void TnuvBulkAppend::CopyStored()
+{
+    if (stored_.empty())
+        return;
+    TnuvCommon& from = sourceTable_->Common();
+    TnuvCommon& to = table_.Common();
+    TnuvCommon::ReadGuard g(from);
+    // Every data field of the source's current row lies in one record.
+    TnuvRecord* holder = sourceTable_->ValueHolder(sourceTable_->GetActiveRecord(), stored_.front().from);
+    if (!holder)
+        return;
+    for (const StoredPair& p : stored_) {
+        const std::uint8_t* place = from.GetFieldPointer(holder, p.from.FieldNo);
+        if (!place || place[0] == 0)
+            continue; // the new row's field is null already
+        std::uint8_t* target = to.GetFieldPointer(row_, p.to.FieldNo);
+        if (!p.varLength) {
+            std::memcpy(target, place, std::size_t(to.FieldStorageSize(p.to.FieldNo - 1)) + 1);
+            continue;
+        }
+        int size = 0;
+        const std::uint8_t* bytes = VarLengthValue(from, holder, p.from, scratch_, size);
+        if (!bytes)
+            continue;
+        SetVarSlotBlock(target, MakeValueBlock(bytes, std::uint32_t(size)));
+        target[0] = FieldHasValue;
+    }
+}
+
+void TnuvBulkAppend::CopyPaired()
+{
+    if (direct_ && row_)
+        CopyStored();
+    for (const FieldPair& p : fields_) {
+        if (!p.native)
+            p.to->SetValue(p.from->Value());
+        else if (p.from->GetData(native_.data()))
+            p.to->SetData(native_.data());
+        else
+            p.to->Clear();
+    }
 }
 
 } // namespace memtable

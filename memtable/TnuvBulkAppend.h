@@ -8,7 +8,16 @@
 // same, and the cursor ends on the first row.
 #pragma once
 
+#include "memtable/TnuvTableCore.h"
+
+#include <cstdint>
+#include <utility>
 #include <vector>
+
+namespace db {
+class TDataSet;
+class TField;
+} // namespace db
 
 namespace memtable {
 
@@ -36,11 +45,37 @@ public:
     // The indexes are sorted and the cursor goes to the first row.
     void Finish();
 
+    // Pairs of a field of another data set and a field of the table, whose
+    // values CopyPaired writes into the new row.
+    using FieldPairs = std::vector<std::pair<db::TField*, db::TField*>>;
+    void PairFields(db::TDataSet& source, const FieldPairs& pairs);
+    // The paired values of the source's current row, nulls included: stored
+    // bytes as they are between memory tables that store a field alike,
+    // native bytes between fields of one class and size, the value otherwise.
+    void CopyPaired();
+
 private:
     static bool CanBuildInStore(TnuvCustomMemTable& table);
+    bool StoredAlike(const db::TField& from, const db::TField& to) const;
+    void CopyStored();
+
+    struct StoredPair {
+        TnuvFieldSlot from, to;
+        bool varLength;
+    };
+    struct FieldPair {
+        db::TField* from;
+        db::TField* to;
+        bool native;
+    };
     TnuvCustomMemTable& table_;
     TnuvRecord* row_ = nullptr;
     std::vector<TnuvRecord*> appended_;
+    TnuvCustomMemTable* sourceTable_ = nullptr;
+    std::vector<StoredPair> stored_;
+    std::vector<FieldPair> fields_;
+    std::vector<std::uint8_t> native_;
+    std::vector<std::uint8_t> scratch_;
     bool direct_ = false;
     bool finished_ = false;
 };

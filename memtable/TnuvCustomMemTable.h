@@ -355,6 +355,7 @@ protected:
 
 private:
     friend class TnuvBlobStream;
+    friend class TnuvBulkAppend; // reads the stored row of a source table's current row
     static TnuvRecord* Rec(db::TRecordBuffer b) { return reinterpret_cast<TnuvRecord*>(b); }
     static db::TRecordBuffer Buf(TnuvRecord* r) { return reinterpret_cast<db::TRecordBuffer>(r); }
     std::uint8_t* BookmarkSlot(TnuvRecord* record) const;

@@ -115,3 +115,83 @@ TEST(TnuvBulkAppend, RowsReadBackAsRowsPostedOneByOne)
         EXPECT_EQ(Viste(*insieme), Viste(*unoAUno));
     }
 }
+
+namespace {
+std::unique_ptr<TnuvMemTable> Tabella(TnuvPerformance performance, int notaSize)
+{
+    auto t = std::make_unique<TnuvMemTable>();
+    t->SetPerformance(performance);
+    t->FieldDefs().Add("Codice", db::ftInteger);
+    t->FieldDefs().Add("Nome", db::ftString, 30);
+    t->FieldDefs().Add("Sigla", db::ftString, 4);
+    t->FieldDefs().Add("Importo", db::ftFloat);
+    t->FieldDefs().Add("Data", db::ftDate);
+    t->FieldDefs().Add("Pagato", db::ftBoolean);
+    t->FieldDefs().Add("Nota", db::ftString, notaSize);
+    t->Open();
+    return t;
+}
+
+std::string Righe(TnuvMemTable& t)
+{
+    std::string s;
+    for (t.First(); !t.Eof(); t.Next()) {
+        for (int i = 0; i < t.Fields().Count(); ++i)
+            s += (t.Fields()[i]->IsNull() ? "<null>" : t.Fields()[i]->AsString()) + "|";
+        s += "\n";
+    }
+    return s;
+}
+} // namespace
+
+// Every pairing of stores (texts in place, in blocks, in packed blocks) on
+// either side, and a text field of another size: the values copied from a
+// row are those a copy of each value through its field gives.
+TEST(TnuvBulkAppend, PairedValuesAreThoseOfAFieldByFieldCopy)
+{
+    const TnuvPerformance stores[] = {TnuvPerformance::mtpfFast, TnuvPerformance::mtpfBalanced,
+                                      TnuvPerformance::mtpfSmall};
+    for (TnuvPerformance da : stores)
+        for (TnuvPerformance a : stores)
+            for (bool osservata : {false, true}) {
+                SCOPED_TRACE(std::to_string(int(da)) + " -> " + std::to_string(int(a)) + (osservata ? " watched" : ""));
+                auto sorgente = Tabella(da, 20);
+                const char* const nomi[] = {"Citt\xC3\xA0 di Castello", "", "Rossi & Figli s.r.l. molto lunga"};
+                for (int i = 0; i < 3; ++i) {
+                    sorgente->Append();
+                    sorgente->FieldByName("Codice")->SetAsInteger(i + 1);
+                    sorgente->FieldByName("Nome")->SetAsString(nomi[i]);
+                    if (i != 1) {
+                        sorgente->FieldByName("Sigla")->SetAsString(i ? "FT" : "\xC3\xA8");
+                        sorgente->FieldByName("Importo")->SetAsFloat(1234.5 * (i + 1));
+                        sorgente->FieldByName("Data")->SetAsDateTime(40000 + i);
+                        sorgente->FieldByName("Pagato")->SetAsBoolean(i == 2);
+                    }
+                    sorgente->FieldByName("Nota")->SetAsString(i == 2 ? "una nota da tagliare" : "breve");
+                    sorgente->Post();
+                }
+                auto atteso = Tabella(a, 8);
+                auto copiato = Tabella(a, 8);
+                int avvisi = 0;
+                if (osservata)
+                    copiato->AfterPost = [&](db::TDataSet&) { ++avvisi; };
+                TnuvBulkAppend righe(*copiato);
+                TnuvBulkAppend::FieldPairs coppie;
+                for (int i = 0; i < sorgente->Fields().Count(); ++i)
+                    coppie.emplace_back(sorgente->Fields()[i], copiato->Fields()[i]);
+                righe.PairFields(*sorgente, coppie);
+                for (sorgente->First(); !sorgente->Eof(); sorgente->Next()) {
+                    atteso->Append();
+                    for (int i = 0; i < sorgente->Fields().Count(); ++i)
+                        atteso->Fields()[i]->SetValue(sorgente->Fields()[i]->Value());
+                    atteso->Post();
+                    righe.NewRow();
+                    righe.CopyPaired();
+                    righe.Append();
+                }
+                righe.Finish();
+                EXPECT_EQ(righe.Direct(), !osservata);
+                EXPECT_EQ(avvisi, osservata ? 3 : 0);
+                EXPECT_EQ(Righe(*copiato), Righe(*atteso));
+            }
+}
