@@ -580,15 +580,31 @@ bool TnuvCustomBinaryStreamFormat::WriteTextInPlace(TnuvFormatTable& table, db::
     const int index = f.FieldNo() - 1;
     TnuvCommon& store = core.Common();
     if (f.DataType() != db::ftString || f.OnValidate || !record || f.FieldKind() != db::fkData || index < 0 ||
-        index >= store.FieldCount() || store.IsVarLength(index))
+        index >= store.FieldCount() || (store.IsVarLength(index) && core.OnCompressField))
         return false;
     // The text is cut to the field's size as a write through the field cuts it,
-    // and the rest of the place is zero.
+    // and the rest of the place is zero; a value block holds the place whole,
+    // or packed up to its first zero byte.
     std::uint8_t* place = store.GetFieldPointer(record, f.FieldNo());
     const std::size_t room = std::size_t(f.DataSize());
     const std::size_t n = std::min(text_.size(), room - 1);
-    std::memcpy(place + 1, text_.data(), n);
-    std::memset(place + 1 + n, 0, room - n);
+    if (store.IsVarLength(index)) {
+        ClearVarSlot(place);
+        TnuvValueBlock* block = nullptr;
+        if (store.IsCompressed(index)) {
+            const void* zero = std::memchr(text_.data(), 0, n);
+            const std::size_t kept = zero ? std::size_t(static_cast<const char*>(zero) - text_.data()) : n;
+            block = AllocValueBlock(std::uint32_t(kept + 1));
+            std::memcpy(ValueBlockBytes(block), text_.data(), kept);
+        } else {
+            block = AllocValueBlock(std::uint32_t(room));
+            std::memcpy(ValueBlockBytes(block), text_.data(), n);
+        }
+        SetVarSlotBlock(place, block);
+    } else {
+        std::memcpy(place + 1, text_.data(), n);
+        std::memset(place + 1 + n, 0, room - n);
+    }
     place[0] = FieldHasValue;
     store.SetModifiedFlag(index, true);
     return true;

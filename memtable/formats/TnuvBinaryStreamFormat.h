@@ -109,8 +109,9 @@ private:
     void WriteValue(db::TField& field);
     void ReadVersion(TnuvFormatTable& table, TnuvRecord* record, bool newest);
     void ReadValue(TnuvFormatTable& table, db::TField& field);
-    // Puts a text straight into the row being read, where nothing in between
-    // (a check of the field, a packed value) asks for the way through the field.
+    // Puts a text straight into the row being read (in its place or in a value
+    // block), where nothing in between (a check of the field, the table's own
+    // packing of values) asks for the way through the field.
     bool WriteTextInPlace(TnuvFormatTable& table, db::TField& field);
     bool TakeOverOfferedRows(TnuvFormatTable& table);
 

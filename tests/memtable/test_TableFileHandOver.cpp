@@ -150,3 +150,37 @@ TEST(TableFileHandOver, TextsKeptAtTheirLengthSaveAndLoadTheSameBytesAsFixedOnes
     loaded.SetRecNo(11);
     EXPECT_TRUE(loaded.FieldByName("Nome")->IsNull());
 }
+
+// A text read straight into the row lands in its place, in a value block or in
+// a packed block as the store keeps it: each store reads back the texts and
+// saves the same bytes.
+TEST(TableFileHandOver, TextsReadIntoEveryKindOfStoreReadBackAsSaved)
+{
+    const std::string texts[] = {"", std::string(40, 'x'), "\xC3\xA0 \xC3\xA8 \xC3\xAC", "riga"};
+    TnuvMemTable source;
+    Define(source);
+    for (const std::string& text : texts) {
+        source.Append();
+        source.FieldByName("Nome")->SetAsString(text);
+        source.Post();
+    }
+    source.Append();
+    source.Post(); // a null text
+    const std::string bytes = Saved(source);
+    for (TnuvPerformance store : {TnuvPerformance::mtpfFast, TnuvPerformance::mtpfBalanced, TnuvPerformance::mtpfSmall}) {
+        SCOPED_TRACE(int(store));
+        TnuvMemTable loaded;
+        loaded.SetPerformance(store);
+        Define(loaded);
+        Load(loaded, bytes);
+        int row = 0;
+        for (loaded.First(); !loaded.Eof(); loaded.Next(), ++row) {
+            if (row < 4)
+                EXPECT_EQ(loaded.FieldByName("Nome")->AsString(), texts[row]);
+            else
+                EXPECT_TRUE(loaded.FieldByName("Nome")->IsNull());
+        }
+        EXPECT_EQ(row, 5);
+        EXPECT_EQ(Saved(loaded), bytes);
+    }
+}
