@@ -26,7 +26,8 @@ void OutputWindow::Copy(std::size_t distance, std::size_t length)
 
 void OutputWindow::Flush()
 {
-    // sent_ is a multiple of kHalf and at most kHalf bytes wait: one piece.
+    // In a ring sent_ is a multiple of kHalf and at most kHalf bytes wait: one
+    // piece. Straight into a buffer any count waits, all in one piece too.
     const std::size_t count = count_ - sent_;
     if (count == 0)
         return;

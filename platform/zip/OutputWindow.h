@@ -61,6 +61,28 @@ public:
     }
     // Takes the count bytes written into Room(count).
     void Advance(std::size_t count) { count_ += count; }
+    // Repeats a string of at most kShort bytes that lies whole before the
+    // count, distance back, in one move of kShort bytes, when those fit before
+    // the stated size (and, in a ring, within reach, short of the next hand-on
+    // and without wrapping); false, with nothing done, otherwise. Straight
+    // into a buffer the CRC-32 is kept at the next hand-on as well, so the
+    // move may pass a half's end.
+    bool CopyShort(std::size_t distance, std::size_t length)
+    {
+        if (length > kShort || length > distance || distance > count_ || kShort > size_ - count_)
+            return false;
+        if (ring_ && (distance > kReach || kShort >= kHalf - (count_ & (kHalf - 1)) ||
+                      ((count_ - distance) & kMask) + kShort > kWindow))
+            return false;
+        // Read whole before the write: the bytes past the string are left
+        // beyond the count, where nothing reads them.
+        std::uint8_t block[kShort];
+        std::memcpy(block, window_ + ((count_ - distance) & mask_), kShort);
+        std::memcpy(window_ + (count_ & mask_), block, kShort);
+        count_ += length;
+        return true;
+    }
+    static constexpr std::size_t kShort = 16;
     // The farthest back a copy may reach.
     static constexpr std::size_t kReach = std::size_t(1) << 15;
 

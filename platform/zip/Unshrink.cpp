@@ -10,6 +10,7 @@
 #include "platform/zip/OutputWindow.h"
 #include "platform/zip/ShrinkCodes.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -20,16 +21,24 @@ using namespace detail::shrink;
 
 // Free codes are taken in increasing order, and only a clearing frees any:
 // the next free code is the first unused one after the last code taken.
-// Only the flags start cleared: a code's prefix, suffix and length are read
-// once it is in use.
+// Only the flags start cleared: the rest of a code's entry is read once it is
+// in use.
 struct Table {
     std::array<std::uint16_t, kCodes> prefix;
     std::array<std::uint8_t, kCodes> suffix;
-    // The length of the code's string when it was made: its length still,
-    // unless a code on its chain was freed and taken again since.
+    // Where the code's string was written when the code was made, its length
+    // and first byte: still its string, unless a code on its chain was freed
+    // and taken again since.
+    std::array<std::uint32_t, kCodes> start;
     std::array<std::uint16_t, kCodes> length;
+    std::array<std::uint8_t, kCodes> head;
     std::array<bool, kCodes> used{};
     unsigned next = kFirstFree;
+    // True while no code in use has a freed code on its chain: codes taken
+    // again then change no string in use, so every string is still where it
+    // was written. A stream that names a freed code as prefix (see
+    // PartialClear) ends it for the rest of the entry.
+    bool regular = true;
 
     Table()
     {
@@ -37,6 +46,13 @@ struct Table {
             used[c] = true;
             length[c] = 1;
         }
+    }
+    // As made, for the next entry.
+    void Reset()
+    {
+        std::fill(used.begin() + kFirstFree, used.end(), false);
+        next = kFirstFree;
+        regular = true;
     }
 
     bool HasFree() { return NextFree() < kCodes; }
@@ -62,6 +78,9 @@ struct Table {
             if (used[c] && !parent[c])
                 used[c] = false;
         next = kFirstFree;
+        for (unsigned c = kFirstFree; c < kCodes && regular; ++c)
+            if (used[c] && prefix[c] >= kFirstFree && !used[prefix[c]])
+                regular = false;
     }
 
     // A code's string, spelt from its last byte back to its first: at most
@@ -115,7 +134,11 @@ bool Unshrink(std::span<const std::uint8_t> data, detail::OutputWindow& out)
 {
     if (out.Full())
         return true;
-    auto table = std::make_unique<Table>();
+    // One table per thread, made once: an entry of a few KB costs less to
+    // decode than a table's worth of fresh memory does to take and give back.
+    thread_local const std::unique_ptr<Table> own = std::make_unique<Table>();
+    Table* const table = own.get();
+    table->Reset();
     detail::BitReader reader(data);
     Table::Spelling scratch;
     unsigned bits = 9;
@@ -124,6 +147,7 @@ bool Unshrink(std::span<const std::uint8_t> data, detail::OutputWindow& out)
     if (previous > 255 || reader.Overrun())
         return false;
     out.Put(static_cast<std::uint8_t>(previous));
+    std::size_t previousStart = 0;
     std::size_t previousLength = 1;
     std::uint8_t previousFirst = static_cast<std::uint8_t>(previous);
 
@@ -143,10 +167,20 @@ bool Unshrink(std::span<const std::uint8_t> data, detail::OutputWindow& out)
                 return false;
             continue;
         }
+        const std::size_t start = out.Count();
         std::size_t length;
         std::uint8_t first;
-        if (table->used[code]) {
-            if (!table->Append(code, out, scratch, length, first))
+        if (code < kControl) {
+            out.Put(static_cast<std::uint8_t>(code));
+            length = 1;
+            first = static_cast<std::uint8_t>(code);
+        } else if (table->used[code]) {
+            // Copied from where it was written when it can be; spelt from the
+            // table otherwise.
+            length = table->length[code];
+            first = table->head[code];
+            if (!(table->regular && length <= kCodes + 1 && out.CopyShort(start - table->start[code], length)) &&
+                !table->Append(code, out, scratch, length, first))
                 return false;
         } else if (code == table->NextFree() && previousLength < detail::OutputWindow::kReach) {
             // The string of the previous code followed by its own first byte.
@@ -160,10 +194,15 @@ bool Unshrink(std::span<const std::uint8_t> data, detail::OutputWindow& out)
             const unsigned added = table->TakeFree();
             table->prefix[added] = static_cast<std::uint16_t>(previous);
             table->suffix[added] = first;
+            table->start[added] = static_cast<std::uint32_t>(previousStart);
             table->length[added] = static_cast<std::uint16_t>(previousLength + 1);
+            table->head[added] = previousFirst;
             table->used[added] = true;
+            if (previous >= kFirstFree && !table->used[previous])
+                table->regular = false;
         }
         previous = code;
+        previousStart = start;
         previousLength = length;
         previousFirst = first;
     }

@@ -733,14 +733,16 @@ TEST(TUnZip, ReadingIntoMemoryRefusesBadEntries)
 
 // A clearing frees the code just read (259, "abc"); the next entry (258) names
 // it as prefix and the one after takes 259 again ("de"), so 258 now spells
-// "ded", shorter than when it was made (a byte follows, so that the output
-// has room for the length it was made with).
+// "ded", shorter than when it was made, and no longer where it was written
+// (bytes follow, so that the output has room for either way of copying it).
 TEST(TUnZip, ShrunkCodeWhosePrefixWasTakenAgain)
 {
     BitWriter bits;
-    for (const unsigned code : {97u, 98u, 257u, 99u, 259u, 256u, 2u, 100u, 101u, 258u, 102u})
+    for (const unsigned code : {97u, 98u, 257u, 99u, 259u, 256u, 2u, 100u, 101u, 258u})
         bits.Bits(code, 9);
-    const Bytes plain = ToBytes("ababcabcdededf");
+    for (int i = 0; i < 20; ++i)
+        bits.Bits(102u, 9);
+    const Bytes plain = ToBytes("ababcabcdeded" + std::string(20, 'f'));
     TempDir dir;
     WriteBytes(dir.file("a.zip"), MakeZip({{"T.TXT", 1, 0, bits.Finish(), static_cast<std::uint32_t>(plain.size()),
                                             Crc(plain)}}));
