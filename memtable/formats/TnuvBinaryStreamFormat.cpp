@@ -11,7 +11,10 @@
 #include "memtable/TnuvIndex.h"
 #include "memtable/TnuvTableCore.h"
 
+#include "platform/db/BooleanField.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DateTimeFields.h"
+#include "platform/db/NumericFields.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Filer.h"
@@ -21,6 +24,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <typeinfo>
 #include <vector>
 
 namespace memtable {
@@ -524,9 +528,14 @@ void TnuvCustomBinaryStreamFormat::ReadVersion(TnuvFormatTable& table, TnuvRecor
     for (int i = 0; i < fields.Count(); ++i) {
         db::TField& f = *fields[i];
         const bool isNull = fileVersion_ >= 249 && r.ReadBoolean();
-        if (isNull)
-            f.Clear();
-        else
+        if (isNull) {
+            if (std::uint8_t* place = PlaceInRow(table, f)) {
+                place[0] = 0;
+                table.Core().Common().SetModifiedFlag(f.FieldNo() - 1, true);
+            } else {
+                f.Clear();
+            }
+        } else
             ReadValue(table, f);
         if (newest)
             table.DoLoadField(i, f);
@@ -545,12 +554,20 @@ void TnuvCustomBinaryStreamFormat::ReadValue(TnuvFormatTable& table, db::TField&
             table.Core().Common().SetAutoIncMax(value);
         break;
     }
-    case ftBoolean:
-        f.SetAsBoolean(r.ReadBoolean());
+    case ftBoolean: {
+        // The class library's true is all bits set.
+        const std::int16_t value = r.ReadBoolean() ? -1 : 0;
+        if (typeid(f) != typeid(db::TBooleanField) || !WriteInPlace(table, f, &value))
+            f.SetAsBoolean(value != 0);
         break;
-    case ftFloat:
-        f.SetAsFloat(r.ReadFloat());
+    }
+    case ftFloat: {
+        const double value = r.ReadFloat();
+        const auto* number = typeid(f) == typeid(db::TFloatField) ? static_cast<const db::TFloatField*>(&f) : nullptr;
+        if (!number || number->MinValue() != 0 || number->MaxValue() != 0 || !WriteInPlace(table, f, &value))
+            f.SetAsFloat(value);
         break;
+    }
     case ftCurrency: case ftBCD:
         f.SetAsCurrency(std::nearbyint(static_cast<long double>(r.ReadFloat()) * 10000) / 10000);
         break;
@@ -559,9 +576,16 @@ void TnuvCustomBinaryStreamFormat::ReadValue(TnuvFormatTable& table, db::TField&
         // From version 249 a time of 0 is a value (midnight), while a date of 0
         // is still empty: the earlier program stored empty dates so.
         const double value = r.ReadFloat();
-        if (value == 0 && (fileVersion_ < 249 || f.DataType() != ftTime))
+        if (value == 0 && (fileVersion_ < 249 || f.DataType() != ftTime)) {
             f.Clear();
-        else
+            break;
+        }
+        unsigned char native[8];
+        const bool plain = typeid(f) == typeid(db::TDateField) || typeid(f) == typeid(db::TTimeField) ||
+                           typeid(f) == typeid(db::TDateTimeField);
+        if (plain)
+            db::TDateTimeField::ToNative(f.DataType(), value, native);
+        if (!plain || !WriteInPlace(table, f, native))
             f.SetAsFloat(value);
         break;
     }
@@ -571,6 +595,29 @@ void TnuvCustomBinaryStreamFormat::ReadValue(TnuvFormatTable& table, db::TField&
             SetFieldBytes(f, text_);
         break;
     }
+}
+
+std::uint8_t* TnuvCustomBinaryStreamFormat::PlaceInRow(TnuvFormatTable& table, const db::TField& f)
+{
+    TnuvTableCore& core = table.Core();
+    TnuvRecord* record = core.ForcedActiveRecord();
+    const int index = f.FieldNo() - 1;
+    TnuvCommon& store = core.Common();
+    if (f.OnValidate || !record || !table.DataSet().Active() || f.FieldKind() != db::fkData || index < 0 ||
+        index >= store.FieldCount() || store.IsVarLength(index))
+        return nullptr;
+    return store.GetFieldPointer(record, f.FieldNo());
+}
+
+bool TnuvCustomBinaryStreamFormat::WriteInPlace(TnuvFormatTable& table, db::TField& f, const void* native)
+{
+    std::uint8_t* place = PlaceInRow(table, f);
+    if (!place)
+        return false;
+    std::memcpy(place + 1, native, std::size_t(f.DataSize()));
+    place[0] = FieldHasValue;
+    table.Core().Common().SetModifiedFlag(f.FieldNo() - 1, true);
+    return true;
 }
 
 bool TnuvCustomBinaryStreamFormat::WriteTextInPlace(TnuvFormatTable& table, db::TField& f)

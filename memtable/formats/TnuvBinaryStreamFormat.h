@@ -23,6 +23,7 @@
 
 #include "memtable/formats/TnuvCustomStreamFormat.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +110,12 @@ private:
     void WriteValue(db::TField& field);
     void ReadVersion(TnuvFormatTable& table, TnuvRecord* record, bool newest);
     void ReadValue(TnuvFormatTable& table, db::TField& field);
+    // The place of a field in the row being read where a value may go
+    // straight in, bypassing the field: a data field held in place that no
+    // check watches; null otherwise.
+    std::uint8_t* PlaceInRow(TnuvFormatTable& table, const db::TField& field);
+    // Puts the native bytes of a value into that place; false where there is none.
+    bool WriteInPlace(TnuvFormatTable& table, db::TField& field, const void* native);
     // Puts a text straight into the row being read (in its place or in a value
     // block), where nothing in between (a check of the field, the table's own
     // packing of values) asks for the way through the field.

@@ -6,6 +6,7 @@
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
 
 #include "platform/db/Field.h"
+#include "platform/db/NumericFields.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 
@@ -183,4 +184,44 @@ TEST(TableFileHandOver, TextsReadIntoEveryKindOfStoreReadBackAsSaved)
         EXPECT_EQ(row, 5);
         EXPECT_EQ(Saved(loaded), bytes);
     }
+}
+
+// Values read straight into the rows still meet the checks of a table that
+// keeps its own fields: a check on a field sees every value read; a range on
+// an amount, where the table reads its rows itself, refuses a file holding an
+// amount beyond it.
+TEST(TableFileHandOver, FieldChecksSeeTheValuesRead)
+{
+    TnuvMemTable source;
+    Define(source);
+    Fill(source, 3, "riga ");
+    source.Append();
+    source.FieldByName("Nome")->SetAsString("senza importo");
+    source.Post();
+    const std::string bytes = Saved(source);
+    const auto loadKeepingFields = [&](TnuvMemTable& t) {
+        TnuvBinaryStreamFormat format;
+        format.sfDef = {sfSaveDef};
+        rtl::TStringStream stream(bytes);
+        t.LoadFromStreamViaFormat(stream, &format);
+    };
+
+    TnuvMemTable checked;
+    Define(checked);
+    std::vector<std::string> seen;
+    checked.FieldByName("Importo")->OnValidate = [&](db::TField& f) {
+        double value = 0;
+        seen.push_back(f.GetData(&value) ? std::to_string(value) : "<null>");
+    };
+    loadKeepingFields(checked);
+    EXPECT_EQ(checked.RecordCount(), 4);
+    EXPECT_EQ(seen, (std::vector<std::string>{"0.000000", "1.500000", "3.000000", "<null>"}));
+
+    // A table listening to its rows reads them itself, through its own fields.
+    TnuvMemTable ranged;
+    Define(ranged);
+    Fill(ranged, 1, "prima ");
+    ranged.OnLoadRecord = [](TnuvCustomMemTable&, bool& accept) { accept = true; };
+    static_cast<db::TFloatField&>(*ranged.FieldByName("Importo")).SetMaxValue(2);
+    EXPECT_THROW(loadKeepingFields(ranged), rtl::Exception);
 }
