@@ -72,39 +72,54 @@ struct RigaSql {
     std::vector<Valore> valori;
 };
 
+// A field's value as SQLite takes it, and the SQL type of its column.
+Valore ValoreDi(const db::TField& f)
+{
+    if (f.IsNull())
+        return {};
+    switch (f.DataType()) {
+    case db::ftString:
+    case db::ftMemo:
+        return f.AsString();
+    case db::ftSmallint:
+    case db::ftInteger:
+    case db::ftWord:
+        return static_cast<long long>(f.AsInteger());
+    case db::ftBoolean:
+        return static_cast<long long>(f.AsBoolean());
+    case db::ftDate:
+    case db::ftTime:
+    case db::ftDateTime:
+        return static_cast<double>(f.AsDateTime());
+    default:
+        return f.AsFloat();
+    }
+}
+
+const char* TipoSql(const db::TField& f)
+{
+    switch (f.DataType()) {
+    case db::ftString:
+    case db::ftMemo:
+        return "TEXT";
+    case db::ftSmallint:
+    case db::ftInteger:
+    case db::ftWord:
+    case db::ftBoolean:
+        return "INTEGER";
+    default:
+        return "REAL";
+    }
+}
+
 RigaSql RigaDa(const db::TDataSet& t)
 {
     RigaSql r;
     for (int i = 0; i < t.Fields().Count(); ++i) {
         const db::TField& f = *t.Fields()[i];
         r.colonne.push_back(f.FieldName());
-        switch (f.DataType()) {
-        case db::ftString:
-        case db::ftMemo:
-            r.tipi.push_back("TEXT");
-            r.valori.push_back(f.IsNull() ? Valore{} : Valore{f.AsString()});
-            break;
-        case db::ftSmallint:
-        case db::ftInteger:
-        case db::ftWord:
-            r.tipi.push_back("INTEGER");
-            r.valori.push_back(f.IsNull() ? Valore{} : Valore{static_cast<long long>(f.AsInteger())});
-            break;
-        case db::ftBoolean:
-            r.tipi.push_back("INTEGER");
-            r.valori.push_back(f.IsNull() ? Valore{} : Valore{static_cast<long long>(f.AsBoolean())});
-            break;
-        case db::ftDate:
-        case db::ftTime:
-        case db::ftDateTime:
-            r.tipi.push_back("REAL");
-            r.valori.push_back(f.IsNull() ? Valore{} : Valore{static_cast<double>(f.AsDateTime())});
-            break;
-        default:
-            r.tipi.push_back("REAL");
-            r.valori.push_back(f.IsNull() ? Valore{} : Valore{f.AsFloat()});
-            break;
-        }
+        r.tipi.push_back(TipoSql(f));
+        r.valori.push_back(ValoreDi(f));
     }
     return r;
 }
