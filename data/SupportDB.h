@@ -53,9 +53,6 @@ bool AccodaRecordPerNome(db::TDataSet& sorgente, db::TDataSet& destinazione);
 // gives false and leaves the target row in its edit or insert state.
 bool CopyRecordByFieldName(db::TDataSet& sorgente, db::TDataSet& destinazione, bool accoda);
 bool AppendRecordByFieldName(db::TDataSet& sorgente, db::TDataSet& destinazione);
-class CopiaPerNome;
-// The same with the fields paired beforehand (the pairing's sets).
-bool AppendRecordByFieldName(const CopiaPerNome& copia, db::TDataSet& destinazione);
 // Appends the current row field by field at the same positions (value and null
 // state) when both sets have the same field names in the same order; otherwise
 // cancels the new row and returns false.
@@ -88,6 +85,8 @@ private:
     std::vector<Coppia> coppie_;
     std::vector<db::TFieldRef> campi_;
 };
+// AppendRecordByFieldName with the fields paired beforehand (the pairing's sets).
+bool AppendRecordByFieldName(const CopiaPerNome& copia, db::TDataSet& destinazione);
 
 // Locating (the found row becomes the current row). The field list separates
 // names with ";".
