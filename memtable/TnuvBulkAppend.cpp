@@ -109,8 +109,9 @@ void TnuvBulkAppend::Finish()
     Discard();
     if (direct_ && !appended_.empty()) {
         // The new rows are in no index yet. The row order takes them at its
-        // end, as posts append them; every other index is sorted once, whole,
-        // unless the table keeps its indexes off for now.
+        // end, as posts append them; every other index is sorted once, whole
+        // (or before its first read), unless the table keeps its indexes off
+        // for now.
         TnuvCommon::Guard g(table_.Common());
         TnuvIndexes& indexes = table_.GetIndexes();
         for (int k = 0; k < indexes.Count(); ++k) {
@@ -122,9 +123,10 @@ void TnuvBulkAppend::Finish()
                         index->InsertAt(index->Count(), row);
                 continue;
             }
-            index->SetUpToDate(false);
             if (follow)
-                index->Rebuild();
+                index->RebuildOrDefer();
+            else
+                index->SetUpToDate(false);
         }
     }
     appended_.clear();

@@ -233,6 +233,7 @@ int TnuvIndex::CompareThroughKeys(TnuvFieldList& list, TnuvRecord* key, const Tn
 
 void TnuvIndex::Clear()
 {
+    rebuildDue_ = false;
     pending_.clear();
     keys_.Drop();
     refs_.clear();
@@ -457,6 +458,51 @@ void TnuvIndex::Rebuild()
     }
     if (table_->CurrentIndex() == this && table_->CurrentPosition() >= Count())
         table_->SetCurrentPosition(Count() - 1);
+}
+
+bool TnuvIndex::CanDeferRebuild() const
+{
+    return type_ == TnuvIndexType::mtitSorted && !rowOrder_ && enabled_ && !(options_ & mtcoUnique) &&
+           table_->Active() && table_->CurrentIndex() != this && table_->SortIndex() != this &&
+           !table_->OnFilterIndex && !table_->OnCompareFields && !table_->OnProgress && !table_->RecalcOnIndex();
+}
+
+void TnuvIndex::RebuildOrDefer()
+{
+    if (!CanDeferRebuild()) {
+        Rebuild();
+        return;
+    }
+    Clear();
+    rebuildDue_ = true;
+    upToDate_ = true;
+}
+
+void TnuvIndex::RebuildNow()
+{
+    // A read may come in the middle of another task of the table (a post, a
+    // pack): the sort leaves the table in the state it found it.
+    rebuildDue_ = false;
+    const TnuvState state = table_->TableState();
+    try {
+        Rebuild();
+    } catch (...) {
+        table_->SetTableState(state);
+        throw;
+    }
+    table_->SetTableState(state);
+}
+
+void TnuvIndex::SettleDeferredRebuild(TnuvRecord* inserted)
+{
+    if (!rebuildDue_)
+        return;
+    RebuildNow();
+    if (!inserted)
+        return;
+    const int p = FindRecordNumber(inserted);
+    if (p >= 0)
+        EraseAt(p);
 }
 
 int TnuvIndex::BinarySearch(TnuvFieldList& list, int first, int last, TnuvRecord* key, bool nearest,

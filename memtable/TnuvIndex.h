@@ -4,7 +4,8 @@
 // every index in step with inserts, edits and deletes. A sorted index takes new
 // rows in batches (the one the cursor walks, only those its own table posts);
 // a sorted text index keeps the collation keys of its first field beside the
-// references for bisection.
+// references for bisection. A sorted index no one walks may put off a rebuild
+// until its rows are next read or changed.
 #pragma once
 
 #include "memtable/NuvTypes.h"
@@ -64,6 +65,18 @@ public:
     bool Filter(TnuvRecord* record);
     void ReSort();
     void Rebuild();
+    // Rebuilds now, or, for a sorted index that is not the cursor's and whose
+    // order depends on nothing but its rows (not unique, no filter, compare or
+    // progress handler, no calculation on indexing), empties the references
+    // and rebuilds them at the first read, as they would have been now. Every
+    // read goes through MergePending; a change settles it first (see
+    // SettleDeferredRebuild).
+    void RebuildOrDefer();
+    bool RebuildDeferred() const { return rebuildDue_; }
+    // Makes a put-off rebuild before a change reaches the index: the rows as
+    // they were before the change, without the row being inserted (already in
+    // the store) when given.
+    void SettleDeferredRebuild(TnuvRecord* inserted);
     void FastQuickSort(int first, int last);
 
     // Compares over a field list; with tieBreak equal keys order by unique identifier.
@@ -87,9 +100,13 @@ public:
 private:
     void MergePending()
     {
+        if (rebuildDue_)
+            RebuildNow();
         if (!pending_.empty())
             PlacePending();
     }
+    bool CanDeferRebuild() const;
+    void RebuildNow();
     void PlacePending();
     void SortRange(int first, int last);
     // Collation keys of the first field (see TnuvIndexKeys): whether this index
@@ -121,6 +138,7 @@ private:
     TnuvIndexKeys keys_;
     int changesWithoutSearch_ = 0;
     bool upToDate_ = false;
+    bool rebuildDue_ = false; // references empty until the next read (see RebuildOrDefer)
     bool rowOrder_ = false;
     bool internal_ = false;
     bool filtered_ = false;

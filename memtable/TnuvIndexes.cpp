@@ -129,7 +129,7 @@ void TnuvIndexes::ReBuildOutdated()
 {
     for (TnuvIndex* i : list_)
         if (!i->UpToDate())
-            i->Rebuild();
+            i->RebuildOrDefer();
 }
 
 void TnuvIndexes::MarkAllDirty()
@@ -188,6 +188,7 @@ void TnuvIndexes::ReflectToIndexes(TnuvIndexUpdateHow how, TnuvRecord* record, T
     if (how != TnuvIndexUpdateHow::mtiuhInsert)
         table_->SettleCursor();
     for (TnuvIndex* i : list_) {
+        i->SettleDeferredRebuild(how == TnuvIndexUpdateHow::mtiuhInsert ? other : nullptr);
         bool current = table_->CurrentIndex() == i;
         if ((!table_->EnableIndexes() && how != TnuvIndexUpdateHow::mtiuhDelete) || !i->Enabled() ||
             !i->UpToDate()) {

@@ -38,7 +38,7 @@ public:
     void EmptyAll();
     void ReBuild(const std::string& name);
     void ReBuildAll();
-    void ReBuildOutdated(); // the indexes not up to date
+    void ReBuildOutdated(); // the indexes not up to date (see TnuvIndex::RebuildOrDefer)
     void MarkAllDirty();
     int Search(TnuvFieldList& list, TnuvRecord* key, bool nearest, bool respectFilter, int& position, bool& found);
     void CheckRecordUniqueness(TnuvRecord* record, TnuvRecord* storedRow);

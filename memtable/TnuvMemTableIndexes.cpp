@@ -66,7 +66,7 @@ void TnuvCustomMemTable::UpdateIndexes()
         TnuvIndex* index = indexes.GetIndex(k);
         if (index->UpToDate())
             continue;
-        index->Rebuild();
+        index->RebuildOrDefer();
         refresh = refresh || (index == currentIndex_ && Active());
     }
     if (refresh && TDataSet::Active() && State() == db::dsBrowse)
