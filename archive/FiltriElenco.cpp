@@ -6,6 +6,7 @@
 #include "platform/db/NumericFields.h"
 #include "memtable/TnuvBulkAppend.h"
 #include "memtable/TnuvMemTable.h"
+#include "memtable/TnuvRowWalk.h"
 
 #include <cmath>
 #include <map>
@@ -86,7 +87,7 @@ EsitoFiltro FiltraElenco(db::TDataSet& indice, memtable::TnuvMemTable& elenco, c
         // The previous date of each series; an empty suffix is a series of its own.
         std::map<std::string, double, std::less<>> precedente;
         std::string testo;
-        for (indice.First(); !indice.Eof(); indice.Next()) {
+        for (memtable::TnuvRowWalk riga(indice); riga.Next();) {
             const std::string_view modificatore = campi.Modificatore->AsStringView(testo);
             const double data = campi.Data->AsDateTime();
             auto serie = precedente.find(modificatore);

@@ -1,0 +1,43 @@
+// Reading every row of a data set in its current order. A memory table that
+// nothing watches row by row (browsing, not filtered, no range, master or
+// status filter, no calculated or lookup field, no scroll or calculation
+// event) is read straight from its current index: its fields give the values
+// of the row at hand and its cursor does not move. Any other data set is
+// walked with First and Next. The table must not change during the walk.
+#pragma once
+
+#include <cstddef>
+
+namespace db {
+class TDataSet;
+} // namespace db
+
+namespace memtable {
+
+class TnuvCustomMemTable;
+struct TnuvRecord;
+
+class TnuvRowWalk {
+public:
+    explicit TnuvRowWalk(db::TDataSet& data);
+    ~TnuvRowWalk();
+    TnuvRowWalk(const TnuvRowWalk&) = delete;
+    TnuvRowWalk& operator=(const TnuvRowWalk&) = delete;
+
+    // Goes to the first row at the first call, then to the next one; false
+    // when there is none left.
+    bool Next();
+    // Whether the rows are read from the store without moving the cursor.
+    bool Direct() const { return table_ != nullptr; }
+
+private:
+    static bool CanReadStore(TnuvCustomMemTable& table);
+
+    db::TDataSet& data_;
+    TnuvCustomMemTable* table_ = nullptr;
+    TnuvRecord* previous_ = nullptr; // the row the table's fields read before the walk
+    std::size_t next_ = 0;
+    bool started_ = false;
+};
+
+} // namespace memtable
