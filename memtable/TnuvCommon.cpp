@@ -180,10 +180,10 @@ TnuvRecord* TnuvCommon::AllocUnclearedRecord()
     return r;
 }
 
-void TnuvCommon::FreeRowMemory(TnuvRecord* record)
+void TnuvCommon::FreeRowMemory(TnuvRecord* record, valuepool::ReleaseRun& run)
 {
     if (record->PoolUnits)
-        valuepool::Release(reinterpret_cast<std::uint8_t*>(record), std::size_t(record->PoolUnits) * 8);
+        run.Add(reinterpret_cast<std::uint8_t*>(record), std::size_t(record->PoolUnits) * 8);
     else
         std::free(record);
 }
@@ -203,38 +203,57 @@ void TnuvCommon::_InternalClearRecord(TnuvRecord* record)
     std::memset(record->Data(), 0, std::size_t(dataSize_));
 }
 
+// Rows and values go back to the pool in runs, each row's values from the
+// last slot and the row after them: blocks freed in the reverse of the order
+// they were made come back to the pool from the highest address down.
+void TnuvCommon::ReleaseVarLengths(TnuvRecord* record, valuepool::ReleaseRun& run)
+{
+    for (int v = varCount_ - 1; v >= 0; --v) {
+        std::uint8_t* slot = record->Data() + varAreaOffset_ + VarSlotSize * v;
+        if (TnuvValueBlock* block = VarSlotBlock(slot)) {
+            run.Add(block, ValueBlockSize(block));
+            SetVarSlotBlock(slot, nullptr);
+        }
+        slot[0] = 0;
+    }
+}
+
 void TnuvCommon::_InternalFreeRecordVarLengths(TnuvRecord* record)
 {
     if (!record || varCount_ == 0)
         return;
-    for (int v = 0; v < varCount_; ++v) {
-        std::uint8_t* slot = record->Data() + varAreaOffset_ + VarSlotSize * v;
-        ClearVarSlot(slot);
-    }
+    valuepool::ReleaseRun run;
+    ReleaseVarLengths(record, run);
 }
 
-void TnuvCommon::FreeVersionChain(TnuvRecord* record, bool freeValues)
+void TnuvCommon::FreeVersionChain(TnuvRecord* record, bool freeValues, valuepool::ReleaseRun& run)
 {
     TnuvRecord* v = record->OlderVersion;
     record->OlderVersion = nullptr;
     while (v) {
         TnuvRecord* next = v->OlderVersion;
         if (freeValues)
-            _InternalFreeRecordVarLengths(v);
-        FreeRowMemory(v);
+            ReleaseVarLengths(v, run);
+        FreeRowMemory(v, run);
         v = next;
     }
 }
 
-void TnuvCommon::_InternalFreeRecord(TnuvRecord* record, bool freeValues, bool freeVersions)
+void TnuvCommon::ReleaseRecord(TnuvRecord* record, bool freeValues, bool freeVersions, valuepool::ReleaseRun& run)
 {
     if (!record)
         return;
     if (freeValues)
-        _InternalFreeRecordVarLengths(record);
+        ReleaseVarLengths(record, run);
     if (freeVersions && record->IsStoredRow())
-        FreeVersionChain(record, freeValues);
-    FreeRowMemory(record);
+        FreeVersionChain(record, freeValues, run);
+    FreeRowMemory(record, run);
+}
+
+void TnuvCommon::_InternalFreeRecord(TnuvRecord* record, bool freeValues, bool freeVersions)
+{
+    valuepool::ReleaseRun run;
+    ReleaseRecord(record, freeValues, freeVersions, run);
 }
 
 void TnuvCommon::_InternalMoveRecord(const TnuvRecord* source, TnuvRecord* destination)
@@ -373,8 +392,11 @@ void TnuvCommon::_InternalPackRecords()
 void TnuvCommon::_InternalEmpty()
 {
     Guard g(*this);
-    for (TnuvRecord* r : records_)
-        _InternalFreeRecord(r, true, true);
+    {
+        valuepool::ReleaseRun run;
+        for (auto r = records_.rbegin(); r != records_.rend(); ++r)
+            ReleaseRecord(*r, true, true, run);
+    }
     records_.clear();
     freeSlots_.clear();
     nextRecordID_ = 0;
@@ -428,14 +450,15 @@ void TnuvCommon::DecTransactionLevel()
 void TnuvCommon::Commit()
 {
     Guard g(*this);
+    valuepool::ReleaseRun run;
     for (TnuvRecord* r : records_) {
         if (!r)
             continue;
         TnuvRecord* v = r->OlderVersion;
         while (v && v->TransactionLevel == transactionLevel_) {
             TnuvRecord* next = v->OlderVersion;
-            _InternalFreeRecordVarLengths(v);
-            FreeRowMemory(v);
+            ReleaseVarLengths(v, run);
+            FreeRowMemory(v, run);
             v = next;
         }
         r->OlderVersion = v;

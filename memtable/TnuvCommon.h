@@ -225,8 +225,11 @@ private:
     // A record with a fresh header and data left as the allocator gave it.
     TnuvRecord* AllocUnclearedRecord();
     // Gives a row's block back to where it came from (values and versions aside).
-    static void FreeRowMemory(TnuvRecord* record);
-    void FreeVersionChain(TnuvRecord* record, bool freeValues);
+    static void FreeRowMemory(TnuvRecord* record, valuepool::ReleaseRun& run);
+    // Adds a row's value blocks to a run, the last slot first, and leaves its slots null.
+    void ReleaseVarLengths(TnuvRecord* record, valuepool::ReleaseRun& run);
+    void FreeVersionChain(TnuvRecord* record, bool freeValues, valuepool::ReleaseRun& run);
+    void ReleaseRecord(TnuvRecord* record, bool freeValues, bool freeVersions, valuepool::ReleaseRun& run);
 
     std::recursive_mutex lock_;
     bool standalone_ = false;

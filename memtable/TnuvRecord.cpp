@@ -29,7 +29,7 @@ TnuvValueBlock* CopyValueBlock(const TnuvValueBlock* block)
 void FreeValueBlock(TnuvValueBlock* block)
 {
     if (block)
-        valuepool::Release(block, std::size_t(ValueBlockLength(block)) + 4);
+        valuepool::Release(block, ValueBlockSize(block));
 }
 
 } // namespace memtable

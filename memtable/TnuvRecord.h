@@ -57,6 +57,11 @@ inline std::uint32_t ValueBlockLength(const TnuvValueBlock* block)
 }
 inline std::uint8_t* ValueBlockBytes(TnuvValueBlock* block) { return block + 4; }
 inline const std::uint8_t* ValueBlockBytes(const TnuvValueBlock* block) { return block + 4; }
+// The bytes a value block was allocated for: its length and the bytes.
+inline std::size_t ValueBlockSize(const TnuvValueBlock* block)
+{
+    return std::size_t(ValueBlockLength(block)) + 4;
+}
 void FreeValueBlock(TnuvValueBlock* block);
 
 // A slot of a variable-length value in the row data: a marker byte and the

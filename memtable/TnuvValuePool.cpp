@@ -46,9 +46,30 @@ constexpr std::size_t PageSize = 4096;
 // out again the list is put in address order, so that rows made one after the
 // other lie one after the other as fresh ones do, and a scan walks memory
 // forwards. The blocks freed since the last ordering are handed out first.
+// Frees that come from the highest address down (a table emptied from its last
+// row) form runs already in order: a few of them are merged instead of sorted.
 struct FreeList {
+    static constexpr int MaxRuns = 8;
     std::vector<TnuvValueHandle> Handles; // the lowest address last
     std::size_t Ordered = 0;              // the first Ordered handles are in order
+    // Where each run in order after the first Ordered handles starts; Runs
+    // above MaxRuns when the handles after them are in no known order.
+    std::size_t RunStart[MaxRuns];
+    int Runs = 0;
+
+    void Push(TnuvValueHandle h)
+    {
+        const std::size_t n = Handles.size();
+        const bool below = n == 0 || Handles.back() > h;
+        Handles.push_back(h);
+        if (Ordered == n && below) {
+            ++Ordered;
+        } else if (Runs <= MaxRuns && (n == Ordered || !below)) {
+            if (Runs < MaxRuns)
+                RunStart[Runs] = n;
+            ++Runs;
+        }
+    }
 };
 
 // Everything below is guarded by the lock. The pool's state is never freed:
@@ -108,13 +129,26 @@ TnuvValueHandle TakeFree(FreeList& list)
     std::vector<TnuvValueHandle>& v = list.Handles;
     const std::size_t unordered = v.size() - list.Ordered;
     if (unordered >= OrderFrom && unordered >= list.Ordered / 4) {
-        OrderDescending(v);
+        if (list.Runs <= FreeList::MaxRuns) {
+            for (int r = 0; r < list.Runs; ++r) {
+                const std::size_t end = r + 1 < list.Runs ? list.RunStart[r + 1] : v.size();
+                std::inplace_merge(v.begin(), v.begin() + std::ptrdiff_t(list.RunStart[r]),
+                                   v.begin() + std::ptrdiff_t(end), std::greater<TnuvValueHandle>());
+            }
+        } else {
+            OrderDescending(v);
+        }
         list.Ordered = v.size();
+        list.Runs = 0;
     }
     const TnuvValueHandle h = v.back();
     v.pop_back();
-    if (list.Ordered > v.size())
+    if (list.Ordered >= v.size()) {
         list.Ordered = v.size();
+        list.Runs = 0;
+    } else if (list.Runs > 0 && list.Runs <= FreeList::MaxRuns && list.RunStart[list.Runs - 1] == v.size()) {
+        --list.Runs;
+    }
     // A list emptied by a refill gives back the room a long run of frees took.
     constexpr std::size_t KeptRoom = 16384;
     if (v.empty() && v.capacity() > KeptRoom)
@@ -122,20 +156,24 @@ TnuvValueHandle TakeFree(FreeList& list)
     return h;
 }
 
-// The class of a request and the size of its blocks.
-int ClassOf(std::size_t n, std::size_t& size)
+// The class of a request above 1 KB and the size of its blocks.
+int ClassOfLarge(std::size_t n, std::size_t& size)
 {
-    if (n == 0)
-        n = 1;
-    if (n <= FineLimit) {
-        size = (n + Unit - 1) & ~(Unit - 1);
-        return int(size / Unit);
-    }
     const int p = int(std::bit_width(n - 1)) - 1; // 2^p < n <= 2^(p+1)
     const std::size_t low = std::size_t(1) << p, step = low >> 3;
     const std::size_t k = (n - low + step - 1) / step; // 1 to 8
     size = low + k * step;
     return FineClasses + (p - 10) * 8 + int(k);
+}
+
+// The class of a request and the size of its blocks.
+inline int ClassOf(std::size_t n, std::size_t& size)
+{
+    if (n <= FineLimit) {
+        size = n == 0 ? Unit : (n + Unit - 1) & ~(Unit - 1);
+        return int(size / Unit);
+    }
+    return ClassOfLarge(n, size);
 }
 
 void Reserve(PoolState& pool)
@@ -171,6 +209,36 @@ void StartOver(PoolState& pool)
     if (pool.Committed > 0)
         madvise(detail::Base, pool.Committed, MADV_DONTNEED);
     pool.Top = Unit;
+}
+
+// A freed block of 64 KB or more gives its whole pages back to the system.
+void GiveBackPages(std::uint8_t* block, std::size_t size)
+{
+    if (size < ReturnPagesFrom)
+        return;
+    const std::uintptr_t from =
+        (reinterpret_cast<std::uintptr_t>(block) + PageSize - 1) & ~std::uintptr_t(PageSize - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(block) + size) & ~std::uintptr_t(PageSize - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
+// Puts a block of a class size back on its free list, under the lock. Blocks
+// given back from the highest address down (a table emptied from its last row)
+// keep a list in order as they come, with no ordering to do later.
+void ReleaseLocked(PoolState& pool, std::uint8_t* block, std::size_t size, int c)
+{
+    VALGRIND_FREELIKE_BLOCK(block, 0);
+    pool.InUse -= size;
+    if (pool.InUse == 0) {
+        StartOver(pool);
+        return;
+    }
+    try {
+        pool.Free[c].Push(HandleOf(block));
+    } catch (const std::bad_alloc&) {
+        // No room to note the block: it stays out of use rather than fail a release.
+    }
 }
 
 } // namespace
@@ -209,26 +277,39 @@ void Release(std::uint8_t* block, std::size_t n)
         return;
     std::size_t size = 0;
     const int c = ClassOf(n, size);
-    if (size >= ReturnPagesFrom) {
-        const std::uintptr_t from =
-            (reinterpret_cast<std::uintptr_t>(block) + PageSize - 1) & ~std::uintptr_t(PageSize - 1);
-        const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(block) + size) & ~std::uintptr_t(PageSize - 1);
-        if (to > from)
-            madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    GiveBackPages(block, size);
+    PoolState& pool = State();
+    const std::lock_guard<std::mutex> g(pool.Lock);
+    ReleaseLocked(pool, block, size, c);
+}
+
+void ReleaseRun::Flush() noexcept
+{
+    if (count_ == 0)
+        return;
+    // Item sizes become class sizes; the classes are kept apart meanwhile.
+    int classes[Capacity];
+    std::size_t total = 0;
+    for (int i = 0; i < count_; ++i) {
+        Item& item = items_[i];
+        classes[i] = ClassOf(item.Size, item.Size);
+        GiveBackPages(item.Block, item.Size);
+        total += item.Size;
     }
     PoolState& pool = State();
     const std::lock_guard<std::mutex> g(pool.Lock);
-    VALGRIND_FREELIKE_BLOCK(block, 0);
-    pool.InUse -= size;
-    if (pool.InUse == 0) {
+    if (total == pool.InUse) {
+        // The run gives back the last blocks in use: the free lists it would
+        // fill are dropped at once.
+        for (int i = 0; i < count_; ++i)
+            VALGRIND_FREELIKE_BLOCK(items_[i].Block, 0);
+        pool.InUse = 0;
         StartOver(pool);
-        return;
+    } else {
+        for (int i = 0; i < count_; ++i)
+            ReleaseLocked(pool, items_[i].Block, items_[i].Size, classes[i]);
     }
-    try {
-        pool.Free[c].Handles.push_back(HandleOf(block));
-    } catch (const std::bad_alloc&) {
-        // No room to note the block: it stays out of use rather than fail a release.
-    }
+    count_ = 0;
 }
 
 std::size_t BytesHeld()

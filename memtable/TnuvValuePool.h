@@ -23,6 +23,38 @@ std::uint8_t* Allocate(std::size_t n);
 // Gives back a block of n bytes that Allocate returned for the same n.
 void Release(std::uint8_t* block, std::size_t n);
 
+// Gives back many blocks with one hold of the pool's lock, in the order they
+// are added, as a Release of each would: a table emptied returns its rows and
+// values through one run. Added blocks go back at the latest when the run ends.
+class ReleaseRun {
+public:
+    ReleaseRun() = default;
+    ~ReleaseRun() { Flush(); }
+    ReleaseRun(const ReleaseRun&) = delete;
+    ReleaseRun& operator=(const ReleaseRun&) = delete;
+
+    // A block of n bytes that Allocate returned for the same n; null is ignored.
+    void Add(std::uint8_t* block, std::size_t n)
+    {
+        if (!block)
+            return;
+        if (count_ == Capacity)
+            Flush();
+        items_[count_++] = Item{block, n};
+    }
+    // Gives back the blocks added so far.
+    void Flush() noexcept;
+
+private:
+    struct Item {
+        std::uint8_t* Block;
+        std::size_t Size;
+    };
+    static constexpr int Capacity = 256;
+    int count_ = 0;
+    Item items_[Capacity];
+};
+
 namespace detail {
 // The start of the pool's range, set once before the first block is handed out.
 extern std::uint8_t* Base;

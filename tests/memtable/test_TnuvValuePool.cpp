@@ -108,6 +108,87 @@ TEST(TnuvValuePool, ALongRunOfFreedBlocksIsHandedOutAgainInAddressOrder)
     pool::Release(kept, 8);
 }
 
+TEST(TnuvValuePool, ARunOfReleasesHandsBlocksOutAgainAsSingleReleasesDo)
+{
+    // Orders a table's rows are freed in: from the last row (in order as they
+    // come), two tables' rows each from its last (runs to merge), from the
+    // first, in no order; short runs are handed out last freed first. Each
+    // way starts from an empty pool; a block kept in use keeps it from
+    // starting over meanwhile.
+    enum class Order { Descending, TwoRuns, Ascending, Shuffled };
+    struct Case { Order How; int Count; };
+    const std::size_t size = 40;
+    ASSERT_EQ(pool::BytesInUse(), 0u);
+    for (const Case c : {Case{Order::Descending, 5000}, Case{Order::TwoRuns, 4000}, Case{Order::Ascending, 3000},
+                         Case{Order::Shuffled, 3000}, Case{Order::Shuffled, 300}}) {
+        std::vector<std::uint8_t*> handedOut[2];
+        for (const bool throughRun : {false, true}) {
+            std::uint8_t* kept = pool::Allocate(8);
+            std::vector<std::uint8_t*> blocks;
+            for (int i = 0; i < c.Count; ++i)
+                blocks.push_back(pool::Allocate(size));
+            std::vector<std::uint8_t*> freed;
+            switch (c.How) {
+            case Order::Descending:
+                freed.assign(blocks.rbegin(), blocks.rend());
+                break;
+            case Order::TwoRuns:
+                for (const int parity : {0, 1})
+                    for (int i = c.Count - 1 - parity; i >= 0; i -= 2)
+                        freed.push_back(blocks[std::size_t(i)]);
+                break;
+            case Order::Ascending:
+                freed = blocks;
+                break;
+            case Order::Shuffled:
+                freed = blocks;
+                std::shuffle(freed.begin(), freed.end(), std::mt19937(11));
+                break;
+            }
+            if (throughRun) {
+                pool::ReleaseRun run;
+                for (std::uint8_t* b : freed)
+                    run.Add(b, size);
+            } else {
+                for (std::uint8_t* b : freed)
+                    pool::Release(b, size);
+            }
+            std::vector<std::uint8_t*>& again = handedOut[throughRun];
+            for (int i = 0; i < c.Count; ++i)
+                again.push_back(pool::Allocate(size));
+            pool::ReleaseRun run;
+            for (std::uint8_t* b : again)
+                run.Add(b, size);
+            run.Add(kept, 8);
+        }
+        EXPECT_EQ(handedOut[1], handedOut[0]) << int(c.How) << " " << c.Count;
+        if (c.Count >= 1024)
+            EXPECT_TRUE(std::is_sorted(handedOut[1].begin(), handedOut[1].end())) << int(c.How);
+    }
+}
+
+TEST(TnuvValuePool, ARunGivingBackTheLastBlocksStartsOver)
+{
+    ASSERT_EQ(pool::BytesInUse(), 0u);
+    std::vector<std::pair<std::uint8_t*, std::size_t>> blocks;
+    for (int i = 0; i < 600; ++i) {
+        const std::size_t n = i % 100 == 0 ? 100000 : std::size_t(1 + i % 500);
+        blocks.emplace_back(pool::Allocate(n), n);
+        std::memset(blocks.back().first, 0x44, n);
+    }
+    {
+        pool::ReleaseRun run;
+        for (const auto& [block, n] : blocks)
+            run.Add(block, n);
+        EXPECT_GT(pool::BytesInUse(), 0u); // not given back before the run ends
+    }
+    EXPECT_EQ(pool::BytesInUse(), 0u);
+    EXPECT_EQ(pool::BytesHeld(), 0u);
+    std::uint8_t* e = pool::Allocate(24);
+    EXPECT_EQ(pool::HandleOf(e), 1u);
+    pool::Release(e, 24);
+}
+
 TEST(TnuvValuePool, ATableEmptiedAndFilledAgainDoesNotGrow)
 {
     auto t = TextTable();
