@@ -406,12 +406,24 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
     int loadCount = 0;
     table.SetLoadCount(0);
     table.SetLoadedCompletely(true);
+    // Where nothing watches the rows one by one, the fields are read by a plan
+    // made once (and again after anything that might change them has run).
+    const bool planned = !table.HasLoadEvents();
+    auto makePlan = [&] {
+        plan_.Build(table);
+        flagsSet_ = false;
+    };
+    if (planned)
+        makePlan();
     r.ReadListBegin();
     bool stoppedAtLimit = false;
     while (!r.EndOfList()) {
         rowCounter_ = (rowCounter_ + 1) % 100;
-        if (rowCounter_ == 0 && streamSize_ > 0)
+        if (rowCounter_ == 0 && streamSize_ > 0) {
             core.Progress(int(double(r.Position()) / double(streamSize_) * 100), TnuvProgressCode::mtpcLoad);
+            if (planned && core.OnProgress)
+                makePlan();
+        }
         if (table.LoadLimit() > 0 && loadCount >= table.LoadLimit()) {
             table.SetLoadedCompletely(false);
             stoppedAtLimit = true;
@@ -427,7 +439,10 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
         core.SetForcedActiveRecord(newest);
         if (fileVersion_ >= 230)
             r.ReadListBegin();
-        ReadVersion(table, newest, true);
+        if (planned)
+            ReadPlannedVersion(table, newest);
+        else
+            ReadVersion(table, newest, true);
         if (fileVersion_ >= 230) {
             TnuvRecord* last = newest;
             while (!r.EndOfList()) {
@@ -435,7 +450,10 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
                 last->OlderVersion = older;
                 last = older;
                 core.SetForcedActiveRecord(older);
-                ReadVersion(table, older, false);
+                if (planned)
+                    ReadPlannedVersion(table, older);
+                else
+                    ReadVersion(table, older, false);
             }
             r.ReadListEnd();
         }
@@ -513,17 +531,22 @@ bool TnuvCustomBinaryStreamFormat::TakeOverOfferedRows(TnuvFormatTable& table)
     return true;
 }
 
-void TnuvCustomBinaryStreamFormat::ReadVersion(TnuvFormatTable& table, TnuvRecord* record, bool newest)
+void TnuvCustomBinaryStreamFormat::ReadStatus(TnuvRecord* record)
 {
-    rtl::TReader& r = *reader_;
     if (fileVersion_ >= 230) {
-        const int status = r.ReadInteger();
+        const int status = reader_->ReadInteger();
         if (status < 0 || status > int(db::usDeleted))
             throw rtl::EReadError("Invalid property value");
         record->UpdateStatus = db::TUpdateStatus(status);
     } else {
         record->UpdateStatus = db::usUnmodified;
     }
+}
+
+void TnuvCustomBinaryStreamFormat::ReadVersion(TnuvFormatTable& table, TnuvRecord* record, bool newest)
+{
+    rtl::TReader& r = *reader_;
+    ReadStatus(record);
     const db::TFields& fields = table.DataSet().Fields();
     for (int i = 0; i < fields.Count(); ++i) {
         db::TField& f = *fields[i];
@@ -601,12 +624,9 @@ std::uint8_t* TnuvCustomBinaryStreamFormat::PlaceInRow(TnuvFormatTable& table, c
 {
     TnuvTableCore& core = table.Core();
     TnuvRecord* record = core.ForcedActiveRecord();
-    const int index = f.FieldNo() - 1;
-    TnuvCommon& store = core.Common();
-    if (f.OnValidate || !record || !table.DataSet().Active() || f.FieldKind() != db::fkData || index < 0 ||
-        index >= store.FieldCount() || store.IsVarLength(index))
+    if (!record || !FieldTakesValueInPlace(table, f))
         return nullptr;
-    return store.GetFieldPointer(record, f.FieldNo());
+    return core.Common().GetFieldPointer(record, f.FieldNo());
 }
 
 bool TnuvCustomBinaryStreamFormat::WriteInPlace(TnuvFormatTable& table, db::TField& f, const void* native)
@@ -624,35 +644,11 @@ bool TnuvCustomBinaryStreamFormat::WriteTextInPlace(TnuvFormatTable& table, db::
 {
     TnuvTableCore& core = table.Core();
     TnuvRecord* record = core.ForcedActiveRecord();
-    const int index = f.FieldNo() - 1;
-    TnuvCommon& store = core.Common();
-    if (f.DataType() != db::ftString || f.OnValidate || !record || f.FieldKind() != db::fkData || index < 0 ||
-        index >= store.FieldCount() || (store.IsVarLength(index) && core.OnCompressField))
+    if (!record || !FieldTakesTextInPlace(table, f))
         return false;
-    // The text is cut to the field's size as a write through the field cuts it,
-    // and the rest of the place is zero; a value block holds the place whole,
-    // or packed up to its first zero byte.
-    std::uint8_t* place = store.GetFieldPointer(record, f.FieldNo());
-    const std::size_t room = std::size_t(f.DataSize());
-    const std::size_t n = std::min(text_.size(), room - 1);
-    if (store.IsVarLength(index)) {
-        ClearVarSlot(place);
-        TnuvValueBlock* block = nullptr;
-        if (store.IsCompressed(index)) {
-            const void* zero = std::memchr(text_.data(), 0, n);
-            const std::size_t kept = zero ? std::size_t(static_cast<const char*>(zero) - text_.data()) : n;
-            block = AllocValueBlock(std::uint32_t(kept + 1));
-            std::memcpy(ValueBlockBytes(block), text_.data(), kept);
-        } else {
-            block = AllocValueBlock(std::uint32_t(room));
-            std::memcpy(ValueBlockBytes(block), text_.data(), n);
-        }
-        SetVarSlotBlock(place, block);
-    } else {
-        std::memcpy(place + 1, text_.data(), n);
-        std::memset(place + 1 + n, 0, room - n);
-    }
-    place[0] = FieldHasValue;
+    TnuvCommon& store = core.Common();
+    const int index = f.FieldNo() - 1;
+    PutTextInPlace(store, store.GetFieldPointer(record, f.FieldNo()), index, std::size_t(f.DataSize()), text_);
     store.SetModifiedFlag(index, true);
     return true;
 }

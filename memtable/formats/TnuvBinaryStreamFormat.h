@@ -22,6 +22,7 @@
 #pragma once
 
 #include "memtable/formats/TnuvCustomStreamFormat.h"
+#include "memtable/formats/TnuvRowLoadPlan.h"
 
 #include <cstdint>
 #include <memory>
@@ -108,17 +109,20 @@ private:
     void ConvertDefinitionTexts(TnuvFormatTable& table);
     void WriteVersion(TnuvFormatTable& table, TnuvRecord* record, bool newest);
     void WriteValue(db::TField& field);
+    // A version's update status (from version 230; older files: unmodified).
+    void ReadStatus(TnuvRecord* record);
     void ReadVersion(TnuvFormatTable& table, TnuvRecord* record, bool newest);
+    // The same for a table without load events, by the plan of the load
+    // (TnuvRowLoadPlan.cpp).
+    void ReadPlannedVersion(TnuvFormatTable& table, TnuvRecord* record);
     void ReadValue(TnuvFormatTable& table, db::TField& field);
     // The place of a field in the row being read where a value may go
-    // straight in, bypassing the field: a data field held in place that no
-    // check watches; null otherwise.
+    // straight in, bypassing the field (FieldTakesValueInPlace); null otherwise.
     std::uint8_t* PlaceInRow(TnuvFormatTable& table, const db::TField& field);
     // Puts the native bytes of a value into that place; false where there is none.
     bool WriteInPlace(TnuvFormatTable& table, db::TField& field, const void* native);
-    // Puts a text straight into the row being read (in its place or in a value
-    // block), where nothing in between (a check of the field, the table's own
-    // packing of values) asks for the way through the field.
+    // Puts the text last read straight into the row being read (in its place or
+    // in a value block) where the field allows it (FieldTakesTextInPlace).
     bool WriteTextInPlace(TnuvFormatTable& table, db::TField& field);
     bool TakeOverOfferedRows(TnuvFormatTable& table);
 
@@ -128,6 +132,8 @@ private:
     std::unique_ptr<rtl::TWriter> writer_;
     std::unique_ptr<rtl::TReader> reader_;
     std::string text_; // the last text read
+    TnuvRowLoadPlan plan_;
+    bool flagsSet_ = false; // the planned load has set the fields' modified flags
     TnuvFormatTable* offeredRows_ = nullptr;
     TnuvRowPlaces* rowPlaces_ = nullptr;
     const std::vector<TnuvRecord*>* onlyRows_ = nullptr;

@@ -49,6 +49,7 @@ public:
     void DoSaveField(int i, db::TField& f) override { t_.DoSaveField(i, f); }
     void DoLoadField(int i, db::TField& f) override { t_.DoLoadField(i, f); }
     bool DoLoadRecord() override { return t_.DoLoadRecord(); }
+    bool HasLoadEvents() const override { return t_.HasLoadEvents(); }
     std::unique_ptr<TnuvFormatTable> NewScratchTable() override { return t_.NewScratchTable(); }
 
 protected:

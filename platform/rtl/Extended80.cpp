@@ -49,11 +49,11 @@ TExtended80 EncodeExtended(double value)
     return out;
 }
 
-double DecodeExtended(const TExtended80& bytes)
+double DecodeExtendedRounded(const std::uint8_t* bytes)
 {
     std::uint64_t significand = 0;
     for (int i = 7; i >= 0; --i)
-        significand = (significand << 8) | bytes[std::size_t(i)];
+        significand = (significand << 8) | bytes[i];
     const unsigned se = unsigned(bytes[8]) | (unsigned(bytes[9]) << 8);
     const std::uint64_t sign = std::uint64_t(se >> 15) << 63;
     int exponent = int(se & 0x7FFF);

@@ -8,13 +8,41 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace rtl {
 
 using TExtended80 = std::array<std::uint8_t, 10>;
 
 TExtended80 EncodeExtended(double value);
-double DecodeExtended(const TExtended80& bytes);
+// Any extended value, rounded (the way every value that is not a widened
+// normal double goes).
+double DecodeExtendedRounded(const std::uint8_t* bytes);
+
+// The 10 bytes at bytes. A widened normal double (the integer bit set, the 11
+// low bits clear, the exponent within the double's) narrows back exactly by
+// moving its bits; anything else is rounded.
+inline double DecodeExtended(const std::uint8_t* bytes)
+{
+    std::uint64_t significand;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&significand, bytes, 8);
+    } else {
+        significand = 0;
+        for (int i = 7; i >= 0; --i)
+            significand = (significand << 8) | bytes[i];
+    }
+    const unsigned se = unsigned(bytes[8]) | (unsigned(bytes[9]) << 8);
+    const unsigned exponent = se & 0x7FFF;
+    // Exponents 16383 - 1022 to 16383 + 1023 are the normal doubles'.
+    if ((significand >> 63) != 0 && (significand & 0x7FF) == 0 && exponent - 15361u <= 2045u)
+        return std::bit_cast<double>((std::uint64_t(se >> 15) << 63) | (std::uint64_t(exponent - 15360u) << 52) |
+                                     ((significand << 1) >> 12));
+    return DecodeExtendedRounded(bytes);
+}
+
+inline double DecodeExtended(const TExtended80& bytes) { return DecodeExtended(bytes.data()); }
 
 } // namespace rtl

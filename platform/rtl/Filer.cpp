@@ -163,36 +163,6 @@ void TReader::ReadSignature()
         throw EReadError("Invalid stream format");
 }
 
-TValueType TReader::NextValue()
-{
-    if (pos_ == end_)
-        Fill();
-    return TValueType(buffer_[pos_]);
-}
-
-TValueType TReader::ReadValue()
-{
-    const TValueType type = NextValue();
-    ++pos_;
-    return type;
-}
-
-bool TReader::EndOfList() { return NextValue() == TValueType::vaNull; }
-
-void TReader::ReadListBegin()
-{
-    if (ReadValue() != TValueType::vaList)
-        PropertyError();
-}
-
-void TReader::ReadListEnd()
-{
-    if (ReadValue() != TValueType::vaNull)
-        PropertyError();
-}
-
-bool TReader::ReadBoolean() { return ReadValue() == TValueType::vaTrue; }
-
 std::int32_t TReader::ReadIntegerOf(TValueType type)
 {
     std::uint8_t bytes[4];
@@ -212,11 +182,8 @@ std::int32_t TReader::ReadIntegerOf(TValueType type)
     }
 }
 
-std::int32_t TReader::ReadInteger() { return ReadIntegerOf(ReadValue()); }
-
-double TReader::ReadFloat()
+double TReader::ReadFloatOf(TValueType type)
 {
-    const TValueType type = ReadValue();
     if (type != TValueType::vaExtended)
         return double(ReadIntegerOf(type));
     TExtended80 bytes;

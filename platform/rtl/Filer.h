@@ -22,8 +22,11 @@
 // and "Invalid stream format" (a wrong signature).
 #pragma once
 
+#include "platform/rtl/Extended80.h"
+
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rtl {
@@ -87,20 +90,84 @@ public:
     TReader(const TReader&) = delete;
     TReader& operator=(const TReader&) = delete;
 
+    // The common values are read straight from the buffer where it holds them
+    // whole; the rest (a value across the buffer's end, a wrong tag) goes the
+    // long way, which refills the buffer and raises the errors.
     void ReadSignature();
-    void ReadListBegin();
-    void ReadListEnd();
+    void ReadListBegin()
+    {
+        if (ReadValue() != TValueType::vaList)
+            PropertyError();
+    }
+    void ReadListEnd()
+    {
+        if (ReadValue() != TValueType::vaNull)
+            PropertyError();
+    }
     // True when the next value is an end of list (nothing is consumed).
-    bool EndOfList();
-    TValueType NextValue();
-    TValueType ReadValue();
-    std::int32_t ReadInteger();
+    bool EndOfList() { return NextValue() == TValueType::vaNull; }
+    TValueType NextValue()
+    {
+        if (pos_ == end_)
+            Fill();
+        return TValueType(buffer_[pos_]);
+    }
+    TValueType ReadValue()
+    {
+        const TValueType type = NextValue();
+        ++pos_;
+        return type;
+    }
+    std::int32_t ReadInteger()
+    {
+        if (end_ - pos_ >= 5) {
+            const std::uint8_t* p = buffer_.data() + pos_;
+            switch (TValueType(p[0])) {
+            case TValueType::vaInt8:
+                pos_ += 2;
+                return std::int8_t(p[1]);
+            case TValueType::vaInt16:
+                pos_ += 3;
+                return std::int16_t(std::uint16_t(p[1] | (p[2] << 8)));
+            case TValueType::vaInt32:
+                pos_ += 5;
+                return std::int32_t(std::uint32_t(p[1]) | (std::uint32_t(p[2]) << 8) | (std::uint32_t(p[3]) << 16) |
+                                    (std::uint32_t(p[4]) << 24));
+            default:
+                break;
+            }
+        }
+        return ReadIntegerOf(ReadValue());
+    }
     // True only for the tag 0x09; any other byte is false.
-    bool ReadBoolean();
-    double ReadFloat();
+    bool ReadBoolean() { return ReadValue() == TValueType::vaTrue; }
+    double ReadFloat()
+    {
+        if (end_ - pos_ >= 11 && TValueType(buffer_[pos_]) == TValueType::vaExtended) {
+            const std::uint8_t* p = buffer_.data() + pos_ + 1;
+            pos_ += 11;
+            return DecodeExtended(p);
+        }
+        return ReadFloatOf(ReadValue());
+    }
     std::string ReadString();
     // The same into a string the caller keeps, so that its room serves again.
     void ReadString(std::string& bytes);
+    // The next string's bytes: a view of the buffer where it holds them whole,
+    // else of scratch, read into as ReadString does. Good until the next read.
+    std::string_view ReadStringView(std::string& scratch)
+    {
+        if (end_ - pos_ >= 2 && TValueType(buffer_[pos_]) == TValueType::vaString) {
+            const std::size_t n = buffer_[pos_ + 1];
+            if (end_ - pos_ - 2 >= n) {
+                const char* p = reinterpret_cast<const char*>(buffer_.data() + pos_ + 2);
+                pos_ += 2 + n;
+                return {p, n};
+            }
+        }
+        ReadString(scratch);
+        return scratch;
+    }
     void Read(void* bytes, std::size_t count);
     // Goes on at a later position of the stream; the bytes before it are not read.
     void SkipTo(std::int64_t position);
@@ -112,6 +179,7 @@ private:
     [[noreturn]] static void PropertyError();
     void Fill();
     std::int32_t ReadIntegerOf(TValueType type);
+    double ReadFloatOf(TValueType type);
 
     TStream& stream_;
     std::vector<std::uint8_t> buffer_;

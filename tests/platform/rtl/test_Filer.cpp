@@ -203,6 +203,23 @@ TEST(Filer, ReadErrors)
         {"short signature", "TPF", [](TReader& r) { r.ReadSignature(); }, "Stream read error"},
         {"empty stream", "", [](TReader& r) { r.ReadSignature(); }, "Stream read error"},
         {"string as integer", Bytes({6, 0}), [](TReader& r) { r.ReadInteger(); }, "Invalid property value"},
+        // The same with the whole value's bytes at hand (read straight from the buffer).
+        {"string as integer, buffered", Bytes({6, 4, 'a', 'b', 'c', 'd'}), [](TReader& r) { r.ReadInteger(); },
+         "Invalid property value"},
+        {"string as float, buffered", Bytes({6, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+         [](TReader& r) { (void)r.ReadFloat(); }, "Invalid property value"},
+        {"integer as string view", Bytes({2, 0, 0}),
+         [](TReader& r) {
+             std::string scratch;
+             (void)r.ReadStringView(scratch);
+         },
+         "Invalid property value"},
+        {"string view past the end", Bytes({6, 5, 'a'}),
+         [](TReader& r) {
+             std::string scratch;
+             (void)r.ReadStringView(scratch);
+         },
+         "Stream read error"},
         {"integer as string", Bytes({2, 0}), [](TReader& r) { (void)r.ReadString(); }, "Invalid property value"},
         {"float as string", Bytes({5}), [](TReader& r) { (void)r.ReadString(); }, "Invalid property value"},
         {"no list begin", Bytes({0}), [](TReader& r) { r.ReadListBegin(); }, "Invalid property value"},
@@ -228,6 +245,8 @@ TEST(Filer, BufferedAcrossManyBlocksAndGivesBackTheReadAhead)
         for (int i = 0; i < 20000; ++i) {
             writer.WriteInteger(i * 37);
             writer.WriteString(std::string(std::size_t(i % 300), char('a' + i % 26)));
+            writer.WriteFloat(i * 1.25 - 3000);
+            writer.WriteBoolean(i % 3 == 0);
         }
         writer.FlushBuffer();
     }
@@ -236,9 +255,14 @@ TEST(Filer, BufferedAcrossManyBlocksAndGivesBackTheReadAhead)
     stream.SetPosition(0);
     {
         TReader reader(stream, 0);
+        // Values that lie across the buffer's end are read as well as those inside it.
+        std::string scratch;
         for (int i = 0; i < 20000; ++i) {
             ASSERT_EQ(reader.ReadInteger(), i * 37);
-            ASSERT_EQ(reader.ReadString(), std::string(std::size_t(i % 300), char('a' + i % 26)));
+            const std::string text(std::size_t(i % 300), char('a' + i % 26));
+            ASSERT_EQ(i % 2 ? reader.ReadString() : std::string(reader.ReadStringView(scratch)), text);
+            ASSERT_EQ(reader.ReadFloat(), i * 1.25 - 3000);
+            ASSERT_EQ(reader.ReadBoolean(), i % 3 == 0);
         }
         EXPECT_EQ(reader.Position(), end);
     }
