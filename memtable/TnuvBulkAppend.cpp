@@ -171,6 +171,63 @@ void TnuvBulkAppend::PairFields(db::TDataSet& source, const FieldPairs& pairs)
         size = std::max(size, std::size_t(to->DataSize()) + 1);
     }
     native_.assign(size, 0);
+    PlanWholeRow();
+}
+
+void TnuvBulkAppend::PlanWholeRow()
+{
+    wholeRow_ = false;
+    fixed_.clear();
+    varStored_.clear();
+    if (stored_.empty())
+        return;
+    const TnuvCommon& a = sourceTable_->Common();
+    const TnuvCommon& b = table_.Common();
+    if (a.FieldCount() != b.FieldCount() || a.CalcAreaOffset() != b.CalcAreaOffset())
+        return;
+    for (int i = 0; i < b.FieldCount(); ++i)
+        if (a.IsVarLength(i) != b.IsVarLength(i) || a.IsCompressed(i) != b.IsCompressed(i) ||
+            a.FieldStorageSize(i) != b.FieldStorageSize(i) || a.FieldOffset(i) != b.FieldOffset(i))
+            return;
+    std::vector<bool> paired(std::size_t(b.FieldCount()), false);
+    for (const StoredPair& p : stored_) {
+        if (p.from.FieldNo != p.to.FieldNo)
+            return;
+        paired[std::size_t(p.to.FieldNo - 1)] = true;
+        if (p.varLength)
+            varStored_.push_back(p);
+    }
+    // The fixed-size fields lie one after the other, each a null flag and its
+    // bytes, from the start of the row to the calculated area.
+    for (int i = 0; i < b.FieldCount(); ++i)
+        if (!b.IsVarLength(i))
+            fixed_.push_back({b.FieldOffset(i), b.FieldStorageSize(i), paired[std::size_t(i)]});
+    fixedPart_ = b.CalcAreaOffset();
+    kept_.assign(std::size_t(fixedPart_), 0);
+    wholeRow_ = true;
+}
+
+void TnuvBulkAppend::CopyWholeRow(TnuvRecord* holder)
+{
+    TnuvCommon& from = sourceTable_->Common();
+    std::uint8_t* target = row_->Data();
+    std::memcpy(kept_.data(), target, std::size_t(fixedPart_));
+    std::memcpy(target, holder->Data(), std::size_t(fixedPart_));
+    // A field not paired, or null in the source, keeps what the new row held.
+    for (const FixedPlace& f : fixed_)
+        if (!f.paired || target[f.offset] == 0)
+            std::memcpy(target + f.offset, kept_.data() + f.offset, std::size_t(f.size) + 1);
+    for (const StoredPair& p : varStored_) {
+        if (holder->Data()[from.FieldOffset(p.from.FieldNo - 1)] == 0)
+            continue;
+        int size = 0;
+        const std::uint8_t* bytes = VarLengthValue(from, holder, p.from, scratch_, size);
+        if (!bytes)
+            continue;
+        std::uint8_t* slot = target + from.FieldOffset(p.to.FieldNo - 1);
+        SetVarSlotBlock(slot, MakeValueBlock(bytes, std::uint32_t(size)));
+        slot[0] = FieldHasValue;
+    }
 }
 
 void TnuvBulkAppend::CopyStored()
@@ -184,6 +241,10 @@ void TnuvBulkAppend::CopyStored()
     TnuvRecord* holder = sourceTable_->ValueHolder(sourceTable_->GetActiveRecord(), stored_.front().from);
     if (!holder)
         return;
+    if (wholeRow_) {
+        CopyWholeRow(holder);
+        return;
+    }
     for (const StoredPair& p : stored_) {
         const std::uint8_t* place = from.GetFieldPointer(holder, p.from.FieldNo);
         if (!place || place[0] == 0)

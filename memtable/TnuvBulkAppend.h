@@ -50,14 +50,20 @@ public:
     using FieldPairs = std::vector<std::pair<db::TField*, db::TField*>>;
     void PairFields(db::TDataSet& source, const FieldPairs& pairs);
     // The paired values of the source's current row, nulls included: stored
-    // bytes as they are between memory tables that store a field alike,
-    // native bytes between fields of one class and size, the value otherwise.
+    // bytes as they are between memory tables that store a field alike (the
+    // fixed-size part of the row in one block where both stores lay their
+    // rows out alike and each field goes to its own place), native bytes
+    // between fields of one class and size, the value otherwise.
     void CopyPaired();
+    // Whether CopyPaired copies the fixed-size part of a row in one block.
+    bool CopiesWholeRows() const { return wholeRow_; }
 
 private:
     static bool CanBuildInStore(TnuvCustomMemTable& table);
     bool StoredAlike(const db::TField& from, const db::TField& to) const;
+    void PlanWholeRow();
     void CopyStored();
+    void CopyWholeRow(TnuvRecord* holder);
 
     struct StoredPair {
         TnuvFieldSlot from, to;
@@ -73,6 +79,18 @@ private:
     std::vector<TnuvRecord*> appended_;
     TnuvCustomMemTable* sourceTable_ = nullptr;
     std::vector<StoredPair> stored_;
+    // The whole-row copy: the fixed-size part's length, its fields (place and
+    // size), which of them are paired, the paired variable-length fields, and
+    // room for the new row's own bytes of the fields the copy leaves alone.
+    struct FixedPlace {
+        int offset, size;
+        bool paired;
+    };
+    bool wholeRow_ = false;
+    int fixedPart_ = 0;
+    std::vector<FixedPlace> fixed_;
+    std::vector<StoredPair> varStored_;
+    std::vector<std::uint8_t> kept_;
     std::vector<FieldPair> fields_;
     std::vector<std::uint8_t> native_;
     std::vector<std::uint8_t> scratch_;

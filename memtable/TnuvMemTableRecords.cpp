@@ -451,11 +451,21 @@ TnuvRecord* TnuvCustomMemTable::GetActiveRecord()
 
 const std::uint8_t* TnuvCustomMemTable::ActiveFieldPlace(db::TField* field, TnuvFieldSlot& slot, TnuvRecord*& record)
 {
-    slot = FieldSlot(field);
-    record = ValueHolder(GetActiveRecord(), slot);
-    if (!record || slot.FieldNo > Common().FieldCount())
+    // The slot is filled member by member and read back from the locals: a
+    // copy of the whole slot, read at once after, stalls every field read.
+    const int fieldNo = field->FieldNo();
+    const bool calculated = fieldNo <= 0;
+    const int calcOffset = calculated ? field->Offset() : 0;
+    slot.FieldNo = fieldNo;
+    slot.CalcOffset = calcOffset;
+    slot.DataType = field->DataType();
+    slot.Calculated = calculated;
+    record = GetActiveRecord();
+    if (record && !calculated && record->ViewsStoredRow())
+        record = StoredRowOf(record->RecordID, record->UniqueRecordID);
+    if (!record || fieldNo > Common().FieldCount())
         return nullptr;
-    const std::uint8_t* place = Common().GetFieldPointer(record, slot.FieldNo, slot.CalcOffset);
+    const std::uint8_t* place = Common().GetFieldPointer(record, fieldNo, calcOffset);
     return place && place[0] != 0 ? place : nullptr;
 }
 

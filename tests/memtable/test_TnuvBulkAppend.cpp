@@ -195,3 +195,56 @@ TEST(TnuvBulkAppend, PairedValuesAreThoseOfAFieldByFieldCopy)
                 EXPECT_EQ(Righe(*copiato), Righe(*atteso));
             }
 }
+
+// Between stores that lay rows out alike, the fixed-size part of a row is
+// copied in one block: the values read back are still those of a copy value
+// by value, a field left out of the pairs keeps what the new row was given
+// before the copy, and a null of the source leaves the new row's value.
+TEST(TnuvBulkAppend, WholeRowCopyKeepsWhatThePairsLeaveOut)
+{
+    for (TnuvPerformance store : {TnuvPerformance::mtpfFast, TnuvPerformance::mtpfBalanced,
+                                  TnuvPerformance::mtpfSmall}) {
+        SCOPED_TRACE(int(store));
+        auto sorgente = Tabella(store, 20);
+        for (int i = 0; i < 3; ++i) {
+            sorgente->Append();
+            sorgente->FieldByName("Codice")->SetAsInteger(i + 1);
+            sorgente->FieldByName("Nome")->SetAsString(i == 1 ? "" : "Ditta " + std::to_string(i));
+            if (i != 1) {
+                sorgente->FieldByName("Importo")->SetAsFloat(10.5 * (i + 1));
+                sorgente->FieldByName("Data")->SetAsDateTime(40000 + i);
+                sorgente->FieldByName("Pagato")->SetAsBoolean(i == 2);
+            }
+            sorgente->FieldByName("Nota")->SetAsString("nota " + std::to_string(i));
+            sorgente->Post();
+        }
+        auto atteso = Tabella(store, 20);
+        auto copiato = Tabella(store, 20);
+        TnuvBulkAppend righe(*copiato);
+        TnuvBulkAppend::FieldPairs coppie;
+        for (int i = 0; i < sorgente->Fields().Count(); ++i)
+            if (sorgente->Fields()[i]->FieldName() != "Sigla")
+                coppie.emplace_back(sorgente->Fields()[i], copiato->Fields()[i]);
+        righe.PairFields(*sorgente, coppie);
+        EXPECT_TRUE(righe.CopiesWholeRows());
+        for (sorgente->First(); !sorgente->Eof(); sorgente->Next()) {
+            // Written before the copy: the left-out field, and one the source may leave null.
+            const auto prima = [&](TnuvMemTable& t) {
+                t.FieldByName("Sigla")->SetAsString("S" + sorgente->FieldByName("Codice")->AsString());
+                t.FieldByName("Importo")->SetAsFloat(-1);
+            };
+            atteso->Append();
+            prima(*atteso);
+            for (const auto& [da, a] : coppie)
+                if (!da->IsNull())
+                    atteso->FieldByName(a->FieldName())->SetValue(da->Value());
+            atteso->Post();
+            righe.NewRow();
+            prima(*copiato);
+            righe.CopyPaired();
+            righe.Append();
+        }
+        righe.Finish();
+        EXPECT_EQ(Righe(*copiato), Righe(*atteso));
+    }
+}
