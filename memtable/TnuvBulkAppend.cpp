@@ -171,63 +171,39 @@ void TnuvBulkAppend::PairFields(db::TDataSet& source, const FieldPairs& pairs)
         size = std::max(size, std::size_t(to->DataSize()) + 1);
     }
     native_.assign(size, 0);
-    PlanWholeRow();
+    PlanStoredCopy();
 }
 
-void TnuvBulkAppend::PlanWholeRow()
+void TnuvBulkAppend::PlanStoredCopy()
 {
-    wholeRow_ = false;
-    fixed_.clear();
+    runs_.clear();
+    nullable_.clear();
     varStored_.clear();
     if (stored_.empty())
         return;
     const TnuvCommon& a = sourceTable_->Common();
     const TnuvCommon& b = table_.Common();
-    if (a.FieldCount() != b.FieldCount() || a.CalcAreaOffset() != b.CalcAreaOffset())
-        return;
-    for (int i = 0; i < b.FieldCount(); ++i)
-        if (a.IsVarLength(i) != b.IsVarLength(i) || a.IsCompressed(i) != b.IsCompressed(i) ||
-            a.FieldStorageSize(i) != b.FieldStorageSize(i) || a.FieldOffset(i) != b.FieldOffset(i))
-            return;
-    std::vector<bool> paired(std::size_t(b.FieldCount()), false);
+    // A fixed-size field is a null flag and its bytes; fields lying one after
+    // the other in both rows, in the same order, are copied as one block.
+    std::vector<Run> fields;
     for (const StoredPair& p : stored_) {
-        if (p.from.FieldNo != p.to.FieldNo)
-            return;
-        paired[std::size_t(p.to.FieldNo - 1)] = true;
-        if (p.varLength)
+        if (p.varLength) {
             varStored_.push_back(p);
-    }
-    // The fixed-size fields lie one after the other, each a null flag and its
-    // bytes, from the start of the row to the calculated area.
-    for (int i = 0; i < b.FieldCount(); ++i)
-        if (!b.IsVarLength(i))
-            fixed_.push_back({b.FieldOffset(i), b.FieldStorageSize(i), paired[std::size_t(i)]});
-    fixedPart_ = b.CalcAreaOffset();
-    kept_.assign(std::size_t(fixedPart_), 0);
-    wholeRow_ = true;
-}
-
-void TnuvBulkAppend::CopyWholeRow(TnuvRecord* holder)
-{
-    TnuvCommon& from = sourceTable_->Common();
-    std::uint8_t* target = row_->Data();
-    std::memcpy(kept_.data(), target, std::size_t(fixedPart_));
-    std::memcpy(target, holder->Data(), std::size_t(fixedPart_));
-    // A field not paired, or null in the source, keeps what the new row held.
-    for (const FixedPlace& f : fixed_)
-        if (!f.paired || target[f.offset] == 0)
-            std::memcpy(target + f.offset, kept_.data() + f.offset, std::size_t(f.size) + 1);
-    for (const StoredPair& p : varStored_) {
-        if (holder->Data()[from.FieldOffset(p.from.FieldNo - 1)] == 0)
             continue;
-        int size = 0;
-        const std::uint8_t* bytes = VarLengthValue(from, holder, p.from, scratch_, size);
-        if (!bytes)
-            continue;
-        std::uint8_t* slot = target + from.FieldOffset(p.to.FieldNo - 1);
-        SetVarSlotBlock(slot, MakeValueBlock(bytes, std::uint32_t(size)));
-        slot[0] = FieldHasValue;
+        }
+        const int i = p.from.FieldNo - 1, j = p.to.FieldNo - 1;
+        fields.push_back({a.FieldOffset(i), b.FieldOffset(j), b.FieldStorageSize(j) + 1});
     }
+    std::sort(fields.begin(), fields.end(), [](const Run& x, const Run& y) { return x.to < y.to; });
+    for (const Run& f : fields) {
+        nullable_.push_back({f.from, f.to, f.size});
+        if (!runs_.empty() && runs_.back().from + runs_.back().size == f.from &&
+            runs_.back().to + runs_.back().size == f.to)
+            runs_.back().size += f.size;
+        else
+            runs_.push_back(f);
+    }
+    kept_.assign(std::size_t(b.CalcAreaOffset()), 0);
 }
 
 void TnuvBulkAppend::CopyStored()
@@ -241,25 +217,27 @@ void TnuvBulkAppend::CopyStored()
     TnuvRecord* holder = sourceTable_->ValueHolder(sourceTable_->GetActiveRecord(), stored_.front().from);
     if (!holder)
         return;
-    if (wholeRow_) {
-        CopyWholeRow(holder);
-        return;
+    const std::uint8_t* source = holder->Data();
+    std::uint8_t* target = row_->Data();
+    if (!runs_.empty()) {
+        std::memcpy(kept_.data(), target, kept_.size());
+        for (const Run& r : runs_)
+            std::memcpy(target + r.to, source + r.from, std::size_t(r.size));
+        // A field null in the source keeps what the new row held.
+        for (const Run& f : nullable_)
+            if (source[f.from] == 0)
+                std::memcpy(target + f.to, kept_.data() + f.to, std::size_t(f.size));
     }
-    for (const StoredPair& p : stored_) {
-        const std::uint8_t* place = from.GetFieldPointer(holder, p.from.FieldNo);
-        if (!place || place[0] == 0)
-            continue; // the new row's field is null already
-        std::uint8_t* target = to.GetFieldPointer(row_, p.to.FieldNo);
-        if (!p.varLength) {
-            std::memcpy(target, place, std::size_t(to.FieldStorageSize(p.to.FieldNo - 1)) + 1);
+    for (const StoredPair& p : varStored_) {
+        if (source[from.FieldOffset(p.from.FieldNo - 1)] == 0)
             continue;
-        }
         int size = 0;
         const std::uint8_t* bytes = VarLengthValue(from, holder, p.from, scratch_, size);
         if (!bytes)
             continue;
-        SetVarSlotBlock(target, MakeValueBlock(bytes, std::uint32_t(size)));
-        target[0] = FieldHasValue;
+        std::uint8_t* slot = target + to.FieldOffset(p.to.FieldNo - 1);
+        SetVarSlotBlock(slot, MakeValueBlock(bytes, std::uint32_t(size)));
+        slot[0] = FieldHasValue;
     }
 }
 

@@ -51,19 +51,17 @@ public:
     void PairFields(db::TDataSet& source, const FieldPairs& pairs);
     // The paired values of the source's current row, nulls included: stored
     // bytes as they are between memory tables that store a field alike (the
-    // fixed-size part of the row in one block where both stores lay their
-    // rows out alike and each field goes to its own place), native bytes
-    // between fields of one class and size, the value otherwise.
+    // fixed-size ones in blocks of fields that lie alike in both rows),
+    // native bytes between fields of one class and size, the value otherwise.
     void CopyPaired();
-    // Whether CopyPaired copies the fixed-size part of a row in one block.
-    bool CopiesWholeRows() const { return wholeRow_; }
+    // The blocks CopyPaired copies the paired fixed-size stored fields in.
+    int StoredBlocks() const { return int(runs_.size()); }
 
 private:
     static bool CanBuildInStore(TnuvCustomMemTable& table);
     bool StoredAlike(const db::TField& from, const db::TField& to) const;
-    void PlanWholeRow();
+    void PlanStoredCopy();
     void CopyStored();
-    void CopyWholeRow(TnuvRecord* holder);
 
     struct StoredPair {
         TnuvFieldSlot from, to;
@@ -79,16 +77,15 @@ private:
     std::vector<TnuvRecord*> appended_;
     TnuvCustomMemTable* sourceTable_ = nullptr;
     std::vector<StoredPair> stored_;
-    // The whole-row copy: the fixed-size part's length, its fields (place and
-    // size), which of them are paired, the paired variable-length fields, and
-    // room for the new row's own bytes of the fields the copy leaves alone.
-    struct FixedPlace {
-        int offset, size;
-        bool paired;
+    // The copy of the stored pairs: blocks of fixed-size fields (a source
+    // place, a target place and a length), each such field alone (restored
+    // from the new row's own bytes, kept aside, when null in the source), and
+    // the variable-length ones.
+    struct Run {
+        int from, to, size;
     };
-    bool wholeRow_ = false;
-    int fixedPart_ = 0;
-    std::vector<FixedPlace> fixed_;
+    std::vector<Run> runs_;
+    std::vector<Run> nullable_;
     std::vector<StoredPair> varStored_;
     std::vector<std::uint8_t> kept_;
     std::vector<FieldPair> fields_;

@@ -196,10 +196,10 @@ TEST(TnuvBulkAppend, PairedValuesAreThoseOfAFieldByFieldCopy)
             }
 }
 
-// Between stores that lay rows out alike, the fixed-size part of a row is
-// copied in one block: the values read back are still those of a copy value
-// by value, a field left out of the pairs keeps what the new row was given
-// before the copy, and a null of the source leaves the new row's value.
+// Fixed-size fields that lie alike in both rows are copied in blocks: the
+// values read back are still those of a copy value by value, a field left out
+// of the pairs keeps what the new row was given before the copy, and a null of
+// the source leaves the new row's value.
 TEST(TnuvBulkAppend, WholeRowCopyKeepsWhatThePairsLeaveOut)
 {
     for (TnuvPerformance store : {TnuvPerformance::mtpfFast, TnuvPerformance::mtpfBalanced,
@@ -226,7 +226,7 @@ TEST(TnuvBulkAppend, WholeRowCopyKeepsWhatThePairsLeaveOut)
             if (sorgente->Fields()[i]->FieldName() != "Sigla")
                 coppie.emplace_back(sorgente->Fields()[i], copiato->Fields()[i]);
         righe.PairFields(*sorgente, coppie);
-        EXPECT_TRUE(righe.CopiesWholeRows());
+        EXPECT_LE(righe.StoredBlocks(), 2); // the fields before the left-out one, and those after
         for (sorgente->First(); !sorgente->Eof(); sorgente->Next()) {
             // Written before the copy: the left-out field, and one the source may leave null.
             const auto prima = [&](TnuvMemTable& t) {
