@@ -89,30 +89,34 @@ PoolState& State()
     return *state;
 }
 
-// Handles from the highest to the lowest. A long list (a table of many rows
-// emptied) is ordered by counting passes of 11 bits, in time linear in its
-// length, so the first small table made after it does not wait for a sort; a
-// pass whose digit all handles share is skipped.
-void OrderDescending(std::vector<TnuvValueHandle>& v)
+// Handles from the highest to the lowest; all of them are below top. A long
+// list (a table of many rows emptied, an index's keys dropped) is ordered by
+// counting passes over digits of at most 12 bits, as many as the handles
+// below top need (two up to 128 MB of pool), in time linear in its length, so
+// the first small table made after it does not wait for a sort; a pass whose
+// digit all handles share is skipped.
+void OrderDescending(std::vector<TnuvValueHandle>& v, std::size_t top)
 {
-    constexpr std::size_t CountingFrom = 65536;
-    constexpr int DigitBits = 11;
-    constexpr std::uint32_t DigitMask = (1u << DigitBits) - 1;
+    constexpr std::size_t CountingFrom = 8192;
     if (v.size() >= CountingFrom) {
+        const int bits = std::max(1, int(std::bit_width(top - 1)));
+        const int passes = (bits + 11) / 12;
+        const int digitBits = (bits + passes - 1) / passes;
+        const std::uint32_t digitMask = (1u << digitBits) - 1;
         try {
             std::vector<TnuvValueHandle> sorted(v.size());
-            std::vector<std::size_t> places(std::size_t(DigitMask) + 1);
-            for (int shift = 0; shift < 32; shift += DigitBits) {
+            std::vector<std::size_t> places(std::size_t(digitMask) + 1);
+            for (int shift = 0; shift < bits; shift += digitBits) {
                 std::fill(places.begin(), places.end(), 0);
                 for (const TnuvValueHandle h : v)
-                    ++places[DigitMask - ((h >> shift) & DigitMask)];
+                    ++places[digitMask - ((h >> shift) & digitMask)];
                 if (std::find(places.begin(), places.end(), v.size()) != places.end())
                     continue;
                 std::size_t next = 0;
                 for (std::size_t& p : places)
                     next += std::exchange(p, next);
                 for (const TnuvValueHandle h : v)
-                    sorted[places[DigitMask - ((h >> shift) & DigitMask)]++] = h;
+                    sorted[places[digitMask - ((h >> shift) & digitMask)]++] = h;
                 v.swap(sorted);
             }
             return;
@@ -123,7 +127,8 @@ void OrderDescending(std::vector<TnuvValueHandle>& v)
     std::sort(v.begin(), v.end(), std::greater<TnuvValueHandle>());
 }
 
-TnuvValueHandle TakeFree(FreeList& list)
+// The lowest freed block of a list; top is the pool's top in units.
+TnuvValueHandle TakeFree(FreeList& list, std::size_t top)
 {
     constexpr std::size_t OrderFrom = 1024;
     std::vector<TnuvValueHandle>& v = list.Handles;
@@ -136,7 +141,7 @@ TnuvValueHandle TakeFree(FreeList& list)
                                    v.begin() + std::ptrdiff_t(end), std::greater<TnuvValueHandle>());
             }
         } else {
-            OrderDescending(v);
+            OrderDescending(v, top);
         }
         list.Ordered = v.size();
         list.Runs = 0;
@@ -255,7 +260,7 @@ std::uint8_t* Allocate(std::size_t n)
         Reserve(pool);
     std::uint8_t* block = nullptr;
     if (!pool.Free[c].Handles.empty()) {
-        block = BlockOf(TakeFree(pool.Free[c]));
+        block = BlockOf(TakeFree(pool.Free[c], pool.Top / Unit));
     } else {
         if (size > pool.Reserved - pool.Top)
             throw std::bad_alloc();
