@@ -267,7 +267,10 @@ void TnuvCustomBinaryStreamFormat::BeforeLoad(TnuvFormatTable& table)
     TnuvCustomStreamFormat::BeforeLoad(table);
     streamSize_ = WorkStream().Size();
     rowCounter_ = 0;
-    reader_ = std::make_unique<rtl::TReader>(WorkStream(), bufferSize_);
+    // A load reads in blocks of at least 64 KB (fewer calls to the system),
+    // but no larger than the stream.
+    const std::int64_t block = std::min<std::int64_t>(std::max(bufferSize_, 65536), streamSize_);
+    reader_ = std::make_unique<rtl::TReader>(WorkStream(), int(block), streamSize_);
     reader_->ReadSignature();
     indexDefsRead_ = false;
     fileVersion_ = reader_->NextValue() == rtl::TValueType::vaList ? 100 : reader_->ReadInteger();

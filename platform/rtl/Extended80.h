@@ -23,7 +23,7 @@ double DecodeExtendedRounded(const std::uint8_t* bytes);
 
 // The 10 bytes at bytes. A widened normal double (the integer bit set, the 11
 // low bits clear, the exponent within the double's) narrows back exactly by
-// moving its bits; anything else is rounded.
+// moving its bits, and so does a zero; anything else is rounded.
 inline double DecodeExtended(const std::uint8_t* bytes)
 {
     std::uint64_t significand;
@@ -40,6 +40,8 @@ inline double DecodeExtended(const std::uint8_t* bytes)
     if ((significand >> 63) != 0 && (significand & 0x7FF) == 0 && exponent - 15361u <= 2045u)
         return std::bit_cast<double>((std::uint64_t(se >> 15) << 63) | (std::uint64_t(exponent - 15360u) << 52) |
                                      ((significand << 1) >> 12));
+    if (significand == 0 && exponent == 0) // a zero, with its sign
+        return std::bit_cast<double>(std::uint64_t(se >> 15) << 63);
     return DecodeExtendedRounded(bytes);
 }
 

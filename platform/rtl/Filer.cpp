@@ -99,9 +99,10 @@ void TWriter::WriteString(const std::string& bytes)
 
 // ---- TReader ----
 
-TReader::TReader(TStream& stream, int bufferSize)
-    : stream_(stream), buffer_(BufferBytes(bufferSize)), bufferStart_(stream.Position()),
-      streamSize_(stream.Size())
+TReader::TReader(TStream& stream, int bufferSize) : TReader(stream, bufferSize, stream.Size()) {}
+
+TReader::TReader(TStream& stream, int bufferSize, std::int64_t streamSize)
+    : stream_(stream), buffer_(BufferBytes(bufferSize)), bufferStart_(stream.Position()), streamSize_(streamSize)
 {
 }
 

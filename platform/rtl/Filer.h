@@ -84,6 +84,8 @@ private:
 class TReader {
 public:
     TReader(TStream& stream, int bufferSize);
+    // The same for a stream whose size the caller has just taken.
+    TReader(TStream& stream, int bufferSize, std::int64_t streamSize);
     // Gives back to the stream the bytes read ahead, so its position is right
     // after the last value read.
     ~TReader();
