@@ -38,9 +38,9 @@ CampiRigaIndice::CampiRigaIndice(const db::TDataSet& indice)
 {
 }
 
-bool FiltriElenco::Passa(const CampiRigaIndice& riga) const
+bool FiltriElenco::Passa(const CampiRigaIndice& riga, double data) const
 {
-    const double giorno = std::floor(riga.Data->AsDateTime());
+    const double giorno = std::floor(data);
     if (giorno < DataDa || giorno > DataA)
         return false;
     std::string testo;
@@ -100,7 +100,7 @@ EsitoFiltro FiltraElenco(db::TDataSet& indice, memtable::TnuvMemTable& elenco, c
             }
             serie->second = data;
 
-            if (!filtri.Passa(campi))
+            if (!filtri.Passa(campi, data))
                 continue;
             try {
                 const double importo = ImportoComplessivoRiga(campi);

@@ -39,8 +39,8 @@ struct FiltriElenco {
     void AnnoIntero(int anno);
     void PeriodoIntero(int anno);
     // The period (inclusive), the name compared exactly, the paid state of
-    // the current row.
-    bool Passa(const CampiRigaIndice& riga) const;
+    // the current row, whose date is given as already read.
+    bool Passa(const CampiRigaIndice& riga, double data) const;
 };
 
 // Taxable + withholdings + VAT + contributions of the current row, as stored.
