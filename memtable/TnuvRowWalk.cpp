@@ -55,14 +55,6 @@ bool TnuvRowWalk::Next()
         return false;
     }
     table_->SetForcedActiveRecord(rows[next_++]);
-    // The next row's bytes are fetched while this one is read: the rows lie
-    // wherever the store put them, out of reach of the processor's guesses.
-    if (next_ < rows.size()) {
-        const auto* bytes = reinterpret_cast<const char*>(rows[next_]);
-        const std::size_t size = sizeof(TnuvRecord) + std::size_t(table_->Common().DataSize());
-        for (std::size_t at = 0; at < size; at += 64)
-            __builtin_prefetch(bytes + at);
-    }
     return true;
 }
 
