@@ -67,7 +67,8 @@ TEST(TnuvRowWalk, ReadsTheRowsTheCursorShows)
         t->Next();
         const std::string corrente = t->FieldByName("Codice")->AsString();
         EXPECT_EQ(Percorsi(*t), attese);
-        if (caso.diretto)
+        if (caso.diretto) {
             EXPECT_EQ(t->FieldByName("Codice")->AsString(), corrente);
+        }
     }
 }

@@ -162,8 +162,9 @@ TEST(TnuvValuePool, ARunOfReleasesHandsBlocksOutAgainAsSingleReleasesDo)
             run.Add(kept, 8);
         }
         EXPECT_EQ(handedOut[1], handedOut[0]) << int(c.How) << " " << c.Count;
-        if (c.Count >= 1024)
+        if (c.Count >= 1024) {
             EXPECT_TRUE(std::is_sorted(handedOut[1].begin(), handedOut[1].end())) << int(c.How);
+        }
     }
 }
 
