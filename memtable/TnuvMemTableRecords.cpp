@@ -406,13 +406,23 @@ void TnuvCustomMemTable::InternalGotoBookmark(const db::TBookmark& bookmark)
 
 // ---- field values ------------------------------------------------------------------
 
-TnuvFieldSlot TnuvCustomMemTable::FieldSlot(const db::TField* field) const
+namespace {
+// Fills a field's slot member by member. A field read fills the caller's slot
+// through this and reads its members back one by one: a slot built apart and
+// copied whole, then read at once, stalls every field read.
+void FillFieldSlot(const db::TField* field, TnuvFieldSlot& s)
 {
-    TnuvFieldSlot s;
     s.DataType = field->DataType();
     s.Calculated = field->FieldNo() <= 0;
     s.FieldNo = field->FieldNo();
     s.CalcOffset = s.Calculated ? field->Offset() : 0;
+}
+} // namespace
+
+TnuvFieldSlot TnuvCustomMemTable::FieldSlot(const db::TField* field) const
+{
+    TnuvFieldSlot s;
+    FillFieldSlot(field, s);
     return s;
 }
 
@@ -451,21 +461,11 @@ TnuvRecord* TnuvCustomMemTable::GetActiveRecord()
 
 const std::uint8_t* TnuvCustomMemTable::ActiveFieldPlace(db::TField* field, TnuvFieldSlot& slot, TnuvRecord*& record)
 {
-    // The slot is filled member by member and read back from the locals: a
-    // copy of the whole slot, read at once after, stalls every field read.
-    const int fieldNo = field->FieldNo();
-    const bool calculated = fieldNo <= 0;
-    const int calcOffset = calculated ? field->Offset() : 0;
-    slot.FieldNo = fieldNo;
-    slot.CalcOffset = calcOffset;
-    slot.DataType = field->DataType();
-    slot.Calculated = calculated;
-    record = GetActiveRecord();
-    if (record && !calculated && record->ViewsStoredRow())
-        record = StoredRowOf(record->RecordID, record->UniqueRecordID);
-    if (!record || fieldNo > Common().FieldCount())
+    FillFieldSlot(field, slot);
+    record = ValueHolder(GetActiveRecord(), slot);
+    if (!record || slot.FieldNo > Common().FieldCount())
         return nullptr;
-    const std::uint8_t* place = Common().GetFieldPointer(record, fieldNo, calcOffset);
+    const std::uint8_t* place = Common().GetFieldPointer(record, slot.FieldNo, slot.CalcOffset);
     return place && place[0] != 0 ? place : nullptr;
 }
 
