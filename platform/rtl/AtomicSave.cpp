@@ -3,9 +3,10 @@
 // under a temporary name and renamed over the target at once. Where the file
 // system has no nameless files, a named temporary file is written instead.
 // Temporary names are "." + target name + "." + writer's process id + "." +
-// six random characters, so that the next save of the same target removes
-// those left by a writer that was killed half way; files of a running writer,
-// and names of any other form, are never touched. New files get the usual
+// six random characters, so that the next save of the same target (or a
+// clearing of the whole folder) removes those left by a writer that was killed
+// half way; files of a running writer, and names of any other form, are never
+// touched. New files get the usual
 // permissions (0666 less the umask).
 #include "platform/rtl/AtomicSave.h"
 
@@ -69,27 +70,36 @@ std::string TempPrefix(const std::string& name)
     return "." + name + ".";
 }
 
-// The writer's process id when the entry is a temporary file of this target
-// in the program's own form; 0 for any other name.
-pid_t TempWriter(const std::string& entry, const std::string& name)
+// A temporary file's name taken apart: its target's name and its writer's
+// process id (0 when the entry has not the program's form).
+struct ParsedTempName {
+    std::string target;
+    pid_t writer = 0;
+};
+
+ParsedTempName ParseTempName(const std::string& entry)
 {
-    const std::string prefix = TempPrefix(name);
-    if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0)
-        return 0;
-    const std::string rest = entry.substr(prefix.size());
-    const std::size_t dot = rest.find('.');
-    if (dot == std::string::npos || dot == 0 || dot > 10 || rest.size() - dot - 1 != SuffixLength)
-        return 0;
-    long pid = 0;
-    for (std::size_t i = 0; i < dot; ++i) {
-        if (rest[i] < '0' || rest[i] > '9')
-            return 0;
-        pid = pid * 10 + (rest[i] - '0');
+    // "." target "." pid "." suffix, read from the end: the target may hold dots.
+    if (entry.size() < 1 + 1 + 1 + 1 + 1 + SuffixLength || entry[0] != '.')
+        return {};
+    const std::size_t suffixDot = entry.size() - SuffixLength - 1;
+    if (entry[suffixDot] != '.')
+        return {};
+    for (std::size_t i = suffixDot + 1; i < entry.size(); ++i)
+        if (SuffixChars.find(entry[i]) == std::string_view::npos)
+            return {};
+    const std::size_t pidDot = entry.rfind('.', suffixDot - 1);
+    if (pidDot == std::string::npos || pidDot <= 1 || suffixDot - pidDot - 1 == 0 || suffixDot - pidDot - 1 > 10)
+        return {};
+    long long pid = 0;
+    for (std::size_t i = pidDot + 1; i < suffixDot; ++i) {
+        if (entry[i] < '0' || entry[i] > '9')
+            return {};
+        pid = pid * 10 + (entry[i] - '0');
     }
-    for (std::size_t i = dot + 1; i < rest.size(); ++i)
-        if (SuffixChars.find(rest[i]) == std::string_view::npos)
-            return 0;
-    return pid > 0 && pid <= 0x7FFFFFFF ? static_cast<pid_t>(pid) : 0;
+    if (pid <= 0 || pid > 0x7FFFFFFF)
+        return {};
+    return {entry.substr(1, pidDot - 1), static_cast<pid_t>(pid)};
 }
 
 bool WriterGone(pid_t pid)
@@ -100,8 +110,9 @@ bool WriterGone(pid_t pid)
     return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
-// Removes the temporary files of this target that a writer no longer running
-// left behind. Failures are ignored: the save itself does not depend on it.
+// Removes the temporary files that a writer no longer running left behind:
+// those of one target, or of every target when the name is empty. Failures
+// are ignored: the save itself does not depend on it.
 void RemoveLeftovers(const std::string& folder, const std::string& name)
 {
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
@@ -109,10 +120,10 @@ void RemoveLeftovers(const std::string& folder, const std::string& name)
         return;
     const int dirFd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
-        const pid_t writer = TempWriter(entry->d_name, name);
+        const ParsedTempName temp = ParseTempName(entry->d_name);
         struct stat info {};
-        if (writer != 0 && WriterGone(writer) && ::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode))
+        if (temp.writer != 0 && (name.empty() || temp.target == name) && WriterGone(temp.writer) &&
+            ::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
             ::unlinkat(dirFd, entry->d_name, 0);
     }
     ::closedir(dir);
@@ -124,6 +135,16 @@ std::string TempName(const std::string& folder, const std::string& name)
 }
 
 } // namespace
+
+bool IsAtomicSaveTemp(const std::string& fileName)
+{
+    return ParseTempName(fileName).writer != 0;
+}
+
+void RemoveAtomicSaveLeftovers(const std::string& folder)
+{
+    RemoveLeftovers(folder, std::string());
+}
 
 void SetAtomicSaveHook(void (*hook)(AtomicSaveStage))
 {

@@ -2,7 +2,8 @@
 // in the target's folder, which is flushed to disk and then renamed over the
 // target. On any failure the temporary file is removed, the old file stays as it
 // was and the caller gets the error. A save killed half way leaves at most a
-// temporary file that the next save of the same target removes.
+// temporary file that the next save of the same target removes, or that
+// RemoveAtomicSaveLeftovers removes for a whole folder.
 #pragma once
 
 #include <functional>
@@ -19,6 +20,15 @@ class TStream;
 // a target stored under another case of its name is replaced, not duplicated.
 void AtomicSave(const std::string& target, std::string_view bytes);
 void AtomicSave(const std::string& target, const std::function<void(TStream&)>& writer);
+
+// True for a name that the temporary files of a save take
+// (".Clienti.DAT.1234.aB3xYz"), whatever their target.
+bool IsAtomicSaveTemp(const std::string& fileName);
+
+// Removes from the folder the temporary files of every target that a writer no
+// longer running left behind; those of a running writer, and files of any other
+// name or kind, stay. Failures are ignored.
+void RemoveAtomicSaveLeftovers(const std::string& folder);
 
 // The points a save passes, reported to a hook so that a test can stop a
 // writer process at a known moment: the temporary file is open, its bytes

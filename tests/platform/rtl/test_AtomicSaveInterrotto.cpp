@@ -1,6 +1,7 @@
 // A save killed at any point leaves the old file whole, and the next save of
 // the same target leaves no temporary file of it behind; temporary files of a
-// running writer and files the program did not make are left alone.
+// running writer and files the program did not make are left alone. A whole
+// folder can be cleared of every target's leftovers at once.
 #include "platform/rtl/AtomicSave.h"
 
 #include "platform/rtl/IniFile.h"
@@ -91,6 +92,34 @@ TEST(AtomicSaveInterrotto, SoloIFileLasciatiDaChiNonCePiu)
     EXPECT_FALSE(fs::exists(dir.file(morto)));
     for (const std::string& e : estranei)
         EXPECT_TRUE(fs::exists(dir.file(e))) << e;
+}
+
+TEST(AtomicSaveInterrotto, GliAvanziDiOgniFileDellaCartella)
+{
+    testsupport::TempDir dir;
+    const std::string vivo = ".FT2031.DAT." + std::to_string(::getppid()) + ".abcDEF";
+    const std::string morti[] = {".FT2031.DAT.999999999.abcDEF", ".Clienti.DAT.999999998.Zz0123",
+                                 ".Doc2 - Rossi S.r.l. (1-1-2031).pnt.999999997.aaaaaa"};
+    const std::string estranei[] = {"FT2031.DAT", ".FT2031.DAT.XyZ123", ".FT2031.DAT.12.abc", "..12.abcdef",
+                                    ".FT2031.DAT.12.abcdef.bak", ".FT2031.DAT.-12.abcdef"};
+    dir.write(vivo, "in scrittura");
+    for (const std::string& m : morti) {
+        dir.write(m, "avanzo");
+        EXPECT_TRUE(rtl::IsAtomicSaveTemp(m)) << m;
+    }
+    for (const std::string& e : estranei) {
+        dir.write(e, "non nostro");
+        EXPECT_FALSE(rtl::IsAtomicSaveTemp(e)) << e;
+    }
+    // A folder of that name is no file of ours.
+    fs::create_directory(dir.file(".Cartella.999999996.abcdef"));
+    rtl::RemoveAtomicSaveLeftovers(dir.path());
+    EXPECT_TRUE(fs::exists(dir.file(vivo)));
+    for (const std::string& m : morti)
+        EXPECT_FALSE(fs::exists(dir.file(m))) << m;
+    for (const std::string& e : estranei)
+        EXPECT_TRUE(fs::exists(dir.file(e))) << e;
+    EXPECT_TRUE(fs::is_directory(dir.file(".Cartella.999999996.abcdef")));
 }
 
 } // namespace
