@@ -120,7 +120,8 @@ public:
     // Deletes the file of the indexed document of that key; nothing when there
     // is no row, no error when the file is already gone.
     void EliminaFileDocumento(int numero, const std::string& modificatore);
-    // Deletes a document's file and row and saves its year's index; with
+    // Deletes a document's file, row, mailing-date and bank-receipt rows and
+    // saves its year's index and those tables; with
     // rinumera every later document of the same suffix moves down by one
     // (file, index row, mailing-date and bank-receipt rows). True when done;
     // otherwise everything is as it was and the user was told why. The delete

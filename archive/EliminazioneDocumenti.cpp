@@ -177,14 +177,13 @@ bool TArchivioDocumenti::EliminaFattura(int numero, const std::string& modificat
             giornale.eliminato = Relativo(documento);
         elenco.Delete();
         bool collegateCambiate = false;
+        // The deleted document's mailing date and receipts go with it: left
+        // behind, they would pass to the next document that takes its number.
+        for (const TabellaCollegata& t : TabelleCollegate)
+            collegateCambiate |= SpostaRigheCollegate(dc_.*t.tabella, numero, 0, modificatore, anno, true);
         std::vector<std::pair<std::string, std::string>> rinomine;
-        if (rinumera) {
-            // The deleted document's mailing date and receipts would pass to
-            // the document that takes its number.
-            for (const TabellaCollegata& t : TabelleCollegate)
-                collegateCambiate |= SpostaRigheCollegate(dc_.*t.tabella, numero, 0, modificatore, anno, true);
+        if (rinumera)
             rinomine = RinumeraSeguenti(numero, modificatore, anno, esiste ? documento : "", collegateCambiate);
-        }
         for (const auto& [da, a] : rinomine)
             giornale.spostati.emplace_back(Relativo(da), Relativo(a));
         const std::string indice = FileElencoCaricato(anno);

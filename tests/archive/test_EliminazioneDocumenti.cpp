@@ -85,6 +85,19 @@ TEST_F(Eliminazione, SenzaRinumerazione)
                                                   "5 Cliente 5"}));
     EXPECT_FALSE(File(3, "", 3));
     EXPECT_TRUE(File(4, "", 4));
+    // The deleted document's mailing date and receipt went with it: the next
+    // document stored as number 3 is neither mailed nor on a receipt.
+    tree.Componi("FT", 3, "", "Cliente 6", data, {{"A", "x", 1, 10}});
+    documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
+    tree.dc->RicaricaTabella(tree.dc->TabellaAltroFatture, "Data", "AltroFatture");
+    tree.dc->RicaricaTabella(tree.dc->TabellaRiba, "Data", "Riba");
+    EXPECT_FALSE(tree.archivio->TrovaAltroFattura(3, "", "FT", 2011));
+    EXPECT_FALSE(tree.archivio->TrovaRiba(3, "", "FT", 2011));
+    // The other documents keep theirs.
+    ASSERT_TRUE(tree.archivio->TrovaAltroFattura(4, "", "FT", 2011));
+    EXPECT_DOUBLE_EQ(tree.dc->TabellaAltroFatture.FieldByName("DataInvioMail")->AsDateTime(), data + 4);
+    ASSERT_TRUE(tree.archivio->TrovaRiba(5, "", "FT", 2011));
+    EXPECT_EQ(tree.dc->TabellaRiba.FieldByName("NumeroAutorizzazione")->AsInteger(), 105);
 }
 
 TEST_F(Eliminazione, ConRinumerazioneSpostaFileRigheEDateCollegate)
@@ -254,7 +267,8 @@ TEST_F(Eliminazione, UnaEliminazioneUccisaDopoOgniPassoLasciaUnoStatoCoerente)
         for (int r = 0; r < rinomine; ++r)
             fermate.push_back({-1, r, false});
         fermate.push_back({-1, rinomine - 1, true});
-        const std::string ultimo = rinumera ? "Riba.DAT" : "FT2011.DAT";
+        // The bank receipts, which the delete drops or moves in both modes, are written last.
+        const std::string ultimo = "Riba.DAT";
         for (const Fermata& f : fermate) {
             SCOPED_TRACE("passo " + std::to_string(f.passo) + ", rinomina " + std::to_string(f.rinomina) +
                          (f.rinominato ? " fatta" : ""));
