@@ -70,12 +70,14 @@ bool ApplicaStatoPagamento(TArchivioDocumenti& archivio, memtable::TnuvMemTable&
         return false;
     }
     const int anno = archivio.AnnoCorrente();
+    // The document file's name is read from the row found: saving the index
+    // moves the table's current row.
+    const std::string nome = dc.TabellaFatture.FieldByName("Denominazione")->AsString();
+    const double dataDocumento = dc.TabellaFatture.FieldByName("Data")->AsDateTime();
     Imposta(dc.TabellaFatture, pagato, data);
     archivio.SalvaElencoDocumenti(anno);
     Imposta(elenco, pagato, data);
 
-    const std::string nome = dc.TabellaFatture.FieldByName("Denominazione")->AsString();
-    const double dataDocumento = dc.TabellaFatture.FieldByName("Data")->AsDateTime();
     if (archivio.CaricaDocumento(numero, modificatore, nome, dataDocumento)) {
         dc.TabellaClienteInFattura.First();
         Imposta(dc.TabellaClienteInFattura, pagato, data);

@@ -1,0 +1,176 @@
+// A payment recorded with "Applica" in the archive manager, opened from the
+// main window on the sample company's year of invoices and driven with keys
+// and clicks: the index and the document file on disk both carry it, and a
+// rebuild of the index from the files keeps it.
+#include "archive/ui/FormCaricaFattura.h"
+
+#include "archive/ui/FinestreArchivio.h"
+#include "components/TEventDBGrid.h"
+#include "data/DataModule.h"
+#include "documents/DocumentoFile.h"
+#include "documents/ui/AnteprimaFattura.h"
+#include "memtable/TnuvMemTable.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Edits.h"
+#include "programma/CollegamentiProgramma.h"
+#include "tests/documents/ui/Pilota.h"
+#include "tests/helpers/AziendaEsempioAperta.h"
+
+#include <QComboBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+const int Si = 6;
+const int Anno = 2025;
+
+// The sample's unpaid invoices and the payment dates typed for them.
+struct Pagamento {
+    int numero;
+    const char* cliente;
+    rtl::TDateTime data;
+    const char* pagata;
+};
+const Pagamento Pagamenti[] = {{10, "Associazione Culturale Il Torchio", rtl::EncodeDate(2025, 10, 6), "05/01/2026"},
+                               {11, "Libreria Ferrari & Figli S.r.l.", rtl::EncodeDate(2025, 11, 20), "06/01/2026"},
+                               {12, "Alfa Costruzioni S.p.A.", rtl::EncodeDate(2025, 12, 15), "07/01/2026"}};
+
+struct Gestione : testsupport::AziendaEsempioAperta {
+    documents::TFormAnteprimaFattura principale;
+    archive::TFormCaricaFattura gestione{*archivio, &principale};
+
+    Gestione()
+    {
+        programma::CollegaFinestre(principale, *archivio);
+        archive::CollegaFinestreArchivio(*archivio);
+        archive::FormCaricaFattura = &gestione;
+        principale.show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        // What the start said (no language file, no layouts to import) is not this test's.
+        dialoghi.calls.clear();
+    }
+    ~Gestione()
+    {
+        dialoghi.Answer(Si);
+        principale.close();
+    }
+
+    // "Archivio" in the main window, the script run in the manager, which it closes.
+    ::testing::AssertionResult ApriArchivio(const std::function<void(archive::TFormCaricaFattura&)>& azione)
+    {
+        documentstest::Pilota pilota;
+        pilota.Quando("FormCaricaFattura", [&](QWidget*) {
+            ScegliAnno();
+            azione(gestione);
+            QTest::mouseClick(gestione.BtnAnnulla, Qt::LeftButton);
+        });
+        QTest::mouseClick(principale.BtnCarica, Qt::LeftButton);
+        if (pilota.Finito())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << pilota.Mancante().toStdString();
+    }
+
+    // The year of the sample's documents, chosen with the keyboard.
+    void ScegliAnno()
+    {
+        QComboBox* anni = gestione.EditAnno;
+        anni->setFocus();
+        const int indice = anni->findText(QString::number(Anno));
+        ASSERT_GE(indice, 0);
+        while (anni->currentIndex() != indice)
+            QTest::keyClick(anni, anni->currentIndex() > indice ? Qt::Key_Up : Qt::Key_Down);
+    }
+
+    // Moves down the grid from its first row to the invoice of that number.
+    void VaiAlDocumento(int numero)
+    {
+        memtable::TnuvMemTable& elenco = t.dc->TabellaFattureFiltrate;
+        gestione.Grid->setFocus();
+        QTest::keyClick(gestione.Grid, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 40 && elenco.FieldByName("Fattura")->AsInteger() != numero; ++i)
+            QTest::keyClick(gestione.Grid, Qt::Key_Down);
+        ASSERT_EQ(elenco.FieldByName("Fattura")->AsInteger(), numero);
+    }
+
+    // The payment of an invoice as the year's index file holds it ("" when
+    // unpaid; the date otherwise).
+    std::string PagamentoNellIndice(int numero)
+    {
+        memtable::TnuvMemTable indice;
+        indice.LoadFromFileViaFormat(t.Dati() + "Esempio/FT" + std::to_string(Anno) + ".DAT", &t.dc->SaveFormat);
+        for (indice.First(); !indice.Eof(); indice.Next())
+            if (indice.FieldByName("Fattura")->AsInteger() == numero)
+                return indice.FieldByName("Pagato")->AsBoolean() ? indice.FieldByName("DataPagamento")->AsString()
+                                                                 : "";
+        return "nessuna riga";
+    }
+
+    // The same, as the document's own file holds it.
+    std::string PagamentoNelDocumento(const Pagamento& p)
+    {
+        documents::ScorsaDocumenti scorsa(t.dc->SaveFormat);
+        scorsa.Leggi(archivio->CartellaArchivio("FT") +
+                     data::TDC::NomeDocumento(p.numero, "", p.cliente, p.data) + ".pnt");
+        db::TDataSet& testata = scorsa.Testata();
+        testata.First();
+        return testata.FieldByName("Pagato")->AsBoolean() ? testata.FieldByName("DataPagamento")->AsString() : "";
+    }
+
+    std::size_t FileArchivio()
+    {
+        const std::filesystem::directory_iterator voci(archivio->CartellaArchivio("FT"));
+        return std::size_t(std::distance(begin(voci), end(voci)));
+    }
+};
+
+TEST(PagamentoDaArchivio, ApplicaScriveIndiceEDocumentoELaRicostruzioneLoTiene)
+{
+    Gestione g;
+    const std::size_t file = g.FileArchivio();
+    ASSERT_TRUE(g.ApriArchivio([&](archive::TFormCaricaFattura& f) {
+        for (const Pagamento& p : Pagamenti) {
+            SCOPED_TRACE(p.numero);
+            g.VaiAlDocumento(p.numero);
+            EXPECT_FALSE(f.CbPagato->isChecked());
+            QTest::mouseClick(f.CbPagato, Qt::LeftButton);
+            f.EditDataPagamento->setFocus();
+            QTest::keyClick(f.EditDataPagamento, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(f.EditDataPagamento, p.pagata);
+            QTest::mouseClick(f.BtnApplica, Qt::LeftButton);
+            EXPECT_TRUE(f.CbPagato->isChecked());
+            EXPECT_EQ(f.EditDataPagamento->text().toStdString(), p.pagata);
+        }
+    }));
+    for (const auto& c : g.dialoghi.calls)
+        ADD_FAILURE() << "message: " << c.text;
+    for (const Pagamento& p : Pagamenti) {
+        SCOPED_TRACE(p.numero);
+        EXPECT_EQ(g.PagamentoNellIndice(p.numero), p.pagata);
+        EXPECT_EQ(g.PagamentoNelDocumento(p), p.pagata);
+    }
+    // The other invoices of the customers and the folder are as they were.
+    EXPECT_EQ(g.PagamentoNelDocumento({1, "Alfa Costruzioni S.p.A.", rtl::EncodeDate(2025, 1, 15), ""}),
+              g.PagamentoNellIndice(1));
+    EXPECT_EQ(g.FileArchivio(), file);
+
+    // The index rebuilt from the files keeps the payments.
+    g.dialoghi.calls.clear();
+    g.dialoghi.Answer(Si);
+    ASSERT_TRUE(g.ApriArchivio([](archive::TFormCaricaFattura& f) {
+        QTest::mouseClick(f.BtnRicostruisciArchivio, Qt::LeftButton);
+    }));
+    ASSERT_EQ(g.dialoghi.calls.size(), 2u);
+    EXPECT_EQ(g.dialoghi.calls[1].text, "La ricostruzione dell'archivio fatture è andata a buon fine.");
+    for (const Pagamento& p : Pagamenti) {
+        SCOPED_TRACE(p.numero);
+        EXPECT_EQ(g.PagamentoNellIndice(p.numero), p.pagata);
+    }
+}
+
+} // namespace
