@@ -175,9 +175,9 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
         if (!temporanea.Active())
             temporanea.Open();
         // Each document is read into these two, once; the in-document tables
-        // are left alone. The index takes the header alone: the lines are
-        // checked, not made into rows.
-        documents::ScorsaDocumenti scorsa(dc_.SaveFormat, documents::ScorsaDocumenti::LetturaRighe::SoloControllo);
+        // are left alone. The index takes the header alone, but a document
+        // whose lines do not load is listed as unreadable: it would not open.
+        documents::ScorsaDocumenti scorsa(dc_.SaveFormat);
         memtable::TnuvMemTable& testata = scorsa.Testata();
         const std::string cartella = CartellaArchivio(codice);
         // Paired once while the documents share the header's structure.

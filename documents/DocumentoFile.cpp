@@ -181,8 +181,8 @@ bool StesseDefinizioni(const memtable::TnuvMemTable& tabella, const std::string&
 
 } // namespace
 
-ScorsaDocumenti::ScorsaDocumenti(memtable::TnuvCustomBinaryStreamFormat& formato, LetturaRighe righe)
-    : formato_(formato), letturaRighe_(righe), righe_(std::make_unique<memtable::TnuvMemTable>()),
+ScorsaDocumenti::ScorsaDocumenti(memtable::TnuvCustomBinaryStreamFormat& formato)
+    : formato_(formato), righe_(std::make_unique<memtable::TnuvMemTable>()),
       testata_(std::make_unique<memtable::TnuvMemTable>())
 {
 }
@@ -193,8 +193,6 @@ void ScorsaDocumenti::Leggi(const std::string& file)
 {
     const Entrate entrate = Decodifica(file, {});
     Carica(*testata_, definizioniTestata_, entrate.cliente);
-    if (letturaRighe_ == LetturaRighe::SoloControllo && StesseDefinizioni(*righe_, definizioniRighe_, entrate.articoli))
-        return;
     Carica(*righe_, definizioniRighe_, entrate.articoli);
 }
 

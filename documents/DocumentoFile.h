@@ -46,19 +46,12 @@ void LeggiDocumentoFile(const std::string& file, memtable::TnuvMemTable& righe, 
 // LeggiDocumentoFile does, in one pass, without keeping the tables' previous
 // content for a failure (after one they hold nothing to rely on). An entry
 // whose definitions are the bytes the previous one into the same table had
-// replaces only the table's rows: the fields made for those stay.
-//
-// A walk that needs only the headers checks the lines instead: each lines
-// entry is decoded whole against its CRC-32, and loaded only when its
-// definitions differ from those of the lines last loaded (so an entry that is
-// not a lines table of a known structure is still refused); the rows of a
-// known structure are not made, and Righe() keeps the lines last loaded.
+// replaces only the table's rows: the fields made for those stay. The lines
+// are loaded also for a walk that needs only the headers: a lines entry whose
+// checksum is right but whose rows do not load is damage like any other.
 class ScorsaDocumenti {
 public:
-    enum class LetturaRighe { Complete, SoloControllo };
-
-    explicit ScorsaDocumenti(memtable::TnuvCustomBinaryStreamFormat& formato,
-                             LetturaRighe righe = LetturaRighe::Complete);
+    explicit ScorsaDocumenti(memtable::TnuvCustomBinaryStreamFormat& formato);
     ~ScorsaDocumenti();
     ScorsaDocumenti(const ScorsaDocumenti&) = delete;
     ScorsaDocumenti& operator=(const ScorsaDocumenti&) = delete;
@@ -72,7 +65,6 @@ private:
     void Carica(memtable::TnuvMemTable& tabella, std::string& definizioni, const std::string& entrata);
 
     memtable::TnuvCustomBinaryStreamFormat& formato_;
-    LetturaRighe letturaRighe_;
     std::unique_ptr<memtable::TnuvMemTable> righe_, testata_;
     // The definition bytes of the entry last read into each table; empty
     // after a failure.

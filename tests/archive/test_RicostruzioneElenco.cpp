@@ -8,8 +8,11 @@
 #include "Support/RapportoErrore.h"
 #include "Support/ScriptedDialogs.h"
 #include "documents/CalcolaImporti.h"
+#include "documents/DocumentoFile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
+#include "platform/zip/UnZip.h"
+#include "tests/platform/zip/ZipTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +126,51 @@ TEST_F(Ricostruzione, FileIllegibiliSonoElencatiERifiutareNonScriveNulla)
     tree.archivio->SelezionaArchivio("Fatture");
     tree.archivio->CaricaElencoDocumenti(2011);
     EXPECT_EQ(tree.dc->TabellaFatture.RecordCount(), 1);
+}
+
+// A document whose lines entry has the right checksum but rows that do not
+// load would not open: the rebuild lists it with the unreadable files, never
+// says that all went well, and the confirmed index leaves it out.
+TEST_F(Ricostruzione, RigheCheNonSiCaricanoSonoUnFileIllegibile)
+{
+    Salva("FT", 1, "", "Rossi", Giorno(2011, 1, 10));
+    Salva("FT", 2, "", "Verdi", Giorno(2011, 2, 1));
+    const std::string documento = tree.Ditta() + "FT/Doc2 - Verdi (1-2-2011).pnt";
+    std::vector<std::string> entrate;
+    {
+        zip::TUnZip unzip;
+        unzip.SetArchiveName(documento);
+        ASSERT_TRUE(unzip.ExtractToMemory({documents::EntrataArticoli, documents::EntrataCliente}, entrate));
+    }
+    // The lines' definitions whole, their list of rows cut short of its end;
+    // both entries stored with their right checksum.
+    std::vector<ziptest::RawEntry> grezze;
+    for (const auto& [nome, byte] : {std::pair{documents::EntrataArticoli, entrate[0].substr(0, entrate[0].size() - 2)},
+                                     std::pair{documents::EntrataCliente, entrate[1]}}) {
+        const ziptest::Bytes b = ziptest::ToBytes(byte);
+        grezze.push_back({nome, 0, 0, b, static_cast<std::uint32_t>(b.size()), ziptest::Crc(b)});
+    }
+    tree.dir.write("Comune/Data/Rossi/FT/Doc2 - Verdi (1-2-2011).pnt", ziptest::ToString(ziptest::MakeZip(grezze)));
+
+    dialoghi.Answer(support::IDOK);  // the document's error box
+    dialoghi.Answer(support::IDNO);  // no error list
+    dialoghi.Answer(support::IDYES); // confirm the index without it
+    EXPECT_TRUE(tree.archivio->RicostruisciElencoDocumenti("FT", 2011));
+    const auto& c = dialoghi.calls;
+    for (const auto& chiamata : c)
+        EXPECT_EQ(chiamata.text.find("buon fine"), std::string::npos);
+    EXPECT_TRUE(std::any_of(c.begin(), c.end(), [](const auto& x) {
+        return x.text.find("ricostruire i dati di 1 documenti") != std::string::npos;
+    }));
+    tree.archivio->SelezionaArchivio("Fatture");
+    tree.archivio->CaricaElencoDocumenti(2011);
+    auto& e = tree.dc->TabellaFatture;
+    ASSERT_EQ(e.RecordCount(), 1);
+    e.First();
+    EXPECT_EQ(e.FieldByName("Fattura")->AsInteger(), 1);
+    // The program cannot open it either.
+    dialoghi.Answer(support::IDOK);
+    EXPECT_FALSE(tree.archivio->CaricaDocumento(2, "", "Verdi", Giorno(2011, 2, 1)));
 }
 
 // Two files under one number (a save killed before it removed the replaced

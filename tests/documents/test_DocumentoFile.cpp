@@ -262,9 +262,9 @@ TEST_F(DocumentoFile, UnaScorsaLeggeOgniDocumentoConLeSueDefinizioni)
     }
 }
 
-// A walk for the headers alone checks every lines entry: one damaged or not a
-// table is refused, first or after documents of a known structure; lines of a
-// new structure are loaded, those of a known one are not made into rows.
+// A walk checks every lines entry: one damaged or not a table is refused,
+// first or after documents of a known structure, also when its checksum is
+// right and only its rows fail to load.
 TEST_F(DocumentoFile, UnaScorsaDelleTestateControllaLeRighe)
 {
     const auto testata = [&](const std::string& nome) {
@@ -279,6 +279,8 @@ TEST_F(DocumentoFile, UnaScorsaDelleTestateControllaLeRighe)
     Scrivi(tree.dir.file("b.pnt"));
     Archivio("non-tabella.pnt", {{"Articoli.aft", "non una tabella"}, {"Cliente.cft", verdi}});
     Archivio("righe-tagliate.pnt", {{"Articoli.aft", righe.substr(0, 40)}, {"Cliente.cft", verdi}});
+    // The definitions whole, the rows' list cut short of its end.
+    Archivio("righe-senza-fine.pnt", {{"Articoli.aft", righe.substr(0, righe.size() - 2)}, {"Cliente.cft", verdi}});
     std::string guasto = Archivio("crc.pnt", {{"Articoli.aft", righe}, {"Cliente.cft", verdi}});
     std::string byte = testsupport::TempDir::read(guasto);
     byte[byte.find("TPF0") + righe.size() - 3] ^= 0x01;  // inside the lines' rows, stored as they are
@@ -291,7 +293,7 @@ TEST_F(DocumentoFile, UnaScorsaDelleTestateControllaLeRighe)
     altre.Post();
     Archivio("altre-righe.pnt", {{"Articoli.aft", tree.Bytes(altre)}, {"Cliente.cft", verdi}});
 
-    documents::ScorsaDocumenti scorsa(tree.dc->SaveFormat, documents::ScorsaDocumenti::LetturaRighe::SoloControllo);
+    documents::ScorsaDocumenti scorsa(tree.dc->SaveFormat);
     const struct {
         const char* file;
         const char* denominazione;  // null: refused
@@ -300,6 +302,7 @@ TEST_F(DocumentoFile, UnaScorsaDelleTestateControllaLeRighe)
                   {"non-tabella.pnt", nullptr, 0},   {"a.pnt", "Rossi", 40},
                   {"crc.pnt", nullptr, 0},           {"b.pnt", "Verdi", 40},
                   {"altre-righe.pnt", "Verdi", 1},   {"righe-tagliate.pnt", nullptr, 0},
+                  {"b.pnt", "Verdi", 40},            {"righe-senza-fine.pnt", nullptr, 0},
                   {"b.pnt", "Verdi", 40}};
     for (const auto& a : attesi) {
         SCOPED_TRACE(a.file);
