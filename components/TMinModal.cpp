@@ -25,10 +25,15 @@ TMinModal::~TMinModal()
 
 QWidget* TMinModal::MainWindow() const
 {
-    if (form_ && form_->parentWidget()) return form_->parentWidget()->window();
+    // A modal window opened above another one (a preview above a summary's
+    // parameters) still minimises the program's main window: the top of the
+    // chain of parents.
+    QWidget* radice = form_ ? form_->parentWidget() : nullptr;
+    while (radice && radice->parentWidget()) radice = radice->parentWidget();
+    if (qobject_cast<QMainWindow*>(radice)) return radice;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<QMainWindow*>(w) && w != form_) return w;
-    return nullptr;
+    return radice;
 }
 
 bool TMinModal::eventFilter(QObject* oggetto, QEvent* evento)
@@ -41,7 +46,11 @@ bool TMinModal::eventFilter(QObject* oggetto, QEvent* evento)
         return true;
     }
     if (evento->type() == QEvent::WindowActivate) {
-        if (QWidget* principale = MainWindow(); principale && principale->isMinimized()) principale->showNormal();
+        // Back as it was before: a maximised main window comes back maximised.
+        if (QWidget* principale = MainWindow(); principale && principale->isMinimized()) {
+            principale->setWindowState(principale->windowState() & ~Qt::WindowMinimized);
+            principale->show();
+        }
     }
     return false;
 }

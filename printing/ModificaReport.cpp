@@ -4,8 +4,11 @@
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
+#include "documents/StampaDocumento.h"
 #include "platform/report/TrpReport.h"
 #include "platform/report/render/TrpRenderer.h"
+
+#include <utility>
 
 namespace printing {
 
@@ -162,6 +165,24 @@ void TModificaReport::EliminaFintiSelettori()
 {
     for (const auto& e : ElementiModificabili())
         EliminaFintoSelettore(e.Oggetto);
+}
+
+void TModificaReport::PreparaAnteprima()
+{
+    // The layout's own formats, put back however the preparation ends.
+    std::vector<std::pair<report::TrpView*, std::string>> propri;
+    for (report::TrpView* oggetto : report_.Layout().FirstPageObjects())
+        propri.emplace_back(oggetto, oggetto->FormatString);
+    struct Ripristino {
+        std::vector<std::pair<report::TrpView*, std::string>>& formati;
+        ~Ripristino()
+        {
+            for (auto& [oggetto, formato] : formati)
+                oggetto->FormatString = std::move(formato);
+        }
+    } ripristino{propri};
+    documents::TStampaDocumento::ImpostaFormatiNumerici(report_.Layout());
+    report_.PrepareReport(report::TrpRoundingMode::rmNormalRound);
 }
 
 void TModificaReport::Salva(const std::string& percorso)

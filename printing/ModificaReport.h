@@ -81,6 +81,11 @@ public:
     void ResettaSelettori();
     void EliminaFintiSelettori();
 
+    // Prepares the layout as the document prints, with the document's number
+    // formats (the document view's own), which the layout holds only while it
+    // is prepared: a save keeps the formats the layout came with.
+    void PreparaAnteprima();
+
     // Takes the selectors off and saves the layout (atomically) to the path;
     // rtl exceptions reach the caller.
     void Salva(const std::string& percorso);

@@ -1,6 +1,7 @@
 // Pictures of the printing windows on the sample company: the print preview
-// with its first invoice, the layout element editor on a company style, the
-// new print format dialog and the three export option dialogs.
+// with its first invoice (its tool bar at the top, then moved to the bottom),
+// the layout element editor on a company style, the new print format dialog
+// and the three export option dialogs.
 #include "screens/Schermata.h"
 
 #include "archive/ArchivioDocumenti.h"
@@ -18,6 +19,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QToolBar>
 
 #include <filesystem>
 
@@ -56,6 +59,8 @@ int main(int argc, char** argv)
         anteprima.show();
         anteprima.BtnNormalZoomClick();
         ok &= schermate::Salva(anteprima, "AnteprimaStampa");
+        anteprima.CorniceBarra->addToolBar(Qt::BottomToolBarArea, anteprima.BarraPulsantiStampa);
+        ok &= schermate::Salva(anteprima, "AnteprimaStampa_BarraInBasso");
     }
     {
         std::filesystem::create_directories(documents::CartellaReport(false));

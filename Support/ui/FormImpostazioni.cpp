@@ -11,6 +11,7 @@
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/PosizioneForm.h"
 #include "Support/ui/Traduzione.h"
+#include "components/TMinModal.h"
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
@@ -117,6 +118,7 @@ TFormImpostazioni::TFormImpostazioni(QWidget* parent)
 {
     setObjectName("FormImpostazioni");
     setWindowTitle("Impostazioni");
+    MinModal = new components::TMinModal(this);
     resize(640, 440);
     auto* principale = new QVBoxLayout(this);
     auto* centro = new QHBoxLayout;

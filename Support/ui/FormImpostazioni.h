@@ -20,6 +20,10 @@ class QPushButton;
 class QScrollArea;
 class QTreeWidget;
 
+namespace components {
+class TMinModal;
+}
+
 namespace support {
 
 class TConfigurazione;
@@ -51,6 +55,7 @@ public:
     QLabel* LblSezione;
     QScrollArea* Scorrimento;
     QPushButton *BtnAnnulla, *BtnConferma;
+    components::TMinModal* MinModal;
 
 public slots:
     void BtnConfermaClick();

@@ -5,6 +5,7 @@
 #include "Support/ElencoMessaggi.h"
 #include "Support/ui/Aspetto.h"
 #include "components/TAHListBox.h"
+#include "components/TMinModal.h"
 #include "platform/rtl/StringList.h"
 #include "platform/widgets/TImageList.h"
 
@@ -18,6 +19,7 @@ TFormLogViewer::TFormLogViewer(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName("FormLogViewer");
+    MinModal = new components::TMinModal(this);
     auto* layout = new QVBoxLayout(this);
     Log = new components::TAHListBox(this);
     Log->setObjectName("Log");

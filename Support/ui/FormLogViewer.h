@@ -14,6 +14,7 @@ class TStringList;
 }
 namespace components {
 class TAHListBox;
+class TMinModal;
 }
 namespace widgets {
 class TImageList;
@@ -31,6 +32,7 @@ public:
 
     components::TAHListBox* Log;
     QPushButton* BtnConferma;
+    components::TMinModal* MinModal;
 
 private:
     widgets::TImageList* immagini_;

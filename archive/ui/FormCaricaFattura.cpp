@@ -16,6 +16,7 @@
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
 #include "components/TEventDBGrid.h"
+#include "components/TMinModal.h"
 #include "data/DataModule.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
@@ -156,6 +157,7 @@ TFormCaricaFattura::TFormCaricaFattura(TArchivioDocumenti& archivio, QWidget* pa
     connect(Grid->Modello(), &db::TDataSetModel::CurrentRowChanged, this, [this] { UpdateEditBox(); });
 
     posizione_ = support::CreaPosizioneSalvata(this);
+    new components::TMinModal(this);
     support::CollegaEventiInfo(this, LabelInfo);
 }
 

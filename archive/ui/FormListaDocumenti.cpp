@@ -14,6 +14,7 @@
 #include "Support/ui/PosizioneForm.h"
 #include "Support/ui/QtUserDialogs.h"
 #include "components/TEventDBGrid.h"
+#include "components/TMinModal.h"
 #include "data/DataModule.h"
 #include "documents/FormatiStampa.h"
 #include "documents/VistaDocumento.h"
@@ -144,6 +145,7 @@ TFormListaDocumenti::TFormListaDocumenti(TArchivioDocumenti& archivio)
     });
 
     posizione_ = support::CreaPosizioneSalvata(this);
+    new components::TMinModal(this);
 }
 
 void TFormListaDocumenti::CreaPannelloSelezione()

@@ -5,6 +5,7 @@
 #include "Support/UserDialogs.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/QtUserDialogs.h"
+#include "components/TMinModal.h"
 #include "data/Contesto.h"
 #include "data/DataModule.h"
 #include "documents/EsportazioneDocumento.h"
@@ -16,8 +17,10 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPageSetupDialog>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -60,9 +63,18 @@ TFormAnteprimaStampa::TFormAnteprimaStampa(const std::string& titolo, QWidget* p
     PopupAnteprima->setObjectName("PopupAnteprima");
     RiempiMenu(PopupAnteprima);
 
-    BarraPulsantiStampa = new QToolBar(this);
+    // The tool bar lives in a frame of its own, which lets the user drag it
+    // to the bottom of the window and back; the sides are refused.
+    CorniceBarra = new QMainWindow(this);
+    CorniceBarra->setObjectName("CorniceBarra");
+    CorniceBarra->setWindowFlags(Qt::Widget);
+    CorniceBarra->setContextMenuPolicy(Qt::NoContextMenu);
+    BarraPulsantiStampa = new QToolBar(CorniceBarra);
     BarraPulsantiStampa->setObjectName("BarraPulsantiStampa");
     BarraPulsantiStampa->setIconSize(QSize(20, 20));
+    BarraPulsantiStampa->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+    BarraPulsantiStampa->setFloatable(false);
+    CorniceBarra->addToolBar(Qt::TopToolBarArea, BarraPulsantiStampa);
     BtnStampa = Pulsante("BtnStampa", "Stampa il documento correntemente visualizzato.", "BtnStampa");
     BtnImpostaStampa =
         Pulsante("BtnImpostaStampa", "Visualizza il pannello di impostazione delle stampanti.", "BtnImpostaStampa");
@@ -93,11 +105,13 @@ TFormAnteprimaStampa::TFormAnteprimaStampa(const std::string& titolo, QWidget* p
     spazio->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     BarraPulsantiStampa->addWidget(spazio);
     BtnChiudiPagina = Pulsante("BtnChiudiPagina", "Chiudi", "BtnChiudiPagina");
-    layout->addWidget(BarraPulsantiStampa);
 
-    Anteprima = new report::TrpPreview(this);
+    Anteprima = new report::TrpPreview(CorniceBarra);
     Anteprima->setObjectName("Anteprima");
-    layout->addWidget(Anteprima, 1);
+    CorniceBarra->setCentralWidget(Anteprima);
+    BarraStato = CorniceBarra->statusBar();
+    BarraStato->setObjectName("BarraStato");
+    layout->addWidget(CorniceBarra, 1);
     connect(Anteprima, &report::TrpPreview::PageChanged, this, [this] { AggiornaNumeroPagina(); });
 
     PopupEsportaStampa = new QMenu(this);
@@ -117,6 +131,7 @@ TFormAnteprimaStampa::TFormAnteprimaStampa(const std::string& titolo, QWidget* p
     connect(BtnRicerca, &QToolButton::clicked, this, &TFormAnteprimaStampa::BtnRicercaClick);
     connect(EditRicerca, &QLineEdit::returnPressed, this, &TFormAnteprimaStampa::BtnRicercaClick);
     connect(BtnChiudiPagina, &QToolButton::clicked, this, &QDialog::close);
+    MinModal = new components::TMinModal(this);
     resize(1000, 760);
 }
 

@@ -20,11 +20,16 @@
 
 class QLabel;
 class QLineEdit;
+class QMainWindow;
 class QMenu;
 class QMenuBar;
+class QStatusBar;
 class QToolBar;
 class QToolButton;
 
+namespace components {
+class TMinModal;
+}
 namespace data {
 class TContesto;
 }
@@ -60,7 +65,10 @@ public:
     void AggiornaNumeroPagina();
 
     report::TrpPreview* Anteprima;
+    // The frame around the preview whose top and bottom edges take the tool bar.
+    QMainWindow* CorniceBarra;
     QToolBar* BarraPulsantiStampa;
+    QStatusBar* BarraStato;
     QToolButton *BtnStampa, *BtnImpostaStampa, *BtnEsporta, *BtnZoomIn, *BtnNormalZoom, *BtnZoomOut,
         *BtnPageLeft, *BtnPageRight, *BtnRicerca, *BtnChiudiPagina;
     QLabel* EditPagina;
@@ -68,6 +76,7 @@ public:
     QMenuBar* MainMenu1;
     QMenu* PopupAnteprima;
     QMenu* PopupEsportaStampa;
+    components::TMinModal* MinModal;
 
 public slots:
     void BtnStampaClick();

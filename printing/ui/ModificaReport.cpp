@@ -5,6 +5,8 @@
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
 #include "Support/ui/Aspetto.h"
+#include "Support/ui/PosizioneForm.h"
+#include "components/TMinModal.h"
 #include "data/DataModule.h"
 #include "documents/FormatiStampa.h"
 #include "documents/StampaDocumento.h"
@@ -88,6 +90,8 @@ TFormModificaReport::TFormModificaReport(QWidget* parent) : QDialog(parent)
     corpo->addWidget(CreaPannelloProprieta());
     principale->addLayout(corpo, 1);
     CollegaEventi();
+    FormPlacement = support::CreaPosizioneSalvata(this);
+    MinModal = new components::TMinModal(this);
     resize(1100, 800);
 }
 
@@ -271,7 +275,7 @@ void TFormModificaReport::ReportGetValue(const std::string& nome, report::TrpVal
 void TFormModificaReport::AggiornaAnteprima()
 {
     try {
-        Report.PrepareReport(report::TrpRoundingMode::rmNormalRound);
+        modello_.PreparaAnteprima();
         Anteprima->SetReport(&Report);
         Anteprima->Refresh();
         Anteprima->ZoomToPageWidth();

@@ -27,8 +27,14 @@ class QToolBar;
 class QToolButton;
 class QVBoxLayout;
 
+namespace components {
+class TMinModal;
+}
 namespace report {
 class TrpPreview;
+}
+namespace support {
+class TFormPlacement;
 }
 
 namespace printing::ui {
@@ -67,6 +73,8 @@ public:
     QLineEdit* EditImg;
     QToolButton* BtnImg;
     QLabel* AnteprimaImmagine;
+    support::TFormPlacement* FormPlacement;
+    components::TMinModal* MinModal;
 
 public slots:
     void EditStileChange();

@@ -148,6 +148,27 @@ TEST_F(Componenti, MinimisingAModalWindowMinimisesTheMainWindow)
     EXPECT_FALSE(TMinModal(&cornice).Installato()) << "a frame that no form owns";
 }
 
+TEST_F(Componenti, AModalWindowAboveAnotherMinimisesTheMaximisedMainWindowAndBringsItBackMaximised)
+{
+    QMainWindow principale;
+    principale.showMaximized();
+    auto* parametri = new QDialog(&principale);
+    parametri->show();
+    auto* anteprima = new QDialog(parametri);
+    auto* minimizzatore = new TMinModal(anteprima);
+    anteprima->show();
+    EXPECT_EQ(minimizzatore->MainWindow(), &principale);
+
+    anteprima->setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(principale.isMinimized());
+    EXPECT_FALSE(parametri->isMinimized());
+
+    QEvent attivazione(QEvent::WindowActivate);
+    QApplication::sendEvent(anteprima, &attivazione);
+    EXPECT_FALSE(principale.isMinimized());
+    EXPECT_TRUE(principale.isMaximized());
+}
+
 TEST_F(Componenti, TheHelpHeaderCollapsesAndExpandsBack)
 {
     THeaderHelper aiuto;
