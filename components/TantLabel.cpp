@@ -3,8 +3,11 @@
 
 #include "Support/ColoriQt.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QtMath>
 
 namespace components {
@@ -13,6 +16,7 @@ TantLabel::TantLabel(QWidget* parent)
     : QLabel(parent)
 {
     setCursor(Cursors.Normal);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QSize TantLabel::sizeHint() const
@@ -25,9 +29,12 @@ TantRunTimeState TantLabel::StatoAtteso() const
 {
     if (!isEnabled())
         return TantRunTimeState::rtsDisabled;
-    if (!Active || !dentro_)
+    if (!Active)
         return TantRunTimeState::rtsNormal;
-    return premuto_ ? TantRunTimeState::rtsActive : TantRunTimeState::rtsSelected;
+    if (dentro_)
+        return premuto_ ? TantRunTimeState::rtsActive : TantRunTimeState::rtsSelected;
+    // Left with the button still down: the hover look until it is released.
+    return premuto_ ? TantRunTimeState::rtsSelected : TantRunTimeState::rtsNormal;
 }
 
 void TantLabel::SetRuntimeState(TantRunTimeState stato)
@@ -39,28 +46,53 @@ void TantLabel::SetRuntimeState(TantRunTimeState stato)
     update();
 }
 
-void TantLabel::enterEvent(QEnterEvent* evento)
+void TantLabel::MouseEntra()
 {
+    if (dentro_)
+        return;
     dentro_ = true;
     SetRuntimeState(StatoAtteso());
     emit OnMouseEnter();
+}
+
+void TantLabel::MouseEsce()
+{
+    if (!dentro_)
+        return;
+    dentro_ = false;
+    SetRuntimeState(StatoAtteso());
+    emit OnMouseLeave();
+}
+
+void TantLabel::enterEvent(QEnterEvent* evento)
+{
+    MouseEntra();
     QLabel::enterEvent(evento);
 }
 
 void TantLabel::leaveEvent(QEvent* evento)
 {
-    dentro_ = false;
-    // Leaving with the button still down keeps the hover look until it is released.
-    if (isEnabled())
-        SetRuntimeState(Active && premuto_ ? TantRunTimeState::rtsSelected : TantRunTimeState::rtsNormal);
-    emit OnMouseLeave();
+    MouseEsce();
     QLabel::leaveEvent(evento);
+}
+
+void TantLabel::mouseMoveEvent(QMouseEvent* evento)
+{
+    if (premuto_) {
+        if (rect().contains(evento->position().toPoint()))
+            MouseEntra();
+        else
+            MouseEsce();
+    }
+    QLabel::mouseMoveEvent(evento);
 }
 
 void TantLabel::mousePressEvent(QMouseEvent* evento)
 {
     if (evento->button() == Qt::LeftButton) {
         premuto_ = true;
+        // A press lands inside even when no enter came first (a window opened under the pointer).
+        MouseEntra();
         SetRuntimeState(StatoAtteso());
     }
     QLabel::mousePressEvent(evento);
@@ -74,6 +106,16 @@ void TantLabel::mouseReleaseEvent(QMouseEvent* evento)
     QLabel::mouseReleaseEvent(evento);
     if (eraPremuto && rect().contains(evento->position().toPoint()) && isEnabled())
         emit OnClick();
+}
+
+void TantLabel::keyPressEvent(QKeyEvent* evento)
+{
+    const int tasto = evento->key();
+    if (isEnabled() && (tasto == Qt::Key_Space || tasto == Qt::Key_Return || tasto == Qt::Key_Enter)) {
+        emit OnClick();
+        return;
+    }
+    QLabel::keyPressEvent(evento);
 }
 
 void TantLabel::changeEvent(QEvent* evento)
@@ -109,6 +151,11 @@ void TantLabel::paintEvent(QPaintEvent*)
     }
     p.setPen(support::ColoreQt(ColorFront.Current(stato_)));
     p.drawText(area, flags, text());
+    if (hasFocus()) {
+        QStyleOptionFocusRect cornice;
+        cornice.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &cornice, &p, this);
+    }
 }
 
 TantAngleLabel::TantAngleLabel(QWidget* parent)

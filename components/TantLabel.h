@@ -1,8 +1,10 @@
 // TantLabel, a label that changes its look with the mouse: front and back
 // colours, cursor, highlight and underline are given per state (normal, mouse
 // over, pressed, disabled); the text is drawn with a 3-D back copy and, when
-// the state asks for it, a highlight halo. TantAngleLabel draws its caption
-// rotated (the vertical titles of the mail windows).
+// the state asks for it, a highlight halo. The Tab key reaches it (a dotted
+// frame shows the focus) and Space or Return clicks it.
+// TantAngleLabel draws its caption rotated (the vertical titles of the mail
+// windows).
 #pragma once
 
 #include "Support/Colori.h"
@@ -63,11 +65,17 @@ protected:
     void leaveEvent(QEvent* evento) override;
     void mousePressEvent(QMouseEvent* evento) override;
     void mouseReleaseEvent(QMouseEvent* evento) override;
+    void mouseMoveEvent(QMouseEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
     void changeEvent(QEvent* evento) override;
 
 private:
     void SetRuntimeState(TantRunTimeState stato);
     TantRunTimeState StatoAtteso() const;
+    // The pointer's way in and out, whether Qt reports it or, while the button
+    // is held (when Qt keeps its enter and leave events back), the moves do.
+    void MouseEntra();
+    void MouseEsce();
 
     TantRunTimeState stato_ = TantRunTimeState::rtsNormal;
     bool dentro_ = false;
@@ -89,6 +97,8 @@ public:
     TantAngleDirection AngleDirection() const { return direzione_; }
     void SetAngleDirection(TantAngleDirection direzione);
     QSize sizeHint() const override;
+    // Auto-size: a layout gives the label no less than its rotated caption.
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* evento) override;

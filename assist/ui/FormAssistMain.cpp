@@ -125,8 +125,8 @@ void TFormAssistMain::CreaControlli()
     auto* divisore = new QSplitter(Qt::Horizontal, this);
     divisore->setObjectName(QStringLiteral("Splitter"));
     divisore->addWidget(
-        Area(new services::TTitoloVerticale(QStringLiteral("Testo"), ColoreTesto, this), MemoMail, divisore));
-    divisore->addWidget(Area(new services::TTitoloVerticale(QStringLiteral("Allegati"), ColoreAllegati, this),
+        Area(services::CreaTitoloVerticale(QStringLiteral("Testo"), ColoreTesto, this), MemoMail, divisore));
+    divisore->addWidget(Area(services::CreaTitoloVerticale(QStringLiteral("Allegati"), ColoreAllegati, this),
                              allegati.Area, divisore));
     divisore->setStretchFactor(0, 3);
     divisore->setStretchFactor(1, 2);
@@ -155,7 +155,7 @@ void TFormAssistMain::CreaControlli()
 
     auto* finestra = new QVBoxLayout(this);
     finestra->addWidget(pnlMittente);
-    finestra->addWidget(Area(new services::TTitoloVerticale(QStringLiteral("Intestazione"), ColoreIntestazione, this),
+    finestra->addWidget(Area(services::CreaTitoloVerticale(QStringLiteral("Intestazione"), ColoreIntestazione, this),
                              Predefiniti, this));
     finestra->addWidget(divisore, 1);
     finestra->addWidget(PnlMessaggioInner);

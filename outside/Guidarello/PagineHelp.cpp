@@ -28,6 +28,37 @@ QString Decodifica(const QByteArray& byte)
 
 } // namespace
 
+QString CompletaEntitaSenzaPuntoEVirgola(const QString& html)
+{
+    // Names browsers still read without ";" (their legacy list): the markup
+    // characters and what Italian pages use.
+    static const QStringList senzaPuntoEVirgola = {
+        "nbsp", "amp", "lt", "gt", "quot", "copy", "reg", "deg", "laquo", "raquo", "middot",
+        "agrave", "aacute", "egrave", "eacute", "igrave", "iacute", "ograve", "oacute", "ugrave", "uacute",
+        "Agrave", "Aacute", "Egrave", "Eacute", "Igrave", "Iacute", "Ograve", "Oacute", "Ugrave", "Uacute"};
+    QString testo;
+    testo.reserve(html.size());
+    qsizetype i = 0;
+    while (i < html.size()) {
+        const qsizetype e = html.indexOf(QLatin1Char('&'), i);
+        if (e < 0) {
+            testo += QStringView(html).mid(i);
+            break;
+        }
+        qsizetype fine = e + 1;
+        while (fine < html.size() && html[fine].isLetterOrNumber() && html[fine].unicode() < 128)
+            ++fine;
+        testo += QStringView(html).mid(i, fine - i);
+        // As browsers do inside attribute values, "&copy=2" of an address stays as it is.
+        const QChar dopo = fine < html.size() ? html[fine] : QChar();
+        if (dopo != QLatin1Char(';') && dopo != QLatin1Char('=') &&
+            senzaPuntoEVirgola.contains(QStringView(html).mid(e + 1, fine - e - 1)))
+            testo += QLatin1Char(';');
+        i = fine;
+    }
+    return testo;
+}
+
 QString PaginaMessaggio(const QString& titolo, const QString& testo)
 {
     return QStringLiteral("<html><head><title>%1</title></head><body><h2>%1</h2><p>%2</p></body></html>")
@@ -70,7 +101,7 @@ Pagina LeggiPagina(const QString& percorso, const QString& cartellaRadice)
         return p;
     }
     p.esito = Pagina::Esito::Letta;
-    p.html = Decodifica(file.readAll());
+    p.html = CompletaEntitaSenzaPuntoEVirgola(Decodifica(file.readAll()));
     return p;
 }
 

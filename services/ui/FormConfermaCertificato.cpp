@@ -7,6 +7,7 @@
 #include "Support/ui/PulsantiConferma.h"
 #include "Support/ui/ControlliForm.h"
 #include "components/THintBox.h"
+#include "components/TantLabel.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/widgets/Controls.h"
 #include "services/ConfermaCertificatoTesto.h"
@@ -30,11 +31,9 @@ TFormConfermaCertificato::TFormConfermaCertificato(QWidget* parent)
 
     HintBox = new components::THintBox(this);
     HintBox->setObjectName(QStringLiteral("HintBox"));
-    LblVisualizzaCertificato = new widgets::TLabel(this);
+    LblVisualizzaCertificato = new components::TantLabel(this);
     LblVisualizzaCertificato->setObjectName(QStringLiteral("LblVisualizzaCertificato"));
-    LblVisualizzaCertificato->setText(QStringLiteral("<a href=\"#\">Visualizza certificato</a>"));
-    LblVisualizzaCertificato->setAlignment(Qt::AlignCenter);
-    LblVisualizzaCertificato->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    LblVisualizzaCertificato->setText(QStringLiteral("Visualizza certificato"));
     CheckRicorda = new widgets::TCheckBox(this);
     CheckRicorda->setObjectName(QStringLiteral("CheckRicorda"));
     CheckRicorda->setText(QStringLiteral("Non chiedermelo più"));
@@ -45,12 +44,12 @@ TFormConfermaCertificato::TFormConfermaCertificato(QWidget* parent)
     pulsanti.Riga->insertWidget(0, CheckRicorda);
     auto* finestra = new QVBoxLayout(this);
     finestra->addWidget(HintBox, 1);
-    finestra->addWidget(LblVisualizzaCertificato);
+    finestra->addWidget(LblVisualizzaCertificato, 0, Qt::AlignHCenter);
     finestra->addLayout(pulsanti.Riga);
 
     connect(BtnConferma, &QPushButton::clicked, this, &TFormConfermaCertificato::BtnConfermaClick);
     connect(BtnAnnulla, &QPushButton::clicked, this, &TFormConfermaCertificato::BtnAnnullaClick);
-    connect(LblVisualizzaCertificato, &QLabel::linkActivated, this,
+    connect(LblVisualizzaCertificato, &components::TantLabel::OnClick, this,
             &TFormConfermaCertificato::LblVisualizzaCertificatoClick);
     BtnAnnulla->setFocus();
 }

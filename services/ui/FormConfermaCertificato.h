@@ -12,11 +12,11 @@
 
 namespace components {
 class THintBox;
+class TantLabel;
 }
 namespace widgets {
 class TBitBtn;
 class TCheckBox;
-class TLabel;
 }
 
 namespace services {
@@ -45,7 +45,7 @@ protected:
 
 private:
     components::THintBox* HintBox;
-    widgets::TLabel* LblVisualizzaCertificato;
+    components::TantLabel* LblVisualizzaCertificato;
     widgets::TCheckBox* CheckRicorda;
     widgets::TBitBtn* BtnAnnulla;
     widgets::TBitBtn* BtnConferma;

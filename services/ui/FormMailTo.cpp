@@ -77,11 +77,11 @@ TFormMailTo::TFormMailTo(QWidget* parent) : QDialog(parent ? parent : QApplicati
     BtnAnnulla = pulsanti.BtnAnnulla;
 
     auto* finestra = new QGridLayout(this);
-    finestra->addWidget(new TTitoloVerticale(QStringLiteral("Intestazione"), ColoreTitoli, this), 0, 0);
+    finestra->addWidget(CreaTitoloVerticale(QStringLiteral("Intestazione"), ColoreTitoli, this), 0, 0);
     finestra->addWidget(campi, 0, 1);
-    finestra->addWidget(new TTitoloVerticale(QStringLiteral("Testo"), ColoreTitoli, this), 1, 0);
+    finestra->addWidget(CreaTitoloVerticale(QStringLiteral("Testo"), ColoreTitoli, this), 1, 0);
     finestra->addWidget(EditS_Mail, 1, 1);
-    finestra->addWidget(new TTitoloVerticale(QStringLiteral("Allegati"), ColoreTitoli, this), 2, 0);
+    finestra->addWidget(CreaTitoloVerticale(QStringLiteral("Allegati"), ColoreTitoli, this), 2, 0);
     finestra->addWidget(allegati.Area, 2, 1);
     finestra->setRowStretch(1, 3);
     finestra->setRowStretch(2, 2);

@@ -4,6 +4,7 @@
 #include "Support/UserDialogs.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ImmaginiSistema.h"
+#include "components/TantLabel.h"
 #include "platform/rtl/StringList.h"
 #include "platform/widgets/Controls.h"
 #include "services/ComposizioneMail.h"
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMimeDatabase>
-#include <QPainter>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
@@ -133,24 +133,25 @@ void ImpostaVistaAllegati(widgets::TListView& lista, int lato, bool dettagli)
         lista.setColumnHidden(c, !dettagli || c == ColPercorso || c == ColAttributi);
 }
 
-TTitoloVerticale::TTitoloVerticale(const QString& testo, support::TColor colore, QWidget* parent)
-    : QWidget(parent), testo_(testo)
+widgets::TFlatPanel* CreaTitoloVerticale(const QString& testo, support::TColor colore, QWidget* parent)
 {
-    setFixedWidth(24);
-    setAutoFillBackground(true);
-    support::ImpostaColorePannello(this, colore);
-}
-
-void TTitoloVerticale::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    QFont f = font();
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.translate(0, height());
-    p.rotate(-90);
-    p.drawText(QRect(0, 0, height(), width()), Qt::AlignCenter, testo_);
+    auto* pannello = new widgets::TFlatPanel(parent);
+    support::ImpostaColorePannello(pannello, colore);
+    auto* titolo = new components::TantAngleLabel(pannello);
+    titolo->setText(testo);
+    titolo->SetAngleDirection(components::TantAngleDirection::adNoth);
+    QFont carattere = titolo->font();
+    carattere.setBold(true);
+    titolo->setFont(carattere);
+    QPalette bianco = titolo->palette();
+    bianco.setColor(QPalette::WindowText, Qt::white);
+    titolo->setPalette(bianco);
+    // The layout keeps the title in the middle of the panel as the window is resized.
+    auto* colonna = new QVBoxLayout(pannello);
+    colonna->setContentsMargins(2, 2, 2, 2);
+    colonna->addWidget(titolo, 0, Qt::AlignCenter);
+    pannello->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    return pannello;
 }
 
 } // namespace services

@@ -8,12 +8,12 @@
 #include "Support/Colori.h"
 
 #include <QString>
-#include <QWidget>
 
 #include <memory>
 #include <string>
 
 class QMenu;
+class QWidget;
 
 namespace rtl {
 class TStringList;
@@ -22,6 +22,7 @@ namespace support {
 class TImmaginiSistema;
 }
 namespace widgets {
+class TFlatPanel;
 class TFlatSpeedButton;
 class TListView;
 }
@@ -58,17 +59,8 @@ std::unique_ptr<rtl::TStringList> ElencoPercorsiAllegati(const widgets::TListVie
 // Icons of lato pixels; the sub-items and the header only in the details view.
 void ImpostaVistaAllegati(widgets::TListView& lista, int lato, bool dettagli);
 
-// A title written bottom to top in white bold, centred on its coloured panel
-// whatever the panel's height.
-class TTitoloVerticale : public QWidget {
-public:
-    TTitoloVerticale(const QString& testo, support::TColor colore, QWidget* parent);
-
-protected:
-    void paintEvent(QPaintEvent* evento) override;
-
-private:
-    QString testo_;
-};
+// A title reading upward (TantAngleLabel) in white bold, centred on a flat
+// panel of the colour whatever the panel's height.
+widgets::TFlatPanel* CreaTitoloVerticale(const QString& testo, support::TColor colore, QWidget* parent);
 
 } // namespace services

@@ -3,7 +3,8 @@
 // through the real mail library to a local aiosmtpd server, which receives the
 // report archive byte for byte. Also: no arguments, missing request files, an
 // attachment gone before the send, no password, and the server down, after
-// which the same request goes out once the server is back.
+// which the same request goes out once the server is back; the vertical titles
+// of the areas.
 #include "assist/ui/FormAssistMain.h"
 
 #include "services/LibreriaMail.h"
@@ -12,6 +13,7 @@
 #include "tests/helpers/CartellaProgramma.h"
 #include "tests/helpers/QtApp.h"
 #include "tests/helpers/ServerSmtp.h"
+#include "tests/helpers/TitoliVerticali.h"
 
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
@@ -28,6 +30,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 
 using assist::TFormAssistMain;
@@ -196,6 +199,34 @@ TEST_F(FormAssist, AllegatoSparitoPrimaDellInvio)
     EXPECT_TRUE(f.LblMessaggio->text().contains("L'allegato non è più presente"));
     EXPECT_TRUE(f.BtnConferma->isEnabled());
     EXPECT_FALSE(services::InvioMailInCorso());
+}
+
+TEST_F(FormAssist, TitoliVerticaliCentratiSuiPannelliColorati)
+{
+    TFormAssistMain f({});
+    f.show();
+    for (const int altezza : {520, 900}) {
+        f.resize(640, altezza);
+        const struct {
+            const char* testo;
+            support::TColor colore;
+        } attesi[] = {{"Intestazione", 12627841}, {"Testo", 6010851}, {"Allegati", 10337432}};
+        std::map<QString, testsupport::TitoloVerticale> titoli;
+        // The layout follows the new size on the next turn of the event loop.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            titoli = testsupport::TitoliVerticali(f);
+            return titoli.size() == 3 && std::all_of(titoli.begin(), titoli.end(),
+                                                     [](const auto& t) { return t.second.centrato; });
+        })) << altezza;
+        ASSERT_EQ(titoli.size(), 3u);
+        for (const auto& a : attesi) {
+            SCOPED_TRACE(a.testo);
+            const testsupport::TitoloVerticale& t = titoli[a.testo];
+            EXPECT_EQ(t.angolo, 90) << "reads upward";
+            EXPECT_EQ(t.pannello, support::ColoreQt(a.colore));
+            EXPECT_TRUE(t.centrato);
+        }
+    }
 }
 
 TEST_F(FormAssist, SenzaArgomentiOFileMancanti)

@@ -1,6 +1,7 @@
 // The mail composition window driven as a user would: the fields it is filled
 // with, typing, adding and removing attachments, the checks of Conferma that
-// keep it open, the saved template, and Annulla leaving the mail untouched.
+// keep it open, the saved template, and Annulla leaving the mail untouched;
+// the areas' vertical titles.
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
 #include "Support/ScriptedDialogs.h"
@@ -10,6 +11,7 @@
 #include "services/ui/FormMailTo.h"
 #include "tests/helpers/QtApp.h"
 #include "tests/helpers/TempDir.h"
+#include "tests/helpers/TitoliVerticali.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -137,6 +140,29 @@ TEST_F(FormMailTo, FailedChecksKeepTheWindowOpen)
     });
     ASSERT_TRUE(TFormMailTo::Create()->ComponiMail(mail));
     EXPECT_EQ(mail.Destinatario, "mario@bianchi.it");
+}
+
+TEST_F(FormMailTo, VerticalTitlesReadUpwardInTheMiddleOfTheirAreas)
+{
+    AllaFinestra([&](QDialog* d) {
+        for (const int altezza : {520, 760}) {
+            d->resize(560, altezza);
+            std::map<QString, testsupport::TitoloVerticale> titoli;
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                titoli = testsupport::TitoliVerticali(*d);
+                return titoli.size() == 3 && std::all_of(titoli.begin(), titoli.end(),
+                                                         [](const auto& t) { return t.second.centrato; });
+            })) << altezza;
+            ASSERT_EQ(titoli.size(), 3u);
+            for (const char* testo : {"Intestazione", "Testo", "Allegati"}) {
+                ASSERT_TRUE(titoli.count(testo)) << testo;
+                EXPECT_EQ(titoli[testo].angolo, 90) << testo;
+                EXPECT_TRUE(titoli[testo].centrato) << testo;
+            }
+        }
+        QTest::mouseClick(C<QPushButton>(d, "BtnAnnulla"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(TFormMailTo::Create()->ComponiMail(mail));
 }
 
 TEST_F(FormMailTo, CancelLeavesTheMailUntouched)
