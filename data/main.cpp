@@ -13,6 +13,7 @@
 #include "programma/CollegamentiProgramma.h"
 #include "printing/ui/FPrgrs.h"
 #include "services/AziendaEsempio.h"
+#include "services/RimasugliBackup.h"
 #include "services/SuggerimentoDelGiorno.h"
 #include "services/ui/ComandiServiziFinestra.h"
 #include "services/ui/FormRicercaInTabella.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv)
         dc.OnAvanzamento = MostraAvanzamento;
         dc.DCCreate();
         ChiudiAvanzamento();
+        services::RimuoviRimasugliBackup();
         if (!dc.AggiornamentoRifiutato && data::RichiestaAziendaEsempio(argomenti) &&
             !data::LocalizzaRecord(dc.TabellaDitta, "DenominazioneBreve", services::NomeAziendaEsempio)) {
             try {

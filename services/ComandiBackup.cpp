@@ -1,6 +1,8 @@
-// The main window's backup commands.
+// The main window's backup commands. A restore keeps the data it replaces as a
+// backup of the program's own in "BkgBackups", which the restore carries over.
 #include "services/ComandiBackup.h"
 
+#include "services/RimasugliBackup.h"
 #include "services/ZipBuilder.h"
 
 #include "Support/Configurazione.h"
@@ -12,14 +14,18 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StringList.h"
 
+#include <cctype>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <sys/stat.h>
 
 namespace services {
 
 namespace {
 
+const char* const EsclusioneBackup = "*.bkp";
 const char* const FiltroBackup = "File di backup (*.bkp *.BKP);;Tutti i file (*)";
 const int Si = 6;
 
@@ -40,12 +46,120 @@ std::string CartellaIniziale(TSerbolino& backup)
     return cartella.empty() ? support::CartellaSpeciale(5) : cartella;
 }
 
+std::string Minuscolo(std::string testo)
+{
+    for (char& c : testo)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return testo;
+}
+
+// Where the companies lie in a backup, in lower case: the shared "Data" folder
+// relative to the user data folder. A shared folder outside the user data
+// folder is in no backup; an archive then holds the default one, "Shared/".
+std::string DatiRelativi()
+{
+    const std::string relativo = std::filesystem::path(support::CartellaCondivisa())
+                                     .lexically_relative(support::CartellaUtente())
+                                     .generic_string();
+    if (relativo.empty() || relativo.rfind("..", 0) == 0) return "shared/data/";
+    return Minuscolo(relativo + (relativo.back() == '/' ? "" : "/") + "Data/");
+}
+
+struct ContenutoDati {
+    std::size_t aziende = 0;
+    std::size_t documenti = 0;
+};
+
+// The companies (the folders of the shared "Data" folder) and their documents
+// (the ".pnt" files of the companies' archive folders) among the relative paths
+// of a user data folder, folders ending with "/".
+ContenutoDati Conta(const std::vector<std::string>& percorsi)
+{
+    const std::string dati = DatiRelativi();
+    std::set<std::string> aziende;
+    ContenutoDati contenuto;
+    for (const std::string& percorso : percorsi) {
+        const std::string relativo = Minuscolo(percorso);
+        if (relativo.rfind(dati, 0) != 0) continue;
+        const std::string resto = relativo.substr(dati.size());
+        const std::size_t barra = resto.find('/');
+        if (barra == std::string::npos || barra == 0) continue;
+        aziende.insert(resto.substr(0, barra));
+        const std::size_t seconda = resto.find('/', barra + 1);
+        if (seconda != std::string::npos && resto.find('/', seconda + 1) == std::string::npos &&
+            resto.size() > 4 && resto.compare(resto.size() - 4, 4, ".pnt") == 0)
+            ++contenuto.documenti;
+    }
+    contenuto.aziende = aziende.size();
+    return contenuto;
+}
+
+ContenutoDati ContaArchivio(const std::vector<VoceArchivio>& voci)
+{
+    std::vector<std::string> percorsi;
+    for (const VoceArchivio& voce : voci)
+        percorsi.push_back(voce.nome);
+    return Conta(percorsi);
+}
+
+ContenutoDati ContaDatiAttuali()
+{
+    namespace fs = std::filesystem;
+    const fs::path utente = support::CartellaUtente();
+    std::vector<std::string> percorsi;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(utente, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (it->is_symlink(ec)) continue;
+        const std::string relativo = it->path().lexically_relative(utente).generic_string();
+        percorsi.push_back(it->is_directory(ec) ? relativo + "/" : relativo);
+    }
+    return Conta(percorsi);
+}
+
+// "nessuna azienda", "1 azienda", "3 aziende".
+std::string Quante(std::size_t n, const char* nessuna, const char* una, const char* molte)
+{
+    if (n == 0) return nessuna;
+    return std::to_string(n) + " " + (n == 1 ? una : molte);
+}
+
+std::string DescriviContenuto(const ContenutoDati& c)
+{
+    return Quante(c.aziende, "nessuna azienda", "azienda", "aziende") + " e " +
+           Quante(c.documenti, "nessun documento", "documento", "documenti");
+}
+
+// The user-level settings file marks an archive as a backup of the program
+// (BackupDelProgramma): it is created empty where nothing was stored yet, so
+// that every backup the program writes can be restored. True when created.
+bool AssicuraImpostazioni()
+{
+    const std::string& file = support::ConfigurazioneUtente()->FileIni();
+    if (std::filesystem::exists(file)) return false;
+    std::ofstream(file, std::ios::app);
+    return true;
+}
+
+// Where the data a restore replaces is kept: a new archive of the program's own
+// backups, named after the moment.
+std::string PercorsoCopiaPrimaDelRipristino()
+{
+    const std::string cartella = support::SottocartellaUtente("BkgBackups");
+    const std::string base = "PrimaDelRipristino_" +
+                             rtl::FormatDateTime("yyyy_m_d_hhnnss", rtl::Now(), rtl::FormatSettings::Italian());
+    std::string percorso = cartella + base + ".bkp";
+    for (int n = 2; std::filesystem::exists(percorso); ++n)
+        percorso = cartella + base + "_" + std::to_string(n) + ".bkp";
+    return percorso;
+}
+
 } // namespace
 
 std::unique_ptr<TSerbolino> CreaOggettoBackup()
 {
     rtl::TStringList esclusioni;
-    esclusioni.Add("*.bkp");
+    esclusioni.Add(EsclusioneBackup);
     return std::make_unique<TSerbolino>("Pennaverde", support::CartellaApplicazione("libs"),
                                         support::CartellaSpeciale(5), support::CartellaUtente(), "Pennaverde", "bkp",
                                         esclusioni);
@@ -59,7 +173,10 @@ void CreaBackup()
     if (file.empty()) return;
     if (std::filesystem::path(file).extension().empty()) file += ".bkp";
     backup->AddPath(".\\");
+    AssicuraImpostazioni();
+    RicordaBackupInCorso(std::filesystem::absolute(file).string());
     backup->ComprimiBackup(support::ConfigurazioneUtente(), file, true);
+    DimenticaBackupInCorso();
 }
 
 bool BackupDelProgramma(const std::string& archivio, std::string& errore)
@@ -81,19 +198,43 @@ bool ImportaBackup()
     const std::string file =
         support::UserDialogs::Current().OpenFileName("Apri backup", CartellaIniziale(*backup), FiltroBackup);
     if (file.empty() || !backup->Caricata()) return false;
-    // Nothing is touched before the archive proved to be ours and the user agreed.
+    // Nothing is touched before the archive proved to be ours, fits the disk
+    // and the user agreed.
     std::string errore;
-    if (!BackupDelProgramma(file, errore)) {
+    std::vector<VoceArchivio> voci;
+    if (!BackupDelProgramma(file, errore) || !ElencaArchivio(file, voci, errore) ||
+        !SpazioDisponibile(support::CartellaUtente(), SpazioOccupato(voci), errore)) {
         support::MessaggioErroreTitolo(errore, "Importa backup");
         return false;
     }
+    const std::string copia = PercorsoCopiaPrimaDelRipristino();
     if (support::MessaggioDomandaChiaveTitolo(
             "MsgQst.ConfirmBackupImport",
             "Ripristinare il backup \"" + file + "\" del " + DataFile(file) +
-                "? Le impostazioni, le aziende e i documenti attuali saranno sostituiti da quelli del backup.",
+                "? Le impostazioni, le aziende e i documenti attuali saranno sostituiti da quelli del backup.\n\n"
+                "Il backup contiene: " + DescriviContenuto(ContaArchivio(voci)) + ".\nDati attuali: " +
+                DescriviContenuto(ContaDatiAttuali()) + ".\n\nPrima del ripristino i dati attuali saranno "
+                "conservati nel backup \"" + copia + "\".",
             "Importa backup") != Si)
         return false;
-    if (!backup->EstraiBackup(file, true)) return false;
+    const bool impostazioniCreate = AssicuraImpostazioni();
+    // A refused restore leaves the data as it was.
+    const auto annulla = [&] {
+        std::error_code ec;
+        std::filesystem::remove(copia, ec);
+        if (impostazioniCreate) std::filesystem::remove(support::ConfigurazioneUtente()->FileIni(), ec);
+    };
+    if (!ComprimiCartella(support::CartellaUtente(), {"."}, {EsclusioneBackup}, copia, "Pennaverde backup", errore)) {
+        annulla();
+        support::MessaggioErroreTitolo("Impossibile conservare i dati attuali prima del ripristino: " + errore +
+                                           "\nIl backup non è stato ripristinato.",
+                                       "Importa backup");
+        return false;
+    }
+    if (!backup->EstraiBackup(file, true)) {
+        annulla();
+        return false;
+    }
     support::MessaggioInformazioneChiave("MsgInfo.BackupImprtoOk",
                                          "L'importazione del backup si è conclusa con successo. I dati saranno "
                                          "disponibili al riavvio dell'applicazione.");

@@ -22,10 +22,13 @@ void CreaBackup();
 // True when the archive holds the user-level settings file, which every user
 // data folder of the program has; else false with the reason.
 bool BackupDelProgramma(const std::string& archivio, std::string& errore);
-// Open dialog; an archive that is not a backup of the program is refused with a
-// message; the question naming the archive and its date; then the restore.
-// True after a restore: the information box was shown and the program must
-// close without asking.
+// Open dialog; an archive that is not a backup of the program, or whose files
+// do not fit the disk, is refused with a message; the question naming the
+// archive and its date, the companies and documents it holds and those it
+// replaces, and where the current data will be kept; then the current data is
+// packed into "BkgBackups" and the archive restored (the copy is removed again
+// when the restore fails). True after a restore: the information box was shown
+// and the program must close without asking.
 bool ImportaBackup();
 // The library's own manager window.
 void Gestionebackup();

@@ -1,6 +1,7 @@
 // Backup archives on libzip: packing by masks, checking, and the restore that
 // extracts into a new folder and exchanges it with the old one
-// (renameat2 RENAME_EXCHANGE), so a run killed at any point leaves either tree.
+// (renameat2 RENAME_EXCHANGE), so a run killed at any point leaves either tree;
+// the cleanup of what killed runs leave.
 #include "services/ZipBuilder.h"
 
 #include <zip.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +25,30 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const SuffissoRipristino = ".ripristino-";
+// A company's save-journal folder: what it holds only means something to the
+// interrupted save of that folder, and names paths that a copy must not trust.
+const char* const CartellaGiornale = ".salvataggio";
+// The room a file takes at least on disk, whatever its size.
+const std::uint64_t BloccoDisco = 4096;
+
+bool StessoTesto(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// True when a part of the relative path ("/" between parts) is a save-journal folder.
+bool NelGiornale(const std::string& relativo)
+{
+    std::size_t inizio = 0;
+    while (inizio < relativo.size()) {
+        const std::size_t fine = std::min(relativo.find('/', inizio), relativo.size());
+        if (StessoTesto(relativo.substr(inizio, fine - inizio), CartellaGiornale)) return true;
+        inizio = fine + 1;
+    }
+    return false;
+}
 
 std::string SenzaBarraFinale(std::string percorso)
 {
@@ -109,19 +135,37 @@ bool EntrataCollegamento(zip_t* archivio, zip_uint64_t indice)
     return sistema == ZIP_OPSYS_UNIX && ((attributi >> 16) & S_IFMT) == S_IFLNK;
 }
 
+// The entry's name as stored, its relative path and its directory record with
+// the declared size. False, with the reason, for a path that would leave the
+// target or a record that cannot be read.
+bool LeggiVoce(zip_t* archivio, zip_uint64_t indice, std::string& originale, std::string& nome, zip_stat_t& stato,
+               std::string& errore)
+{
+    const char* grezzo = zip_get_name(archivio, indice, ZIP_FL_ENC_GUESS);
+    originale = grezzo ? grezzo : "";
+    nome = NomeSicuro(originale);
+    if (nome.empty()) {
+        errore = "Il backup contiene un percorso non valido: \"" + originale + "\".";
+        return false;
+    }
+    zip_stat_init(&stato);
+    if (zip_stat_index(archivio, indice, 0, &stato) != 0 || !(stato.valid & ZIP_STAT_SIZE)) {
+        errore = "\"" + originale + "\": " + zip_strerror(archivio);
+        return false;
+    }
+    return true;
+}
+
 // Reads every entry whole; with a target folder, writes each file there (synced).
 bool LeggiEntrate(zip_t* archivio, const std::string& destinazione, std::string& errore)
 {
     const zip_int64_t quante = zip_get_num_entries(archivio, 0);
     std::vector<char> buffer(1 << 16);
     for (zip_int64_t i = 0; i < quante; ++i) {
-        const char* grezzo = zip_get_name(archivio, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
-        const std::string originale = grezzo ? grezzo : "";
-        const std::string nome = NomeSicuro(originale);
-        if (nome.empty()) {
-            errore = "Il backup contiene un percorso non valido: \"" + originale + "\".";
-            return false;
-        }
+        std::string originale, nome;
+        zip_stat_t stato;
+        if (!LeggiVoce(archivio, zip_uint64_t(i), originale, nome, stato, errore)) return false;
+        if (NelGiornale(nome)) continue;
         if (EntrataCollegamento(archivio, zip_uint64_t(i))) {
             errore = "Il backup contiene un collegamento simbolico: \"" + originale + "\".";
             return false;
@@ -134,12 +178,6 @@ bool LeggiEntrate(zip_t* archivio, const std::string& destinazione, std::string&
                 return false;
             }
             continue;
-        }
-        zip_stat_t stato;
-        zip_stat_init(&stato);
-        if (zip_stat_index(archivio, zip_uint64_t(i), 0, &stato) != 0) {
-            errore = zip_strerror(archivio);
-            return false;
         }
         zip_file_t* entrata = zip_fopen_index(archivio, zip_uint64_t(i), 0);
         if (!entrata) {
@@ -166,6 +204,13 @@ bool LeggiEntrate(zip_t* archivio, const std::string& destinazione, std::string&
                 break;
             }
             if (n == 0) break;
+            // Nothing beyond the declared size is written: a crafted entry could
+            // otherwise fill the disk.
+            if (zip_uint64_t(n) > stato.size - letti) {
+                errore = "\"" + originale + "\": il contenuto supera la dimensione dichiarata nel backup.";
+                riuscito = false;
+                break;
+            }
             letti += zip_uint64_t(n);
             for (zip_int64_t scritti = 0; fd >= 0 && scritti < n;) {
                 const ssize_t w = ::write(fd, buffer.data() + scritti, std::size_t(n - scritti));
@@ -180,7 +225,7 @@ bool LeggiEntrate(zip_t* archivio, const std::string& destinazione, std::string&
             if (!riuscito) break;
         }
         zip_fclose(entrata);
-        if (riuscito && (stato.valid & ZIP_STAT_SIZE) && letti != stato.size) {
+        if (riuscito && letti != stato.size) {
             errore = "\"" + originale + "\": il file è incompleto.";
             riuscito = false;
         }
@@ -218,6 +263,26 @@ zip_t* ApriArchivio(const std::string& archivio, std::string& errore)
     zip_discard(z);
     errore = "Il file \"" + archivio + "\" non è un backup valido: non contiene alcun file.";
     return nullptr;
+}
+
+// The hidden folders of restores of a folder begin so, beside it.
+std::string PrefissoRipristino(const fs::path& cartella)
+{
+    return "." + cartella.filename().string() + SuffissoRipristino;
+}
+
+// The entries of an open archive as ElencaArchivio lists them.
+bool ElencaVoci(zip_t* archivio, std::vector<VoceArchivio>& voci, std::string& errore)
+{
+    voci.clear();
+    const zip_int64_t quante = zip_get_num_entries(archivio, 0);
+    for (zip_int64_t i = 0; i < quante; ++i) {
+        std::string originale, nome;
+        zip_stat_t stato;
+        if (!LeggiVoce(archivio, zip_uint64_t(i), originale, nome, stato, errore)) return false;
+        if (!NelGiornale(nome)) voci.push_back({nome, stato.size});
+    }
+    return true;
 }
 
 // libzip writes an archive as "<name>.XXXXXX" beside it and renames it at the
@@ -279,8 +344,9 @@ bool PortaPreservati(const fs::path& vecchia, const fs::path& nuova, const std::
         if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
         const std::string relativo = fs::relative(it->path(), vecchia, ec).generic_string();
         if (!Esclusa(relativo, preservati)) continue;
+        // The user's archives are never replaced by what a restore brings.
         const fs::path destinazione = nuova / relativo;
-        if (fs::exists(destinazione, ec)) continue;
+        fs::remove(destinazione, ec);
         fs::create_directories(destinazione.parent_path(), ec);
         if (::link(it->path().c_str(), destinazione.c_str()) != 0 &&
             !fs::copy_file(it->path(), destinazione, ec)) {
@@ -348,6 +414,10 @@ bool ComprimiCartella(const std::string& radice, const std::vector<std::string>&
             continue;
         }
         const std::string relativo = fs::relative(it->path(), base, ec).generic_string();
+        if (it->is_directory(ec) && NelGiornale(relativo)) {
+            it.disable_recursion_pending();
+            continue;
+        }
         if (it->is_directory(ec)) {
             if (Inclusa(relativo + "/", inclusioni) && zip_dir_add(z, relativo.c_str(), ZIP_FL_ENC_UTF_8) < 0) {
                 errore = zip_strerror(z);
@@ -400,14 +470,47 @@ bool ArchivioContieneFile(const std::string& archivio, const std::string& relati
     const zip_int64_t quante = zip_get_num_entries(z, 0);
     for (zip_int64_t i = 0; !trovato && i < quante; ++i) {
         const char* nome = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
-        const std::string letto = nome ? NomeSicuro(nome) : std::string();
-        trovato = letto.size() == cercato.size() &&
-                  std::equal(letto.begin(), letto.end(), cercato.begin(), [](char a, char b) {
-                      return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-                  });
+        trovato = StessoTesto(nome ? NomeSicuro(nome) : std::string(), cercato);
     }
     zip_discard(z);
     return trovato;
+}
+
+bool ElencaArchivio(const std::string& archivio, std::vector<VoceArchivio>& voci, std::string& errore)
+{
+    zip_t* z = ApriArchivio(archivio, errore);
+    if (!z) return false;
+    const bool riuscito = ElencaVoci(z, voci, errore);
+    zip_discard(z);
+    return riuscito;
+}
+
+std::uint64_t SpazioOccupato(const std::vector<VoceArchivio>& voci)
+{
+    const std::uint64_t massimo = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t totale = 0;
+    for (const VoceArchivio& voce : voci) {
+        if (voce.nome.back() == '/') continue;
+        const std::uint64_t blocchi = voce.dimensione / BloccoDisco + 1;
+        const std::uint64_t byte = blocchi > massimo / BloccoDisco ? massimo : blocchi * BloccoDisco;
+        totale = byte > massimo - totale ? massimo : totale + byte;
+    }
+    return totale;
+}
+
+bool SpazioDisponibile(const std::string& cartella, std::uint64_t richiesti, std::string& errore)
+{
+    std::error_code ec;
+    const fs::space_info spazio = fs::space(cartella, ec);
+    if (ec) {
+        errore = "Impossibile conoscere lo spazio libero in \"" + cartella + "\": " + ec.message();
+        return false;
+    }
+    if (richiesti <= spazio.available) return true;
+    const auto mb = [](std::uint64_t byte) { return std::to_string((byte + (1 << 20) - 1) >> 20); };
+    errore = "Spazio su disco insufficiente in \"" + cartella + "\": servono " + mb(richiesti) +
+             " MB, ne sono liberi " + mb(spazio.available) + ".";
+    return false;
 }
 
 bool RipristinaCartella(const std::string& archivio, const std::string& radice,
@@ -415,17 +518,18 @@ bool RipristinaCartella(const std::string& archivio, const std::string& radice,
 {
     const fs::path cartella = fs::absolute(SenzaBarraFinale(radice));
     const fs::path genitore = cartella.parent_path();
-    const std::string prefisso = "." + cartella.filename().string() + SuffissoRipristino;
     std::error_code ec;
-    // What a killed restore left beside the folder: an unfinished extraction or
-    // the old tree of a finished exchange.
-    for (const auto& voce : fs::directory_iterator(genitore, ec))
-        if (voce.path().filename().string().rfind(prefisso, 0) == 0)
-            fs::remove_all(voce.path(), ec);
+    RimuoviRipristiniInterrotti(radice);
 
     zip_t* z = ApriArchivio(archivio, errore);
     if (!z) return false;
-    std::string modello = (genitore / (prefisso + "XXXXXX")).string();
+    // The declared sizes must fit before anything is written.
+    std::vector<VoceArchivio> voci;
+    if (!ElencaVoci(z, voci, errore) || !SpazioDisponibile(genitore.string(), SpazioOccupato(voci), errore)) {
+        zip_discard(z);
+        return false;
+    }
+    std::string modello = (genitore / (PrefissoRipristino(cartella) + "XXXXXX")).string();
     if (!::mkdtemp(modello.data())) {
         errore = "Impossibile creare la cartella di ripristino in \"" + genitore.string() + "\": " + std::strerror(errno);
         zip_discard(z);
@@ -454,4 +558,26 @@ bool RipristinaCartella(const std::string& archivio, const std::string& radice,
     return riuscito;
 }
 
+void RimuoviRipristiniInterrotti(const std::string& radice)
+{
+    // An unfinished extraction, or the old tree of a finished exchange.
+    const fs::path cartella = fs::absolute(SenzaBarraFinale(radice));
+    const std::string prefisso = PrefissoRipristino(cartella);
+    std::error_code ec;
+    for (const auto& voce : fs::directory_iterator(cartella.parent_path(), ec))
+        if (voce.path().filename().string().rfind(prefisso, 0) == 0)
+            fs::remove_all(voce.path(), ec);
+}
+
+void RimuoviTemporaneiArchivio(const std::string& archivio)
+{
+    const fs::path percorso = fs::absolute(archivio);
+    const std::string nome = percorso.filename().string();
+    std::error_code ec;
+    for (const auto& voce : fs::directory_iterator(percorso.parent_path(), ec))
+        if (ArchivioTemporaneo(voce.path().filename().string(), nome) && voce.is_regular_file(ec))
+            fs::remove(voce.path(), ec);
+}
+
 } // namespace services
+

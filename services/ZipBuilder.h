@@ -3,10 +3,12 @@
 // exclusion masks, checking an archive, and restoring one into a folder so that
 // the folder is either the old tree or the restored one, never a mix. Entries
 // that would leave the target (absolute names, "..", drive letters) and
-// symbolic links are refused; every entry's CRC is checked. No Qt, no raise:
-// failures are a false result with a readable text.
+// symbolic links are refused; every entry's CRC and size is checked. A company's
+// save-journal folder (".salvataggio") is never packed nor restored. No Qt, no
+// raise: failures are a false result with a readable text.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,10 +21,10 @@ bool CorrispondeMaschera(const std::string& nome, const std::string& maschera);
 // ".\" or "./" the whole tree, "Sub\" a folder, else a mask on the relative path
 // or the file name) and whose file name no exclusion mask matches, with their
 // relative folder names. The archive replaces any earlier file of that name only
-// once it is written whole. Symbolic links and special files are skipped, and
-// so are the temporary files ("<name>.XXXXXX") that an unfinished write of an
-// excluded archive left. Such files of archives with this archive's extension,
-// beside it and untouched for ten minutes, are removed first.
+// once it is written whole. Symbolic links, special files and save-journal
+// folders are skipped, and so are the temporary files ("<name>.XXXXXX") that an
+// unfinished write of an excluded archive left. Such files of archives with this
+// archive's extension, beside it and untouched for ten minutes, are removed first.
 bool ComprimiCartella(const std::string& radice, const std::vector<std::string>& inclusioni,
                       const std::vector<std::string>& esclusioni, const std::string& archivio,
                       const std::string& commento, std::string& errore);
@@ -31,6 +33,26 @@ bool ComprimiCartella(const std::string& radice, const std::vector<std::string>&
 // with its CRC and stays inside its target.
 bool VerificaArchivio(const std::string& archivio, std::string& errore);
 
+// A file or folder (name ending "/") of an archive, with the size its
+// directory declares.
+struct VoceArchivio {
+    std::string nome;
+    std::uint64_t dimensione = 0;
+};
+
+// The entries a restore would bring, by their relative paths ("\" read as "/"),
+// save-journal folders left out. False, with the reason, when the archive cannot
+// be read, holds no file or names a path outside its target.
+bool ElencaArchivio(const std::string& archivio, std::vector<VoceArchivio>& voci, std::string& errore);
+
+// The room the files among the entries take on disk at least: each one's
+// declared size in whole blocks, one block for an empty file.
+std::uint64_t SpazioOccupato(const std::vector<VoceArchivio>& voci);
+
+// False, with the reason, when the file system of the folder has fewer bytes
+// free than asked.
+bool SpazioDisponibile(const std::string& cartella, std::uint64_t richiesti, std::string& errore);
+
 // True when the archive lists the file at the relative path (compared without
 // case, "\" read as "/"). False when it does not, and with the reason in errore
 // when the archive cannot be read or holds no file.
@@ -38,10 +60,18 @@ bool ArchivioContieneFile(const std::string& archivio, const std::string& relati
 
 // Restores the archive (refused unless it holds a file) as the folder radice:
 // the entries go into a new folder beside it, the files of radice matching a
-// preserved mask ("*.bkp") are linked in where the archive has none, and the
-// two folders are exchanged in one step; the old tree is then removed. A
-// failure leaves radice as it was.
+// preserved mask ("*.bkp") are linked in (over any file of that name the archive
+// brought), and the two folders are exchanged in one step; the old tree is then
+// removed. An archive whose declared sizes do not fit the disk is refused before
+// anything is written, and an entry that inflates past its declared size stops
+// the restore. A failure leaves radice as it was.
 bool RipristinaCartella(const std::string& archivio, const std::string& radice,
                         const std::vector<std::string>& preservati, std::string& errore);
+
+// What killed runs leave behind, for the cleanup at the program's start: the
+// folders of restores of radice (hidden, beside it), and libzip's temporary
+// files of the archive (beside it). Each removes only names of its own pattern.
+void RimuoviRipristiniInterrotti(const std::string& radice);
+void RimuoviTemporaneiArchivio(const std::string& archivio);
 
 } // namespace services

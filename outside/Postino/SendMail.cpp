@@ -1,12 +1,14 @@
 // The library's one export. Builds the message, then tries to send it: a
 // certificate the checks refuse is written to the presented-certificate file
-// and put to the user, and an accepted one makes the send start again; a
-// time-out asks whether to try again. No exception leaves the library.
+// and put to the user (the file is removed once answered), and an accepted one
+// makes the send start again; a time-out asks whether to try again. No
+// exception leaves the library.
 #include "outside/Postino/Certificati.h"
 #include "outside/Postino/MessaggioMime.h"
 #include "outside/Postino/TrasmissioneSmtp.h"
 #include "services/InterfacciaPostino.h"
 
+#include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
@@ -51,6 +53,9 @@ std::string Invia(const StructSendMail& record, const std::string& fileFidati, c
             DettagliCertificato dettagli;
             CompilaDettagli(fiducia.Presentato(), dettagli);
             const TVerifyChoice scelta = verifica ? verifica(&dettagli.record, contesto) : vcRifiuta;
+            // The file was written for the question alone.
+            if (!filePresentato.empty())
+                std::remove(filePresentato.c_str());
             if (scelta != vcAccettaUnaVolta && scelta != vcAccettaERicorda)
                 return "Certificato del server SMTP rifiutato.";
             fiducia.Accetta(scelta == vcAccettaERicorda);

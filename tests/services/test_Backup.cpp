@@ -3,9 +3,14 @@
 // restored byte for byte (checked by unzip -t and Python's zipfile too); bad
 // archives (an empty zip, folders only) refused with the data tree unchanged;
 // killed backups' temporary archives removed and never packed; what a killed restore leaves
-// cleaned by the next one; the due dates of both backups.
+// cleaned by the next one; the due dates of both backups. "Importa backup" as the
+// user runs it, answered by a script: save journals neither packed nor
+// restored, archives that do not fit the disk refused with the data unchanged,
+// the replaced data kept and counted in the question; what killed backups and
+// restores leave removed at the next start.
 #include "services/ComandiBackup.h"
 #include "services/AziendaEsempio.h"
+#include "services/RimasugliBackup.h"
 #include "services/Serbolino.h"
 #include "services/ZipBuilder.h"
 #include "services/ZipThread.h"
@@ -14,17 +19,22 @@
 
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
+#include "Support/FileHelpers.h"
+#include "Support/ScriptedDialogs.h"
 #include "data/DataModule.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <map>
 #include <csignal>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -316,4 +326,306 @@ TEST(Backup, BackupAutomaticoInBackground)
     EXPECT_EQ(BackupAutomatico(a.dir.path() + "manca/", archivio).back(),
               (std::pair<std::string, int>{"Backup automatico fallito!", 255}));
     EXPECT_EQ(c.ReadDate("Backup", "UltimoBackupBackground", 0), rtl::Date() - 30);
+}
+
+namespace {
+
+// The sample company with the program's backup library where the program
+// looks for it, for "Importa backup" as the user runs it.
+struct Importazione : AlberoUtente {
+    support::ScriptedDialogs dialoghi;
+    // The user-level settings file as the archives name it.
+    const std::string impostazioni =
+        fs::path(support::ConfigurazioneUtente()->FileIni()).lexically_relative(utente).generic_string();
+
+    Importazione()
+    {
+        support::CopiaFile(Librerie + "Serbolino.so", support::CartellaApplicazione("libs") + "Serbolino.so", false);
+    }
+
+    // Runs the command with the archive chosen and the question answered.
+    bool Importa(const std::string& archivio, int risposta)
+    {
+        dialoghi.calls.clear();
+        dialoghi.Answer(archivio);
+        dialoghi.Answer(risposta);
+        const bool ripristinato = services::ImportaBackup();
+        dialoghi.answers.clear();
+        return ripristinato;
+    }
+
+    const support::ScriptedDialogs::Call* Domanda() const
+    {
+        for (const auto& c : dialoghi.calls)
+            if (c.text.rfind("Ripristinare il backup", 0) == 0) return &c;
+        return nullptr;
+    }
+
+    // Writes archives with Python's zipfile; the script sees d (the test
+    // folder, "/" at the end) and ini (the settings file's entry name).
+    void CreaArchivi(const std::string& script) const
+    {
+        const std::string risultato = Python("import zipfile,struct,stat\nd='" + dir.path() + "'\nini='" +
+                                             impostazioni + "'\n" + script);
+        ASSERT_TRUE(risultato.find("Traceback") == std::string::npos) << risultato;
+    }
+
+    std::vector<std::string> CopieDiSicurezza() const
+    {
+        std::vector<std::string> copie;
+        for (const auto& voce : fs::directory_iterator(utente + "BkgBackups"))
+            if (voce.path().filename().string().rfind("PrimaDelRipristino_", 0) == 0)
+                copie.push_back(voce.path().string());
+        return copie;
+    }
+};
+
+std::size_t ContaFile(const std::string& cartella, const std::string& estensione)
+{
+    std::size_t n = 0;
+    for (const auto& voce : fs::recursive_directory_iterator(cartella))
+        n += voce.is_regular_file() && voce.path().extension() == estensione;
+    return n;
+}
+
+bool ContieneParte(const std::string& testo, const std::string& parte)
+{
+    return testo.find(parte) != std::string::npos;
+}
+
+} // namespace
+
+TEST(Backup, GiornaliDiSalvataggioMaiNelBackupNeRipristinati)
+{
+    Importazione a;
+    // An interrupted save's journal, whose paths only that save may act on.
+    a.dir.write("Utente/Shared/Data/Esempio/.salvataggio/giornale", "../../../../fuori.txt");
+    a.dir.write("Utente/Shared/Data/Esempio/.salvataggio/nuovo.pnt", "documento a metà");
+    const std::string archivio = a.dir.path() + "copia.bkp";
+    {
+        auto backup = a.Backup();
+        backup->AddPath(".\\");
+        ASSERT_TRUE(backup->ComprimiBackup(nullptr, archivio, false));
+    }
+    std::string errore;
+    ASSERT_TRUE(services::ComprimiCartella(a.utente, {"."}, {"*.bkp"}, a.dir.path() + "auto.bkp", "", errore));
+    for (const std::string& zip : {archivio, a.dir.path() + "auto.bkp"}) {
+        const auto elenco = RunCommand("unzip -l " + ShellQuoted(zip));
+        EXPECT_EQ(elenco.exitCode, 0);
+        EXPECT_TRUE(ContieneParte(elenco.output, "Shared/Data/Esempio/Clienti.DAT")) << elenco.output;
+        EXPECT_FALSE(ContieneParte(elenco.output, ".salvataggio")) << elenco.output;
+    }
+
+    // A crafted backup bringing journals, at any depth and in any case: the
+    // rest is restored, the journals are not.
+    a.CreaArchivi("with zipfile.ZipFile(d+'giornali.bkp','w') as z:\n"
+                  "  z.writestr(ini,'[Avvio]\\r\\n')\n"
+                  "  z.writestr('Shared/Data/Esempio/Clienti.DAT','clienti')\n"
+                  "  z.writestr('Shared/Data/Esempio/.salvataggio/giornale','../../../../fuori.txt')\n"
+                  "  z.writestr('.salvataggio/giornale','x')\n"
+                  "  z.writestr('Shared/Data/Altra/FT/.SALVATAGGIO/eliminato','x')\n"
+                  "  z.writestr('Shared/Data/Altra/.salvataggio/','')\n");
+    ASSERT_TRUE(a.Importa(a.dir.path() + "giornali.bkp", 6));
+    EXPECT_EQ(testsupport::TempDir::read(a.utente + "Shared/Data/Esempio/Clienti.DAT"), "clienti");
+    for (const auto& voce : fs::recursive_directory_iterator(a.utente)) {
+        std::string percorso = voce.path().string();
+        std::transform(percorso.begin(), percorso.end(), percorso.begin(), ::tolower);
+        EXPECT_FALSE(ContieneParte(percorso, ".salvataggio")) << voce.path();
+    }
+}
+
+TEST(Backup, ImportaBackupRifiutaCioCheNonStaSulDisco)
+{
+    Importazione a;
+    // bomba.bkp declares a petabyte (zip64, both headers agree); gonfia.bkp
+    // declares 1000 bytes for an entry that inflates to 10 MB.
+    a.CreaArchivi(
+        "with zipfile.ZipFile(d+'bomba.bkp','w',zipfile.ZIP_DEFLATED) as z:\n"
+        "  z.writestr(ini,'[Avvio]\\r\\n')\n"
+        "  with z.open('Shared/Data/bomba.bin','w',force_zip64=True) as f: f.write(b'\\0'*1000)\n"
+        "  info=z.filelist[-1]\n"
+        "  info.file_size=1<<50\n"
+        "b=bytearray(open(d+'bomba.bkp','rb').read())\n"
+        "p=info.header_offset\n"
+        "n,e=struct.unpack('<HH',b[p+26:p+30])\n"
+        "x=p+30+n\n"
+        "while struct.unpack('<H',b[x:x+2])[0]!=1: x+=4+struct.unpack('<H',b[x+2:x+4])[0]\n"
+        "b[p+4:p+6]=struct.pack('<H',45)\n"
+        "b[p+18:p+26]=b'\\xff'*8\n"
+        "b[x+4:x+20]=struct.pack('<QQ',1<<50,info.compress_size)\n"
+        "open(d+'bomba.bkp','wb').write(b)\n"
+        "with zipfile.ZipFile(d+'gonfia.bkp','w',zipfile.ZIP_DEFLATED) as z:\n"
+        "  z.writestr(ini,'[Avvio]\\r\\n')\n"
+        "  z.writestr('Shared/Data/gonfia.bin',b'\\0'*(10<<20))\n"
+        "  info=z.getinfo('Shared/Data/gonfia.bin')\n"
+        "b=bytearray(open(d+'gonfia.bkp','rb').read())\n"
+        "b[info.header_offset+22:info.header_offset+26]=struct.pack('<I',1000)\n"
+        "c=b.find(b'PK\\x01\\x02')\n"
+        "while b[c+46:c+46+len(info.filename)]!=info.filename.encode(): c=b.find(b'PK\\x01\\x02',c+4)\n"
+        "b[c+24:c+28]=struct.pack('<I',1000)\n"
+        "open(d+'gonfia.bkp','wb').write(b)\n");
+    // Both are zips an independent reader lists with their declared sizes.
+    EXPECT_TRUE(ContieneParte(RunCommand("unzip -l " + ShellQuoted(a.dir.path() + "bomba.bkp")).output,
+                              "1125899906842624"));
+    EXPECT_TRUE(ContieneParte(RunCommand("unzip -l " + ShellQuoted(a.dir.path() + "gonfia.bkp")).output, "1000"));
+    const auto prima = a.Istantanea();
+
+    // The petabyte is refused before the question: nothing was written.
+    EXPECT_FALSE(a.Importa(a.dir.path() + "bomba.bkp", 6));
+    EXPECT_EQ(a.Domanda(), nullptr);
+    ASSERT_FALSE(a.dialoghi.calls.empty());
+    EXPECT_TRUE(ContieneParte(a.dialoghi.calls.back().caption, "Importa backup"));
+    EXPECT_TRUE(ContieneParte(a.dialoghi.calls.back().text, "Spazio su disco insufficiente"))
+        << a.dialoghi.calls.back().text;
+    // The restore itself refuses it too, whoever calls it.
+    std::string errore;
+    EXPECT_FALSE(services::RipristinaCartella(a.dir.path() + "bomba.bkp", a.utente, {"*.bkp"}, errore));
+    EXPECT_TRUE(ContieneParte(errore, "Spazio su disco insufficiente")) << errore;
+
+    // The entry that lies about its size stops where its size ends.
+    EXPECT_FALSE(services::RipristinaCartella(a.dir.path() + "gonfia.bkp", a.utente, {"*.bkp"}, errore));
+    EXPECT_TRUE(ContieneParte(errore, "il contenuto supera la dimensione dichiarata")) << errore;
+    EXPECT_FALSE(a.Importa(a.dir.path() + "gonfia.bkp", 6));
+    EXPECT_NE(a.Domanda(), nullptr);
+    EXPECT_TRUE(a.Istantanea() == prima);
+    EXPECT_FALSE(a.AvanziRipristino());
+    EXPECT_TRUE(a.CopieDiSicurezza().empty()) << "the refused restore keeps no copy of the unchanged data";
+}
+
+TEST(Backup, ImportaBackupConservaEContaIDatiSostituiti)
+{
+    Importazione a;
+    const std::size_t documenti = ContaFile(a.utente + "Shared/Data/", ".pnt");
+    ASSERT_GT(documenti, 1u);
+    const auto prima = a.Istantanea();
+    ASSERT_EQ(prima.count(a.impostazioni), 0u) << "no setting stored yet";
+    // Only the settings file: it passes as a backup of the program.
+    a.CreaArchivi("with zipfile.ZipFile(d+'solo.bkp','w') as z: z.writestr(ini,'[Avvio]\\r\\n')\n");
+
+    // No leaves everything as it was; the question said what each side holds.
+    EXPECT_FALSE(a.Importa(a.dir.path() + "solo.bkp", 7));
+    ASSERT_NE(a.Domanda(), nullptr);
+    const std::string domanda = a.Domanda()->text;
+    EXPECT_EQ(domanda.rfind("Ripristinare il backup \"" + a.dir.path() + "solo.bkp\" del ", 0), 0u) << domanda;
+    EXPECT_TRUE(ContieneParte(domanda, "? Le impostazioni, le aziende e i documenti attuali saranno sostituiti da "
+                                       "quelli del backup.\n\n"));
+    EXPECT_TRUE(ContieneParte(domanda, "Il backup contiene: nessuna azienda e nessun documento.\n")) << domanda;
+    EXPECT_TRUE(ContieneParte(domanda, "Dati attuali: 1 azienda e " + std::to_string(documenti) + " documenti.\n"))
+        << domanda;
+    EXPECT_TRUE(ContieneParte(domanda, "conservati nel backup \"" + a.utente + "BkgBackups/PrimaDelRipristino_"))
+        << domanda;
+    EXPECT_TRUE(a.Istantanea() == prima);
+    EXPECT_TRUE(a.CopieDiSicurezza().empty());
+
+    // Yes: the data folder is what the archive holds, and the data it replaced
+    // is kept as a backup of the program's own.
+    ASSERT_TRUE(a.Importa(a.dir.path() + "solo.bkp", 6));
+    EXPECT_EQ(ContaFile(a.utente, ".pnt"), 0u);
+    const auto copie = a.CopieDiSicurezza();
+    ASSERT_EQ(copie.size(), 1u);
+    EXPECT_TRUE(ContieneParte(domanda, "\"" + copie[0] + "\".")) << domanda;
+    EXPECT_EQ(RunCommand("unzip -tq " + ShellQuoted(copie[0])).exitCode, 0);
+    EXPECT_TRUE(ContieneParte(RunCommand("unzip -l " + ShellQuoted(copie[0])).output,
+                              "Shared/Data/Esempio/Clienti.DAT"));
+
+    // Restoring that copy brings every file back, and says so first.
+    ASSERT_TRUE(a.Importa(copie[0], 6));
+    ASSERT_NE(a.Domanda(), nullptr);
+    EXPECT_TRUE(ContieneParte(a.Domanda()->text,
+                              "Il backup contiene: 1 azienda e " + std::to_string(documenti) + " documenti.\n"
+                              "Dati attuali: nessuna azienda e nessun documento.\n"))
+        << a.Domanda()->text;
+    // Where no settings were stored yet, an empty settings file went into the
+    // copy, so that it is a backup the program accepts.
+    auto dopo = a.Istantanea();
+    EXPECT_EQ(dopo[a.impostazioni], "");
+    dopo.erase(a.impostazioni);
+    EXPECT_TRUE(dopo == prima);
+    EXPECT_EQ(a.CopieDiSicurezza().size(), 2u) << "each restore keeps what it replaced";
+}
+
+namespace {
+
+// Runs the work in a child process and kills it as soon as the condition
+// holds; true when it held while the child was still at work.
+bool UccisoQuando(const std::function<void()>& lavoro, const std::function<bool()>& condizione)
+{
+    const pid_t figlio = ::fork();
+    if (figlio == 0) {
+        lavoro();
+        ::_exit(0);
+    }
+    bool vista = false;
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!vista && std::chrono::steady_clock::now() < limite) {
+        vista = condizione();
+        if (!vista && ::waitpid(figlio, nullptr, WNOHANG) == figlio) return false;
+        std::this_thread::yield();
+    }
+    ::kill(figlio, SIGKILL);
+    ::waitpid(figlio, nullptr, 0);
+    return vista;
+}
+
+std::vector<std::string> Nomi(const std::string& cartella)
+{
+    std::vector<std::string> nomi;
+    for (const auto& voce : fs::directory_iterator(cartella))
+        nomi.push_back(voce.path().filename().string());
+    std::sort(nomi.begin(), nomi.end());
+    return nomi;
+}
+
+} // namespace
+
+TEST(Backup, AvanziDiBackupERipristiniUccisiRimossiAllAvvio)
+{
+    Importazione a;
+    // Enough data for the archive to take a while to write.
+    RunCommand("head -c 48M /dev/urandom > " + ShellQuoted(a.utente + "Shared/grande.bin"));
+    ASSERT_EQ(fs::file_size(a.utente + "Shared/grande.bin"), 48u << 20);
+    // A backup folder elsewhere, as a memory stick, with files of others.
+    const std::string chiavetta = a.dir.path() + "Chiavetta/";
+    a.dir.write("Chiavetta/Altro.bkp.Ab12Cd", "di un altro archivio");
+    a.dir.write("Chiavetta/Copia.bkp.note", "dell'utente");
+    a.dir.write("Chiavetta/Copia.bkp.1", "dell'utente");
+    const auto daTenere = Nomi(chiavetta);
+    const auto temporaneo = [&] {
+        for (const auto& voce : fs::directory_iterator(chiavetta)) {
+            const std::string nome = voce.path().filename().string();
+            if (nome.size() == std::string("Copia.bkp.XXXXXX").size() && nome.rfind("Copia.bkp.", 0) == 0)
+                return true;
+        }
+        return false;
+    };
+    // "Esporta Archivio" killed while the library writes the archive.
+    a.dialoghi.Answer(chiavetta + "Copia.bkp");
+    ASSERT_TRUE(UccisoQuando([] { services::CreaBackup(); }, temporaneo));
+    a.dialoghi.answers.clear();
+    ASSERT_TRUE(temporaneo());
+    EXPECT_FALSE(fs::exists(chiavetta + "Copia.bkp"));
+
+    // A restore killed while extracting.
+    std::string errore;
+    const std::string archivio = a.dir.path() + "grande.bkp";
+    ASSERT_TRUE(services::ComprimiCartella(a.utente, {"."}, {"*.bkp"}, archivio, "", errore)) << errore;
+    const auto prima = a.Istantanea();
+    ASSERT_TRUE(UccisoQuando([&] { std::string e; services::RipristinaCartella(archivio, a.utente, {"*.bkp"}, e); },
+                             [&] { return a.AvanziRipristino(); }));
+    a.dir.write(".Altro.ripristino-abc123/dati.txt", "di un'altra cartella");
+
+    // The next start removes both, and nothing else.
+    services::RimuoviRimasugliBackup();
+    EXPECT_FALSE(temporaneo());
+    EXPECT_EQ(Nomi(chiavetta), daTenere);
+    EXPECT_FALSE(a.AvanziRipristino());
+    EXPECT_TRUE(fs::exists(a.dir.path() + ".Altro.ripristino-abc123/dati.txt"));
+    EXPECT_TRUE(a.Istantanea() == prima);
+    EXPECT_EQ(support::ConfigurazioneApplicazione()->ReadString("Backup", "BackupInCorso", ""), "")
+        << "the target is forgotten once cleaned";
+    // A backup that ends forgets its target at once.
+    a.dialoghi.Answer(chiavetta + "Copia.bkp");
+    services::CreaBackup();
+    EXPECT_TRUE(fs::exists(chiavetta + "Copia.bkp"));
+    EXPECT_EQ(support::ConfigurazioneApplicazione()->ReadString("Backup", "BackupInCorso", ""), "");
 }

@@ -48,6 +48,7 @@ protected:
         coda->Impostazioni.Password = "segreta";
         services::ImpostaConfermaCertificato([this](const StructCertificate& c, bool& ricorda) {
             nomiCertificati.push_back(c.Nome);
+            certificatoPresentato.push_back(std::filesystem::exists(support::CertificatoTemporaneo()));
             ricorda = ricordaCertificato;
             return accettaCertificato;
         });
@@ -102,6 +103,7 @@ protected:
     std::unique_ptr<TCodaMail> coda;
     std::vector<std::string> stati;
     std::vector<std::string> nomiCertificati;
+    std::vector<bool> certificatoPresentato; // Temp.cer there while asked
     bool accettaCertificato = false;
     bool ricordaCertificato = false;
 };
@@ -131,13 +133,15 @@ TEST_F(MailThread, CertificateQuestionGoesToTheUserOnTheGuiThread)
     ASSERT_NE(rifiutata, nullptr);
     EXPECT_EQ(rifiutata->DescrizioneCoda, "Fattura 7: Invio mail fallito\nCertificato del server SMTP rifiutato.");
     EXPECT_EQ(nomiCertificati, std::vector<std::string>{"localhost"});
-    EXPECT_TRUE(std::filesystem::exists(support::CertificatoTemporaneo()));
 
     accettaCertificato = ricordaCertificato = true;
     EXPECT_EQ(InviaUna(server.Porta()), nullptr);
     EXPECT_TRUE(std::filesystem::exists(support::CertificatoSmtp()));
     EXPECT_EQ(InviaUna(server.Porta()), nullptr); // remembered: no second question
     EXPECT_EQ(nomiCertificati.size(), 2u);
+    // The presented certificate is there for the question alone, refused or accepted.
+    EXPECT_EQ(certificatoPresentato, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(std::filesystem::exists(support::CertificatoTemporaneo()));
     EXPECT_EQ(coda->Luce(), TLuceStato::Rossa); // the refused mail is still queued
 }
 
