@@ -9,8 +9,12 @@
 #include "documents/VistaDocumento.h"
 #include "documents/ui/AnteprimaFattura.h"
 #include "masterdata/ui/ComandiRegistri.h"
+#include "masterdata/ui/FormAliquoteIva.h"
+#include "masterdata/ui/FormDatiArticoli.h"
+#include "masterdata/ui/FormDatiClienti.h"
 #include "masterdata/ui/FormConfermaLista.h"
 #include "masterdata/ui/FormListaClienti.h"
+#include "masterdata/ui/FormTrasporto.h"
 #include "platform/rtl/StringList.h"
 #include "printing/ui/AnteprimaStampa.h"
 #include "printing/ui/CollegamentoFormati.h"
@@ -54,7 +58,7 @@ void CollegaFinestre(documents::TFormAnteprimaFattura& finestra, archive::TArchi
         return risultato;
     };
     archive::CollegaComandiArchivio(finestra, archivio, finestra.Vista());
-    finestra.FinestreArchivio = FinestreComposizione(archivio);
+    finestra.FinestreComposizione = FinestreComposizione(archivio);
     archive::CollegaComandiRiba(finestra, archivio, printing::ui::MostraAnteprimaPreparata);
     archive::CollegaComandiRiepiloghi(finestra, archivio);
     finestra.ApriAboutBox = [&finestra] {
@@ -63,11 +67,22 @@ void CollegaFinestre(documents::TFormAnteprimaFattura& finestra, archive::TArchi
     };
 }
 
-documents::ui::FinestreArchivioComposizione FinestreComposizione(archive::TArchivioDocumenti& archivio)
+documents::ui::FinestreProgramma FinestreComposizione(archive::TArchivioDocumenti& archivio)
 {
-    return {[&archivio] { return archive::ScegliDocumentiCliente(archivio); },
-            [&archivio] { return archive::ScegliDocumentiRighe(archivio); }, archive::ChiediNumeroInizialeArchivio,
-            archive::NuovoModello};
+    // The registries open on the application, modal over the step that asked.
+    const auto registro = [](auto crea) {
+        return [crea] {
+            if (auto* f = crea(nullptr)) f->exec();
+        };
+    };
+    return {.ScegliDocumentiCliente = [&archivio] { return archive::ScegliDocumentiCliente(archivio); },
+            .ScegliDocumentiRighe = [&archivio] { return archive::ScegliDocumentiRighe(archivio); },
+            .ChiediNumeroIniziale = archive::ChiediNumeroInizialeArchivio,
+            .NuovoModello = archive::NuovoModello,
+            .ScegliCliente = [] { return masterdata::ScegliCliente(masterdata::TFormDatiClienti::Create()); },
+            .ScegliArticolo = [] { return masterdata::ScegliArticolo(masterdata::TFormDatiArticoli::Create()); },
+            .GestisciAliquoteIva = registro(&masterdata::TFormAliquoteIva::Create),
+            .GestisciTrasporti = registro(&masterdata::TFormTrasporto::Create)};
 }
 
 } // namespace programma

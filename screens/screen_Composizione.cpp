@@ -4,7 +4,9 @@
 // user fields of the current line ("Composizione_CampiAggiuntivi.png"), the
 // lines step with its entry panel docked on the left
 // ("Composizione_Passo3_Sinistra.png"), the transport data
-// ("Composizione_Trasporto.png") and the closing discount ("Composizione_Sconto.png").
+// ("Composizione_Trasporto.png"), the closing discount ("Composizione_Sconto.png"),
+// and the customer and article registries in pick mode that "Cerca..." opens
+// ("Composizione_CercaCliente.png", "Composizione_CercaArticolo.png").
 #include "screens/Schermata.h"
 
 #include "archive/ArchivioDocumenti.h"
@@ -154,5 +156,10 @@ int main(int argc, char** argv)
         finestra.EditSconto->SetValue(10);
         ok = schermate::Salva(finestra, "Composizione_Sconto") && ok;
     }
+    // The pick windows, as the program wires them, saved once shown and closed.
+    schermate::FotografaModale("Composizione_CercaCliente");
+    composizione.Servizi().ScegliCliente();
+    schermate::FotografaModale("Composizione_CercaArticolo");
+    composizione.Servizi().ScegliArticolo();
     return ok ? 0 : 1;
 }

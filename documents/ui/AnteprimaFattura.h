@@ -122,9 +122,9 @@ public:
     // list (none when cancelled).
     std::function<std::vector<std::unique_ptr<data::TDwCliente>>()> ScegliClienti;
     std::function<void(bool avvio)> OnSuggerimenti;
-    // The archive's windows of the composition, set by the program before
-    // the first document is composed.
-    ui::FinestreArchivioComposizione FinestreArchivio;
+    // The archive's and the registries' windows of the composition, set by
+    // the program before the first document is composed.
+    ui::FinestreProgramma FinestreComposizione;
 
     // ---- companies and branding ----
     void CaricaMenuAziende() override;

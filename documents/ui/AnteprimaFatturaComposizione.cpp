@@ -19,7 +19,7 @@ TComposizione& TFormAnteprimaFattura::Composizione()
 {
     if (!composizione_) {
         if (!archive::ArchivioDocumenti) throw rtl::Exception("L'archivio dei documenti non è disponibile.");
-        composizione_ = std::make_unique<ui::TComposizioneFinestre>(*archive::ArchivioDocumenti, FinestreArchivio);
+        composizione_ = std::make_unique<ui::TComposizioneFinestre>(*archive::ArchivioDocumenti, FinestreComposizione);
         composizione_->Servizi().OnModelliCambiati = [this] { CaricaMenuModelli(); };
     }
     return composizione_->Composizione();

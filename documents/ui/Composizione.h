@@ -1,8 +1,8 @@
 // The composition with its windows, for the main window's "Nuovo", "Da modello",
 // "Da altri documenti", "Modifica" and "Sproteggi" commands: the program's
-// services (with the archive's windows the program gives) and a composition
-// whose first step is the recipient window. The main
-// window keeps one for its whole life, for example
+// services (with the archive's and registries' windows the program gives) and
+// a composition whose first step is the recipient window. The main window
+// keeps one for its whole life, for example
 //     composizione.Composizione().NuovoDocumentoVuoto("Fattura");
 #pragma once
 
@@ -16,7 +16,7 @@ CreaPassoCliente PassoClienteFinestra();
 
 class TComposizioneFinestre {
 public:
-    TComposizioneFinestre(archive::TArchivioDocumenti& archivio, FinestreArchivioComposizione finestre)
+    TComposizioneFinestre(archive::TArchivioDocumenti& archivio, FinestreProgramma finestre)
         : servizi_(archivio, std::move(finestre)), composizione_(servizi_, PassoClienteFinestra())
     {
     }

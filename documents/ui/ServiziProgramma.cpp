@@ -6,36 +6,15 @@
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
-#include "Support/UserDialogs.h"
 #include "archive/ArchivioDocumenti.h"
 #include "data/DataModule.h"
-#include "data/FieldBinding.h"
-#include "data/SupportDB.h"
 #include "documents/CalcolaImporti.h"
 #include "documents/DocumentoFile.h"
 #include "documents/ServizioArchivio.h"
-#include "platform/rtl/StringList.h"
-
-#include <vector>
 
 namespace documents::ui {
 
-namespace {
-
-// The registry's names in the one-field prompt; the chosen row becomes current.
-bool ScegliDaTabella(db::TDataSet& tabella, const std::string& campo, const std::string& didascalia)
-{
-    rtl::TStringList nomi;
-    data::RiempiListaDaCampo(nomi, tabella, campo);
-    std::vector<std::string> scelte;
-    for (int i = 0; i < nomi.Count(); ++i) scelte.push_back(nomi[i]);
-    const std::string scelto = support::UserDialogs::Current().Prompt(didascalia, campo, 0, 0, &scelte);
-    return !scelto.empty() && data::LocalizzaRecord(tabella, campo, scelto);
-}
-
-} // namespace
-
-ServiziProgramma::ServiziProgramma(archive::TArchivioDocumenti& archivio, FinestreArchivioComposizione finestre)
+ServiziProgramma::ServiziProgramma(archive::TArchivioDocumenti& archivio, FinestreProgramma finestre)
     : archivio_(archivio), finestre_(std::move(finestre))
 {
 }
@@ -92,12 +71,13 @@ bool ServiziProgramma::EstraiFileFatturaInTemp(const std::string& file)
 
 bool ServiziProgramma::Disponibile(Finestra finestra)
 {
-    // The VAT and transport registries come with the registry windows.
     switch (finestra) {
     case Finestra::NuovoModello: return static_cast<bool>(finestre_.NuovoModello);
     case Finestra::ElencoDocumenti: return static_cast<bool>(finestre_.ScegliDocumentiRighe);
-    default: return false;
+    case Finestra::AliquoteIva: return static_cast<bool>(finestre_.GestisciAliquoteIva);
+    case Finestra::Trasporti: return static_cast<bool>(finestre_.GestisciTrasporti);
     }
+    return false;
 }
 
 bool ServiziProgramma::ScegliDocumentiCliente()
@@ -112,17 +92,23 @@ bool ServiziProgramma::ScegliDocumentiRighe()
 
 bool ServiziProgramma::ScegliCliente()
 {
-    return ScegliDaTabella(data::DC->TabellaClienti, "Denominazione", "Clienti");
+    return finestre_.ScegliCliente && finestre_.ScegliCliente();
 }
 
 bool ServiziProgramma::ScegliArticolo()
 {
-    return ScegliDaTabella(data::DC->TabellaArticoli, "Nome", "Articoli");
+    return finestre_.ScegliArticolo && finestre_.ScegliArticolo();
 }
 
-void ServiziProgramma::GestisciAliquoteIva() {}
+void ServiziProgramma::GestisciAliquoteIva()
+{
+    if (finestre_.GestisciAliquoteIva) finestre_.GestisciAliquoteIva();
+}
 
-void ServiziProgramma::GestisciTrasporti() {}
+void ServiziProgramma::GestisciTrasporti()
+{
+    if (finestre_.GestisciTrasporti) finestre_.GestisciTrasporti();
+}
 
 bool ServiziProgramma::NuovoModello()
 {

@@ -1,9 +1,8 @@
 // What the composition asks of the running program: the archive service for
 // the current archive, its yearly index, next number and date order; the
-// archive's windows, given by the program; the document save of the amount
-// computation; the template files; and, until the registries' pick windows are
-// there, a choice among the registry's names in the one-field prompt. The main window makes one and hands it to its
-// composition; it sets the templates menu rebuild.
+// archive's and the registries' windows, given by the program; the document
+// save of the amount computation; the template files. The main window makes
+// one and hands it to its composition; it sets the templates menu rebuild.
 #pragma once
 
 #include "documents/ServiziComposizione.h"
@@ -16,21 +15,28 @@ class TArchivioDocumenti;
 
 namespace documents::ui {
 
-// The archive's windows the composition opens, set by the program
-// (programma/CollegamentiProgramma.h) since they stand above this library: the
-// document list picking a customer's documents into the in-document tables or
-// the lines of stored documents, the first-number dialog of an empty archive
-// (-1 when cancelled) and the new-template dialog. One not set is not offered.
-struct FinestreArchivioComposizione {
+// The windows of other subsystems the composition opens, set by the program
+// (programma/CollegamentiProgramma.h), which knows them all: the document list
+// picking a customer's documents into the in-document tables or the lines of
+// stored documents, the first-number dialog of an empty archive (-1 when
+// cancelled), the new-template dialog; the customer and article registries in
+// pick mode (true leaves the chosen row current in TabellaClienti or
+// TabellaArticoli), the VAT-rate and transport-preset registries, modal. One
+// not set is not offered.
+struct FinestreProgramma {
     std::function<bool()> ScegliDocumentiCliente;
     std::function<bool()> ScegliDocumentiRighe;
     std::function<int(const std::string& nomeTipo)> ChiediNumeroIniziale;
     std::function<bool()> NuovoModello;
+    std::function<bool()> ScegliCliente;
+    std::function<bool()> ScegliArticolo;
+    std::function<void()> GestisciAliquoteIva;
+    std::function<void()> GestisciTrasporti;
 };
 
 class ServiziProgramma : public ServiziComposizione {
 public:
-    ServiziProgramma(archive::TArchivioDocumenti& archivio, FinestreArchivioComposizione finestre);
+    ServiziProgramma(archive::TArchivioDocumenti& archivio, FinestreProgramma finestre);
 
     std::string SelezionaArchivio(const std::string& nomeTipo) override;
     std::string SelezionaArchivioDaTipologia(const std::string& tipologia) override;
@@ -66,7 +72,7 @@ public:
 
 private:
     archive::TArchivioDocumenti& archivio_;
-    FinestreArchivioComposizione finestre_;
+    FinestreProgramma finestre_;
 };
 
 } // namespace documents::ui

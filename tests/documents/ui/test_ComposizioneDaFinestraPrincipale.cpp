@@ -1,9 +1,13 @@
-// The composition steps opened from the main window's "Nuovo" > "Fattura" on
-// the sample company, driven with keys and clicks: the user fields of the
-// customer and of an article reach the stored document, with a value typed in
-// the "Campi aggiuntivi" window; the lines step opens with its entry panel
-// docked where the user left it; "..." shows the whole information line.
+// The composition steps opened from the main window's "Nuovo" on the sample
+// company, with the program's windows wired as at its start, driven with keys
+// and clicks: the user fields of the customer and of an article reach the
+// stored document, with a value typed in the "Campi aggiuntivi" window; the
+// lines step opens with its entry panel docked where the user left it; "..."
+// shows the whole information line; "Cerca..." picks from the customer and
+// article registries, and the VAT-rate and transport-preset registries opened
+// from the steps feed their lists.
 #include "documents/ui/AnteprimaFattura.h"
+#include "programma/CollegamentiProgramma.h"
 
 #include "components/THintBox.h"
 #include "data/SupportDB.h"
@@ -15,6 +19,8 @@
 #include "tests/documents/ui/Pilota.h"
 #include "tests/helpers/AziendaEsempioAperta.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -40,6 +46,7 @@ struct Avvio : testsupport::AziendaEsempioAperta {
     Avvio()
     {
         f = std::make_unique<TFormAnteprimaFattura>();
+        programma::CollegaFinestre(*f, *archivio);
         f->show();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
@@ -51,12 +58,25 @@ struct Avvio : testsupport::AziendaEsempioAperta {
         f.reset();
     }
 
-    // "Nuovo" > "Fattura" with the script given; true when it ran to its end.
-    ::testing::AssertionResult NuovaFattura(Pilota& pilota)
+    // "Nuovo" > the item given, with the script; true when it ran to its end.
+    ::testing::AssertionResult Nuovo(const char* voce, Pilota& pilota)
     {
-        f->findChild<QAction*>("PopupNuovaFattura")->trigger();
+        f->findChild<QAction*>(voce)->trigger();
         if (pilota.Finito()) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << pilota.Mancante().toStdString();
+    }
+    ::testing::AssertionResult NuovaFattura(Pilota& pilota) { return Nuovo("PopupNuovaFattura", pilota); }
+
+    // The document just stored, read back from its file into the in-document tables.
+    void RileggiDocumento(const std::string& cliente)
+    {
+        data::TDC& dc = *t.dc;
+        auto& testata = dc.TabellaClienteInFattura;
+        const std::string file = archivio->PercorsoDocumento(testata.FieldByName("Numero")->AsInteger(), "", cliente,
+                                                             testata.FieldByName("Data")->AsDateTime());
+        dc.TabellaArticoliInFattura.EmptyTable();
+        testata.EmptyTable();
+        documents::LeggiDocumentoFile(file, dc.TabellaArticoliInFattura, testata, dc.SaveFormat);
     }
 };
 
@@ -115,6 +135,63 @@ void Scrivi(QLineEdit* e, const QString& testo)
     QTest::keyClicks(e, testo);
 }
 
+template <typename T>
+T* Controllo(QWidget* finestra, const char* nome)
+{
+    T* c = finestra->findChild<T*>(nome);
+    EXPECT_NE(c, nullptr) << nome;
+    return c;
+}
+
+void Clic(QWidget* finestra, const char* pulsante)
+{
+    QTest::mouseClick(Controllo<QAbstractButton>(finestra, pulsante), Qt::LeftButton);
+}
+
+// Types over the text of an edit, or of an editable combo box, found by name.
+void Scrivi(QWidget* finestra, const char* campo, const QString& testo)
+{
+    QWidget* c = Controllo<QWidget>(finestra, campo);
+    if (auto* combo = qobject_cast<QComboBox*>(c)) Scrivi(combo->lineEdit(), testo);
+    else Scrivi(qobject_cast<QLineEdit*>(c), testo);
+}
+
+// Opens the list of a combo box with F4 and, with the keyboard, chooses the
+// item beginning with the letters given, the first item without them.
+void ScegliVoce(QWidget* finestra, const char* campo, const QString& iniziali = {})
+{
+    auto* combo = Controllo<QComboBox>(finestra, campo);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_F4);
+    QTest::keyClick(combo->view(), Qt::Key_Home);
+    if (!iniziali.isEmpty()) QTest::keyClicks(combo->view(), iniziali);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+}
+
+// A registry field search: the text typed into the field, then its "BtnSrc_" button.
+void Cerca(QWidget* registro, const char* campo, const QString& testo)
+{
+    Scrivi(registro, (std::string("EditS_") + campo).c_str(), testo);
+    Clic(registro, (std::string("BtnSrc_") + campo).c_str());
+}
+
+// Double click on the grid's current row, which a pick window takes as the choice.
+void ScegliRigaCorrente(QWidget* registro)
+{
+    auto* griglia = Controllo<QTableView>(registro, "Grid");
+    const QRect riga = griglia->visualRect(griglia->currentIndex());
+    // A double click as the system delivers it: press and release, then the double click.
+    QTest::mouseClick(griglia->viewport(), Qt::LeftButton, {}, riga.center());
+    QTest::mouseDClick(griglia->viewport(), Qt::LeftButton, {}, riga.center());
+}
+
+QStringList Voci(const QComboBox* combo)
+{
+    QStringList voci;
+    for (int i = 0; i < combo->count(); ++i) voci << combo->itemText(i);
+    return voci;
+}
+
 } // namespace
 
 // The customer's fields are copied into the header as it is chosen, the
@@ -166,16 +243,9 @@ TEST(ComposizioneDaFinestraPrincipale, ICampiAggiuntiviArrivanoNelDocumentoSalva
     EXPECT_EQ(masterdata::FormCompilaCampiAggiuntivi, nullptr);
     EXPECT_EQ(masterdata::FormCampiAggiuntivi, nullptr);
 
-    // The stored document read back from its file.
-    auto& testata = dc.TabellaClienteInFattura;
-    const std::string file =
-        a.archivio->PercorsoDocumento(testata.FieldByName("Numero")->AsInteger(), "", Cliente,
-                                   testata.FieldByName("Data")->AsDateTime());
+    a.RileggiDocumento(Cliente);
     auto& righe = dc.TabellaArticoliInFattura;
     auto& cliente = dc.TabellaClienteInFattura;
-    righe.EmptyTable();
-    cliente.EmptyTable();
-    documents::LeggiDocumentoFile(file, righe, cliente, dc.SaveFormat);
     EXPECT_EQ(cliente.FieldByName("Denominazione")->AsString(), Cliente);
     EXPECT_EQ(cliente.FieldByName("CstPn_Agente")->AsString(), "Bruno");
     EXPECT_EQ(cliente.FieldByName("CstPn_Zona")->AsString(), "Nord");
@@ -251,4 +321,141 @@ TEST(ComposizioneDaFinestraPrincipale, IPuntiniMostranoLaRigaDiInformazioni)
     ASSERT_TRUE(a.NuovaFattura(pilota));
     EXPECT_FALSE(messaggio.isEmpty());
     EXPECT_EQ(mostrato, QStringList{messaggio});
+}
+
+// Step 1's "Cerca..." picks a customer found by a field search; step 3's first
+// "Cerca..." is closed without a choice and leaves the name empty, the second
+// picks an article; both reach the stored document.
+TEST(ComposizioneDaFinestraPrincipale, CercaSceglieClienteEArticoloDalleAnagrafiche)
+{
+    Avvio a;
+    const std::string cliente = "Cartoleria Verdi S.n.c.";
+    Pilota pilota;
+    bool pulsantiNascosti = false, schedaNascosta = false;
+    QString partitaIva, citta;
+    pilota.Quando("FormInserimentoCliente", [&](QWidget* p) {
+        ScegliVoce(p, "EditS_Denominazione");
+        partitaIva = Controllo<QLineEdit>(p, "EditS_PartitaIVA")->text();
+        citta = Controllo<QLineEdit>(p, "EditS_Citta")->text();
+        Clic(p, "BtnAvanti");
+    });
+    pilota.Quando("FormDatiClienti", [&](QWidget* r) {
+        pulsantiNascosti = !Controllo<QWidget>(r, "PnlPulsanti")->isVisible();
+        schedaNascosta = !Controllo<QWidget>(r, "PnlDestro")->isVisible();
+        Cerca(r, "Denominazione", "cart");
+        ScegliRigaCorrente(r);
+    });
+    pilota.Quando("FormInserimentoIVA", [](QWidget* p) { Clic(p, "BtnAvanti"); });
+    QString nomeDopoAnnullo;
+    double prezzo = 0;
+    pilota.Quando("FormInserimentoArticoli", [&](QWidget* p) {
+        ScegliVoce(p, "EditS_Nome");
+        nomeDopoAnnullo = Controllo<QComboBox>(p, "EditS_Nome")->currentText();
+        ScegliVoce(p, "EditS_Nome");
+        prezzo = QLocale(QLocale::Italian).toDouble(Controllo<QLineEdit>(p, "EditS_Prezzo")->text());
+        Clic(p, "BtnFatto");
+    });
+    pilota.Quando("FormDatiArticoli", [](QWidget* r) { QTest::keyClick(r, Qt::Key_Escape); });
+    pilota.Quando("FormDatiArticoli", [](QWidget* r) {
+        Cerca(r, "Nome", "man");
+        ScegliRigaCorrente(r);
+    });
+    ASSERT_TRUE(a.Nuovo("PopupNuovaFattura", pilota));
+    EXPECT_TRUE(pulsantiNascosti);
+    EXPECT_TRUE(schedaNascosta);
+    EXPECT_EQ(partitaIva, "02345670042");
+    EXPECT_EQ(citta, "Bologna");
+    EXPECT_EQ(nomeDopoAnnullo, "");
+    EXPECT_DOUBLE_EQ(prezzo, 12.5);
+
+    a.RileggiDocumento(cliente);
+    auto& testata = a.t.dc->TabellaClienteInFattura;
+    EXPECT_EQ(testata.FieldByName("Denominazione")->AsString(), cliente);
+    EXPECT_EQ(testata.FieldByName("PartitaIVA")->AsString(), "02345670042");
+    auto& righe = a.t.dc->TabellaArticoliInFattura;
+    ASSERT_EQ(righe.RecordCount(), 1);
+    righe.First();
+    EXPECT_EQ(righe.FieldByName("Nome")->AsString(), "MAN-70");
+    EXPECT_DOUBLE_EQ(righe.FieldByName("Prezzo")->AsFloat(), 12.5);
+}
+
+// A VAT rate added through step 3's button is in its lists and can be chosen
+// for the line; a transport preset added through step 4's "..." is offered and
+// fills the transport data. Both registries are saved, the document carries both.
+TEST(ComposizioneDaFinestraPrincipale, AliquoteETrasportiSiGestisconoDallaComposizione)
+{
+    Avvio a;
+    const std::string cliente = "Alfa Costruzioni S.p.A.";
+    Pilota pilota;
+    bool ivaNelPasso1 = false;
+    pilota.Quando("FormInserimentoCliente", [&](QWidget* p) {
+        ivaNelPasso1 = Controllo<QPushButton>(p, "BtnGestioneIva")->isEnabled();
+        Scrivi(p, "EditS_Denominazione", QString::fromStdString(cliente));
+        Clic(p, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoIVA", [](QWidget* p) { Clic(p, "BtnAvanti"); });
+    QStringList preset, codici;
+    double aliquota = 0;
+    pilota.Quando("FormInserimentoArticoli", [&](QWidget* p) {
+        Scrivi(p, "EditS_Nome", "BV100");
+        Clic(p, "BtnGestioneIva");
+        preset = Voci(Controllo<QComboBox>(p, "EditIvaPresets"));
+        codici = Voci(Controllo<QComboBox>(p, "EditS_CodiceIva"));
+        ScegliVoce(p, "EditIvaPresets", "5");
+        aliquota = QLocale(QLocale::Italian).toDouble(Controllo<QLineEdit>(p, "EditS_IVA")->text());
+        Clic(p, "BtnFatto");
+    });
+    pilota.Quando("FormAliquoteIva", [](QWidget* r) {
+        Scrivi(r, "EditS_CodiceIva", "5");
+        Scrivi(r, "EditS_IVA", "5");
+        Scrivi(r, "EditS_DicituraIva", "IVA 5%");
+        Clic(r, "BtnAggiungi");
+        QTest::keyClick(r, Qt::Key_Escape);
+    });
+    QStringList predefiniti;
+    QString vettore;
+    pilota.Quando("FormInserimentoAccompagnatoria", [&](QWidget* p) {
+        Clic(p, "BtnDatiTrasporto");
+        predefiniti = Voci(Controllo<QComboBox>(p, "Edit_Predefiniti"));
+        ScegliVoce(p, "Edit_Predefiniti");
+        vettore = Controllo<QLineEdit>(p, "EditS_Vettore")->text();
+        Clic(p, "BtnConferma");
+    });
+    pilota.Quando("FormTrasporto", [](QWidget* r) {
+        Scrivi(r, "EditS_Identificativo", "Corriere Rapido");
+        Scrivi(r, "EditS_Vettore", "Rapido Trasporti S.r.l.");
+        Scrivi(r, "EditS_CausaleTrasporto", "Vendita");
+        Scrivi(r, "EditS_Peso", "12,5");
+        Clic(r, "BtnAggiungi");
+        QTest::keyClick(r, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(a.Nuovo("PopupNuovaFatturaAccompagnatoria", pilota));
+    EXPECT_TRUE(ivaNelPasso1);
+    EXPECT_TRUE(preset.contains("5 - IVA 5%")) << preset.join('|').toStdString();
+    EXPECT_TRUE(codici.contains("5")) << codici.join('|').toStdString();
+    EXPECT_DOUBLE_EQ(aliquota, 5);
+    EXPECT_EQ(predefiniti, QStringList{"Corriere Rapido"});
+    EXPECT_EQ(vettore, "Rapido Trasporti S.r.l.");
+
+    // The registries were written to their files.
+    data::TDC& dc = *a.t.dc;
+    dc.RicaricaTabella(dc.TabellaAliquoteIva, "Data", "AliquoteIva");
+    ASSERT_TRUE(data::LocalizzaRecord(dc.TabellaAliquoteIva, "CodiceIva", "5"));
+    EXPECT_EQ(dc.TabellaAliquoteIva.FieldByName("DicituraIva")->AsString(), "IVA 5%");
+    dc.RicaricaTabella(dc.TabellaTrasporto, "Data", "Trasporto");
+    ASSERT_TRUE(data::LocalizzaRecord(dc.TabellaTrasporto, "Identificativo", "Corriere Rapido"));
+    EXPECT_DOUBLE_EQ(dc.TabellaTrasporto.FieldByName("Peso")->AsFloat(), 12.5);
+
+    a.RileggiDocumento(cliente);
+    auto& testata = dc.TabellaClienteInFattura;
+    EXPECT_EQ(testata.FieldByName("Tipologia")->AsString(), "AC");
+    EXPECT_EQ(testata.FieldByName("Vettore")->AsString(), "Rapido Trasporti S.r.l.");
+    EXPECT_EQ(testata.FieldByName("CausaleTrasporto")->AsString(), "Vendita");
+    EXPECT_DOUBLE_EQ(testata.FieldByName("Peso")->AsFloat(), 12.5);
+    auto& righe = dc.TabellaArticoliInFattura;
+    ASSERT_EQ(righe.RecordCount(), 1);
+    righe.First();
+    EXPECT_EQ(righe.FieldByName("CodiceIva")->AsString(), "5");
+    EXPECT_DOUBLE_EQ(righe.FieldByName("IVA")->AsFloat(), 5);
+    EXPECT_EQ(righe.FieldByName("DicituraIva")->AsString(), "IVA 5%");
 }
