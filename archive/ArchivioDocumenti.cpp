@@ -8,6 +8,7 @@
 #include "Support/FileHelpers.h"
 #include "Support/FunzioniData.h"
 #include "Support/GestioneEccezioni.h"
+#include "Support/Lingua.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
 #include "data/DataModule.h"
@@ -144,6 +145,7 @@ std::string TArchivioDocumenti::PercorsoElencoArchivio(int anno) const
 
 void TArchivioDocumenti::CaricaElencoDocumenti(int anno)
 {
+    const BloccoDitta blocco = Blocca();
     RecuperaSalvataggioInterrotto();
     memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
     elenco_ = {};
@@ -164,6 +166,7 @@ bool TArchivioDocumenti::ElencoAllineato(int anno) const
 
 void TArchivioDocumenti::PreparaElenco(int anno)
 {
+    const BloccoDitta blocco = Blocca();
     RecuperaSalvataggioInterrotto();
     if (!ElencoAllineato(anno))
         CaricaElencoDocumenti(anno);
@@ -182,6 +185,7 @@ int TArchivioDocumenti::ProssimoNumero(int anno)
 
 void TArchivioDocumenti::SalvaElencoDocumenti(int anno)
 {
+    const BloccoDitta blocco = Blocca();
     RecuperaSalvataggioInterrotto();
     if (elenco_.codice.empty()) {
         SalvaTabellaElenco(dc_.TabellaFatture, anno);
@@ -235,10 +239,18 @@ std::string TArchivioDocumenti::Relativo(const std::string& percorso) const
     return percorso.substr(ditta.size());
 }
 
+BloccoDitta TArchivioDocumenti::Blocca() const
+{
+    return BloccoDitta(CartellaDitta(), DittaCorrente(), AttesaDitta);
+}
+
 bool TArchivioDocumenti::RecuperaSalvataggioInterrotto()
 {
     if (DittaCorrente().empty())
         return false;
+    // A journal is only ever read by the program that holds the company: one
+    // that another living program is writing is never taken for a stopped one.
+    const BloccoDitta blocco = Blocca();
     std::vector<std::string> ripristinate;
     const bool recuperato = RecuperaSalvataggio(CartellaDitta(), &ripristinate);
     // An undone delete put back linked tables that may be loaded as it left them.
@@ -248,6 +260,7 @@ bool TArchivioDocumenti::RecuperaSalvataggioInterrotto()
 
 void TArchivioDocumenti::SalvaTabellaElenco(memtable::TnuvMemTable& tabella, int anno)
 {
+    const BloccoDitta blocco = Blocca();
     RecuperaSalvataggioInterrotto();
     const std::string percorso = PercorsoElencoArchivio(anno);
     support::CreaCartella(rtl::ExtractFilePath(percorso));
@@ -256,6 +269,7 @@ void TArchivioDocumenti::SalvaTabellaElenco(memtable::TnuvMemTable& tabella, int
 
 bool TArchivioDocumenti::RendiModificabile(int numero, const std::string& modificatore, int anno)
 {
+    const BloccoDitta blocco = Blocca();
     PreparaElenco(anno);
     if (!TrovaDocumento(numero, modificatore))
         return false;
@@ -362,6 +376,19 @@ bool TArchivioDocumenti::ApriDocumento(int numero, const std::string& modificato
     return aperto;
 }
 
+void TArchivioDocumenti::SeguiDocumentoInVista(int eliminato, const std::string& modificatore, int anno,
+                                               bool rinumera)
+{
+    const std::optional<documents::DocumentoInVista> vista = documents::LeggiDocumentoInVista();
+    if (!vista || ArchivioDaParte(vista->parte) != CodiceArchivioCorrente() || vista->modificatore != modificatore ||
+        support::AnnoData(vista->data) != anno || vista->numero < eliminato)
+        return;
+    if (vista->numero == eliminato)
+        documents::MostraDocumentoVuoto();
+    else if (rinumera)
+        ApriDocumento(vista->numero - 1, modificatore, vista->nome, vista->data);
+}
+
 // ---- document files ----
 
 std::string TArchivioDocumenti::PercorsoDocumento(int numero, const std::string& modificatore,
@@ -391,12 +418,14 @@ void TArchivioDocumenti::SalvaFileDocumento(int anno, int mese, int giorno, int 
 void TArchivioDocumenti::SalvaFileDocumentoInData(rtl::TDateTime data, int numero, const std::string& modificatore,
                                                   const std::string& nome)
 {
+    const BloccoDitta blocco = Blocca();
     documents::ScriviDocumentoFile(PercorsoDocumento(numero, modificatore, nome, data), dc_.TabellaArticoliInFattura,
                                    dc_.TabellaClienteInFattura, dc_.SaveFormat, support::CartellaTemp());
 }
 
 void TArchivioDocumenti::EliminaFileDocumento(int numero, const std::string& modificatore)
 {
+    const BloccoDitta blocco = Blocca();
     if (TrovaDocumento(numero, modificatore))
         std::remove(PercorsoRiga(dc_.TabellaFatture).c_str());
 }
@@ -417,6 +446,7 @@ void TArchivioDocumenti::RegistraDocumento(int vecchioNumero, const std::string&
     const int anno = support::AnnoData(data);
     // The name is checked before anything is touched.
     const std::string nuovoFile = PercorsoDocumento(numero, modificatore, nome, data);
+    const BloccoDitta blocco = Blocca();
 
     // A stored document keeps its year (the composition refuses another), so
     // the replaced row lies in the index of the header's year, whichever index
@@ -431,13 +461,13 @@ void TArchivioDocumenti::RegistraDocumento(int vecchioNumero, const std::string&
     std::vector<memtable::TnuvRowRef> cambiate;
     try {
         if (vecchioNumero >= 0) {
-            if (TrovaDocumento(vecchioNumero, vecchioModificatore)) {
-                sostituisci(PercorsoRiga(elenco));
-                cambiate.push_back(memtable::CurrentRow(elenco));
-                elenco.Delete();
-            } else {
-                support::MessaggioErroreChiave("MsgErr.NoDocFind", "Impossibile trovare la fattura.");
-            }
+            // Stored anyway, the document would be there twice: under its
+            // old number and under the one it was renumbered to.
+            if (!TrovaDocumento(vecchioNumero, vecchioModificatore))
+                throw rtl::Exception(support::TraduciMessaggio("MsgErr.NoDocFind", "Impossibile trovare la fattura."));
+            sostituisci(PercorsoRiga(elenco));
+            cambiate.push_back(memtable::CurrentRow(elenco));
+            elenco.Delete();
         }
         // A document already stored under the new key loses its file: its name
         // may differ from the new one.

@@ -9,14 +9,18 @@
 //
 // Operations that change several files (saving, deleting, renumbering) either
 // complete or put every file and table back as it was and raise or report.
+// Every operation on a company's archive holds the lock of its folder
+// (BloccoDitta), so another program on the same data folder waits for it.
 // The archive manager window and the document core call this one object.
 #pragma once
 
+#include "archive/BloccoDitta.h"
 #include "documents/ServizioArchivio.h"
 #include "memtable/formats/TnuvTableFileRows.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FolderNames.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -126,14 +130,17 @@ public:
     // (file, index row, mailing-date and bank-receipt rows). True when done;
     // otherwise everything is as it was and the user was told why. The delete
     // is journaled on disk: a kill at any point leaves, at the next opening,
-    // either the old state or the new one.
+    // either the old state or the new one. The main window closes the deleted
+    // document, and shows a renumbered one under its new number.
     bool EliminaFattura(int numero, const std::string& modificatore, bool rinumera);
 
     // ---- saving (the document core's save) ----
     // The edited document's row is looked up in the index of the year of the
-    // header's date (a stored document keeps its year). The save is journaled
-    // on disk: a kill at any point leaves, at the next opening, either the old
-    // state or the new one. A date of 0 (none) is refused.
+    // header's date (a stored document keeps its year); when it is not there
+    // (deleted or renumbered meanwhile) nothing is stored and the save raises.
+    // The save is journaled on disk: a kill at any point leaves, at the next
+    // opening, either the old state or the new one. A date of 0 (none) is
+    // refused.
     void RegistraDocumento(int vecchioNumero, const std::string& vecchioModificatore,
                            const documents::TAggregazioneImporti& totali, bool protetta) override;
 
@@ -182,8 +189,13 @@ public:
     // step's name; a throw from it fails the operation there (tests inject
     // faults through it).
     std::function<void(const std::string& passo)> OnPasso;
+    // How long an operation waits for another program that holds the company.
+    std::chrono::milliseconds AttesaDitta = AttesaDittaInUso;
 
 private:
+    // The lock of the current company's folder, held for an operation on its
+    // archive; raises EDittaInUso when another program holds it.
+    BloccoDitta Blocca() const;
     // Runs a read of a document file, reporting a missing or damaged file as
     // CaricaFattura does (level 1); false then.
     bool LeggiFattura(const std::function<void()>& leggi);
@@ -216,6 +228,10 @@ private:
     // when their files (relative to the company folder) are among those given.
     std::string FileTabellaCollegata(const char* nome) const;
     void RicaricaTabelleCollegate(const std::vector<std::string>& file);
+    // After a delete of that number (rinumera: the later ones moved down), the
+    // document the main window shows is closed when it was the deleted one, or
+    // opened again under its new number.
+    void SeguiDocumentoInVista(int eliminato, const std::string& modificatore, int anno, bool rinumera);
 
     data::TDC& dc_;
     std::string archivioCorrente_;

@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace archive {
@@ -152,6 +153,13 @@ TArchivioDocumenti::RinumeraSeguenti(int numero, const std::string& modificatore
 bool TArchivioDocumenti::EliminaFattura(int numero, const std::string& modificatore, bool rinumera)
 {
     memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
+    std::optional<BloccoDitta> blocco;
+    try {
+        blocco.emplace(CartellaDitta(), DittaCorrente(), AttesaDitta);
+    } catch (const EDittaInUso& e) {
+        support::MessaggioErrore(e.what());
+        return false;
+    }
     if (!TrovaDocumento(numero, modificatore)) {
         support::MessaggioErroreChiave("MsgErr.NoDocFind", "Impossibile trovare la fattura.");
         return false;
@@ -222,6 +230,7 @@ bool TArchivioDocumenti::EliminaFattura(int numero, const std::string& modificat
             }
         transazione.Conferma();
         nomiArchivio_ = {};
+        SeguiDocumentoInVista(numero, modificatore, anno, rinumera);
         return true;
     } catch (const ErroreRinumerazione& e) {
         transazione.AnnullaESegnala("EliminaFattura", __LINE__);

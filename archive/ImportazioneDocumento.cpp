@@ -89,6 +89,8 @@ bool TArchivioDocumenti::ImportaFattura(const std::string& argomento)
         SelezionaArchivioDaTipologia(testata.FieldByName("Tipologia")->AsString());
         const rtl::TDateTime data = testata.FieldByName("Data")->AsDateTime();
         const std::string nome = testata.FieldByName("Denominazione")->AsString();
+        // The number stays free until the document takes it.
+        const BloccoDitta blocco = Blocca();
         const int numero = ProssimoNumero(support::AnnoData(data));
         testata.Edit();
         testata.FieldByName("Numero")->SetAsInteger(numero);
@@ -96,6 +98,9 @@ bool TArchivioDocumenti::ImportaFattura(const std::string& argomento)
         testata.Post();
         documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
         return ApriDocumento(numero, "", nome, data);
+    } catch (const EDittaInUso& e) {
+        support::MessaggioErroreTitolo(std::string("Il documento non è stato importato. ") + e.what(), TitoloRifiuto);
+        return false;
     } catch (const std::exception& e) {
         support::GestisciEccezione("Il documento non è stato importato.", e, "ImportaFattura", __LINE__,
                                    "CaricaFattura", 1);

@@ -83,6 +83,8 @@ bool TArchivioDocumenti::ReplicaDocumento(const data::TDwCliente& cliente, rtl::
 {
     memtable::TnuvMemTable& testata = dc_.TabellaClienteInFattura;
     const std::string modificatore = testata.FieldByName("Modificatore")->AsString();
+    // The number stays free until the document takes it.
+    const BloccoDitta blocco = Blocca();
     const int numero = ProssimoNumero(support::AnnoData(data));
     if (verifica && !VerificaProgressivita(numero, modificatore, data))
         return false;

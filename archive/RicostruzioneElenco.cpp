@@ -154,7 +154,9 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
     bool risultato = false;
     try {
         // A save stopped half way is finished or undone first, so the folder
-        // listed below holds the documents the index will name.
+        // listed below holds the documents the index will name; no other
+        // program changes it until the index is written.
+        const BloccoDitta blocco = Blocca();
         RecuperaSalvataggioInterrotto();
         std::vector<FileElencato> files;
         {

@@ -80,6 +80,8 @@ void TransazioneFile::ProteggiTabella(memtable::TnuvMemTable& tabella, memtable:
 
 void TransazioneFile::AffidaAlGiornale(const std::string& cartellaDitta)
 {
+    // The company folder is named after the company.
+    blocco_.emplace(cartellaDitta, rtl::ExtractFileName(rtl::ExcludeTrailingPathDelimiter(cartellaDitta)));
     cartellaGiornale_ = cartellaDitta;
 }
 
@@ -93,6 +95,7 @@ void TransazioneFile::Conferma()
         ConcludiSalvataggio(cartella);
     } catch (const std::exception&) {
     }
+    blocco_.reset();
 }
 
 std::string TransazioneFile::Annulla() noexcept
@@ -128,6 +131,7 @@ std::string TransazioneFile::Annulla() noexcept
         }
     }
     passi_.clear();
+    blocco_.reset();
     return errori;
 }
 

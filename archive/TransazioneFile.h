@@ -7,7 +7,10 @@
 // journal to this one, which then finishes or undoes it with the rest.
 #pragma once
 
+#include "archive/BloccoDitta.h"
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,8 @@ public:
     void ProteggiTabella(memtable::TnuvMemTable& tabella, memtable::TnuvStreamFormatSteps& formato);
     // The files of the operation are kept by the journal on disk of that
     // company folder: Annulla undoes what it describes, Conferma finishes it.
+    // The company stays locked until then (EDittaInUso when another program
+    // holds it).
     void AffidaAlGiornale(const std::string& cartellaDitta);
 
     // The operation is complete: nothing will be undone. A journal on disk is
@@ -48,6 +53,7 @@ private:
     struct Passo;
     std::vector<std::unique_ptr<Passo>> passi_;
     std::string cartellaGiornale_;
+    std::optional<BloccoDitta> blocco_;
 };
 
 } // namespace archive

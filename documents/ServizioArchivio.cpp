@@ -9,6 +9,7 @@ namespace {
 IServizioArchivio* servizio_ = nullptr;
 MostraDocumentoFn mostra_;
 std::function<void()> mostraVuoto_;
+DocumentoInVistaFn mostrato_;
 
 } // namespace
 
@@ -40,6 +41,18 @@ void MostraDocumentoVuoto()
 {
     if (mostraVuoto_)
         mostraVuoto_();
+}
+
+void ImpostaDocumentoInVista(DocumentoInVistaFn documento)
+{
+    mostrato_ = std::move(documento);
+}
+
+std::optional<DocumentoInVista> LeggiDocumentoInVista()
+{
+    if (!mostrato_)
+        return std::nullopt;
+    return mostrato_();
 }
 
 } // namespace documents

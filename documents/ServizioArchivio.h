@@ -1,12 +1,14 @@
 // What the document core asks of the archive service and of the main window.
 // The archive library builds on this one, so the document core reaches the
 // archive's one service through this interface, which the archive registers
-// when it is made; the main window registers how it shows a stored document.
+// when it is made; the main window registers how it shows a stored document
+// and which one it shows.
 #pragma once
 
 #include "platform/rtl/DateTime.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace documents {
@@ -55,5 +57,19 @@ using MostraDocumentoFn =
 void ImpostaMostraDocumento(MostraDocumentoFn mostra, std::function<void()> mostraVuoto);
 void MostraDocumento(int numero, const std::string& modificatore, const std::string& nome, rtl::TDateTime data);
 void MostraDocumentoVuoto();
+
+// The stored document the main window shows, so that the archive can tell it
+// when that document moves to another number or is deleted.
+struct DocumentoInVista {
+    std::string parte; // "FT", "NA", "AC", "PV", "DT"
+    int numero = 0;
+    std::string modificatore;
+    std::string nome;
+    rtl::TDateTime data = 0;
+};
+using DocumentoInVistaFn = std::function<std::optional<DocumentoInVista>()>;
+// None while no document is shown, or until the main window sets it.
+void ImpostaDocumentoInVista(DocumentoInVistaFn documento);
+std::optional<DocumentoInVista> LeggiDocumentoInVista();
 
 } // namespace documents

@@ -54,9 +54,19 @@ TVistaDocumento::TVistaDocumento()
             MostraDocumento(numero, modificatore, nome, data);
         },
         [this] { MostraDocumentoVuoto(); });
+    ImpostaDocumentoInVista([this]() -> std::optional<DocumentoInVista> {
+        if (!DocumentoMostrato())
+            return std::nullopt;
+        return DocumentoInVista{documento_.Tipologia, documento_.Numero, documento_.Modificatore,
+                                documento_.NomeDestinatario, documento_.Data};
+    });
 }
 
-TVistaDocumento::~TVistaDocumento() { ImpostaMostraDocumento(nullptr, nullptr); }
+TVistaDocumento::~TVistaDocumento()
+{
+    ImpostaMostraDocumento(nullptr, nullptr);
+    ImpostaDocumentoInVista(nullptr);
+}
 
 std::string TVistaDocumento::Didascalia() const
 {
@@ -92,7 +102,7 @@ void TVistaDocumento::MostraDocumento(int numero, const std::string& modificator
                                       const std::string& nomeDestinatario, rtl::TDateTime data)
 {
     documento_ = {data::TDC::NomeDocumento(numero, modificatore, nomeDestinatario, data), numero, modificatore,
-                  nomeDestinatario, data};
+                  nomeDestinatario, data, TipologiaCorrente()};
 
     const int precedente = indiceStile_;
     AggiornaElencoStili();

@@ -24,6 +24,7 @@ struct DocumentoCorrente {
     std::string Modificatore;
     std::string NomeDestinatario;
     rtl::TDateTime Data = 0;
+    std::string Tipologia; // the document part
 };
 
 class TVistaDocumento {
@@ -31,7 +32,8 @@ public:
     // The report "PN Stampa" over the data module's report data sets, its
     // values answered by ReportGetValue. Puts the shipped default layouts the
     // shared "Default" folder lacks there. While it lives, the documents the
-    // archive opens are shown by it (ImpostaMostraDocumento).
+    // archive opens are shown by it (ImpostaMostraDocumento), and the archive
+    // asks it which document it shows (ImpostaDocumentoInVista).
     TVistaDocumento();
     ~TVistaDocumento();
     TVistaDocumento(const TVistaDocumento&) = delete;

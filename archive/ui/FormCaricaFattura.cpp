@@ -300,6 +300,8 @@ void TFormCaricaFattura::CambiaAnno()
         b->setChecked(false);
     try {
         archivio_.ProssimoNumero(anno);
+    } catch (const EDittaInUso& e) {
+        support::MessaggioErrore(e.what());
     } catch (const std::exception& e) {
         support::GestisciEccezione("Impossibile leggere l'elenco dei documenti dell'anno " + std::to_string(anno) +
                                        ": il file potrebbe essere danneggiato.",
@@ -314,6 +316,8 @@ void TFormCaricaFattura::CambiaScheda()
     const int anno = archivio_.AnnoCorrente() > 0 ? archivio_.AnnoCorrente() : AnnoScelto();
     try {
         archivio_.CaricaElencoDocumenti(anno);
+    } catch (const EDittaInUso& e) {
+        support::MessaggioErrore(e.what());
     } catch (const std::exception& e) {
         support::GestisciEccezione("Impossibile leggere l'elenco dei documenti dell'anno " + std::to_string(anno) +
                                        ": il file potrebbe essere danneggiato.",
@@ -435,7 +439,7 @@ void TFormCaricaFattura::BtnApplicaClick()
         ApplicaStatoPagamento(archivio_, data::DC->TabellaFattureFiltrate, CbPagato->isChecked(),
                               EditDataPagamento->text().toStdString());
         UpdateEditBox();
-    });
+    }, support::AvvisoErrore::Messaggio);
 }
 
 void TFormCaricaFattura::BtnRicostruisciArchivioClick()
@@ -450,7 +454,7 @@ void TFormCaricaFattura::BtnRicostruisciArchivioClick()
         const std::string codice = archivio_.CodiceArchivioCorrente();
         if (archivio_.RicostruisciElencoDocumenti(codice, AnnoScelto()))
             CambiaScheda();
-    });
+    }, support::AvvisoErrore::Messaggio);
 }
 
 void TFormCaricaFattura::DettaglioDocumentoClick()

@@ -9,6 +9,7 @@
 
 #include "Support/SecHash.h"
 #include "platform/db/Field.h"
+#include "platform/os/BloccoCartella.h"
 #include "platform/rtl/DateTime.h"
 
 #include <cstdio>
@@ -87,12 +88,13 @@ struct ArchiveTree : datatest::DataTree {
         fs::remove_all(originale);
     }
 
-    // Every file below the company folder, by path relative to it, with its bytes.
+    // Every file below the company folder, by path relative to it, with its
+    // bytes; the empty lock file is not the archive's data.
     std::map<std::string, std::string> Istantanea() const
     {
         std::map<std::string, std::string> files;
         for (const auto& e : std::filesystem::recursive_directory_iterator(Ditta()))
-            if (e.is_regular_file())
+            if (e.is_regular_file() && e.path().filename() != os::BloccoCartella::NomeFile)
                 files[std::filesystem::relative(e.path(), Ditta()).string()] =
                     testsupport::TempDir::read(e.path().string());
         return files;

@@ -1,6 +1,7 @@
 // The document save and its year: an edited document is replaced in its own
 // year's index whichever index was loaded last, a save without a date is
-// refused, unlocking is stored, a save into an index changed on disk behind
+// refused, an edit of a document renumbered meanwhile stores nothing,
+// unlocking is stored, a save into an index changed on disk behind
 // the program keeps what the file holds, and a save killed after any of its
 // steps (or in the middle of an index changed in place) leaves, once the
 // archive is opened again, one file for every number and either the state
@@ -138,6 +139,25 @@ TEST_F(Salvataggio, UnDocumentoSenzaDataNonSiSalva)
     EXPECT_THROW(Salva(), rtl::Exception);
     EXPECT_EQ(tree.Istantanea(), prima);
     EXPECT_FALSE(rtl::FileExists(tree.Ditta() + "FT1899.DAT"));
+}
+
+// An edit of a document that is no longer in the archive under the number it
+// was opened with (renumbered meanwhile) stores nothing: stored anyway, the
+// document would be there twice.
+TEST_F(Salvataggio, LaModificaDiUnDocumentoNonPiuInArchivioNonSalvaNulla)
+{
+    SalvaPrimiDue();
+    ASSERT_TRUE(tree.archivio->CaricaDocumento(2, "", "Verdi", Giorno(2012, 5, 4)));
+    ASSERT_TRUE(tree.archivio->EliminaFattura(1, "", true));
+    const auto prima = tree.Istantanea();
+    try {
+        Salva(2, "");
+        ADD_FAILURE() << "the edit was stored";
+    } catch (const rtl::Exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Impossibile trovare la fattura.");
+    }
+    EXPECT_EQ(tree.Istantanea(), prima);
+    EXPECT_EQ(Righe(2012), std::vector<std::string>{"1 Verdi 100"});
 }
 
 TEST_F(Salvataggio, SproteggereRestaNellIndice)

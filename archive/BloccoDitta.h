@@ -1,0 +1,37 @@
+// The lock of a company's data folder, held around every operation on its
+// archive and the recovery of its journal: two programs on one data folder
+// (two users, or two computers on a shared folder) never run into each other's
+// half-done save. The second waits a few seconds, then is refused with a
+// message that says the company is in use; nested holds in one program are free.
+#pragma once
+
+#include "platform/os/BloccoCartella.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <chrono>
+#include <string>
+
+namespace archive {
+
+// Another program holds the company; the message is the user's to read.
+class EDittaInUso : public rtl::Exception {
+public:
+    using rtl::Exception::Exception;
+    const char* ClassName() const noexcept override { return "EDittaInUso"; }
+};
+
+// How long an operation waits for another program to finish with the company.
+inline constexpr std::chrono::milliseconds AttesaDittaInUso{5000};
+
+class BloccoDitta {
+public:
+    // Takes the lock of the company folder (ditta names the company for the
+    // message); raises EDittaInUso when another program holds it past attesa.
+    BloccoDitta(const std::string& cartellaDitta, const std::string& ditta,
+                std::chrono::milliseconds attesa = AttesaDittaInUso);
+
+private:
+    os::BloccoCartella blocco_;
+};
+
+} // namespace archive

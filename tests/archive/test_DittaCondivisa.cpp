@@ -1,0 +1,255 @@
+// Two programs on one data folder: while one is half way through a save, an
+// edit or a delete with renumbering of a company, a second program that opens
+// that company's archive waits, then is told that the company is in use, and
+// leaves the first one's journal alone; the first then completes with every
+// index row naming its file. Once the first program is killed, the second
+// opens the archive and undoes the stopped operation. The first program is a
+// real child process stopped at a step of its operation, on pipes.
+#include "archive/ArchivioDocumenti.h"
+#include "archive/BloccoDitta.h"
+#include "tests/archive/ArchiveTree.h"
+
+#include "Support/ScriptedDialogs.h"
+#include "documents/CalcolaImporti.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <map>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace archivetest;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string InUso = "La ditta \"Rossi\" è in uso da un altro programma: riprovare tra qualche istante.";
+
+// A second program running an archive operation that stops at the first step
+// of a name, until it is told to go on or is killed.
+class AltroProgramma {
+public:
+    AltroProgramma(archive::TArchivioDocumenti& archivio, const std::string& passo,
+                   const std::function<bool()>& operazione)
+    {
+        int pronto[2], via[2];
+        if (::pipe(pronto) != 0 || ::pipe(via) != 0)
+            throw std::runtime_error("pipe");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(pronto[0]);
+            ::close(via[1]);
+            archivio.OnPasso = [&, fermato = false](const std::string& nome) mutable {
+                if (fermato || nome != passo)
+                    return;
+                fermato = true;
+                char c = 1;
+                if (::write(pronto[1], &c, 1) != 1 || ::read(via[0], &c, 1) != 1)
+                    ::_exit(3);
+            };
+            bool riuscita = false;
+            try {
+                riuscita = operazione();
+            } catch (...) {
+            }
+            ::_exit(riuscita ? 0 : 1);
+        }
+        ::close(pronto[1]);
+        ::close(via[0]);
+        pronto_ = pronto[0];
+        via_ = via[1];
+    }
+    ~AltroProgramma()
+    {
+        if (pid_ > 0)
+            Uccidi();
+        ::close(pronto_);
+        ::close(via_);
+    }
+
+    // Waits until the program has stopped at its step; false when it ended first.
+    bool Fermo()
+    {
+        char c = 0;
+        return ::read(pronto_, &c, 1) == 1;
+    }
+    // Lets the program go on and waits for its end: true when its operation succeeded.
+    bool Prosegui()
+    {
+        const char c = 1;
+        if (::write(via_, &c, 1) != 1)
+            return false;
+        int stato = 0;
+        ::waitpid(pid_, &stato, 0);
+        pid_ = -1;
+        return WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
+    }
+    void Uccidi()
+    {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int pronto_ = -1, via_ = -1;
+};
+
+// The files of two snapshots whose bytes differ, or that only one holds.
+std::set<std::string> Cambiati(const std::map<std::string, std::string>& prima,
+                               const std::map<std::string, std::string>& dopo)
+{
+    std::set<std::string> cambiati;
+    for (const auto& [nome, byte] : prima)
+        if (!dopo.count(nome) || dopo.at(nome) != byte)
+            cambiati.insert(nome);
+    for (const auto& [nome, byte] : dopo)
+        if (!prima.count(nome))
+            cambiati.insert(nome);
+    return cambiati;
+}
+
+struct DittaCondivisa : ::testing::Test {
+    ArchiveTree tree;
+    support::ScriptedDialogs dialoghi;
+
+    // Invoices 1 to 4 of 2012 stored.
+    DittaCondivisa()
+    {
+        tree.archivio->AttesaDitta = 300ms;
+        Salva(1, "Rossi");
+        Salva(2, "Verdi");
+        Salva(3, "Bianchi");
+        Salva(4, "Gialli");
+    }
+
+    void Salva(int numero, const std::string& cliente, int vecchio = -1)
+    {
+        tree.archivio->ProssimoNumero(2012);
+        tree.Componi("FT", numero, "", cliente, Giorno(2012, 5, 4), {{"A1", "Consulenza", 1, 100}});
+        documents::IstanzaCalcolaImporti().SalvaDocumento(vecchio, "", false, false);
+    }
+    std::vector<std::string> Righe()
+    {
+        tree.archivio->SelezionaArchivio("Fatture");
+        tree.archivio->CaricaElencoDocumenti(2012);
+        std::vector<std::string> righe;
+        auto& e = tree.dc->TabellaFatture;
+        for (e.First(); !e.Eof(); e.Next())
+            righe.push_back(e.FieldByName("Fattura")->AsString() + " " + e.FieldByName("Denominazione")->AsString());
+        return righe;
+    }
+    // The index rows' files, and the files of the invoice folder.
+    std::pair<std::set<std::string>, std::set<std::string>> FileERighe()
+    {
+        Righe();
+        std::set<std::string> righe, files;
+        auto& e = tree.dc->TabellaFatture;
+        for (e.First(); !e.Eof(); e.Next())
+            righe.insert(data::TDC::NomeDocumento(e.FieldByName("Fattura")->AsInteger(), "",
+                                                  e.FieldByName("Denominazione")->AsString(),
+                                                  e.FieldByName("Data")->AsDateTime()) +
+                         ".pnt");
+        for (const auto& f : std::filesystem::directory_iterator(tree.Ditta() + "FT/"))
+            files.insert(f.path().filename().string());
+        return {righe, files};
+    }
+    // Opening the archive is refused with the message after the wait, and
+    // leaves every file of the company as it was.
+    void RifiutaDiAprire()
+    {
+        const auto prima = tree.Istantanea();
+        const auto inizio = std::chrono::steady_clock::now();
+        try {
+            tree.archivio->CaricaElencoDocumenti(2012);
+            ADD_FAILURE() << "the archive was opened";
+        } catch (const archive::EDittaInUso& e) {
+            EXPECT_EQ(std::string(e.what()), InUso);
+        }
+        EXPECT_GE(std::chrono::steady_clock::now() - inizio, tree.archivio->AttesaDitta);
+        EXPECT_EQ(Cambiati(prima, tree.Istantanea()), std::set<std::string>{});
+    }
+};
+
+struct Caso {
+    const char* nome;
+    const char* passo; // where the first program stops
+    std::function<bool(DittaCondivisa&)> operazione;
+    std::vector<std::string> dopo;
+};
+
+const std::vector<Caso>& Casi()
+{
+    static const std::vector<Caso> casi = {
+        {"nuovo documento", "nome documento",
+         [](DittaCondivisa& t) {
+             t.Salva(5, "Neri");
+             return true;
+         },
+         {"1 Rossi", "2 Verdi", "3 Bianchi", "4 Gialli", "5 Neri"}},
+        {"modifica", "nome documento",
+         [](DittaCondivisa& t) {
+             t.Salva(2, "Neri", 2);
+             return true;
+         },
+         {"1 Rossi", "2 Neri", "3 Bianchi", "4 Gialli"}},
+        {"eliminazione con rinumerazione", "elenco",
+         [](DittaCondivisa& t) {
+             t.Righe();
+             return t.tree.archivio->EliminaFattura(1, "", true);
+         },
+         {"1 Verdi", "2 Bianchi", "3 Gialli"}},
+    };
+    return casi;
+}
+
+} // namespace
+
+TEST_F(DittaCondivisa, IlSecondoProgrammaAspettaENonToccaIlLavoroDelPrimo)
+{
+    const auto prima = tree.Istantanea();
+    for (const Caso& c : Casi()) {
+        SCOPED_TRACE(c.nome);
+        tree.Ripristina(prima);
+        AltroProgramma primo(*tree.archivio, c.passo, [&] { return c.operazione(*this); });
+        ASSERT_TRUE(primo.Fermo());
+        RifiutaDiAprire();
+        // The first program completes its operation, and reports it.
+        EXPECT_TRUE(primo.Prosegui());
+        EXPECT_EQ(Righe(), c.dopo);
+        const auto [righe, files] = FileERighe();
+        EXPECT_EQ(righe, files);
+    }
+}
+
+TEST_F(DittaCondivisa, MortoIlPrimoProgrammaIlSecondoRiapreLArchivio)
+{
+    const auto prima = tree.Istantanea();
+    const std::vector<std::string> righePrima = Righe();
+    for (const Caso& c : Casi()) {
+        SCOPED_TRACE(c.nome);
+        tree.Ripristina(prima);
+        AltroProgramma primo(*tree.archivio, c.passo, [&] { return c.operazione(*this); });
+        ASSERT_TRUE(primo.Fermo());
+        // Every operation of the second program is refused, the delete with
+        // the message for the user.
+        RifiutaDiAprire();
+        dialoghi.calls.clear();
+        EXPECT_FALSE(tree.archivio->EliminaFattura(1, "", false));
+        ASSERT_EQ(dialoghi.calls.size(), 1u);
+        EXPECT_EQ(dialoghi.calls[0].text, InUso);
+        EXPECT_THROW(Salva(6, "Viola"), archive::EDittaInUso);
+
+        primo.Uccidi();
+        // The stopped operation is undone at the opening.
+        EXPECT_EQ(Righe(), righePrima);
+        EXPECT_EQ(Cambiati(prima, tree.Istantanea()), std::set<std::string>{});
+        Salva(5, "Viola");
+        EXPECT_EQ(Righe().back(), "5 Viola");
+    }
+}

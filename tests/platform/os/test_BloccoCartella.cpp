@@ -1,0 +1,75 @@
+// The folder lock: held, it keeps out another thread and another program
+// (util-linux's flock(1) tries it from outside); taken again by its own thread
+// it nests, under any spelling of the folder; a waiter gets it once it is
+// released; a lock file that is a symbolic link is refused.
+#include "platform/os/BloccoCartella.h"
+#include "platform/rtl/Exceptions.h"
+#include "tests/helpers/Command.h"
+#include "tests/helpers/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+bool LiberoPerUnAltroProgramma(const std::string& cartella)
+{
+    return testsupport::RunCommand("flock -n " + testsupport::ShellQuoted(cartella + os::BloccoCartella::NomeFile) +
+                                   " true")
+               .exitCode == 0;
+}
+
+bool PresoDaUnAltroFilo(const std::string& cartella, std::chrono::milliseconds attesa)
+{
+    bool preso = false;
+    std::thread([&] { preso = os::BloccoCartella(cartella, attesa).Preso(); }).join();
+    return preso;
+}
+
+} // namespace
+
+TEST(BloccoCartella, SiAnnidaNelSuoFiloETieneFuoriGliAltri)
+{
+    testsupport::TempDir dir;
+    const std::string cartella = dir.path();
+    {
+        os::BloccoCartella blocco(cartella, 0ms);
+        ASSERT_TRUE(blocco.Preso());
+        EXPECT_FALSE(LiberoPerUnAltroProgramma(cartella));
+        {
+            os::BloccoCartella annidato(cartella + "./", 0ms);
+            EXPECT_TRUE(annidato.Preso());
+        }
+        // The inner hold's end keeps the outer one.
+        EXPECT_FALSE(LiberoPerUnAltroProgramma(cartella));
+        EXPECT_FALSE(PresoDaUnAltroFilo(cartella, 20ms));
+    }
+    EXPECT_TRUE(LiberoPerUnAltroProgramma(cartella));
+    EXPECT_TRUE(PresoDaUnAltroFilo(cartella, 0ms));
+}
+
+TEST(BloccoCartella, ChiAspettaLoPrendeQuandoSiLibera)
+{
+    testsupport::TempDir dir;
+    std::optional<os::BloccoCartella> blocco;
+    blocco.emplace(dir.path(), 0ms);
+    bool preso = false;
+    std::thread attesa([&] { preso = os::BloccoCartella(dir.path(), 60s).Preso(); });
+    blocco.reset();
+    attesa.join();
+    EXPECT_TRUE(preso);
+}
+
+TEST(BloccoCartella, UnFileDiBloccoCheELinkSiRifiuta)
+{
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.path() + "ditta");
+    std::filesystem::create_symlink(dir.path() + "fuori", dir.path() + "ditta/" + os::BloccoCartella::NomeFile);
+    EXPECT_THROW(os::BloccoCartella(dir.path() + "ditta/", 0ms), rtl::EFOpenError);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "fuori"));
+}
