@@ -105,8 +105,9 @@ void EseguiGestore(const char* funzione, const std::function<void()>& gestore, A
     try {
         gestore();
     } catch (const std::exception& e) {
-        GestisciEccezione(avviso == AvvisoErrore::Messaggio ? e.what() : "", e, funzione,
-                          static_cast<int>(chiamata.line()), chiamata.file_name(), 1);
+        const bool messaggio = avviso == AvvisoErrore::Messaggio;
+        GestisciEccezione(messaggio ? e.what() : "", e, funzione, static_cast<int>(chiamata.line()),
+                          chiamata.file_name(), messaggio ? 1 : 0);
     }
 }
 

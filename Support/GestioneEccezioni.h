@@ -49,13 +49,14 @@ void GestisciEccezioneSconosciuta(const std::string& testo, const char* funzione
 void GestisciEccezioneCorrente(const std::string& testo, const char* funzione, int riga,
                                const char* fileSorgente, std::int8_t livello) noexcept;
 
-// Runs a window's handler: an error it raises goes to the error entry at level
-// 1, named after the handler and the line and file of the call. With
-// AvvisoErrore::SoloLog only the log line is written; with Messaggio the user
-// also sees the error's message.
-enum class AvvisoErrore { SoloLog, Messaggio };
+// Runs a window's handler that catches nothing itself. An error it raises goes
+// to the error entry named after the handler and the line and file of the call:
+// by default as an error that no handler caught (level 0: the error-report
+// dialog, and the program goes on); with AvvisoErrore::Messaggio at level 1,
+// the user seeing the error's message in the plain error box.
+enum class AvvisoErrore { Rapporto, Messaggio };
 void EseguiGestore(const char* funzione, const std::function<void()>& gestore,
-                   AvvisoErrore avviso = AvvisoErrore::SoloLog,
+                   AvvisoErrore avviso = AvvisoErrore::Rapporto,
                    std::source_location chiamata = std::source_location::current());
 
 // The registered sender (not owned); null until registered.

@@ -1,9 +1,11 @@
 // Pictures of the registry windows (customers and articles too) filled with
 // the sample company's rows, the table search window on both pages, the tips
-// window and the tip of the day.
+// window with a registry's quick tips and with its information line, and the
+// tip of the day.
 #include "screens/Schermata.h"
 
 #include "Support/ui/Aspetto.h"
+#include "Support/ui/ControlliForm.h"
 #include "components/THintBox.h"
 #include "data/DataModule.h"
 #include "masterdata/ui/FormAliquoteIva.h"
@@ -28,6 +30,7 @@
 #include <QApplication>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 #include <functional>
@@ -125,6 +128,15 @@ int main(int argc, char** argv)
                                  "Le modifiche sono salvate subito."});
         ok &= schermate::Salva(*tips, "FormSuggerimenti");
         tips->close();
+    }
+
+    // A registry's information line in full, as its "..." shows it.
+    if (TFormAliquoteIva* iva = TFormAliquoteIva::Create()) {
+        iva->show();
+        support::MostraErroreCampo(iva->LabelInfo, "Il campo specificato non è nel formato corretto");
+        iva->BtnEspandiHelper->click();
+        ok &= services::FormSuggerimenti && schermate::Salva(*services::FormSuggerimenti, "FormSuggerimenti_Messaggio");
+        iva->close();
     }
 
     // The tip of the day of the Suggerella library, pictured while it is shown.

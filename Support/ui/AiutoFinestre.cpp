@@ -6,17 +6,30 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 namespace support {
 
 namespace {
 
-// Calls the handlers when a watched control loses or takes the focus.
+// The "..." that shows the information line is marked with this property.
+constexpr const char* PulsanteInformazioni = "pv_pulsanteInformazioni";
+
+bool MostraLaRiga(const QWidget* w)
+{
+    return w && w->property(PulsanteInformazioni).toBool();
+}
+
+// Calls the handlers when the focus moves from one watched control to another
+// of the window. Leaving the window (another window, a pop-up) and coming back
+// to the same control is no move, and neither is the "..." that shows the
+// line: the line stays that of the control the user works in.
 class FiltroFuoco : public QObject {
 public:
     FiltroFuoco(QObject* proprietario, GestoreFuoco uscita, GestoreFuoco entrata)
@@ -27,14 +40,24 @@ public:
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override
     {
-        if (evento->type() == QEvent::FocusIn && entrata_) entrata_(static_cast<QWidget*>(oggetto));
-        else if (evento->type() == QEvent::FocusOut && uscita_) uscita_(static_cast<QWidget*>(oggetto));
+        if (evento->type() != QEvent::FocusIn && evento->type() != QEvent::FocusOut) return false;
+        auto* controllo = static_cast<QWidget*>(oggetto);
+        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
+        const bool fuoriFinestra = motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason;
+        if (evento->type() == QEvent::FocusIn) {
+            if (MostraLaRiga(controllo) || (fuoriFinestra && controllo == corrente_)) return false;
+            corrente_ = controllo;
+            if (entrata_) entrata_(controllo);
+        } else if (!fuoriFinestra && !MostraLaRiga(QApplication::focusWidget()) && uscita_) {
+            uscita_(controllo);
+        }
         return false;
     }
 
 private:
     GestoreFuoco uscita_;
     GestoreFuoco entrata_;
+    QPointer<QWidget> corrente_;
 };
 
 bool ControlloConInfo(QWidget* w)
@@ -74,11 +97,23 @@ std::string MostraInfoControllo(QWidget* finestra, QWidget* controllo, QLabel* e
     return testo;
 }
 
+void SegnaPulsanteInformazioni(QWidget* pulsante)
+{
+    pulsante->setProperty(PulsanteInformazioni, true);
+}
+
 void CollegaEventiInfo(QWidget* finestra, QLabel* etichetta)
 {
+    // The controls lose the focus as the window goes, maybe after the label.
+    const QPointer<QLabel> riga(etichetta);
     CollegaEventiInfo(
-        finestra, [etichetta](QWidget*) { etichetta->clear(); },
-        [finestra, etichetta](QWidget* controllo) { MostraInfoControllo(finestra, controllo, etichetta); });
+        finestra,
+        [riga](QWidget*) {
+            if (riga) riga->clear();
+        },
+        [finestra, riga](QWidget* controllo) {
+            if (riga) MostraInfoControllo(finestra, controllo, riga);
+        });
 }
 
 } // namespace support

@@ -18,13 +18,20 @@ namespace support {
 std::int64_t MostraHelp(QWidget* finestra);
 
 // Gives every edit box, text box, date and number edit, check box, data grid,
-// button and combo box of the owner the handlers for losing and taking the focus.
+// button and combo box of the owner the handlers for leaving and entering it as
+// the focus moves between them. Leaving the window and coming back to the same
+// control, or going to the "..." of the information line, leaves and enters
+// nothing.
 using GestoreFuoco = std::function<void(QWidget* controllo)>;
 void CollegaEventiInfo(QWidget* proprietario, GestoreFuoco uscita, GestoreFuoco entrata);
 
 // The control's one-line help: when there is one, the label turns blue and
 // shows it; otherwise the label is left as it is. Returns the text.
 std::string MostraInfoControllo(QWidget* finestra, QWidget* controllo, QLabel* etichetta);
+
+// Marks the "..." beside a window's information line, which shows the line of
+// the control the user was in: taking the focus it leaves that control's line.
+void SegnaPulsanteInformazioni(QWidget* pulsante);
 
 // The usual wiring of a window's info label: a control taking the focus shows
 // its one-line help there, leaving it clears the label.

@@ -12,7 +12,7 @@ void CollegaVoce(const QObject& finestra, const char* nome, const char* funzione
 {
     if (auto* voce = finestra.findChild<widgets::TMenuItem*>(nome))
         voce->OnClick = [funzione, comando = std::move(comando), riga](widgets::TMenuItem*) {
-            EseguiGestore(funzione, comando, AvvisoErrore::SoloLog, riga);
+            EseguiGestore(funzione, comando, AvvisoErrore::Rapporto, riga);
         };
 }
 
@@ -29,7 +29,7 @@ void CollegaPulsante(QAbstractButton* pulsante, const char* funzione, std::funct
         return;
     QObject::connect(pulsante, &QAbstractButton::clicked, pulsante,
                      [funzione, comando = std::move(comando), riga] {
-                         EseguiGestore(funzione, comando, AvvisoErrore::SoloLog, riga);
+                         EseguiGestore(funzione, comando, AvvisoErrore::Rapporto, riga);
                      });
 }
 

@@ -1,8 +1,9 @@
 // The one way a window command is connected to its control, found by name in
 // a window: a menu item's OnClick or a button's click runs the command through
-// support::EseguiGestore, so that an error it raises is reported with the
-// handler's name and the line that connects it. A window without a control of
-// that name is left as it is.
+// support::EseguiGestore, so that an error it does not catch itself opens the
+// error-report dialog, named after the handler and the line that connects it,
+// and the program goes on. A window without a control of that name is left as
+// it is.
 #pragma once
 
 #include "Support/GestioneEccezioni.h"

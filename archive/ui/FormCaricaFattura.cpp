@@ -108,10 +108,7 @@ TFormCaricaFattura::TFormCaricaFattura(TArchivioDocumenti& archivio, QWidget* pa
 
     LabelInfo = support::CreaEtichettaInformazioni(this);
     support::MostraErroreCampo(LabelInfo, "");
-    BtnEspandiHelper = new widgets::TFlatButton(this);
-    BtnEspandiHelper->setObjectName("BtnEspandiHelper");
-    BtnEspandiHelper->setText("...");
-    BtnEspandiHelper->setFixedSize(22, 20);
+    BtnEspandiHelper = services::PulsanteEspandiInformazioni(this, LabelInfo, "Messaggio");
     BtnAnnulla = new widgets::TBitBtn(this);
     BtnAnnulla->setObjectName("BtnAnnulla");
     BtnAnnulla->setText("Annulla");
@@ -149,7 +146,6 @@ TFormCaricaFattura::TFormCaricaFattura(TArchivioDocumenti& archivio, QWidget* pa
     connect(BtnElimina, &QPushButton::clicked, this, &TFormCaricaFattura::BtnEliminaClick);
     connect(BtnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtnRicercaLibera, &QToolButton::clicked, this, &TFormCaricaFattura::BtnRicercaLiberaClick);
-    connect(BtnEspandiHelper, &QPushButton::clicked, this, &TFormCaricaFattura::BtnEspandiHelperClick);
     connect(Grid, &QAbstractItemView::doubleClicked, this, &TFormCaricaFattura::BtnCaricaClick);
     connect(Grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupGriglia->popup(Grid->viewport()->mapToGlobal(p)); });
@@ -476,11 +472,6 @@ void TFormCaricaFattura::RigaTrovata(QAbstractItemView* griglia)
 {
     if (griglia == Grid)
         UpdateEditBox();
-}
-
-void TFormCaricaFattura::BtnEspandiHelperClick()
-{
-    services::MostraTestoInformazioni(this, LabelInfo, "Messaggio", BtnEspandiHelper);
 }
 
 // ---- window ----

@@ -31,7 +31,6 @@ namespace widgets {
 class TBitBtn;
 class TCheckBox;
 class TDateEdit;
-class TFlatButton;
 class TLabel;
 }
 
@@ -79,7 +78,7 @@ public:
     widgets::TDateEdit* EditDataPagamento;
     widgets::TBitBtn *BtnApplica, *BtnAnnulla, *BtnElimina, *BtnCarica;
     widgets::TLabel* LabelInfo;
-    widgets::TFlatButton* BtnEspandiHelper;
+    QToolButton* BtnEspandiHelper;
 
 public slots:
     void BtnFiltraPeriodoClick();
@@ -91,7 +90,6 @@ public slots:
     void BtnRicostruisciArchivioClick();
     void DettaglioDocumentoClick();
     void BtnRicercaLiberaClick();
-    void BtnEspandiHelperClick();
     // The search window moved the list to another row.
     void RigaTrovata(QAbstractItemView* griglia);
 

@@ -80,12 +80,12 @@ template <typename Finestra>
 void CollegaFiltriDocumenti(Finestra* finestra, std::source_location chiamata = std::source_location::current())
 {
     QObject::connect(finestra->EditAnno, &QComboBox::activated, finestra, [finestra, chiamata] {
-        support::EseguiGestore("EditAnnoChange", [finestra] { finestra->CambiaAnno(); }, support::AvvisoErrore::SoloLog,
+        support::EseguiGestore("EditAnnoChange", [finestra] { finestra->CambiaAnno(); }, support::AvvisoErrore::Rapporto,
                                chiamata);
     });
     QObject::connect(finestra->Tabs, &QTabBar::tabBarClicked, finestra, [finestra, chiamata](int scheda) {
         finestra->Tabs->setCurrentIndex(scheda);
-        support::EseguiGestore("TabsChange", [finestra] { finestra->CambiaScheda(); }, support::AvvisoErrore::SoloLog,
+        support::EseguiGestore("TabsChange", [finestra] { finestra->CambiaScheda(); }, support::AvvisoErrore::Rapporto,
                                chiamata);
     });
     QObject::connect(finestra->BtnFiltraPeriodo, &QToolButton::clicked, finestra, &Finestra::BtnFiltraPeriodoClick);
@@ -115,7 +115,7 @@ void MostraDocumentiScelti(Finestra* finestra, TArchivioDocumenti& archivio, con
             if (!FormAltroFattura)
                 TFormAltroFattura::Create(archivio);
         },
-        support::AvvisoErrore::SoloLog, chiamata);
+        support::AvvisoErrore::Rapporto, chiamata);
 }
 
 // The tabs "Fatture", "Preventivi", "DDT".

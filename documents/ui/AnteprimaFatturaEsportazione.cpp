@@ -29,7 +29,7 @@ void Collega(QObject& finestra, const Voce& voce, std::function<void()> comando,
              std::source_location riga = std::source_location::current())
 {
     const auto esegui = [nome = voce.Nome, comando, riga](widgets::TMenuItem*) {
-        support::EseguiGestore(nome, comando, support::AvvisoErrore::SoloLog, riga);
+        support::EseguiGestore(nome, comando, support::AvvisoErrore::Rapporto, riga);
     };
     for (const std::string& nome : {std::string(voce.Nome), "PopupEsportaDocumento" + std::string(voce.Nome)})
         if (auto* item = finestra.findChild<widgets::TMenuItem*>(QString::fromStdString(nome)))

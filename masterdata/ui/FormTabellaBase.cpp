@@ -8,6 +8,7 @@
 #include "Support/MessaggiChiave.h"
 #include "Support/Supporto.h"
 #include "Support/UserDialogs.h"
+#include "Support/ui/AiutoFinestre.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
@@ -91,14 +92,6 @@ widgets::TBitBtn* Pulsante(QWidget* genitore, const char* nome, const char* test
 bool ControlloConTesto(const QWidget* c)
 {
     return widgets::NomeTra(widgets::NomeClasse(c), {"TEdit", "TComboBox", "TRxCalcEdit", "TDateEdit"});
-}
-
-// The controls that show their help line when entered.
-bool ControlloConInfo(const QWidget* c)
-{
-    return qobject_cast<const QLineEdit*>(c) || qobject_cast<const QComboBox*>(c) ||
-           qobject_cast<const QAbstractButton*>(c) || qobject_cast<const QPlainTextEdit*>(c) ||
-           qobject_cast<const components::TEventDBGrid*>(c);
 }
 
 // The controls below a widget that the Tab key reaches, in the order a user
@@ -211,10 +204,7 @@ TFormTabellaBase::TFormTabellaBase(QWidget* parent, const QString& nome) : QDial
     pulsanti->setContentsMargins(4, 2, 4, 2);
     LabelInfo = support::CreaEtichettaInformazioni(PnlPulsanti);
     support::MostraErroreCampo(LabelInfo, "");
-    BtnEspandiHelper = new widgets::TFlatButton(PnlPulsanti);
-    BtnEspandiHelper->setObjectName("BtnEspandiHelper");
-    BtnEspandiHelper->setText("...");
-    BtnEspandiHelper->setFixedSize(22, 20);
+    BtnEspandiHelper = services::PulsanteEspandiInformazioni(PnlPulsanti, LabelInfo, "Messaggio");
     pulsanti->addWidget(LabelInfo, 1);
     pulsanti->addWidget(BtnEspandiHelper);
     BtnAggiungi = Pulsante(PnlPulsanti, "BtnAggiungi", "Aggiungi", "Aggiunge una nuova riga con i dati specificati sopra.");
@@ -233,7 +223,6 @@ TFormTabellaBase::TFormTabellaBase(QWidget* parent, const QString& nome) : QDial
     connect(BtnAggiorna, &QPushButton::clicked, this, &TFormTabellaBase::BtnAggiornaClick);
     connect(BtnElimina, &QPushButton::clicked, this, &TFormTabellaBase::BtnEliminaClick);
     connect(BtnRicercaLibera, &QToolButton::clicked, this, &TFormTabellaBase::BtnRicercaLiberaClick);
-    connect(BtnEspandiHelper, &QPushButton::clicked, this, &TFormTabellaBase::BtnEspandiHelperClick);
     connect(BtnFastHint, &QPushButton::clicked, this, &TFormTabellaBase::BtnFastHintClick);
     connect(Grid, &QAbstractItemView::clicked, this, &TFormTabellaBase::GridCellClick);
     connect(Grid, &components::TEventDBGrid::OnScrollVert, this, &TFormTabellaBase::GridScrollVert);
@@ -252,11 +241,13 @@ void TFormTabellaBase::Inizializza()
     GridSource.SetDataSet(TabellaCorrente);
     if (support::TConfigurazione* utente = support::ConfigurazioneUtente())
         support::ImpostaPosizioneForm(*utente, *FormPlacement, this);
-    for (QWidget* c : findChildren<QWidget*>())
-        if (ControlloConInfo(c)) c->installEventFilter(this);
+    support::CollegaEventiInfo(this, LabelInfo);
     data::ImpostaLunghezzeControlli(*TabellaCorrente, PnlCampi);
     // Memos move on with Tab, so that a row is entered from the keyboard alone.
-    for (QPlainTextEdit* memo : PnlCampi->findChildren<QPlainTextEdit*>()) memo->setTabChangesFocus(true);
+    for (QPlainTextEdit* memo : PnlCampi->findChildren<QPlainTextEdit*>()) {
+        memo->setTabChangesFocus(true);
+        memo->installEventFilter(this);
+    }
     for (const VoceCampoObbligatorio& v : CampiObbligatori())
         if (v.controllo && ControlloConTesto(v.controllo)) {
             QPalette p = v.controllo->palette();
@@ -538,11 +529,6 @@ void TFormTabellaBase::BtnRicercaCampoClick()
     AggiornaControlli();
 }
 
-void TFormTabellaBase::BtnEspandiHelperClick()
-{
-    services::MostraTestoInformazioni(this, LabelInfo, "Messaggio", BtnEspandiHelper);
-}
-
 void TFormTabellaBase::BtnFastHintClick()
 {
     services::MostraSuggerimentiRapidi(this, BtnFastHint);
@@ -562,23 +548,6 @@ void TFormTabellaBase::GridKeyUp(int tasto)
 {
     if (tasto == Qt::Key_Delete) BtnEliminaClick();
     EseguiComando([this] { AggiornaControlli(); });
-}
-
-// ---- help line ----
-
-void TFormTabellaBase::Edit_Enter(QWidget* controllo)
-{
-    const std::string testo = support::InfoControllo(objectName().toStdString(), controllo->objectName().toStdString());
-    if (testo.empty()) return;
-    QPalette p = LabelInfo->palette();
-    p.setColor(QPalette::WindowText, Qt::blue);
-    LabelInfo->setPalette(p);
-    LabelInfo->setText(QString::fromStdString(testo));
-}
-
-void TFormTabellaBase::Edit_Exit(QWidget*)
-{
-    LabelInfo->clear();
 }
 
 // ---- window events ----
@@ -626,12 +595,8 @@ bool TFormTabellaBase::eventFilter(QObject* oggetto, QEvent* evento)
         if (auto* memo = qobject_cast<QPlainTextEdit*>(controllo);
             memo && (motivo == Qt::TabFocusReason || motivo == Qt::BacktabFocusReason))
             memo->selectAll();
-        Edit_Enter(controllo);
         break;
     }
-    case QEvent::FocusOut:
-        Edit_Exit(controllo);
-        break;
     default:
         break;
     }

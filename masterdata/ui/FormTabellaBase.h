@@ -22,6 +22,7 @@
 
 class QAbstractItemView;
 class QMenu;
+class QToolButton;
 
 namespace components {
 class TEventDBGrid;
@@ -107,7 +108,7 @@ public:
     widgets::TPanel* PnlCampi;
     widgets::TPanel* PnlPulsanti;
     widgets::TLabel* LabelInfo;
-    widgets::TFlatButton* BtnEspandiHelper;
+    QToolButton* BtnEspandiHelper;
     widgets::TBitBtn* BtnAggiungi;
     widgets::TBitBtn* BtnAggiorna;
     widgets::TBitBtn* BtnElimina;
@@ -133,7 +134,6 @@ public slots:
     void BtnEliminaClick();
     void BtnRicercaLiberaClick();
     void BtnRicercaCampoClick();
-    void BtnEspandiHelperClick();
     void BtnFastHintClick();
     void GridCellClick();
     void GridScrollVert();
@@ -211,9 +211,6 @@ private:
     template <class Comando>
     void EseguiEsportazione(const char* funzione, Comando&& comando);
     void GridKeyUp(int tasto);
-    // The control's help line from "Helper.ini", in blue; leaving it clears the line.
-    void Edit_Enter(QWidget* controllo);
-    void Edit_Exit(QWidget* controllo);
     // The first control of the field panel that takes the keyboard.
     QWidget* PrimoCampo() const;
     // The window's size grown to show every field the descendant placed.

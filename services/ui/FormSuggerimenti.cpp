@@ -3,6 +3,7 @@
 
 #include "Support/FileHelpers.h"
 #include "Support/GestioneEccezioni.h"
+#include "Support/ui/AiutoFinestre.h"
 #include "components/THintBox.h"
 #include "services/Suggerimenti.h"
 
@@ -125,23 +126,20 @@ QToolButton* PulsanteSuggerimenti(QWidget* finestra)
     return pulsante;
 }
 
-void MostraTestoInformazioni(QWidget* finestra, const QLabel* etichetta, const std::string& didascalia,
-                             QWidget* ancora)
-{
-    const QString testo = etichetta->text();
-    if (testo.isEmpty()) return;
-    if (TFormSuggerimenti* suggerimenti = TFormSuggerimenti::Create(finestra))
-        MostraTestoSuggerimento(suggerimenti, didascalia, testo.toStdString(), ancora);
-}
-
-QToolButton* PulsanteEspandiInformazioni(QWidget* finestra, const QLabel* etichetta)
+QToolButton* PulsanteEspandiInformazioni(QWidget* finestra, const QLabel* etichetta, const std::string& didascalia)
 {
     auto* pulsante = new QToolButton(finestra);
     pulsante->setObjectName("BtnEspandiHelper");
     pulsante->setText("...");
     pulsante->setAutoRaise(true);
-    QObject::connect(pulsante, &QToolButton::clicked, finestra, [finestra, etichetta, pulsante] {
-        MostraTestoInformazioni(finestra, etichetta, "Suggerimenti", pulsante);
+    // A click leaves the focus, and so the line, with the control the user is in.
+    pulsante->setFocusPolicy(Qt::TabFocus);
+    support::SegnaPulsanteInformazioni(pulsante);
+    QObject::connect(pulsante, &QToolButton::clicked, finestra, [finestra, etichetta, pulsante, didascalia] {
+        const QString testo = etichetta->text();
+        if (testo.isEmpty()) return;
+        if (TFormSuggerimenti* suggerimenti = TFormSuggerimenti::Create(finestra))
+            MostraTestoSuggerimento(suggerimenti, didascalia, testo.toStdString(), pulsante);
     });
     return pulsante;
 }

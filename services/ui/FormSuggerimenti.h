@@ -55,12 +55,11 @@ void MostraFinestraSuggerimenti(const std::string& file, QWidget* ancora);
 void MostraSuggerimentiRapidi(QWidget* finestra, QWidget* ancora);
 // The flat button "H" ("Suggerimenti rapidi") that shows the window's quick tips.
 QToolButton* PulsanteSuggerimenti(QWidget* finestra);
-// The whole text of a window's information line in its tips window beside the
-// anchor, under the caption; nothing when the line is empty.
-void MostraTestoInformazioni(QWidget* finestra, const QLabel* etichetta, const std::string& didascalia,
-                             QWidget* ancora);
-// The flat button "..." beside the information line that shows its whole text
-// in the tips window captioned "Suggerimenti".
-QToolButton* PulsanteEspandiInformazioni(QWidget* finestra, const QLabel* etichetta);
+// The flat button "..." beside the information line that shows its whole text,
+// when there is one, in the window's tips window under the caption: the line
+// of the control the user is in, help or error, since neither a click nor the
+// Tab key on the button clears it.
+QToolButton* PulsanteEspandiInformazioni(QWidget* finestra, const QLabel* etichetta,
+                                         const std::string& didascalia = "Suggerimenti");
 
 } // namespace services

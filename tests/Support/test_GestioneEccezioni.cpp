@@ -134,15 +134,16 @@ TEST_F(Entrata, AHandlerErrorNamesTheHandlerAndTheLineThatRanIt)
     EXPECT_EQ(visti[0].funzione, "BtnStampaClick");
     EXPECT_EQ(visti[0].riga, riga);
     EXPECT_EQ(visti[0].fileSorgente, "test_GestioneEccezioni.cpp");
-    EXPECT_EQ(visti[0].livello, 1);
+    EXPECT_EQ(visti[0].livello, 0) << "an error the handler does not catch is one no handler caught";
     EXPECT_EQ(visti[0].tipoLanciato, "EFOpenError");
     EXPECT_EQ(visti[1].funzione, "BtnEsportaClick");
     EXPECT_EQ(visti[1].riga, riga + 1);
+    EXPECT_EQ(visti[1].livello, 1);
     ASSERT_EQ(dialoghi.calls.size(), 1u) << "only the second handler shows its error";
     EXPECT_EQ(dialoghi.calls[0].text, "Disco pieno");
-    EXPECT_EQ(Conta(LogDiOggi(), "Errore livello 1 in BtnStampaClick (test_GestioneEccezioni.cpp, " +
-                                     std::to_string(riga) + "): EFOpenError"),
-              1);
+    EXPECT_EQ(Conta(LogDiOggi(), "Catch: Modulo test_GestioneEccezioni.cpp, riga " + std::to_string(riga) +
+                                     ", funzione BtnStampaClick."),
+              1) << "the report of level 0 is written to the log";
 }
 
 TEST_F(Entrata, WorkerThreadsWriteTheLogLineWhole)
@@ -171,6 +172,10 @@ TEST_F(Entrata, WorkerThreadsWriteTheLogLineWhole)
 
 TEST_F(Entrata, ReportWithoutAWindowWritesItsFilesAndLog)
 {
+    // The log of the day may hold the reports of earlier tests.
+    const std::string trattini(80, '-');
+    const int reportPrima = Conta(LogDiOggi(), ": Errore livello 0 in Pennaverde(Pennaverde 3.3)\r\n");
+    const int trattiniPrima = Conta(LogDiOggi(), trattini);
     Segnala("", 0);
     const std::string cartella = CartellaRapportoErrore();
     const std::string testo = Leggi(cartella + "ExcpText.txt");
@@ -180,8 +185,8 @@ TEST_F(Entrata, ReportWithoutAWindowWritesItsFilesAndLog)
     EXPECT_NE(testo.find("Catch: Modulo TabelleFile.cpp, riga 120, funzione CaricaTabelle.\r\n"), std::string::npos);
     EXPECT_NE(testo.find("AppUserDir: '" + CartellaDatiApplicazione() + "'\r\n"), std::string::npos);
     const std::string log = LogDiOggi();
-    EXPECT_EQ(Conta(log, ": Errore livello 0 in Pennaverde(Pennaverde 3.3)\r\n"), 1);
-    EXPECT_EQ(Conta(log, std::string(80, '-')), 1);
+    EXPECT_EQ(Conta(log, ": Errore livello 0 in Pennaverde(Pennaverde 3.3)\r\n"), reportPrima + 1);
+    EXPECT_EQ(Conta(log, trattini), trattiniPrima + 1);
 
     // The next report removes the previous files; the archive only changes on request.
     std::ofstream(cartella + "ExcpScreen.bmp") << "BM";
@@ -189,7 +194,7 @@ TEST_F(Entrata, ReportWithoutAWindowWritesItsFilesAndLog)
     Segnala("", 0);
     EXPECT_FALSE(fs::exists(cartella + "ExcpScreen.bmp"));
     EXPECT_EQ(Leggi(cartella + "Excp.exc"), "vecchio");
-    EXPECT_EQ(Conta(LogDiOggi(), std::string(80, '-')), 2);
+    EXPECT_EQ(Conta(LogDiOggi(), trattini), trattiniPrima + 2);
 }
 
 TEST(RapportoErrore, LinesInTheirOrder)

@@ -1,6 +1,7 @@
 // Commands connected to a window's menu items and buttons by name: a click
-// runs the command, an error it raises is reported with the handler's name
-// and the line that connected it, and a name the window lacks changes nothing.
+// runs the command, an error it raises is reported as one no handler caught
+// (level 0, the error-report dialog) with the handler's name and the line that
+// connected it, and a name the window lacks changes nothing.
 #include "Support/ui/CollegaComando.h"
 
 #include "platform/rtl/Exceptions.h"
@@ -41,4 +42,6 @@ TEST(CollegaComando, UnErroreNominaIlGestoreELaRigaCheLoCollega)
     EXPECT_EQ(rapporti[0].riga, riga);
     EXPECT_EQ(rapporti[0].fileSorgente, "test_CollegaComando.cpp");
     EXPECT_EQ(rapporti[0].tipoLanciato, "EConvertError");
+    EXPECT_EQ(rapporti[0].livello, 0);
+    EXPECT_EQ(rapporti[0].testo, "");
 }

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 #include <filesystem>
