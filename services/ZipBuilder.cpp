@@ -4,6 +4,8 @@
 // the cleanup of what killed runs leave.
 #include "services/ZipBuilder.h"
 
+#include "platform/rtl/AtomicSave.h"
+
 #include <zip.h>
 
 #include <algorithm>
@@ -426,7 +428,7 @@ bool ComprimiCartella(const std::string& radice, const std::vector<std::string>&
             continue;
         }
         if (!it->is_regular_file(ec) || !Inclusa(relativo, inclusioni) || Esclusa(relativo, esclusioni) ||
-            TemporaneoEscluso(relativo, esclusioni) ||
+            TemporaneoEscluso(relativo, esclusioni) || rtl::IsAtomicSaveTemp(it->path().filename().string()) ||
             fs::absolute(it->path(), ec).lexically_normal() == percorsoArchivio)
             continue;
         zip_source_t* sorgente = zip_source_file(z, it->path().c_str(), 0, 0);

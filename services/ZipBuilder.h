@@ -21,9 +21,10 @@ bool CorrispondeMaschera(const std::string& nome, const std::string& maschera);
 // ".\" or "./" the whole tree, "Sub\" a folder, else a mask on the relative path
 // or the file name) and whose file name no exclusion mask matches, with their
 // relative folder names. The archive replaces any earlier file of that name only
-// once it is written whole. Symbolic links, special files and save-journal
-// folders are skipped, and so are the temporary files ("<name>.XXXXXX") that an
-// unfinished write of an excluded archive left. Such files of archives with this
+// once it is written whole. Symbolic links, special files, save-journal folders
+// and the temporary files of unfinished atomic saves are skipped, and so are
+// the temporary files ("<name>.XXXXXX") that an unfinished write of an excluded
+// archive left. Such files of archives with this
 // archive's extension, beside it and untouched for ten minutes, are removed first.
 bool ComprimiCartella(const std::string& radice, const std::vector<std::string>& inclusioni,
                       const std::vector<std::string>& esclusioni, const std::string& archivio,

@@ -2,11 +2,12 @@
 // and the background backup thread: the sample company backed up, changed and
 // restored byte for byte (checked by unzip -t and Python's zipfile too); bad
 // archives (an empty zip, folders only) refused with the data tree unchanged;
-// killed backups' temporary archives removed and never packed; what a killed restore leaves
-// cleaned by the next one; the due dates of both backups. "Importa backup" as the
-// user runs it, answered by a script: save journals neither packed nor
-// restored, archives that do not fit the disk refused with the data unchanged,
-// the replaced data kept and counted in the question; what killed backups and
+// killed backups' temporary archives removed and never packed; what a killed
+// restore leaves cleaned by the next one; the due dates of both backups.
+// "Importa backup" as the user runs it, answered by a script: save journals
+// neither packed nor restored, killed saves' temporary files not packed,
+// archives that do not fit the disk refused with the data unchanged, the
+// replaced data kept and counted in the question; what killed backups and
 // restores leave removed at the next start.
 #include "services/ComandiBackup.h"
 #include "services/AziendaEsempio.h"
@@ -395,12 +396,14 @@ bool ContieneParte(const std::string& testo, const std::string& parte)
 
 } // namespace
 
-TEST(Backup, GiornaliDiSalvataggioMaiNelBackupNeRipristinati)
+TEST(Backup, GiornaliEAvanziDiSalvataggioMaiNelBackupNeRipristinati)
 {
     Importazione a;
-    // An interrupted save's journal, whose paths only that save may act on.
+    // An interrupted save's journal, whose paths only that save may act on,
+    // and the temporary file of a killed atomic save of the year's index.
     a.dir.write("Utente/Shared/Data/Esempio/.salvataggio/giornale", "../../../../fuori.txt");
     a.dir.write("Utente/Shared/Data/Esempio/.salvataggio/nuovo.pnt", "documento a metà");
+    a.dir.write("Utente/Shared/Data/Esempio/.FT2025.DAT.4321.aB3xYz", "indice a metà");
     const std::string archivio = a.dir.path() + "copia.bkp";
     {
         auto backup = a.Backup();
@@ -414,6 +417,7 @@ TEST(Backup, GiornaliDiSalvataggioMaiNelBackupNeRipristinati)
         EXPECT_EQ(elenco.exitCode, 0);
         EXPECT_TRUE(ContieneParte(elenco.output, "Shared/Data/Esempio/Clienti.DAT")) << elenco.output;
         EXPECT_FALSE(ContieneParte(elenco.output, ".salvataggio")) << elenco.output;
+        EXPECT_FALSE(ContieneParte(elenco.output, ".FT2025.DAT.")) << elenco.output;
     }
 
     // A crafted backup bringing journals, at any depth and in any case: the
