@@ -466,7 +466,8 @@ void TArchivioDocumenti::ScriviDocumentoRegistrato(const std::string& nuovoFile,
     const std::string ditta = CartellaDitta();
     const std::string indice = PercorsoElencoArchivio(anno);
     const std::string cartella = rtl::ExtractFilePath(nuovoFile);
-    GiornaleSalvataggio giornale{Relativo(indice), rtl::StampOf(indice), Relativo(nuovoFile), {}, -1, {}, {}};
+    const rtl::FileStamp elencoPrima = rtl::StampOf(indice);
+    GiornaleSalvataggio giornale{Relativo(indice), {}, Relativo(nuovoFile), {}, -1, {}, {}};
     for (const std::string& file : sostituiti)
         giornale.sostituiti.push_back(Relativo(file));
     // The index file the service wrote last changes in place from the first
@@ -474,7 +475,7 @@ void TArchivioDocumenti::ScriviDocumentoRegistrato(const std::string& nuovoFile,
     // service since it was loaded, is written whole.
     constexpr std::size_t MassimaModifica = 64 * 1024;
     std::optional<memtable::TnuvTableFileChange> modifica;
-    if (giornale.elencoPrima.exists && giornale.elencoPrima.size == std::uint64_t(elenco_.posti.end + 1))
+    if (elencoPrima.exists && elencoPrima.size == std::uint64_t(elenco_.posti.end + 1))
         modifica = memtable::TableFileChange(dc_.TabellaFatture, dc_.SaveFormat, elenco_.posti, cambiate,
                                              MassimaModifica);
     if (modifica) {
@@ -523,10 +524,10 @@ void TArchivioDocumenti::ScriviDocumentoRegistrato(const std::string& nuovoFile,
         nomiArchivio_ = {};
         throw;
     }
-    // The save is complete: the replaced files and the journal go. What a
+    // The save is complete: the journal and the replaced files go. What a
     // failure here leaves behind, the next opening of the archive removes.
     try {
-        RecuperaSalvataggio(ditta);
+        ConcludiSalvataggio(ditta);
     } catch (const std::exception&) {
     }
 }

@@ -192,7 +192,7 @@ bool TArchivioDocumenti::EliminaFattura(int numero, const std::string& modificat
             for (const TabellaCollegata& t : TabelleCollegate)
                 tabelle.push_back(FileTabellaCollegata(t.nome));
         for (const std::string& file : tabelle)
-            giornale.tabelle.push_back({Relativo(file), rtl::StampOf(file)});
+            giornale.tabelle.push_back({Relativo(file), {}});
 
         // Then the disk, one journaled step after the other; a journal whose
         // writing failed leaves copies that the journal's recovery clears.

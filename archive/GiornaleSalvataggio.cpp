@@ -1,31 +1,47 @@
 // The archive journal: a small text file ("giornale"), one "key=value" per
 // line and "fine" at the end, written atomically; recovery after a stopped save
-// or delete.
+// or delete. A journal is acted on only when every path it names stays inside
+// the company folder and its offsets and sizes fit the files it names; any
+// other, and one that cannot be read whole, is set aside with its save folder.
 #include "archive/GiornaleSalvataggio.h"
 
 #include "Support/FileHelpers.h"
+#include "Support/GestioneEccezioni.h"
+#include "Support/SecHash.h"
 #include "memtable/formats/TnuvTableFileRows.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FolderNames.h"
 #include "platform/rtl/Paths.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace archive {
 namespace {
 
 constexpr const char* Intestazione = "Pennaverde3 salvataggio documento";
+constexpr const char* NomeCartella = ".salvataggio";
+
+// A journal the recovery does not act on: it cannot be read whole, or it names
+// what no operation of the program writes.
+struct GiornaleRifiutato : rtl::EReadError {
+    using rtl::EReadError::EReadError;
+};
 
 std::string FileGiornale(const std::string& cartellaDitta)
 {
-    return cartellaDitta + ".salvataggio/giornale";
+    return cartellaDitta + NomeCartella + "/giornale";
 }
 
 bool Esiste(const std::string& percorso)
@@ -61,36 +77,72 @@ bool DaEsadecimale(const std::string& testo, std::string& byte)
 {
     if (testo.size() % 2 != 0)
         return false;
+    const auto cifra = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
     byte.clear();
     for (std::size_t i = 0; i < testo.size(); i += 2) {
-        unsigned valore = 0;
-        if (std::sscanf(testo.c_str() + i, "%2x", &valore) != 1)
+        const int alta = cifra(testo[i]), bassa = cifra(testo[i + 1]);
+        if (alta < 0 || bassa < 0)
             return false;
-        byte.push_back(char(valore));
+        byte.push_back(char(alta * 16 + bassa));
     }
     return true;
 }
 
-std::string TestoStampa(const rtl::FileStamp& stampa)
+// The imprint of a file as it is now; its SHA-1 digest only when asked for.
+Impronta ImprontaDi(const std::string& percorso, bool conDigest)
 {
-    return stampa.exists ? std::to_string(stampa.device) + ':' + std::to_string(stampa.inode) : std::string();
+    const rtl::FileStamp stato = rtl::StampOf(percorso);
+    if (!stato.exists)
+        return {};
+    Impronta impronta{true, stato.size, {}};
+    if (conDigest) {
+        support::TSecHash hash;
+        std::string byte;
+        for (const std::uint32_t parola : hash.HashFile(percorso))
+            for (int spostamento = 24; spostamento >= 0; spostamento -= 8)
+                byte.push_back(char((parola >> spostamento) & 0xFF));
+        impronta.sha1 = Esadecimale(byte);
+    }
+    return impronta;
 }
 
-// A stamp as TestoStampa writes it: device and inode, empty for no file.
-bool LeggiStampa(const std::string& testo, rtl::FileStamp& stampa)
+// An imprint as "size:digest", "size" without a digest, empty for no file.
+std::string TestoImpronta(const Impronta& impronta)
 {
-    unsigned long long device = 0, inode = 0;
-    if (!testo.empty() && std::sscanf(testo.c_str(), "%llu:%llu", &device, &inode) != 2)
+    if (!impronta.esiste)
+        return {};
+    return std::to_string(impronta.dimensione) + (impronta.sha1.empty() ? "" : ":" + impronta.sha1);
+}
+
+// A whole non-negative number, nothing before or after it.
+bool LeggiNumero(std::string_view testo, std::int64_t& numero)
+{
+    const auto [fine, errore] = std::from_chars(testo.data(), testo.data() + testo.size(), numero);
+    return errore == std::errc() && fine == testo.data() + testo.size() && !testo.empty() && numero >= 0;
+}
+
+bool LeggiImpronta(const std::string& testo, Impronta& impronta)
+{
+    impronta = {};
+    if (testo.empty())
+        return true;
+    const std::size_t duepunti = testo.find(':');
+    std::int64_t dimensione = 0;
+    if (!LeggiNumero(std::string_view(testo).substr(0, duepunti), dimensione))
         return false;
-    stampa.exists = !testo.empty();
-    stampa.device = device;
-    stampa.inode = inode;
-    return true;
+    impronta = {true, std::uint64_t(dimensione), {}};
+    if (duepunti == std::string::npos)
+        return true;
+    impronta.sha1 = testo.substr(duepunti + 1);
+    return impronta.sha1.size() == 40 &&
+           impronta.sha1.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
 std::string FileTabellaPrima(const std::string& cartellaDitta, std::size_t indice)
 {
-    return cartellaDitta + ".salvataggio/tabella" + std::to_string(indice + 1);
+    return cartellaDitta + NomeCartella + "/tabella" + std::to_string(indice + 1);
 }
 
 // True when the index holds, from the place the save changed on, exactly the
@@ -108,8 +160,7 @@ GiornaleSalvataggio Leggi(const std::string& file)
     std::ifstream in(file, std::ios::binary);
     std::string riga;
     const auto illeggibile = [&] {
-        return rtl::EReadError("Il giornale di salvataggio \"" + file +
-                               "\" è illeggibile: l'archivio non può essere rimesso in ordine.");
+        return GiornaleRifiutato("Il giornale di salvataggio \"" + file + "\" è illeggibile.");
     };
     if (!std::getline(in, riga) || riga != Intestazione)
         throw illeggibile();
@@ -127,17 +178,15 @@ GiornaleSalvataggio Leggi(const std::string& file)
         if (chiave == "elenco") {
             g.elenco = valore;
         } else if (chiave == "elencoPrima") {
-            if (!LeggiStampa(valore, g.elencoPrima))
+            if (!LeggiImpronta(valore, g.elencoPrima))
                 throw illeggibile();
         } else if (chiave == "documento") {
             g.documento = valore;
         } else if (chiave == "sostituito") {
             g.sostituiti.push_back(valore);
         } else if (chiave == "elencoDa") {
-            long long da = -1;
-            if (std::sscanf(valore.c_str(), "%lld", &da) != 1 || da < 0)
+            if (!LeggiNumero(valore, g.da))
                 throw illeggibile();
-            g.da = da;
         } else if (chiave == "elencoPrimaByte") {
             if (!DaEsadecimale(valore, g.prima))
                 throw illeggibile();
@@ -156,7 +205,7 @@ GiornaleSalvataggio Leggi(const std::string& file)
         } else if (chiave == "tabella") {
             g.tabelle.push_back({valore, {}});
         } else if (chiave == "tabellaPrima") {
-            if (g.tabelle.empty() || !LeggiStampa(valore, g.tabelle.back().prima))
+            if (g.tabelle.empty() || !LeggiImpronta(valore, g.tabelle.back().prima))
                 throw illeggibile();
         } else {
             throw illeggibile();
@@ -174,16 +223,167 @@ GiornaleSalvataggio Leggi(const std::string& file)
     return g;
 }
 
-// Without a journal nothing in the save folder is needed any more: copies of
-// a complete save, scratch files of a write that was stopped.
-void Sgombra(const std::string& cartella)
+// ---- what a journal may name ----
+
+bool CartellaVera(const std::string& cartella)
+{
+    struct stat info {};
+    return ::lstat(cartella.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A path with its symbolic links resolved; empty when it cannot be resolved.
+std::string Reale(const std::string& percorso)
+{
+    char* reale = ::realpath(percorso.c_str(), nullptr);
+    if (!reale)
+        return {};
+    std::string testo = reale;
+    std::free(reale);
+    return testo;
+}
+
+// Refuses a path of the journal (relative to the company folder) that does
+// not name a file of the company: absolute, with empty, "." or ".." steps,
+// into the save folder, or through a symbolic link that leads out of the
+// company folder or into its save folder. A file that is there must be a
+// plain file. cartellaReale is the company folder resolved, ending in "/".
+void ControllaPercorso(const std::string& cartellaDitta, const std::string& cartellaReale, const std::string& relativo)
+{
+    const auto fuori = [&] {
+        return GiornaleRifiutato("Il giornale di salvataggio nomina \"" + relativo +
+                                 "\", che non è un file della cartella della ditta.");
+    };
+    if (relativo.empty() || relativo.front() == '/')
+        throw fuori();
+    for (std::size_t inizio = 0, barra = 0; barra != std::string::npos; inizio = barra + 1) {
+        barra = relativo.find('/', inizio);
+        const std::string passo = relativo.substr(inizio, barra - inizio);
+        if (passo.empty() || passo == "." || passo == ".." || (inizio == 0 && passo == NomeCartella))
+            throw fuori();
+    }
+    // The deepest part of the path that is there decides where it leads: the
+    // steps after it hold no links and no way up.
+    std::string esistente = cartellaDitta + relativo;
+    struct stat info {};
+    const bool esiste = ::lstat(esistente.c_str(), &info) == 0;
+    while (::lstat(esistente.c_str(), &info) != 0) {
+        const std::size_t barra = esistente.rfind('/');
+        if (barra == std::string::npos || barra == 0)
+            throw fuori();
+        esistente.erase(barra);
+    }
+    const std::string dove = Reale(esistente) + "/";
+    if (!dove.starts_with(cartellaReale) || dove.starts_with(cartellaReale + NomeCartella + "/"))
+        throw fuori();
+    if (esiste && (::stat(esistente.c_str(), &info) != 0 || !S_ISREG(info.st_mode)))
+        throw fuori();
+}
+
+// Refuses a save folder holding anything but plain files: the recovery moves
+// them into the company folder.
+void ControllaCartellaSalvataggio(const std::string& cartella)
 {
     DIR* dir = ::opendir(cartella.c_str());
     if (!dir)
+        throw GiornaleRifiutato("Impossibile leggere la cartella \"" + cartella + "\". " + std::strerror(errno));
+    std::string estraneo;
+    while (const dirent* voce = ::readdir(dir)) {
+        struct stat info {};
+        const std::string nome = voce->d_name;
+        if (nome != "." && nome != ".." &&
+            (::fstatat(::dirfd(dir), voce->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)))
+            estraneo = nome;
+    }
+    ::closedir(dir);
+    if (!estraneo.empty())
+        throw GiornaleRifiutato("La cartella \"" + cartella + "\" contiene \"" + estraneo + "\", che non è un file.");
+}
+
+// A save: every path inside the company, and a change in place that fits the
+// index as it was (the old bytes from da on make its old size; a table file's
+// rows follow its header, and a change rewrites at least the list's end tag)
+// and as it is (a write from da leaves it no shorter than da and no longer
+// than the longer of the two tails).
+void ControllaRegistrazione(const std::string& cartellaDitta, const std::string& reale, const GiornaleSalvataggio& g)
+{
+    ControllaPercorso(cartellaDitta, reale, g.elenco);
+    ControllaPercorso(cartellaDitta, reale, g.documento);
+    for (const std::string& s : g.sostituiti)
+        ControllaPercorso(cartellaDitta, reale, s);
+    const Impronta& prima = g.elencoPrima;
+    bool adatto = true;
+    if (g.da >= 0) {
+        const std::uint64_t da = std::uint64_t(g.da);
+        const rtl::FileStamp ora = rtl::StampOf(cartellaDitta + g.elenco);
+        adatto = prima.esiste && da > 0 && !g.prima.empty() && !g.dopo.empty() &&
+                 da + g.prima.size() == prima.dimensione && ora.exists && ora.size >= da &&
+                 ora.size <= da + std::max(g.prima.size(), g.dopo.size());
+    } else {
+        adatto = !prima.esiste || !prima.sha1.empty();
+    }
+    if (!adatto)
+        throw GiornaleRifiutato("Il giornale di salvataggio non corrisponde al file \"" + g.elenco + "\".");
+}
+
+// A delete: every path inside the company, a digest for every table that was there.
+void ControllaEliminazione(const std::string& cartellaDitta, const std::string& reale, const GiornaleSalvataggio& g)
+{
+    if (!g.eliminato.empty())
+        ControllaPercorso(cartellaDitta, reale, g.eliminato);
+    for (const auto& [da, a] : g.spostati) {
+        ControllaPercorso(cartellaDitta, reale, da);
+        ControllaPercorso(cartellaDitta, reale, a);
+    }
+    for (const GiornaleSalvataggio::Tabella& t : g.tabelle) {
+        ControllaPercorso(cartellaDitta, reale, t.file);
+        if (t.prima.esiste && t.prima.sha1.empty())
+            throw GiornaleRifiutato("Il giornale di salvataggio non corrisponde al file \"" + t.file + "\".");
+    }
+}
+
+// Moves the save folder aside under the first free name ".salvataggio-scartato-N",
+// so that nothing in it is acted on and nothing in it is lost, and says why in
+// the log.
+void MettiDaParte(const std::string& cartellaDitta, const GiornaleRifiutato& motivo)
+{
+    const std::string cartella = cartellaDitta + NomeCartella;
+    for (int n = 1;; ++n) {
+        const std::string altra = cartella + "-scartato-" + std::to_string(n);
+        struct stat info {};
+        if (::lstat(altra.c_str(), &info) == 0)
+            continue;
+        if (std::rename(cartella.c_str(), altra.c_str()) != 0)
+            throw rtl::EWriteError("Impossibile mettere da parte la cartella \"" + cartella + "\". " +
+                                   std::strerror(errno));
+        SincronizzaCartella(cartellaDitta);
+        support::GestisciEccezione("Il giornale di salvataggio non è stato usato: la cartella \"" + cartella +
+                                       "\" è stata messa da parte come \"" + altra +
+                                       "\" e l'archivio si apre com'è.",
+                                   motivo, "RecuperaSalvataggio", __LINE__, __FILE__, 2);
         return;
-    while (const dirent* voce = ::readdir(dir))
-        if (voce->d_type == DT_REG || voce->d_type == DT_UNKNOWN)
-            ::unlinkat(::dirfd(dir), voce->d_name, 0);
+    }
+}
+
+// ---- recovery ----
+
+// Without a journal nothing in the save folder is needed any more: copies of
+// a complete save, scratch files of a write that was stopped. Only plain files
+// go, and only from a real folder, never through a link.
+void Sgombra(const std::string& cartella)
+{
+    const int fd = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent* voce = ::readdir(dir)) {
+        struct stat info {};
+        if (::fstatat(fd, voce->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            ::unlinkat(fd, voce->d_name, 0);
+    }
     ::closedir(dir);
 }
 
@@ -191,11 +391,12 @@ void Sgombra(const std::string& cartella)
 void RecuperaRegistrazione(const std::string& cartellaDitta, const GiornaleSalvataggio& g)
 {
     const std::string documento = cartellaDitta + g.documento;
-    // The index is written last: when it is no longer the file the journal
-    // names, every other step is on disk and only the replaced files remain.
+    // The index is written last: when it holds the save's bytes (changed in
+    // place) or other bytes than before (written whole), every other step is
+    // on disk and only the replaced files remain. An index written whole with
+    // the bytes it had is undone with the rest: the state before the save.
     const std::string elenco = cartellaDitta + g.elenco;
-    const bool completo =
-        g.da >= 0 ? ElencoScritto(elenco, g) : !rtl::StampOf(elenco).SameFile(g.elencoPrima);
+    const bool completo = g.da >= 0 ? ElencoScritto(elenco, g) : ImprontaDi(elenco, true) != g.elencoPrima;
     if (completo) {
         if (Esiste(FileNuovo(cartellaDitta)) && !Esiste(documento))
             Sposta(FileNuovo(cartellaDitta), documento);
@@ -235,24 +436,32 @@ void RecuperaEliminazione(const std::string& cartellaDitta, const GiornaleSalvat
                           std::vector<std::string>* ripristinate)
 {
     const std::string aParte = FileEliminato(cartellaDitta);
+    // The tables are written in order: once the last one holds other bytes
+    // than before, every step is on disk. While it holds the same ones it is
+    // never put back, so a recovery stopped half way takes the same turn when
+    // it runs again.
     const GiornaleSalvataggio::Tabella& ultima = g.tabelle.back();
-    if (!rtl::StampOf(cartellaDitta + ultima.file).SameFile(ultima.prima)) {
+    if (ImprontaDi(cartellaDitta + ultima.file, true) != ultima.prima) {
         Rimuovi(aParte);
         return;
     }
-    // The last table is as it was, so it is never put back: a recovery
-    // stopped half way takes the same turn when it runs again.
-    for (std::size_t i = g.tabelle.size(); i-- > 0;) {
+    // The tables that go back, and copies that hold what they held, checked
+    // before anything moves.
+    std::vector<std::size_t> daRimettere;
+    for (std::size_t i = 0; i < g.tabelle.size(); ++i) {
         const GiornaleSalvataggio::Tabella& t = g.tabelle[i];
-        const std::string file = cartellaDitta + t.file, copia = FileTabellaPrima(cartellaDitta, i);
-        if (rtl::StampOf(file).SameFile(t.prima))
+        if (ImprontaDi(cartellaDitta + t.file, true) == t.prima)
             continue;
-        if (Esiste(copia))
-            Sposta(copia, file);
-        else if (!t.prima.exists)
-            Rimuovi(file);
+        if (t.prima.esiste && ImprontaDi(FileTabellaPrima(cartellaDitta, i), true) != t.prima)
+            throw GiornaleRifiutato("La copia del file \"" + t.file + "\" non è quella che il giornale di salvataggio nomina.");
+        daRimettere.push_back(i);
+    }
+    for (auto i = daRimettere.rbegin(); i != daRimettere.rend(); ++i) {
+        const GiornaleSalvataggio::Tabella& t = g.tabelle[*i];
+        if (t.prima.esiste)
+            Sposta(FileTabellaPrima(cartellaDitta, *i), cartellaDitta + t.file);
         else
-            continue; // put back by a recovery stopped after it
+            Rimuovi(cartellaDitta + t.file);
         if (ripristinate)
             ripristinate->push_back(t.file);
     }
@@ -276,37 +485,53 @@ void RecuperaEliminazione(const std::string& cartellaDitta, const GiornaleSalvat
 
 std::string CartellaSalvataggio(const std::string& cartellaDitta)
 {
-    return support::CreaCartella(cartellaDitta + ".salvataggio/");
+    const std::string cartella = support::CreaCartella(cartellaDitta + NomeCartella + "/");
+    if (!CartellaVera(cartellaDitta + NomeCartella))
+        throw rtl::EFCreateError("\"" + cartellaDitta + NomeCartella + "\" non è una cartella.");
+    return cartella;
 }
 
 std::string FileNuovo(const std::string& cartellaDitta)
 {
-    return cartellaDitta + ".salvataggio/nuovo.pnt";
+    return cartellaDitta + NomeCartella + "/nuovo.pnt";
 }
 
 std::string FileSostituito(const std::string& cartellaDitta, std::size_t indice)
 {
-    return cartellaDitta + ".salvataggio/vecchio" + std::to_string(indice + 1);
+    return cartellaDitta + NomeCartella + "/vecchio" + std::to_string(indice + 1);
 }
 
 std::string FileEliminato(const std::string& cartellaDitta)
 {
-    return cartellaDitta + ".salvataggio/eliminato";
+    return cartellaDitta + NomeCartella + "/eliminato";
 }
 
 void ScriviGiornale(const std::string& cartellaDitta, const GiornaleSalvataggio& g)
 {
+    CartellaSalvataggio(cartellaDitta);
     std::ostringstream testo;
     testo << Intestazione << '\n';
     if (g.eliminazione) {
         testo << "eliminato=" << g.eliminato << '\n';
         for (const auto& [da, a] : g.spostati)
             testo << "spostaDa=" << da << "\nspostaA=" << a << '\n';
-        for (const GiornaleSalvataggio::Tabella& t : g.tabelle)
-            testo << "tabella=" << t.file << "\ntabellaPrima=" << TestoStampa(t.prima) << '\n';
+        // The copies are on disk before the journal that points to them.
+        for (std::size_t i = 0; i < g.tabelle.size(); ++i) {
+            const std::string file = cartellaDitta + g.tabelle[i].file;
+            Impronta prima;
+            if (Esiste(file)) {
+                rtl::AtomicSave(FileTabellaPrima(cartellaDitta, i),
+                                memtable::ReadFileBytes(file, 0, std::int64_t(rtl::StampOf(file).size)));
+                prima = ImprontaDi(FileTabellaPrima(cartellaDitta, i), true);
+            }
+            testo << "tabella=" << g.tabelle[i].file << "\ntabellaPrima=" << TestoImpronta(prima) << '\n';
+        }
     } else {
-        testo << "elenco=" << g.elenco << "\nelencoPrima=" << TestoStampa(g.elencoPrima) << "\ndocumento="
-              << g.documento << '\n';
+        // An index changed in place needs only its size: its bytes from da on
+        // are in the journal.
+        const Impronta prima = ImprontaDi(cartellaDitta + g.elenco, g.da < 0);
+        testo << "elenco=" << g.elenco << "\nelencoPrima=" << TestoImpronta(prima) << "\ndocumento=" << g.documento
+              << '\n';
         for (const std::string& s : g.sostituiti)
             testo << "sostituito=" << s << '\n';
         if (g.da >= 0)
@@ -314,31 +539,54 @@ void ScriviGiornale(const std::string& cartellaDitta, const GiornaleSalvataggio&
                   << "\nelencoDopoByte=" << Esadecimale(g.dopo) << '\n';
     }
     testo << "fine\n";
-    CartellaSalvataggio(cartellaDitta);
-    // The copies are on disk before the journal that points to them.
-    for (std::size_t i = 0; i < g.tabelle.size(); ++i)
-        if (g.tabelle[i].prima.exists)
-            rtl::AtomicSave(FileTabellaPrima(cartellaDitta, i),
-                            memtable::ReadFileBytes(cartellaDitta + g.tabelle[i].file, 0,
-                                                    std::int64_t(rtl::StampOf(cartellaDitta + g.tabelle[i].file).size)));
     rtl::AtomicSave(FileGiornale(cartellaDitta), testo.str());
 }
 
 bool RecuperaSalvataggio(const std::string& cartellaDitta, std::vector<std::string>* ripristinate)
 {
-    const std::string giornale = FileGiornale(cartellaDitta);
-    if (!Esiste(giornale)) {
-        Sgombra(cartellaDitta + ".salvataggio/");
+    // Temporary files of atomic saves killed before their rename (the year's
+    // index, the linked tables) that no running program can still own.
+    rtl::RemoveAtomicSaveLeftovers(cartellaDitta);
+    const std::string cartella = cartellaDitta + NomeCartella;
+    struct stat info {};
+    if (::lstat(cartella.c_str(), &info) != 0)
+        return false;
+    try {
+        // Nothing is read or removed through a link.
+        if (!S_ISDIR(info.st_mode))
+            throw GiornaleRifiutato("\"" + cartella + "\" non è una cartella.");
+        const std::string giornale = FileGiornale(cartellaDitta);
+        if (!Esiste(giornale)) {
+            Sgombra(cartella + "/");
+            return false;
+        }
+        ControllaCartellaSalvataggio(cartella);
+        const GiornaleSalvataggio g = Leggi(giornale);
+        const std::string reale = Reale(cartellaDitta) + "/";
+        if (reale == "/")
+            throw GiornaleRifiutato("Impossibile risolvere la cartella \"" + cartellaDitta + "\".");
+        if (g.eliminazione) {
+            ControllaEliminazione(cartellaDitta, reale, g);
+            RecuperaEliminazione(cartellaDitta, g, ripristinate);
+        } else {
+            ControllaRegistrazione(cartellaDitta, reale, g);
+            RecuperaRegistrazione(cartellaDitta, g);
+        }
+        Rimuovi(giornale);
+        Sgombra(cartella + "/");
+        return true;
+    } catch (const GiornaleRifiutato& e) {
+        MettiDaParte(cartellaDitta, e);
         return false;
     }
-    const GiornaleSalvataggio g = Leggi(giornale);
-    if (g.eliminazione)
-        RecuperaEliminazione(cartellaDitta, g, ripristinate);
-    else
-        RecuperaRegistrazione(cartellaDitta, g);
-    Rimuovi(giornale);
-    Sgombra(cartellaDitta + ".salvataggio/");
-    return true;
+}
+
+void ConcludiSalvataggio(const std::string& cartellaDitta)
+{
+    // Without its journal the operation stands as the files hold it.
+    Rimuovi(FileGiornale(cartellaDitta));
+    SincronizzaCartella(cartellaDitta + NomeCartella + "/");
+    Sgombra(cartellaDitta + NomeCartella + "/");
 }
 
 void SincronizzaCartella(const std::string& cartella)

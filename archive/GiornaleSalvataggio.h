@@ -5,8 +5,9 @@
 // two files for one number, or an index out of step with its files.
 //
 // A document save runs in this order, each step on disk before the next:
-//   1. the journal: the index file, which file that index is now, the new
-//      document's place and the files it replaces;
+//   1. the journal: the index file, its size and digest as it is now (its
+//      size alone when it is changed in place), the new document's place and
+//      the files it replaces;
 //   2. the new document, written whole into the save folder ("nuovo.pnt");
 //   3. every replaced file moved into the save folder ("vecchio1", ...);
 //   4. the new document moved to its place; both folders flushed;
@@ -14,30 +15,43 @@
 //      atomically as a new file, or changed in place from the first row the
 //      save touches; the journal then holds the bytes it replaces and the ones
 //      it writes.
-// Opening the archive reads a journal left behind: when the index is still the
-// file it names (or, changed in place, does not hold the bytes written), the
-// save is undone (the index gets its bytes back, the new document goes, the
-// replaced files come back); otherwise it is finished (the replaced files go).
+// Opening the archive reads a journal left behind and decides from what the
+// files hold, never from which files they are (a company folder copied after a
+// kill holds the same bytes in new files): when the index, changed in place,
+// does not hold the bytes written, or, written whole, still holds what it held
+// before (its size and SHA-1 digest are in the journal), the save is undone
+// (the index gets its bytes back, the new document goes, the replaced files
+// come back); otherwise it is finished (the replaced files go). An index
+// written whole with the bytes it had is undone with the rest, which leaves
+// the state before the save.
 //
 // A document delete (with or without renumbering) runs in this order:
 //   1. a copy of every table file it will write ("tabella1", ...), then the
 //      journal: the deleted file, the renames in their order, the table files
-//      (the index first) and which file each of them is now;
+//      (the index first) and the size and digest of each as it is now;
 //   2. the deleted document moved into the save folder ("eliminato");
 //   3. every later document renamed to the number below, in order; the
 //      folders flushed;
 //   4. the table files written atomically, one after the other: the delete is
-//      complete once the last of them is a new file.
+//      complete once the last of them is written.
 // A delete left behind is finished (the deleted document goes) when the last
-// table file is no longer the file the journal names; otherwise it is undone:
-// the tables written get their copies back, the renames are reversed from the
-// last, the deleted document returns.
+// table file holds other bytes than before; otherwise it is undone (also when
+// that table was written with the bytes it had): the tables that changed get
+// their copies back, the renames are reversed from the last, the deleted
+// document returns.
 //
 // Either way the journal is removed last, so a recovery stopped half way runs
-// again.
+// again. The program that ran the operation to its end removes the journal
+// itself (ConcludiSalvataggio), whatever the files hold.
+//
+// A journal is acted on only when every path it names stays inside the company
+// folder (after symbolic links), the save folder is a real folder of plain
+// files, and its offsets and sizes fit the files they name. One that cannot be
+// read whole was never acted on (it is on disk before anything changes); it,
+// and one that does not fit, is set aside with its save folder
+// (".salvataggio-scartato-N"), the log says so, and the archive opens as its
+// files stand.
 #pragma once
-
-#include "platform/rtl/FolderNames.h"
 
 #include <cstdint>
 #include <string>
@@ -46,10 +60,20 @@
 
 namespace archive {
 
+// What a file held before an operation: its size and, where the recovery
+// compares contents, the SHA-1 digest of its bytes (40 hexadecimal digits).
+struct Impronta {
+    bool esiste = false;
+    std::uint64_t dimensione = 0;
+    std::string sha1;
+    bool operator==(const Impronta&) const = default;
+};
+
+// Paths are relative to the company folder. The imprints of the files before
+// the operation are taken by ScriviGiornale.
 struct GiornaleSalvataggio {
-    // Paths relative to the company folder.
     std::string elenco;                  // the yearly index the save writes
-    rtl::FileStamp elencoPrima;          // that index before the save
+    Impronta elencoPrima;                // that index before the save
     std::string documento;               // the new document file
     std::vector<std::string> sostituiti; // files moved aside, in order (vecchio1, vecchio2, ...)
     // The index changed in place: its bytes from offset da on, before and after.
@@ -62,7 +86,7 @@ struct GiornaleSalvataggio {
     std::vector<std::pair<std::string, std::string>> spostati; // renames, from and to, in order
     struct Tabella {
         std::string file;
-        rtl::FileStamp prima;
+        Impronta prima;
     };
     std::vector<Tabella> tabelle; // table files written, in order
 };
@@ -75,16 +99,23 @@ std::string FileSostituito(const std::string& cartellaDitta, std::size_t indice)
 // Where step 2 of a delete keeps the deleted document.
 std::string FileEliminato(const std::string& cartellaDitta);
 
-// Step 1: writes the journal atomically and flushed; for a delete, the copies
-// of its table files first.
+// Step 1: writes the journal atomically and flushed, with the imprints of the
+// files it names; for a delete, the copies of its table files first. Raises
+// when the save folder is not a real folder.
 void ScriviGiornale(const std::string& cartellaDitta, const GiornaleSalvataggio& giornale);
 
 // Finishes or undoes the operation a journal describes and removes the
-// journal; false when there was none. Raises when a file cannot be put in its
-// place (the journal then stays, for the next try) or the journal is
-// unreadable. ripristinate, when given, receives the table files an undone
-// delete put back (paths relative to the company folder).
+// journal; false when there was none, or when it was set aside. Temporary
+// files that killed atomic saves left in the company folder go too. Raises
+// when a file cannot be put in its place (the journal then stays, for the next
+// try) or a journal cannot be set aside. ripristinate, when given, receives
+// the table files an undone delete put back (paths relative to the company
+// folder).
 bool RecuperaSalvataggio(const std::string& cartellaDitta, std::vector<std::string>* ripristinate = nullptr);
+
+// The operation went through to its end in this program: its journal goes,
+// then what the save folder still holds.
+void ConcludiSalvataggio(const std::string& cartellaDitta);
 
 // Flushes a folder's entries (names made, moved or removed) to disk.
 void SincronizzaCartella(const std::string& cartella);

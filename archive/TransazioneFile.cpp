@@ -90,7 +90,7 @@ void TransazioneFile::Conferma()
     if (cartella.empty())
         return;
     try {
-        RecuperaSalvataggio(cartella);
+        ConcludiSalvataggio(cartella);
     } catch (const std::exception&) {
     }
 }

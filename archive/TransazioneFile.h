@@ -34,7 +34,8 @@ public:
     void AffidaAlGiornale(const std::string& cartellaDitta);
 
     // The operation is complete: nothing will be undone. A journal on disk is
-    // finished; should that fail, the next opening of the archive finishes it.
+    // removed; should that fail, the next opening of the archive finishes the
+    // operation from what its files hold.
     void Conferma();
     // Puts every file and table back; what could not be put back is listed in
     // the result (empty when all went back).

@@ -7,9 +7,11 @@
 #include "tests/data/DataTree.h"
 #include "tests/helpers/DocumentiDiProva.h"
 
+#include "Support/SecHash.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/DateTime.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -72,6 +74,19 @@ struct ArchiveTree : datatest::DataTree {
             dir.write("Comune/Data/Rossi/" + nome, byte);
     }
 
+    // The company folder copied as a sync tool, a move to another disk or a
+    // restore copies it: the same bytes in new files (new inodes, as the
+    // original stays until the copy is whole).
+    void CopiaInNuoviFile()
+    {
+        namespace fs = std::filesystem;
+        const fs::path ditta = fs::path(Ditta()).parent_path();
+        const fs::path originale = ditta.string() + ".originale";
+        fs::rename(ditta, originale);
+        fs::copy(originale, ditta, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        fs::remove_all(originale);
+    }
+
     // Every file below the company folder, by path relative to it, with its bytes.
     std::map<std::string, std::string> Istantanea() const
     {
@@ -83,6 +98,19 @@ struct ArchiveTree : datatest::DataTree {
         return files;
     }
 };
+
+// What a journal holds of a file it names: "size:SHA-1 digest".
+inline std::string ImprontaGiornale(const std::string& file)
+{
+    std::string testo = std::to_string(std::filesystem::file_size(file)) + ":";
+    support::TSecHash hash;
+    for (const std::uint32_t parola : hash.HashFile(file)) {
+        char cifre[9];
+        std::snprintf(cifre, sizeof cifre, "%08x", unsigned(parola));
+        testo += cifre;
+    }
+    return testo;
+}
 
 inline rtl::TDateTime Giorno(int anno, int mese, int giorno)
 {

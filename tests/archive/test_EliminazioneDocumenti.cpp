@@ -1,8 +1,9 @@
 // Deleting stored documents: without renumbering, with renumbering of the
 // later documents of the same suffix (files, index rows, mailing-date and
 // bank-receipt rows), a fault at any step leaving the archive as it was, and a
-// delete killed after any step leaving, once the archive is opened again, the
-// archive as it was or the delete complete.
+// delete killed after any step leaving, once the archive is opened again (also
+// from a copy of the company folder), the archive as it was or the delete
+// complete.
 #include "archive/ArchivioDocumenti.h"
 #include "tests/archive/ArchiveTree.h"
 #include "tests/archive/OperazioneFermata.h"
@@ -181,15 +182,6 @@ TEST_F(Eliminazione, UnNumeroAssenteNonCambiaNulla)
 
 // ---- a delete killed after each of its steps ----
 
-// The company folder without the scratch files a killed atomic save leaves
-// (the next save of their file removes them).
-std::map<std::string, std::string> Archivio(const ArchiveTree& tree)
-{
-    auto files = tree.Istantanea();
-    std::erase_if(files, [](const auto& f) { return std::filesystem::path(f.first).filename().string()[0] == '.'; });
-    return files;
-}
-
 // What a user sees once the archive is open: every row of the year's index
 // has its file (number, suffix, customer) and no other file is there, no
 // number is taken twice, and the mailing dates and receipts in memory belong
@@ -256,7 +248,7 @@ TEST_F(Eliminazione, UnaEliminazioneUccisaDopoOgniPassoLasciaUnoStatoCoerente)
         elimina();
         rtl::SetAtomicSaveHook(nullptr);
         tree.archivio->OnPasso = nullptr;
-        const auto dopo = Archivio(tree);
+        const auto dopo = tree.Istantanea();
         ASSERT_NE(dopo, prima);
         ASSERT_GE(passi, 3);
         ASSERT_GE(rinomine, 1);
@@ -269,40 +261,43 @@ TEST_F(Eliminazione, UnaEliminazioneUccisaDopoOgniPassoLasciaUnoStatoCoerente)
         fermate.push_back({-1, rinomine - 1, true});
         // The bank receipts, which the delete drops or moves in both modes, are written last.
         const std::string ultimo = "Riba.DAT";
-        for (const Fermata& f : fermate) {
-            SCOPED_TRACE("passo " + std::to_string(f.passo) + ", rinomina " + std::to_string(f.rinomina) +
-                         (f.rinominato ? " fatta" : ""));
-            ripristina();
-            ASSERT_TRUE(FermaInUnFiglio(*tree.archivio, f, elimina));
-            if (f.rinominato)
-                for (const auto& e : std::filesystem::directory_iterator(tree.Ditta()))
-                    if (e.path().filename().string().rfind("." + ultimo + ".", 0) == 0)
-                        std::filesystem::rename(e.path(), tree.Ditta() + ultimo);
-            // The program started again: the tables as the kill left them,
-            // then the archive opened.
-            tree.dc->RicaricaTabella(tree.dc->TabellaAltroFatture, "Data", "AltroFatture");
-            tree.dc->RicaricaTabella(tree.dc->TabellaRiba, "Data", "Riba");
-            const std::string giornale = rtl::FileExists(salvataggio + "giornale")
-                                             ? testsupport::TempDir::read(salvataggio + "giornale")
-                                             : std::string();
-            tree.archivio->CaricaElencoDocumenti(2011);
-            const auto recuperato = Archivio(tree);
-            EXPECT_TRUE(recuperato == prima || recuperato == dopo);
-            if (f.rinominato) {
-                EXPECT_EQ(recuperato, dopo);
-            }
-            ControllaCoerenza(tree, data);
-            for (const auto& e : std::filesystem::directory_iterator(salvataggio))
-                ADD_FAILURE() << "left behind: " << e.path();
-            // A recovery stopped just before it removed the journal runs again
-            // and changes nothing.
-            if (!giornale.empty()) {
-                tree.dir.write("Comune/Data/Rossi/.salvataggio/giornale", giornale);
+        for (const Fermata& f : fermate)
+            for (const bool copiata : {false, true}) {
+                SCOPED_TRACE("passo " + std::to_string(f.passo) + ", rinomina " + std::to_string(f.rinomina) +
+                             (f.rinominato ? " fatta" : "") + (copiata ? ", cartella copiata" : ""));
+                ripristina();
+                ASSERT_TRUE(FermaInUnFiglio(*tree.archivio, f, elimina));
+                if (f.rinominato)
+                    for (const auto& e : std::filesystem::directory_iterator(tree.Ditta()))
+                        if (e.path().filename().string().rfind("." + ultimo + ".", 0) == 0)
+                            std::filesystem::rename(e.path(), tree.Ditta() + ultimo);
+                if (copiata)
+                    tree.CopiaInNuoviFile();
+                // The program started again: the tables as the kill left them,
+                // then the archive opened.
+                tree.dc->RicaricaTabella(tree.dc->TabellaAltroFatture, "Data", "AltroFatture");
+                tree.dc->RicaricaTabella(tree.dc->TabellaRiba, "Data", "Riba");
+                const std::string giornale = rtl::FileExists(salvataggio + "giornale")
+                                                 ? testsupport::TempDir::read(salvataggio + "giornale")
+                                                 : std::string();
                 tree.archivio->CaricaElencoDocumenti(2011);
-                EXPECT_EQ(Archivio(tree), recuperato);
+                const auto recuperato = tree.Istantanea();
+                EXPECT_TRUE(recuperato == prima || recuperato == dopo);
+                if (f.rinominato) {
+                    EXPECT_EQ(recuperato, dopo);
+                }
                 ControllaCoerenza(tree, data);
+                for (const auto& e : std::filesystem::directory_iterator(salvataggio))
+                    ADD_FAILURE() << "left behind: " << e.path();
+                // A recovery stopped just before it removed the journal runs again
+                // and changes nothing.
+                if (!giornale.empty()) {
+                    tree.dir.write("Comune/Data/Rossi/.salvataggio/giornale", giornale);
+                    tree.archivio->CaricaElencoDocumenti(2011);
+                    EXPECT_EQ(tree.Istantanea(), recuperato);
+                    ControllaCoerenza(tree, data);
+                }
             }
-        }
     }
 }
 
@@ -326,13 +321,11 @@ TEST_F(Eliminazione, UnaRicostruzioneDopoUnaEliminazioneUccisaLAnnullaPrima)
 TEST_F(Eliminazione, UnGiornaleLasciatoDaUnSalvataggioSiRecupera)
 {
     const std::string indice = tree.Ditta() + "FT2011.DAT";
-    const rtl::FileStamp stampa = rtl::StampOf(indice);
     const std::string nuovo = "FT/" + data::TDC::NomeDocumento(6, "", "Cliente 6", data) + ".pnt";
     tree.dir.write("Comune/Data/Rossi/" + nuovo, "documento nuovo");
     tree.dir.write("Comune/Data/Rossi/.salvataggio/giornale",
                    "Pennaverde3 salvataggio documento\nelenco=FT2011.DAT\nelencoPrima=" +
-                       std::to_string(stampa.device) + ":" + std::to_string(stampa.inode) + "\ndocumento=" + nuovo +
-                       "\nfine\n");
+                       ImprontaGiornale(indice) + "\ndocumento=" + nuovo + "\nfine\n");
     tree.archivio->CaricaElencoDocumenti(2011);
     EXPECT_FALSE(File(6, "", 6));
     EXPECT_EQ(Elenco().size(), 6u);

@@ -4,7 +4,8 @@
 // the program keeps what the file holds, and a save killed after any of its
 // steps (or in the middle of an index changed in place) leaves, once the
 // archive is opened again, one file for every number and either the state
-// before the save or the state after it.
+// before the save or the state after it, also when the company folder was
+// copied into new files after the kill.
 #include "archive/ArchivioDocumenti.h"
 #include "tests/archive/ArchiveTree.h"
 #include "tests/archive/OperazioneFermata.h"
@@ -77,6 +78,16 @@ struct Salvataggio : ::testing::Test {
         for (const auto& e : std::filesystem::directory_iterator(tree.Ditta() + "FT/"))
             files.insert(e.path().filename().string());
         return files;
+    }
+    // Nothing of a save is left over once the archive is open: no temporary
+    // file beside the index, nothing in the save folder.
+    void ControllaAvanzi()
+    {
+        for (const auto& e : std::filesystem::directory_iterator(tree.Ditta()))
+            if (rtl::IsAtomicSaveTemp(e.path().filename().string()))
+                ADD_FAILURE() << "left behind: " << e.path();
+        for (const auto& e : std::filesystem::recursive_directory_iterator(tree.Ditta() + ".salvataggio/"))
+            ADD_FAILURE() << "left behind: " << e.path();
     }
     // Every row has its file and every file its row.
     void ControllaCorrispondenza(int anno)
@@ -193,26 +204,45 @@ TEST_F(Salvataggio, UnSalvataggioUccisoDopoOgniPassoLasciaUnoStatoCoerente)
         for (int r = 0; r < 3; ++r)
             fermate.push_back({-1, r, false});
         fermate.push_back({-1, 2, true});
-        for (const Fermata& f : fermate) {
-            SCOPED_TRACE(std::string(c.nome) + ": passo " + std::to_string(f.passo) + ", rinomina " +
-                         std::to_string(f.rinomina) + (f.rinominato ? " fatta" : ""));
-            ripristina();
-            ASSERT_TRUE(FermaInUnFiglio(*tree.archivio, f, salva));
-            if (f.rinominato)
-                for (const auto& e : std::filesystem::directory_iterator(tree.Ditta()))
-                    if (e.path().filename().string().rfind(".FT2012.DAT.", 0) == 0)
-                        std::filesystem::rename(e.path(), tree.Ditta() + "FT2012.DAT");
-            // The archive opened again.
-            const std::vector<std::string> righe = Righe(2012);
-            EXPECT_TRUE(righe == righePrima || righe == righeDopo) << ::testing::PrintToString(righe);
-            if (f.rinominato) {
-                EXPECT_EQ(righe, righeDopo);
+        for (const Fermata& f : fermate)
+            for (const bool copiata : {false, true}) {
+                SCOPED_TRACE(std::string(c.nome) + ": passo " + std::to_string(f.passo) + ", rinomina " +
+                             std::to_string(f.rinomina) + (f.rinominato ? " fatta" : "") +
+                             (copiata ? ", cartella copiata" : ""));
+                ripristina();
+                ASSERT_TRUE(FermaInUnFiglio(*tree.archivio, f, salva));
+                if (f.rinominato)
+                    for (const auto& e : std::filesystem::directory_iterator(tree.Ditta()))
+                        if (e.path().filename().string().rfind(".FT2012.DAT.", 0) == 0)
+                            std::filesystem::rename(e.path(), tree.Ditta() + "FT2012.DAT");
+                if (copiata)
+                    tree.CopiaInNuoviFile();
+                // The archive opened again.
+                const std::vector<std::string> righe = Righe(2012);
+                EXPECT_TRUE(righe == righePrima || righe == righeDopo) << ::testing::PrintToString(righe);
+                if (f.rinominato) {
+                    EXPECT_EQ(righe, righeDopo);
+                }
+                ControllaCorrispondenza(2012);
+                ControllaAvanzi();
             }
-            ControllaCorrispondenza(2012);
-            for (const auto& e : std::filesystem::recursive_directory_iterator(tree.Ditta() + ".salvataggio/"))
-                ADD_FAILURE() << "left behind: " << e.path();
-        }
     }
+}
+
+// A save that leaves the index's bytes as they were (only a line's text
+// changed) is kept: the program that made it ends it whatever the index holds.
+TEST_F(Salvataggio, UnaModificaCheLasciaLIndiceComEraResta)
+{
+    Componi(1, "Rossi", Giorno(2012, 5, 4));
+    Salva();
+    Righe(2012); // read again: the next save writes the index whole
+    const std::string indice = testsupport::TempDir::read(tree.Ditta() + "FT2012.DAT");
+    tree.Componi("FT", 1, "", "Rossi", Giorno(2012, 5, 4), {{"A1", "Consulenza rivista", 1, 100}});
+    Salva(1, "");
+    ASSERT_EQ(testsupport::TempDir::read(tree.Ditta() + "FT2012.DAT"), indice);
+    EXPECT_EQ(Righe(2012), (std::vector<std::string>{"1 Rossi 100"}));
+    ASSERT_TRUE(tree.archivio->CaricaDocumento(1, "", "Rossi", Giorno(2012, 5, 4)));
+    EXPECT_EQ(tree.dc->TabellaArticoliInFattura.FieldByName("Descrizione")->AsString(), "Consulenza rivista");
 }
 
 // A rebuild that runs before the archive was opened again finishes or undoes
@@ -258,11 +288,10 @@ TEST_F(Salvataggio, UnIndiceCambiatoSulPostoResisteAUnaUccisioneInOgniPasso)
             tree.archivio->SalvaElencoDocumenti(2012);
         };
         const auto salva = [&] { SalvaCaso(c); };
-        // One file for every row, nothing left in the save folder.
+        // One file for every row, nothing left over.
         const auto controlla = [&] {
             ControllaCorrispondenza(2012);
-            for (const auto& e : std::filesystem::recursive_directory_iterator(tree.Ditta() + ".salvataggio/"))
-                ADD_FAILURE() << "left behind: " << e.path();
+            ControllaAvanzi();
         };
 
         prepara();
@@ -277,14 +306,17 @@ TEST_F(Salvataggio, UnIndiceCambiatoSulPostoResisteAUnaUccisioneInOgniPasso)
         ASSERT_NE(righeDopo, righePrima);
         ASSERT_GE(passi, 3);
 
-        for (int p = 0; p < passi; ++p) {
-            SCOPED_TRACE("passo " + std::to_string(p));
-            prepara();
-            ASSERT_TRUE(FermaInUnFiglio(*tree.archivio, {p, -1, false}, salva));
-            const std::vector<std::string> righe = Righe(2012);
-            EXPECT_TRUE(righe == righePrima || righe == righeDopo) << ::testing::PrintToString(righe);
-            controlla();
-        }
+        for (int p = 0; p < passi; ++p)
+            for (const bool copiata : {false, true}) {
+                SCOPED_TRACE("passo " + std::to_string(p) + (copiata ? ", cartella copiata" : ""));
+                prepara();
+                ASSERT_TRUE(FermaInUnFiglio(*tree.archivio, {p, -1, false}, salva));
+                if (copiata)
+                    tree.CopiaInNuoviFile();
+                const std::vector<std::string> righe = Righe(2012);
+                EXPECT_TRUE(righe == righePrima || righe == righeDopo) << ::testing::PrintToString(righe);
+                controlla();
+            }
         // Killed while the index was being written: all of it on disk, the
         // last byte missing, or one byte of the new rows not yet written.
         std::string corto = scritto.substr(0, scritto.size() - 1), guasto = scritto;

@@ -1,0 +1,238 @@
+// The save journal as the next opening of the archive finds it. A journal that
+// names files outside the company folder, a save folder that is a link or
+// holds links, a journal that cannot be read whole and one whose offsets or
+// copies do not fit the files they name are never acted on: the save folder is
+// set aside under another name, the log says so, and the archive opens as its
+// files stand. Temporary files of atomic saves that were killed go.
+#include "archive/ArchivioDocumenti.h"
+#include "tests/archive/ArchiveTree.h"
+
+#include "Support/FileHelpers.h"
+#include "Support/RapportoErrore.h"
+#include "Support/ScriptedDialogs.h"
+#include "documents/CalcolaImporti.h"
+#include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/DateTime.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace archivetest;
+
+namespace {
+
+struct Giornale : ::testing::Test {
+    ArchiveTree tree;
+    support::ScriptedDialogs dialoghi;
+    const std::string indice = tree.Ditta() + "FT2012.DAT";
+
+    // Invoices 1 and 2 of 2012, and a file of the user's own outside the company folder.
+    Giornale()
+    {
+        for (auto [numero, cliente] : {std::pair{1, "Rossi"}, std::pair{2, "Verdi"}}) {
+            tree.Componi("FT", numero, "", cliente, Giorno(2012, 5, 4), {{"A1", "Consulenza", 1, 100}});
+            documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
+        }
+        tree.dir.write("fuori/vittima.txt", "da non toccare");
+    }
+
+    // A journal with the program's first and last lines around the given ones.
+    void ScriviGiornale(const std::string& righe)
+    {
+        tree.dir.write("Comune/Data/Rossi/.salvataggio/giornale",
+                       "Pennaverde3 salvataggio documento\n" + righe + "fine\n");
+    }
+    void ScriviNelSalvataggio(const std::string& nome, const std::string& byte)
+    {
+        tree.dir.write("Comune/Data/Rossi/.salvataggio/" + nome, byte);
+    }
+    // The archive opened: the year's rows as "number customer".
+    std::vector<std::string> Apri()
+    {
+        tree.archivio->SelezionaArchivio("Fatture");
+        tree.archivio->CaricaElencoDocumenti(2012);
+        std::vector<std::string> righe;
+        auto& e = tree.dc->TabellaFatture;
+        for (e.First(); !e.Eof(); e.Next())
+            righe.push_back(e.FieldByName("Fattura")->AsString() + " " + e.FieldByName("Denominazione")->AsString());
+        return righe;
+    }
+    // Every file and link below a folder, by path relative to it, with its bytes
+    // (a link: where it leads).
+    static std::map<std::string, std::string> Contenuto(const std::string& cartella)
+    {
+        std::map<std::string, std::string> voci;
+        for (const auto& e : fs::recursive_directory_iterator(cartella)) {
+            const std::string nome = fs::relative(e.path(), cartella).string();
+            if (e.is_symlink())
+                voci[nome] = "-> " + fs::read_symlink(e.path()).string();
+            else if (e.is_regular_file())
+                voci[nome] = testsupport::TempDir::read(e.path().string());
+        }
+        return voci;
+    }
+    std::map<std::string, std::string> Fuori() { return Contenuto(tree.dir.file("fuori")); }
+    std::map<std::string, std::string> Archivio() { return Contenuto(tree.Ditta() + "FT"); }
+    static std::string Log()
+    {
+        const std::string file =
+            support::CartellaRapportoErrore() + "Log_" + support::DataPerNomeFile(rtl::Date(), true) + ".log";
+        return fs::exists(file) ? testsupport::TempDir::read(file) : std::string();
+    }
+    // The save folder was set aside as ".salvataggio-scartato-n", with the log
+    // line that says so, and nothing else of the archive changed.
+    void ControllaMessoDaParte(int n, const std::map<std::string, std::string>& archivio)
+    {
+        const std::string scartato = tree.Ditta() + ".salvataggio-scartato-" + std::to_string(n);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(scartato))) << scartato;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(tree.Ditta() + ".salvataggio")));
+        EXPECT_NE(Log().find("messa da parte come \"" + scartato + "\""), std::string::npos) << Log();
+        EXPECT_EQ(Archivio(), archivio);
+    }
+};
+
+TEST_F(Giornale, UnGiornaleCheNominaFileFuoriDallaDittaNonSiUsa)
+{
+    const std::string fuori = tree.dir.file("fuori");
+    const std::string risalita = "../../../fuori/";
+    // An index that is not there, as before: the save is undone.
+    const std::string registrazione = "elenco=FT2099.DAT\nelencoPrima=\n";
+    const std::string eliminazione = "tabella=FT2099.DAT\ntabellaPrima=\n";
+    struct Caso {
+        const char* nome;
+        std::string righe;
+        std::function<void()> prepara;
+    };
+    const Caso casi[] = {
+        {"documento risalendo", registrazione + "documento=" + risalita + "vittima.txt\n", {}},
+        {"documento assoluto", registrazione + "documento=" + fuori + "/vittima.txt\n", {}},
+        {"documento per un collegamento", registrazione + "documento=collegamento/vittima.txt\n",
+         [&] { fs::create_directory_symlink(fuori, tree.Ditta() + "collegamento"); }},
+        {"documento nella cartella di salvataggio", registrazione + "documento=.salvataggio/giornale\n", {}},
+        {"file sostituito risalendo",
+         registrazione + "documento=FT/nuovo.pnt\nsostituito=" + risalita + "vittima.txt\n",
+         [&] { ScriviNelSalvataggio("vecchio1", "al posto della vittima"); }},
+        {"documento eliminato risalendo", "eliminato=" + risalita + "nuovo.txt\n" + eliminazione,
+         [&] { ScriviNelSalvataggio("eliminato", "creato fuori"); }},
+        {"rinumerazione risalendo",
+         "eliminato=\nspostaDa=FT/preso.pnt\nspostaA=" + risalita + "vittima.txt\n" + eliminazione, {}},
+        {"tabella risalendo", "eliminato=\ntabella=" + risalita + "vittima.txt\ntabellaPrima=\n", {}},
+        {"copia collegata fuori", registrazione + "documento=FT/nuovo.pnt\nsostituito=FT/preso.pnt\n",
+         [&] { fs::create_symlink(fuori + "/vittima.txt", tree.Ditta() + ".salvataggio/vecchio1"); }},
+        // No journal at all: the folder alone was swept.
+        {"cartella di salvataggio collegata", "",
+         [&] {
+             fs::remove_all(tree.Ditta() + ".salvataggio");
+             fs::create_directory_symlink(fuori, tree.Ditta() + ".salvataggio");
+         }},
+    };
+    const auto fuoriPrima = Fuori();
+    const auto archivioPrima = Archivio();
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        fs::remove_all(tree.Ditta() + ".salvataggio");
+        fs::remove_all(tree.Ditta() + ".salvataggio-scartato-1");
+        fs::remove(tree.Ditta() + "collegamento");
+        if (!c.righe.empty())
+            ScriviGiornale(c.righe);
+        if (c.prepara)
+            c.prepara();
+        EXPECT_EQ(Apri(), (std::vector<std::string>{"1 Rossi", "2 Verdi"}));
+        EXPECT_EQ(Fuori(), fuoriPrima);
+        ControllaMessoDaParte(1, archivioPrima);
+    }
+}
+
+// A journal is on disk, flushed, before a save touches anything: one that
+// cannot be read whole was never acted on.
+TEST_F(Giornale, UnGiornaleIlleggibileSiMetteDaParteELArchivioSiApre)
+{
+    const std::string illeggibili[] = {
+        "",
+        std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10),
+        "Pennaverde3 salvataggio documento\nelenco=FT2012.DAT\nelencoPrima=\ndocumento=FT/Doc3",
+        "Pennaverde3 salvataggio documento\nelenco=FT2012.DAT\nelencoPrima=\ndocumento=FT/a.pnt\nelencoDa=12x\nfine\n",
+        "Pennaverde3 salvataggio documento\nelenco=FT2012.DAT\nsconosciuto=1\nfine\n",
+    };
+    const auto archivio = Archivio();
+    int n = 0;
+    for (const std::string& byte : illeggibili) {
+        SCOPED_TRACE(byte);
+        tree.dir.write("Comune/Data/Rossi/.salvataggio/giornale", byte);
+        ScriviNelSalvataggio("nuovo.pnt", "mezzo documento");
+        EXPECT_EQ(Apri(), (std::vector<std::string>{"1 Rossi", "2 Verdi"}));
+        ControllaMessoDaParte(++n, archivio);
+        const std::string scartato = tree.Ditta() + ".salvataggio-scartato-" + std::to_string(n) + "/";
+        EXPECT_EQ(testsupport::TempDir::read(scartato + "giornale"), byte);
+        EXPECT_EQ(testsupport::TempDir::read(scartato + "nuovo.pnt"), "mezzo documento");
+    }
+    // The archive works on: the next save is stored.
+    tree.archivio->ProssimoNumero(2012);
+    tree.Componi("FT", 3, "", "Neri", Giorno(2012, 5, 6), {{"A1", "Consulenza", 1, 100}});
+    documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
+    EXPECT_EQ(Apri(), (std::vector<std::string>{"1 Rossi", "2 Verdi", "3 Neri"}));
+}
+
+// Offsets, sizes and copies are checked against the files they name before
+// anything is written: none of these may cut the index, make it a sparse giant
+// or put foreign bytes in its place.
+TEST_F(Giornale, UnGiornaleCheNonCombaciaConLIndiceNonLoTocca)
+{
+    const std::string byte = testsupport::TempDir::read(indice);
+    const std::uint64_t dimensione = byte.size();
+    const std::string inPosto = "elenco=FT2012.DAT\ndocumento=FT/nuovo.pnt\n";
+    const std::string unTera = "1099511627776";
+    struct Caso {
+        const char* nome;
+        std::string righe;
+    };
+    const Caso casi[] = {
+        {"oltre la fine", inPosto + "elencoPrima=1099511627777\nelencoDa=" + unTera +
+                              "\nelencoPrimaByte=00\nelencoDopoByte=01\n"},
+        {"dall'inizio, vuoto", inPosto + "elencoPrima=0\nelencoDa=0\nelencoPrimaByte=\nelencoDopoByte=01\n"},
+        {"senza dimensione di prima", inPosto + "elencoPrima=\nelencoDa=10\nelencoPrimaByte=00\nelencoDopoByte=01\n"},
+        {"byte di prima che non fanno la dimensione",
+         inPosto + "elencoPrima=" + std::to_string(dimensione) + "\nelencoDa=" + std::to_string(dimensione - 1) +
+             "\nelencoPrimaByte=00000000\nelencoDopoByte=01\n"},
+        {"indice più lungo di ogni scrittura",
+         inPosto + "elencoPrima=11\nelencoDa=10\nelencoPrimaByte=00\nelencoDopoByte=01\n"},
+        {"indice scritto intero senza impronta", "elenco=FT2012.DAT\nelencoPrima=" + std::to_string(dimensione) +
+                                                      "\ndocumento=FT/nuovo.pnt\n"},
+        // An undone delete whose copy of the index is not the file it held.
+        {"copia diversa", "eliminato=\ntabella=FT2012.DAT\ntabellaPrima=" + std::to_string(dimensione) + ":" +
+                              std::string(40, 'a') + "\ntabella=FT2099.DAT\ntabellaPrima=\n"},
+    };
+    const auto archivio = Archivio();
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        fs::remove_all(tree.Ditta() + ".salvataggio-scartato-1");
+        ScriviGiornale(c.righe);
+        ScriviNelSalvataggio("tabella1", "indice falso");
+        EXPECT_EQ(Apri(), (std::vector<std::string>{"1 Rossi", "2 Verdi"}));
+        EXPECT_EQ(fs::file_size(indice), dimensione);
+        EXPECT_EQ(testsupport::TempDir::read(indice), byte);
+        ControllaMessoDaParte(1, archivio);
+    }
+}
+
+// A save killed right before its rename leaves a temporary file beside the
+// index; the opening removes those that no running program can own.
+TEST_F(Giornale, LAperturaTogliePoiFileTemporaneiDiSalvataggiUccisi)
+{
+    const std::string vivo = ".FT2012.DAT." + std::to_string(::getppid()) + ".abcDEF";
+    const std::string morti[] = {".FT2012.DAT.999999999.abcDEF", ".Riba.DAT.999999998.x0Y1z2"};
+    tree.dir.write("Comune/Data/Rossi/" + vivo, "in scrittura");
+    for (const std::string& m : morti)
+        tree.dir.write("Comune/Data/Rossi/" + m, "avanzo");
+    EXPECT_EQ(Apri(), (std::vector<std::string>{"1 Rossi", "2 Verdi"}));
+    EXPECT_TRUE(fs::exists(tree.Ditta() + vivo));
+    for (const std::string& m : morti)
+        EXPECT_FALSE(fs::exists(tree.Ditta() + m)) << m;
+}
+
+} // namespace
