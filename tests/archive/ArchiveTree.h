@@ -88,6 +88,19 @@ struct ArchiveTree : datatest::DataTree {
         fs::remove_all(originale);
     }
 
+    // The invoice archive of a year opened as the program opens it: its rows
+    // as "number customer".
+    std::vector<std::string> RigheFatture(int anno)
+    {
+        archivio->SelezionaArchivio("Fatture");
+        archivio->CaricaElencoDocumenti(anno);
+        std::vector<std::string> righe;
+        auto& e = dc->TabellaFatture;
+        for (e.First(); !e.Eof(); e.Next())
+            righe.push_back(e.FieldByName("Fattura")->AsString() + " " + e.FieldByName("Denominazione")->AsString());
+        return righe;
+    }
+
     // Every file below the company folder, by path relative to it, with its
     // bytes; the empty lock file is not the archive's data.
     std::map<std::string, std::string> Istantanea() const

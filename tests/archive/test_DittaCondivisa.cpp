@@ -136,13 +136,7 @@ struct DittaCondivisa : ::testing::Test {
     }
     std::vector<std::string> Righe()
     {
-        tree.archivio->SelezionaArchivio("Fatture");
-        tree.archivio->CaricaElencoDocumenti(2012);
-        std::vector<std::string> righe;
-        auto& e = tree.dc->TabellaFatture;
-        for (e.First(); !e.Eof(); e.Next())
-            righe.push_back(e.FieldByName("Fattura")->AsString() + " " + e.FieldByName("Denominazione")->AsString());
-        return righe;
+        return tree.RigheFatture(2012);
     }
     // The index rows' files, and the files of the invoice folder.
     std::pair<std::set<std::string>, std::set<std::string>> FileERighe()

@@ -54,13 +54,7 @@ struct Giornale : ::testing::Test {
     // The archive opened: the year's rows as "number customer".
     std::vector<std::string> Apri()
     {
-        tree.archivio->SelezionaArchivio("Fatture");
-        tree.archivio->CaricaElencoDocumenti(2012);
-        std::vector<std::string> righe;
-        auto& e = tree.dc->TabellaFatture;
-        for (e.First(); !e.Eof(); e.Next())
-            righe.push_back(e.FieldByName("Fattura")->AsString() + " " + e.FieldByName("Denominazione")->AsString());
-        return righe;
+        return tree.RigheFatture(2012);
     }
     // Every file and link below a folder, by path relative to it, with its bytes
     // (a link: where it leads).
