@@ -5,7 +5,9 @@
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -22,15 +24,25 @@ void Parola(std::string& b, std::uint16_t v)
 
 void Byte(std::string& b, int v) { b += static_cast<char>(v & 0xFF); }
 
+// The size of a block of records: large against a record (at most 4 + 65535
+// bytes), small against the memory of a machine.
+constexpr std::size_t kBlocco = std::size_t{1} << 20;
+
 } // namespace
 
 TNativeXls::TNativeXls() { WriteBOF(); }
 
 void TNativeXls::Record(std::uint16_t id, const std::string& dati)
 {
-    Parola(buffer_, id);
-    Parola(buffer_, static_cast<std::uint16_t>(dati.size()));
-    buffer_ += dati;
+    const std::size_t lunghezza = 4 + dati.size();
+    if (blocchi_.empty() || blocchi_.back().size() + lunghezza > blocchi_.back().capacity()) {
+        blocchi_.emplace_back();
+        blocchi_.back().reserve(std::max(kBlocco, lunghezza));
+    }
+    std::string& blocco = blocchi_.back();
+    Parola(blocco, id);
+    Parola(blocco, static_cast<std::uint16_t>(dati.size()));
+    blocco += dati;
 }
 
 void TNativeXls::VerificaAperto() const
@@ -45,7 +57,7 @@ void TNativeXls::WriteBOF()
     stato_ = Stato::Aperto;
     fonts_ = 0;
     activeFont_ = 0;
-    buffer_.clear();
+    blocchi_.clear();
 
     std::string bof;
     Parola(bof, 0x0200);
@@ -115,7 +127,14 @@ void TNativeXls::SetActiveFont(int v)
     if (v >= 0 && v <= fonts_) activeFont_ = v;
 }
 
-void TNativeXls::SaveFile() const { rtl::AtomicSave(fileName_, buffer_); }
+void TNativeXls::SaveFile() const { SalvaCome(fileName_); }
+
+void TNativeXls::SalvaCome(const std::string& percorso) const
+{
+    rtl::AtomicSave(percorso, [this](rtl::TStream& file) {
+        for (const std::string& blocco : blocchi_) file.WriteBuffer(blocco);
+    });
+}
 
 std::string TNativeXls::IntestazioneCella(int row, int column)
 {

@@ -1,7 +1,8 @@
 // TNativeXls: a one-sheet spreadsheet file in the early binary record format
 // (BIFF): 16-bit integer, number and text cells with font, alignment, border,
 // shading and protection flags, up to four fonts and column widths. The file is
-// built in memory and saved in one piece.
+// built in memory, in blocks that are filled once and never moved, so that a
+// cell costs the same however large the sheet, and saved in one piece.
 //
 // Records (little-endian; id word, length word, data):
 //   0x0009/0x0209/0x0409/0x0809  begin of file, by BIFF version
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace printing {
 
@@ -74,8 +76,8 @@ public:
     void EndFile() { WriteEOF(); }
     // Writes the records made so far to FileName, replacing the file.
     void SaveFile() const;
-    // The records made so far, for a caller that writes them under a name of its own.
-    const std::string& Bytes() const { return buffer_; }
+    // The same under the very name given, no extension added.
+    void SalvaCome(const std::string& percorso) const;
 
     // Writing after EndFile raises rtl::EInvalidOperation (BeginFile starts anew).
     // An integer outside 0-65535 is stored as a number cell, so no value is cut.
@@ -106,7 +108,9 @@ private:
     bool hidden_ = false;
     bool locked_ = true;
 
-    std::string buffer_;
+    // The records in order; each block is reserved whole when it starts, so
+    // appending never copies what was written before.
+    std::vector<std::string> blocchi_;
     Stato stato_ = Stato::Vuoto;
     int fonts_ = 0;
 };

@@ -3,7 +3,6 @@
 
 #include "platform/report/export/TrpExportFilter.h"
 #include "platform/report/export/TrpTextGrid.h"
-#include "platform/rtl/AtomicSave.h"
 #include "printing/NativeXls.h"
 
 #include <algorithm>
@@ -122,8 +121,8 @@ public:
                 }
             }
         xls.EndFile();
-        // Written here rather than by SaveFile, which would force ".XLS" on the chosen name.
-        rtl::AtomicSave(path, xls.Bytes());
+        // Under the chosen name: SaveFile would force ".XLS" on it.
+        xls.SalvaCome(path);
     }
 
 private:

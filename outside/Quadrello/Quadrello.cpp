@@ -3,7 +3,6 @@
 // _SaveToFile and released by _XlsDeinit. Texts arrive as zero-terminated UTF-8.
 // Every export returns 1 when it did its work and 0 otherwise, so that the caller
 // never reports a file as written when it was not; no exception leaves the library.
-#include "platform/rtl/AtomicSave.h"
 #include "printing/NativeXls.h"
 
 #include <memory>
@@ -136,7 +135,7 @@ int SaveToFile(const char* percorso)
     try {
         // Written under the very name given, in one piece.
         cartella->EndFile();
-        rtl::AtomicSave(percorso ? percorso : "", cartella->Bytes());
+        cartella->SalvaCome(percorso ? percorso : "");
         return 1;
     } catch (const std::exception&) {
         return 0;

@@ -235,6 +235,37 @@ TEST(NativeXls, LettoDaXlrd)
         EXPECT_EQ(celle[k], attese[k]) << k << ": " << QJsonDocument(celle[k].toArray()).toJson().toStdString();
 }
 
+// A sheet of several megabytes: every record in order, none lost or doubled
+// where the writer's memory blocks meet, and the last row read back by xlrd
+// (which reads 16,384 rows of this format).
+TEST(NativeXls, FoglioGrandeIntero)
+{
+    const auto parola = [](int v) { return Byte({v & 0xFF, v >> 8}); };
+    TempDir dir;
+    TNativeXls xls;
+    xls.SetFileName(dir.file("grande"));
+    xls.SetMoveAfterEnter(TXlsMoveAfterEnter::maNone);
+    std::string attesi;
+    constexpr int kRighe = 16000;
+    for (int r = 1; r <= kRighe; ++r) {
+        const std::string testo(static_cast<std::size_t>(200 + r % 56), static_cast<char>('a' + r % 26));
+        xls.WriteStringAt(r, 1, testo);
+        attesi += parola(4) + parola(8 + static_cast<int>(testo.size())) + parola(r - 1) + parola(0) +
+                  Byte({0x40, 0, 0, static_cast<int>(testo.size())}) + testo;
+        xls.WriteIntegerAt(r, 2, r);
+        attesi += parola(2) + parola(9) + parola(r - 1) + parola(1) + Byte({0x40, 0, 0}) + parola(r);
+    }
+    xls.EndFile();
+    attesi += Byte({0x0A, 0, 0, 0});
+    const std::string file = Salvato(xls, dir);
+    ASSERT_GT(file.size(), 3u << 20);
+    EXPECT_TRUE(DopoIntestazione(file) == attesi) << "the records differ";
+
+    const auto celle = LettoDaXlrd(xls.FileName())["celle"].toArray();
+    ASSERT_EQ(celle.size(), 2 * kRighe);
+    EXPECT_EQ(celle.last(), QJsonDocument::fromJson("[15999, 1, \"numero\", 16000.0]").array());
+}
+
 // After EndFile nothing more is written: the records already there stay whole.
 TEST(NativeXls, ScritturaDopoLaChiusura)
 {
