@@ -3,7 +3,8 @@
 // 150-line invoice with its carried totals ("Documento_FT_pagina2.png"), drawn
 // by the report renderer as the preview and the printer draw them; and the
 // invoice through the shipped common style, with a long code and VAT wording
-// ("Documento_FT_Elegante.png").
+// ("Documento_FT_Elegante.png"); and the invoice whose first code is one word
+// wider than its cell ("Documento_FT_CodiceLungo.png").
 #include "screens/Schermata.h"
 
 #include "Support/Configurazione.h"
@@ -28,15 +29,22 @@ bool SalvaPagina(const documents::TVistaDocumento& vista, int pagina, const std:
     return schermate::SalvaPagina(vista.Report.PreparedPages()[pagina], nome);
 }
 
-// A code that needs two lines and the legal wording of an exempt line, which
-// wrap in their cells.
-void ConDicitureLunghe(data::TDC& dc)
+// The first line's code.
+void ConCodice(data::TDC& dc, const std::string& codice)
 {
     auto& righe = dc.TabellaArticoliInFattura;
     righe.First();
     righe.Edit();
-    righe.FieldByName("Nome")->SetAsString("Biglietti da visita");
+    righe.FieldByName("Nome")->SetAsString(codice);
     righe.Post();
+}
+
+// A code that needs two lines and the legal wording of an exempt line, which
+// wrap in their cells.
+void ConDicitureLunghe(data::TDC& dc)
+{
+    ConCodice(dc, "Biglietti da visita");
+    auto& righe = dc.TabellaArticoliInFattura;
     for (; !righe.Eof(); righe.Next())
         if (righe.FieldByName("CodiceIva")->AsString() == "E15") {
             righe.Edit();
@@ -77,6 +85,11 @@ int main(int argc, char** argv)
     ok = SalvaPagina(vista, 0, "Documento_FT_Elegante") && ok;
     support::ConfigurazioneUtente()->WriteString("FormatiStampa", "FormatoStampaFT", "Predefinito");
     vista.SvuotaTipoFormato();
+
+    testsupport::CompilaDocumento(dc, "FT");
+    ConCodice(dc, "Rif.PREVENTIVO"); // one word wider than its cell
+    vista.MostraDocumento(27, "", "Rossi Impianti S.r.l.", rtl::EncodeDate(2025, 3, 31));
+    ok = SalvaPagina(vista, 0, "Documento_FT_CodiceLungo") && ok;
 
     testsupport::CompilaDocumento(dc, "FT", 150);
     vista.MostraDocumento(28, "", "Rossi Impianti S.r.l.", rtl::EncodeDate(2025, 3, 31));

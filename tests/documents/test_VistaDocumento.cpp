@@ -17,6 +17,7 @@
 #include "platform/rtl/StringList.h"
 #include "tests/helpers/Command.h"
 #include "tests/helpers/DocumentiDiProva.h"
+#include "tests/helpers/ParolePdf.h"
 #include "tests/helpers/QtApp.h"
 #include "tests/helpers/TempDir.h"
 #include "tests/helpers/TestiTagliati.h"
@@ -104,6 +105,10 @@ protected:
     // does on paper, and gives the text pdftotext reads back from it.
     std::string StampaInPdf(const std::string& nome)
     {
+        return testsupport::RunCommand("pdftotext -layout '" + PdfStampato(nome) + "' -").output;
+    }
+    std::string PdfStampato(const std::string& nome)
+    {
         const std::string pdf = dir.file(nome + ".pdf");
         {
             QPrinter stampante(QPrinter::HighResolution);
@@ -112,7 +117,7 @@ protected:
             report::PrintReport(vista->Report, stampante);
         }
         EXPECT_EQ(testsupport::RunCommand("qpdf --check '" + pdf + "'").exitCode, 0);
-        return testsupport::RunCommand("pdftotext -layout '" + pdf + "' -").output;
+        return pdf;
     }
 
     // A company layout file written as given.
@@ -301,6 +306,58 @@ TEST_F(VistaDocumento, NessunTestoTagliatoNeiFormatiSpediti)
             for (const auto& d : diciture)
                 EXPECT_TRUE(ParoleIntere(testo, d)) << d << "\n" << testo;
         }
+}
+
+// A code of one word wider than its cell prints whole: broken inside the code
+// cell over several lines, read back from the printed PDF, with the whole row
+// grown to hold it, on the invoice's default layout and its common style.
+TEST_F(VistaDocumento, CodiceDiUnaParolaPiuLargoDellaCellaVaACapo)
+{
+    InstallaFormatiComuni(std::string(PV_SOURCE_DIR) + "/resources/Report/");
+    ASSERT_EQ(ImportaFormatiComuni(), 0);
+    for (const char* stile : {"Predefinito", "Elegante"}) {
+        SCOPED_TRACE(stile);
+        testsupport::CompilaDocumento(*dc, "FT");
+        auto& righe = dc->TabellaArticoliInFattura;
+        righe.First();
+        righe.Edit();
+        righe.FieldByName("Nome")->SetAsString("Rif.PREVENTIVO");
+        const std::string descrizione = righe.FieldByName("Descrizione")->AsString();
+        righe.Post();
+        support::ConfigurazioneUtente()->WriteString("FormatiStampa", "FormatoStampaFT", stile);
+        vista->SvuotaTipoFormato();
+        vista->MostraDocumento(27, "", "Rossi Impianti S.r.l.", rtl::EncodeDate(2025, 3, 31));
+        ASSERT_EQ(vista->StileCorrente(), stile);
+
+        const report::TrpPreparedPage& pagina = vista->Report.PreparedPages().at(0);
+        const report::TrpPreparedObject *codice = nullptr, *accanto = nullptr;
+        for (const auto& o : pagina.Objects) {
+            if (o.Text == "Rif.PREVENTIVO")
+                codice = &o;
+            if (o.Text == descrizione)
+                accanto = &o;
+        }
+        ASSERT_NE(codice, nullptr);
+        ASSERT_NE(accanto, nullptr);
+        EXPECT_EQ(testsupport::TestiTagliati(pagina), std::vector<std::string>{});
+        EXPECT_DOUBLE_EQ(accanto->Top, codice->Top) << "one row";
+        EXPECT_DOUBLE_EQ(accanto->Height, codice->Height) << "the row grows as one";
+
+        // Page pixels at 96 dpi, PDF points at 72.
+        const double sinistra = codice->Left * 0.75, destra = (codice->Left + codice->Width) * 0.75;
+        const double alto = codice->Top * 0.75, basso = (codice->Top + codice->Height) * 0.75;
+        std::string letto;
+        int pezzi = 0;
+        for (const auto& w : testsupport::ParolePdf(PdfStampato(std::string("codice_") + stile)))
+            if (w.pagina == 0 && w.sinistra > sinistra - 0.5 && w.sinistra < destra && w.alto > alto - 0.5 &&
+                w.basso < basso + 0.5) {
+                letto += w.testo;
+                ++pezzi;
+                EXPECT_LE(w.destra, destra + 0.5) << w.testo << " leaves the cell";
+            }
+        EXPECT_EQ(letto, "Rif.PREVENTIVO");
+        EXPECT_GE(pezzi, 2) << "on several lines";
+    }
 }
 
 TEST_F(VistaDocumento, StiliDellaDittaEStilePreferito)

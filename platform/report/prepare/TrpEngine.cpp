@@ -10,8 +10,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/TextCompare.h"
 
-#include <QFontMetricsF>
-#include <QImage>
+#include <QString>
 
 #include <algorithm>
 #include <map>
@@ -320,11 +319,8 @@ private:
 
     static double MeasureTextHeight(const TrpView& view, const std::string& text)
     {
-        static QImage device(1, 1, QImage::Format_RGB32); // 96 dpi by default
-        QFontMetricsF fm(ToQFont(view.Font, &device), &device);
         const double width = std::max(1.0, view.Width - 2 * TrpTextPadding);
-        const int flags = view.WordWrap ? Qt::TextWordWrap : 0;
-        return fm.boundingRect(QRectF(0, 0, width, 1e6), flags, QString::fromStdString(text)).height() +
+        return MemoTextBounds(QString::fromStdString(text), view.Font, width, view.WordWrap).height() +
                2 * TrpTextPadding;
     }
 

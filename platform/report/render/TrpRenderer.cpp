@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPaintDevice>
@@ -36,25 +37,42 @@ QPen MakePen(const TrpPreparedObject& o)
     return pen;
 }
 
-int TextFlags(const TrpPreparedObject& o)
+} // namespace
+
+QTextOption MemoTextOption(int alignment, bool wordWrap)
 {
-    int flags = 0;
-    switch (HorizontalAlign(o.Alignment)) {
+    Qt::Alignment flags;
+    switch (HorizontalAlign(alignment)) {
     case TrpHAlign::Left: flags |= Qt::AlignLeft; break;
     case TrpHAlign::Right: flags |= Qt::AlignRight; break;
     case TrpHAlign::Center: flags |= Qt::AlignHCenter; break;
     case TrpHAlign::Justify: flags |= Qt::AlignJustify; break;
     }
-    switch (VerticalAlign(o.Alignment)) {
+    switch (VerticalAlign(alignment)) {
     case TrpVAlign::Top: flags |= Qt::AlignTop; break;
     case TrpVAlign::Middle: flags |= Qt::AlignVCenter; break;
     case TrpVAlign::Bottom: flags |= Qt::AlignBottom; break;
     }
-    if (o.WordWrap) flags |= Qt::TextWordWrap;
-    return flags;
+    QTextOption option(flags);
+    option.setWrapMode(wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    return option;
 }
 
-} // namespace
+QRectF MemoTextBounds(const QString& text, const TrpFont& font, double width, bool wordWrap)
+{
+    static QImage device(1, 1, QImage::Format_RGB32); // 96 dpi by default
+    const QFont qfont = ToQFont(font, &device);
+    const QRectF box(0, 0, width, 1e6);
+    // While every word fits a line, breaking between words alone gives the same
+    // lines: the font's metrics measure them, much faster than a painter.
+    const QRectF traParole =
+        QFontMetricsF(qfont, &device).boundingRect(box, wordWrap ? Qt::TextWordWrap : 0, text);
+    if (!wordWrap || traParole.width() <= width)
+        return traParole;
+    QPainter painter(&device);
+    painter.setFont(qfont);
+    return painter.boundingRect(box, text, MemoTextOption(0, true));
+}
 
 QFont ToQFont(const TrpFont& f, const QPaintDevice* device)
 {
@@ -100,7 +118,7 @@ void DrawPage(const TrpPreparedPage& page, QPainter& painter, const QRectF& targ
             painter.setFont(ToQFont(o.Font, painter.device()));
             painter.setPen(ToQColor(o.Font.Color));
             const QRectF inner = rect.adjusted(TrpTextPadding, TrpTextPadding, -TrpTextPadding, -TrpTextPadding);
-            painter.drawText(inner, TextFlags(o), QString::fromStdString(o.Text));
+            painter.drawText(inner, QString::fromStdString(o.Text), MemoTextOption(o.Alignment, o.WordWrap));
             break;
         }
         case TrpPreparedObject::Kind::Line:

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QRectF>
+#include <QTextOption>
 
 #include <functional>
 
@@ -50,6 +51,15 @@ QPageLayout SheetLayout(const TrpPreparedPage& page);
 
 // The class library's colour integer (0x00BBGGRR) as a QColor; clNone is transparent.
 QColor ToQColor(TColor color);
+
+// How a memo's text lies in its box: its alignment code and, with word-wrap
+// on, lines broken between words, and inside a word only where the word alone
+// is wider than the box. Text never leaves the box.
+QTextOption MemoTextOption(int alignment, bool wordWrap);
+
+// The room a memo's text takes in a box of the given width on a 96-dpi page,
+// laid out line by line as the renderer lays it.
+QRectF MemoTextBounds(const QString& text, const TrpFont& font, double width, bool wordWrap);
 
 // A layout font for a device (null: a 96-dpi one), sized in 96-dpi page pixels,
 // so that the prepare step measures texts in the font they are drawn with.

@@ -3,6 +3,8 @@
 // know the page count, and preparing again gives the same pages.
 #include "platform/report/TrpReport.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/helpers/ParolePdf.h"
+#include "tests/helpers/TempDir.h"
 #include "tests/platform/report/ReportTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +247,64 @@ TEST(TrpPrepare, AGrownRowPushesDownWhatLiesUnderItOnly)
     EXPECT_DOUBLE_EQ(p.Bands[0].Height, 50 + crescita);
     EXPECT_DOUBLE_EQ(oggetto("Fine").Top, top + 50 + crescita);
     EXPECT_DOUBLE_EQ(p.Bands[1].Top, oggetto("Fine").Top);
+}
+
+// A word wider than its cell, in a cell that wraps, breaks across lines like
+// any wrapped text: every character is printed inside the cell (read back
+// from the PDF by pdftotext) and the row grows, pushing down what follows. A
+// cell without word-wrap keeps the word on its one line, clipped, and its row
+// keeps its height.
+TEST(TrpPrepare, AWordWiderThanAWrappingCellBreaksInsideIt)
+{
+    EnsureGuiApp();
+    testsupport::TempDir dir;
+    for (const bool aCapo : {true, false}) {
+        SCOPED_TRACE(aCapo ? "word-wrap" : "no word-wrap");
+        TrpReport report;
+        auto& page = report.Layout().Pages[0];
+        TrpView codice = Memo("Codice", 0, 50, "Rif.PREVENTIVO");
+        codice.Stretched = true;
+        codice.WordWrap = aCapo;
+        TrpView descrizione = Memo("Descrizione", 54, 300, "Stampa biglietti");
+        descrizione.Stretched = true;
+        page.Bands.push_back(Band(TrpBandType::btReportTitle, 22, {codice, descrizione}));
+        page.Bands.push_back(Band(TrpBandType::btReportSummary, 20, {Memo("Dopo", 0, 200, "Fine")}));
+        report.PrepareReport();
+        const TrpPreparedPage& p = report.PreparedPages()[0];
+        ASSERT_EQ(p.Bands.size(), 2u);
+        const TrpPreparedObject* cella = nullptr;
+        for (const auto& o : p.Objects)
+            if (o.Text == "Rif.PREVENTIVO")
+                cella = &o;
+        ASSERT_NE(cella, nullptr) << "the text stays whole for the exports";
+
+        const std::string pdf = dir.file(aCapo ? "a_capo.pdf" : "una_riga.pdf");
+        report.ExportTo("TrpTNPDFExportFilter", pdf);
+        // Page pixels at 96 dpi, PDF points at 72.
+        const double sinistra = cella->Left * 0.75, destra = (cella->Left + cella->Width) * 0.75;
+        const double fondo = (p.Bands[0].Top + p.Bands[0].Height) * 0.75;
+        std::string letto;
+        std::vector<double> righe;
+        double oltre = 0;
+        for (const auto& w : testsupport::ParolePdf(pdf))
+            if (w.sinistra > sinistra - 0.5 && w.sinistra < destra && w.alto < fondo) {
+                letto += w.testo;
+                righe.push_back(w.alto);
+                oltre = std::max(oltre, w.destra - destra);
+            }
+        EXPECT_EQ(letto, "Rif.PREVENTIVO");
+        if (aCapo) {
+            EXPECT_GE(righe.size(), 2u) << "on several lines";
+            EXPECT_LE(oltre, 0.5) << "no character beyond the cell's edge";
+            EXPECT_GT(p.Bands[0].Height, 22 + 10) << "the row grows by a line at least";
+            EXPECT_DOUBLE_EQ(cella->Height - 20, p.Bands[0].Height - 22);
+        } else {
+            EXPECT_EQ(righe.size(), 1u);
+            EXPECT_GT(oltre, 0) << "the word is longer than the cell: the cell clips it";
+            EXPECT_DOUBLE_EQ(p.Bands[0].Height, 22);
+        }
+        EXPECT_DOUBLE_EQ(p.Bands[1].Top, p.Bands[0].Top + p.Bands[0].Height);
+    }
 }
 
 TEST(TrpPrepare, DetailAndSubDetailRunUnderEachRow)
