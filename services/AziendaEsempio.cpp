@@ -89,27 +89,39 @@ int Colonna(const FileTabella& f, const char* campo)
 
 // The same day and month, years later (a 29 February becomes the 28th in a
 // year that has none).
+rtl::TDateTime SpostaDiAnni(rtl::TDateTime data, int anni)
+{
+    int anno = 0, mese = 0, giorno = 0;
+    rtl::DecodeDate(data, anno, mese, giorno);
+    anno += anni;
+    return rtl::EncodeDate(anno, mese, std::min(giorno, rtl::DaysInAMonth(anno, mese)));
+}
+
 std::string SpostaData(const std::string& testo, int anni)
 {
     const rtl::FormatSettings& fs = rtl::FormatSettings::Italian();
-    int anno = 0, mese = 0, giorno = 0;
-    rtl::DecodeDate(rtl::StrToDate(testo, fs), anno, mese, giorno);
-    anno += anni;
-    return rtl::DateToStr(rtl::EncodeDate(anno, mese, std::min(giorno, rtl::DaysInAMonth(anno, mese))), fs);
+    return rtl::DateToStr(SpostaDiAnni(rtl::StrToDate(testo, fs), anni), fs);
 }
 
-// Moves the sample's documents and notes into the year: the latest year of the
-// documents becomes that year, and every date of both files moves with it.
-void SpostaNellAnno(FileTabella& documenti, FileTabella& appunti, int annoDocumenti)
+// Moves the sample's documents and notes by whole years, as many as bring the
+// latest document to the install day or just before it: the latest year of the
+// documents becomes the install year when its last day and month have come,
+// the year before otherwise. Days, months and numbers stay as written, so each
+// year's numbers keep their date order and no document is dated after the
+// install day, not even on 1 January.
+void SpostaAlGiorno(FileTabella& documenti, FileTabella& appunti, rtl::TDateTime giorno)
 {
     const int data = Colonna(documenti, "Data");
     const int scadenza = Colonna(appunti, "DataScadenza");
     if (data < 0 || documenti.righe.empty())
         return;
-    int ultimo = 0;
+    rtl::TDateTime ultimo = 0;
     for (const Riga& r : documenti.righe)
-        ultimo = std::max(ultimo, support::AnnoData(rtl::StrToDate(r[std::size_t(data)], rtl::FormatSettings::Italian())));
-    const int anni = annoDocumenti - ultimo;
+        ultimo = std::max(ultimo, rtl::StrToDate(r[std::size_t(data)], rtl::FormatSettings::Italian()));
+    const rtl::TDateTime oggi = rtl::DateOf(giorno);
+    int anni = support::AnnoData(oggi) - support::AnnoData(ultimo);
+    if (SpostaDiAnni(ultimo, anni) > oggi)
+        --anni;
     for (Riga& r : documenti.righe)
         r[std::size_t(data)] = SpostaData(r[std::size_t(data)], anni);
     if (scadenza >= 0)
@@ -249,7 +261,7 @@ std::string CartellaAziendaEsempio()
     return support::CartellaApplicazione("Esempio");
 }
 
-void InstallaAziendaEsempio(data::TDC& dc, const std::string& cartella, int annoDocumenti)
+void InstallaAziendaEsempio(data::TDC& dc, const std::string& cartella, rtl::TDateTime giornoInstallazione)
 {
     // Every file is read before anything is written.
     const FileTabella ditta = Leggi(cartella, "Ditta");
@@ -257,10 +269,10 @@ void InstallaAziendaEsempio(data::TDC& dc, const std::string& cartella, int anno
     for (const TabellaEsempio& t : TabelleEsempio)
         tabelle.push_back(Leggi(cartella, t.file));
     FileTabella documenti = Leggi(cartella, "Documenti");
-    if (annoDocumenti != 0)
+    if (giornoInstallazione != 0)
         for (FileTabella& appunti : tabelle)
             if (appunti.nome == "Appunti")
-                SpostaNellAnno(documenti, appunti, annoDocumenti);
+                SpostaAlGiorno(documenti, appunti, giornoInstallazione);
     if (ditta.righe.size() != 1 || ditta.campi.empty() || ditta.campi[0] != "DenominazioneBreve" ||
         ditta.righe[0][0] != NomeAziendaEsempio)
         throw rtl::Exception("Il file \"Ditta\" dell'azienda di esempio deve descrivere la sola azienda \"" +
