@@ -19,6 +19,7 @@
 #include "archive/DettaglioDocumento.h"
 #include "components/TEventDBGrid.h"
 #include "data/DataModule.h"
+#include "documents/ArrotondamentoImporti.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
 #include "platform/report/prepare/TrpRounding.h"
@@ -393,6 +394,32 @@ TEST(FormListaDocumenti, TotaliDeiDocumentiMostratiEFiltroPerTipo)
         EXPECT_EQ(f->EditS_NumTotale->text(), QString::number(righe));
         EXPECT_EQ(f->EditS_ImportoTotale->text().toStdString(),
                   rtl::FormatFloat(" ,0.00;- ,0.00", somma, rtl::FormatSettings::Italian()));
+        QTest::mouseClick(f->BtnAnnulla, Qt::LeftButton);
+    });
+    EXPECT_FALSE(f->ScegliDocumenti());
+}
+
+// The amounts column shows what the archive manager shows: thousands
+// separated, the totals' decimals ("1.422,30").
+TEST(FormListaDocumenti, ImportiConIlSeparatoreDelleMigliaia)
+{
+    Esempio e;
+    auto& elenco = e.t.dc->TabellaDocumentiFiltrati;
+    auto* f = archive::TFormListaDocumenti::Create(*e.archivio);
+    Poi([&] {
+        ScegliAnno(f->EditAnno, 2025);
+        QAbstractItemModel* modello = f->Griglia->model();
+        const int colonna = modello->columnCount() - 1;
+        ASSERT_EQ(modello->headerData(colonna, Qt::Horizontal).toString(), "Imp. a pagare");
+        bool migliaia = false;
+        elenco.First();
+        for (int riga = 0; riga < modello->rowCount(); ++riga, elenco.Next()) {
+            const double importo = elenco.FieldByName("ImportoComplessivo")->AsFloat();
+            const QString testo = modello->index(riga, colonna).data().toString();
+            EXPECT_EQ(testo.toStdString(), documents::FormattaTotale(importo));
+            migliaia = migliaia || (importo >= 1000 && testo.contains('.'));
+        }
+        EXPECT_TRUE(migliaia) << "the sample has amounts of thousands";
         QTest::mouseClick(f->BtnAnnulla, Qt::LeftButton);
     });
     EXPECT_FALSE(f->ScegliDocumenti());
