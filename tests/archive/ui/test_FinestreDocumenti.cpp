@@ -24,6 +24,7 @@
 #include "platform/db/Field.h"
 #include "platform/report/prepare/TrpRounding.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/SpecialFolders.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 #include "printing/EsportaTabella.h"
@@ -356,6 +357,35 @@ TEST(FormCaricaFattura, RicercaEsportazioniEStampeDellElencoMostrato)
     EXPECT_EQ(services::FormSuggerimenti->parentWidget(), &f);
     services::FormSuggerimenti->close();
     printing::ImpostaPercorsoQuadrello("");
+}
+
+// "Esporta" > "Esporta in formato CSV", chosen with the keyboard, asks for the
+// file in the user's documents folder, and the file holds the rows shown.
+TEST(FormCaricaFattura, EsportazioneCsvNellaCartellaDocumenti)
+{
+    Esempio e;
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(rtl::SpecialFolderPath(rtl::SpecialFolder::Documents));
+    archive::TFormCaricaFattura f(*e.archivio);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ScegliAnno(f.EditAnno, 2025);
+    e.dialoghi.Answer(dir.file("archivio"));
+    Poi([] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QTest::keyClick(menu, Qt::Key_Down);
+        EXPECT_EQ(menu->activeAction()->objectName(), "PopEsportaCSV");
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    f.BtnEsportaTabella->setFocus();
+    QTest::keyClick(f.BtnEsportaTabella, Qt::Key_Space);
+    ASSERT_EQ(e.dialoghi.calls.size(), 1u);
+    EXPECT_EQ(e.dialoghi.calls[0].kind, "save");
+    const std::string documenti = rtl::SpecialFolderPath(rtl::SpecialFolder::Documents);
+    EXPECT_EQ(e.dialoghi.calls[0].text.substr(0, documenti.size() + 1), documenti + "|");
+    EXPECT_TRUE(std::filesystem::exists(dir.file("archivio.csv")));
 }
 
 TEST(FormCaricaFattura, CaricaSenzaDocumentiChiedeDiSceglierneUno)
