@@ -103,27 +103,44 @@ std::string SpostaData(const std::string& testo, int anni)
     return rtl::DateToStr(SpostaDiAnni(rtl::StrToDate(testo, fs), anni), fs);
 }
 
-// Moves the sample's documents and notes by whole years, as many as bring the
-// latest document to the install day or just before it: the latest year of the
-// documents becomes the install year when its last day and month have come,
-// the year before otherwise. Days, months and numbers stay as written, so each
-// year's numbers keep their date order and no document is dated after the
-// install day, not even on 1 January.
+// Moves the sample's documents and notes into the install year: the same
+// numbers, days and months, the latest year of the documents becoming the
+// install year, so a newcomer opens a year of work. When documents of that
+// year would then come after the install day, that year's documents are drawn
+// together in proportion between their first day (the install day, if that
+// comes first) and the install day: none is dated after it, their dates keep
+// the order of their numbers, and they all stay in the install year. The
+// notes' deadlines move by the years only, as deadlines may lie ahead.
 void SpostaAlGiorno(FileTabella& documenti, FileTabella& appunti, rtl::TDateTime giorno)
 {
     const int data = Colonna(documenti, "Data");
     const int scadenza = Colonna(appunti, "DataScadenza");
     if (data < 0 || documenti.righe.empty())
         return;
+    const rtl::FormatSettings& fs = rtl::FormatSettings::Italian();
     rtl::TDateTime ultimo = 0;
     for (const Riga& r : documenti.righe)
-        ultimo = std::max(ultimo, rtl::StrToDate(r[std::size_t(data)], rtl::FormatSettings::Italian()));
-    const rtl::TDateTime oggi = rtl::DateOf(giorno);
-    int anni = support::AnnoData(oggi) - support::AnnoData(ultimo);
-    if (SpostaDiAnni(ultimo, anni) > oggi)
-        --anni;
-    for (Riga& r : documenti.righe)
-        r[std::size_t(data)] = SpostaData(r[std::size_t(data)], anni);
+        ultimo = std::max(ultimo, rtl::StrToDate(r[std::size_t(data)], fs));
+    const auto oggi = static_cast<long long>(rtl::DateOf(giorno));
+    const int annoOggi = support::AnnoData(oggi);
+    const int anni = annoOggi - support::AnnoData(ultimo);
+
+    std::vector<long long> giorni;
+    for (const Riga& r : documenti.righe)
+        giorni.push_back(static_cast<long long>(SpostaDiAnni(rtl::StrToDate(r[std::size_t(data)], fs), anni)));
+    const long long fine = *std::max_element(giorni.begin(), giorni.end());
+    if (fine > oggi) {
+        long long primo = fine;
+        for (long long g : giorni)
+            if (support::AnnoData(g) == annoOggi)
+                primo = std::min(primo, g);
+        const long long inizio = std::min(primo, oggi);
+        for (long long& g : giorni)
+            if (support::AnnoData(g) == annoOggi)
+                g = fine == primo ? oggi : inizio + (g - primo) * (oggi - inizio) / (fine - primo);
+    }
+    for (std::size_t i = 0; i < giorni.size(); ++i)
+        documenti.righe[i][std::size_t(data)] = rtl::DateToStr(static_cast<rtl::TDateTime>(giorni[i]), fs);
     if (scadenza >= 0)
         for (Riga& r : appunti.righe)
             if (!r[std::size_t(scadenza)].empty())

@@ -32,13 +32,13 @@ std::string CartellaAziendaEsempio();
 // the company table last. Raises rtl::Exception with a readable message when
 // the company already exists, a file is missing, or a value does not fit its
 // field; the company table is then left as it was.
-// With an install day, the documents and notes are moved by whole years to the
-// latest that dates no document after that day: the same numbers, days and
-// months, the latest year of the documents becoming the install year, or the
-// year before while its last document's day has not come (the program installs
-// on the current day, so a newcomer opens a year of work and the first invoice
-// of the day follows the sample's numbers in date order); with 0 they keep the
-// years written in the files.
+// With an install day, the documents and notes are moved into its year (the
+// same numbers, days and months, the latest year of the documents becoming the
+// install year, so a newcomer opens a year of work); documents of that year
+// that would come after the install day are drawn back to it in proportion,
+// keeping their date order, so the first invoice of the day follows the
+// sample's numbers in date order. With 0 they keep the years written in the
+// files.
 void InstallaAziendaEsempio(data::TDC& dc, const std::string& cartella = CartellaAziendaEsempio(),
                             rtl::TDateTime giornoInstallazione = 0);
 

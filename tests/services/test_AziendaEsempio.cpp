@@ -132,9 +132,8 @@ TEST(AziendaEsempio, SecondaInstallazioneOFileDanneggiatoNonCambianoNulla)
 }
 
 // Installed on a day, the documents keep their numbers, days and months: the
-// latest year of the sample becomes that day's year when its last document's
-// day has come, the notes move with it, and a 29 February lands on the 28th of
-// a year without one.
+// latest year of the sample becomes that day's year, the notes move with it,
+// and a 29 February lands on the 28th of a year without one.
 TEST(AziendaEsempio, DocumentiEAppuntiSpostatiNellAnnoDelGiorno)
 {
     DataTree t;
@@ -161,20 +160,19 @@ TEST(AziendaEsempio, DocumentiEAppuntiSpostatiNellAnnoDelGiorno)
     EXPECT_TRUE(std::filesystem::exists(u.Dati() + "Esempio/FT/Doc2 - Alfa Costruzioni S.p.A. (10-3-2027).pnt"));
 }
 
-// Whatever the install day, no sample document is dated after it, each year's
-// index holds its documents numbered in date order, and the invoice a
-// newcomer makes that day takes the next number without the out-of-sequence
-// question.
+// Whatever the install day, the sample's documents lie in its year, none is
+// dated after it, each index holds its documents numbered in date order, and
+// the invoice a newcomer makes that day takes the next number without the
+// out-of-sequence question.
 TEST(AziendaEsempio, NessunDocumentoDopoIlGiornoDiInstallazione)
 {
     const struct {
         int anno, mese, giorno;
-        int annoDocumenti;
     } casi[] = {
-        {2026, 12, 13, 2025}, // two days before the sample's last invoice
-        {2026, 12, 15, 2026}, // its very day
-        {2027, 1, 1, 2026},   {2028, 2, 29, 2027},
-        {2027, 1, 5, 2026},   // before the day of the sample's first document
+        {2026, 12, 13}, // two days before the sample's last invoice
+        {2026, 12, 15}, // its very day
+        {2027, 1, 1},   {2028, 2, 29},
+        {2027, 1, 5}, // before the day of the sample's first document
     };
     for (const auto& c : casi) {
         const rtl::TDateTime oggi = rtl::EncodeDate(c.anno, c.mese, c.giorno);
@@ -184,15 +182,15 @@ TEST(AziendaEsempio, NessunDocumentoDopoIlGiornoDiInstallazione)
         archive::TArchivioDocumenti archivio(*t.dc);
         for (const char* parte : {"FT", "PV", "DT"}) {
             archivio.SelezionaArchivioDaTipologia(parte);
-            for (int anno : {c.annoDocumenti - 1, c.annoDocumenti + 1})
+            for (int anno : {c.anno - 1, c.anno + 1})
                 EXPECT_EQ(archivio.ProssimoNumero(anno), 1) << parte << " " << anno;
-            archivio.CaricaElencoDocumenti(c.annoDocumenti);
+            archivio.CaricaElencoDocumenti(c.anno);
             auto& elenco = t.dc->TabellaFatture;
             EXPECT_FALSE(elenco.IsEmpty()) << parte;
             rtl::TDateTime precedente = 0;
             for (elenco.First(); !elenco.Eof(); elenco.Next()) {
                 const rtl::TDateTime data = elenco.FieldByName("Data")->AsDateTime();
-                EXPECT_EQ(support::AnnoData(data), c.annoDocumenti) << parte;
+                EXPECT_EQ(support::AnnoData(data), c.anno) << parte;
                 EXPECT_LE(data, oggi) << parte << " " << elenco.FieldByName("Fattura")->AsInteger();
                 EXPECT_GE(data, precedente) << parte << " " << elenco.FieldByName("Fattura")->AsInteger();
                 precedente = data;
@@ -201,7 +199,7 @@ TEST(AziendaEsempio, NessunDocumentoDopoIlGiornoDiInstallazione)
         support::ScriptedDialogs dialoghi;
         archivio.SelezionaArchivioDaTipologia("FT");
         const int numero = archivio.ProssimoNumero(c.anno);
-        EXPECT_EQ(numero, c.anno == c.annoDocumenti ? 13 : 1);
+        EXPECT_EQ(numero, 13);
         EXPECT_TRUE(archivio.VerificaProgressivita(numero, "", oggi));
         EXPECT_TRUE(dialoghi.calls.empty());
     }
