@@ -19,7 +19,6 @@
 #include "services/ui/FormRicercaInTabella.h"
 
 #include "Support/Arrotondamento.h"
-#include "Support/FunzioniData.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/ui/Applicazione.h"
@@ -104,8 +103,7 @@ int main(int argc, char** argv)
         if (!dc.AggiornamentoRifiutato && data::RichiestaAziendaEsempio(argomenti) &&
             !data::LocalizzaRecord(dc.TabellaDitta, "DenominazioneBreve", services::NomeAziendaEsempio)) {
             try {
-                services::InstallaAziendaEsempio(dc, services::CartellaAziendaEsempio(),
-                                                 support::AnnoData(rtl::Date()));
+                services::InstallaAziendaEsempio(dc, services::CartellaAziendaEsempio(), rtl::Date());
             } catch (const std::exception& e) {
                 support::GestisciEccezione("Non è stato possibile installare l'azienda di esempio.", e, "main",
                                            __LINE__, "main", 1);

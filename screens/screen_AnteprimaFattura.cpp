@@ -1,7 +1,7 @@
 // Pictures of the main window: on the sample company with its first invoice of
 // the year shown, its "&Documenti" menu and "Nuovo" pop-up, in the company's
-// colours with program-drawn menus, and at the first start of a machine
-// without companies.
+// colours with program-drawn menus, its tool bar once the pop-up closed, and
+// at the first start of a machine without companies.
 #include "screens/Schermata.h"
 
 #include "archive/ArchivioDocumenti.h"
@@ -14,10 +14,12 @@
 #include "Support/ScriptedDialogs.h"
 #include "Support/ui/Aspetto.h"
 #include "platform/db/Field.h"
+#include "platform/widgets/Controls.h"
 #include "platform/rtl/DateTime.h"
 
 #include <QApplication>
 #include <QMenu>
+#include <QToolBar>
 
 int main(int argc, char** argv)
 {
@@ -54,6 +56,12 @@ int main(int argc, char** argv)
         };
         menu(finestra.MenuDocumenti, "AnteprimaFattura_MenuDocumenti");
         menu(finestra.PopupNuovoDocumento, "AnteprimaFattura_PopupNuovoDocumento");
+        // "Nuovo" reached with the keyboard, its menu closed again: the focus
+        // stays on it, drawn released.
+        finestra.BtnNuovo->setFocus(Qt::TabFocusReason);
+        finestra.BtnNuovoClick();
+        finestra.PopupNuovoDocumento->hide();
+        ok &= schermate::Salva(*finestra.BarraPulsantiFattura, "AnteprimaFattura_BarraDopoMenu");
 
         // The company's colours, with the menus drawn by the program.
         support::ConfigurazioneUtente()->WriteBool("Interfaccia", "ColoriAzienda", true);

@@ -67,7 +67,7 @@ int main(int argc, char** argv)
         auto* lista = archive::TFormListaDocumenti::Create(archivio);
         lista->show();
         ScegliAnno(lista->EditAnno, 2025);
-        lista->Lista().Filtri.FiltroCliente = "Alfa Costruzioni S.p.A.";
+        lista->Lista().Filtri.FiltroCliente = "Libreria Ferrari & Figli S.r.l.";
         lista->BtnFiltraCliente->setChecked(true);
         lista->FiltraDocumenti();
         auto& elenco = dc.TabellaDocumentiFiltrati;

@@ -1,11 +1,13 @@
 // Pictures of the customer and article registries' own parts on the sample
 // company: the customer card with the invoices of 2025, the "Collegamenti"
 // pages with linked files, the user-defined field editor, and the field
-// browser and entry windows over customers given three fields of their own.
+// browser and entry windows over customers given three fields of their own;
+// the customer list with its ticks.
 #include "screens/Schermata.h"
 
 #include "Support/Configurazioni.h"
 #include "archive/ArchivioDocumenti.h"
+#include "components/TEventDBGrid.h"
 #include "data/DataModule.h"
 #include "masterdata/CampiAggiuntivi.h"
 #include "masterdata/FileCollegati.h"
@@ -13,6 +15,7 @@
 #include "masterdata/ui/FormCampiAggiuntivi.h"
 #include "masterdata/ui/FormDatiArticoli.h"
 #include "masterdata/ui/FormDatiClienti.h"
+#include "masterdata/ui/FormListaClienti.h"
 #include "masterdata/ui/PaginaCollegamenti.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
@@ -131,6 +134,17 @@ int main(int argc, char** argv)
         f->UpdateEditBox();
         ok &= schermate::Salva(*f, "FormAggiungiCampo");
         delete f;
+    }
+    // The customer list of the document replication, two customers ticked.
+    if (TFormListaClienti* f = TFormListaClienti::Create()) {
+        f->show();
+        Attendi();
+        f->BtnSelezionaTutto->click();
+        f->BtnInvertiSelezione->click();
+        f->Griglia->setCurrentIndex(f->Griglia->model()->index(0, 0));
+        emit f->Griglia->clicked(f->Griglia->model()->index(0, 0));
+        ok &= schermate::Salva(*f, "TFormListaClienti");
+        f->close();
     }
     return ok ? 0 : 1;
 }

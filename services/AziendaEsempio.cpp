@@ -89,29 +89,58 @@ int Colonna(const FileTabella& f, const char* campo)
 
 // The same day and month, years later (a 29 February becomes the 28th in a
 // year that has none).
+rtl::TDateTime SpostaDiAnni(rtl::TDateTime data, int anni)
+{
+    int anno = 0, mese = 0, giorno = 0;
+    rtl::DecodeDate(data, anno, mese, giorno);
+    anno += anni;
+    return rtl::EncodeDate(anno, mese, std::min(giorno, rtl::DaysInAMonth(anno, mese)));
+}
+
 std::string SpostaData(const std::string& testo, int anni)
 {
     const rtl::FormatSettings& fs = rtl::FormatSettings::Italian();
-    int anno = 0, mese = 0, giorno = 0;
-    rtl::DecodeDate(rtl::StrToDate(testo, fs), anno, mese, giorno);
-    anno += anni;
-    return rtl::DateToStr(rtl::EncodeDate(anno, mese, std::min(giorno, rtl::DaysInAMonth(anno, mese))), fs);
+    return rtl::DateToStr(SpostaDiAnni(rtl::StrToDate(testo, fs), anni), fs);
 }
 
-// Moves the sample's documents and notes into the year: the latest year of the
-// documents becomes that year, and every date of both files moves with it.
-void SpostaNellAnno(FileTabella& documenti, FileTabella& appunti, int annoDocumenti)
+// Moves the sample's documents and notes into the install year: the same
+// numbers, days and months, the latest year of the documents becoming the
+// install year, so a newcomer opens a year of work. When documents of that
+// year would then come after the install day, that year's documents are drawn
+// together in proportion between their first day (the install day, if that
+// comes first) and the install day: none is dated after it, their dates keep
+// the order of their numbers, and they all stay in the install year. The
+// notes' deadlines move by the years only, as deadlines may lie ahead.
+void SpostaAlGiorno(FileTabella& documenti, FileTabella& appunti, rtl::TDateTime giorno)
 {
     const int data = Colonna(documenti, "Data");
     const int scadenza = Colonna(appunti, "DataScadenza");
     if (data < 0 || documenti.righe.empty())
         return;
-    int ultimo = 0;
+    const rtl::FormatSettings& fs = rtl::FormatSettings::Italian();
+    rtl::TDateTime ultimo = 0;
     for (const Riga& r : documenti.righe)
-        ultimo = std::max(ultimo, support::AnnoData(rtl::StrToDate(r[std::size_t(data)], rtl::FormatSettings::Italian())));
-    const int anni = annoDocumenti - ultimo;
-    for (Riga& r : documenti.righe)
-        r[std::size_t(data)] = SpostaData(r[std::size_t(data)], anni);
+        ultimo = std::max(ultimo, rtl::StrToDate(r[std::size_t(data)], fs));
+    const auto oggi = static_cast<long long>(rtl::DateOf(giorno));
+    const int annoOggi = support::AnnoData(oggi);
+    const int anni = annoOggi - support::AnnoData(ultimo);
+
+    std::vector<long long> giorni;
+    for (const Riga& r : documenti.righe)
+        giorni.push_back(static_cast<long long>(SpostaDiAnni(rtl::StrToDate(r[std::size_t(data)], fs), anni)));
+    const long long fine = *std::max_element(giorni.begin(), giorni.end());
+    if (fine > oggi) {
+        long long primo = fine;
+        for (long long g : giorni)
+            if (support::AnnoData(g) == annoOggi)
+                primo = std::min(primo, g);
+        const long long inizio = std::min(primo, oggi);
+        for (long long& g : giorni)
+            if (support::AnnoData(g) == annoOggi)
+                g = fine == primo ? oggi : inizio + (g - primo) * (oggi - inizio) / (fine - primo);
+    }
+    for (std::size_t i = 0; i < giorni.size(); ++i)
+        documenti.righe[i][std::size_t(data)] = rtl::DateToStr(static_cast<rtl::TDateTime>(giorni[i]), fs);
     if (scadenza >= 0)
         for (Riga& r : appunti.righe)
             if (!r[std::size_t(scadenza)].empty())
@@ -249,7 +278,7 @@ std::string CartellaAziendaEsempio()
     return support::CartellaApplicazione("Esempio");
 }
 
-void InstallaAziendaEsempio(data::TDC& dc, const std::string& cartella, int annoDocumenti)
+void InstallaAziendaEsempio(data::TDC& dc, const std::string& cartella, rtl::TDateTime giornoInstallazione)
 {
     // Every file is read before anything is written.
     const FileTabella ditta = Leggi(cartella, "Ditta");
@@ -257,10 +286,10 @@ void InstallaAziendaEsempio(data::TDC& dc, const std::string& cartella, int anno
     for (const TabellaEsempio& t : TabelleEsempio)
         tabelle.push_back(Leggi(cartella, t.file));
     FileTabella documenti = Leggi(cartella, "Documenti");
-    if (annoDocumenti != 0)
+    if (giornoInstallazione != 0)
         for (FileTabella& appunti : tabelle)
             if (appunti.nome == "Appunti")
-                SpostaNellAnno(documenti, appunti, annoDocumenti);
+                SpostaAlGiorno(documenti, appunti, giornoInstallazione);
     if (ditta.righe.size() != 1 || ditta.campi.empty() || ditta.campi[0] != "DenominazioneBreve" ||
         ditta.righe[0][0] != NomeAziendaEsempio)
         throw rtl::Exception("Il file \"Ditta\" dell'azienda di esempio deve descrivere la sola azienda \"" +

@@ -10,6 +10,8 @@
 // its own folder (every "Cnd" flag set), so the shared tables stay untouched.
 #pragma once
 
+#include "platform/rtl/DateTime.h"
+
 #include <string>
 
 namespace data {
@@ -30,11 +32,14 @@ std::string CartellaAziendaEsempio();
 // the company table last. Raises rtl::Exception with a readable message when
 // the company already exists, a file is missing, or a value does not fit its
 // field; the company table is then left as it was.
-// With a year, the documents and notes are moved into it: the same numbers,
-// days and months, the latest year of the documents becoming that year (the
-// program installs into the current year, so a newcomer opens a year of work);
-// with 0 they keep the years written in the files.
+// With an install day, the documents and notes are moved into its year (the
+// same numbers, days and months, the latest year of the documents becoming the
+// install year, so a newcomer opens a year of work); documents of that year
+// that would come after the install day are drawn back to it in proportion,
+// keeping their date order, so the first invoice of the day follows the
+// sample's numbers in date order. With 0 they keep the years written in the
+// files.
 void InstallaAziendaEsempio(data::TDC& dc, const std::string& cartella = CartellaAziendaEsempio(),
-                            int annoDocumenti = 0);
+                            rtl::TDateTime giornoInstallazione = 0);
 
 } // namespace services

@@ -1,6 +1,7 @@
 // The first-number dialog.
 #include "archive/ui/FormImpostaPrimaFattura.h"
 
+#include "Support/MessaggiChiave.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
@@ -64,14 +65,17 @@ TFormImpostaPrimaFattura* TFormImpostaPrimaFattura::Create()
 
 void TFormImpostaPrimaFattura::BtnConfermaClick()
 {
-    // Only a whole number from 1 confirms.
+    // Only a whole number from 1 confirms; otherwise the user is told why and
+    // goes back to the field.
     if (!EditS_PrimaFattura->hasAcceptableInput()) {
+        support::MessaggioAvviso("Il numero del primo documento deve essere un numero intero da 1 a " +
+                                 std::to_string(INT_MAX) + ".");
         EditS_PrimaFattura->setFocus();
+        EditS_PrimaFattura->selectAll();
         return;
     }
     done(1);
 }
-
 
 int ChiediNumeroIniziale(TFormImpostaPrimaFattura* dialogo, const std::string& nomeTipo)
 {

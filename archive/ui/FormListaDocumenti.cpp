@@ -16,10 +16,12 @@
 #include "components/TEventDBGrid.h"
 #include "components/TMinModal.h"
 #include "data/DataModule.h"
+#include "documents/ArrotondamentoImporti.h"
 #include "documents/FormatiStampa.h"
 #include "documents/VistaDocumento.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
+#include "platform/db/NumericFields.h"
 #include "platform/db/qt/TDataSetModel.h"
 #include "platform/db/qt/TDataSetSelection.h"
 #include "platform/report/ui/TrpPrint.h"
@@ -106,6 +108,10 @@ TFormListaDocumenti::TFormListaDocumenti(TArchivioDocumenti& archivio)
                                     {{"Tipologia"}, 70},
                                     {{"ImportoComplessivo", "Imp. a pagare", Qt::AlignRight, Qt::AlignRight}, 105}},
                                    data::DC->SourceDocumentiFiltrati);
+    // Amounts as the archive manager shows them: thousands separated, the totals' decimals.
+    if (auto* importo = dynamic_cast<db::TNumericField*>(
+            data::DC->TabellaDocumentiFiltrati.FindField("ImportoComplessivo").Get()))
+        importo->SetDisplayFormat(documents::FormatoVisualizzazione(documents::DecimaliTotali()));
     Griglia->installEventFilter(this);
     PopupGriglia = new QMenu(this);
     PopupGriglia->addAction("Dettaglio documento", this,

@@ -159,10 +159,13 @@ void TFormAnteprimaFattura::CaricaColori()
 void TFormAnteprimaFattura::ColoraPulsanti(QWidget* contenitore)
 {
     const ColoriMenu& c = colori_.Attivi();
+    // The keyboard focus is a dotted border on the normal fill: a button that
+    // keeps the focus after its menu or window closed looks released, not
+    // pressed; the mouse over a button fills it with the selected colours.
     const QString foglio = QString("QToolButton, QPushButton { background: %1; border: 1px solid %2; "
                                    "border-radius: 2px; padding: 2px; }"
-                                   "QToolButton:hover, QPushButton:hover, QToolButton:focus { background: %3; "
-                                   "border-color: %4; }"
+                                   "QToolButton:focus { border: 1px dotted %4; }"
+                                   "QToolButton:hover, QPushButton:hover { background: %3; border-color: %4; }"
                                    "QToolButton:disabled, QPushButton:disabled { background: %1; border-color: %2; }")
                                .arg(Esadecimale(c.FondoVoce), Esadecimale(c.BordoVoce), Esadecimale(c.FondoSelezionato),
                                     Esadecimale(c.BordoSelezionato));

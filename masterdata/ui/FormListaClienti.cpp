@@ -174,6 +174,8 @@ void TFormListaClienti::showEvent(QShowEvent* evento)
     support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla", 2);
     support::ImpostaImmaginePulsante(BtnSelezionaTutto, "BtnSelezionaTutti", 2);
     support::ImpostaImmaginePulsante(BtnInvertiSelezione, "BtnInvertiSelezione", 2);
+    // The search button shows the registries' search picture.
+    support::ImpostaImmaginePulsante(BtnRicercaLibera, "BtnCercaRiga", 2);
     RiempiClientiFiltrati();
 }
 

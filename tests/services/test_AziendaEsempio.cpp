@@ -6,7 +6,12 @@
 #include "tests/data/DataTree.h"
 
 #include "Support/ControlliFiscali.h"
+#include "Support/FunzioniData.h"
+#include "Support/ScriptedDialogs.h"
+#include "archive/ArchivioDocumenti.h"
 #include "data/SupportDB.h"
+#include "platform/rtl/DateText.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -126,14 +131,14 @@ TEST(AziendaEsempio, SecondaInstallazioneOFileDanneggiatoNonCambianoNulla)
     EXPECT_FALSE(std::filesystem::exists(u.Dati() + "Ditta.DAT"));
 }
 
-// Installed into a year, the documents keep their numbers, days and months:
-// the latest year of the sample becomes that year, the notes move with it,
+// Installed on a day, the documents keep their numbers, days and months: the
+// latest year of the sample becomes that day's year, the notes move with it,
 // and a 29 February lands on the 28th of a year without one.
-TEST(AziendaEsempio, DocumentiEAppuntiSpostatiNellAnnoIndicato)
+TEST(AziendaEsempio, DocumentiEAppuntiSpostatiNellAnnoDelGiorno)
 {
     DataTree t;
     data::TDC& dc = *t.dc;
-    services::InstallaAziendaEsempio(dc, Sorgente, 2031);
+    services::InstallaAziendaEsempio(dc, Sorgente, rtl::EncodeDate(2031, 12, 31));
     const std::string esempio = t.Dati() + "Esempio/";
     EXPECT_FALSE(std::filesystem::exists(esempio + "FT2025.DAT"));
     memtable::TnuvMemTable elenco;
@@ -150,7 +155,52 @@ TEST(AziendaEsempio, DocumentiEAppuntiSpostatiNellAnnoIndicato)
     u.dir.write("Esempio/Documenti.txt", "Tipologia;Numero;Data;Cliente;Pagamento;Pagato;Righe\n"
                                          "FT;1;29/02/2024;Alfa Costruzioni S.p.A.;;False;BV100*1\n"
                                          "FT;2;10/03/2025;Alfa Costruzioni S.p.A.;;False;BV100*1\n");
-    services::InstallaAziendaEsempio(*u.dc, copia, 2027);
+    services::InstallaAziendaEsempio(*u.dc, copia, rtl::EncodeDate(2027, 3, 10));
     EXPECT_TRUE(std::filesystem::exists(u.Dati() + "Esempio/FT/Doc1 - Alfa Costruzioni S.p.A. (28-2-2026).pnt"));
     EXPECT_TRUE(std::filesystem::exists(u.Dati() + "Esempio/FT/Doc2 - Alfa Costruzioni S.p.A. (10-3-2027).pnt"));
+}
+
+// Whatever the install day, the sample's documents lie in its year, none is
+// dated after it, each index holds its documents numbered in date order, and
+// the invoice a newcomer makes that day takes the next number without the
+// out-of-sequence question.
+TEST(AziendaEsempio, NessunDocumentoDopoIlGiornoDiInstallazione)
+{
+    const struct {
+        int anno, mese, giorno;
+    } casi[] = {
+        {2026, 12, 13}, // two days before the sample's last invoice
+        {2026, 12, 15}, // its very day
+        {2027, 1, 1},   {2028, 2, 29},
+        {2027, 1, 5}, // before the day of the sample's first document
+    };
+    for (const auto& c : casi) {
+        const rtl::TDateTime oggi = rtl::EncodeDate(c.anno, c.mese, c.giorno);
+        SCOPED_TRACE(rtl::DateToStr(oggi, rtl::FormatSettings::Italian()));
+        DataTree t;
+        services::InstallaAziendaEsempio(*t.dc, Sorgente, oggi);
+        archive::TArchivioDocumenti archivio(*t.dc);
+        for (const char* parte : {"FT", "PV", "DT"}) {
+            archivio.SelezionaArchivioDaTipologia(parte);
+            for (int anno : {c.anno - 1, c.anno + 1})
+                EXPECT_EQ(archivio.ProssimoNumero(anno), 1) << parte << " " << anno;
+            archivio.CaricaElencoDocumenti(c.anno);
+            auto& elenco = t.dc->TabellaFatture;
+            EXPECT_FALSE(elenco.IsEmpty()) << parte;
+            rtl::TDateTime precedente = 0;
+            for (elenco.First(); !elenco.Eof(); elenco.Next()) {
+                const rtl::TDateTime data = elenco.FieldByName("Data")->AsDateTime();
+                EXPECT_EQ(support::AnnoData(data), c.anno) << parte;
+                EXPECT_LE(data, oggi) << parte << " " << elenco.FieldByName("Fattura")->AsInteger();
+                EXPECT_GE(data, precedente) << parte << " " << elenco.FieldByName("Fattura")->AsInteger();
+                precedente = data;
+            }
+        }
+        support::ScriptedDialogs dialoghi;
+        archivio.SelezionaArchivioDaTipologia("FT");
+        const int numero = archivio.ProssimoNumero(c.anno);
+        EXPECT_EQ(numero, 13);
+        EXPECT_TRUE(archivio.VerificaProgressivita(numero, "", oggi));
+        EXPECT_TRUE(dialoghi.calls.empty());
+    }
 }

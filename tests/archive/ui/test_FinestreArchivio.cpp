@@ -41,16 +41,27 @@ TEST(FormImpostaPrimaFattura, ConfermaRifiutaEChiude)
     EXPECT_EQ(archive::ChiediNumeroIniziale(f, "Preventivo"), 1);
     EXPECT_TRUE(archive::FormImpostaPrimaFattura.isNull());
 
+    // 0, or nothing, confirmed with the button or with Enter: the user is told
+    // what the number may be and goes back to the field, the dialog stays.
+    support::ScriptedDialogs dialoghi;
     f = archive::TFormImpostaPrimaFattura::Create();
-    AlloStart([f] {
+    AlloStart([f, &dialoghi] {
         f->EditS_PrimaFattura->clear();
         QTest::keyClicks(f->EditS_PrimaFattura, "-0");
         EXPECT_EQ(f->EditS_PrimaFattura->text(), "0"); // no sign can be typed
         QTest::mouseClick(f->BtnConferma, Qt::LeftButton);
         EXPECT_TRUE(f->isVisible()); // 0 does not confirm
-        f->EditS_PrimaFattura->clear();
+        EXPECT_EQ(dialoghi.calls.size(), 1u);
+        EXPECT_EQ(dialoghi.calls.empty() ? "" : dialoghi.calls[0].text, "Il numero del primo documento deve essere un numero intero da 1 a "
+                                          "2147483647.");
+        EXPECT_EQ(f->focusWidget(), f->EditS_PrimaFattura);
+        EXPECT_EQ(f->EditS_PrimaFattura->selectedText(), "0");
+        QTest::keyClick(f->EditS_PrimaFattura, Qt::Key_Backspace);
+        QTest::keyClick(f->EditS_PrimaFattura, Qt::Key_Return);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(dialoghi.calls.size(), 2u);
         QTest::keyClicks(f->EditS_PrimaFattura, "120");
-        QTest::mouseClick(f->BtnConferma, Qt::LeftButton);
+        QTest::keyClick(f->EditS_PrimaFattura, Qt::Key_Return);
     });
     EXPECT_EQ(archive::ChiediNumeroIniziale(f, "Fattura"), 120);
 

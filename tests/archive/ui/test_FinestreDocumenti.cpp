@@ -19,10 +19,12 @@
 #include "archive/DettaglioDocumento.h"
 #include "components/TEventDBGrid.h"
 #include "data/DataModule.h"
+#include "documents/ArrotondamentoImporti.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
 #include "platform/report/prepare/TrpRounding.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/SpecialFolders.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 #include "printing/EsportaTabella.h"
@@ -357,6 +359,35 @@ TEST(FormCaricaFattura, RicercaEsportazioniEStampeDellElencoMostrato)
     printing::ImpostaPercorsoQuadrello("");
 }
 
+// "Esporta" > "Esporta in formato CSV", chosen with the keyboard, asks for the
+// file in the user's documents folder, and the file holds the rows shown.
+TEST(FormCaricaFattura, EsportazioneCsvNellaCartellaDocumenti)
+{
+    Esempio e;
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(rtl::SpecialFolderPath(rtl::SpecialFolder::Documents));
+    archive::TFormCaricaFattura f(*e.archivio);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ScegliAnno(f.EditAnno, 2025);
+    e.dialoghi.Answer(dir.file("archivio"));
+    Poi([] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QTest::keyClick(menu, Qt::Key_Down);
+        EXPECT_EQ(menu->activeAction()->objectName(), "PopEsportaCSV");
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    f.BtnEsportaTabella->setFocus();
+    QTest::keyClick(f.BtnEsportaTabella, Qt::Key_Space);
+    ASSERT_EQ(e.dialoghi.calls.size(), 1u);
+    EXPECT_EQ(e.dialoghi.calls[0].kind, "save");
+    const std::string documenti = rtl::SpecialFolderPath(rtl::SpecialFolder::Documents);
+    EXPECT_EQ(e.dialoghi.calls[0].text.substr(0, documenti.size() + 1), documenti + "|");
+    EXPECT_TRUE(std::filesystem::exists(dir.file("archivio.csv")));
+}
+
 TEST(FormCaricaFattura, CaricaSenzaDocumentiChiedeDiSceglierneUno)
 {
     Esempio e;
@@ -393,6 +424,32 @@ TEST(FormListaDocumenti, TotaliDeiDocumentiMostratiEFiltroPerTipo)
         EXPECT_EQ(f->EditS_NumTotale->text(), QString::number(righe));
         EXPECT_EQ(f->EditS_ImportoTotale->text().toStdString(),
                   rtl::FormatFloat(" ,0.00;- ,0.00", somma, rtl::FormatSettings::Italian()));
+        QTest::mouseClick(f->BtnAnnulla, Qt::LeftButton);
+    });
+    EXPECT_FALSE(f->ScegliDocumenti());
+}
+
+// The amounts column shows what the archive manager shows: thousands
+// separated, the totals' decimals ("1.422,30").
+TEST(FormListaDocumenti, ImportiConIlSeparatoreDelleMigliaia)
+{
+    Esempio e;
+    auto& elenco = e.t.dc->TabellaDocumentiFiltrati;
+    auto* f = archive::TFormListaDocumenti::Create(*e.archivio);
+    Poi([&] {
+        ScegliAnno(f->EditAnno, 2025);
+        QAbstractItemModel* modello = f->Griglia->model();
+        const int colonna = modello->columnCount() - 1;
+        ASSERT_EQ(modello->headerData(colonna, Qt::Horizontal).toString(), "Imp. a pagare");
+        bool migliaia = false;
+        elenco.First();
+        for (int riga = 0; riga < modello->rowCount(); ++riga, elenco.Next()) {
+            const double importo = elenco.FieldByName("ImportoComplessivo")->AsFloat();
+            const QString testo = modello->index(riga, colonna).data().toString();
+            EXPECT_EQ(testo.toStdString(), documents::FormattaTotale(importo));
+            migliaia = migliaia || (importo >= 1000 && testo.contains('.'));
+        }
+        EXPECT_TRUE(migliaia) << "the sample has amounts of thousands";
         QTest::mouseClick(f->BtnAnnulla, Qt::LeftButton);
     });
     EXPECT_FALSE(f->ScegliDocumenti());

@@ -8,6 +8,7 @@
 #include "masterdata/ui/FormListaClienti.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
+#include "Support/ui/Aspetto.h"
 
 #include <QTimer>
 
@@ -97,4 +98,27 @@ TEST(FormListaClienti, GroupFilterTicksCountersAndSnapshots)
         g->BtnAnnulla->click();
     });
     EXPECT_TRUE(SelezionaClienti(g).empty());
+}
+
+// Shown, the search button carries the registries' search picture, not a blank square.
+TEST(FormListaClienti, PulsanteRicercaConLaSuaImmagine)
+{
+    Ambiente a;
+    Prepara(a.DC());
+    support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
+    TFormListaClienti* f = TFormListaClienti::Create();
+    QTimer::singleShot(0, [&] {
+        const QIcon icona = f->BtnRicercaLibera->icon();
+        EXPECT_FALSE(icona.isNull());
+        EXPECT_EQ(f->BtnRicercaLibera->iconSize(), QSize(16, 16));
+        const QImage disegno = icona.pixmap(16, 16).toImage();
+        int pieni = 0;
+        for (int y = 0; y < disegno.height(); ++y)
+            for (int x = 0; x < disegno.width(); ++x)
+                pieni += qAlpha(disegno.pixel(x, y)) > 0;
+        EXPECT_GT(pieni, 30) << "the picture draws something";
+        f->BtnAnnulla->click();
+    });
+    EXPECT_TRUE(SelezionaClienti(f).empty());
+    support::ImpostaCartellaImmagini("");
 }
