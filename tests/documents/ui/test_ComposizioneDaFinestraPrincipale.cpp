@@ -459,3 +459,43 @@ TEST(ComposizioneDaFinestraPrincipale, AliquoteETrasportiSiGestisconoDallaCompos
     EXPECT_DOUBLE_EQ(righe.FieldByName("IVA")->AsFloat(), 5);
     EXPECT_EQ(righe.FieldByName("DicituraIva")->AsString(), "IVA 5%");
 }
+
+// A name longer than its field stops at the field's size as it is typed: the
+// grid shows what was accepted, and the stored and the printed document hold
+// exactly that, nothing cut afterwards.
+TEST(ComposizioneDaFinestraPrincipale, IlNomeArticoloSiFermaAllaMisuraDelCampo)
+{
+    Avvio a;
+    data::TDC& dc = *a.t.dc;
+    const QString lungo = "Corso di formazione professionale per addetti alla grafica editoriale";
+    const int misura = dc.TabellaArticoliInFattura.FieldByName("Nome")->Size();
+    ASSERT_LT(misura, lungo.size());
+    const QString accettato = lungo.left(misura);
+
+    Pilota pilota;
+    FinoAlleRighe(pilota);
+    QString mostrato, nellaGriglia;
+    pilota.Quando("FormInserimentoArticoli", [&](QWidget* p) {
+        QTest::mouseClick(p->findChild<QWidget*>("EditB_Descrittivo"), Qt::LeftButton);
+        QLineEdit* nome = p->findChild<QComboBox*>("EditS_Nome")->lineEdit();
+        nome->setFocus();
+        QTest::keyClicks(nome, lungo);
+        mostrato = nome->text();
+        QTest::mouseClick(p->findChild<QPushButton*>("BtnAvanti"), Qt::LeftButton);
+        auto* griglia = p->findChild<QTableView*>("GrigliaDB");
+        nellaGriglia = griglia->model()->index(0, 0).data().toString();
+        QTest::mouseClick(p->findChild<QPushButton*>("BtnFatto"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(a.NuovaFattura(pilota));
+    EXPECT_EQ(mostrato.toStdString(), accettato.toStdString());
+    EXPECT_EQ(nellaGriglia.toStdString(), accettato.toStdString());
+    auto& stampa = dc.TabellaStampaArticoli;
+    ASSERT_FALSE(stampa.IsEmpty());
+    stampa.First();
+    EXPECT_EQ(stampa.FieldByName("Nome")->AsString(), accettato.toStdString()) << "as printed";
+
+    a.RileggiDocumento(Cliente);
+    auto& righe = dc.TabellaArticoliInFattura;
+    ASSERT_EQ(righe.RecordCount(), 1);
+    EXPECT_EQ(righe.FieldByName("Nome")->AsString(), accettato.toStdString());
+}
