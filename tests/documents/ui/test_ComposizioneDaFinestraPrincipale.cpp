@@ -462,7 +462,8 @@ TEST(ComposizioneDaFinestraPrincipale, AliquoteETrasportiSiGestisconoDallaCompos
 
 // A name longer than its field stops at the field's size as it is typed: the
 // grid shows what was accepted, and the stored and the printed document hold
-// exactly that, nothing cut afterwards.
+// exactly that, nothing cut afterwards; a unit stored into the article
+// registry too stops at the smaller of the two sizes.
 TEST(ComposizioneDaFinestraPrincipale, IlNomeArticoloSiFermaAllaMisuraDelCampo)
 {
     Avvio a;
@@ -474,7 +475,7 @@ TEST(ComposizioneDaFinestraPrincipale, IlNomeArticoloSiFermaAllaMisuraDelCampo)
 
     Pilota pilota;
     FinoAlleRighe(pilota);
-    QString mostrato, nellaGriglia;
+    QString mostrato, nellaGriglia, unitaMostrata;
     pilota.Quando("FormInserimentoArticoli", [&](QWidget* p) {
         QTest::mouseClick(p->findChild<QWidget*>("EditB_Descrittivo"), Qt::LeftButton);
         QLineEdit* nome = p->findChild<QComboBox*>("EditS_Nome")->lineEdit();
@@ -484,6 +485,13 @@ TEST(ComposizioneDaFinestraPrincipale, IlNomeArticoloSiFermaAllaMisuraDelCampo)
         QTest::mouseClick(p->findChild<QPushButton*>("BtnAvanti"), Qt::LeftButton);
         auto* griglia = p->findChild<QTableView*>("GrigliaDB");
         nellaGriglia = griglia->model()->index(0, 0).data().toString();
+        // A line whose article goes into the registry: its unit stops where the registry's does.
+        QTest::keyClicks(p->findChild<QComboBox*>("EditS_Nome")->lineEdit(), "Carta A4");
+        QLineEdit* unita = p->findChild<QComboBox*>("EditS_Misura")->lineEdit();
+        unita->selectAll();
+        QTest::keyClicks(unita, "Pezzi");
+        unitaMostrata = unita->text();
+        QTest::mouseClick(p->findChild<QWidget*>("CheckArchivia"), Qt::LeftButton);
         QTest::mouseClick(p->findChild<QPushButton*>("BtnFatto"), Qt::LeftButton);
     });
     ASSERT_TRUE(a.NuovaFattura(pilota));
@@ -494,8 +502,15 @@ TEST(ComposizioneDaFinestraPrincipale, IlNomeArticoloSiFermaAllaMisuraDelCampo)
     stampa.First();
     EXPECT_EQ(stampa.FieldByName("Nome")->AsString(), accettato.toStdString()) << "as printed";
 
+    ASSERT_TRUE(data::LocalizzaRecord(dc.TabellaArticoli, "Nome", "Carta A4"));
+    EXPECT_EQ(unitaMostrata.size(), dc.TabellaArticoli.FieldByName("Misura")->Size());
+    EXPECT_EQ(dc.TabellaArticoli.FieldByName("Misura")->AsString(), unitaMostrata.toStdString());
+
     a.RileggiDocumento(Cliente);
     auto& righe = dc.TabellaArticoliInFattura;
-    ASSERT_EQ(righe.RecordCount(), 1);
+    ASSERT_EQ(righe.RecordCount(), 2);
+    righe.First();
     EXPECT_EQ(righe.FieldByName("Nome")->AsString(), accettato.toStdString());
+    righe.Next();
+    EXPECT_EQ(righe.FieldByName("Misura")->AsString(), unitaMostrata.toStdString());
 }
