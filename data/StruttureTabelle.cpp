@@ -169,8 +169,9 @@ std::vector<DefinizioneTabella> Costruisci()
         v.push_back(Collegata(std::move(t), "SourceFatture"));
     }
 
+    // The printed lines hold every text a line holds: the name as long as the line's.
     v.push_back(Collegata(ComeCampione(Tabella("TabellaStampaArticoli",
-        {S("Nome", 60), S("Descrizione", 1024), B("Descrittivo"), Etichetta(F("Quantita"), "QUANTc"),
+        {S("Nome", 64), S("Descrizione", 1024), B("Descrittivo"), Etichetta(F("Quantita"), "QUANTc"),
          S("Misura", 5), F("Prezzo"), F("PrezzoScontato"), F("PrezzoIvato"), B("ScontoPercentuale"),
          F("Sconto"), S("Valuta", 4), S("CodiceIva", 16), F("IVA"), B("Ivato"), F("ImportoTotale")}),
         "StampaArticoli", "DAT"), "SourceStampaArticoli", "ReportArticoliInFattura"));

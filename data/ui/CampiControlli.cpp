@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace data {
 
 namespace {
@@ -202,10 +204,13 @@ void ImpostaLunghezzeControlli(db::TDataSet& ds, QWidget* form)
         QLineEdit* riga = nullptr;
         if (l.classe == QLatin1String("TEdit")) riga = static_cast<QLineEdit*>(c);
         else if (l.classe == QLatin1String("TComboBox")) riga = static_cast<QComboBox*>(c)->lineEdit();
-        else if (l.classe == QLatin1String("TMemo")) static_cast<widgets::TMemo*>(c)->SetMaxLength(lunghezza);
+        else if (l.classe == QLatin1String("TMemo")) {
+            auto* memo = static_cast<widgets::TMemo*>(c);
+            memo->SetMaxLength(memo->MaxLength() > 0 ? std::min(memo->MaxLength(), lunghezza) : lunghezza);
+        }
         if (riga) {
-            riga->setMaxLength(lunghezza);
-            riga->setValidator(new widgets::TValidatoreCp1252(riga));
+            riga->setMaxLength(std::min(riga->maxLength(), lunghezza));
+            if (!riga->validator()) riga->setValidator(new widgets::TValidatoreCp1252(riga));
         }
     }
 }

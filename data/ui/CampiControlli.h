@@ -40,6 +40,7 @@ bool SalvaDaControlli(db::TDataSet& ds, QWidget* form, QWidget* etichetta, const
 
 // Text edits, memos and combo boxes bound to a String field take its size as their
 // maximum length; the edits and combo boxes also refuse characters the tables cannot hold.
+// A limit already smaller stays: controls stored into two tables call it for each.
 void ImpostaLunghezzeControlli(db::TDataSet& ds, QWidget* form);
 
 } // namespace data

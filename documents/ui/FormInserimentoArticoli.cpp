@@ -83,7 +83,9 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(TComposizione& composizione, 
     support::ImpostaImmaginePulsante(BtnAvanti, "BtnAvanti", 2);
     support::ImpostaImmaginePulsante(BtnGestioneIva, "IcoAliquota", 1);
     BtnTipoSconto->setFixedWidth(40);
+    // A line's texts may also go into the article registry: they take what both hold.
     data::ImpostaLunghezzeControlli(data::DC->TabellaArticoliInFattura, this);
+    data::ImpostaLunghezzeControlli(data::DC->TabellaArticoli, this);
     CreaPosizione();
     CollegaEventi();
     ServiziComposizione& servizi = composizione.Servizi();

@@ -180,6 +180,7 @@ void TFormCompilaCampiAggiuntivi::CostruisciControlli(db::TDataSet& dataSet, con
         CreaRigaCampo(campo, n % 2 == 0 ? PannelloSinistro : PannelloDestro, larghezza);
         ++n;
     }
+    data::ImpostaLunghezzeControlli(dataSet, this);
     const int altezza = (n + 1) / 2 * AltezzaRiga;
     PannelloSinistro->setGeometry(0, 0, larghezza, altezza);
     PannelloDestro->setGeometry(larghezza, 0, larghezza, altezza);
@@ -197,12 +198,9 @@ void TFormCompilaCampiAggiuntivi::CreaRigaCampo(db::TField& campo, widgets::TPan
     QWidget* controllo = nullptr;
     int alto = 6;
     switch (campo.DataType()) {
-    case db::TFieldType::ftString: {
-        auto* e = new widgets::TEdit(riga);
-        e->setMaxLength(campo.Size());
-        controllo = e;
+    case db::TFieldType::ftString:
+        controllo = new widgets::TEdit(riga);
         break;
-    }
     case db::TFieldType::ftFloat: {
         auto* e = new widgets::TRxCalcEdit(riga);
         e->SetValue(0);

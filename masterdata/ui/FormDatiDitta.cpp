@@ -165,6 +165,8 @@ void TFormDatiDitta::AllaVisualizzazione()
 {
     Pages->setCurrentIndex(0);
     EditS_ColoreChange();
+    // The window is for typing companies: it opens on the first field, not on the list.
+    support::MostraControllo(EditS_DenominazioneBreve);
 }
 
 bool TFormDatiDitta::ValidaRecord(int modo)
@@ -187,7 +189,12 @@ bool TFormDatiDitta::ValidaDatiDitta(int modo)
     std::string messaggio = ControllaDenominazioneBreve(nome);
     if (messaggio.empty())
         messaggio = ControllaChiaveUnivoca(ditte, "DenominazioneBreve", "Denominazione Breve", nome, !aggiunta);
-    if (!messaggio.empty()) return RifiutaCampo(EditS_DenominazioneBreve, messaggio);
+    if (!messaggio.empty()) {
+        // "Aggiungi" on the company shown: its short name is ready to be typed over.
+        RifiutaCampo(EditS_DenominazioneBreve, messaggio);
+        EditS_DenominazioneBreve->selectAll();
+        return false;
+    }
 
     data::TDC& dc = *data::DC;
     const bool invariato = !aggiunta && nome == memorizzato;

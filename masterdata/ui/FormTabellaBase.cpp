@@ -115,6 +115,22 @@ void CampiDaTastiera(const QWidget* genitore, std::vector<QWidget*>& campi)
     }
 }
 
+// The control's text selected, ready to be typed over.
+void SelezionaTesto(QWidget* controllo)
+{
+    if (auto* riga = qobject_cast<QLineEdit*>(controllo)) riga->selectAll();
+    else if (auto* combo = qobject_cast<QComboBox*>(controllo); combo && combo->lineEdit()) combo->lineEdit()->selectAll();
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(controllo)) memo->selectAll();
+}
+
+// Whether the control shows on the panel once its page, if it sits on one, is brought forward.
+bool SulPannello(const QWidget* controllo, const QWidget* pannello)
+{
+    for (const QWidget* w = controllo; w && w != pannello; w = w->parentWidget())
+        if (w->isHidden() && !qobject_cast<const QStackedWidget*>(w->parentWidget())) return false;
+    return true;
+}
+
 } // namespace
 
 TFormTabellaBase::TFormTabellaBase(QWidget* parent, const QString& nome) : QDialog(parent)
@@ -297,7 +313,7 @@ QWidget* TFormTabellaBase::PrimoCampo() const
     std::vector<QWidget*> campi;
     CampiDaTastiera(PnlCampi, campi);
     for (QWidget* c : campi)
-        if (c->isEnabled() && c->isVisibleTo(PnlCampi) && !qobject_cast<QTabBar*>(c)) return c;
+        if (c->isEnabled() && SulPannello(c, PnlCampi) && !qobject_cast<QTabBar*>(c)) return c;
     return nullptr;
 }
 
@@ -474,9 +490,13 @@ void TFormTabellaBase::Registra(int modo)
         [this, modo] {
             if (!SalvaRecord(modo)) return;
             AggiornaControlli();
-            // The next row is typed from the first field again.
+            // The next row is typed from the first field again, on its page,
+            // its text selected as when the user tabs into it.
             if (modo == 0)
-                if (QWidget* primo = PrimoCampo()) primo->setFocus(Qt::TabFocusReason);
+                if (QWidget* primo = PrimoCampo()) {
+                    support::MostraControllo(primo);
+                    SelezionaTesto(primo);
+                }
         },
         false);
 }

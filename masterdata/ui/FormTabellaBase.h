@@ -211,7 +211,8 @@ private:
     template <class Comando>
     void EseguiEsportazione(const char* funzione, Comando&& comando);
     void GridKeyUp(int tasto);
-    // The first control of the field panel that takes the keyboard.
+    // The first control of the field panel that takes the keyboard, on the
+    // first page when the fields sit on pages.
     QWidget* PrimoCampo() const;
     // The window's size grown to show every field the descendant placed.
     void MisuraPerICampi();

@@ -31,9 +31,16 @@ void TMemo::SetMaxLength(int n)
 
 void TMemo::Limita()
 {
+    if (maxLength_ <= 0) return;
+    // The lines are stored separated by CR LF: a line break takes two of the characters.
     const QString testo = toPlainText();
-    if (maxLength_ <= 0 || testo.size() <= maxLength_) return;
-    setPlainText(testo.left(maxLength_));
+    qsizetype tenuti = 0;
+    for (int contati = 0; tenuti < testo.size(); ++tenuti) {
+        contati += testo.at(tenuti) == QLatin1Char('\n') ? 2 : 1;
+        if (contati > maxLength_) break;
+    }
+    if (tenuti == testo.size()) return;
+    setPlainText(testo.left(tenuti));
     moveCursor(QTextCursor::End);
 }
 

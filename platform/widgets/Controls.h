@@ -52,6 +52,7 @@ public:
 };
 
 // A multi-line edit; a maximum length above 0 cuts what is typed or pasted beyond it.
+// A line break counts two characters, the CR LF its lines are stored with.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
     Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)

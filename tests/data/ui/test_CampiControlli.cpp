@@ -1,5 +1,6 @@
 // Field binding on a window: the record into the controls, the controls back
-// into the record, the format error on the label, and the choice lists.
+// into the record, the format error on the label, the lengths of the text
+// controls as the user types, and the choice lists.
 #include "data/ui/CampiControlli.h"
 
 #include "platform/db/DataSet.h"
@@ -9,6 +10,7 @@
 #include "tests/helpers/QtApp.h"
 #include "tests/platform/db/VectorDataSet.h"
 
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -187,6 +189,43 @@ TEST_F(Binding, ANumberOutOfRangeCancelsTheRecord)
         EXPECT_EQ(ds.State(), db::dsBrowse);
     }
     EXPECT_DOUBLE_EQ(ds.FieldByName("Fido")->AsFloat(), 999999999999.0);
+}
+
+// Whatever kind of text control is bound, typing stops at the field's size,
+// and what the control then shows is stored whole: a memo's line break takes
+// two characters, as the field holds it.
+TEST_F(Binding, TypingStopsAtTheFieldSizeAndNothingIsCutWhenStored)
+{
+    QWidget finestra;
+    auto* nome = new widgets::TEdit(&finestra);
+    nome->setObjectName("EditS_Nome");
+    auto* livello = new widgets::TComboBox(&finestra);
+    livello->setObjectName("EditS_Livello");
+    auto* note = new widgets::TMemo(&finestra);
+    note->setObjectName("EditS_Note");
+    ImpostaLunghezzeControlli(ds, &finestra);
+
+    const QString lettere = "Corso di formazione professionale per addetti alla grafica editoriale";
+    QTest::keyClicks(nome, lettere);
+    QTest::keyClicks(livello->lineEdit(), lettere);
+    QTest::keyClicks(note, lettere.left(30));
+    QTest::keyClick(note, Qt::Key_Return);
+    QTest::keyClicks(note, lettere);
+    EXPECT_EQ(nome->text().toStdString(), lettere.left(20).toStdString());
+    EXPECT_EQ(livello->currentText().toStdString(), lettere.left(10).toStdString());
+    EXPECT_EQ(note->toPlainText().toStdString(), (lettere.left(30) + "\n" + lettere.left(28)).toStdString())
+        << "30 + CR LF + 28 = 60";
+
+    // Pasted text is cut as it arrives, in the memo as in the edits.
+    note->clear();
+    note->insertPlainText(QString(40, QLatin1Char('x')) + "\n" + QString(40, QLatin1Char('y')));
+    EXPECT_EQ(note->toPlainText().toStdString(), std::string(40, 'x') + "\n" + std::string(18, 'y'));
+
+    // The binding stores texts trimmed.
+    ASSERT_TRUE(ModificaDaControlli(ds, &finestra, nullptr));
+    EXPECT_EQ(ds.Testo("Nome"), nome->text().trimmed().toStdString());
+    EXPECT_EQ(ds.Testo("Livello"), livello->currentText().trimmed().toStdString());
+    EXPECT_EQ(ds.Testo("Note"), note->toPlainText().replace("\n", "\r\n").toStdString());
 }
 
 TEST_F(Binding, LengthsAndChoiceLists)

@@ -459,3 +459,58 @@ TEST(ComposizioneDaFinestraPrincipale, AliquoteETrasportiSiGestisconoDallaCompos
     EXPECT_DOUBLE_EQ(righe.FieldByName("IVA")->AsFloat(), 5);
     EXPECT_EQ(righe.FieldByName("DicituraIva")->AsString(), "IVA 5%");
 }
+
+// A name longer than its field stops at the field's size as it is typed: the
+// grid shows what was accepted, and the stored and the printed document hold
+// exactly that, nothing cut afterwards; a unit stored into the article
+// registry too stops at the smaller of the two sizes.
+TEST(ComposizioneDaFinestraPrincipale, IlNomeArticoloSiFermaAllaMisuraDelCampo)
+{
+    Avvio a;
+    data::TDC& dc = *a.t.dc;
+    const QString lungo = "Corso di formazione professionale per addetti alla grafica editoriale";
+    const int misura = dc.TabellaArticoliInFattura.FieldByName("Nome")->Size();
+    ASSERT_LT(misura, lungo.size());
+    const QString accettato = lungo.left(misura);
+
+    Pilota pilota;
+    FinoAlleRighe(pilota);
+    QString mostrato, nellaGriglia, unitaMostrata;
+    pilota.Quando("FormInserimentoArticoli", [&](QWidget* p) {
+        QTest::mouseClick(p->findChild<QWidget*>("EditB_Descrittivo"), Qt::LeftButton);
+        QLineEdit* nome = p->findChild<QComboBox*>("EditS_Nome")->lineEdit();
+        nome->setFocus();
+        QTest::keyClicks(nome, lungo);
+        mostrato = nome->text();
+        QTest::mouseClick(p->findChild<QPushButton*>("BtnAvanti"), Qt::LeftButton);
+        auto* griglia = p->findChild<QTableView*>("GrigliaDB");
+        nellaGriglia = griglia->model()->index(0, 0).data().toString();
+        // A line whose article goes into the registry: its unit stops where the registry's does.
+        QTest::keyClicks(p->findChild<QComboBox*>("EditS_Nome")->lineEdit(), "Carta A4");
+        QLineEdit* unita = p->findChild<QComboBox*>("EditS_Misura")->lineEdit();
+        unita->selectAll();
+        QTest::keyClicks(unita, "Pezzi");
+        unitaMostrata = unita->text();
+        QTest::mouseClick(p->findChild<QWidget*>("CheckArchivia"), Qt::LeftButton);
+        QTest::mouseClick(p->findChild<QPushButton*>("BtnFatto"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(a.NuovaFattura(pilota));
+    EXPECT_EQ(mostrato.toStdString(), accettato.toStdString());
+    EXPECT_EQ(nellaGriglia.toStdString(), accettato.toStdString());
+    auto& stampa = dc.TabellaStampaArticoli;
+    ASSERT_FALSE(stampa.IsEmpty());
+    stampa.First();
+    EXPECT_EQ(stampa.FieldByName("Nome")->AsString(), accettato.toStdString()) << "as printed";
+
+    ASSERT_TRUE(data::LocalizzaRecord(dc.TabellaArticoli, "Nome", "Carta A4"));
+    EXPECT_EQ(unitaMostrata.size(), dc.TabellaArticoli.FieldByName("Misura")->Size());
+    EXPECT_EQ(dc.TabellaArticoli.FieldByName("Misura")->AsString(), unitaMostrata.toStdString());
+
+    a.RileggiDocumento(Cliente);
+    auto& righe = dc.TabellaArticoliInFattura;
+    ASSERT_EQ(righe.RecordCount(), 2);
+    righe.First();
+    EXPECT_EQ(righe.FieldByName("Nome")->AsString(), accettato.toStdString());
+    righe.Next();
+    EXPECT_EQ(righe.FieldByName("Misura")->AsString(), unitaMostrata.toStdString());
+}

@@ -264,6 +264,7 @@ TEST(FormCampiAggiuntivi, CustomerFieldsEnteredBesideTheRegistry)
     auto* agente = e->findChild<widgets::TEdit*>("EditS_CstPn_Agente");
     ASSERT_TRUE(agente);
     EXPECT_EQ(agente->maxLength(), 30);
+    EXPECT_NE(agente->validator(), nullptr) << "bound as every text edit: only what the table can hold";
     // The browser: one column per user field, over every customer.
     auto* griglia = FormCampiAggiuntivi->GrigliaDb;
     EXPECT_EQ(griglia->model()->columnCount(), 5);

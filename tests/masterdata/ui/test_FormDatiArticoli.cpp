@@ -1,6 +1,6 @@
 // The article registry: the VAT rate by code or by preset, an unknown code,
 // the unique name, the discount kind stored with the row, descriptive
-// articles and the pick mode.
+// articles, the pick mode, and typing that stops at the fields' sizes.
 #include "tests/masterdata/ui/RegistroProva.h"
 
 #include "components/TEventDBGrid.h"
@@ -130,4 +130,30 @@ TEST(FormDatiArticoli, PickModeChoosesByDoubleClick)
     });
     EXPECT_TRUE(ScegliArticolo(f));
     EXPECT_EQ(Valore(articoli, "Nome"), "B2");
+}
+
+// Typing stops at each field's size, in the name's edit and in the unit's combo
+// box alike; the grid and the table then hold exactly what the fields show.
+TEST(FormDatiArticoli, TypingStopsAtTheFieldSize)
+{
+    Ambiente a;
+    QPointer<TFormDatiArticoli> f = TFormDatiArticoli::Create();
+    Mostra(f);
+    const QString nome = "Corso di formazione professionale per addetti alla grafica editoriale";
+    TabFino("EditS_Nome");
+    Scrivi(nome);
+    TabFino("EditS_Misura");
+    Scrivi("Pezzi");
+    auto& articoli = a.DC().TabellaArticoli;
+    const int misuraNome = articoli.FieldByName("Nome")->Size();
+    EXPECT_EQ(f->EditS_Nome->text().toStdString(), nome.left(misuraNome).toStdString());
+    EXPECT_EQ(f->EditS_Misura->currentText().toStdString(), "Pezz");
+    TabFino("BtnAggiungi");
+    Premi(Qt::Key_Space);
+
+    ASSERT_EQ(articoli.RecordCount(), 1) << f->LabelInfo->text().toStdString();
+    EXPECT_EQ(Valore(articoli, "Nome"), nome.left(misuraNome).toStdString());
+    EXPECT_EQ(Valore(articoli, "Misura"), "Pezz");
+    EXPECT_EQ(f->Grid->model()->index(0, 0).data().toString().toStdString(), nome.left(misuraNome).toStdString());
+    f->close();
 }
