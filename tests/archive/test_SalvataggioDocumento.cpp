@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -219,22 +220,30 @@ TEST_F(Salvataggio, UnSalvataggioUccisoDopoOgniPassoLasciaUnoStatoCoerente)
     for (const Caso& c : casi) {
         const auto salva = [&] { SalvaCaso(c); };
         const auto ripristina = [&] { tree.Ripristina(prima); };
-        // The state after a whole save, and how many steps it has.
+        // The state after a whole save, how many steps it has and how many
+        // files it renames into place (the index among them when it is
+        // written whole).
         ripristina();
         int passi = 0;
+        static int rinomine;
+        rinomine = 0;
         tree.archivio->OnPasso = [&](const std::string&) { ++passi; };
+        rtl::SetAtomicSaveHook([](rtl::AtomicSaveStage stage) { rinomine += stage == rtl::AtomicSaveStage::Named; });
         salva();
+        rtl::SetAtomicSaveHook(nullptr);
         tree.archivio->OnPasso = nullptr;
         const std::vector<std::string> righeDopo = Righe(2012);
         ASSERT_NE(righeDopo, righePrima);
         ASSERT_GE(passi, 3);
+        ASSERT_GE(rinomine, 2);
 
         std::vector<Fermata> fermate;
         for (int p = 0; p < passi; ++p)
             fermate.push_back({p, -1, false});
-        for (int r = 0; r < 3; ++r)
+        for (int r = 0; r < std::min(rinomine, 3); ++r)
             fermate.push_back({-1, r, false});
-        fermate.push_back({-1, 2, true});
+        if (rinomine >= 3)
+            fermate.push_back({-1, 2, true});
         for (const Fermata& f : fermate)
             for (const bool copiata : {false, true}) {
                 SCOPED_TRACE(std::string(c.nome) + ": passo " + std::to_string(f.passo) + ", rinomina " +
