@@ -152,9 +152,19 @@ void TArchivioDocumenti::CaricaElencoDocumenti(int anno)
     elenco.EmptyTable();
     const std::string percorso = PercorsoElencoArchivio(anno);
     const rtl::FileStamp file = rtl::StampOf(percorso);
-    // The data module's load keeps the index's display formats.
-    dc_.CaricaTabellaOrdinata(false, elenco, "Data", CodiceArchivioCorrente() + Anno4(anno), "Fattura");
-    elenco_ = {DittaCorrente(), CodiceArchivioCorrente(), anno, file, elenco.RecordCount(), {}};
+    // The load notes where each row lies, so that the first save changes only
+    // the rows it touches.
+    memtable::TnuvRowPlaces posti;
+    dc_.SaveFormat.NoteRowPlaces(&posti);
+    try {
+        // The data module's load keeps the index's display formats.
+        dc_.CaricaTabellaOrdinata(false, elenco, "Data", CodiceArchivioCorrente() + Anno4(anno), "Fattura");
+    } catch (...) {
+        dc_.SaveFormat.NoteRowPlaces(nullptr);
+        throw;
+    }
+    dc_.SaveFormat.NoteRowPlaces(nullptr);
+    elenco_ = {DittaCorrente(), CodiceArchivioCorrente(), anno, file, elenco.RecordCount(), std::move(posti)};
 }
 
 bool TArchivioDocumenti::ElencoAllineato(int anno) const
@@ -500,18 +510,24 @@ void TArchivioDocumenti::ScriviDocumentoRegistrato(const std::string& nuovoFile,
     GiornaleSalvataggio giornale{Relativo(indice), {}, Relativo(nuovoFile), {}, -1, {}, {}};
     for (const std::string& file : sostituiti)
         giornale.sostituiti.push_back(Relativo(file));
-    // The index file the service wrote last changes in place from the first
-    // row the save touched; a large change, or an index not written by this
-    // service since it was loaded, is written whole.
+    // The index file as the service read or wrote it last changes in place:
+    // the row the save replaced, when its bytes keep their length, or the rows
+    // from the first one the save touched; a large change, or an index whose
+    // rows' places are not known, is written whole.
     constexpr std::size_t MassimaModifica = 64 * 1024;
     std::optional<memtable::TnuvTableFileChange> modifica;
     if (elencoPrima.exists && elencoPrima.size == std::uint64_t(elenco_.posti.end + 1))
+        // The index is read back sorted on the number: the order of its rows
+        // in the file does not count.
         modifica = memtable::TableFileChange(dc_.TabellaFatture, dc_.SaveFormat, elenco_.posti, cambiate,
-                                             MassimaModifica);
+                                             MassimaModifica, true);
     if (modifica) {
+        const std::int64_t cambiati = modifica->overwriting ? std::int64_t(modifica->bytes.size())
+                                                            : modifica->oldSize - modifica->offset;
         giornale.da = modifica->offset;
-        giornale.prima = memtable::ReadFileBytes(indice, modifica->offset, modifica->oldSize - modifica->offset);
+        giornale.prima = memtable::ReadFileBytes(indice, modifica->offset, cambiati);
         giornale.dopo = modifica->bytes;
+        giornale.sovrascrive = modifica->overwriting;
     }
     try {
         ScriviGiornale(ditta, giornale);
@@ -535,7 +551,7 @@ void TArchivioDocumenti::ScriviDocumentoRegistrato(const std::string& nuovoFile,
         if (!sostituiti.empty())
             SincronizzaCartella(CartellaSalvataggio(ditta));
         if (modifica) {
-            memtable::WriteFileTail(indice, modifica->offset, modifica->bytes);
+            memtable::WriteFileChange(indice, *modifica);
             elenco_.file = rtl::StampOf(indice);
             elenco_.righe = dc_.TabellaFatture.RecordCount();
             elenco_.posti = std::move(modifica->after);

@@ -150,7 +150,8 @@ std::string FileTabellaPrima(const std::string& cartellaDitta, std::size_t indic
 bool ElencoScritto(const std::string& elenco, const GiornaleSalvataggio& g)
 {
     const rtl::FileStamp stato = rtl::StampOf(elenco);
-    if (!stato.exists || stato.size != std::uint64_t(g.da) + g.dopo.size())
+    const std::uint64_t dimensione = g.sovrascrive ? g.elencoPrima.dimensione : std::uint64_t(g.da) + g.dopo.size();
+    if (!stato.exists || stato.size != dimensione)
         return false;
     return memtable::ReadFileBytes(elenco, g.da, std::int64_t(g.dopo.size())) == g.dopo;
 }
@@ -193,6 +194,10 @@ GiornaleSalvataggio Leggi(const std::string& file)
         } else if (chiave == "elencoDopoByte") {
             if (!DaEsadecimale(valore, g.dopo))
                 throw illeggibile();
+        } else if (chiave == "elencoSovrascritto") {
+            if (valore != "1")
+                throw illeggibile();
+            g.sovrascrive = true;
         } else if (chiave == "eliminato") {
             g.eliminazione = true;
             g.eliminato = valore;
@@ -303,7 +308,8 @@ void ControllaCartellaSalvataggio(const std::string& cartella)
 // index as it was (the old bytes from da on make its old size; a table file's
 // rows follow its header, and a change rewrites at least the list's end tag)
 // and as it is (a write from da leaves it no shorter than da and no longer
-// than the longer of the two tails).
+// than the longer of the two tails). Bytes written over others are as many as
+// those, inside the index, which keeps its size.
 void ControllaRegistrazione(const std::string& cartellaDitta, const std::string& reale, const GiornaleSalvataggio& g)
 {
     ControllaPercorso(cartellaDitta, reale, g.elenco);
@@ -315,9 +321,13 @@ void ControllaRegistrazione(const std::string& cartellaDitta, const std::string&
     if (g.da >= 0) {
         const std::uint64_t da = std::uint64_t(g.da);
         const rtl::FileStamp ora = rtl::StampOf(cartellaDitta + g.elenco);
-        adatto = prima.esiste && da > 0 && !g.prima.empty() && !g.dopo.empty() &&
-                 da + g.prima.size() == prima.dimensione && ora.exists && ora.size >= da &&
-                 ora.size <= da + std::max(g.prima.size(), g.dopo.size());
+        if (g.sovrascrive)
+            adatto = prima.esiste && da > 0 && !g.prima.empty() && g.prima.size() == g.dopo.size() &&
+                     da + g.prima.size() < prima.dimensione && ora.exists && ora.size == prima.dimensione;
+        else
+            adatto = prima.esiste && da > 0 && !g.prima.empty() && !g.dopo.empty() &&
+                     da + g.prima.size() == prima.dimensione && ora.exists && ora.size >= da &&
+                     ora.size <= da + std::max(g.prima.size(), g.dopo.size());
     } else {
         adatto = !prima.esiste || !prima.sha1.empty();
     }
@@ -404,7 +414,9 @@ void RecuperaRegistrazione(const std::string& cartellaDitta, const GiornaleSalva
             Rimuovi(FileSostituito(cartellaDitta, i));
         Rimuovi(FileNuovo(cartellaDitta));
     } else {
-        if (g.da >= 0)
+        if (g.da >= 0 && g.sovrascrive)
+            memtable::WriteFileBytes(elenco, g.da, g.prima);
+        else if (g.da >= 0)
             memtable::WriteFileTail(elenco, g.da, g.prima);
         // A file the new document replaces was moved aside before the new one
         // took its place: while its copy is aside, the file in its place (if
@@ -537,6 +549,8 @@ void ScriviGiornale(const std::string& cartellaDitta, const GiornaleSalvataggio&
         if (g.da >= 0)
             testo << "elencoDa=" << g.da << "\nelencoPrimaByte=" << Esadecimale(g.prima)
                   << "\nelencoDopoByte=" << Esadecimale(g.dopo) << '\n';
+        if (g.da >= 0 && g.sovrascrive)
+            testo << "elencoSovrascritto=1\n";
     }
     testo << "fine\n";
     rtl::AtomicSave(FileGiornale(cartellaDitta), testo.str());

@@ -12,9 +12,10 @@
 //   3. every replaced file moved into the save folder ("vecchio1", ...);
 //   4. the new document moved to its place; both folders flushed;
 //   5. the index written: the save is complete from here on. It is written
-//      atomically as a new file, or changed in place from the first row the
-//      save touches; the journal then holds the bytes it replaces and the ones
-//      it writes.
+//      atomically as a new file, or changed in place: from the first row the
+//      save touches to its end, or only over the one row the save replaces
+//      when the new row is as long (the index keeps its size); the journal
+//      then holds the bytes it replaces and the ones it writes.
 // Opening the archive reads a journal left behind and decides from what the
 // files hold, never from which files they are (a company folder copied after a
 // kill holds the same bytes in new files): when the index, changed in place,
@@ -76,9 +77,12 @@ struct GiornaleSalvataggio {
     Impronta elencoPrima;                // that index before the save
     std::string documento;               // the new document file
     std::vector<std::string> sostituiti; // files moved aside, in order (vecchio1, vecchio2, ...)
-    // The index changed in place: its bytes from offset da on, before and after.
+    // The index changed in place: its bytes from offset da on, before and
+    // after; overwriting, only as many bytes as prima holds (dopo as many),
+    // and the bytes after them stay.
     std::int64_t da = -1;
     std::string prima, dopo;
+    bool sovrascrive = false;
 
     // A delete: the fields above stay empty.
     bool eliminazione = false;

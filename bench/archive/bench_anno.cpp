@@ -1,10 +1,17 @@
 // A year of documents at 1,000, 10,000 and 50,000: saving one more document,
-// opening the year's list, filtering it by customer and rebuilding the year's
-// index from the document files. Beside them, SQLite holding the same header,
-// line and index rows in a database file (one transaction per saved document,
-// its default flushing), and the plain floors: for the save, writing the new
-// document's bytes atomically and flushed and appending one index row flushed;
-// for the rebuild, listing the folder and reading every file of the year.
+// saving it as the first save after the year's index was read, saving an
+// existing document again, opening the year's list, filtering it by customer
+// and rebuilding the year's index from the document files. Beside them, SQLite
+// holding the same header, line and index rows in a database file (one
+// transaction per saved document, its default flushing), and the plain floors:
+// for the save, writing the new document's bytes atomically and flushed and
+// appending one index row flushed; for the rebuild, listing the folder and
+// reading every file of the year.
+//
+// The saves time ours and SQLite in the same repeat, one after the other
+// (ours first), and report SQLite's time and the ratio as counters; the floor
+// writes into a folder it empties after each write, so the atomic write's look
+// at its folder costs the same whatever the run wrote before.
 //
 // Each size has an archive of its own (1,000 "DT", 10,000 "PV", 50,000 "FT").
 // Its first 300 documents (one per customer) are saved by the program; the
@@ -31,6 +38,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -139,9 +147,10 @@ void Esegui(sqlite3* db, const std::string& sql)
 struct Inserimento {
     sqlite3_stmt* s = nullptr;
     int chiavi = 0;
-    Inserimento(sqlite3* db, const std::string& tabella, const RigaSql& r, bool riga)
+    Inserimento(sqlite3* db, const std::string& tabella, const RigaSql& r, bool riga, bool sostituisce = false)
     {
-        std::string sql = "INSERT INTO " + tabella + " VALUES (?, ?" + (riga ? ", ?" : "");
+        std::string sql = std::string(sostituisce ? "INSERT OR REPLACE INTO " : "INSERT INTO ") + tabella +
+                          " VALUES (?, ?" + (riga ? ", ?" : "");
         chiavi = riga ? 3 : 2;
         for (std::size_t i = 0; i < r.colonne.size(); ++i)
             sql += ", ?";
@@ -216,8 +225,9 @@ struct Ambiente {
         std::filesystem::remove_all(cartella);
     }
 
-    // Fills the in-document tables with document i of the archive.
-    void Componi(const std::string& codice, int i)
+    // Fills the in-document tables with document i of the archive; another
+    // variant changes its prices (and so its totals), not its length.
+    void Componi(const std::string& codice, int i, int variante = 0)
     {
         auto& t = dc->TabellaClienteInFattura;
         t.EmptyTable();
@@ -238,7 +248,7 @@ struct Ambiente {
             r.FieldByName("Descrizione")->SetAsString("Articolo numero " + std::to_string(k) +
                                                       ", descrizione della fornitura");
             r.FieldByName("Quantita")->SetAsFloat(1 + k % 7);
-            r.FieldByName("Prezzo")->SetAsFloat(10.5 + k + i % 13);
+            r.FieldByName("Prezzo")->SetAsFloat(10.5 + k + i % 13 + variante % 7);
             r.FieldByName("IVA")->SetAsFloat(22);
             r.Post();
         }
@@ -333,71 +343,6 @@ Anno_& AnnoDi(benchmark::State& state)
     const char* codice = documenti <= 1000 ? "DT" : documenti <= 10000 ? "PV" : "FT";
     const char* scheda = documenti <= 1000 ? "DDT" : documenti <= 10000 ? "Preventivi" : "Fatture";
     return Condiviso().Prepara(codice, scheda, documenti);
-}
-
-// ---- save one more document ---------------------------------------------------------
-
-void BM_Salva(benchmark::State& state)
-{
-    Ambiente& amb = Condiviso();
-    Anno_& a = AnnoDi(state);
-    // The size's own archive, and one save untimed: the first save after the
-    // index was read (or rebuilt) writes it whole, the following ones only
-    // what they change.
-    amb.archivio->SelezionaArchivioDaTipologia(a.codice);
-    amb.Componi(a.codice, a.prossimo++);
-    documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
-    for (auto _ : state) {
-        state.PauseTiming();
-        amb.Componi(a.codice, a.prossimo++);
-        state.ResumeTiming();
-        documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
-    }
-}
-
-void BM_SalvaSqlite(benchmark::State& state)
-{
-    Anno_& a = AnnoDi(state);
-    sqlite3* db = nullptr;
-    Controlla(sqlite3_open(a.database.c_str(), &db), db);
-    {
-        Inserimento testate(db, "Testate", a.testata, false), righe(db, "Righe", a.righe.front(), true),
-            indice(db, "Indice", a.indice, false);
-        for (auto _ : state) {
-            const int n = a.prossimoSql++;
-            Esegui(db, "BEGIN");
-            testate.Esegui(db, n, 0, a.testata.valori);
-            for (std::size_t k = 0; k < a.righe.size(); ++k)
-                righe.Esegui(db, n, static_cast<int>(k), a.righe[k].valori);
-            indice.Esegui(db, n, 0, a.indice.valori);
-            Esegui(db, "COMMIT");
-        }
-    }
-    sqlite3_close(db);
-}
-
-// The new document's file written atomically and flushed, and one index row's
-// bytes appended to the index and flushed.
-void BM_SalvaPavimento(benchmark::State& state)
-{
-    Ambiente& amb = Condiviso();
-    Anno_& a = AnnoDi(state);
-    amb.archivio->SelezionaArchivioDaTipologia(a.codice);
-    const std::string documento = Leggi(amb.archivio->PercorsoDocumento(1, "", Cliente(1), DataDi(1)));
-    std::filesystem::create_directories(amb.cartella + "pavimento");
-    const std::string indice = amb.cartella + "pavimento-" + a.codice + ".DAT";
-    const std::string riga(static_cast<std::size_t>(std::filesystem::file_size(
-                               amb.archivio->PercorsoElencoDocumenti(Anno, a.codice)) / a.documenti),
-                           'x');
-    const int fd = ::open(indice.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    for (auto _ : state) {
-        const int n = a.prossimoPavimento++;
-        rtl::AtomicSave(amb.cartella + "pavimento/" + a.codice + "Doc" + std::to_string(n) + ".pnt", documento);
-        if (::write(fd, riga.data(), riga.size()) != static_cast<ssize_t>(riga.size()) || ::fsync(fd) != 0)
-            state.SkipWithError("write failed");
-    }
-    ::close(fd);
-    state.SetLabel(std::to_string(documento.size()) + " B file + " + std::to_string(riga.size()) + " B row");
 }
 
 // ---- open the year's list and filter it by customer ----------------------------------
@@ -505,6 +450,180 @@ void BM_FiltraClienteSqlite(benchmark::State& state)
     state.SetLabel(std::to_string(righe) + " rows");
 }
 
+// ---- saving: ours and SQLite in the same repeat -------------------------------------
+
+using Orologio = std::chrono::steady_clock;
+
+double Secondi(Orologio::time_point da)
+{
+    return std::chrono::duration<double>(Orologio::now() - da).count();
+}
+
+// The seconds each side spent over the repeats of a paired benchmark; ours is
+// the benchmark's own time, the others become counters (milliseconds per
+// save) beside the ratio.
+struct Coppia {
+    benchmark::State& state;
+    double nostro = 0, sqlite = 0, pavimento = 0;
+    ~Coppia()
+    {
+        const double n = static_cast<double>(state.iterations());
+        if (n == 0 || sqlite == 0)
+            return;
+        state.counters["SQLite_ms"] = sqlite / n * 1000;
+        state.counters["nostro/SQLite"] = nostro / sqlite;
+        if (pavimento > 0)
+            state.counters["pavimento_ms"] = pavimento / n * 1000;
+    }
+    template <typename F>
+    void Nostro(F f)
+    {
+        const auto inizio = Orologio::now();
+        f();
+        const double t = Secondi(inizio);
+        nostro += t;
+        state.SetIterationTime(t);
+    }
+    template <typename F>
+    static void Misura(double& totale, F f)
+    {
+        const auto inizio = Orologio::now();
+        f();
+        totale += Secondi(inizio);
+    }
+};
+
+// A connection to the size's database with its statements for one saved
+// document: a new one, or one stored again (header and index row replaced,
+// lines deleted and written anew).
+struct DatabaseAnno {
+    Anno_& a;
+    sqlite3* db = nullptr;
+    std::unique_ptr<Inserimento> testate, righe, indice;
+    sqlite3_stmt* eliminaRighe = nullptr;
+    explicit DatabaseAnno(Anno_& anno, bool sostituisce = false) : a(anno)
+    {
+        Controlla(sqlite3_open(a.database.c_str(), &db), db);
+        testate = std::make_unique<Inserimento>(db, "Testate", a.testata, false, sostituisce);
+        righe = std::make_unique<Inserimento>(db, "Righe", a.righe.front(), true);
+        indice = std::make_unique<Inserimento>(db, "Indice", a.indice, false, sostituisce);
+        Controlla(sqlite3_prepare_v2(db, "DELETE FROM Righe WHERE ChiaveAnno = ?1 AND ChiaveNumero = ?2", -1,
+                                     &eliminaRighe, nullptr),
+                  db);
+    }
+    ~DatabaseAnno()
+    {
+        sqlite3_finalize(eliminaRighe);
+        testate.reset();
+        righe.reset();
+        indice.reset();
+        sqlite3_close(db);
+    }
+    void Salva(int n, bool sostituisce = false)
+    {
+        Esegui(db, "BEGIN");
+        if (sostituisce) {
+            sqlite3_bind_int(eliminaRighe, 1, Anno);
+            sqlite3_bind_int(eliminaRighe, 2, n);
+            Controlla(sqlite3_step(eliminaRighe), db);
+            sqlite3_reset(eliminaRighe);
+        }
+        testate->Esegui(db, n, 0, a.testata.valori);
+        for (std::size_t k = 0; k < a.righe.size(); ++k)
+            righe->Esegui(db, n, static_cast<int>(k), a.righe[k].valori);
+        indice->Esegui(db, n, 0, a.indice.valori);
+        Esegui(db, "COMMIT");
+    }
+    // The year's index rows read, as a program does before its first save.
+    void LeggiIndice()
+    {
+        sqlite3_stmt* s = PreparaElenco(db, "");
+        LegaAnno(s);
+        LeggiElenco(s);
+        sqlite3_finalize(s);
+    }
+};
+
+// Saving one more document; beside it, the floor: the new document's file
+// written atomically and flushed (into a folder emptied after each write),
+// and one index row's bytes appended to the index and flushed.
+void BM_Salva(benchmark::State& state)
+{
+    Ambiente& amb = Condiviso();
+    Anno_& a = AnnoDi(state);
+    // The size's own archive, and one save untimed: the save after the index
+    // was read (or rebuilt) is timed on its own.
+    amb.archivio->SelezionaArchivioDaTipologia(a.codice);
+    amb.Componi(a.codice, a.prossimo++);
+    documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
+    DatabaseAnno sql(a);
+    const std::string documento = Leggi(amb.archivio->PercorsoDocumento(1, "", Cliente(1), DataDi(1)));
+    const std::string cartella = amb.cartella + "pavimento/";
+    std::filesystem::create_directories(cartella);
+    const std::string indice = amb.cartella + "pavimento-" + a.codice + ".DAT";
+    const std::string riga(static_cast<std::size_t>(std::filesystem::file_size(
+                               amb.archivio->PercorsoElencoDocumenti(Anno, a.codice)) / a.documenti),
+                           'x');
+    const int fd = ::open(indice.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    Coppia coppia{state};
+    for (auto _ : state) {
+        amb.Componi(a.codice, a.prossimo++);
+        coppia.Nostro([] { documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false); });
+        Coppia::Misura(coppia.sqlite, [&] { sql.Salva(a.prossimoSql++); });
+        const std::string file = cartella + a.codice + "Doc" + std::to_string(a.prossimoPavimento++) + ".pnt";
+        Coppia::Misura(coppia.pavimento, [&] {
+            rtl::AtomicSave(file, documento);
+            if (::write(fd, riga.data(), riga.size()) != static_cast<ssize_t>(riga.size()) || ::fsync(fd) != 0)
+                state.SkipWithError("write failed");
+        });
+        std::filesystem::remove(file);
+    }
+    ::close(fd);
+    state.SetLabel("pavimento: " + std::to_string(documento.size()) + " B file + " + std::to_string(riga.size()) +
+                   " B row");
+}
+
+// The first save after the year's index was read: ours reads it through the
+// archive service, SQLite opens its database and reads the year's rows, both
+// untimed; then one more document is saved.
+void BM_PrimoSalvataggio(benchmark::State& state)
+{
+    Ambiente& amb = Condiviso();
+    Anno_& a = AnnoDi(state);
+    amb.archivio->SelezionaArchivioDaTipologia(a.codice);
+    Coppia coppia{state};
+    for (auto _ : state) {
+        amb.archivio->CaricaElencoDocumenti(Anno);
+        amb.Componi(a.codice, a.prossimo++);
+        coppia.Nostro([] { documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false); });
+        DatabaseAnno sql(a);
+        sql.LeggiIndice();
+        Coppia::Misura(coppia.sqlite, [&] { sql.Salva(a.prossimoSql++); });
+    }
+}
+
+// An existing document, in the middle of the year, saved again with other
+// prices: its file replaced and its index row changed; SQLite replaces its
+// header and index row and writes its lines anew. One save of ours untimed
+// first: the row the set-up wrote directly becomes the one the program writes.
+void BM_Risalva(benchmark::State& state)
+{
+    Ambiente& amb = Condiviso();
+    Anno_& a = AnnoDi(state);
+    amb.archivio->SelezionaArchivioDaTipologia(a.codice);
+    const int numero = a.documenti / 2;
+    int variante = 0;
+    amb.Componi(a.codice, numero, ++variante);
+    documents::IstanzaCalcolaImporti().SalvaDocumento(numero, "", false, false);
+    DatabaseAnno sql(a, true);
+    Coppia coppia{state};
+    for (auto _ : state) {
+        amb.Componi(a.codice, numero, ++variante);
+        coppia.Nostro([&] { documents::IstanzaCalcolaImporti().SalvaDocumento(numero, "", false, false); });
+        Coppia::Misura(coppia.sqlite, [&] { sql.Salva(numero, true); });
+    }
+}
+
 // ---- rebuild the year's index from the files ---------------------------------------
 
 void BM_Ricostruisci(benchmark::State& state)
@@ -574,6 +693,12 @@ void Misure(benchmark::internal::Benchmark* b)
     b->Arg(1000)->Arg(10000)->Arg(50000)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 }
 
+void MisureCoppia(benchmark::internal::Benchmark* b)
+{
+    Misure(b);
+    b->UseManualTime();
+}
+
 } // namespace
 
 BENCHMARK(BM_ApriElenco)->Apply(Misure);
@@ -583,8 +708,8 @@ BENCHMARK(BM_FiltraClienteSqlite)->Apply(Misure);
 BENCHMARK(BM_Ricostruisci)->Apply(Misure);
 BENCHMARK(BM_RicostruisciSqlite)->Apply(Misure);
 BENCHMARK(BM_RicostruisciPavimento)->Apply(Misure);
-BENCHMARK(BM_Salva)->Apply(Misure);
-BENCHMARK(BM_SalvaSqlite)->Apply(Misure);
-BENCHMARK(BM_SalvaPavimento)->Apply(Misure);
+BENCHMARK(BM_Salva)->Apply(MisureCoppia);
+BENCHMARK(BM_PrimoSalvataggio)->Apply(MisureCoppia);
+BENCHMARK(BM_Risalva)->Apply(MisureCoppia);
 
 BENCHMARK_MAIN();

@@ -97,7 +97,7 @@ void TnuvCustomBinaryStreamFormat::BeforeSave(TnuvFormatTable& table)
 {
     TnuvCustomStreamFormat::BeforeSave(table);
     writer_ = std::make_unique<rtl::TWriter>(WorkStream(), bufferSize_);
-    if (onlyRows_)
+    if (onlyRows_ && !onlyRowsHead_)
         return;
     ConvertDefinitionTexts(table);
     writer_->WriteSignature();
@@ -128,7 +128,7 @@ void TnuvCustomBinaryStreamFormat::ConvertDefinitionTexts(TnuvFormatTable& table
 
 void TnuvCustomBinaryStreamFormat::SaveDef(TnuvFormatTable&)
 {
-    if (onlyRows_)
+    if (onlyRows_ && !onlyRowsHead_)
         return;
     rtl::TWriter& w = *writer_;
     w.WriteListBegin();
@@ -405,6 +405,7 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
     }
     rowsStart_ = rowsStart;
     rowsEnd_ = -1;
+    TnuvRowPlaces* places = StartNotingReadPlaces(rowsStart);
 
     int loadCount = 0;
     table.SetLoadCount(0);
@@ -438,6 +439,7 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
             TnuvRecord* row;
             ~RowHolder() { FreeRowWithVersions(store, row); }
         } holder{store, store._InternalAllocRecord()};
+        const std::int64_t rowStart = places ? r.Position() : 0;
         TnuvRecord* newest = holder.row;
         core.SetForcedActiveRecord(newest);
         if (fileVersion_ >= 230)
@@ -461,20 +463,54 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
             r.ReadListEnd();
         }
         core.SetForcedActiveRecord(newest);
-        if (!table.DoLoadRecord())
+        if (!table.DoLoadRecord()) {
+            // A row left out of the table would be lost by a change in place.
+            if (places)
+                places->Clear();
+            places = nullptr;
             continue;
+        }
         const db::TUpdateStatus status = newest->UpdateStatus;
         holder.row = nullptr;
         store._InternalAppendRecord(newest);
         newest->UpdateStatus = status;
         if (status == db::usDeleted)
             store.SetDeletedRecordsCount(store.GetDeletedRecordsCount() + 1);
+        if (places)
+            places->Add(*newest, rowStart);
         table.SetLoadCount(++loadCount);
     }
-    if (!stoppedAtLimit) {
-        r.ReadListEnd();
-        rowsEnd_ = r.Position();
+    if (stoppedAtLimit) {
+        if (places)
+            places->Clear();
+        return;
     }
+    if (places)
+        places->SetEnd(r.Position());
+    r.ReadListEnd();
+    rowsEnd_ = r.Position();
+}
+
+TnuvRowPlaces* TnuvCustomBinaryStreamFormat::StartNotingReadPlaces(std::int64_t rowsStart)
+{
+    if (!rowPlaces_)
+        return nullptr;
+    rowPlaces_->Clear();
+    // Offsets of a decompressed stream are none in the file.
+    if (OnDeCompress || rowsStart <= 0)
+        return nullptr;
+    // The bytes before the rows, read behind the reader's back: it finds the
+    // stream where it left it.
+    rtl::TStream& stream = WorkStream();
+    const std::int64_t resume = stream.Position();
+    std::string head(std::size_t(rowsStart), '\0');
+    stream.SetPosition(0);
+    const bool read = stream.Read(head.data(), rowsStart) == rowsStart;
+    stream.SetPosition(resume);
+    if (!read)
+        return nullptr;
+    rowPlaces_->head = std::move(head);
+    return rowPlaces_;
 }
 
 namespace {
@@ -513,6 +549,10 @@ bool TnuvCustomBinaryStreamFormat::TakeOverOfferedRows(TnuvFormatTable& table)
         return false;
     TnuvCommon& store = core.Common();
     TnuvCommon& from = offeredRows_->Core().Common();
+    // The places the reading pass noted name its rows; they follow them here,
+    // in the order it read them.
+    TnuvRowPlaces* places = rowPlaces_ && rowPlaces_->Known() ? rowPlaces_ : nullptr;
+    std::size_t placed = 0;
     int loadCount = 0;
     table.SetLoadCount(0);
     table.SetLoadedCompletely(true);
@@ -523,7 +563,14 @@ bool TnuvCustomBinaryStreamFormat::TakeOverOfferedRows(TnuvFormatTable& table)
         from.SetRecordAt(slot, nullptr);
         const db::TUpdateStatus status = row->UpdateStatus;
         row->RecordNo = -1;
+        TnuvRowPlace* place = places && placed < places->rows.size() ? &places->rows[placed++] : nullptr;
+        if (places && (!place || place->row.recordID != row->RecordID || place->row.uniqueID != row->UniqueRecordID)) {
+            places->Clear();
+            places = nullptr;
+        }
         store._InternalAppendRecord(row);
+        if (place && places)
+            place->row = {row->RecordID, row->UniqueRecordID};
         row->UpdateStatus = status;
         if (status == db::usDeleted)
             store.SetDeletedRecordsCount(store.GetDeletedRecordsCount() + 1);
@@ -531,6 +578,8 @@ bool TnuvCustomBinaryStreamFormat::TakeOverOfferedRows(TnuvFormatTable& table)
     }
     if (from.GetAutoIncMax() > store.GetAutoIncMax())
         store.SetAutoIncMax(from.GetAutoIncMax());
+    if (places && placed != places->rows.size())
+        places->Clear();
     return true;
 }
 

@@ -69,12 +69,20 @@ public:
     void OfferReadRows(TnuvFormatTable* scratch) { offeredRows_ = scratch; }
 
     // The saves that follow note where each row they write begins and where
-    // the list of rows ends (TnuvTableFileRows.h); null: no more.
+    // the list of rows ends (TnuvTableFileRows.h); the loads, where each row
+    // they read began, with the bytes before the list (none for a
+    // decompressed stream, or when a row was passed over or the load stopped
+    // early). Null: no more.
     void NoteRowPlaces(TnuvRowPlaces* places) { rowPlaces_ = places; }
     // The saves that follow write only these rows, as the list of rows holds
     // them (no signature, definitions or list tags): the bytes a change of a
-    // table file in place puts in; null: whole files again.
-    void WriteOnlyRows(const std::vector<TnuvRecord*>* rows) { onlyRows_ = rows; }
+    // table file in place puts in; with head, the signature, the version and
+    // the definitions come first, as a whole file begins. Null: whole files again.
+    void WriteOnlyRows(const std::vector<TnuvRecord*>* rows, bool head = false)
+    {
+        onlyRows_ = rows;
+        onlyRowsHead_ = head;
+    }
 
     std::string GetVersion() const override { return "3.00"; }
     void BeforeSave(TnuvFormatTable& table) override;
@@ -125,6 +133,9 @@ private:
     // in a value block) where the field allows it (FieldTakesTextInPlace).
     bool WriteTextInPlace(TnuvFormatTable& table, db::TField& field);
     bool TakeOverOfferedRows(TnuvFormatTable& table);
+    // The places a load notes from its list of rows at rowsStart on; null when
+    // it notes none.
+    TnuvRowPlaces* StartNotingReadPlaces(std::int64_t rowsStart);
 
     std::vector<FieldTexts> fieldTexts_;
     std::vector<IndexTexts> indexTexts_;
@@ -137,6 +148,7 @@ private:
     TnuvFormatTable* offeredRows_ = nullptr;
     TnuvRowPlaces* rowPlaces_ = nullptr;
     const std::vector<TnuvRecord*>* onlyRows_ = nullptr;
+    bool onlyRowsHead_ = false;
     // Where the list of rows of the last load began and ended (-1: not read whole).
     std::int64_t rowsStart_ = -1, rowsEnd_ = -1;
     std::int64_t knownRowsStart_ = -1;

@@ -1,11 +1,13 @@
 // Changing a table file in place instead of writing it whole: where each row
 // of the file lies (noted by the whole save that wrote it and kept in step by
-// every change since), and the change that brings the file in step with its
-// table after a few rows were added, edited or deleted. The list of rows is
-// the file's last value, so a change replaces the bytes from the first row
-// it touches to the end of the file: the rows from there on (re-written), the
-// rows added, and the list's end tag. A row added or edited at the end costs
-// the same whatever the size of the file.
+// every change since, or by the load that read the file), and the change that
+// brings the file in step with its table after a few rows were added, edited
+// or deleted. A row edited (or replaced) whose bytes keep their length is
+// written over its old bytes. Otherwise, the list of rows being the file's
+// last value, a change replaces the bytes from the first row it touches to
+// the end of the file: the rows from there on (re-written), the rows added,
+// and the list's end tag. A row added at the end, or edited in the same
+// length, costs the same whatever the size of the file.
 #pragma once
 
 #include <cstdint>
@@ -33,32 +35,49 @@ struct TnuvRowPlace {
 struct TnuvRowPlaces {
     std::vector<TnuvRowPlace> rows; // in file order
     std::int64_t end = -1;          // offset of the list's end tag, the file's last byte; -1: not known
+    // Places noted by a load: the file's bytes before its list of rows (the
+    // signature, the version and the definitions). A change keeps them, so it
+    // is made only where the writer writes the same bytes; a file written by
+    // another version, or with other definitions, is written whole. Empty for
+    // places the writer noted.
+    std::string head;
     bool Known() const { return end >= 0; }
     void Clear()
     {
         rows.clear();
         end = -1;
+        head.clear();
     }
     void Add(const TnuvRecord& row, std::int64_t offset);
     void SetEnd(std::int64_t offset) { end = offset; }
 };
 
-// The bytes from offset to the end of the file (oldSize) become bytes.
+// The bytes from offset to the end of the file (oldSize) become bytes; or,
+// overwriting, as many bytes from offset become bytes and the rest stays.
 struct TnuvTableFileChange {
     std::int64_t offset = 0, oldSize = 0;
     std::string bytes;
+    bool overwriting = false;
     TnuvRowPlaces after; // the file's places once the change is written
-    std::int64_t NewSize() const { return offset + std::int64_t(bytes.size()); }
+    std::int64_t NewSize() const { return overwriting ? oldSize : offset + std::int64_t(bytes.size()); }
 };
 
 // The change that writes the rows named (added, edited, or deleted from the
 // table since) into a file whose places are known, through the format that
-// wrote it. Nothing (a whole save is needed) when the places are not known,
-// the table holds another number of rows than the changed file would, or the
+// wrote it. A single row edited whose bytes are as long as the ones in its
+// place is written over them, unless it is the file's last row (its tail is
+// no larger); with anyOrder (the table is read back sorted, so the order of
+// the file's rows does not count) so is a single row added in the place of a
+// single row deleted. Otherwise the file changes from the first place touched
+// to its end.
+// Nothing (a whole save is needed) when the places are not known, a load
+// noted them in a file that begins otherwise than the format writes it, the
+// table holds another number of rows than the changed file would, or the
 // change would be larger than limit bytes.
 std::optional<TnuvTableFileChange> TableFileChange(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format,
                                                    const TnuvRowPlaces& places,
-                                                   const std::vector<TnuvRowRef>& changed, std::size_t limit);
+                                                   const std::vector<TnuvRowRef>& changed, std::size_t limit,
+                                                   bool anyOrder = false);
 
 // The row the table's cursor is on.
 TnuvRowRef CurrentRow(TnuvCustomMemTable& table);
@@ -68,5 +87,9 @@ std::string ReadFileBytes(const std::string& file, std::int64_t offset, std::int
 // Writes bytes at offset, cuts the file there after them and flushes it to disk.
 // Raises EWriteError (the file may then hold part of the bytes).
 void WriteFileTail(const std::string& file, std::int64_t offset, const std::string& bytes);
+// The same, keeping the bytes after them.
+void WriteFileBytes(const std::string& file, std::int64_t offset, const std::string& bytes);
+// Writes a change into the file it was made for.
+void WriteFileChange(const std::string& file, const TnuvTableFileChange& change);
 
 } // namespace memtable

@@ -20,7 +20,10 @@ std::size_t BufferBytes(int requested) { return std::size_t(std::max(requested, 
 
 // ---- TWriter ----
 
-TWriter::TWriter(TStream& stream, int bufferSize) : stream_(stream), buffer_(BufferBytes(bufferSize)) {}
+TWriter::TWriter(TStream& stream, int bufferSize)
+    : stream_(stream), buffer_(BufferBytes(bufferSize)), flushed_(stream.Position())
+{
+}
 
 void TWriter::Write(const void* bytes, std::size_t count)
 {
@@ -41,9 +44,8 @@ void TWriter::FlushBuffer()
     const std::size_t n = used_;
     used_ = 0;
     stream_.WriteBuffer(buffer_.data(), std::int64_t(n));
+    flushed_ += std::int64_t(n);
 }
-
-std::int64_t TWriter::Position() const { return stream_.Position() + std::int64_t(used_); }
 
 void TWriter::WriteValue(TValueType type)
 {

@@ -72,13 +72,15 @@ public:
 
     // Hands the buffered bytes to the stream (EWriteError when it refuses them).
     void FlushBuffer();
-    // Where in the stream the next value will lie.
-    std::int64_t Position() const;
+    // Where in the stream the next value will lie: counted from where the
+    // stream stood when the writer was made, so the stream is not asked.
+    std::int64_t Position() const { return flushed_ + std::int64_t(used_); }
 
 private:
     TStream& stream_;
     std::vector<std::uint8_t> buffer_;
     std::size_t used_ = 0;
+    std::int64_t flushed_; // the stream position after the bytes handed over
 };
 
 class TReader {

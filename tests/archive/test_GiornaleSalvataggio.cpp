@@ -214,6 +214,35 @@ TEST_F(Giornale, UnGiornaleCheNonCombaciaConLIndiceNonLoTocca)
     }
 }
 
+// A row written over its old bytes leaves the index its size: a journal that
+// says so is acted on only when the bytes fit inside the index as it is.
+TEST_F(Giornale, UnaRigaSovrascrittaCheNonCombaciaConLIndiceNonLoTocca)
+{
+    const std::string byte = testsupport::TempDir::read(indice);
+    const std::string dimensione = std::to_string(byte.size());
+    const std::string inPosto = "elenco=FT2012.DAT\ndocumento=FT/nuovo.pnt\n";
+    const std::pair<const char*, std::string> casi[] = {
+        {"byte di lunghezza diversa",
+         inPosto + "elencoPrima=" + dimensione + "\nelencoDa=10\nelencoPrimaByte=00\nelencoDopoByte=0102\n"},
+        {"indice di altra dimensione", inPosto + "elencoPrima=" + std::to_string(byte.size() + 1) +
+                                           "\nelencoDa=10\nelencoPrimaByte=00\nelencoDopoByte=01\n"},
+        {"fino alla fine dell'indice", inPosto + "elencoPrima=" + dimensione + "\nelencoDa=" +
+                                           std::to_string(byte.size() - 1) +
+                                           "\nelencoPrimaByte=00\nelencoDopoByte=01\n"},
+        {"segno sconosciuto", inPosto + "elencoPrima=" + dimensione +
+                                  "\nelencoDa=10\nelencoPrimaByte=00\nelencoDopoByte=01\nelencoSovrascritto=2\n"},
+    };
+    const auto archivio = Archivio();
+    for (const auto& [nome, righe] : casi) {
+        SCOPED_TRACE(nome);
+        fs::remove_all(tree.Ditta() + ".salvataggio-scartato-1");
+        ScriviGiornale(righe + (std::string(nome) == "segno sconosciuto" ? "" : "elencoSovrascritto=1\n"));
+        EXPECT_EQ(Apri(), (std::vector<std::string>{"1 Rossi", "2 Verdi"}));
+        EXPECT_EQ(testsupport::TempDir::read(indice), byte);
+        ControllaMessoDaParte(1, archivio);
+    }
+}
+
 // A save killed right before its rename leaves a temporary file beside the
 // index; the opening removes those that no running program can own.
 TEST_F(Giornale, LAperturaTogliePoiFileTemporaneiDiSalvataggiUccisi)

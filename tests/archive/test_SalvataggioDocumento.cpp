@@ -2,7 +2,8 @@
 // year's index whichever index was loaded last, a save without a date is
 // refused, an edit of a document renumbered meanwhile stores nothing,
 // unlocking is stored, a save into an index changed on disk behind
-// the program keeps what the file holds, and a save killed after any of its
+// the program keeps what the file holds, the first save after a read and a
+// save again change only the rows they touch, and a save killed after any of its
 // steps (or in the middle of an index changed in place) leaves, once the
 // archive is opened again, one file for every number and either the state
 // before the save or the state after it, also when the company folder was
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -89,6 +91,16 @@ struct Salvataggio : ::testing::Test {
                 ADD_FAILURE() << "left behind: " << e.path();
         for (const auto& e : std::filesystem::recursive_directory_iterator(tree.Ditta() + ".salvataggio/"))
             ADD_FAILURE() << "left behind: " << e.path();
+    }
+    // The first and the last byte where two files of one size differ.
+    static std::pair<std::size_t, std::size_t> Differenza(const std::string& a, const std::string& b)
+    {
+        std::size_t primo = 0, ultimo = a.size() - 1;
+        while (primo < a.size() && a[primo] == b[primo])
+            ++primo;
+        while (ultimo > primo && a[ultimo] == b[ultimo])
+            --ultimo;
+        return {primo, ultimo};
     }
     // Every row has its file and every file its row.
     void ControllaCorrispondenza(int anno)
@@ -208,22 +220,30 @@ TEST_F(Salvataggio, UnSalvataggioUccisoDopoOgniPassoLasciaUnoStatoCoerente)
     for (const Caso& c : casi) {
         const auto salva = [&] { SalvaCaso(c); };
         const auto ripristina = [&] { tree.Ripristina(prima); };
-        // The state after a whole save, and how many steps it has.
+        // The state after a whole save, how many steps it has and how many
+        // files it renames into place (the index among them when it is
+        // written whole).
         ripristina();
         int passi = 0;
+        static int rinomine;
+        rinomine = 0;
         tree.archivio->OnPasso = [&](const std::string&) { ++passi; };
+        rtl::SetAtomicSaveHook([](rtl::AtomicSaveStage stage) { rinomine += stage == rtl::AtomicSaveStage::Named; });
         salva();
+        rtl::SetAtomicSaveHook(nullptr);
         tree.archivio->OnPasso = nullptr;
         const std::vector<std::string> righeDopo = Righe(2012);
         ASSERT_NE(righeDopo, righePrima);
         ASSERT_GE(passi, 3);
+        ASSERT_GE(rinomine, 2);
 
         std::vector<Fermata> fermate;
         for (int p = 0; p < passi; ++p)
             fermate.push_back({p, -1, false});
-        for (int r = 0; r < 3; ++r)
+        for (int r = 0; r < std::min(rinomine, 3); ++r)
             fermate.push_back({-1, r, false});
-        fermate.push_back({-1, 2, true});
+        if (rinomine >= 3)
+            fermate.push_back({-1, 2, true});
         for (const Fermata& f : fermate)
             for (const bool copiata : {false, true}) {
                 SCOPED_TRACE(std::string(c.nome) + ": passo " + std::to_string(f.passo) + ", rinomina " +
@@ -350,6 +370,92 @@ TEST_F(Salvataggio, UnIndiceCambiatoSulPostoResisteAUnaUccisioneInOgniPasso)
             EXPECT_EQ(Righe(2012), attese);
             controlla();
         }
+    }
+}
+
+// The first save after the index was read, and a document saved again, cost
+// what they change: the index file stays the same file, a new row goes at its
+// end, and a row whose bytes keep their length is written over its old bytes.
+TEST_F(Salvataggio, IlPrimoSalvataggioDopoLaLetturaELaRiscritturaCambianoSoloLaRiga)
+{
+    SalvaPrimiDue();
+    const std::string indice = tree.Ditta() + "FT2012.DAT";
+    Righe(2012); // read again, as the next opening of the archive does
+    const rtl::FileStamp letto = rtl::StampOf(indice);
+    const std::string primaDelNuovo = testsupport::TempDir::read(indice);
+    SalvaCaso({"nuovo", 3, -1, "Neri", 6});
+    ASSERT_TRUE(rtl::StampOf(indice).SameFile(letto)) << "the index was written whole";
+    const std::string conTre = testsupport::TempDir::read(indice);
+    EXPECT_EQ(conTre.compare(0, primaDelNuovo.size() - 1, primaDelNuovo, 0, primaDelNuovo.size() - 1), 0);
+
+    Righe(2012);
+    SalvaCaso({"stesso nome", 1, 1, "Rossi", 4});
+    ASSERT_TRUE(rtl::StampOf(indice).SameFile(letto)) << "the index was written whole";
+    const std::string riscritto = testsupport::TempDir::read(indice);
+    ASSERT_EQ(riscritto.size(), conTre.size());
+    // Only bytes of one row changed: its amounts.
+    const auto [primo, ultimo] = Differenza(conTre, riscritto);
+    EXPECT_LT(ultimo - primo, 100u);
+    EXPECT_EQ(Righe(2012), (std::vector<std::string>{"1 Rossi 777", "2 Verdi 100", "3 Neri 777"}));
+    ControllaCorrispondenza(2012);
+    ControllaAvanzi();
+}
+
+// A row written over its old bytes in the index just read: a kill after any
+// step, or in the middle of that write, leaves the state before or after.
+TEST_F(Salvataggio, UnaRigaRiscrittaSulPostoResisteAUnaUccisioneInOgniPasso)
+{
+    SalvaPrimiDue();
+    const auto prima = tree.Istantanea();
+    const std::vector<std::string> righePrima = Righe(2012);
+    const std::string indice = tree.Ditta() + "FT2012.DAT";
+    const std::string bytePrima = testsupport::TempDir::read(indice);
+    const Caso caso{"stesso nome", 1, 1, "Rossi", 4};
+    // The stored state, read as the opening of the archive reads it.
+    const auto prepara = [&] {
+        tree.Ripristina(prima);
+        Righe(2012);
+    };
+    const auto salva = [&] { SalvaCaso(caso); };
+    const auto controlla = [&] {
+        ControllaCorrispondenza(2012);
+        ControllaAvanzi();
+    };
+
+    prepara();
+    int passi = 0;
+    tree.archivio->OnPasso = [&](const std::string&) { ++passi; };
+    salva();
+    tree.archivio->OnPasso = nullptr;
+    const std::string scritto = testsupport::TempDir::read(indice);
+    ASSERT_EQ(scritto.size(), bytePrima.size());
+    const std::vector<std::string> righeDopo = Righe(2012);
+    ASSERT_NE(righeDopo, righePrima);
+
+    for (int p = 0; p < passi; ++p)
+        for (const bool copiata : {false, true}) {
+            SCOPED_TRACE("passo " + std::to_string(p) + (copiata ? ", cartella copiata" : ""));
+            prepara();
+            ASSERT_TRUE(FermaInUnFiglio(*tree.archivio, {p, -1, false}, salva));
+            if (copiata)
+                tree.CopiaInNuoviFile();
+            const std::vector<std::string> righe = Righe(2012);
+            EXPECT_TRUE(righe == righePrima || righe == righeDopo) << ::testing::PrintToString(righe);
+            controlla();
+        }
+    // Killed while the row was being written: all of it on disk, or only its
+    // first changed byte.
+    const std::size_t primo = Differenza(bytePrima, scritto).first;
+    std::string meta = bytePrima;
+    meta[primo] = scritto[primo];
+    const std::pair<std::string, std::vector<std::string>> scritture[] = {{scritto, righeDopo}, {meta, righePrima}};
+    for (const auto& [byte, attese] : scritture) {
+        prepara();
+        ASSERT_TRUE(FermaInUnFiglio(*tree.archivio, {passi - 1, -1, false}, salva));
+        tree.dir.write("Comune/Data/Rossi/FT2012.DAT", byte);
+        EXPECT_EQ(Righe(2012), attese);
+        EXPECT_EQ(testsupport::TempDir::read(indice).size(), bytePrima.size());
+        controlla();
     }
 }
 

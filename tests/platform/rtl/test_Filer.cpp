@@ -279,3 +279,37 @@ TEST(Filer, WriterFlushFailureReachesTheCaller)
     writer.WriteInteger(1);
     EXPECT_THROW(writer.FlushBuffer(), EWriteError);
 }
+
+// The writer knows where it stands from the bytes it wrote: across many
+// flushes, from a stream that did not start at 0, without asking the stream.
+TEST(Filer, WriterPositionIsCountedWithoutSeeking)
+{
+    class CountingStream : public TMemoryStream {
+    public:
+        int seeks = 0;
+        std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override
+        {
+            ++seeks;
+            return TMemoryStream::Seek(offset, origin);
+        }
+    } stream;
+    stream.WriteBuffer("head", 4);
+    TWriter writer(stream, 0);
+    const int seeksAtStart = stream.seeks;
+    std::vector<std::int64_t> positions;
+    for (int i = 0; i < 5000; ++i) {
+        positions.push_back(writer.Position());
+        writer.WriteString(std::string(std::size_t(i % 40), 'x'));
+        writer.WriteFloat(i);
+    }
+    writer.FlushBuffer();
+    EXPECT_EQ(stream.seeks, seeksAtStart);
+    EXPECT_EQ(writer.Position(), stream.Size());
+    // Each noted position is where its value begins in the stream.
+    const std::string bytes(stream.Memory(), std::size_t(stream.Size()));
+    for (int i = 0; i < 5000; i += 499) {
+        const auto at = std::size_t(positions[std::size_t(i)]);
+        EXPECT_EQ(bytes[at], char(TValueType::vaString)) << i;
+        EXPECT_EQ(std::size_t(std::uint8_t(bytes[at + 1])), std::size_t(i % 40)) << i;
+    }
+}
