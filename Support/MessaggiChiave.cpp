@@ -22,6 +22,14 @@ constexpr Famiglia Avviso{MB_OK | MB_ICONWARNING, " - Avviso", "Message.Warning"
 constexpr Famiglia Domanda{MB_YESNO | MB_ICONQUESTION, " - Conferma", "Message.Question", "Conferma"};
 constexpr Famiglia Informazione{MB_OK | MB_ICONINFORMATION, " - Informazione", "Message.Info", "Informazione"};
 
+// The question family with the default button the caller names.
+Famiglia DomandaCon(int pulsantePredefinito)
+{
+    Famiglia f = Domanda;
+    f.flags |= pulsantePredefinito;
+    return f;
+}
+
 int Semplice(const Famiglia& f, const std::string& testo)
 {
     return MostraMessaggio(testo, titoloApplicazione + f.suffisso, f.flags);
@@ -89,12 +97,18 @@ int MessaggioAvvisoChiaveTitolo(const std::string& k, const std::string& p, cons
     return ChiaveTitolo(Avviso, k, p, t);
 }
 
-int MessaggioDomanda(const std::string& t) { return Semplice(Domanda, t); }
-int MessaggioDomandaTitolo(const std::string& t, const std::string& d) { return ConTitolo(Domanda, t, d); }
-int MessaggioDomandaChiave(const std::string& k, const std::string& p) { return Chiave(Domanda, k, p); }
-int MessaggioDomandaChiaveTitolo(const std::string& k, const std::string& p, const std::string& t)
+int MessaggioDomanda(const std::string& t, int pulsante) { return Semplice(DomandaCon(pulsante), t); }
+int MessaggioDomandaTitolo(const std::string& t, const std::string& d, int pulsante)
 {
-    return ChiaveTitolo(Domanda, k, p, t);
+    return ConTitolo(DomandaCon(pulsante), t, d);
+}
+int MessaggioDomandaChiave(const std::string& k, const std::string& p, int pulsante)
+{
+    return Chiave(DomandaCon(pulsante), k, p);
+}
+int MessaggioDomandaChiaveTitolo(const std::string& k, const std::string& p, const std::string& t, int pulsante)
+{
+    return ChiaveTitolo(DomandaCon(pulsante), k, p, t);
 }
 
 int MessaggioInformazione(const std::string& t) { return Semplice(Informazione, t); }

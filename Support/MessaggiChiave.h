@@ -3,8 +3,12 @@
 // default, or a key, a default and a title. A keyed value may read
 // "caption§text"; only the first section sign splits. Every caption begins with
 // the application's title. Boxes go through UserDialogs::Current() and return
-// the button pressed (OK 1, Yes 6, No 7).
+// the button pressed (OK 1, Yes 6, No 7). A question whose "Sì" deletes,
+// overwrites or abandons the user's work passes MB_DEFBUTTON2, so that Enter
+// answers "No"; one whose "Sì" only goes on keeps "Sì" as the default.
 #pragma once
+
+#include "Support/UserDialogs.h"
 
 #include <string>
 
@@ -28,10 +32,11 @@ int MessaggioAvvisoTitolo(const std::string& testo, const std::string& didascali
 int MessaggioAvvisoChiave(const std::string& chiave, const std::string& predefinito);
 int MessaggioAvvisoChiaveTitolo(const std::string& chiave, const std::string& predefinito, const std::string& titolo);
 
-int MessaggioDomanda(const std::string& testo);
-int MessaggioDomandaTitolo(const std::string& testo, const std::string& didascalia);
-int MessaggioDomandaChiave(const std::string& chiave, const std::string& predefinito);
-int MessaggioDomandaChiaveTitolo(const std::string& chiave, const std::string& predefinito, const std::string& titolo);
+int MessaggioDomanda(const std::string& testo, int pulsantePredefinito = 0);
+int MessaggioDomandaTitolo(const std::string& testo, const std::string& didascalia, int pulsantePredefinito = 0);
+int MessaggioDomandaChiave(const std::string& chiave, const std::string& predefinito, int pulsantePredefinito = 0);
+int MessaggioDomandaChiaveTitolo(const std::string& chiave, const std::string& predefinito, const std::string& titolo,
+                                 int pulsantePredefinito = 0);
 
 int MessaggioInformazione(const std::string& testo);
 int MessaggioInformazioneTitolo(const std::string& testo, const std::string& didascalia);

@@ -606,7 +606,8 @@ bool TArchivioDocumenti::VerificaProgressivita(int numero, const std::string& mo
                               std::to_string(posteriore) + modificatore +
                               "). La progressività delle fatture non risulta pertanto garantita. "
                               "Si desidera procedere comunque?";
-    return support::MostraMessaggio(testo, "Attenzione!", support::MB_YESNO | support::MB_ICONWARNING) ==
+    return support::MostraMessaggio(testo, "Attenzione!",
+                                    support::MB_YESNO | support::MB_ICONWARNING | support::MB_DEFBUTTON2) ==
            support::IDYES;
 }
 

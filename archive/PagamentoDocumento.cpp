@@ -58,7 +58,8 @@ bool ApplicaStatoPagamento(TArchivioDocumenti& archivio, memtable::TnuvMemTable&
     }
     if (elenco.FieldByName("Pagato")->AsBoolean() && !pagato &&
         support::MessaggioChiave("MsgQst.ResetPaymentDate", "Si desidera azzerare anche la data di pagamento?",
-                                 "Conferma azzeramento data", support::MB_YESNO | support::MB_ICONQUESTION) ==
+                                 "Conferma azzeramento data",
+                                 support::MB_YESNO | support::MB_ICONQUESTION | support::MB_DEFBUTTON2) ==
             support::IDYES)
         data.reset();
 

@@ -136,7 +136,8 @@ bool ProcediSenzaRipetuti(const std::vector<std::string>& ripetuti)
                                         "\nNessuno di questi documenti verrà inserito nell'elenco: eliminare o "
                                         "rinominare i file sbagliati e ripetere poi la ricostruzione. Si desidera "
                                         "continuare la ricostruzione senza di essi?",
-                                    "Numeri ripetuti", support::MB_YESNO | support::MB_ICONWARNING) ==
+                                    "Numeri ripetuti",
+                                    support::MB_YESNO | support::MB_ICONWARNING | support::MB_DEFBUTTON2) ==
            support::IDYES;
 }
 
@@ -275,7 +276,8 @@ bool TArchivioDocumenti::ConfermaRicostruzione(const rtl::TStringList& errori)
     }
     return support::MessaggioDomandaChiave("MsgQst.IgnoreDocErrors",
                                            "Si desidera confermare comunque l'archivio fatture, non comprendente le "
-                                           "fatture che hanno generato errore?") == support::IDYES;
+                                           "fatture che hanno generato errore?",
+                                           support::MB_DEFBUTTON2) == support::IDYES;
 }
 
 } // namespace archive

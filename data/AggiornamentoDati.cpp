@@ -4,6 +4,7 @@
 #include "data/DataModule.h"
 
 #include "data/AggiornamentoStruttura.h"
+#include "data/AvvioProgramma.h"
 #include "data/StruttureTabelle.h"
 #include "data/SupportDB.h"
 
@@ -59,14 +60,6 @@ bool VersionePrecedente(const std::string& versione, const std::string& riferime
     a.resize(std::max(a.size(), b.size()), 0);
     b.resize(a.size(), 0);
     return a < b;
-}
-
-// No stored data at all: a first start, with nothing to upgrade.
-bool NessunDatoMemorizzato()
-{
-    const std::filesystem::path dati = support::SottocartellaCondivisa("Data");
-    std::error_code ec;
-    return std::filesystem::is_empty(dati, ec) || ec;
 }
 
 support::TConfigurazione& Configurazione() { return *support::ConfigurazioneUtente(); }

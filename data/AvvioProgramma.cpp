@@ -1,9 +1,13 @@
-// The single-instance check of a start and the hand-off of its argument.
+// The single-instance check of a start, the hand-off of its argument, and
+// whether any data is stored yet.
 #include "data/AvvioProgramma.h"
 
+#include "Support/Configurazioni.h"
 #include "Support/MessaggiChiave.h"
 #include "platform/os/IstanzaUnica.h"
 #include "platform/rtl/Paths.h"
+
+#include <filesystem>
 
 namespace data {
 
@@ -34,6 +38,13 @@ bool RichiestaAziendaEsempio(const std::vector<std::string>& argomenti)
         if (argomenti[i] == "AZIENDA_ESEMPIO:1")
             return true;
     return false;
+}
+
+bool NessunDatoMemorizzato()
+{
+    const std::filesystem::path dati = support::SottocartellaCondivisa("Data");
+    std::error_code ec;
+    return std::filesystem::is_empty(dati, ec) || ec;
 }
 
 } // namespace data

@@ -1,6 +1,7 @@
 // The first steps of a start of the program, before any data is touched: one
 // running copy per executable name, a later start handing its document
-// argument to the running copy, and the sample company installed on request.
+// argument to the running copy, the sample company installed on request, and
+// whether anything is stored yet.
 #pragma once
 
 #include <string>
@@ -26,5 +27,10 @@ bool VerificaIstanzaUnica(os::IstanzaUnica& istanza, const std::vector<std::stri
 
 // True when an argument asks for the sample company ("AZIENDA_ESEMPIO:1").
 bool RichiestaAziendaEsempio(const std::vector<std::string>& argomenti);
+
+// True when no data is stored at all (the shared data folder is empty or
+// missing): a first start, before any company was made, with nothing of the
+// user's to upgrade or to back up.
+bool NessunDatoMemorizzato();
 
 } // namespace data

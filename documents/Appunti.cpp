@@ -116,7 +116,7 @@ void TAppunti::EliminaAppunto()
 bool TAppunti::EliminaTutti()
 {
     if (support::MessaggioDomandaChiaveTitolo("MsgQst.ClearNotes", "Sicuri di voler eliminare tutti gli appunti?",
-                                              TitoloConferma) != Si)
+                                              TitoloConferma, support::MB_DEFBUTTON2) != Si)
         return false;
     tabella_.EmptyTable();
     salva_();
@@ -127,7 +127,8 @@ bool TAppunti::EliminaVecchi(rtl::TDateTime data)
 {
     const std::string domanda =
         "Sicuri di voler eliminare tutti gli appunti precedenti il " + rtl::DateToStr(data, Formato()) + "?";
-    if (support::MessaggioDomandaChiaveTitolo("MsgQst.ClearOldNotes", domanda, TitoloConferma) != Si)
+    if (support::MessaggioDomandaChiaveTitolo("MsgQst.ClearOldNotes", domanda, TitoloConferma, support::MB_DEFBUTTON2) !=
+        Si)
         return false;
     const rtl::TDateTime giorno = std::floor(data);
     tabella_.First();

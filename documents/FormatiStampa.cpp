@@ -179,7 +179,7 @@ bool ConfermaRipristinoFormati(const std::string& fileRipristino)
             "Il ripristino dei formati coinvolger\xC3\xA0 esclusivamente i formati standard del programma. Sono "
             "esclusi tutti i moduli creati dopo l'installazione. Questa operazione sovrascriver\xC3\xA0 tutti i "
             "moduli di stampa standard del programma. Si vuole continuare?",
-            "Conferma ripristino") != support::IDYES)
+            "Conferma ripristino", support::MB_DEFBUTTON2) != support::IDYES)
         return false;
     return RipristinaFormati(fileRipristino);
 }

@@ -39,7 +39,7 @@ bool ConfermaArticolo(db::TDataSet& articoli, const std::string& nome, bool arch
                "L'articolo indicato è già presente nell'archivio articoli. Premendo 'Si' i dati di quest'ultimo "
                "verranno aggiornati. Premendo 'No' non verrà applicata alcuna modifica e si potrà togliere il "
                "simbolo di spunta da 'Inserisci in archivio articoli'.",
-               "Conferma sovrascrittura dati articolo")
+               "Conferma sovrascrittura dati articolo", support::MB_DEFBUTTON2)
            == 6;
 }
 

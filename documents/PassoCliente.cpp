@@ -34,7 +34,7 @@ bool ConfermaArchiviazioneCliente(db::TDataSet& clienti, const std::string& deno
     const int risposta = support::MostraMessaggio(
         "Un cliente con la denominazione specificata è già presente in archivio.\n"
         "Si desidera aggiornare i dati relativi a tale cliente?",
-        "Cliente già presente", 3 | support::MB_ICONQUESTION);
+        "Cliente già presente", 3 | support::MB_ICONQUESTION | support::MB_DEFBUTTON2);
     return risposta == support::IDYES;
 }
 

@@ -72,7 +72,7 @@ bool TPassoIva::ControlloNumero(int& numero, const std::string& modificatore, rt
     if (!servizi.TrovaDocumento(numero, modificatore)) return true;
     return support::MostraMessaggio("Una fattura con la stessa numerazione è già stata compilata. La fattura "
                                     "sovrascriverà la fattura precedente. Continuare?",
-                                    "Attenzione!", support::MB_YESNO | support::MB_ICONWARNING)
+                                    "Attenzione!", support::MB_YESNO | support::MB_ICONWARNING | support::MB_DEFBUTTON2)
            == support::IDYES;
 }
 
@@ -145,7 +145,7 @@ std::string Testo(const std::string& nome, const std::string& tipo)
 bool Elimina(const std::string& nome, const std::string& tipo)
 {
     if (support::MessaggioDomandaChiaveTitolo("MsgQst.DeleteComment", "Eliminare la voce indicata?",
-                                              "Conferma eliminazione")
+                                              "Conferma eliminazione", support::MB_DEFBUTTON2)
         != support::IDYES)
         return false;
     if (!Localizza(nome, tipo)) return false;
@@ -163,7 +163,7 @@ bool Salva(const std::string& tipo, const std::string& testo)
     auto& tabella = data::DC->TabellaCommenti;
     if (Localizza(nome, tipo)) {
         if (support::MostraMessaggio("Descrizione già presente. Sovrascrivere?", "Inserimento duplicato",
-                                     support::MB_YESNO | support::MB_ICONERROR)
+                                     support::MB_YESNO | support::MB_ICONERROR | support::MB_DEFBUTTON2)
             != support::IDYES)
             return false;
         tabella.Edit();

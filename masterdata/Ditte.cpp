@@ -55,7 +55,7 @@ void DuplicaTabellaDitta(const CondivisioneTabella& c)
                                             "' corrente diventi la nuova tabella condivisa?",
                                         "Duplicare tabella?") != support::IDYES)
         return;
-    const int siNoEsclamazione = 52;
+    const int siNoEsclamazione = 52 | support::MB_DEFBUTTON2;
     if (rtl::FileExists(condiviso) &&
         support::MostraMessaggio("Questa operazione sovrascriverà la tabella condivisa esistente (" + c.tabella +
                                      "). Si desidera continuare?",

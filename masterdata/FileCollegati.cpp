@@ -89,9 +89,9 @@ bool EliminaCollegamento(const std::string& cartella, const std::string& nome)
     const int risposta =
         collegamento
             ? support::MessaggioDomandaChiaveTitolo("MsgQst.DeleteShortcut", "Eliminare il collegamento indicato?",
-                                                    "Conferma eliminazione")
+                                                    "Conferma eliminazione", support::MB_DEFBUTTON2)
             : support::MessaggioDomandaChiaveTitolo("MsgQst.DeleteFile", "Eliminare il file indicato?",
-                                                    "Conferma eliminazione");
+                                                    "Conferma eliminazione", support::MB_DEFBUTTON2);
     if (risposta != support::IDYES) return false;
     std::error_code errore;
     // remove() deletes a link itself, never the file it leads to.

@@ -215,7 +215,7 @@ bool ImportaBackup()
                 "Il backup contiene: " + DescriviContenuto(ContaArchivio(voci)) + ".\nDati attuali: " +
                 DescriviContenuto(ContaDatiAttuali()) + ".\n\nPrima del ripristino i dati attuali saranno "
                 "conservati nel backup \"" + copia + "\".",
-            "Importa backup") != Si)
+            "Importa backup", support::MB_DEFBUTTON2) != Si)
         return false;
     const bool impostazioniCreate = AssicuraImpostazioni();
     // A refused restore leaves the data as it was.

@@ -69,7 +69,7 @@ std::string TImportazioneVecchiaVersione::FileErrori()
 std::string TImportazioneVecchiaVersione::ChiediCartellaVecchia()
 {
     if (support::MostraMessaggio("L'operazione sovrascriverà i contenuti attuali. Si desidera continuare?",
-                                 "Conferma importazione", 52) != Si)
+                                 "Conferma importazione", 52 | support::MB_DEFBUTTON2) != Si)
         return {};
     const std::string cartella =
         support::UserDialogs::Current().FolderName("Seleziona la cartella contenente la vecchia versione", "");

@@ -11,6 +11,7 @@
 #include "Support/MessaggiChiave.h"
 #include "Support/Versioni.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
 
 namespace services {
@@ -43,6 +44,11 @@ void TZipThread::Execute()
     std::string errore;
     const std::string commento = support::TitoloApplicazione() + "_" + support::VersioneArchivi;
     bool riuscito = ComprimiCartella(radice_, inclusioni_, esclusioni_, archivio_, commento, errore);
+    // With nothing to pack the zip library writes no archive at all.
+    if (riuscito && !rtl::FileExists(archivio_)) {
+        errore = "Nessun file da salvare: l'archivio \"" + archivio_ + "\" non è stato scritto.";
+        riuscito = false;
+    }
     if (riuscito) {
         // The settings object belongs to the GUI thread.
         Synchronize([&] {

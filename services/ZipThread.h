@@ -1,10 +1,10 @@
 // TZipThread, the background backup: zips the root folder's files selected by
 // the inclusion masks and not matching the exclusion masks into the archive,
 // with the comment "<application title>_<stored-data version>", then records
-// [Backup] UltimoBackupBackground. Its status (yellow while running, green when
-// done, red on failure) and the setting's write reach the GUI thread through
-// synchronised calls; it touches no table. Created suspended, it frees itself
-// when it ends.
+// [Backup] UltimoBackupBackground. Its status (yellow while running, green
+// once the archive is on disk, red otherwise) and the setting's write reach
+// the GUI thread through synchronised calls; it touches no table. Created
+// suspended, it frees itself when it ends.
 #pragma once
 
 #include "platform/rtl/Thread.h"

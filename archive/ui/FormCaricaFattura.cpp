@@ -413,12 +413,12 @@ void TFormCaricaFattura::BtnCaricaClick()
 void TFormCaricaFattura::BtnEliminaClick()
 {
     support::EseguiGestore("BtnEliminaClick", [this] {
-        if (support::MessaggioDomandaChiave("MsgQst.DeleteDoc", "Si desidera eliminare il documento selezionato?") !=
-            support::IDYES)
+        if (support::MessaggioDomandaChiave("MsgQst.DeleteDoc", "Si desidera eliminare il documento selezionato?",
+                                            support::MB_DEFBUTTON2) != support::IDYES)
             return;
         const bool rinumera = support::MessaggioDomandaChiave("MsgQst.UpdateNumeration",
-                                                              "Aggiornare i numeri di documento successivi?") ==
-                              support::IDYES;
+                                                              "Aggiornare i numeri di documento successivi?",
+                                                              support::MB_DEFBUTTON2) == support::IDYES;
         const memtable::TnuvMemTable& elenco = data::DC->TabellaFattureFiltrate;
         const int numero = elenco.IsEmpty() ? 0 : elenco.FieldByName("Fattura")->AsInteger();
         const std::string modificatore = elenco.IsEmpty() ? "" : elenco.FieldByName("Modificatore")->AsString();
@@ -444,8 +444,8 @@ void TFormCaricaFattura::BtnRicostruisciArchivioClick()
         if (support::MessaggioDomandaChiave(
                 "MsgQst.RestoreReports",
                 "La funzione di ripristino cercherà di ricostruire l'elenco documenti a partire dai documenti "
-                "esistenti. L'elenco attuale verrà irremediabilmente sovrascritto. Si desidera continuare?") !=
-            support::IDYES)
+                "esistenti. L'elenco attuale verrà irremediabilmente sovrascritto. Si desidera continuare?",
+                support::MB_DEFBUTTON2) != support::IDYES)
             return;
         const std::string codice = archivio_.CodiceArchivioCorrente();
         if (archivio_.RicostruisciElencoDocumenti(codice, AnnoScelto()))

@@ -98,13 +98,14 @@ void TFinestraPasso::Prosegui(std::unique_ptr<PassoComposizione> prossimo)
 
 bool ChiediAbbandonoChiave()
 {
-    return support::MessaggioDomandaChiaveTitolo("MsgQst.ConfirmAbortDoc", TestoAbbandono, "Annullo autocomposizione")
-           == support::IDYES;
+    return support::MessaggioDomandaChiaveTitolo("MsgQst.ConfirmAbortDoc", TestoAbbandono, "Annullo autocomposizione",
+                                                 support::MB_DEFBUTTON2) == support::IDYES;
 }
 
 bool ChiediAbbandono(const std::string& didascalia)
 {
-    return support::MostraMessaggio(TestoAbbandono, didascalia, support::MB_YESNO | support::MB_ICONWARNING)
+    return support::MostraMessaggio(TestoAbbandono, didascalia,
+                                    support::MB_YESNO | support::MB_ICONWARNING | support::MB_DEFBUTTON2)
            == support::IDYES;
 }
 

@@ -174,7 +174,7 @@ void TFormInserimentoAccompagnatoria::reject()
     }
     const int risposta = support::MostraMessaggio(
         "Si desidera chiudere la fattura come se fosse una normale fattura (non accompagnatoria)?",
-        "Chiudere fattura come non accompagnatoria?", 3 | support::MB_ICONQUESTION);
+        "Chiudere fattura come non accompagnatoria?", 3 | support::MB_ICONQUESTION | support::MB_DEFBUTTON2);
     if (risposta == support::IDYES) done(1);
     else if (risposta == support::IDNO) done(2);
 }

@@ -216,7 +216,8 @@ void TFormAggiungiCampo::BtnEliminaClick()
     QListWidgetItem* voce = ListaCampi->currentItem();
     if (!voce || !Tabella || !Esclusi) return;
     const std::string nome = NomeCampoAggiuntivo(voce->text().toStdString());
-    if (support::MessaggioDomanda("Eliminare il campo '" + nome + "'?") != support::IDYES) return;
+    if (support::MessaggioDomanda("Eliminare il campo '" + nome + "'?", support::MB_DEFBUTTON2) != support::IDYES)
+        return;
     try {
         EliminaCampoAggiuntivo({*data::DC, *Tabella, NomeTabella, CampoChiave, *Esclusi}, nome);
     } catch (const std::exception& e) {

@@ -385,8 +385,8 @@ bool TFormTabellaBase::EliminaRecord()
 {
     // An empty table has no row to delete: nothing to ask.
     if (TabellaCorrente->IsEmpty()) return false;
-    if (support::MessaggioDomandaChiave("MsgQst.DeleteRow", "Eliminare la riga correntemente selezionata?") !=
-        support::IDYES)
+    if (support::MessaggioDomandaChiave("MsgQst.DeleteRow", "Eliminare la riga correntemente selezionata?",
+                                        support::MB_DEFBUTTON2) != support::IDYES)
         return false;
     TabellaCorrente->Delete();
     return true;

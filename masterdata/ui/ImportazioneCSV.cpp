@@ -67,7 +67,8 @@ void ImportaDaFileCSV(TFormTabellaBase& finestra, bool accoda)
                 printing::ui::MostraDettaglioErrori(importazione.Errori());
             if (support::MessaggioDomanda("Sono state importate " + std::to_string(importate) +
                                           " righe. Sono stati rilevati errori su " + std::to_string(errori) +
-                                          " righe. Vuoi confermare l'importazione?") == 6)
+                                          " righe. Vuoi confermare l'importazione?",
+                                          support::MB_DEFBUTTON2) == 6)
                 finestra.SalvaTabellaCorrente();
             else
                 finestra.RicaricaTabellaCorrente();

@@ -112,8 +112,8 @@ private:
     void Elimina()
     {
         if (Scelto().isEmpty()) return;
-        if (QMessageBox::question(this, "Elimina backup", "Eliminare l'archivio \"" + Scelto() + "\"?") !=
-            QMessageBox::Yes)
+        if (QMessageBox::question(this, "Elimina backup", "Eliminare l'archivio \"" + Scelto() + "\"?",
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             return;
         if (std::remove(Scelto().toLocal8Bit().constData()) != 0)
             QMessageBox::critical(this, "Elimina backup", "Impossibile eliminare l'archivio.");

@@ -483,8 +483,8 @@ void TFormModificaReport::BtnSalvaReportClick()
 
 void TFormModificaReport::BtnRipristinaClick()
 {
-    if (support::MessaggioDomandaChiave("MsgQst.RestorePreviousReport", "Ripristinare il formato precedente?") !=
-        support::IDYES)
+    if (support::MessaggioDomandaChiave("MsgQst.RestorePreviousReport", "Ripristinare il formato precedente?",
+                                        support::MB_DEFBUTTON2) != support::IDYES)
         return;
     try {
         const std::string percorso = documents::PercorsoFormatoStampa(Tipo(), EditStile->currentText().toStdString());

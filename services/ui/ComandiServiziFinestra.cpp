@@ -6,6 +6,7 @@
 #include "services/VersionCheckerThread.h"
 
 #include "Support/Configurazioni.h"
+#include "data/AvvioProgramma.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/ui/CollegaComando.h"
 
@@ -48,7 +49,9 @@ void CollegaBackupEAggiornamenti(FinestraServizi& finestra, MostraStatoServiziFn
     QObject::connect(timer, &QTimer::timeout, guardia, [timer, guardia, mostraStato] {
         timer->stop();
         auto* utente = support::ConfigurazioneUtente();
-        if (!utente || !BackupBackgroundScaduto(*utente)) return;
+        // Before the first company nothing of the user's is stored: there is
+        // nothing to back up, and the next start tries again.
+        if (!utente || !BackupBackgroundScaduto(*utente) || data::NessunDatoMemorizzato()) return;
         AvviaBackupBackground([guardia, mostraStato](const std::string& testo, int colore) {
             if (guardia && mostraStato) mostraStato(testo, colore);
         });

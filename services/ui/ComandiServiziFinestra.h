@@ -1,6 +1,7 @@
 // Connects the main window's backups, import from the previous version and
 // update check: the three "&Backup" commands, the one-shot timer
-// TimerBackupAuto (5000 ms) that starts the background backup when it is due,
+// TimerBackupAuto (5000 ms) that starts the background backup when it is due
+// and some data is stored,
 // the periodic question of the after-show step, the four "Importazione"
 // commands, and the update check reporting through MostraStatoAggiornamenti.
 #pragma once

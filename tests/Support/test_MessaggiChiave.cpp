@@ -33,7 +33,8 @@ TEST_F(Messaggi, PlainAndTitledVariantsOfEachFamily)
     const Caso casi[] = {
         {MessaggioErrore, MessaggioErroreTitolo, " - Errore", 16},
         {MessaggioAvviso, MessaggioAvvisoTitolo, " - Avviso", 48},
-        {MessaggioDomanda, MessaggioDomandaTitolo, " - Conferma", 36},
+        {[](const std::string& t) { return MessaggioDomanda(t); },
+         [](const std::string& t, const std::string& d) { return MessaggioDomandaTitolo(t, d); }, " - Conferma", 36},
         {MessaggioInformazione, MessaggioInformazioneTitolo, " - Informazione", 64},
     };
     for (const Caso& c : casi) {
@@ -84,6 +85,22 @@ TEST_F(Messaggi, QuestionsAnswerSixOrSeven)
     EXPECT_EQ(Ultima().caption, "Pennaverde - Conferma");
     EXPECT_EQ(Ultima().flags, MB_YESNO | MB_ICONQUESTION);
     EXPECT_EQ(MessaggioDomandaChiave("MsgQst.DeleteRow", "Eliminare la riga?"), 7);
+}
+
+// Every variant of the question passes on the default button it is given.
+TEST_F(Messaggi, QuestionsTakeTheSecondButtonAsDefaultWhenAsked)
+{
+    MessaggioDomanda("Eliminare?", MB_DEFBUTTON2);
+    EXPECT_EQ(Ultima().flags, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    MessaggioDomandaTitolo("Eliminare?", "Archivio", MB_DEFBUTTON2);
+    EXPECT_EQ(Ultima().flags, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    MessaggioDomandaChiave("K.Missing", "Eliminare?", MB_DEFBUTTON2);
+    EXPECT_EQ(Ultima().flags, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    MessaggioDomandaChiaveTitolo("K.Missing", "Eliminare?", "Archivio", MB_DEFBUTTON2);
+    EXPECT_EQ(Ultima().flags, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    EXPECT_EQ(Ultima().caption, "Pennaverde - Archivio");
+    MessaggioDomanda("Continuare?");
+    EXPECT_EQ(Ultima().flags, MB_YESNO | MB_ICONQUESTION);
 }
 
 TEST_F(Messaggi, MessaggioChiaveKeepsTheFlagsAndTheBareTitle)

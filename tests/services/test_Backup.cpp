@@ -327,6 +327,12 @@ TEST(Backup, BackupAutomaticoInBackground)
     EXPECT_EQ(BackupAutomatico(a.dir.path() + "manca/", archivio).back(),
               (std::pair<std::string, int>{"Backup automatico fallito!", 255}));
     EXPECT_EQ(c.ReadDate("Backup", "UltimoBackupBackground", 0), rtl::Date() - 30);
+    // Nothing to pack writes no archive: no success is claimed and the date stays.
+    a.dir.write("SoloArchivi/vecchio.bkp", "archivio");
+    EXPECT_EQ(BackupAutomatico(a.dir.path() + "SoloArchivi/", a.dir.path() + "vuoto.bkp").back(),
+              (std::pair<std::string, int>{"Backup automatico fallito!", 255}));
+    EXPECT_FALSE(fs::exists(a.dir.path() + "vuoto.bkp"));
+    EXPECT_EQ(c.ReadDate("Backup", "UltimoBackupBackground", 0), rtl::Date() - 30);
 }
 
 namespace {

@@ -36,6 +36,7 @@
 #include "tests/helpers/TempDir.h"
 #include "tests/data/DataTree.h"
 #include "tests/helpers/CartellaProgramma.h"
+#include "tests/helpers/DomandeDaTastiera.h"
 #include "tests/helpers/QtApp.h"
 
 #include <QApplication>
@@ -196,6 +197,45 @@ TEST(FormCaricaFattura, EliminaAnnullataLasciaLArchivioComEra)
     EXPECT_EQ(e.t.dc->TabellaFattureFiltrate.RecordCount(), prima - 1);
     e.t.dc->TabellaFattureFiltrate.First();
     EXPECT_EQ(e.t.dc->TabellaFattureFiltrate.FieldByName("Fattura")->AsInteger(), 2);
+}
+
+// "Elimina" from the keyboard, then Enter on the question: Enter answers "No",
+// so the document stays on disk and in the list. "Sì" chosen deletes it, and
+// Enter on the renumbering question leaves the other numbers as they are.
+TEST(FormCaricaFattura, InvioSulleDomandeNonEliminaNeRinumera)
+{
+    Esempio e;
+    testsupport::DomandeDaTastiera domande;
+    archive::TFormCaricaFattura f(*e.archivio);
+    f.show();
+    ScegliAnno(f.EditAnno, 2025);
+    auto& elenco = e.t.dc->TabellaFattureFiltrate;
+    const int prima = elenco.RecordCount();
+    elenco.First();
+    const std::string file = e.archivio->PercorsoDocumento(
+        elenco.FieldByName("Fattura")->AsInteger(), elenco.FieldByName("Modificatore")->AsString(),
+        elenco.FieldByName("Denominazione")->AsString(), elenco.FieldByName("Data")->AsDateTime());
+    ASSERT_TRUE(std::filesystem::exists(file)) << file;
+
+    f.BtnElimina->setFocus();
+    domande.Tasto(Qt::Key_Return);
+    QTest::keyClick(f.BtnElimina, Qt::Key_Space);
+    EXPECT_TRUE(domande.Finito());
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(elenco.RecordCount(), prima);
+
+    domande.Pulsante("Sì");
+    domande.Tasto(Qt::Key_Return);
+    QTest::keyClick(f.BtnElimina, Qt::Key_Space);
+    EXPECT_TRUE(domande.Finito());
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(elenco.RecordCount(), prima - 1);
+    elenco.First();
+    EXPECT_EQ(elenco.FieldByName("Fattura")->AsInteger(), 2);
+    EXPECT_EQ(domande.domande, (std::vector<std::string>{"Si desidera eliminare il documento selezionato?",
+                                                         "Si desidera eliminare il documento selezionato?",
+                                                         "Aggiornare i numeri di documento successivi?"}));
+    EXPECT_EQ(domande.predefiniti, (std::vector<std::string>{"No", "No", "No"}));
 }
 
 // The archive runs modally and stays on top: every question and message it

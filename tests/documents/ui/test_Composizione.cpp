@@ -1,7 +1,8 @@
 // The composition as a user goes through it, offscreen, with keys and clicks:
 // an invoice for a registry customer with an article, a typed line and a
 // closing discount; a transport document for a new customer with transport
-// data; bad input refused where it is typed; abandoning saves nothing.
+// data; bad input refused where it is typed; abandoning saves nothing, and
+// Enter on the question that abandons answers "No".
 #include "documents/ui/Composizione.h"
 #include "programma/CollegamentiProgramma.h"
 
@@ -22,6 +23,7 @@
 #include "tests/data/DataTree.h"
 #include "tests/documents/ServiziFinti.h"
 #include "tests/documents/ui/Pilota.h"
+#include "tests/helpers/DomandeDaTastiera.h"
 #include "tests/helpers/QtApp.h"
 
 #include <QAction>
@@ -298,6 +300,38 @@ TEST_F(Prova, AbbandonareUnPassoNonSalvaNulla)
     });
     EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
     ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    EXPECT_TRUE(servizi.salvati.empty());
+}
+
+// Esc in the lines step, then Enter on the question: Enter answers "No", so
+// the document stays open with the line typed; only "Sì" chosen abandons it.
+TEST_F(Prova, InvioSullaDomandaDiAbbandonoTieneLeRighe)
+{
+    albero.dir.write("Archivio/FT/Fattura 1 - Verdi (01-02-2026).pnt", "x");
+    testsupport::DomandeDaTastiera domande;
+    pilota.Quando("FormInserimentoCliente", [](QWidget* f) { Clic(f, "BtnAvanti"); });
+    pilota.Quando("FormInserimentoIVA", [](QWidget* f) { Clic(f, "BtnAvanti"); });
+    pilota.Quando("FormInserimentoArticoli", [this, &domande](QWidget* f) {
+        Scrivi(f, "EditS_Nome", "Revisione impianto");
+        Scrivi(f, "EditS_Quantita", "2");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        auto& righe = dc().TabellaArticoliInFattura;
+        const int scritte = righe.RecordCount();
+        Scrivi(f, "EditS_Nome", "Sopralluogo");
+        domande.Tasto(Qt::Key_Return);
+        QTest::keyClick(f, Qt::Key_Escape);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(righe.RecordCount(), scritte);
+        EXPECT_EQ(Testo(f, "EditS_Nome"), "Sopralluogo");
+        domande.Pulsante("Sì");
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    const std::string domanda =
+        "Questa operazione annullerà l'autocomposizione della fattura.\nAnnullare l'autocomposizione?";
+    EXPECT_EQ(domande.domande, (std::vector<std::string>{domanda, domanda}));
+    EXPECT_EQ(domande.predefiniti, (std::vector<std::string>{"No", "No"}));
     EXPECT_TRUE(servizi.salvati.empty());
 }
 

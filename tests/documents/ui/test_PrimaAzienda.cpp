@@ -1,16 +1,24 @@
 // The first start without companies: the main window asks for one, the
 // company window opens over it and a company is typed in and added with keys;
 // the main window then shows it and its folder is on disk. Renaming the
-// current company from "&Aziende" keeps it current under its new name.
+// current company from "&Aziende" keeps it current under its new name. The
+// background backup waits for the first company: before it nothing is saved
+// and the status bar says nothing about a backup.
 #include "archive/ArchivioDocumenti.h"
 #include "documents/ui/AnteprimaFattura.h"
 #include "programma/CollegamentiProgramma.h"
 
 #include "masterdata/ui/FormDatiDitta.h"
+#include "services/Serbolino.h"
+#include "services/ui/ComandiServiziFinestra.h"
 #include "tests/data/DataTree.h"
 #include "tests/helpers/QtApp.h"
 
+#include "Support/Configurazione.h"
+#include "Support/Configurazioni.h"
 #include "Support/ScriptedDialogs.h"
+#include "platform/os/SynchronizeDispatcher.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 
@@ -18,7 +26,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -138,6 +148,62 @@ TEST(PrimaAzienda, CreataDopoAverRifiutatoAbilitaIComandi)
     EXPECT_TRUE(f.BtnNuovo->isEnabled());
     EXPECT_TRUE(f.BtnClienti->isEnabled());
     EXPECT_TRUE(f.findChild<QAction*>("PopupNuovaFattura")->isEnabled());
+    f.ChiudiSenzaChiedere = true;
+    f.close();
+}
+
+// The program's start with no company: the background backup timer fires while
+// there is nothing of the user's stored, and no backup is made or announced;
+// after the first company is added it runs, and the status bar says it is done
+// once the archive is on disk.
+TEST(PrimaAzienda, BackupAutomaticoSoloDopoLaPrimaAzienda)
+{
+    testsupport::EnsureWidgetApp();
+    static const bool sincronizzazione = (os::InstallSynchronizeDispatcher(), true);
+    (void)sincronizzazione;
+    datatest::DataTree t;
+    support::ScriptedDialogs dialoghi;
+    archive::TArchivioDocumenti archivio(*t.dc);
+    TFormAnteprimaFattura f;
+    programma::CollegaFinestre(f, archivio);
+    std::vector<std::string> stati;
+    services::CollegaBackupEAggiornamenti(f, [&](const std::string& testo, int colore) {
+        stati.push_back(testo);
+        f.MostraStatoServizi(testo, colore);
+    });
+    dialoghi.Answer(7); // "Nessuna azienda definita": No
+    f.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    auto* timer = f.findChild<QTimer*>("TimerBackupAuto");
+    auto* stato = f.findChild<QLabel*>("StatusMessage");
+    ASSERT_TRUE(timer && stato);
+    const QString iniziale = stato->text();
+    const std::string archivioDiOggi = services::PercorsoBackupBackground(rtl::Date());
+
+    QSignalSpy scatti(timer, &QTimer::timeout);
+    timer->start(0);
+    ASSERT_TRUE(scatti.wait());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stato->text(), iniziale);
+
+    SullaFinestraDitte([] {
+        Digita(FormDatiDitta->EditS_DenominazioneBreve, "Bianchi");
+        QTest::keyClick(FormDatiDitta->BtnAggiungi, Qt::Key_Space);
+    });
+    f.findChild<QAction*>("PopAziende")->trigger();
+    ASSERT_EQ(t.dc->TabellaDitta.RecordCount(), 1);
+    // Nothing was backed up before the company, so nothing was recorded.
+    EXPECT_EQ(support::ConfigurazioneUtente()->ReadDate("Backup", "UltimoBackupBackground", 0), 0);
+    EXPECT_TRUE(stati.empty());
+    const auto dopoLAzienda = std::filesystem::file_time_type::clock::now();
+    timer->start(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stati.empty() && stati.back() != "Backup automatico in corso"; },
+                                60000));
+    EXPECT_EQ(stati, (std::vector<std::string>{"Backup automatico in corso", "Backup automatico concluso con successo"}));
+    EXPECT_EQ(stato->text(), "Backup automatico concluso con successo");
+    ASSERT_TRUE(std::filesystem::exists(archivioDiOggi));
+    EXPECT_GE(std::filesystem::last_write_time(archivioDiOggi), dopoLAzienda);
     f.ChiudiSenzaChiedere = true;
     f.close();
 }

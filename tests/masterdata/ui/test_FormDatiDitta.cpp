@@ -195,7 +195,7 @@ TEST(FormDatiDitta, TickingAndUntickingATableOffersTheCopies)
     EXPECT_EQ(a.dialoghi.calls[1].text,
               "Questa operazione sovrascriverà la tabella condivisa esistente (Clienti). Si desidera continuare?");
     EXPECT_EQ(a.dialoghi.calls[1].caption, "Conferma sovrascrittura");
-    EXPECT_EQ(a.dialoghi.calls[1].flags, 52);
+    EXPECT_EQ(a.dialoghi.calls[1].flags, 52 | support::MB_DEFBUTTON2); // "No" the default
     EXPECT_FALSE(ditte.FieldByName("CndClienti")->AsBoolean());
     EXPECT_EQ(testsupport::TempDir::read(a.albero.Dati() + "Clienti.DAT"), "clienti propri");
     std::unique_ptr<rtl::TStringList> copie(support::ElencoFiles(a.albero.Dati() + "Prova/Clienti.DAT~bkp.*"));

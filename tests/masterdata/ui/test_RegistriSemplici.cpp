@@ -1,8 +1,10 @@
 // The simple registries driven as a user drives them, from the keyboard: rows
-// added, modified and deleted, each change written to the table file at once,
-// the file reloading to the same rows; bad input refused in the information
-// line with the table file left as it was.
+// added, modified and deleted (Enter on the delete question keeps the row),
+// each change written to the table file at once, the file reloading to the
+// same rows; bad input refused in the information line with the table file
+// left as it was.
 #include "tests/masterdata/ui/RegistroProva.h"
+#include "tests/helpers/DomandeDaTastiera.h"
 
 #include "components/TEventDBGrid.h"
 #include "masterdata/ui/FormAliquoteIva.h"
@@ -121,17 +123,24 @@ TEST(RegistriSemplici, EachRegistryAddsModifiesAndDeletesFromTheKeyboard)
         EXPECT_EQ(Valore(t, r.campoTabella), r.nuovoValore);
         EXPECT_EQ(a.albero.Bytes(t), dopoModifica);
 
-        // Delete from the grid: the Delete key, the question answered No, then Yes.
+        // Delete from the grid: the Delete key, Enter on the question (its
+        // default is "No"), then the key again and "Sì" chosen.
         TabFino("Grid");
-        a.dialoghi.Answer(support::IDNO);
+        testsupport::DomandeDaTastiera domande;
+        domande.Tasto(Qt::Key_Return);
         Premi(Qt::Key_Delete);
+        EXPECT_TRUE(domande.Finito());
         EXPECT_EQ(t.RecordCount(), 1);
-        ASSERT_FALSE(a.dialoghi.calls.empty());
-        EXPECT_EQ(a.dialoghi.calls.back().text, "Eliminare la riga correntemente selezionata?");
-        a.dialoghi.Answer(support::IDYES);
+        EXPECT_EQ(a.File(r.file), dopoModifica);
+        Mostra(f);
+        TabFino("Grid");
+        domande.Pulsante("Sì");
         Premi(Qt::Key_Delete);
         EXPECT_EQ(t.RecordCount(), 0);
         EXPECT_EQ(a.File(r.file), a.albero.Bytes(t));
+        const std::string domanda = "Eliminare la riga correntemente selezionata?";
+        EXPECT_EQ(domande.domande, (std::vector<std::string>{domanda, domanda}));
+        EXPECT_EQ(domande.predefiniti, (std::vector<std::string>{"No", "No"}));
         f->close();
     }
 }
