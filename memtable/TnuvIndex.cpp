@@ -493,16 +493,10 @@ void TnuvIndex::RebuildNow()
     table_->SetTableState(state);
 }
 
-void TnuvIndex::SettleDeferredRebuild(TnuvRecord* inserted)
+void TnuvIndex::SettleDeferredRebuild()
 {
-    if (!rebuildDue_)
-        return;
-    RebuildNow();
-    if (!inserted)
-        return;
-    const int p = FindRecordNumber(inserted);
-    if (p >= 0)
-        EraseAt(p);
+    if (rebuildDue_)
+        RebuildNow();
 }
 
 int TnuvIndex::BinarySearch(TnuvFieldList& list, int first, int last, TnuvRecord* key, bool nearest,
@@ -606,7 +600,8 @@ void TnuvIndex::SearchRecord(TnuvRecord* record, int& position, bool respectFilt
     int start = 0;
     if (upToDate_ && Count() > BisectionThreshold) {
         if (rowOrder_) {
-            SearchRecordID(record->RecordID, position);
+            if ((position = RowOrderPlace(record)) < 0)
+                SearchRecordID(record->RecordID, position);
             return;
         }
         bool found = false;
@@ -615,17 +610,42 @@ void TnuvIndex::SearchRecord(TnuvRecord* record, int& position, bool respectFilt
         if (found && p >= 0)
             start = p;
     }
-    for (int p = start; p < Count(); ++p)
-        if (refs_[p]->RecordID == record->RecordID) {
-            position = p;
-            return;
-        }
-    if (start > 0) // the row's key may have changed since it was placed
-        for (int p = 0; p < start; ++p)
-            if (refs_[p]->RecordID == record->RecordID) {
-                position = p;
-                return;
-            }
+    // The index holds the store's own row: looking for that pointer reads no
+    // row, where comparing identifiers reads every one passed over. A row not
+    // found so (not in its slot any more) is looked for by its identifier.
+    const TnuvRecord* stored = table_->Common().RecordAt(record->RecordID);
+    const auto find = [&](auto holds) {
+        for (int p = start; p < Count(); ++p)
+            if (holds(refs_[std::size_t(p)]))
+                return p;
+        for (int p = 0; p < start; ++p) // the row's key may have changed since it was placed
+            if (holds(refs_[std::size_t(p)]))
+                return p;
+        return -1;
+    };
+    if (stored)
+        position = find([stored](const TnuvRecord* r) { return r == stored; });
+    if (position < 0)
+        position = find([id = record->RecordID](const TnuvRecord* r) { return r->RecordID == id; });
+}
+
+int TnuvIndex::RowOrderPlace(const TnuvRecord* row) const
+{
+    // The row order keeps ascending unique identifiers unless rows were moved
+    // or inserted in the middle: an appended row takes the highest one,
+    // whatever slot it reuses. So a miss falls back to a scan.
+    int first = 0, last = int(refs_.size()) - 1;
+    while (first <= last) {
+        const int middle = (first + last) / 2;
+        const TnuvRecord* r = refs_[std::size_t(middle)];
+        if (r == row)
+            return middle;
+        if (r->UniqueRecordID < row->UniqueRecordID)
+            first = middle + 1;
+        else
+            last = middle - 1;
+    }
+    return -1;
 }
 
 void TnuvIndex::SearchRecordID(int recordID, int& position)
@@ -633,23 +653,10 @@ void TnuvIndex::SearchRecordID(int recordID, int& position)
     TnuvCommon::Guard g(table_->Common());
     MergePending();
     position = -1;
-    if (rowOrder_ && upToDate_) {
-        // The row order keeps ascending identifiers unless rows were moved or
-        // inserted in the middle, so a miss falls back to the scan below.
-        int first = 0, last = Count() - 1;
-        while (first <= last) {
-            int middle = (first + last + 1) / 2;
-            int id = refs_[middle]->RecordID;
-            if (id == recordID) {
-                position = middle;
+    if (rowOrder_ && upToDate_)
+        if (const TnuvRecord* row = table_->Common().RecordAt(recordID))
+            if ((position = RowOrderPlace(row)) >= 0)
                 return;
-            }
-            if (id < recordID)
-                first = middle + 1;
-            else
-                last = middle - 1;
-        }
-    }
     for (int p = 0; p < Count(); ++p)
         if (refs_[p]->RecordID == recordID) {
             position = p;

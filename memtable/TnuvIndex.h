@@ -69,14 +69,14 @@ public:
     // order depends on nothing but its rows (not unique, no filter, compare or
     // progress handler, no calculation on indexing), empties the references
     // and rebuilds them at the first read, as they would have been now. Every
-    // read goes through MergePending; a change settles it first (see
+    // read goes through MergePending; an edit or a delete settles it first (see
     // SettleDeferredRebuild).
     void RebuildOrDefer();
     bool RebuildDeferred() const { return rebuildDue_; }
-    // Makes a put-off rebuild before a change reaches the index: the rows as
-    // they were before the change, without the row being inserted (already in
-    // the store) when given.
-    void SettleDeferredRebuild(TnuvRecord* inserted);
+    // Makes a put-off rebuild before an edit or a delete reaches the index: the
+    // rows as they were before the change. An insert needs none (see
+    // TnuvIndexes::ReflectToIndexes).
+    void SettleDeferredRebuild();
     void FastQuickSort(int first, int last);
 
     // Compares over a field list; with tieBreak equal keys order by unique identifier.
@@ -84,6 +84,8 @@ public:
     int Search(TnuvFieldList* list, TnuvRecord* key, bool nearest, bool respectFilter, int& position, bool& found);
     void SearchRecord(TnuvRecord* record, int& position, bool respectFilter);
     void SearchRecordID(int recordID, int& position);
+    // Where the row order holds the row, found by halving; -1 when not found so.
+    int RowOrderPlace(const TnuvRecord* row) const;
     int FindRecordNumber(const TnuvRecord* record);
     // Where a row with the key of the given record is inserted: after every row
     // that compares equal to it (and before the first that sorts after it).

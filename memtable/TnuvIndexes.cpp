@@ -188,7 +188,12 @@ void TnuvIndexes::ReflectToIndexes(TnuvIndexUpdateHow how, TnuvRecord* record, T
     if (how != TnuvIndexUpdateHow::mtiuhInsert)
         table_->SettleCursor();
     for (TnuvIndex* i : list_) {
-        i->SettleDeferredRebuild(how == TnuvIndexUpdateHow::mtiuhInsert ? other : nullptr);
+        // A new row has the highest identifier, so it sorts after every row of
+        // equal key, where an insert would put it: an index whose sort is put
+        // off takes it with that sort.
+        if (how == TnuvIndexUpdateHow::mtiuhInsert && i->RebuildDeferred())
+            continue;
+        i->SettleDeferredRebuild();
         bool current = table_->CurrentIndex() == i;
         if ((!table_->EnableIndexes() && how != TnuvIndexUpdateHow::mtiuhDelete) || !i->Enabled() ||
             !i->UpToDate()) {
@@ -265,10 +270,7 @@ void TnuvIndexes::ReflectToIndexes(TnuvIndexUpdateHow how, TnuvRecord* record, T
         case TnuvIndexUpdateHow::mtiuhDelete: {
             int p = -1;
             if (!refs.empty()) {
-                if (i->IsRowOrder())
-                    i->SearchRecordID(record->RecordID, p);
-                else
-                    i->SearchRecord(record, p, false);
+                i->SearchRecord(record, p, false);
                 if (p >= 0 && refs[std::size_t(p)] == record)
                     i->EraseAt(p);
                 else if ((p = i->FindRecordNumber(record)) >= 0)

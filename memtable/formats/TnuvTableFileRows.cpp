@@ -173,6 +173,7 @@ std::optional<TnuvTableFileChange> TableFileChange(TnuvCustomMemTable& table, Tn
     if (tail.rows.size() != rows.size() || change.bytes.size() + 1 > limit)
         return std::nullopt;
     change.bytes.push_back('\0'); // the list's end tag
+    change.after.rows.reserve(first + tail.rows.size());
     change.after.rows.assign(places.rows.begin(), places.rows.begin() + std::ptrdiff_t(first));
     for (const TnuvRowPlace& p : tail.rows)
         change.after.rows.push_back({p.row, change.offset + p.offset});

@@ -48,8 +48,22 @@ private:
 // The string table: each code above 256 is a known string plus one byte.
 class Table {
 public:
-    Table() : child_(kCodes * 256, 0)
+    Table() : child_(kCodes * 256, 0) { Reset(); }
+
+    // Empties the table for the next file. Only the links the last file made
+    // are cleared: zeroing all 4 MB of them would cost every file, however
+    // small, more than shrinking it.
+    void Reset()
     {
+        for (unsigned c = kFirstFree; c < kCodes; ++c)
+            if (used_[c])
+                child_[prefix_[c] * 256 + suffix_[c]] = 0;
+        prefix_.fill(0);
+        suffix_.fill(0);
+        children_.fill(0);
+        used_.fill(false);
+        free_.clear();
+        next_ = 0;
         for (unsigned c = kFirstFree; c < kCodes; ++c)
             free_.push_back(static_cast<std::uint16_t>(c));
     }
@@ -111,7 +125,12 @@ std::vector<std::uint8_t> Shrink(std::span<const std::uint8_t> data)
     if (data.empty())
         return out;
     out.reserve(data.size() / 2 + 16);
-    auto table = std::make_unique<Table>();
+    // One table a thread, emptied after each use.
+    thread_local std::unique_ptr<Table> reused;
+    if (!reused)
+        reused = std::make_unique<Table>();
+    Table* table = reused.get();
+    table->Reset();
     BitWriter writer(out);
     unsigned bits = 9;
     auto emit = [&](unsigned code) {

@@ -100,6 +100,12 @@ TEST(TnuvIndexDeferred, FirstUseAfterLoadOrBulkFillReadsAsAnImmediateSort)
              t.Delete();
          }},
         {"inserimento", [](TnuvMemTable& t) { AppendCliente(t, {7, "Alfa", 9}); }},
+        {"inserimenti, poi una modifica",
+         [](TnuvMemTable& t) {
+             AppendCliente(t, {7, "Alfa", 9});
+             AppendCliente(t, {8, "alfa", 1});
+             Modifica(t, 3, "aLFA");
+         }},
         {"ordinamento", [](TnuvMemTable& t) { t.SortOn("Importo", 0); }},
     };
     for (const auto& [riempimento, riempi] : riempimenti)

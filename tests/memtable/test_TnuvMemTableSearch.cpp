@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using namespace memtable;
 using namespace memtable::testing;
 
@@ -340,5 +344,43 @@ TEST(TnuvMemTableSearch, SortsFollowTheIndexComparisonAtEverySize)
                 ASSERT_LT(index->CompareRecords(index->FieldList(), refs[p - 1], refs[p], true, false), 0)
                     << ordine << " rows " << n << " at " << p;
         }
+    }
+}
+
+// Rows deleted and added in slots freed by others, in a table large enough to
+// be searched by halving: each delete takes away its own row, whether the
+// cursor walks the row order or an index whose keys are all equal.
+TEST(TnuvMemTableSearch, DeletesFindTheirRowAfterSlotsAreReused)
+{
+    for (const char* indice : {"", "PerNome"}) {
+        SCOPED_TRACE(indice);
+        auto t = Clienti();
+        t->AddIndex("PerNome", "Nome", {db::ixCaseInsensitive});
+        std::vector<int> attese;
+        for (int i = 1; i <= 60; ++i) {
+            AppendCliente(*t, {i, "Rossi", double(i)});
+            attese.push_back(i);
+        }
+        t->SetIndexName(indice);
+        const auto elimina = [&](int codice) {
+            ASSERT_TRUE(t->Locate("Codice", db::Variant(codice), {}));
+            t->Delete();
+            attese.erase(std::find(attese.begin(), attese.end(), codice));
+        };
+        elimina(10);
+        AppendCliente(*t, {61, "Rossi", 61}); // in the slot row 10 left
+        attese.push_back(61);
+        elimina(30);
+        elimina(61);
+        elimina(45);
+        AppendCliente(*t, {62, "rossi", 62});
+        attese.push_back(62);
+        elimina(2);
+        std::string righe;
+        for (int c : attese)
+            righe += (righe.empty() ? "" : ",") + std::to_string(c);
+        EXPECT_EQ(Column(*t, "Codice"), righe);
+        t->SetIndexName("");
+        EXPECT_EQ(Column(*t, "Codice"), righe);
     }
 }

@@ -1,6 +1,7 @@
 // The archive writer: every archive must pass Debian's unzip and give back the
 // same bytes, through unzip and through our own reader; shrunk or stored as
 // the sizes decide, version needed 1.0 and flags 0 in every local header.
+#include "platform/zip/Shrink.h"
 #include "platform/zip/UnZip.h"
 #include "platform/zip/Zip.h"
 #include "tests/platform/zip/ZipTestSupport.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 #include <sys/stat.h>
 
 using namespace ziptest;
@@ -178,6 +180,20 @@ TEST(TZip, ShrunkCorpusPassesUnzip)
     ASSERT_TRUE(Unzip("-qq " + ShellQuoted(dir.file("Corpus.zip")) + " -d " + ShellQuoted(dir.file("unzip"))));
     for (const auto& [name, bytes] : corpus)
         EXPECT_TRUE(TempDir::read(dir.file("unzip/" + name)) == bytes) << name;
+}
+
+// The string table serves one file after another: what a file leaves in it,
+// full and cleared in part, must not change how the next file is shrunk.
+TEST(TZip, EachFileIsShrunkAsByAFreshTable)
+{
+    const auto bytes = [](const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); };
+    const std::vector<std::uint8_t> large = bytes(WordText(200000, 7));
+    const std::vector<std::uint8_t> small = bytes(WordText(3000, 8));
+    std::vector<std::uint8_t> fresh;
+    std::thread([&] { fresh = zip::Shrink(small); }).join();
+    zip::Shrink(large);
+    EXPECT_EQ(zip::Shrink(small), fresh);
+    EXPECT_EQ(zip::Shrink(small), fresh);
 }
 
 TEST(TZip, FailureLeavesTheExistingArchiveAsItWas)
