@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -115,6 +116,39 @@ struct Salvataggio : ::testing::Test {
                                                    e.FieldByName("Data")->AsDateTime()) +
                           ".pnt");
         EXPECT_EQ(Files(), attesi);
+    }
+    // The checks after every kill: one file for every row, nothing left over.
+    void ControllaFileEAvanzi()
+    {
+        ControllaCorrispondenza(2012);
+        ControllaAvanzi();
+    }
+    // How many steps a whole save takes.
+    int ContaPassi(const std::function<void()>& salva)
+    {
+        int passi = 0;
+        tree.archivio->OnPasso = [&](const std::string&) { ++passi; };
+        salva();
+        tree.archivio->OnPasso = nullptr;
+        return passi;
+    }
+    // The save killed after each of its steps, from the state prepara makes,
+    // and again with the folder then copied into new files: the archive opens
+    // with the rows before or after the save, and ControllaFileEAvanzi holds.
+    void UccidiDopoOgniPasso(int passi, const std::function<void()>& prepara, const std::function<void()>& salva,
+                             const std::vector<std::string>& righePrima, const std::vector<std::string>& righeDopo)
+    {
+        for (int p = 0; p < passi; ++p)
+            for (const bool copiata : {false, true}) {
+                SCOPED_TRACE("passo " + std::to_string(p) + (copiata ? ", cartella copiata" : ""));
+                prepara();
+                ASSERT_TRUE(FermaInUnFiglio(*tree.archivio, {p, -1, false}, salva));
+                if (copiata)
+                    tree.CopiaInNuoviFile();
+                const std::vector<std::string> righe = Righe(2012);
+                EXPECT_TRUE(righe == righePrima || righe == righeDopo) << ::testing::PrintToString(righe);
+                ControllaFileEAvanzi();
+            }
     }
 };
 
@@ -328,35 +362,16 @@ TEST_F(Salvataggio, UnIndiceCambiatoSulPostoResisteAUnaUccisioneInOgniPasso)
             tree.archivio->SalvaElencoDocumenti(2012);
         };
         const auto salva = [&] { SalvaCaso(c); };
-        // One file for every row, nothing left over.
-        const auto controlla = [&] {
-            ControllaCorrispondenza(2012);
-            ControllaAvanzi();
-        };
 
         prepara();
         const rtl::FileStamp indicePrima = rtl::StampOf(indice);
-        int passi = 0;
-        tree.archivio->OnPasso = [&](const std::string&) { ++passi; };
-        salva();
-        tree.archivio->OnPasso = nullptr;
+        const int passi = ContaPassi(salva);
         ASSERT_TRUE(rtl::StampOf(indice).SameFile(indicePrima)) << "the index was written whole";
         const std::string scritto = testsupport::TempDir::read(indice);
         const std::vector<std::string> righeDopo = Righe(2012);
         ASSERT_NE(righeDopo, righePrima);
         ASSERT_GE(passi, 3);
-
-        for (int p = 0; p < passi; ++p)
-            for (const bool copiata : {false, true}) {
-                SCOPED_TRACE("passo " + std::to_string(p) + (copiata ? ", cartella copiata" : ""));
-                prepara();
-                ASSERT_TRUE(FermaInUnFiglio(*tree.archivio, {p, -1, false}, salva));
-                if (copiata)
-                    tree.CopiaInNuoviFile();
-                const std::vector<std::string> righe = Righe(2012);
-                EXPECT_TRUE(righe == righePrima || righe == righeDopo) << ::testing::PrintToString(righe);
-                controlla();
-            }
+        UccidiDopoOgniPasso(passi, prepara, salva, righePrima, righeDopo);
         // Killed while the index was being written: all of it on disk, the
         // last byte missing, or one byte of the new rows not yet written.
         std::string corto = scritto.substr(0, scritto.size() - 1), guasto = scritto;
@@ -368,7 +383,7 @@ TEST_F(Salvataggio, UnIndiceCambiatoSulPostoResisteAUnaUccisioneInOgniPasso)
             ASSERT_TRUE(FermaInUnFiglio(*tree.archivio, {passi - 1, -1, false}, salva));
             tree.dir.write("Comune/Data/Rossi/FT2012.DAT", byte);
             EXPECT_EQ(Righe(2012), attese);
-            controlla();
+            ControllaFileEAvanzi();
         }
     }
 }
@@ -417,32 +432,14 @@ TEST_F(Salvataggio, UnaRigaRiscrittaSulPostoResisteAUnaUccisioneInOgniPasso)
         Righe(2012);
     };
     const auto salva = [&] { SalvaCaso(caso); };
-    const auto controlla = [&] {
-        ControllaCorrispondenza(2012);
-        ControllaAvanzi();
-    };
 
     prepara();
-    int passi = 0;
-    tree.archivio->OnPasso = [&](const std::string&) { ++passi; };
-    salva();
-    tree.archivio->OnPasso = nullptr;
+    const int passi = ContaPassi(salva);
     const std::string scritto = testsupport::TempDir::read(indice);
     ASSERT_EQ(scritto.size(), bytePrima.size());
     const std::vector<std::string> righeDopo = Righe(2012);
     ASSERT_NE(righeDopo, righePrima);
-
-    for (int p = 0; p < passi; ++p)
-        for (const bool copiata : {false, true}) {
-            SCOPED_TRACE("passo " + std::to_string(p) + (copiata ? ", cartella copiata" : ""));
-            prepara();
-            ASSERT_TRUE(FermaInUnFiglio(*tree.archivio, {p, -1, false}, salva));
-            if (copiata)
-                tree.CopiaInNuoviFile();
-            const std::vector<std::string> righe = Righe(2012);
-            EXPECT_TRUE(righe == righePrima || righe == righeDopo) << ::testing::PrintToString(righe);
-            controlla();
-        }
+    UccidiDopoOgniPasso(passi, prepara, salva, righePrima, righeDopo);
     // Killed while the row was being written: all of it on disk, or only its
     // first changed byte.
     const std::size_t primo = Differenza(bytePrima, scritto).first;
@@ -455,7 +452,7 @@ TEST_F(Salvataggio, UnaRigaRiscrittaSulPostoResisteAUnaUccisioneInOgniPasso)
         tree.dir.write("Comune/Data/Rossi/FT2012.DAT", byte);
         EXPECT_EQ(Righe(2012), attese);
         EXPECT_EQ(testsupport::TempDir::read(indice).size(), bytePrima.size());
-        controlla();
+        ControllaFileEAvanzi();
     }
 }
 
