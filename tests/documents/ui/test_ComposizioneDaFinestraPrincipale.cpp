@@ -7,7 +7,6 @@
 // article registries, and the VAT-rate and transport-preset registries opened
 // from the steps feed their lists.
 #include "documents/ui/AnteprimaFattura.h"
-#include "programma/CollegamentiProgramma.h"
 
 #include "components/THintBox.h"
 #include "data/SupportDB.h"
@@ -17,7 +16,7 @@
 #include "platform/rtl/StringList.h"
 #include "services/ui/FormSuggerimenti.h"
 #include "tests/documents/ui/Pilota.h"
-#include "tests/helpers/AziendaEsempioAperta.h"
+#include "tests/helpers/FinestraPrincipaleAperta.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -40,23 +39,7 @@ namespace {
 const int Si = 6;
 const char* const Cliente = "Alfa Costruzioni S.p.A.";
 
-struct Avvio : testsupport::AziendaEsempioAperta {
-    std::unique_ptr<TFormAnteprimaFattura> f;
-
-    Avvio()
-    {
-        f = std::make_unique<TFormAnteprimaFattura>();
-        programma::CollegaFinestre(*f, *archivio);
-        f->show();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
-    ~Avvio()
-    {
-        dialoghi.Answer(Si);
-        f->close();
-        f.reset();
-    }
+struct Avvio : testsupport::FinestraPrincipaleAperta {
 
     // "Nuovo" > the item given, with the script; true when it ran to its end.
     ::testing::AssertionResult Nuovo(const char* voce, Pilota& pilota)

@@ -11,9 +11,8 @@
 #include "platform/db/Field.h"
 #include "platform/db/qt/TDataSetModel.h"
 #include "platform/widgets/Controls.h"
-#include "programma/CollegamentiProgramma.h"
 #include "tests/documents/ui/Pilota.h"
-#include "tests/helpers/AziendaEsempioAperta.h"
+#include "tests/helpers/FinestraPrincipaleAperta.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -32,26 +31,15 @@ namespace {
 
 const int Si = 6, No = 7;
 
-struct Avvio : testsupport::AziendaEsempioAperta {
-    std::unique_ptr<TFormAnteprimaFattura> f;
-    std::unique_ptr<archive::TFormCaricaFattura> gestione;
+struct Avvio : testsupport::FinestraPrincipaleAperta {
+    std::unique_ptr<archive::TFormCaricaFattura> gestione =
+        std::make_unique<archive::TFormCaricaFattura>(*archivio, f.get());
 
-    Avvio()
-    {
-        f = std::make_unique<TFormAnteprimaFattura>();
-        programma::CollegaFinestre(*f, *archivio);
-        gestione = std::make_unique<archive::TFormCaricaFattura>(*archivio, f.get());
-        archive::FormCaricaFattura = gestione.get();
-        f->show();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
+    Avvio() { archive::FormCaricaFattura = gestione.get(); }
     ~Avvio()
     {
-        dialoghi.Answer(Si);
-        f->close();
+        Chiudi();
         gestione.reset();
-        f.reset();
     }
 
     std::set<std::string> Preventivi() const
