@@ -145,7 +145,7 @@ std::string TArchivioDocumenti::PercorsoElencoArchivio(int anno) const
 
 void TArchivioDocumenti::CaricaElencoDocumenti(int anno)
 {
-    const BloccoDitta blocco = Blocca();
+    const BloccoDitta blocco = Blocca(UsoDitta::Lettura);
     RecuperaSalvataggioInterrotto();
     memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
     elenco_ = {};
@@ -176,7 +176,7 @@ bool TArchivioDocumenti::ElencoAllineato(int anno) const
 
 void TArchivioDocumenti::PreparaElenco(int anno)
 {
-    const BloccoDitta blocco = Blocca();
+    const BloccoDitta blocco = Blocca(UsoDitta::Lettura);
     RecuperaSalvataggioInterrotto();
     if (!ElencoAllineato(anno))
         CaricaElencoDocumenti(anno);
@@ -249,9 +249,9 @@ std::string TArchivioDocumenti::Relativo(const std::string& percorso) const
     return percorso.substr(ditta.size());
 }
 
-BloccoDitta TArchivioDocumenti::Blocca() const
+BloccoDitta TArchivioDocumenti::Blocca(UsoDitta uso) const
 {
-    return BloccoDitta(CartellaDitta(), DittaCorrente(), AttesaDitta);
+    return BloccoDitta(CartellaDitta(), DittaCorrente(), AttesaDitta, uso);
 }
 
 bool TArchivioDocumenti::RecuperaSalvataggioInterrotto()
@@ -260,7 +260,10 @@ bool TArchivioDocumenti::RecuperaSalvataggioInterrotto()
         return false;
     // A journal is only ever read by the program that holds the company: one
     // that another living program is writing is never taken for a stopped one.
-    const BloccoDitta blocco = Blocca();
+    // A folder this program cannot write opens as its files stand.
+    const BloccoDitta blocco = Blocca(UsoDitta::Lettura);
+    if (blocco.SolaLettura())
+        return false;
     std::vector<std::string> ripristinate;
     const bool recuperato = RecuperaSalvataggio(CartellaDitta(), &ripristinate);
     // An undone delete put back linked tables that may be loaded as it left them.

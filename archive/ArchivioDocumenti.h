@@ -194,8 +194,9 @@ public:
 
 private:
     // The lock of the current company's folder, held for an operation on its
-    // archive; raises EDittaInUso when another program holds it.
-    BloccoDitta Blocca() const;
+    // archive; raises EDittaInUso when another program holds it, and
+    // EDittaSolaLettura when the operation writes into a read-only folder.
+    BloccoDitta Blocca(UsoDitta uso = UsoDitta::Scrittura) const;
     // Runs a read of a document file, reporting a missing or damaged file as
     // CaricaFattura does (level 1); false then.
     bool LeggiFattura(const std::function<void()>& leggi);

@@ -20,15 +20,32 @@ public:
     const char* ClassName() const noexcept override { return "EDittaInUso"; }
 };
 
+// The company folder cannot be written by this program (a read-only medium
+// or share): it can be read, never changed. Reported as a company in use is,
+// with its own message.
+class EDittaSolaLettura : public EDittaInUso {
+public:
+    using EDittaInUso::EDittaInUso;
+    const char* ClassName() const noexcept override { return "EDittaSolaLettura"; }
+};
+
 // How long an operation waits for another program to finish with the company.
 inline constexpr std::chrono::milliseconds AttesaDittaInUso{5000};
+
+// What an operation does with the company's files.
+enum class UsoDitta { Lettura, Scrittura };
 
 class BloccoDitta {
 public:
     // Takes the lock of the company folder (ditta names the company for the
-    // message); raises EDittaInUso when another program holds it past attesa.
+    // message); raises EDittaInUso when another program holds it past attesa,
+    // and EDittaSolaLettura when the operation writes and the folder is
+    // read-only to this program.
     BloccoDitta(const std::string& cartellaDitta, const std::string& ditta,
-                std::chrono::milliseconds attesa = AttesaDittaInUso);
+                std::chrono::milliseconds attesa = AttesaDittaInUso, UsoDitta uso = UsoDitta::Scrittura);
+
+    // The folder is read-only to this program: nothing in it can be changed.
+    bool SolaLettura() const { return blocco_.SolaLettura(); }
 
 private:
     os::BloccoCartella blocco_;

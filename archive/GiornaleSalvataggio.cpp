@@ -1,8 +1,9 @@
 // The archive journal: a small text file ("giornale"), one "key=value" per
 // line and "fine" at the end, written atomically; recovery after a stopped save
 // or delete. A journal is acted on only when every path it names stays inside
-// the company folder and its offsets and sizes fit the files it names; any
-// other, and one that cannot be read whole, is set aside with its save folder.
+// the company folder, its offsets and sizes fit the files it names, and those
+// files are as its operation can have left them; any other, and one that
+// cannot be read whole, is set aside with its save folder.
 #include "archive/GiornaleSalvataggio.h"
 
 #include "Support/FileHelpers.h"
@@ -23,6 +24,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -304,12 +306,28 @@ void ControllaCartellaSalvataggio(const std::string& cartella)
         throw GiornaleRifiutato("La cartella \"" + cartella + "\" contiene \"" + estraneo + "\", che non è un file.");
 }
 
+// True when every byte of the index from da on (over the bytes written over,
+// or to its end) is the journal's byte before or after the save at that
+// place: the index holds the save's write, its undo's, or either stopped half
+// way. Any other byte was never written by this save, and the journal's bytes
+// are not the index's.
+bool ScritturaInterrotta(const std::string& elenco, const GiornaleSalvataggio& g, std::uint64_t dimensione)
+{
+    const std::uint64_t quanti = g.sovrascrive ? g.prima.size() : dimensione - std::uint64_t(g.da);
+    const std::string ora = memtable::ReadFileBytes(elenco, g.da, std::int64_t(quanti));
+    for (std::size_t i = 0; i < ora.size(); ++i)
+        if (!(i < g.prima.size() && ora[i] == g.prima[i]) && !(i < g.dopo.size() && ora[i] == g.dopo[i]))
+            return false;
+    return true;
+}
+
 // A save: every path inside the company, and a change in place that fits the
 // index as it was (the old bytes from da on make its old size; a table file's
 // rows follow its header, and a change rewrites at least the list's end tag)
 // and as it is (a write from da leaves it no shorter than da and no longer
-// than the longer of the two tails). Bytes written over others are as many as
-// those, inside the index, which keeps its size.
+// than the longer of the two tails, and holds from da on only the journal's
+// bytes). Bytes written over others are as many as those, inside the index,
+// which keeps its size.
 void ControllaRegistrazione(const std::string& cartellaDitta, const std::string& reale, const GiornaleSalvataggio& g)
 {
     ControllaPercorso(cartellaDitta, reale, g.elenco);
@@ -328,6 +346,7 @@ void ControllaRegistrazione(const std::string& cartellaDitta, const std::string&
             adatto = prima.esiste && da > 0 && !g.prima.empty() && !g.dopo.empty() &&
                      da + g.prima.size() == prima.dimensione && ora.exists && ora.size >= da &&
                      ora.size <= da + std::max(g.prima.size(), g.dopo.size());
+        adatto = adatto && ScritturaInterrotta(cartellaDitta + g.elenco, g, ora.size);
     } else {
         adatto = !prima.esiste || !prima.sha1.empty();
     }
@@ -414,22 +433,30 @@ void RecuperaRegistrazione(const std::string& cartellaDitta, const GiornaleSalva
             Rimuovi(FileSostituito(cartellaDitta, i));
         Rimuovi(FileNuovo(cartellaDitta));
     } else {
+        // A file the new document replaces was moved aside before the new one
+        // took its place: while its copy is aside, the file in its place (if
+        // any) is the new one. A place no file held before only the new one
+        // can hold. Either way the new document is there only once it left
+        // the save folder, and the place of any other replaced file stays
+        // empty while its copy is aside: a file found there is none of this
+        // save's, and is never removed or written over.
+        bool togliDocumento = true;
+        for (std::size_t i = 0; i < g.sostituiti.size(); ++i) {
+            const bool aParte = Esiste(FileSostituito(cartellaDitta, i));
+            if (g.sostituiti[i] == g.documento)
+                togliDocumento = aParte;
+            else if (aParte && Esiste(cartellaDitta + g.sostituiti[i]))
+                throw GiornaleRifiutato("Il file \"" + g.sostituiti[i] +
+                                        "\" non è quello che il giornale di salvataggio ha messo da parte.");
+        }
+        if (togliDocumento && Esiste(documento) && Esiste(FileNuovo(cartellaDitta)))
+            throw GiornaleRifiutato("Il file \"" + g.documento +
+                                    "\" non è il documento che il giornale di salvataggio ha scritto.");
         if (g.da >= 0 && g.sovrascrive)
             memtable::WriteFileBytes(elenco, g.da, g.prima);
         else if (g.da >= 0)
             memtable::WriteFileTail(elenco, g.da, g.prima);
-        // A file the new document replaces was moved aside before the new one
-        // took its place: while its copy is aside, the file in its place (if
-        // any) is the new one. A place no file held before only the new one
-        // can hold.
-        bool rimosso = false;
-        for (std::size_t i = 0; i < g.sostituiti.size(); ++i)
-            if (g.sostituiti[i] == g.documento) {
-                rimosso = true;
-                if (Esiste(FileSostituito(cartellaDitta, i)))
-                    Rimuovi(documento);
-            }
-        if (!rimosso)
+        if (togliDocumento)
             Rimuovi(documento);
         Rimuovi(FileNuovo(cartellaDitta));
         for (std::size_t i = 0; i < g.sostituiti.size(); ++i) {
@@ -458,33 +485,52 @@ void RecuperaEliminazione(const std::string& cartellaDitta, const GiornaleSalvat
         return;
     }
     // The tables that go back, and copies that hold what they held, checked
-    // before anything moves.
+    // before anything moves. A delete writes only tables that were there (the
+    // index holds the deleted row, a linked table the rows it moves): one that
+    // was not is no file of this delete, and is never removed.
     std::vector<std::size_t> daRimettere;
     for (std::size_t i = 0; i < g.tabelle.size(); ++i) {
         const GiornaleSalvataggio::Tabella& t = g.tabelle[i];
         if (ImprontaDi(cartellaDitta + t.file, true) == t.prima)
             continue;
-        if (t.prima.esiste && ImprontaDi(FileTabellaPrima(cartellaDitta, i), true) != t.prima)
-            throw GiornaleRifiutato("La copia del file \"" + t.file + "\" non è quella che il giornale di salvataggio nomina.");
+        if (!t.prima.esiste)
+            throw GiornaleRifiutato("Il file \"" + t.file +
+                                    "\" non c'era prima dell'eliminazione che il giornale di salvataggio descrive.");
+        if (ImprontaDi(FileTabellaPrima(cartellaDitta, i), true) != t.prima)
+            throw GiornaleRifiutato("La copia del file \"" + t.file +
+                                    "\" non è quella che il giornale di salvataggio nomina.");
         daRimettere.push_back(i);
-    }
-    for (auto i = daRimettere.rbegin(); i != daRimettere.rend(); ++i) {
-        const GiornaleSalvataggio::Tabella& t = g.tabelle[*i];
-        if (t.prima.esiste)
-            Sposta(FileTabellaPrima(cartellaDitta, *i), cartellaDitta + t.file);
-        else
-            Rimuovi(cartellaDitta + t.file);
-        if (ripristinate)
-            ripristinate->push_back(t.file);
     }
     // Renamed in order, so undone from the last: a rename is done when its
     // source is gone and its target is there, once the later ones are undone.
-    for (auto s = g.spostati.rbegin(); s != g.spostati.rend(); ++s) {
-        const std::string da = cartellaDitta + s->first, a = cartellaDitta + s->second;
-        if (!Esiste(da) && Esiste(a))
-            Sposta(a, da);
+    // The deleted document goes back to a place those leave empty, never over
+    // another file.
+    std::set<std::string> presi;
+    if (!g.eliminato.empty() && Esiste(cartellaDitta + g.eliminato))
+        presi.insert(g.eliminato);
+    for (const auto& [da, a] : g.spostati)
+        for (const std::string& nome : {da, a})
+            if (Esiste(cartellaDitta + nome))
+                presi.insert(nome);
+    std::vector<std::pair<std::string, std::string>> daDisfare;
+    for (auto s = g.spostati.rbegin(); s != g.spostati.rend(); ++s)
+        if (!presi.count(s->first) && presi.count(s->second)) {
+            presi.erase(s->second);
+            presi.insert(s->first);
+            daDisfare.emplace_back(s->second, s->first);
+        }
+    const bool rimettiEliminato = !g.eliminato.empty() && Esiste(aParte);
+    if (rimettiEliminato && presi.count(g.eliminato))
+        throw GiornaleRifiutato("Il posto del file \"" + g.eliminato + "\" è preso da un altro file.");
+    for (auto i = daRimettere.rbegin(); i != daRimettere.rend(); ++i) {
+        const GiornaleSalvataggio::Tabella& t = g.tabelle[*i];
+        Sposta(FileTabellaPrima(cartellaDitta, *i), cartellaDitta + t.file);
+        if (ripristinate)
+            ripristinate->push_back(t.file);
     }
-    if (!g.eliminato.empty() && Esiste(aParte))
+    for (const auto& [da, a] : daDisfare)
+        Sposta(cartellaDitta + da, cartellaDitta + a);
+    if (rimettiEliminato)
         Sposta(aParte, cartellaDitta + g.eliminato);
     for (const auto& [da, a] : g.spostati)
         SincronizzaCartella(rtl::ExtractFilePath(cartellaDitta + da));

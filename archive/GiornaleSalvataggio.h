@@ -47,9 +47,15 @@
 //
 // A journal is acted on only when every path it names stays inside the company
 // folder (after symbolic links), the save folder is a real folder of plain
-// files, and its offsets and sizes fit the files they name. One that cannot be
-// read whole was never acted on (it is on disk before anything changes); it,
-// and one that does not fit, is set aside with its save folder
+// files, its offsets and sizes fit the files they name, and the files are as
+// its operation can have left them: each byte of an index changed in place,
+// from the place the journal names, is its byte before or after the save
+// there (a write stopped half way); a delete removes no table that was not
+// there before it; nothing goes back over a file in its place, and the new
+// document's place is emptied only once the new document left the save
+// folder. One that cannot be read whole was never acted on (it is on disk
+// before anything changes); it, and one that does not fit, is set aside with
+// its save folder
 // (".salvataggio-scartato-N"), the log says so, and the archive opens as its
 // files stand.
 #pragma once

@@ -1,5 +1,6 @@
 // The folder lock: one open lock file per folder and thread, its holds
-// counted; the wait polls with growing pauses (flock has no time-out).
+// counted; the wait polls with growing pauses (flock has no time-out). A
+// read-only folder without a lock file is held without one.
 #include "platform/os/BloccoCartella.h"
 
 #include "platform/rtl/Exceptions.h"
@@ -18,8 +19,9 @@ namespace os {
 namespace {
 
 struct Tenuto {
-    int fd = -1;
+    int fd = -1; // -1: a read-only folder without a lock file
     int volte = 0;
+    bool solaLettura = false;
 };
 
 // The folders this thread holds, by their real path.
@@ -48,14 +50,25 @@ BloccoCartella::BloccoCartella(const std::string& cartella, std::chrono::millise
     if (auto t = tenuti.find(cartella_); t != tenuti.end()) {
         ++t->second.volte;
         preso_ = true;
+        solaLettura_ = t->second.solaLettura;
         return;
     }
     const std::string file = cartella_ + "/" + NomeFile;
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    // A lock file made by another user may be read-only to this one; a lock
-    // needs no more than reading.
-    if (fd < 0 && errno == EACCES)
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+        // A lock file made by another user may be read-only to this one, and
+        // a lock needs no more than reading it. In a folder this program
+        // cannot write, a lock file that is not there cannot be made: the
+        // folder is read without one.
+        solaLettura_ = ::faccessat(AT_FDCWD, cartella_.c_str(), W_OK, AT_EACCESS) != 0 &&
+                       (errno == EACCES || errno == EROFS);
         fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0 && errno == ENOENT && solaLettura_) {
+            tenuti[cartella_] = {-1, 1, true};
+            preso_ = true;
+            return;
+        }
+    }
     if (fd < 0)
         Errore(file, errno);
     using namespace std::chrono_literals;
@@ -63,7 +76,7 @@ BloccoCartella::BloccoCartella(const std::string& cartella, std::chrono::millise
     std::chrono::milliseconds pausa = 2ms;
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            tenuti[cartella_] = {fd, 1};
+            tenuti[cartella_] = {fd, 1, solaLettura_};
             preso_ = true;
             return;
         }
@@ -88,7 +101,8 @@ BloccoCartella::~BloccoCartella()
     const auto t = tenuti.find(cartella_);
     if (t == tenuti.end() || --t->second.volte > 0)
         return;
-    ::close(t->second.fd);
+    if (t->second.fd >= 0)
+        ::close(t->second.fd);
     tenuti.erase(t);
 }
 

@@ -10,12 +10,14 @@
 #include "Support/FileHelpers.h"
 #include "Support/RapportoErrore.h"
 #include "Support/ScriptedDialogs.h"
+#include "data/DataModule.h"
 #include "documents/CalcolaImporti.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/DateTime.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -237,6 +239,65 @@ TEST_F(Giornale, UnaRigaSovrascrittaCheNonCombaciaConLIndiceNonLoTocca)
         SCOPED_TRACE(nome);
         fs::remove_all(tree.Ditta() + ".salvataggio-scartato-1");
         ScriviGiornale(righe + (std::string(nome) == "segno sconosciuto" ? "" : "elencoSovrascritto=1\n"));
+        EXPECT_EQ(Apri(), (std::vector<std::string>{"1 Rossi", "2 Verdi"}));
+        EXPECT_EQ(testsupport::TempDir::read(indice), byte);
+        ControllaMessoDaParte(1, archivio);
+    }
+}
+
+// A journal acts on the index only where each byte holds what the journal says
+// was there before or after (a write stopped half way), and never removes or
+// writes over a file that its operation did not make: an index a delete did
+// not find, a document in the new one's place while the new one is still in
+// the save folder, a file in the place of one the operation moved aside.
+TEST_F(Giornale, UnGiornaleCheNonProvaCiòCheHaFattoNonToccaNulla)
+{
+    const std::string byte = testsupport::TempDir::read(indice);
+    const std::string dimensione = std::to_string(byte.size());
+    const std::size_t verdi = byte.find("Verdi");
+    ASSERT_NE(verdi, std::string::npos);
+    const auto hex = [](const std::string& testo) {
+        std::string cifre;
+        for (const unsigned char c : testo) {
+            char due[3];
+            std::snprintf(due, sizeof due, "%02x", c);
+            cifre += due;
+        }
+        return cifre;
+    };
+    const auto documento = [](int numero, const std::string& cliente) {
+        return "FT/" + data::TDC::NomeDocumento(numero, "", cliente, Giorno(2012, 5, 4)) + ".pnt";
+    };
+    const std::string inPosto = "elenco=FT2012.DAT\ndocumento=FT/nuovo.pnt\nelencoPrima=" + dimensione + "\n";
+    const std::string intero = "elenco=FT2012.DAT\nelencoPrima=" + ImprontaGiornale(indice) + "\n";
+    const std::string eliminazione = "tabella=FT2012.DAT\ntabellaPrima=" + ImprontaGiornale(indice) + "\n";
+    struct Caso {
+        const char* nome;
+        std::string righe;
+        std::map<std::string, std::string> nelSalvataggio;
+    };
+    const Caso casi[] = {
+        {"riga rinominata", inPosto + "elencoDa=" + std::to_string(verdi) + "\nelencoPrimaByte=" + hex("Bianc") +
+                                "\nelencoDopoByte=" + hex("Viola") + "\nelencoSovrascritto=1\n"},
+        {"byte nell'intestazione", inPosto + "elencoDa=1\nelencoPrimaByte=" + hex("xxxx") +
+                                       "\nelencoDopoByte=" + hex("yyyy") + "\nelencoSovrascritto=1\n"},
+        {"coda falsa", inPosto + "elencoDa=" + std::to_string(byte.size() - 16) + "\nelencoPrimaByte=" +
+                           hex(std::string(16, 'x')) + "\nelencoDopoByte=" + hex(std::string(8, 'y')) + "\n"},
+        {"indice che non c'era", "eliminato=\ntabella=FT2012.DAT\ntabellaPrima=\n" + eliminazione},
+        {"documento nuovo ancora da parte", intero + "documento=" + documento(2, "Verdi") + "\n",
+         {{"nuovo.pnt", "nuovo"}}},
+        {"posto del file sostituito preso", intero + "documento=FT/altro.pnt\nsostituito=" + documento(1, "Rossi") + "\n",
+         {{"vecchio1", "estraneo"}}},
+        {"posto del documento eliminato preso", "eliminato=" + documento(1, "Rossi") + "\n" + eliminazione,
+         {{"eliminato", "estraneo"}}},
+    };
+    const auto archivio = Archivio();
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        fs::remove_all(tree.Ditta() + ".salvataggio-scartato-1");
+        ScriviGiornale(c.righe);
+        for (const auto& [nome, contenuto] : c.nelSalvataggio)
+            ScriviNelSalvataggio(nome, contenuto);
         EXPECT_EQ(Apri(), (std::vector<std::string>{"1 Rossi", "2 Verdi"}));
         EXPECT_EQ(testsupport::TempDir::read(indice), byte);
         ControllaMessoDaParte(1, archivio);

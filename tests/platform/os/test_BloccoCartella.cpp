@@ -1,9 +1,11 @@
 // The folder lock: held, it keeps out another thread and another program
 // (util-linux's flock(1) tries it from outside); taken again by its own thread
 // it nests, under any spelling of the folder; a waiter gets it once it is
-// released; a lock file that is a symbolic link is refused.
+// released; a lock file that is a symbolic link is refused; a read-only
+// folder is held without a lock file it cannot make.
 #include "platform/os/BloccoCartella.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/helpers/CartellaSolaLettura.h"
 #include "tests/helpers/Command.h"
 #include "tests/helpers/TempDir.h"
 
@@ -72,4 +74,39 @@ TEST(BloccoCartella, UnFileDiBloccoCheELinkSiRifiuta)
     std::filesystem::create_symlink(dir.path() + "fuori", dir.path() + "ditta/" + os::BloccoCartella::NomeFile);
     EXPECT_THROW(os::BloccoCartella(dir.path() + "ditta/", 0ms), rtl::EFOpenError);
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "fuori"));
+}
+
+// A folder on a read-only medium or share: without a lock file it is held
+// without one (no program can make one there through this way), with one it is
+// locked as any other; either way the lock says that the folder is read-only.
+TEST(BloccoCartella, UnaCartellaInSolaLetturaSiTieneESiDiceTale)
+{
+    testsupport::TempDir dir;
+    const std::string cartella = dir.path() + "ditta/";
+    std::filesystem::create_directories(cartella);
+    for (const bool conFile : {false, true}) {
+        SCOPED_TRACE(conFile ? "con il file di blocco" : "senza file di blocco");
+        if (conFile)
+            dir.write("ditta/" + std::string(os::BloccoCartella::NomeFile), "");
+        std::string motivo;
+        const auto esito = testsupport::InCartellaSolaLettura(
+            cartella,
+            [&] {
+                os::BloccoCartella blocco(cartella, 0ms);
+                os::BloccoCartella annidato(cartella, 0ms);
+                return std::to_string(blocco.Preso()) + std::to_string(blocco.SolaLettura()) +
+                       std::to_string(annidato.Preso()) + std::to_string(annidato.SolaLettura()) +
+                       std::to_string(PresoDaUnAltroFilo(cartella, 0ms));
+            },
+            motivo);
+        if (!esito)
+            GTEST_SKIP() << "nessuna cartella in sola lettura: " << motivo;
+        // The lock file, when there is one, keeps out another thread.
+        EXPECT_EQ(*esito, conFile ? "11110" : "11111");
+        EXPECT_EQ(std::filesystem::exists(cartella + os::BloccoCartella::NomeFile), conFile);
+    }
+    // A folder that can be written is not read-only.
+    os::BloccoCartella blocco(cartella, 0ms);
+    EXPECT_TRUE(blocco.Preso());
+    EXPECT_FALSE(blocco.SolaLettura());
 }
