@@ -292,14 +292,20 @@ TEST_F(Giornale, UnGiornaleCheNonProvaCiòCheHaFattoNonToccaNulla)
          {{"eliminato", "estraneo"}}},
     };
     const auto archivio = Archivio();
+    const auto ditta = tree.Istantanea();
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
+        tree.Ripristina(ditta);
         fs::remove_all(tree.Ditta() + ".salvataggio-scartato-1");
         ScriviGiornale(c.righe);
         for (const auto& [nome, contenuto] : c.nelSalvataggio)
             ScriviNelSalvataggio(nome, contenuto);
-        EXPECT_EQ(Apri(), (std::vector<std::string>{"1 Rossi", "2 Verdi"}));
-        EXPECT_EQ(testsupport::TempDir::read(indice), byte);
+        try {
+            EXPECT_EQ(Apri(), (std::vector<std::string>{"1 Rossi", "2 Verdi"}));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "l'archivio non si apre: " << e.what();
+        }
+        EXPECT_EQ(fs::exists(indice) ? testsupport::TempDir::read(indice) : "(nessun indice)", byte);
         ControllaMessoDaParte(1, archivio);
     }
 }

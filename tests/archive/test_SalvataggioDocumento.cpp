@@ -365,6 +365,7 @@ TEST_F(Salvataggio, UnIndiceCambiatoSulPostoResisteAUnaUccisioneInOgniPasso)
 
         prepara();
         const rtl::FileStamp indicePrima = rtl::StampOf(indice);
+        const std::string vecchio = testsupport::TempDir::read(indice);
         const int passi = ContaPassi(salva);
         ASSERT_TRUE(rtl::StampOf(indice).SameFile(indicePrima)) << "the index was written whole";
         const std::string scritto = testsupport::TempDir::read(indice);
@@ -373,9 +374,14 @@ TEST_F(Salvataggio, UnIndiceCambiatoSulPostoResisteAUnaUccisioneInOgniPasso)
         ASSERT_GE(passi, 3);
         UccidiDopoOgniPasso(passi, prepara, salva, righePrima, righeDopo);
         // Killed while the index was being written: all of it on disk, the
-        // last byte missing, or one byte of the new rows not yet written.
+        // last byte missing, or the last byte of the new rows that differs
+        // from the old ones not yet written (it holds the old byte).
         std::string corto = scritto.substr(0, scritto.size() - 1), guasto = scritto;
-        guasto[guasto.size() - 2] ^= 0x5A;
+        std::size_t nonScritto = std::min(vecchio.size(), scritto.size());
+        while (nonScritto > 0 && scritto[nonScritto - 1] == vecchio[nonScritto - 1])
+            --nonScritto;
+        ASSERT_GT(nonScritto, 0u);
+        guasto[nonScritto - 1] = vecchio[nonScritto - 1];
         const std::pair<std::string, std::vector<std::string>> scritture[] = {
             {scritto, righeDopo}, {corto, righePrima}, {guasto, righePrima}};
         for (const auto& [byte, attese] : scritture) {
