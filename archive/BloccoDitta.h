@@ -3,6 +3,9 @@
 // (two users, or two computers on a shared folder) never run into each other's
 // half-done save. The second waits a few seconds, then is refused with a
 // message that says the company is in use; nested holds in one program are free.
+// A program whose company folder a restore replaced since it first held it is
+// refused too (the restore writes a new identity into the folder's lock file):
+// what it holds of the company belongs to the old folder.
 #pragma once
 
 #include "platform/os/BloccoCartella.h"
@@ -20,13 +23,18 @@ public:
     const char* ClassName() const noexcept override { return "EDittaInUso"; }
 };
 
+// "La ditta "<ditta>" è in uso da un altro programma: ...": the refusal when
+// another program holds the company.
+std::string TestoDittaInUso(const std::string& ditta);
+
 // How long an operation waits for another program to finish with the company.
 inline constexpr std::chrono::milliseconds AttesaDittaInUso{5000};
 
 class BloccoDitta {
 public:
     // Takes the lock of the company folder (ditta names the company for the
-    // message); raises EDittaInUso when another program holds it past attesa.
+    // message); raises EDittaInUso when another program holds it past attesa,
+    // or when a restore replaced the folder since this program first held it.
     BloccoDitta(const std::string& cartellaDitta, const std::string& ditta,
                 std::chrono::milliseconds attesa = AttesaDittaInUso);
 
