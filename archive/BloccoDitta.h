@@ -3,6 +3,9 @@
 // (two users, or two computers on a shared folder) never run into each other's
 // half-done save. The second waits a few seconds, then is refused with a
 // message that says the company is in use; nested holds in one program are free.
+// A program whose company folder a restore replaced since it first held it is
+// refused too (the restore writes a new identity into the folder's lock file):
+// what it holds of the company belongs to the old folder.
 #pragma once
 
 #include "platform/os/BloccoCartella.h"
@@ -19,6 +22,10 @@ public:
     using rtl::Exception::Exception;
     const char* ClassName() const noexcept override { return "EDittaInUso"; }
 };
+
+// "La ditta "<ditta>" è in uso da un altro programma: ...": the refusal when
+// another program holds the company.
+std::string TestoDittaInUso(const std::string& ditta);
 
 // The company folder cannot be written by this program (a read-only medium
 // or share): it can be read, never changed. Reported as a company in use is,
@@ -39,6 +46,7 @@ class BloccoDitta {
 public:
     // Takes the lock of the company folder (ditta names the company for the
     // message); raises EDittaInUso when another program holds it past attesa,
+    // when a restore replaced the folder since this program first held it,
     // and EDittaSolaLettura when the operation writes and the folder is
     // read-only to this program.
     BloccoDitta(const std::string& cartellaDitta, const std::string& ditta,

@@ -1,7 +1,10 @@
-// The main window's backup commands. A restore keeps the data it replaces as a
-// backup of the program's own in "BkgBackups", which the restore carries over.
+// The main window's backup commands. A backup and a restore hold the lock of
+// every company they read or replace. A restore keeps the data it replaces as a
+// backup of the program's own in "BkgBackups", which the restore carries over;
+// the last CopieConservate of these are kept, recorded by their paths.
 #include "services/ComandiBackup.h"
 
+#include "services/BloccoDitte.h"
 #include "services/RimasugliBackup.h"
 #include "services/ZipBuilder.h"
 
@@ -10,6 +13,7 @@
 #include "Support/FileHelpers.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
+#include "platform/os/BloccoCartella.h"
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StringList.h"
@@ -18,6 +22,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 
@@ -28,6 +33,8 @@ namespace {
 const char* const EsclusioneBackup = "*.bkp";
 const char* const FiltroBackup = "File di backup (*.bkp *.BKP);;Tutti i file (*)";
 const int Si = 6;
+// How many copies of the data replaced by restores are kept.
+const int CopieConservate = 5;
 
 // The archive's date and time as its file records them.
 std::string DataFile(const std::string& file)
@@ -70,7 +77,8 @@ struct ContenutoDati {
     std::size_t documenti = 0;
 };
 
-// The companies (the folders of the shared "Data" folder) and their documents
+// The companies (the folders of the shared "Data" folder that hold anything
+// but their lock file) and their documents
 // (the ".pnt" files of the companies' archive folders) among the relative paths
 // of a user data folder, folders ending with "/".
 ContenutoDati Conta(const std::vector<std::string>& percorsi)
@@ -83,7 +91,10 @@ ContenutoDati Conta(const std::vector<std::string>& percorsi)
         if (relativo.rfind(dati, 0) != 0) continue;
         const std::string resto = relativo.substr(dati.size());
         const std::size_t barra = resto.find('/');
-        if (barra == std::string::npos || barra == 0) continue;
+        // A company holds more than its folder and the folder's lock file.
+        if (barra == std::string::npos || barra == 0 || barra + 1 == resto.size() ||
+            resto.compare(barra + 1, std::string::npos, os::BloccoCartella::NomeFile) == 0)
+            continue;
         aziende.insert(resto.substr(0, barra));
         const std::size_t seconda = resto.find('/', barra + 1);
         if (seconda != std::string::npos && resto.find('/', seconda + 1) == std::string::npos &&
@@ -154,6 +165,27 @@ std::string PercorsoCopiaPrimaDelRipristino()
     return percorso;
 }
 
+// [Backup] "CopiaPrimaDelRipristino1" ... of the application-level settings:
+// the copies made before restores, oldest first. The new copy joins them, and
+// the oldest beyond CopieConservate are removed.
+void ConservaCopia(const std::string& copia)
+{
+    support::TConfigurazione* programma = support::ConfigurazioneApplicazione();
+    if (!programma) return;
+    const auto chiave = [](int n) { return "CopiaPrimaDelRipristino" + std::to_string(n); };
+    std::vector<std::string> copie;
+    for (int n = 1; n <= CopieConservate; ++n)
+        if (std::string c = programma->ReadString("Backup", chiave(n), ""); !c.empty()) copie.push_back(c);
+    copie.push_back(copia);
+    std::error_code ec;
+    while (copie.size() > std::size_t(CopieConservate)) {
+        std::filesystem::remove(copie.front(), ec);
+        copie.erase(copie.begin());
+    }
+    for (int n = 1; n <= CopieConservate; ++n)
+        programma->WriteString("Backup", chiave(n), std::size_t(n) <= copie.size() ? copie[std::size_t(n - 1)] : "");
+}
+
 } // namespace
 
 std::unique_ptr<TSerbolino> CreaOggettoBackup()
@@ -174,9 +206,13 @@ void CreaBackup()
     if (std::filesystem::path(file).extension().empty()) file += ".bkp";
     backup->AddPath(".\\");
     AssicuraImpostazioni();
-    RicordaBackupInCorso(std::filesystem::absolute(file).string());
-    backup->ComprimiBackup(support::ConfigurazioneUtente(), file, true);
-    DimenticaBackupInCorso();
+    try {
+        const BloccoDitte ditte(support::CartellaUtente());
+        const TemporaneoRegistrato temporaneo(CartellaTemporaneaArchivio(file));
+        backup->ComprimiBackup(support::ConfigurazioneUtente(), file, true);
+    } catch (const std::exception& e) {
+        support::MessaggioErroreTitolo(e.what(), "Backup non riuscito");
+    }
 }
 
 bool BackupDelProgramma(const std::string& archivio, std::string& errore)
@@ -217,6 +253,16 @@ bool ImportaBackup()
                 "conservati nel backup \"" + copia + "\".",
             "Importa backup", support::MB_DEFBUTTON2) != Si)
         return false;
+    // No program is at work on a company the restore replaces, nor can start
+    // until it is done.
+    std::optional<BloccoDitte> ditte;
+    try {
+        ditte.emplace(support::CartellaUtente());
+    } catch (const std::exception& e) {
+        support::MessaggioErroreTitolo(std::string(e.what()) + "\nIl backup non è stato ripristinato.",
+                                       "Importa backup");
+        return false;
+    }
     const bool impostazioniCreate = AssicuraImpostazioni();
     // A refused restore leaves the data as it was.
     const auto annulla = [&] {
@@ -224,6 +270,8 @@ bool ImportaBackup()
         std::filesystem::remove(copia, ec);
         if (impostazioniCreate) std::filesystem::remove(support::ConfigurazioneUtente()->FileIni(), ec);
     };
+    const TemporaneoRegistrato temporaneoCopia(CartellaTemporaneaArchivio(copia));
+    const TemporaneoRegistrato temporaneoRipristino(CartellaTemporaneaRipristino(support::CartellaUtente()));
     if (!ComprimiCartella(support::CartellaUtente(), {"."}, {EsclusioneBackup}, copia, "Pennaverde backup", errore)) {
         annulla();
         support::MessaggioErroreTitolo("Impossibile conservare i dati attuali prima del ripristino: " + errore +
@@ -235,6 +283,7 @@ bool ImportaBackup()
         annulla();
         return false;
     }
+    ConservaCopia(copia);
     support::MessaggioInformazioneChiave("MsgInfo.BackupImprtoOk",
                                          "L'importazione del backup si è conclusa con successo. I dati saranno "
                                          "disponibili al riavvio dell'applicazione.");
@@ -243,6 +292,13 @@ bool ImportaBackup()
 
 void Gestionebackup()
 {
+    // The window's own backups read the companies as they stand: what killed
+    // programs left half done is finished or undone first.
+    try {
+        const BloccoDitte ditte(support::CartellaUtente());
+    } catch (const std::exception&) {
+        // A company in use is the other program's to finish.
+    }
     auto backup = CreaOggettoBackup();
     backup->AddPath(".\\");
     backup->ShowModal();

@@ -1,4 +1,4 @@
-// The cleanup of killed backups and restores.
+// The record of the temporaries of backups and restores, and their cleanup.
 #include "services/RimasugliBackup.h"
 
 #include "services/ZipBuilder.h"
@@ -9,32 +9,42 @@
 namespace services {
 
 namespace {
-const char* const Sezione = "Backup";
-const char* const Chiave = "BackupInCorso";
-} // namespace
 
-void RicordaBackupInCorso(const std::string& archivio)
+const char* const Sezione = "Backup";
+// A backup, the copy kept before a restore, the restore and a background
+// backup may be at work at once, each with its one folder.
+const int Posti = 8;
+
+std::string Chiave(int posto)
 {
-    if (support::TConfigurazione* programma = support::ConfigurazioneApplicazione())
-        programma->WriteString(Sezione, Chiave, archivio);
+    return "Temporaneo" + std::to_string(posto);
 }
 
-void DimenticaBackupInCorso()
+} // namespace
+
+TemporaneoRegistrato::TemporaneoRegistrato(const std::string& percorso)
 {
-    if (support::TConfigurazione* programma = support::ConfigurazioneApplicazione())
-        programma->WriteString(Sezione, Chiave, "");
+    support::TConfigurazione* programma = support::ConfigurazioneApplicazione();
+    for (int posto = 1; programma && posto <= Posti && chiave_.empty(); ++posto)
+        if (programma->ReadString(Sezione, Chiave(posto), "").empty() &&
+            programma->WriteString(Sezione, Chiave(posto), percorso))
+            chiave_ = Chiave(posto);
+}
+
+TemporaneoRegistrato::~TemporaneoRegistrato()
+{
+    if (support::TConfigurazione* programma = support::ConfigurazioneApplicazione(); programma && !chiave_.empty())
+        programma->WriteString(Sezione, chiave_, "");
 }
 
 void RimuoviRimasugliBackup()
 {
-    if (support::TConfigurazione* programma = support::ConfigurazioneApplicazione()) {
-        const std::string archivio = programma->ReadString(Sezione, Chiave, "");
-        if (!archivio.empty()) {
-            RimuoviTemporaneiArchivio(archivio);
-            DimenticaBackupInCorso();
-        }
+    support::TConfigurazione* programma = support::ConfigurazioneApplicazione();
+    for (int posto = 1; programma && posto <= Posti; ++posto) {
+        const std::string cartella = programma->ReadString(Sezione, Chiave(posto), "");
+        if (!cartella.empty() && RimuoviCartellaTemporanea(cartella))
+            programma->WriteString(Sezione, Chiave(posto), "");
     }
-    if (const std::string utente = support::CartellaUtente(); !utente.empty()) RimuoviRipristiniInterrotti(utente);
 }
 
 } // namespace services

@@ -1,21 +1,31 @@
 // What killed backups and restores leave behind, removed at the next start of
-// the program: libzip's temporary files beside the archive a backup was writing
-// (wherever the user chose it, so its path is remembered while it is written,
-// in the program's own settings, which no backup packs nor restore replaces) and
-// the hidden folders of restores beside the user data folder.
+// the program: each one's own folder (ZipBuilder's CartellaTemporaneaArchivio
+// and CartellaTemporaneaRipristino), recorded by its exact path before it is
+// made, in the program's own settings, which no backup packs nor restore
+// replaces. Nothing is removed by a pattern of names, and a folder that a
+// living run still holds is left alone.
 #pragma once
 
 #include <string>
 
 namespace services {
 
-// [Backup] "BackupInCorso" of the application-level settings: the archive
-// being written, until it is done.
-void RicordaBackupInCorso(const std::string& archivio);
-void DimenticaBackupInCorso();
+// [Backup] "Temporaneo1" ... of the application-level settings: the path,
+// recorded for as long as the object lives. On the GUI thread, as every use of
+// the settings.
+class TemporaneoRegistrato {
+public:
+    explicit TemporaneoRegistrato(const std::string& percorso);
+    ~TemporaneoRegistrato();
+    TemporaneoRegistrato(const TemporaneoRegistrato&) = delete;
+    TemporaneoRegistrato& operator=(const TemporaneoRegistrato&) = delete;
 
-// At the start: the temporary files of the remembered archive, which is then
-// forgotten, and the restore folders of the user data folder.
+private:
+    std::string chiave_;
+};
+
+// At the start: removes each recorded folder that no living run holds, and
+// forgets it.
 void RimuoviRimasugliBackup();
 
 } // namespace services

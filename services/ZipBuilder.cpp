@@ -1,7 +1,8 @@
 // Backup archives on libzip: packing by masks, checking, and the restore that
 // extracts into a new folder and exchanges it with the old one
-// (renameat2 RENAME_EXCHANGE), so a run killed at any point leaves either tree;
-// the cleanup of what killed runs leave.
+// (renameat2 RENAME_EXCHANGE), so a run killed at any point leaves either tree.
+// What a run writes before it is done lies in one folder of its own, named
+// after the target and the process, locked (flock) while the run lives.
 #include "services/ZipBuilder.h"
 
 #include "platform/rtl/AtomicSave.h"
@@ -17,6 +18,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
+#include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,9 +30,15 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const SuffissoRipristino = ".ripristino-";
+const char* const SuffissoParziale = ".parziale";
 // A company's save-journal folder: what it holds only means something to the
 // interrupted save of that folder, and names paths that a copy must not trust.
 const char* const CartellaGiornale = ".salvataggio";
+// The lock file of a folder that programs lock (a company folder). It only
+// means something to the living folder: never packed nor restored. A restore
+// writes a new identity into it, so that a program that holds the replaced
+// folder's identity can tell.
+const char* const FileBlocco = ".blocco";
 // The room a file takes at least on disk, whatever its size.
 const std::uint64_t BloccoDisco = 4096;
 
@@ -50,6 +59,11 @@ bool NelGiornale(const std::string& relativo)
         inizio = fine + 1;
     }
     return false;
+}
+
+bool FileBloccoCartella(const std::string& relativo)
+{
+    return fs::path(relativo).filename() == FileBlocco;
 }
 
 std::string SenzaBarraFinale(std::string percorso)
@@ -167,7 +181,7 @@ bool LeggiEntrate(zip_t* archivio, const std::string& destinazione, std::string&
         std::string originale, nome;
         zip_stat_t stato;
         if (!LeggiVoce(archivio, zip_uint64_t(i), originale, nome, stato, errore)) return false;
-        if (NelGiornale(nome)) continue;
+        if (NelGiornale(nome) || FileBloccoCartella(nome)) continue;
         if (EntrataCollegamento(archivio, zip_uint64_t(i))) {
             errore = "Il backup contiene un collegamento simbolico: \"" + originale + "\".";
             return false;
@@ -267,12 +281,6 @@ zip_t* ApriArchivio(const std::string& archivio, std::string& errore)
     return nullptr;
 }
 
-// The hidden folders of restores of a folder begin so, beside it.
-std::string PrefissoRipristino(const fs::path& cartella)
-{
-    return "." + cartella.filename().string() + SuffissoRipristino;
-}
-
 // The entries of an open archive as ElencaArchivio lists them.
 bool ElencaVoci(zip_t* archivio, std::vector<VoceArchivio>& voci, std::string& errore)
 {
@@ -282,13 +290,13 @@ bool ElencaVoci(zip_t* archivio, std::vector<VoceArchivio>& voci, std::string& e
         std::string originale, nome;
         zip_stat_t stato;
         if (!LeggiVoce(archivio, zip_uint64_t(i), originale, nome, stato, errore)) return false;
-        if (!NelGiornale(nome)) voci.push_back({nome, stato.size});
+        if (!NelGiornale(nome) && !FileBloccoCartella(nome)) voci.push_back({nome, stato.size});
     }
     return true;
 }
 
 // libzip writes an archive as "<name>.XXXXXX" beside it and renames it at the
-// end; a run killed before that leaves the temporary file behind.
+// end: the name of another run's unfinished archive.
 bool ArchivioTemporaneo(const std::string& nome, const std::string& archivio)
 {
     const std::size_t n = archivio.size();
@@ -306,25 +314,6 @@ bool TemporaneoEscluso(const std::string& relativo, const std::vector<std::strin
     return ArchivioTemporaneo(nome, base) && Esclusa(base, esclusioni);
 }
 
-// Removes what killed runs left beside the archive: the temporary files of
-// archives with its extension, untouched for ten minutes (a run still writing
-// one keeps touching it).
-void RimuoviTemporaneiScaduti(const fs::path& archivio)
-{
-    std::error_code ec;
-    const std::string estensione = "*" + archivio.extension().string();
-    const auto limite = fs::file_time_type::clock::now() - std::chrono::minutes(10);
-    const fs::path cartella = archivio.parent_path().empty() ? fs::path(".") : archivio.parent_path();
-    for (const auto& voce : fs::directory_iterator(cartella, ec)) {
-        const std::string nome = voce.path().filename().string();
-        if (nome.size() < 8) continue;
-        const std::string base = nome.substr(0, nome.size() - 7);
-        if (ArchivioTemporaneo(nome, base) && CorrispondeMaschera(base, estensione) && voce.is_regular_file(ec) &&
-            voce.last_write_time(ec) < limite)
-            fs::remove(voce.path(), ec);
-    }
-}
-
 void SincronizzaCartella(const fs::path& cartella)
 {
     const int fd = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -332,6 +321,87 @@ void SincronizzaCartella(const fs::path& cartella)
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+// The name of the folder of a backup at work (".<archive>.<process>.parziale"):
+// what it holds is no data, and never packed.
+bool CartellaDiUnaCorsa(const std::string& nome)
+{
+    const std::string suffisso = SuffissoParziale;
+    if (nome.size() <= suffisso.size() + 2 || nome.front() != '.' ||
+        nome.compare(nome.size() - suffisso.size(), suffisso.size(), suffisso) != 0)
+        return false;
+    const std::string resto = nome.substr(0, nome.size() - suffisso.size());
+    const std::size_t punto = resto.rfind('.');
+    return punto != std::string::npos && punto + 1 < resto.size() && punto > 0 &&
+           resto.find_first_not_of("0123456789", punto + 1) == std::string::npos;
+}
+
+// A run's own folder for what it writes before it is done: made new (never
+// one that exists) and locked while the run lives, so that a cleanup leaves it
+// alone; removed with what it holds when the run ends.
+class CartellaDiLavoro {
+public:
+    CartellaDiLavoro() = default;
+    CartellaDiLavoro(const CartellaDiLavoro&) = delete;
+    CartellaDiLavoro& operator=(const CartellaDiLavoro&) = delete;
+    ~CartellaDiLavoro()
+    {
+        std::error_code ec;
+        if (!percorso_.empty()) fs::remove_all(percorso_, ec);
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    bool Crea(const fs::path& percorso, std::string& errore)
+    {
+        if (::mkdir(percorso.c_str(), 0700) != 0) {
+            errore = "Impossibile creare la cartella \"" + percorso.string() + "\": " + std::strerror(errno);
+            return false;
+        }
+        percorso_ = percorso;
+        fd_ = ::open(percorso.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            errore = "Impossibile bloccare la cartella \"" + percorso.string() + "\": " + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    const fs::path& Percorso() const { return percorso_; }
+
+private:
+    fs::path percorso_;
+    int fd_ = -1;
+};
+
+// Every folder of the old tree that programs lock gets, in the new tree, a
+// lock file holding a new identity (created with its folder when the archive
+// brings none): a program that knew the old folder finds it replaced.
+bool RinnovaIdentita(const fs::path& vecchia, const fs::path& nuova, std::string& errore)
+{
+    std::error_code ec;
+    if (!fs::is_directory(vecchia, ec)) return true;
+    std::random_device casuale;
+    for (auto it = fs::recursive_directory_iterator(vecchia, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (it->is_symlink(ec) || !it->is_regular_file(ec) || it->path().filename() != FileBlocco) continue;
+        const fs::path blocco = nuova / fs::relative(it->path(), vecchia, ec);
+        fs::create_directories(blocco.parent_path(), ec);
+        char identita[33] = {};
+        for (int i = 0; i < 4; ++i)
+            std::snprintf(identita + 8 * i, 9, "%08x", unsigned(casuale()));
+        const int fd = ::open(blocco.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+        const bool scritto = fd >= 0 && ::write(fd, identita, 32) == 32;
+        if (fd >= 0) ::close(fd);
+        if (!scritto) {
+            errore = "Impossibile scrivere \"" + blocco.string() + "\": " + std::strerror(errno);
+            return false;
+        }
+    }
+    if (ec) {
+        errore = "Impossibile leggere \"" + vecchia.string() + "\": " + ec.message();
+        return false;
+    }
+    return true;
 }
 
 // The preserved files of the old tree, linked (else copied) into the new one
@@ -400,14 +470,16 @@ bool ComprimiCartella(const std::string& radice, const std::vector<std::string>&
         errore = "La cartella \"" + base.string() + "\" non esiste.";
         return false;
     }
-    RimuoviTemporaneiScaduti(archivio);
+    const fs::path percorsoArchivio = fs::absolute(archivio, ec).lexically_normal();
+    CartellaDiLavoro lavoro;
+    if (!lavoro.Crea(CartellaTemporaneaArchivio(archivio), errore)) return false;
+    const fs::path scritto = lavoro.Percorso() / percorsoArchivio.filename();
     int codice = 0;
-    zip_t* z = zip_open(archivio.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &codice);
+    zip_t* z = zip_open(scritto.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &codice);
     if (!z) {
         errore = "Impossibile creare \"" + archivio + "\": " + ErroreZip(codice) + ".";
         return false;
     }
-    const fs::path percorsoArchivio = fs::absolute(archivio, ec).lexically_normal();
     bool riuscito = true;
     for (auto it = fs::recursive_directory_iterator(base, ec); riuscito && !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
@@ -416,7 +488,7 @@ bool ComprimiCartella(const std::string& radice, const std::vector<std::string>&
             continue;
         }
         const std::string relativo = fs::relative(it->path(), base, ec).generic_string();
-        if (it->is_directory(ec) && NelGiornale(relativo)) {
+        if (it->is_directory(ec) && (NelGiornale(relativo) || CartellaDiUnaCorsa(it->path().filename().string()))) {
             it.disable_recursion_pending();
             continue;
         }
@@ -428,7 +500,8 @@ bool ComprimiCartella(const std::string& radice, const std::vector<std::string>&
             continue;
         }
         if (!it->is_regular_file(ec) || !Inclusa(relativo, inclusioni) || Esclusa(relativo, esclusioni) ||
-            TemporaneoEscluso(relativo, esclusioni) || rtl::IsAtomicSaveTemp(it->path().filename().string()) ||
+            TemporaneoEscluso(relativo, esclusioni) || FileBloccoCartella(relativo) ||
+            rtl::IsAtomicSaveTemp(it->path().filename().string()) ||
             fs::absolute(it->path(), ec).lexically_normal() == percorsoArchivio)
             continue;
         zip_source_t* sorgente = zip_source_file(z, it->path().c_str(), 0, 0);
@@ -450,8 +523,21 @@ bool ComprimiCartella(const std::string& radice, const std::vector<std::string>&
         errore = "Impossibile scrivere \"" + archivio + "\": " + zip_strerror(z);
         riuscito = false;
     }
-    if (!riuscito) zip_discard(z);
-    return riuscito;
+    if (!riuscito) {
+        zip_discard(z);
+        return false;
+    }
+    // With nothing to pack the zip library writes no archive at all.
+    if (!fs::exists(scritto, ec)) {
+        errore = "Nessun file da salvare: l'archivio \"" + archivio + "\" non è stato scritto.";
+        return false;
+    }
+    if (::rename(scritto.c_str(), percorsoArchivio.c_str()) != 0) {
+        errore = "Impossibile scrivere \"" + archivio + "\": " + std::strerror(errno);
+        return false;
+    }
+    SincronizzaCartella(percorsoArchivio.parent_path());
+    return true;
 }
 
 bool VerificaArchivio(const std::string& archivio, std::string& errore)
@@ -509,9 +595,14 @@ bool SpazioDisponibile(const std::string& cartella, std::uint64_t richiesti, std
         return false;
     }
     if (richiesti <= spazio.available) return true;
-    const auto mb = [](std::uint64_t byte) { return std::to_string((byte + (1 << 20) - 1) >> 20); };
-    errore = "Spazio su disco insufficiente in \"" + cartella + "\": servono " + mb(richiesti) +
-             " MB, ne sono liberi " + mb(spazio.available) + ".";
+    // Tenths of a megabyte, what is needed rounded up and what is free rounded
+    // down: the two figures differ as the two sizes do.
+    const auto mb = [](std::uint64_t byte, bool perEccesso) {
+        const unsigned __int128 decimi = (static_cast<unsigned __int128>(byte) * 10 + (perEccesso ? (1 << 20) - 1 : 0)) >> 20;
+        return std::to_string(std::uint64_t(decimi / 10)) + "," + std::to_string(unsigned(decimi % 10));
+    };
+    errore = "Spazio su disco insufficiente in \"" + cartella + "\": servono " + mb(richiesti, true) +
+             " MB, ne sono liberi " + mb(spazio.available, false) + ".";
     return false;
 }
 
@@ -521,26 +612,22 @@ bool RipristinaCartella(const std::string& archivio, const std::string& radice,
     const fs::path cartella = fs::absolute(SenzaBarraFinale(radice));
     const fs::path genitore = cartella.parent_path();
     std::error_code ec;
-    RimuoviRipristiniInterrotti(radice);
 
     zip_t* z = ApriArchivio(archivio, errore);
     if (!z) return false;
     // The declared sizes must fit before anything is written.
     std::vector<VoceArchivio> voci;
-    if (!ElencaVoci(z, voci, errore) || !SpazioDisponibile(genitore.string(), SpazioOccupato(voci), errore)) {
+    CartellaDiLavoro lavoro;
+    if (!ElencaVoci(z, voci, errore) || !SpazioDisponibile(genitore.string(), SpazioOccupato(voci), errore) ||
+        !lavoro.Crea(CartellaTemporaneaRipristino(radice), errore)) {
         zip_discard(z);
         return false;
     }
-    std::string modello = (genitore / (PrefissoRipristino(cartella) + "XXXXXX")).string();
-    if (!::mkdtemp(modello.data())) {
-        errore = "Impossibile creare la cartella di ripristino in \"" + genitore.string() + "\": " + std::strerror(errno);
-        zip_discard(z);
-        return false;
-    }
-    const fs::path nuova = modello;
+    const fs::path& nuova = lavoro.Percorso();
     bool riuscito = LeggiEntrate(z, nuova.string(), errore);
     zip_discard(z);
     if (riuscito) riuscito = PortaPreservati(cartella, nuova, preservati, errore);
+    if (riuscito) riuscito = RinnovaIdentita(cartella, nuova, errore);
     if (riuscito) {
         struct stat vecchia {};
         ::chmod(nuova.c_str(), ::stat(cartella.c_str(), &vecchia) == 0 ? (vecchia.st_mode & 07777) : 0700);
@@ -555,31 +642,44 @@ bool RipristinaCartella(const std::string& archivio, const std::string& radice,
             SincronizzaCartella(genitore);
         }
     }
-    // After the exchange this is the old tree; after a failure the partial one.
-    fs::remove_all(nuova, ec);
+    // The run's folder goes: after the exchange it holds the old tree, after a
+    // failure the partial one.
     return riuscito;
 }
 
-void RimuoviRipristiniInterrotti(const std::string& radice)
+std::string CartellaTemporaneaArchivio(const std::string& archivio)
 {
-    // An unfinished extraction, or the old tree of a finished exchange.
-    const fs::path cartella = fs::absolute(SenzaBarraFinale(radice));
-    const std::string prefisso = PrefissoRipristino(cartella);
-    std::error_code ec;
-    for (const auto& voce : fs::directory_iterator(cartella.parent_path(), ec))
-        if (voce.path().filename().string().rfind(prefisso, 0) == 0)
-            fs::remove_all(voce.path(), ec);
+    const fs::path percorso = fs::absolute(archivio).lexically_normal();
+    return (percorso.parent_path() /
+            ("." + percorso.filename().string() + "." + std::to_string(::getpid()) + SuffissoParziale))
+        .string();
 }
 
-void RimuoviTemporaneiArchivio(const std::string& archivio)
+std::string CartellaTemporaneaRipristino(const std::string& radice)
 {
-    const fs::path percorso = fs::absolute(archivio);
-    const std::string nome = percorso.filename().string();
+    const fs::path cartella = fs::absolute(SenzaBarraFinale(radice)).lexically_normal();
+    return (cartella.parent_path() /
+            ("." + cartella.filename().string() + SuffissoRipristino + std::to_string(::getpid())))
+        .string();
+}
+
+bool RimuoviCartellaTemporanea(const std::string& cartella)
+{
+    struct stat stato {};
+    if (::lstat(cartella.c_str(), &stato) != 0) return errno == ENOENT;
+    // Only a folder is a run's own; anything else there is left alone.
+    if (!S_ISDIR(stato.st_mode)) return true;
+    const int fd = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    // A run still at work holds its folder's lock.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
     std::error_code ec;
-    for (const auto& voce : fs::directory_iterator(percorso.parent_path(), ec))
-        if (ArchivioTemporaneo(voce.path().filename().string(), nome) && voce.is_regular_file(ec))
-            fs::remove(voce.path(), ec);
+    fs::remove_all(cartella, ec);
+    ::close(fd);
+    return !ec;
 }
 
 } // namespace services
-

@@ -4,8 +4,12 @@
 // the folder is either the old tree or the restored one, never a mix. Entries
 // that would leave the target (absolute names, "..", drive letters) and
 // symbolic links are refused; every entry's CRC and size is checked. A company's
-// save-journal folder (".salvataggio") is never packed nor restored. No Qt, no
-// raise: failures are a false result with a readable text.
+// save-journal folder (".salvataggio") and a folder's lock file (".blocco") are
+// never packed nor restored. What a run writes before it is done lies in a
+// folder of its own whose exact name the caller can know beforehand (to record
+// it, so that a killed run's leftovers can go at the next start), locked while
+// the run lives. No Qt, no raise: failures are a false result with a readable
+// text.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +24,12 @@ bool CorrispondeMaschera(const std::string& nome, const std::string& maschera);
 // Packs the files below radice whose relative path an inclusion selects (".",
 // ".\" or "./" the whole tree, "Sub\" a folder, else a mask on the relative path
 // or the file name) and whose file name no exclusion mask matches, with their
-// relative folder names. The archive replaces any earlier file of that name only
-// once it is written whole. Symbolic links, special files, save-journal folders
-// and the temporary files of unfinished atomic saves are skipped, and so are
-// the temporary files ("<name>.XXXXXX") that an unfinished write of an excluded
-// archive left. Such files of archives with this
-// archive's extension, beside it and untouched for ten minutes, are removed first.
+// relative folder names. The archive is written in CartellaTemporaneaArchivio
+// and replaces any earlier file of that name only once it is written whole;
+// with nothing to pack it is not written, and that is a failure. Symbolic
+// links, special files, save-journal folders, lock files and the temporary
+// files of unfinished atomic saves are skipped, and so are the temporary files
+// ("<name>.XXXXXX") of another run's unfinished write of an excluded archive.
 bool ComprimiCartella(const std::string& radice, const std::vector<std::string>& inclusioni,
                       const std::vector<std::string>& esclusioni, const std::string& archivio,
                       const std::string& commento, std::string& errore);
@@ -51,7 +55,7 @@ bool ElencaArchivio(const std::string& archivio, std::vector<VoceArchivio>& voci
 std::uint64_t SpazioOccupato(const std::vector<VoceArchivio>& voci);
 
 // False, with the reason, when the file system of the folder has fewer bytes
-// free than asked.
+// free than asked; the reason gives both in megabytes with one decimal.
 bool SpazioDisponibile(const std::string& cartella, std::uint64_t richiesti, std::string& errore);
 
 // True when the archive lists the file at the relative path (compared without
@@ -60,19 +64,24 @@ bool SpazioDisponibile(const std::string& cartella, std::uint64_t richiesti, std
 bool ArchivioContieneFile(const std::string& archivio, const std::string& relativo, std::string& errore);
 
 // Restores the archive (refused unless it holds a file) as the folder radice:
-// the entries go into a new folder beside it, the files of radice matching a
-// preserved mask ("*.bkp") are linked in (over any file of that name the archive
-// brought), and the two folders are exchanged in one step; the old tree is then
-// removed. An archive whose declared sizes do not fit the disk is refused before
+// the entries go into CartellaTemporaneaRipristino, the files of radice
+// matching a preserved mask ("*.bkp") are linked in (over any file of that name
+// the archive brought), every folder that had a lock file gets one with a new
+// identity, and the two folders are exchanged in one step; the old tree is
+// then removed. An archive whose declared sizes do not fit the disk is refused before
 // anything is written, and an entry that inflates past its declared size stops
 // the restore. A failure leaves radice as it was.
 bool RipristinaCartella(const std::string& archivio, const std::string& radice,
                         const std::vector<std::string>& preservati, std::string& errore);
 
-// What killed runs leave behind, for the cleanup at the program's start: the
-// folders of restores of radice (hidden, beside it), and libzip's temporary
-// files of the archive (beside it). Each removes only names of its own pattern.
-void RimuoviRipristiniInterrotti(const std::string& radice);
-void RimuoviTemporaneiArchivio(const std::string& archivio);
+// The folder where a backup into archivio, or a restore of radice, of this
+// process writes before it is done: hidden, beside the archive or the folder.
+std::string CartellaTemporaneaArchivio(const std::string& archivio);
+std::string CartellaTemporaneaRipristino(const std::string& radice);
+
+// Removes the folder of a killed run by its exact path, with what it holds;
+// true when nothing of it is left. Not a folder: left alone (true). Locked by
+// a run still at work: left alone (false).
+bool RimuoviCartellaTemporanea(const std::string& cartella);
 
 } // namespace services

@@ -1,6 +1,8 @@
 // The background backup thread.
 #include "services/ZipThread.h"
 
+#include "services/BloccoDitte.h"
+#include "services/RimasugliBackup.h"
 #include "services/Serbolino.h"
 #include "services/ZipBuilder.h"
 
@@ -11,8 +13,9 @@
 #include "Support/MessaggiChiave.h"
 #include "Support/Versioni.h"
 #include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
+
+#include <optional>
 
 namespace services {
 
@@ -43,12 +46,17 @@ void TZipThread::Execute()
     MostraStato("Backup automatico in corso", 0xFFFF);
     std::string errore;
     const std::string commento = support::TitoloApplicazione() + "_" + support::VersioneArchivi;
-    bool riuscito = ComprimiCartella(radice_, inclusioni_, esclusioni_, archivio_, commento, errore);
-    // With nothing to pack the zip library writes no archive at all.
-    if (riuscito && !rtl::FileExists(archivio_)) {
-        errore = "Nessun file da salvare: l'archivio \"" + archivio_ + "\" non è stato scritto.";
-        riuscito = false;
+    // The settings object that records the temporary folder belongs to the GUI thread.
+    std::optional<TemporaneoRegistrato> temporaneo;
+    Synchronize([&] { temporaneo.emplace(CartellaTemporaneaArchivio(archivio_)); });
+    bool riuscito = false;
+    try {
+        const BloccoDitte ditte(radice_);
+        riuscito = ComprimiCartella(radice_, inclusioni_, esclusioni_, archivio_, commento, errore);
+    } catch (const std::exception& e) {
+        errore = e.what();
     }
+    Synchronize([&] { temporaneo.reset(); });
     if (riuscito) {
         // The settings object belongs to the GUI thread.
         Synchronize([&] {

@@ -9,94 +9,21 @@
 // archives that do not fit the disk refused with the data unchanged, the
 // replaced data kept and counted in the question; what killed backups and
 // restores leave removed at the next start.
-#include "services/ComandiBackup.h"
-#include "services/AziendaEsempio.h"
-#include "services/RimasugliBackup.h"
-#include "services/Serbolino.h"
-#include "services/ZipBuilder.h"
-#include "services/ZipThread.h"
-#include "tests/helpers/Command.h"
-#include "tests/helpers/TempDir.h"
+#include "tests/services/AlberoBackup.h"
 
-#include "Support/Configurazione.h"
-#include "Support/Configurazioni.h"
-#include "Support/FileHelpers.h"
-#include "Support/ScriptedDialogs.h"
-#include "data/DataModule.h"
+#include "services/RimasugliBackup.h"
+#include "services/ZipBuilder.h"
+
 #include "platform/rtl/DateTime.h"
-#include "platform/rtl/StringList.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <future>
-#include <map>
-#include <csignal>
-#include <thread>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <regex>
 
-namespace fs = std::filesystem;
+
+using namespace backuptest;
 using testsupport::RunCommand;
 using testsupport::ShellQuoted;
-
-namespace {
-
-const std::string Librerie = PV_DIST_DIR "/libs/";
-
-// The sample company in a user data folder that also holds the shared data.
-struct AlberoUtente {
-    testsupport::TempDir dir;
-    std::string utente = dir.path() + "Utente/";
-    std::unique_ptr<data::TDC> dc;
-
-    AlberoUtente()
-    {
-        dir.write("prog/Config/Ventoblu/Pennaverde3.ini",
-                  "[Avvio]\r\nUserDir=" + utente + "\r\nSharedDir=" + utente + "Shared/\r\n");
-        dc = std::make_unique<data::TDC>(dir.path() + "prog/");
-        services::InstallaAziendaEsempio(*dc, PV_SOURCE_DIR "/resources/Esempio/");
-    }
-
-    std::unique_ptr<services::TSerbolino> Backup(const std::string& librerie = Librerie) const
-    {
-        rtl::TStringList esclusioni;
-        esclusioni.Add("*.bkp");
-        return std::make_unique<services::TSerbolino>("Pennaverde", librerie, dir.path(), utente, "Pennaverde",
-                                                      "bkp", esclusioni);
-    }
-
-    // Every file of the user data folder but the archives and the library's own note.
-    std::map<std::string, std::string> Istantanea() const
-    {
-        std::map<std::string, std::string> file;
-        for (const auto& voce : fs::recursive_directory_iterator(utente)) {
-            const std::string relativo = fs::relative(voce.path(), utente).generic_string();
-            if (voce.is_regular_file() && voce.path().extension() != ".bkp" && relativo != "Config/Serbolino.ini")
-                file[relativo] = testsupport::TempDir::read(voce.path().string());
-        }
-        return file;
-    }
-
-    bool AvanziRipristino() const
-    {
-        for (const auto& voce : fs::directory_iterator(dir.path()))
-            if (voce.path().filename().string().rfind(".Utente.ripristino-", 0) == 0) return true;
-        return false;
-    }
-};
-
-std::string Python(const std::string& codice)
-{
-    testsupport::TempDir cartella;
-    const std::string script = cartella.write("script.py", codice);
-    return RunCommand("/usr/bin/python3 " + ShellQuoted(script)).output;
-}
-
-} // namespace
 
 TEST(Backup, AziendaEsempioSalvataModificataERipristinata)
 {
@@ -193,16 +120,18 @@ TEST(Backup, RipristinoInterrottoLasciaIlVecchioAlbero)
     std::string errore;
     ASSERT_TRUE(services::ComprimiCartella(a.utente, {"."}, {"*.bkp"}, archivio, "", errore)) << errore;
     const auto prima = a.Istantanea();
-    // A restore killed while extracting leaves its folder beside the data; one
-    // killed after the exchange leaves the old tree there. Neither is the data.
-    a.dir.write(".Utente.ripristino-abc123/Shared/Data/Esempio/Clienti.DAT", "a metà");
-    a.dir.write(".Utente.ripristino-def456/Config/vecchio.ini", "albero precedente");
+    // Folders beside the data named as a restore's: not the data, and not the
+    // restore's to remove.
+    a.dir.write(".Utente.ripristino-abc123/Shared/Data/Esempio/Clienti.DAT", "dell'utente");
+    a.dir.write(".Utente.ripristino-def456/Config/vecchio.ini", "dell'utente");
     EXPECT_EQ(a.Istantanea(), prima);
-    // The next restore clears both and completes.
+    // The next restore completes and leaves nothing of its own, nor touches them.
     a.dir.write("Utente/Shared/Data/Esempio/Clienti.DAT", "cambiato");
     ASSERT_TRUE(services::RipristinaCartella(archivio, a.utente, {"*.bkp"}, errore)) << errore;
     EXPECT_EQ(a.Istantanea(), prima);
     EXPECT_FALSE(a.AvanziRipristino());
+    EXPECT_EQ(testsupport::TempDir::read(a.dir.path() + ".Utente.ripristino-def456/Config/vecchio.ini"),
+              "dell'utente");
 
     // A restore killed at any moment: the folder is the old tree or the new one.
     for (int tentativo = 0; tentativo < 5; ++tentativo) {
@@ -272,36 +201,14 @@ TEST(Backup, SenzaLibreriaNienteAccade)
     EXPECT_EQ(services::LeggiUltimoBackup(*support::ConfigurazioneUtente()), 0);
 }
 
-namespace {
-
-// Runs the background backup and returns the statuses it showed, in order.
-std::vector<std::pair<std::string, int>> BackupAutomatico(const std::string& radice, const std::string& archivio)
-{
-    std::vector<std::pair<std::string, int>> stati;
-    std::promise<void> fine;
-    rtl::TStringList inclusioni, esclusioni;
-    inclusioni.Add(".\\");
-    esclusioni.Add("*.bkp");
-    auto* thread = new services::TZipThread(Librerie, esclusioni, inclusioni, radice, archivio);
-    thread->MostraStatoServizi = [&](const std::string& testo, int colore) {
-        stati.emplace_back(testo, colore);
-        if (colore != 0xFFFF) fine.set_value();
-    };
-    thread->Start();
-    fine.get_future().wait();
-    return stati;
-}
-
-} // namespace
-
 TEST(Backup, BackupAutomaticoInBackground)
 {
     AlberoUtente a;
     support::TConfigurazione& c = *support::ConfigurazioneUtente();
     const std::string archivio = services::PercorsoBackupBackground(rtl::Date());
     a.dir.write("Utente/BkgBackups/Bkg_2011_3_5.bkp", "precedente");
-    // What killed backups left: libzip's temporary archives, one long
-    // abandoned, one that a run may still be writing, one elsewhere in the data.
+    // Files named as libzip's temporary archives: the user's, however old,
+    // whatever their base name.
     const std::string abbandonato = a.dir.write("Utente/BkgBackups/Bkg_2011_3_5.bkp.Ab12Cd", "vecchio");
     fs::last_write_time(abbandonato, fs::file_time_type::clock::now() - std::chrono::hours(24));
     const std::string recente = a.dir.write("Utente/BkgBackups/Bkg_2011_3_6.bkp.Zz99Yy", "in corso");
@@ -317,8 +224,11 @@ TEST(Backup, BackupAutomaticoInBackground)
     EXPECT_NE(esame.find("Shared/Data/Esempio/Clienti.DAT"), std::string::npos);
     EXPECT_EQ(esame.find(".bkp"), std::string::npos) << "no archive packs another";
     EXPECT_EQ(esame.find(".BKP"), std::string::npos) << "nor its temporary copy";
-    EXPECT_FALSE(fs::exists(abbandonato));
+    EXPECT_TRUE(fs::exists(abbandonato));
     EXPECT_TRUE(fs::exists(recente));
+    EXPECT_EQ(Nomi(a.utente + "BkgBackups"),
+              (std::vector<std::string>{"Bkg_2011_3_5.bkp", "Bkg_2011_3_5.bkp.Ab12Cd", "Bkg_2011_3_6.bkp.Zz99Yy",
+                                        fs::path(archivio).filename().string()}));
     // The same day writes the same archive again.
     EXPECT_EQ(BackupAutomatico(a.utente, archivio).back().second, 0x8000);
 
@@ -337,67 +247,12 @@ TEST(Backup, BackupAutomaticoInBackground)
 
 namespace {
 
-// The sample company with the program's backup library where the program
-// looks for it, for "Importa backup" as the user runs it.
-struct Importazione : AlberoUtente {
-    support::ScriptedDialogs dialoghi;
-    // The user-level settings file as the archives name it.
-    const std::string impostazioni =
-        fs::path(support::ConfigurazioneUtente()->FileIni()).lexically_relative(utente).generic_string();
-
-    Importazione()
-    {
-        support::CopiaFile(Librerie + "Serbolino.so", support::CartellaApplicazione("libs") + "Serbolino.so", false);
-    }
-
-    // Runs the command with the archive chosen and the question answered.
-    bool Importa(const std::string& archivio, int risposta)
-    {
-        dialoghi.calls.clear();
-        dialoghi.Answer(archivio);
-        dialoghi.Answer(risposta);
-        const bool ripristinato = services::ImportaBackup();
-        dialoghi.answers.clear();
-        return ripristinato;
-    }
-
-    const support::ScriptedDialogs::Call* Domanda() const
-    {
-        for (const auto& c : dialoghi.calls)
-            if (c.text.rfind("Ripristinare il backup", 0) == 0) return &c;
-        return nullptr;
-    }
-
-    // Writes archives with Python's zipfile; the script sees d (the test
-    // folder, "/" at the end) and ini (the settings file's entry name).
-    void CreaArchivi(const std::string& script) const
-    {
-        const std::string risultato = Python("import zipfile,struct,stat\nd='" + dir.path() + "'\nini='" +
-                                             impostazioni + "'\n" + script);
-        ASSERT_TRUE(risultato.find("Traceback") == std::string::npos) << risultato;
-    }
-
-    std::vector<std::string> CopieDiSicurezza() const
-    {
-        std::vector<std::string> copie;
-        for (const auto& voce : fs::directory_iterator(utente + "BkgBackups"))
-            if (voce.path().filename().string().rfind("PrimaDelRipristino_", 0) == 0)
-                copie.push_back(voce.path().string());
-        return copie;
-    }
-};
-
 std::size_t ContaFile(const std::string& cartella, const std::string& estensione)
 {
     std::size_t n = 0;
     for (const auto& voce : fs::recursive_directory_iterator(cartella))
         n += voce.is_regular_file() && voce.path().extension() == estensione;
     return n;
-}
-
-bool ContieneParte(const std::string& testo, const std::string& parte)
-{
-    return testo.find(parte) != std::string::npos;
 }
 
 } // namespace
@@ -554,88 +409,129 @@ TEST(Backup, ImportaBackupConservaEContaIDatiSostituiti)
     EXPECT_EQ(a.CopieDiSicurezza().size(), 2u) << "each restore keeps what it replaced";
 }
 
-namespace {
-
-// Runs the work in a child process and kills it as soon as the condition
-// holds; true when it held while the child was still at work.
-bool UccisoQuando(const std::function<void()>& lavoro, const std::function<bool()>& condizione)
-{
-    const pid_t figlio = ::fork();
-    if (figlio == 0) {
-        lavoro();
-        ::_exit(0);
-    }
-    bool vista = false;
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!vista && std::chrono::steady_clock::now() < limite) {
-        vista = condizione();
-        if (!vista && ::waitpid(figlio, nullptr, WNOHANG) == figlio) return false;
-        std::this_thread::yield();
-    }
-    ::kill(figlio, SIGKILL);
-    ::waitpid(figlio, nullptr, 0);
-    return vista;
-}
-
-std::vector<std::string> Nomi(const std::string& cartella)
-{
-    std::vector<std::string> nomi;
-    for (const auto& voce : fs::directory_iterator(cartella))
-        nomi.push_back(voce.path().filename().string());
-    std::sort(nomi.begin(), nomi.end());
-    return nomi;
-}
-
-} // namespace
-
 TEST(Backup, AvanziDiBackupERipristiniUccisiRimossiAllAvvio)
 {
     Importazione a;
-    // Enough data for the archive to take a while to write.
+    // Enough data for the archives to take a while to write.
     RunCommand("head -c 48M /dev/urandom > " + ShellQuoted(a.utente + "Shared/grande.bin"));
     ASSERT_EQ(fs::file_size(a.utente + "Shared/grande.bin"), 48u << 20);
-    // A backup folder elsewhere, as a memory stick, with files of others.
-    const std::string chiavetta = a.dir.path() + "Chiavetta/";
-    a.dir.write("Chiavetta/Altro.bkp.Ab12Cd", "di un altro archivio");
-    a.dir.write("Chiavetta/Copia.bkp.note", "dell'utente");
-    a.dir.write("Chiavetta/Copia.bkp.1", "dell'utente");
-    const auto daTenere = Nomi(chiavetta);
-    const auto temporaneo = [&] {
-        for (const auto& voce : fs::directory_iterator(chiavetta)) {
-            const std::string nome = voce.path().filename().string();
-            if (nome.size() == std::string("Copia.bkp.XXXXXX").size() && nome.rfind("Copia.bkp.", 0) == 0)
-                return true;
-        }
-        return false;
-    };
-    // "Esporta Archivio" killed while the library writes the archive.
-    a.dialoghi.Answer(chiavetta + "Copia.bkp");
-    ASSERT_TRUE(UccisoQuando([] { services::CreaBackup(); }, temporaneo));
-    a.dialoghi.answers.clear();
-    ASSERT_TRUE(temporaneo());
-    EXPECT_FALSE(fs::exists(chiavetta + "Copia.bkp"));
-
-    // A restore killed while extracting.
-    std::string errore;
     const std::string archivio = a.dir.path() + "grande.bkp";
-    ASSERT_TRUE(services::ComprimiCartella(a.utente, {"."}, {"*.bkp"}, archivio, "", errore)) << errore;
-    const auto prima = a.Istantanea();
-    ASSERT_TRUE(UccisoQuando([&] { std::string e; services::RipristinaCartella(archivio, a.utente, {"*.bkp"}, e); },
-                             [&] { return a.AvanziRipristino(); }));
+    a.dialoghi.Answer(archivio);
+    services::CreaBackup();
+    ASSERT_TRUE(fs::exists(archivio));
+    // A backup folder elsewhere, as a memory stick, and the folder that holds
+    // the user data folder, with the user's files and folders whose names look
+    // like the program's temporaries, long untouched.
+    const std::string chiavetta = a.dir.path() + "Chiavetta/";
+    for (const std::string nome : {"Copia.bkp.giugno", "Copia.bkp.Ab12Cd", "Altro.bkp.maggio", "Copia.bkp.1",
+                                   ".Copia.bkp.parziale/tesi.odt", "Tesi.odt.bozza1"})
+        a.dir.write("Chiavetta/" + nome, "dell'utente");
+    a.dir.write(".Utente.ripristino-abc123/dati.txt", "dell'utente");
     a.dir.write(".Altro.ripristino-abc123/dati.txt", "di un'altra cartella");
+    for (const auto& voce : fs::directory_iterator(chiavetta))
+        fs::last_write_time(voce.path(), fs::file_time_type::clock::now() - std::chrono::hours(24));
+    const auto inChiavetta = Nomi(chiavetta);
+    const auto accanto = Nomi(a.dir.path());
+    const auto prima = a.Istantanea();
+    // A folder of a program's run at work in the folder: one that was not
+    // there, whose name begins so, holding what the run writes.
+    const auto lavoro = [](const std::string& cartella, const std::vector<std::string>& cerano,
+                           const std::string& inizio) {
+        return [=] {
+            std::error_code ec;
+            for (const auto& voce : fs::directory_iterator(cartella, ec)) {
+                const std::string nome = voce.path().filename().string();
+                if (nome.rfind(inizio, 0) == 0 && std::find(cerano.begin(), cerano.end(), nome) == cerano.end() &&
+                    voce.is_directory(ec) && !fs::is_empty(voce.path(), ec))
+                    return true;
+            }
+            return false;
+        };
+    };
+    // While the run lives (stopped), the start-up cleanup of another program
+    // leaves its folder alone.
+    const auto lasciatoAlVivo = [&](const std::function<bool()>& cartella) {
+        return [&, cartella] {
+            services::RimuoviRimasugliBackup();
+            EXPECT_TRUE(cartella());
+        };
+    };
 
-    // The next start removes both, and nothing else.
+    // "Esporta Archivio" killed while the library writes the archive.
+    const auto backup = lavoro(chiavetta, inChiavetta, ".Copia.bkp.");
+    a.dialoghi.Answer(chiavetta + "Copia.bkp");
+    ASSERT_TRUE(UccisoQuando([] { services::CreaBackup(); }, backup, lasciatoAlVivo(backup)));
+    ASSERT_TRUE(backup());
+    // "Importa backup" killed while it keeps the current data, then while it
+    // extracts the archive; the cleanup that ran while each was stopped
+    // removed what the killed run before it left.
+    const auto copia = lavoro(a.utente + "BkgBackups", {}, ".PrimaDelRipristino_");
+    const auto ripristino = lavoro(a.dir.path(), accanto, ".Utente.ripristino-");
+    a.dialoghi.answers.clear();
+    a.dialoghi.Answer(archivio);
+    a.dialoghi.Answer(6);
+    ASSERT_TRUE(UccisoQuando([] { services::ImportaBackup(); }, copia, lasciatoAlVivo(copia)));
+    EXPECT_FALSE(backup());
+    ASSERT_TRUE(copia());
+    ASSERT_TRUE(UccisoQuando([] { services::ImportaBackup(); }, ripristino, lasciatoAlVivo(ripristino)));
+    a.dialoghi.answers.clear();
+    EXPECT_FALSE(copia());
+    ASSERT_TRUE(ripristino());
+
+    // The next start removes the last, and nothing else ever went.
     services::RimuoviRimasugliBackup();
-    EXPECT_FALSE(temporaneo());
-    EXPECT_EQ(Nomi(chiavetta), daTenere);
-    EXPECT_FALSE(a.AvanziRipristino());
-    EXPECT_TRUE(fs::exists(a.dir.path() + ".Altro.ripristino-abc123/dati.txt"));
+    EXPECT_FALSE(ripristino());
+    EXPECT_EQ(Nomi(chiavetta), inChiavetta);
+    EXPECT_EQ(Nomi(a.dir.path()), accanto);
     EXPECT_TRUE(a.Istantanea() == prima);
-    EXPECT_EQ(support::ConfigurazioneApplicazione()->ReadString("Backup", "BackupInCorso", ""), "")
-        << "the target is forgotten once cleaned";
-    // A backup that ends forgets its target at once.
+    for (const std::string& nome : Nomi(a.utente + "BkgBackups"))
+        EXPECT_EQ(nome.rfind("PrimaDelRipristino_", 0), 0u) << nome << ": only the copy the last restore finished";
+    for (int posto = 1; posto <= 8; ++posto)
+        EXPECT_EQ(support::ConfigurazioneApplicazione()->ReadString("Backup", "Temporaneo" + std::to_string(posto), ""),
+                  "")
+            << "every folder is forgotten once removed";
+    // A backup that ends leaves its archive alone and records nothing.
     a.dialoghi.Answer(chiavetta + "Copia.bkp");
     services::CreaBackup();
     EXPECT_TRUE(fs::exists(chiavetta + "Copia.bkp"));
-    EXPECT_EQ(support::ConfigurazioneApplicazione()->ReadString("Backup", "BackupInCorso", ""), "");
+    EXPECT_EQ(Nomi(chiavetta).size(), inChiavetta.size() + 1);
+    EXPECT_EQ(support::ConfigurazioneApplicazione()->ReadString("Backup", "Temporaneo1", ""), "");
+}
+
+TEST(Backup, DelleCopiePrimaDelRipristinoRestanoLeUltimeCinque)
+{
+    Importazione a;
+    a.CreaArchivi("with zipfile.ZipFile(d+'solo.bkp','w') as z: z.writestr(ini,'[Avvio]\\r\\n')\n");
+    std::vector<std::string> fatte;
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_TRUE(a.Importa(a.dir.path() + "solo.bkp", 6));
+        for (const std::string& copia : a.CopieDiSicurezza())
+            if (std::find(fatte.begin(), fatte.end(), copia) == fatte.end()) fatte.push_back(copia);
+        EXPECT_LE(a.CopieDiSicurezza().size(), 5u);
+    }
+    // The oldest went first: the five that remain are the last five made.
+    ASSERT_EQ(fatte.size(), 7u);
+    auto rimaste = a.CopieDiSicurezza();
+    std::sort(rimaste.begin(), rimaste.end());
+    std::vector<std::string> ultime(fatte.begin() + 2, fatte.end());
+    std::sort(ultime.begin(), ultime.end());
+    EXPECT_EQ(rimaste, ultime);
+}
+
+TEST(Backup, SpazioInsufficienteConCifreCheMostranoLaDifferenza)
+{
+    testsupport::TempDir d;
+    // A few bytes short of what is free: the figures still say which is more.
+    for (int prova = 0; prova < 5; ++prova) {
+        const std::uintmax_t liberi = fs::space(d.path()).available;
+        std::string errore;
+        if (services::SpazioDisponibile(d.path(), liberi + 1000, errore)) continue; // the disk freed room meanwhile
+        std::smatch cifre;
+        ASSERT_TRUE(std::regex_search(errore, cifre, std::regex("servono ([0-9]+),([0-9]) MB, ne sono liberi ([0-9]+),([0-9])\\.$")))
+            << errore;
+        const auto decimi = [&](int i) { return std::stoull(cifre[i].str()) * 10 + std::stoull(cifre[i + 1].str()); };
+        EXPECT_GT(decimi(1), decimi(3)) << errore;
+        return;
+    }
+    FAIL() << "the free room kept changing";
 }

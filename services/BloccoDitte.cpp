@@ -1,0 +1,49 @@
+// The company folders inside a folder, locked and recovered one by one.
+#include "services/BloccoDitte.h"
+
+#include "archive/GiornaleSalvataggio.h"
+
+#include "Support/Configurazioni.h"
+#include "platform/rtl/Paths.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+namespace services {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The company folders of the shared "Data" folder when it lies inside radice.
+std::vector<fs::path> DitteDentro(const std::string& radice)
+{
+    std::vector<fs::path> ditte;
+    const std::string condivisa = support::CartellaCondivisaCorrente();
+    if (condivisa.empty()) return ditte;
+    std::error_code ec;
+    const fs::path dati = fs::weakly_canonical(rtl::ResolvePathCase(condivisa + "Data"), ec);
+    std::string cartella = radice;
+    while (cartella.size() > 1 && cartella.back() == '/')
+        cartella.pop_back();
+    const fs::path dentro = dati.lexically_relative(fs::weakly_canonical(cartella, ec));
+    if (dentro.empty() || *dentro.begin() == "..") return ditte;
+    for (const auto& voce : fs::directory_iterator(dati, ec))
+        if (voce.is_directory(ec) && !voce.is_symlink(ec)) ditte.push_back(voce.path());
+    std::sort(ditte.begin(), ditte.end());
+    return ditte;
+}
+
+} // namespace
+
+BloccoDitte::BloccoDitte(const std::string& radice, std::chrono::milliseconds attesa)
+{
+    for (const fs::path& ditta : DitteDentro(radice)) {
+        if (!blocchi_.emplace_back(ditta.string(), attesa).Preso())
+            throw archive::EDittaInUso(archive::TestoDittaInUso(ditta.filename().string()));
+        archive::RecuperaSalvataggio(ditta.string() + "/");
+    }
+}
+
+} // namespace services

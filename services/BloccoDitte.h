@@ -1,0 +1,32 @@
+// The locks of the companies whose folders a backup reads or a restore
+// replaces: every company folder of the shared "Data" folder that lies inside
+// the folder concerned is locked as its archive locks it (as files: what this
+// program holds of a company does not matter here), and the operation a
+// killed program left half done there (its journal) is finished or undone
+// first, so that an archive holds every company as a whole and a restore never
+// replaces a company under a program at work on it.
+#pragma once
+
+#include "archive/BloccoDitta.h"
+#include "platform/os/BloccoCartella.h"
+
+#include <chrono>
+#include <deque>
+#include <string>
+
+namespace services {
+
+class BloccoDitte {
+public:
+    // Locks the companies inside radice, in the order of their names, and
+    // recovers each one's journal. Raises archive::EDittaInUso (the message
+    // names the company) when another program holds one past attesa, and
+    // rtl::Exception when a journal cannot be recovered; the locks taken so
+    // far are then released.
+    explicit BloccoDitte(const std::string& radice, std::chrono::milliseconds attesa = archive::AttesaDittaInUso);
+
+private:
+    std::deque<os::BloccoCartella> blocchi_;
+};
+
+} // namespace services

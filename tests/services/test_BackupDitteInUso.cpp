@@ -1,0 +1,220 @@
+// Backups and restores beside another program at work on the same company,
+// that program a real child process stopped at a step of its operation (on
+// pipes). A backup made after that program was killed half way holds the
+// company as the recovery leaves it, in each of the three ways a backup is
+// made ("Esporta Archivio", the background backup, the copy kept before a
+// restore). While the program holds the company, the backups and the restore
+// wait, then say which company is in use, and change nothing. A program whose
+// company a restore replaced writes nothing into the restored one.
+#include "tests/services/AlberoBackup.h"
+
+#include "services/ZipBuilder.h"
+
+#include "archive/ArchivioDocumenti.h"
+
+#include <gtest/gtest.h>
+
+using namespace backuptest;
+using testsupport::RunCommand;
+using testsupport::ShellQuoted;
+
+namespace {
+
+const std::string InUso = "La ditta \"Esempio\" è in uso da un altro programma: riprovare tra qualche istante.";
+
+// Another program: its work runs in a child process, which stops where the
+// work calls fermati until the test lets it go on or kills it.
+class AltroProgramma {
+public:
+    using Lavoro = std::function<bool(const std::function<void()>& fermati)>;
+
+    explicit AltroProgramma(const Lavoro& lavoro)
+    {
+        int pronto[2], via[2];
+        if (::pipe(pronto) != 0 || ::pipe(via) != 0) throw std::runtime_error("pipe");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const auto fermati = [&] {
+                char c = 1;
+                if (::write(pronto[1], &c, 1) != 1 || ::read(via[0], &c, 1) != 1) ::_exit(3);
+            };
+            bool riuscito = false;
+            try {
+                riuscito = lavoro(fermati);
+            } catch (...) {
+            }
+            ::_exit(riuscito ? 0 : 1);
+        }
+        ::close(pronto[1]);
+        ::close(via[0]);
+        pronto_ = pronto[0];
+        via_ = via[1];
+    }
+    ~AltroProgramma()
+    {
+        if (pid_ > 0) Uccidi();
+        ::close(pronto_);
+        ::close(via_);
+    }
+
+    // Waits until the program stopped; false when it ended first.
+    bool Fermo()
+    {
+        char c = 0;
+        return ::read(pronto_, &c, 1) == 1;
+    }
+    // Lets the program go on and waits for its end: true when its work succeeded.
+    bool Prosegui()
+    {
+        const char c = 1;
+        if (::write(via_, &c, 1) != 1) return false;
+        int stato = 0;
+        ::waitpid(pid_, &stato, 0);
+        pid_ = -1;
+        return WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
+    }
+    void Uccidi()
+    {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int pronto_ = -1, via_ = -1;
+};
+
+struct DitteInUso : Importazione, ::testing::Test {
+    archive::TArchivioDocumenti archivio{*dc};
+    // Invoice 4 of 2025 of the sample company.
+    const std::string documento = "Shared/Data/Esempio/FT/" +
+                                  data::TDC::NomeDocumento(4, "", "Dottoressa Elena Neri", rtl::EncodeDate(2025, 3, 14)) +
+                                  ".pnt";
+
+    DitteInUso()
+    {
+        CreaArchivi("with zipfile.ZipFile(d+'solo.bkp','w') as z: z.writestr(ini,'[Avvio]\\r\\n')\n");
+    }
+
+    // Another program that opens the invoices of 2025 and deletes invoice 4,
+    // stopping at the step passo of the delete.
+    std::unique_ptr<AltroProgramma> Elimina(const std::string& passo)
+    {
+        return std::make_unique<AltroProgramma>([this, passo](const std::function<void()>& fermati) {
+            archivio.OnPasso = [&](const std::string& nome) {
+                if (nome == passo) fermati();
+            };
+            archivio.SelezionaArchivio("Fatture");
+            archivio.CaricaElencoDocumenti(2025);
+            return archivio.EliminaFattura(4, "", false);
+        });
+    }
+
+    static std::string Elenco(const std::string& zip) { return RunCommand("unzip -l " + ShellQuoted(zip)).output; }
+
+    std::string UltimoMessaggio() const { return dialoghi.calls.empty() ? "" : dialoghi.calls.back().text; }
+};
+
+} // namespace
+
+TEST_F(DitteInUso, UnBackupDopoUnProgrammaUccisoTieneIlDocumentoMessoDaParte)
+{
+    ASSERT_TRUE(Istantanea().count(documento));
+    struct Modo {
+        const char* nome;
+        std::function<std::string()> backup; // the archive made
+    };
+    const std::vector<Modo> modi = {
+        {"Esporta Archivio",
+         [&] {
+             dialoghi.Answer(dir.path() + "esporta.bkp");
+             services::CreaBackup();
+             dialoghi.answers.clear();
+             return dir.path() + "esporta.bkp";
+         }},
+        {"backup automatico",
+         [&] {
+             EXPECT_EQ(BackupAutomatico(utente, dir.path() + "automatico.bkp").back().second, 0x8000);
+             return dir.path() + "automatico.bkp";
+         }},
+        // Last: the restore then replaces the data.
+        {"copia prima del ripristino",
+         [&] {
+             EXPECT_TRUE(Importa(dir.path() + "solo.bkp", 6));
+             return CopieDiSicurezza().empty() ? std::string() : CopieDiSicurezza().front();
+         }},
+    };
+    for (const Modo& modo : modi) {
+        SCOPED_TRACE(modo.nome);
+        // Killed with the document moved aside into its journal's folder.
+        auto altro = Elimina("file documento");
+        ASSERT_TRUE(altro->Fermo());
+        altro->Uccidi();
+        ASSERT_FALSE(fs::exists(utente + documento));
+        const std::string zip = modo.backup();
+        EXPECT_TRUE(ContieneParte(Elenco(zip), documento)) << Elenco(zip);
+        EXPECT_FALSE(ContieneParte(Elenco(zip), ".salvataggio")) << Elenco(zip);
+    }
+}
+
+TEST_F(DitteInUso, BackupERipristinoAspettanoIlProgrammaAlLavoroEDiconoQualeDitta)
+{
+    const auto prima = Istantanea();
+    // The other program holds the company half way through its delete.
+    auto altro = Elimina("file documento");
+    ASSERT_TRUE(altro->Fermo());
+
+    dialoghi.Answer(dir.path() + "esporta.bkp");
+    services::CreaBackup();
+    dialoghi.answers.clear();
+    EXPECT_FALSE(fs::exists(dir.path() + "esporta.bkp"));
+    EXPECT_EQ(UltimoMessaggio(), InUso);
+
+    EXPECT_EQ(BackupAutomatico(utente, dir.path() + "automatico.bkp").back(),
+              (std::pair<std::string, int>{"Backup automatico fallito!", 255}));
+    EXPECT_FALSE(fs::exists(dir.path() + "automatico.bkp"));
+
+    EXPECT_FALSE(Importa(dir.path() + "solo.bkp", 6));
+    EXPECT_EQ(UltimoMessaggio(), InUso + "\nIl backup non è stato ripristinato.");
+    EXPECT_TRUE(CopieDiSicurezza().empty());
+
+    // The other program completes its delete, in the data it works on.
+    EXPECT_TRUE(altro->Prosegui());
+    EXPECT_FALSE(fs::exists(utente + documento));
+    EXPECT_TRUE(prima.count(documento));
+}
+
+TEST_F(DitteInUso, UnProgrammaNonScriveNellaDittaCheUnRipristinoHaSostituito)
+{
+    const std::string completo = dir.path() + "completo.bkp";
+    dialoghi.Answer(completo);
+    services::CreaBackup();
+    dialoghi.answers.clear();
+    ASSERT_TRUE(fs::exists(completo));
+    // The other program opened the invoices and is about to delete invoice 4.
+    AltroProgramma altro([this](const std::function<void()>& fermati) {
+        archivio.SelezionaArchivio("Fatture");
+        archivio.CaricaElencoDocumenti(2025);
+        fermati();
+        return archivio.EliminaFattura(4, "", false);
+    });
+    ASSERT_TRUE(altro.Fermo());
+    ASSERT_TRUE(Importa(completo, 6)) << UltimoMessaggio();
+    const auto ripristinata = Istantanea();
+    ASSERT_TRUE(ripristinata.count(documento));
+
+    // Its delete is refused and the restored company stays as restored.
+    EXPECT_FALSE(altro.Prosegui());
+    EXPECT_TRUE(Istantanea() == ripristinata);
+    // This program, which made the restore, is refused too, with the reason.
+    try {
+        archivio.SelezionaArchivio("Fatture");
+        archivio.CaricaElencoDocumenti(2025);
+        ADD_FAILURE() << "the restored company was opened";
+    } catch (const archive::EDittaInUso& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "La ditta \"Esempio\" è stata sostituita dal ripristino di un backup: riavviare il programma.");
+    }
+    EXPECT_TRUE(Istantanea() == ripristinata);
+}
