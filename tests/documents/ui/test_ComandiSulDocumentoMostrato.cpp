@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 using documentstest::Pilota;
@@ -57,6 +58,20 @@ struct Avvio : testsupport::FinestraPrincipaleAperta {
             files[e.path().filename().string()] = byte.str();
         }
         return files;
+    }
+
+    // The names of the files of the folder changed, added or gone since `prima`.
+    std::set<std::string> Cambiati(const char* cartella, const std::map<std::string, std::string>& prima) const
+    {
+        const auto dopo = Archivio(cartella);
+        std::set<std::string> cambiati;
+        for (const auto& [nome, byte] : dopo)
+            if (!prima.count(nome) || prima.at(nome) != byte)
+                cambiati.insert(nome);
+        for (const auto& [nome, byte] : prima)
+            if (!dopo.count(nome))
+                cambiati.insert(nome);
+        return cambiati;
     }
 
     ::testing::AssertionResult Finito(const Pilota& pilota) const
@@ -123,12 +138,8 @@ TEST(ComandiSulDocumentoMostrato, LaReplicaVaNellArchivioDelDocumentoMostrato)
     ASSERT_TRUE(a.Finito(pilota));
     EXPECT_EQ(didascalia, "Conferma replica FT");
 
-    EXPECT_EQ(a.Archivio("PV"), preventivi);
-    auto attese = fatture;
-    const auto dopo = a.Archivio("FT");
-    ASSERT_TRUE(dopo.count("Doc13 - Cartoleria Verdi S.n.c. (20-12-2025).pnt"));
-    attese["Doc13 - Cartoleria Verdi S.n.c. (20-12-2025).pnt"] = dopo.at("Doc13 - Cartoleria Verdi S.n.c. (20-12-2025).pnt");
-    EXPECT_EQ(dopo, attese);
+    EXPECT_EQ(a.Cambiati("PV", preventivi), std::set<std::string>{});
+    EXPECT_EQ(a.Cambiati("FT", fatture), std::set<std::string>{"Doc13 - Cartoleria Verdi S.n.c. (20-12-2025).pnt"});
     a.archivio->SelezionaArchivioDaTipologia("FT");
     a.archivio->CaricaElencoDocumenti(2025);
     ASSERT_TRUE(a.archivio->TrovaDocumento(13, ""));
@@ -181,10 +192,9 @@ TEST(ComandiSulDocumentoMostrato, DopoLeStampeMultipleModificaIlDocumentoMostrat
     for (const auto& c : a.dialoghi.calls)
         ADD_FAILURE() << "asked: " << c.text;
     EXPECT_EQ(destinatario, Neri);
-    EXPECT_EQ(a.Archivio("FT"), fatture);
-    const auto dopo = a.Archivio("PV");
-    ASSERT_EQ(dopo.size(), preventivi.size());
-    EXPECT_TRUE(dopo.count("Doc3 - Dottoressa Elena Neri (25-11-2025).pnt"));
+    EXPECT_EQ(a.Cambiati("FT", fatture), std::set<std::string>{});
+    const std::set<std::string> cambiati = a.Cambiati("PV", preventivi);
+    EXPECT_TRUE(cambiati.empty() || cambiati == std::set<std::string>{"Doc3 - Dottoressa Elena Neri (25-11-2025).pnt"});
     EXPECT_EQ(a.t.dc->TabellaClienteInFattura.FieldByName("Tipologia")->AsString(), "PV");
     EXPECT_EQ(f.Vista().Documento().Numero, 3);
 }
