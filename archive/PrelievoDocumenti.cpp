@@ -145,8 +145,11 @@ void TPrelievoDocumenti::ImportaClienteTabella(const DocumentoElencato& d, const
         letto.testata.First();
         data::AccodaRecordPerNome(letto.testata, testata);
         testata.First();
+        // The new document has its own date and is not paid yet.
         testata.Edit();
         testata.FieldByName("Data")->Clear();
+        testata.FieldByName("Pagato")->SetAsBoolean(false);
+        testata.FieldByName("DataPagamento")->Clear();
         testata.Post();
     } catch (const std::exception& e) {
         if (testata.State() != db::dsBrowse)

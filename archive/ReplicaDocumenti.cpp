@@ -1,6 +1,7 @@
 // Replicating the document on screen for several customers at one date: each
 // copy gets the customer as recipient and the next number of the series, and
-// is stored through the document core's save.
+// is stored through the document core's save in the archive of the copied
+// document's kind, whichever archive the archive manager showed last.
 #include "archive/ArchivioDocumenti.h"
 
 #include "Support/Configurazione.h"
@@ -10,6 +11,7 @@
 #include "data/DataWrapper.h"
 #include "documents/ArrotondamentoImporti.h"
 #include "documents/CalcolaImporti.h"
+#include "documents/TipologiaCorrente.h"
 #include "platform/db/Field.h"
 
 namespace archive {
@@ -26,6 +28,7 @@ std::string Valuta()
 std::vector<std::string> TArchivioDocumenti::VociReplica(const std::vector<const data::TDwCliente*>& clienti,
                                                          rtl::TDateTime data)
 {
+    SelezionaArchivioDaTipologia(documents::TipologiaCorrente());
     const db::TDataSet& testata = dc_.TabellaClienteInFattura;
     const std::string modificatore = testata.FieldByName("Modificatore")->AsString();
     const double totale = testata.FieldByName("ImportoTotale")->AsFloat();
@@ -54,6 +57,7 @@ bool TArchivioDocumenti::ConfermaReplica(const std::vector<const data::TDwClient
 
 bool TArchivioDocumenti::ReplicaDocumenti(const std::vector<const data::TDwCliente*>& clienti, rtl::TDateTime data)
 {
+    SelezionaArchivioDaTipologia(documents::TipologiaCorrente());
     const std::string modificatore = dc_.TabellaClienteInFattura.FieldByName("Modificatore")->AsString();
     const int numero = ProssimoNumero(support::AnnoData(data));
     if (!VerificaProgressivita(numero, modificatore, data))
@@ -81,6 +85,7 @@ bool TArchivioDocumenti::ReplicaDocumenti(const std::vector<const data::TDwClien
 bool TArchivioDocumenti::ReplicaDocumento(const data::TDwCliente& cliente, rtl::TDateTime data, bool mostra,
                                           bool verifica)
 {
+    SelezionaArchivioDaTipologia(documents::TipologiaCorrente());
     memtable::TnuvMemTable& testata = dc_.TabellaClienteInFattura;
     const std::string modificatore = testata.FieldByName("Modificatore")->AsString();
     // The number stays free until the document takes it.

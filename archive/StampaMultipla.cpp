@@ -1,18 +1,52 @@
-// One document of a multiple printing, made ready in the view's report.
+// One document of a multiple printing, made ready in the view's report, and
+// the run over the ticked documents that puts the shown document back.
 #include "archive/StampaMultipla.h"
 
 #include "archive/ArchivioDocumenti.h"
+#include "archive/TransazioneFile.h"
+#include "Support/GestioneEccezioni.h"
 #include "data/DataModule.h"
 #include "documents/VistaDocumento.h"
 #include "platform/report/prepare/TrpRounding.h"
 
 namespace archive {
+namespace {
 
-std::string NomeFileStampa(const DocumentoElencato& d)
-{
-    return data::TDC::NomeFileDocumento(d.Tipologia, d.Fattura, d.Modificatore, d.Denominazione, d.Data);
-}
+// The shown document, put back when the run ends however it ends: its tables
+// as they were, then its view (print tables, report, preview) made anew.
+class DocumentoMostratoProtetto {
+public:
+    explicit DocumentoMostratoProtetto(documents::TVistaDocumento& vista) : vista_(vista)
+    {
+        data::TDC& dc = *data::DC;
+        tabelle_.ProteggiTabella(dc.TabellaClienteInFattura, dc.SaveFormat);
+        tabelle_.ProteggiTabella(dc.TabellaArticoliInFattura, dc.SaveFormat);
+    }
+    ~DocumentoMostratoProtetto()
+    {
+        tabelle_.AnnullaESegnala("StampaDocumenti", __LINE__);
+        try {
+            const documents::DocumentoCorrente d = vista_.Documento();
+            if (vista_.DocumentoMostrato())
+                vista_.MostraDocumento(d.Numero, d.Modificatore, d.NomeDestinatario, d.Data);
+            else
+                vista_.MostraDocumentoVuoto();
+        } catch (const std::exception& e) {
+            support::GestisciEccezione("Errore nella generazione dell'anteprima.", e, "StampaDocumenti", __LINE__,
+                                       __FILE__, 1);
+        }
+    }
+    DocumentoMostratoProtetto(const DocumentoMostratoProtetto&) = delete;
+    DocumentoMostratoProtetto& operator=(const DocumentoMostratoProtetto&) = delete;
 
+private:
+    documents::TVistaDocumento& vista_;
+    TransazioneFile tabelle_;
+};
+
+// Opens the document and prepares the view's report with the style's layout
+// of the document's own kind. False when the document could not be opened
+// (the archive service told the user); a layout that cannot be read raises.
 bool PreparaDocumentoStampa(documents::TVistaDocumento& vista, TArchivioDocumenti& archivio,
                             const std::string& stile, const DocumentoElencato& d)
 {
@@ -30,6 +64,29 @@ bool PreparaDocumentoStampa(documents::TVistaDocumento& vista, TArchivioDocument
     vista.Report.Title = NomeFileStampa(d);
     vista.Report.PrepareReport(report::TrpRoundingMode::rmNormalRound);
     return true;
+}
+
+} // namespace
+
+std::string NomeFileStampa(const DocumentoElencato& d)
+{
+    return data::TDC::NomeFileDocumento(d.Tipologia, d.Fattura, d.Modificatore, d.Denominazione, d.Data);
+}
+
+void StampaDocumenti(documents::TVistaDocumento& vista, TArchivioDocumenti& archivio, const std::string& stile,
+                     const std::vector<DocumentoElencato>& documenti,
+                     const std::function<void(const DocumentoElencato&)>& consegna)
+{
+    const DocumentoMostratoProtetto mostrato(vista);
+    for (const DocumentoElencato& d : documenti) {
+        try {
+            if (PreparaDocumentoStampa(vista, archivio, stile, d))
+                consegna(d);
+        } catch (const std::exception& e) {
+            support::GestisciEccezione("Impossibile stampare il documento " + NomeFileStampa(d) + ".", e,
+                                       "StampaDocumentiSelezionati", __LINE__, "FormListaDocumenti", 1);
+        }
+    }
 }
 
 } // namespace archive

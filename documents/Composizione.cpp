@@ -71,15 +71,14 @@ void TComposizione::NuovoDocumentoDaModello(const std::string& nomeModello)
 void TComposizione::CaricaModello(const std::string& nomeModello)
 {
     const std::string file = support::SottocartellaCondivisa("Templates") + nomeModello + ".pnt";
+    // A template that cannot be unpacked was reported by the unpacking, with
+    // the archive's own reason: nothing is left to load.
+    if (!servizi_.EstraiFileFatturaInTemp(file))
+        return;
     try {
-        if (servizi_.EstraiFileFatturaInTemp(file)) {
-            const std::string temp = support::CartellaTemp();
-            data::DC->TabellaClienteInFattura.LoadFromFileViaFormat(temp + "Cliente.cft", &data::DC->SaveFormat);
-            data::DC->TabellaArticoliInFattura.LoadFromFileViaFormat(temp + "Articoli.aft", &data::DC->SaveFormat);
-        } else {
-            // Nothing was unpacked: the template's entries are not there to be read.
-            throw rtl::EFOpenError("Cannot open file \"" + file + "\"");
-        }
+        const std::string temp = support::CartellaTemp();
+        data::DC->TabellaClienteInFattura.LoadFromFileViaFormat(temp + "Cliente.cft", &data::DC->SaveFormat);
+        data::DC->TabellaArticoliInFattura.LoadFromFileViaFormat(temp + "Articoli.aft", &data::DC->SaveFormat);
     } catch (const rtl::EFOpenError& e) {
         support::GestisciEccezione(
             "Impossibile trovare il file relativo al template indicato\nIl file potrebbe essere stato eliminato", e,

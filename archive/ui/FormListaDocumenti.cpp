@@ -404,28 +404,21 @@ void TFormListaDocumenti::StampaDocumentiSelezionati(const std::string& destinaz
 {
     if (!vista_)
         return;
-    const std::string stile = EditStile->currentText().toStdString();
-    for (const DocumentoElencato& d : lista_.DocumentiSelezionati()) {
-        try {
-            if (!PreparaDocumentoStampa(*vista_, archivio_, stile, d))
-                continue;
-            if (destinazione == "PRINTER") {
-                QPrinter stampante(QPrinter::HighResolution);
-                report::PrintReport(vista_->Report, stampante);
-                continue;
-            }
-            std::string file = support::UserDialogs::Current().SaveFileName(
-                "Esporta documento", NomeFileStampa(d) + ".pdf", "File PDF (*.pdf *.PDF)");
-            if (file.empty())
-                continue;
-            if (file.find('.', file.find_last_of('/') + 1) == std::string::npos)
-                file += ".pdf";
-            vista_->Report.ExportTo("TrpTNPDFExportFilter", file);
-        } catch (const std::exception& e) {
-            support::GestisciEccezione("Impossibile stampare il documento " + NomeFileStampa(d) + ".", e,
-                                       "StampaDocumentiSelezionati", __LINE__, Unita, 1);
-        }
-    }
+    StampaDocumenti(*vista_, archivio_, EditStile->currentText().toStdString(), lista_.DocumentiSelezionati(),
+                    [this, &destinazione](const DocumentoElencato& d) {
+                        if (destinazione == "PRINTER") {
+                            QPrinter stampante(QPrinter::HighResolution);
+                            report::PrintReport(vista_->Report, stampante);
+                            return;
+                        }
+                        std::string file = support::UserDialogs::Current().SaveFileName(
+                            "Esporta documento", NomeFileStampa(d) + ".pdf", "File PDF (*.pdf *.PDF)");
+                        if (file.empty())
+                            return;
+                        if (file.find('.', file.find_last_of('/') + 1) == std::string::npos)
+                            file += ".pdf";
+                        vista_->Report.ExportTo("TrpTNPDFExportFilter", file);
+                    });
 }
 
 // ---- window ----

@@ -192,6 +192,8 @@ void TFormAnteprimaFattura::CreaMenu()
     Voce(PopupNuovoDocumento, "PopupNuovoDDT", "Documento di trasporto", 8);
     Voce(PopupNuovoDocumento, "PopupNuovoPreventivo", "Preventivo", 9);
     PopupFatturaDaModello = Sottomenu(PopupNuovoDocumento, "PopupFatturaDaModello", "Da modello", 3);
+    // The templates' descriptions show as the pointer rests on their items.
+    PopupFatturaDaModello->setToolTipsVisible(true);
     QMenu* altri = Sottomenu(PopupNuovoDocumento, "PopupDaAltriDocumenti", "Da altri documenti", 10);
     Voce(altri, "PopupDaAltriFattura", "Fattura", 1);
     Voce(altri, "PopupDaAltriNotaAccredito", "Nota d'accredito", 7);
@@ -246,13 +248,17 @@ void TFormAnteprimaFattura::CaricaMenuModelli()
                                  support::EseguiGestore("PopCreaDaModelloClick",
                                         [this, nome = voce.text().toStdString()] { NuovoDocumentoDaModello(nome); });
                              });
+    // Each template's description is the hint of its item.
     const std::string cartella = support::SottocartellaCondivisa("Templates");
     for (QAction* a : PopupFatturaDaModello->actions()) {
         const std::string nota = cartella + a->text().toStdString() + ".nts";
         if (rtl::FileExists(nota)) {
             rtl::TStringList testo;
             testo.LoadFromFile(nota);
-            a->setToolTip(QString::fromStdString(testo.Text()));
+            QStringList righe;
+            for (int i = 0; i < testo.Count(); ++i)
+                righe << QString::fromStdString(testo[i]);
+            a->setToolTip(righe.join('\n'));
         }
     }
 }

@@ -93,11 +93,13 @@ TEST(Composizione, DaAltriDocumentiTieneLeTabelleEAvviaDaiDati)
 
 TEST(Composizione, ModelloMancanteSegnalatoELaComposizioneParteComunque)
 {
+    // A missing template unpacks to nothing: no entry file is there to load.
     ComposizioneProva p;
-    p.servizi.modelloEstratto = false;
+    p.servizi.modelloEstratto = true;
+    std::filesystem::remove(support::CartellaTemp() + "Cliente.cft");
     p.composizione.Stato().modifica = true;
     p.composizione.NuovoDocumentoDaModello("Canone");
-    ASSERT_FALSE(p.dialoghi.calls.empty());
+    ASSERT_EQ(p.dialoghi.calls.size(), 1u);
     EXPECT_NE(p.dialoghi.calls.back().text.find("Impossibile trovare il file relativo al template indicato"),
               std::string::npos);
     EXPECT_EQ(p.passiAvviati, 1);
@@ -105,6 +107,17 @@ TEST(Composizione, ModelloMancanteSegnalatoELaComposizioneParteComunque)
     EXPECT_FALSE(p.composizione.Stato().modifica);
     EXPECT_EQ(p.servizi.chiamate.front(),
               "EstraiFileFatturaInTemp " + support::SottocartellaCondivisa("Templates") + "Canone.pnt");
+}
+
+TEST(Composizione, ModelloCheNonSiEstraeNonAggiungeAltriMessaggi)
+{
+    // The unpacking told the user why the template could not be read.
+    ComposizioneProva p;
+    p.servizi.modelloEstratto = false;
+    p.composizione.NuovoDocumentoDaModello("Canone");
+    EXPECT_TRUE(p.dialoghi.calls.empty());
+    EXPECT_EQ(p.passiAvviati, 1);
+    EXPECT_TRUE(p.composizione.Stato().daModello);
 }
 
 TEST(Composizione, ModelloLettoRiempieLeTabelleEScegliLArchivioDellaSuaTipologia)

@@ -5,9 +5,12 @@
 // lines step opens with its entry panel docked where the user left it; "..."
 // shows the whole information line; "Cerca..." picks from the customer and
 // article registries, and the VAT-rate and transport-preset registries opened
-// from the steps feed their lists.
+// from the steps feed their lists; "Da altri documenti" starts unpaid.
 #include "documents/ui/AnteprimaFattura.h"
 
+#include "Support/FunzioniData.h"
+#include "archive/ui/FormListaDocumenti.h"
+#include "components/TEventDBGrid.h"
 #include "components/THintBox.h"
 #include "data/SupportDB.h"
 #include "documents/DocumentoFile.h"
@@ -496,4 +499,45 @@ TEST(ComposizioneDaFinestraPrincipale, IlNomeArticoloSiFermaAllaMisuraDelCampo)
     EXPECT_EQ(righe.FieldByName("Nome")->AsString(), accettato.toStdString());
     righe.Next();
     EXPECT_EQ(righe.FieldByName("Misura")->AsString(), unitaMostrata.toStdString());
+}
+
+// "Da altri documenti" from a paid invoice: the new invoice takes its recipient
+// and lines, and is stored unpaid, in its file and in the year's index.
+TEST(ComposizioneDaFinestraPrincipale, DaAltriDocumentiNasceNonPagato)
+{
+    Avvio a;
+    const std::string cliente = "Cartoleria Verdi S.n.c.";
+    Pilota pilota;
+    pilota.Quando("FormListaDocumenti", [](QWidget* w) {
+        auto* l = static_cast<archive::TFormListaDocumenti*>(w);
+        l->EditAnno->setCurrentText("2025");
+        emit l->EditAnno->activated(l->EditAnno->currentIndex());
+        // Invoice 2 of 2025, paid.
+        const QAbstractItemModel* modello = l->Griglia->model();
+        for (int r = 0; r < modello->rowCount(); ++r)
+            if (modello->index(r, 1).data().toInt() == 2)
+                QTest::mouseClick(l->Griglia->viewport(), Qt::LeftButton, {},
+                                  l->Griglia->visualRect(modello->index(r, 0)).center());
+        Clic(l, "BtnConferma");
+    });
+    pilota.Quando("FormSceltaSommaArticoli", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Return); });
+    pilota.Quando("FormInserimentoCliente", [](QWidget* p) { Clic(p, "BtnAvanti"); });
+    pilota.Quando("FormInserimentoIVA", [](QWidget* p) { Clic(p, "BtnAvanti"); });
+    pilota.Quando("FormInserimentoArticoli", [](QWidget* p) { Clic(p, "BtnFatto"); });
+    ASSERT_TRUE(a.Nuovo("PopupDaAltriFattura", pilota));
+
+    auto& testata = a.t.dc->TabellaClienteInFattura;
+    const int numero = testata.FieldByName("Numero")->AsInteger();
+    const rtl::TDateTime data = testata.FieldByName("Data")->AsDateTime();
+    a.RileggiDocumento(cliente);
+    EXPECT_EQ(testata.FieldByName("Denominazione")->AsString(), cliente);
+    EXPECT_EQ(testata.FieldByName("Numero")->AsInteger(), numero);
+    EXPECT_FALSE(testata.FieldByName("Pagato")->AsBoolean());
+    EXPECT_TRUE(testata.FieldByName("DataPagamento")->IsNull());
+    EXPECT_EQ(a.t.dc->TabellaArticoliInFattura.RecordCount(), 3); // the reference line and the invoice's two
+    a.archivio->SelezionaArchivioDaTipologia("FT");
+    a.archivio->CaricaElencoDocumenti(support::AnnoData(data));
+    ASSERT_TRUE(a.archivio->TrovaDocumento(numero, ""));
+    EXPECT_FALSE(a.t.dc->TabellaFatture.FieldByName("Pagato")->AsBoolean());
+    EXPECT_TRUE(a.t.dc->TabellaFatture.FieldByName("DataPagamento")->IsNull());
 }

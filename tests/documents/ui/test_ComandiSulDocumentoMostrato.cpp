@@ -1,0 +1,202 @@
+// The commands of the main window act on the document it shows, whatever the
+// archive windows did meanwhile: "Replica documento" after the archive manager
+// showed the quotes files the copy among the invoices, and "Modifica" after
+// "Stampe Multiple" exported an invoice edits the quote on screen. The checks
+// read the files of the archive folders.
+#include "documents/ui/AnteprimaFattura.h"
+
+#include "archive/ui/FormCaricaFattura.h"
+#include "archive/ui/FormListaDocumenti.h"
+#include "components/TEventDBGrid.h"
+#include "documents/VistaDocumento.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/Paths.h"
+#include "platform/widgets/Controls.h"
+#include "tests/documents/ui/Pilota.h"
+#include "tests/helpers/FinestraPrincipaleAperta.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+using documentstest::Pilota;
+
+namespace {
+
+const char* const Neri = "Dottoressa Elena Neri";
+
+struct Avvio : testsupport::FinestraPrincipaleAperta {
+    std::unique_ptr<archive::TFormCaricaFattura> gestione =
+        std::make_unique<archive::TFormCaricaFattura>(*archivio, f.get());
+
+    Avvio() { archive::FormCaricaFattura = gestione.get(); }
+    ~Avvio()
+    {
+        Chiudi();
+        gestione.reset();
+    }
+
+    // The files of an archive folder ("FT", "PV") with their bytes.
+    std::map<std::string, std::string> Archivio(const char* cartella) const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(t.Dati() + "Esempio/" + cartella + "/")) {
+            std::ifstream in(e.path(), std::ios::binary);
+            std::ostringstream byte;
+            byte << in.rdbuf();
+            files[e.path().filename().string()] = byte.str();
+        }
+        return files;
+    }
+
+    // The names of the files of the folder changed, added or gone since `prima`.
+    std::set<std::string> Cambiati(const char* cartella, const std::map<std::string, std::string>& prima) const
+    {
+        const auto dopo = Archivio(cartella);
+        std::set<std::string> cambiati;
+        for (const auto& [nome, byte] : dopo)
+            if (!prima.count(nome) || prima.at(nome) != byte)
+                cambiati.insert(nome);
+        for (const auto& [nome, byte] : prima)
+            if (!dopo.count(nome))
+                cambiati.insert(nome);
+        return cambiati;
+    }
+
+    ::testing::AssertionResult Finito(const Pilota& pilota) const
+    {
+        if (pilota.Finito())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << pilota.Mancante().toStdString();
+    }
+};
+
+// Clicks the tick cell of the listed document of that number.
+void Spunta(components::TEventDBGrid* griglia, int numero)
+{
+    const QAbstractItemModel* modello = griglia->model();
+    for (int r = 0; r < modello->rowCount(); ++r)
+        if (modello->index(r, 1).data().toInt() == numero) {
+            QTest::mouseClick(griglia->viewport(), Qt::LeftButton, {},
+                              griglia->visualRect(modello->index(r, 0)).center());
+            return;
+        }
+    ADD_FAILURE() << "no document " << numero << " listed";
+}
+
+TEST(ComandiSulDocumentoMostrato, LaReplicaVaNellArchivioDelDocumentoMostrato)
+{
+    Avvio a;
+    documents::TFormAnteprimaFattura& f = *a.f;
+    a.archivio->SelezionaArchivioDaTipologia("FT");
+    ASSERT_TRUE(a.archivio->ApriDocumento(12, "", "Alfa Costruzioni S.p.A.", rtl::EncodeDate(2025, 12, 15)));
+    const auto fatture = a.Archivio("FT");
+    const auto preventivi = a.Archivio("PV");
+
+    // "Archivio", the quotes' tab, Esc.
+    Pilota pilota;
+    pilota.Quando("FormCaricaFattura", [](QWidget* w) {
+        auto* g = static_cast<archive::TFormCaricaFattura*>(w);
+        QTest::mouseClick(g->Tabs, Qt::LeftButton, {}, g->Tabs->tabRect(1).center());
+        QTest::keyClick(g, Qt::Key_Escape);
+    });
+    QTest::mouseClick(f.BtnCarica, Qt::LeftButton);
+    ASSERT_TRUE(a.Finito(pilota));
+
+    // "Replica documento" for Cartoleria Verdi on 20/12/2025.
+    std::string didascalia;
+    pilota.Quando("FormSelezioneData", [](QWidget* w) {
+        w->findChild<QCalendarWidget*>("GrigliaCalendario")->setSelectedDate(QDate(2025, 12, 20));
+        QTest::mouseClick(w->findChild<QPushButton*>("BtnConferma"), Qt::LeftButton);
+    });
+    pilota.Quando("FormListaClienti", [](QWidget* w) {
+        auto* griglia = w->findChild<QAbstractItemView*>("Griglia");
+        const QAbstractItemModel* modello = griglia->model();
+        for (int r = 0; r < modello->rowCount(); ++r)
+            for (int c = 0; c < modello->columnCount(); ++c)
+                if (modello->index(r, c).data().toString() == "Cartoleria Verdi S.n.c.")
+                    QTest::mouseClick(griglia->viewport(), Qt::LeftButton, {},
+                                      griglia->visualRect(modello->index(r, 0)).center());
+        QTest::mouseClick(w->findChild<QPushButton*>("BtnConferma"), Qt::LeftButton);
+    });
+    pilota.Quando("FormConfermaLista", [&didascalia](QWidget* w) {
+        didascalia = w->windowTitle().toStdString();
+        QTest::mouseClick(w->findChild<QPushButton*>("BtnConferma"), Qt::LeftButton);
+    });
+    f.findChild<QAction*>("PopReplicaDocumento")->trigger();
+    ASSERT_TRUE(a.Finito(pilota));
+    EXPECT_EQ(didascalia, "Conferma replica FT");
+
+    EXPECT_EQ(a.Cambiati("PV", preventivi), std::set<std::string>{});
+    EXPECT_EQ(a.Cambiati("FT", fatture), std::set<std::string>{"Doc13 - Cartoleria Verdi S.n.c. (20-12-2025).pnt"});
+    a.archivio->SelezionaArchivioDaTipologia("FT");
+    a.archivio->CaricaElencoDocumenti(2025);
+    ASSERT_TRUE(a.archivio->TrovaDocumento(13, ""));
+    EXPECT_EQ(a.t.dc->TabellaFatture.FieldByName("Denominazione")->AsString(), "Cartoleria Verdi S.n.c.");
+}
+
+TEST(ComandiSulDocumentoMostrato, DopoLeStampeMultipleModificaIlDocumentoMostrato)
+{
+    Avvio a;
+    documents::TFormAnteprimaFattura& f = *a.f;
+    a.archivio->SelezionaArchivioDaTipologia("PV");
+    ASSERT_TRUE(a.archivio->ApriDocumento(3, "", Neri, rtl::EncodeDate(2025, 11, 25)));
+    const auto fatture = a.Archivio("FT");
+    const auto preventivi = a.Archivio("PV");
+
+    // "Stampe Multiple": invoice 11 of 2025 exported as PDF, then Esc.
+    const std::string pdf = rtl::IncludeTrailingPathDelimiter(a.t.Dati()) + "Fattura11.pdf";
+    a.dialoghi.Answer(pdf);
+    Pilota pilota;
+    pilota.Quando("FormListaDocumenti", [](QWidget* w) {
+        auto* l = static_cast<archive::TFormListaDocumenti*>(w);
+        l->Tabs->setCurrentIndex(0);
+        l->EditAnno->setCurrentText("2025");
+        emit l->EditAnno->activated(l->EditAnno->currentIndex());
+        Spunta(l->Griglia, 11);
+        l->PopupStampaMultipla->actions().front()->trigger();
+        QTest::keyClick(l, Qt::Key_Escape);
+    });
+    f.findChild<QAction*>("PopupStampaMultipla")->trigger();
+    ASSERT_TRUE(a.Finito(pilota));
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_EQ(f.Vista().Documento().Nome, "Doc3 - Dottoressa Elena Neri (25-11-2025)");
+    EXPECT_NE(f.windowTitle().indexOf("Doc3 - Dottoressa"), -1) << f.windowTitle().toStdString();
+
+    // "Modifica": the steps show the quote, and "Fatto" stores it, not the invoice.
+    a.dialoghi.calls.clear();
+    std::string destinatario;
+    pilota.Quando("FormInserimentoCliente", [&destinatario](QWidget* p) {
+        destinatario = p->findChild<QComboBox*>("EditS_Denominazione")->currentText().toStdString();
+        QTest::mouseClick(p->findChild<QPushButton*>("BtnAvanti"), Qt::LeftButton);
+    });
+    pilota.Quando("FormInserimentoIVA", [](QWidget* p) {
+        QTest::mouseClick(p->findChild<QPushButton*>("BtnAvanti"), Qt::LeftButton);
+    });
+    pilota.Quando("FormInserimentoArticoli", [](QWidget* p) {
+        QTest::mouseClick(p->findChild<QPushButton*>("BtnFatto"), Qt::LeftButton);
+    });
+    f.findChild<QAction*>("PopupModifica")->trigger();
+    ASSERT_TRUE(a.Finito(pilota));
+    for (const auto& c : a.dialoghi.calls)
+        ADD_FAILURE() << "asked: " << c.text;
+    EXPECT_EQ(destinatario, Neri);
+    EXPECT_EQ(a.Cambiati("FT", fatture), std::set<std::string>{});
+    const std::set<std::string> cambiati = a.Cambiati("PV", preventivi);
+    EXPECT_TRUE(cambiati.empty() || cambiati == std::set<std::string>{"Doc3 - Dottoressa Elena Neri (25-11-2025).pnt"});
+    EXPECT_EQ(a.t.dc->TabellaClienteInFattura.FieldByName("Tipologia")->AsString(), "PV");
+    EXPECT_EQ(f.Vista().Documento().Numero, 3);
+}
+
+} // namespace
