@@ -571,8 +571,9 @@ void TArchivioDocumenti::RegistraDocumento(int vecchioNumero, const std::string&
     }
     if (numero != numeroScelto)
         support::MessaggioInformazione("Il numero " + std::to_string(numeroScelto) + modificatore +
-                                       " è stato preso nel frattempo dal documento intestato a \"" + altroDocumento +
-                                       "\", che resta com'è: il documento è stato salvato con il numero " +
+                                       " è del documento intestato a \"" + altroDocumento +
+                                       "\", salvato nel frattempo da un altro programma, che resta com'è: "
+                                       "questo documento è stato salvato con il numero " +
                                        std::to_string(numero) + modificatore + ".");
 }
 

@@ -331,14 +331,14 @@ TEST_F(DittaCondivisa, UnNuovoDocumentoNonSostituisceQuelloSalvatoNelFrattempoDa
     const Intreccio casi[] = {
         {"lo stesso numero proposto a entrambi", "giornale", neri, nuovo(5, -1), true,
          Con(Con(Quattro, 4, "5 Neri 100"), 5, "6 Viola 100"),
-         "Il numero 5 è stato preso nel frattempo dal documento intestato a \"Neri\""},
+         "Il numero 5 è del documento intestato a \"Neri\", salvato nel frattempo da un altro programma"},
         {"sovrascrittura accettata di una riga poi cambiata", "giornale",
          [](DittaCondivisa& t) {
              t.Salva(4, "Gialli", 4, 250);
              return true;
          },
          nuovo(4, 4), true, Con(Con(Quattro, 3, "4 Gialli 250"), 4, "5 Viola 100"),
-         "Il numero 4 è stato preso nel frattempo dal documento intestato a \"Gialli\""},
+         "Il numero 4 è del documento intestato a \"Gialli\", salvato nel frattempo da un altro programma"},
         {"sovrascrittura accettata della stessa riga", "giornale", neri, nuovo(4, 4), true,
          Con(Con(Quattro, 3, "4 Viola 100"), 4, "5 Neri 100"), ""},
     };
