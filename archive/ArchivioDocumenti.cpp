@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace archive {
 
@@ -186,11 +187,53 @@ int TArchivioDocumenti::ProssimoNumero(int anno)
 {
     annoCorrente_ = anno;
     PreparaElenco(anno);
+    return NumeroDopoUltimo();
+}
+
+int TArchivioDocumenti::NumeroDopoUltimo()
+{
     memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
     if (elenco.IsEmpty())
         return 1;
     elenco.Last();
     return elenco.FieldByName("Fattura")->AsInteger() + 1;
+}
+
+TArchivioDocumenti::RigaNota TArchivioDocumenti::RigaCorrente() const
+{
+    const db::TDataSet& elenco = dc_.TabellaFatture;
+    RigaNota riga{DittaCorrente(),
+                  CodiceArchivioCorrente(),
+                  support::AnnoData(elenco.FieldByName("Data")->AsDateTime()),
+                  elenco.FieldByName("Fattura")->AsInteger(),
+                  elenco.FieldByName("Modificatore")->AsString(),
+                  elenco.FieldByName("Denominazione")->AsString(),
+                  {}};
+    for (int i = 0; i < elenco.FieldCount(); ++i)
+        riga.valori += elenco.Fields()[i]->AsString() + '\x1f';
+    return riga;
+}
+
+bool TArchivioDocumenti::RitrovaRiga(const RigaNota& riga)
+{
+    const BloccoDitta blocco = Blocca();
+    PreparaElenco(riga.anno);
+    const std::string documento = "Il documento " + std::to_string(riga.numero) + riga.modificatore +
+                                  " intestato a \"" + riga.nome + "\"";
+    if (!TrovaDocumento(riga.numero, riga.modificatore) ||
+        dc_.TabellaFatture.FieldByName("Denominazione")->AsString() != riga.nome) {
+        support::MessaggioErrore(documento +
+                                 " non è più nell'archivio: un altro programma lo ha eliminato o rinumerato. "
+                                 "Non è stato cambiato nulla.");
+        return false;
+    }
+    if (!(RigaCorrente() == riga)) {
+        support::MessaggioErrore(documento +
+                                 " è stato modificato da un altro programma: non è stato cambiato nulla. "
+                                 "Controllare il documento e riprovare.");
+        return false;
+    }
+    return true;
 }
 
 void TArchivioDocumenti::SalvaElencoDocumenti(int anno)
@@ -445,11 +488,20 @@ void TArchivioDocumenti::EliminaFileDocumento(int numero, const std::string& mod
 
 // ---- saving ----
 
+void TArchivioDocumenti::ConfermaSovrascrittura(int numero, const std::string& modificatore)
+{
+    sovrascrittura_.reset();
+    if (numero >= 0 && TrovaDocumento(numero, modificatore))
+        sovrascrittura_ = RigaCorrente();
+}
+
 void TArchivioDocumenti::RegistraDocumento(int vecchioNumero, const std::string& vecchioModificatore,
                                            const documents::TAggregazioneImporti& totali, bool protetta)
 {
-    const db::TDataSet& testata = dc_.TabellaClienteInFattura;
-    const int numero = testata.FieldByName("Numero")->AsInteger();
+    const std::optional<RigaNota> confermata = std::exchange(sovrascrittura_, std::nullopt);
+    memtable::TnuvMemTable& testata = dc_.TabellaClienteInFattura;
+    const int numeroScelto = testata.FieldByName("Numero")->AsInteger();
+    int numero = numeroScelto;
     const std::string modificatore = testata.FieldByName("Modificatore")->AsString();
     const std::string nome = testata.FieldByName("Denominazione")->AsString();
     const rtl::TDateTime data = testata.FieldByName("Data")->IsNull() ? 0 : testata.FieldByName("Data")->AsDateTime();
@@ -458,8 +510,15 @@ void TArchivioDocumenti::RegistraDocumento(int vecchioNumero, const std::string&
         throw rtl::Exception("Il documento non ha una data valida: non è stato salvato.");
     const int anno = support::AnnoData(data);
     // The name is checked before anything is touched.
-    const std::string nuovoFile = PercorsoDocumento(numero, modificatore, nome, data);
+    std::string nuovoFile = PercorsoDocumento(numero, modificatore, nome, data);
     const BloccoDitta blocco = Blocca();
+    const auto numeroInTestata = [&](int n) {
+        testata.First();
+        testata.Edit();
+        testata.FieldByName("Numero")->SetAsInteger(n);
+        testata.Post();
+    };
+    std::string altroDocumento;
 
     // A stored document keeps its year (the composition refuses another), so
     // the replaced row lies in the index of the header's year, whichever index
@@ -482,6 +541,17 @@ void TArchivioDocumenti::RegistraDocumento(int vecchioNumero, const std::string&
             cambiate.push_back(memtable::CurrentRow(elenco));
             elenco.Delete();
         }
+        // Another document under the new key (another program may have
+        // stored it since the number was chosen) is replaced only when the
+        // user agreed to replace that very row; otherwise this one takes the
+        // next free number.
+        const bool nuovaChiave = vecchioNumero != numero || vecchioModificatore != modificatore;
+        if (nuovaChiave && TrovaDocumento(numero, modificatore) && !(confermata && RigaCorrente() == *confermata)) {
+            altroDocumento = elenco.FieldByName("Denominazione")->AsString();
+            numero = NumeroDopoUltimo();
+            nuovoFile = PercorsoDocumento(numero, modificatore, nome, data);
+            numeroInTestata(numero);
+        }
         // A document already stored under the new key loses its file: its name
         // may differ from the new one.
         if (TrovaDocumento(numero, modificatore))
@@ -491,6 +561,8 @@ void TArchivioDocumenti::RegistraDocumento(int vecchioNumero, const std::string&
         cambiate.push_back(memtable::CurrentRow(elenco));
         ScriviDocumentoRegistrato(nuovoFile, sostituiti, cambiate, anno);
     } catch (...) {
+        if (numero != numeroScelto)
+            numeroInTestata(numeroScelto);
         // The index as its file holds it again; should that read fail too, the
         // table stays empty and the caller hears of the first failure.
         elenco_ = {};
@@ -500,6 +572,12 @@ void TArchivioDocumenti::RegistraDocumento(int vecchioNumero, const std::string&
         }
         throw;
     }
+    if (numero != numeroScelto)
+        support::MessaggioInformazione("Il numero " + std::to_string(numeroScelto) + modificatore +
+                                       " è del documento intestato a \"" + altroDocumento +
+                                       "\", salvato nel frattempo da un altro programma, che resta com'è: "
+                                       "questo documento è stato salvato con il numero " +
+                                       std::to_string(numero) + modificatore + ".");
 }
 
 void TArchivioDocumenti::ScriviDocumentoRegistrato(const std::string& nuovoFile,
@@ -562,16 +640,26 @@ void TArchivioDocumenti::ScriviDocumentoRegistrato(const std::string& nuovoFile,
             support::CreaCartella(rtl::ExtractFilePath(indice));
             ScriviElenco(indice);
         }
-    } catch (...) {
+    } catch (const std::exception& errore) {
+        bool concluso = false;
         try {
-            RecuperaSalvataggio(ditta);
+            RecuperaSalvataggio(ditta, nullptr, &concluso);
         } catch (const std::exception& e) {
             support::GestisciEccezione("Non è stato possibile rimettere l'archivio com'era.", e,
                                        "RegistraDocumento", __LINE__, "CaricaFattura", 1);
         }
         // Names moved back are not known to the folder's listing.
         nomiArchivio_ = {};
-        throw;
+        if (!concluso)
+            throw;
+        // The index's bytes were written and the save stands complete, but
+        // the disk failed to flush them: the document is stored, and the user
+        // should look at the disk.
+        elenco_ = {};
+        const std::string testo = "Il documento è stato salvato, ma il disco ha segnalato un errore mentre "
+                                  "scriveva l'elenco dei documenti: controllare il disco prima di proseguire.";
+        support::GestisciEccezione(testo, errore, "RegistraDocumento", __LINE__, "CaricaFattura", 2);
+        support::MessaggioAvviso(testo + "\n" + errore.what());
     }
     // The save is complete: the journal and the replaced files go. What a
     // failure here leaves behind, the next opening of the archive removes.

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -141,8 +142,30 @@ public:
     // The save is journaled on disk: a kill at any point leaves, at the next
     // opening, either the old state or the new one. A date of 0 (none) is
     // refused.
+    // A new key (a new document, or one renumbered) that the index, read again
+    // under the lock, already holds is stored over that row only when the user
+    // agreed to replace that very row (ConfermaSovrascrittura); otherwise the
+    // document takes the number after the index's highest, and the user is
+    // told. When the index cannot be flushed after its bytes were written and
+    // the save stands complete, the user is told that the document is stored
+    // and that the disk reported an error.
     void RegistraDocumento(int vecchioNumero, const std::string& vecchioModificatore,
                            const documents::TAggregazioneImporti& totali, bool protetta) override;
+    // The user agreed that the document being composed replaces the loaded
+    // index's row of that number and suffix, as the row stands now. A number
+    // below 0, or no such row, withdraws the agreement; the next save uses it
+    // and withdraws it.
+    void ConfermaSovrascrittura(int numero, const std::string& modificatore);
+
+    // ---- payment ----
+    // The paid flag and the date of payment (none: cleared) of a stored
+    // document of the current archive, in its index row and in the header of
+    // its document file, journaled as a save is: a kill at any point leaves
+    // the two agreeing. The row is found again in the index as its file holds
+    // it now; true when stored. False, with the user told why, when the row
+    // is gone or was changed by another program. A document file that cannot
+    // be read (the user is told) leaves the payment in the index alone.
+    bool RegistraPagamento(int numero, const std::string& modificatore, bool pagato, std::optional<double> data);
 
     // ---- date order of a series ----
     // The number of the first lower-numbered document of the suffix dated after
@@ -208,6 +231,22 @@ private:
     // True when TabellaFatture holds the year's index of the current company
     // and archive as its file holds it now; otherwise loads it.
     bool ElencoAllineato(int anno) const;
+    // An index row as this program knows it: which index, its key and
+    // recipient, and every value it holds.
+    struct RigaNota {
+        std::string ditta, codice;
+        int anno = 0, numero = -1;
+        std::string modificatore, nome, valori;
+        bool operator==(const RigaNota&) const = default;
+    };
+    // The current row of TabellaFatture.
+    RigaNota RigaCorrente() const;
+    // Under the lock: the row's index read again when it changed on disk, and
+    // the row found again there by number and recipient; false, with the user
+    // told why, when it is gone or holds other values.
+    bool RitrovaRiga(const RigaNota& riga);
+    // The number after the highest of the loaded index.
+    int NumeroDopoUltimo();
     void PreparaElenco(int anno);
     // The file of the index TabellaFatture holds (the year given only when the
     // service did not load it).
@@ -250,6 +289,8 @@ private:
         int righe = -1;
         memtable::TnuvRowPlaces posti;
     } elenco_;
+    // The index row the user agreed to replace by the next save.
+    std::optional<RigaNota> sovrascrittura_;
     // The names of the archive folder, listed once and kept in step by the saves.
     mutable rtl::FolderNames nomiArchivio_;
     std::string DittaCorrente() const;

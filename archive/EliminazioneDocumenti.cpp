@@ -164,11 +164,16 @@ bool TArchivioDocumenti::EliminaFattura(int numero, const std::string& modificat
         support::MessaggioErroreChiave("MsgErr.NoDocFind", "Impossibile trovare la fattura.");
         return false;
     }
-    const int anno = support::AnnoData(elenco.FieldByName("Data")->AsDateTime());
+    // The row the user chose, as this program listed it: another program may
+    // have changed the index since.
+    const RigaNota riga = RigaCorrente();
+    const int anno = riga.anno;
     TransazioneFile transazione;
     try {
-        // An operation stopped earlier is dealt with before this one's journal.
-        RecuperaSalvataggioInterrotto();
+        // An operation stopped earlier is dealt with before this one's journal,
+        // and the row is found again in the index as its file holds it now.
+        if (!RitrovaRiga(riga))
+            return false;
         transazione.ProteggiTabella(elenco, dc_.SaveFormat);
         for (const TabellaCollegata& t : TabelleCollegate)
             transazione.ProteggiTabella(dc_.*t.tabella, dc_.SaveFormat);

@@ -416,8 +416,8 @@ void Sgombra(const std::string& cartella)
     ::closedir(dir);
 }
 
-// A save: see the header for its steps.
-void RecuperaRegistrazione(const std::string& cartellaDitta, const GiornaleSalvataggio& g)
+// A save: see the header for its steps. True when it was finished.
+bool RecuperaRegistrazione(const std::string& cartellaDitta, const GiornaleSalvataggio& g)
 {
     const std::string documento = cartellaDitta + g.documento;
     // The index is written last: when it holds the save's bytes (changed in
@@ -468,6 +468,7 @@ void RecuperaRegistrazione(const std::string& cartellaDitta, const GiornaleSalva
         for (const std::string& s : g.sostituiti)
             SincronizzaCartella(rtl::ExtractFilePath(cartellaDitta + s));
     }
+    return completo;
 }
 
 // A delete: see the header for its steps.
@@ -602,7 +603,7 @@ void ScriviGiornale(const std::string& cartellaDitta, const GiornaleSalvataggio&
     rtl::AtomicSave(FileGiornale(cartellaDitta), testo.str());
 }
 
-bool RecuperaSalvataggio(const std::string& cartellaDitta, std::vector<std::string>* ripristinate)
+bool RecuperaSalvataggio(const std::string& cartellaDitta, std::vector<std::string>* ripristinate, bool* concluso)
 {
     // Temporary files of atomic saves killed before their rename (the year's
     // index, the linked tables) that no running program can still own.
@@ -630,7 +631,9 @@ bool RecuperaSalvataggio(const std::string& cartellaDitta, std::vector<std::stri
             RecuperaEliminazione(cartellaDitta, g, ripristinate);
         } else {
             ControllaRegistrazione(cartellaDitta, reale, g);
-            RecuperaRegistrazione(cartellaDitta, g);
+            const bool finito = RecuperaRegistrazione(cartellaDitta, g);
+            if (concluso)
+                *concluso = finito;
         }
         Rimuovi(giornale);
         Sgombra(cartella + "/");

@@ -120,8 +120,10 @@ void ScriviGiornale(const std::string& cartellaDitta, const GiornaleSalvataggio&
 // when a file cannot be put in its place (the journal then stays, for the next
 // try) or a journal cannot be set aside. ripristinate, when given, receives
 // the table files an undone delete put back (paths relative to the company
-// folder).
-bool RecuperaSalvataggio(const std::string& cartellaDitta, std::vector<std::string>* ripristinate = nullptr);
+// folder); concluso, when given, is true when a save was finished rather than
+// undone.
+bool RecuperaSalvataggio(const std::string& cartellaDitta, std::vector<std::string>* ripristinate = nullptr,
+                         bool* concluso = nullptr);
 
 // The operation went through to its end in this program: its journal goes,
 // then what the save folder still holds.

@@ -1,15 +1,18 @@
-// The payment of a listed document, in the list, the index and the document file.
+// The payment of a listed document: the date typed is checked, the archive
+// stores the paid flag and date in the index row and the document file as one
+// journaled save (the row found again in the index as its file holds it now),
+// then the list row follows.
 #include "archive/PagamentoDocumento.h"
 
 #include "archive/ArchivioDocumenti.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
 #include "data/DataModule.h"
+#include "documents/DocumentoFile.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/FormatSettings.h"
-#include "platform/rtl/StringList.h"
 
 #include <optional>
 
@@ -38,6 +41,48 @@ std::string Spazi(const std::string& testo)
 
 } // namespace
 
+bool TArchivioDocumenti::RegistraPagamento(int numero, const std::string& modificatore, bool pagato,
+                                           std::optional<double> dataPagamento)
+{
+    const BloccoDitta blocco = Blocca();
+    if (!TrovaDocumento(numero, modificatore)) {
+        support::MessaggioErroreChiaveTitolo("MsgErr.CantSaveDoc",
+                                             "Non è stato possibile salvare i dati del documento indicato",
+                                             "Errore accesso documento");
+        return false;
+    }
+    const RigaNota riga = RigaCorrente();
+    if (!RitrovaRiga(riga))
+        return false;
+    memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
+    const std::string file = PercorsoRiga(elenco);
+    const bool letto = LeggiFattura([&] {
+        documents::LeggiDocumentoFile(file, dc_.TabellaArticoliInFattura, dc_.TabellaClienteInFattura,
+                                      dc_.SaveFormat);
+    });
+    try {
+        TrovaDocumento(numero, modificatore);
+        Imposta(elenco, pagato, dataPagamento);
+        if (!letto) {
+            SalvaElencoDocumenti(riga.anno);
+            return true;
+        }
+        dc_.TabellaClienteInFattura.First();
+        Imposta(dc_.TabellaClienteInFattura, pagato, dataPagamento);
+        // The document file is written again in its own place, with the index
+        // row, as a save of the same document.
+        ScriviDocumentoRegistrato(file, {file}, {memtable::CurrentRow(elenco)}, riga.anno);
+    } catch (...) {
+        elenco_ = {};
+        try {
+            CaricaElencoDocumenti(riga.anno);
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+    return true;
+}
+
 bool ApplicaStatoPagamento(TArchivioDocumenti& archivio, memtable::TnuvMemTable& elenco, bool pagato,
                            const std::string& testoData)
 {
@@ -63,27 +108,9 @@ bool ApplicaStatoPagamento(TArchivioDocumenti& archivio, memtable::TnuvMemTable&
             support::IDYES)
         data.reset();
 
-    data::TDC& dc = *data::DC;
-    if (!archivio.TrovaDocumento(numero, modificatore)) {
-        support::MessaggioErroreChiaveTitolo("MsgErr.CantSaveDoc",
-                                             "Non è stato possibile salvare i dati del documento indicato",
-                                             "Errore accesso documento");
+    if (!archivio.RegistraPagamento(numero, modificatore, pagato, data))
         return false;
-    }
-    const int anno = archivio.AnnoCorrente();
-    // The document file's name is read from the row found: saving the index
-    // moves the table's current row.
-    const std::string nome = dc.TabellaFatture.FieldByName("Denominazione")->AsString();
-    const double dataDocumento = dc.TabellaFatture.FieldByName("Data")->AsDateTime();
-    Imposta(dc.TabellaFatture, pagato, data);
-    archivio.SalvaElencoDocumenti(anno);
     Imposta(elenco, pagato, data);
-
-    if (archivio.CaricaDocumento(numero, modificatore, nome, dataDocumento)) {
-        dc.TabellaClienteInFattura.First();
-        Imposta(dc.TabellaClienteInFattura, pagato, data);
-        archivio.SalvaFileDocumentoInData(dataDocumento, numero, modificatore, nome);
-    }
     return true;
 }
 

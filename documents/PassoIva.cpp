@@ -59,6 +59,7 @@ std::string TPassoIva::ControlloAnno(rtl::TDateTime data) const
 bool TPassoIva::ControlloNumero(int& numero, const std::string& modificatore, rtl::TDateTime data)
 {
     ServiziComposizione& servizi = composizione_.Servizi();
+    servizi.ConfermaSovrascrittura(-1, modificatore);
     if (numero == 0) numero = ProssimoNumeroDocumento(data);
     if (!servizi.VerificaProgressivita(numero, modificatore, data)) return false;
     if (composizione_.Stato().modifica) {
@@ -70,10 +71,14 @@ bool TPassoIva::ControlloNumero(int& numero, const std::string& modificatore, rt
         numeroPrecedente_ = -1;
     }
     if (!servizi.TrovaDocumento(numero, modificatore)) return true;
-    return support::MostraMessaggio("Una fattura con la stessa numerazione è già stata compilata. La fattura "
-                                    "sovrascriverà la fattura precedente. Continuare?",
-                                    "Attenzione!", support::MB_YESNO | support::MB_ICONWARNING | support::MB_DEFBUTTON2)
-           == support::IDYES;
+    if (support::MostraMessaggio("Una fattura con la stessa numerazione è già stata compilata. La fattura "
+                                 "sovrascriverà la fattura precedente. Continuare?",
+                                 "Attenzione!", support::MB_YESNO | support::MB_ICONWARNING | support::MB_DEFBUTTON2)
+        != support::IDYES)
+        return false;
+    // The save replaces this very row, and no other another program stores meanwhile.
+    servizi.ConfermaSovrascrittura(numero, modificatore);
+    return true;
 }
 
 bool TPassoIva::SelezionaContributo(const std::string& descrizione)

@@ -39,7 +39,8 @@ public:
 
     // The number check of "Avanti": a number 0 becomes the proposal; the date
     // order of the index, then for a new or renumbered document the overwrite
-    // question. False keeps the step open. Records the previous number and suffix.
+    // question, whose Yes the archive keeps for that very row. False keeps the
+    // step open. Records the previous number and suffix.
     bool ControlloNumero(int& numero, const std::string& modificatore, rtl::TDateTime data);
     int NumeroPrecedente() const { return numeroPrecedente_; }
     const std::string& ModificatorePrecedente() const { return modificatorePrecedente_; }

@@ -32,6 +32,11 @@ public:
     virtual bool VerificaProgressivita(int numero, const std::string& modificatore, rtl::TDateTime data) = 0;
     // Whether the loaded index holds a document of that number and suffix.
     virtual bool TrovaDocumento(int numero, const std::string& modificatore) = 0;
+    // The user agreed that the document composed replaces the loaded index's
+    // row of that number and suffix, as it stands now (-1: agreement
+    // withdrawn). The save stores over no other row: a row that another
+    // program stored or changed meanwhile keeps its number.
+    virtual void ConfermaSovrascrittura(int numero, const std::string& modificatore) = 0;
     // Clears the protection of a stored document of the current archive and
     // stores it in the year's index; false when there is no such document.
     virtual bool RendiModificabile(int numero, const std::string& modificatore, int anno) = 0;

@@ -54,6 +54,11 @@ bool ServiziProgramma::TrovaDocumento(int numero, const std::string& modificator
     return archivio_.TrovaDocumento(numero, modificatore);
 }
 
+void ServiziProgramma::ConfermaSovrascrittura(int numero, const std::string& modificatore)
+{
+    archivio_.ConfermaSovrascrittura(numero, modificatore);
+}
+
 bool ServiziProgramma::RendiModificabile(int numero, const std::string& modificatore, int anno)
 {
     return archivio_.RendiModificabile(numero, modificatore, anno);

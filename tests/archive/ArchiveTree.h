@@ -8,6 +8,8 @@
 #include "tests/helpers/DocumentiDiProva.h"
 
 #include "Support/SecHash.h"
+#include "data/DataModule.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/os/BloccoCartella.h"
 #include "platform/rtl/DateTime.h"
@@ -16,6 +18,8 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace archivetest {
 
@@ -99,6 +103,35 @@ struct ArchiveTree : datatest::DataTree {
         for (e.First(); !e.Eof(); e.Next())
             righe.push_back(e.FieldByName("Fattura")->AsString() + " " + e.FieldByName("Denominazione")->AsString());
         return righe;
+    }
+
+    // The invoice index of a year as the program opens it, a row as "number
+    // customer total" and " pagato" with the date of payment when paid; and
+    // the same rows with the paid flag and date that each document file holds.
+    std::pair<std::vector<std::string>, std::vector<std::string>> RigheEDocumenti(int anno)
+    {
+        RigheFatture(anno);
+        const auto pagamento = [](const db::TDataSet& t) {
+            if (!t.FieldByName("Pagato")->AsBoolean())
+                return std::string();
+            const db::TFieldRef data = t.FieldByName("DataPagamento");
+            return " pagato" + (data->IsNull() ? std::string() : " " + data->AsString());
+        };
+        std::vector<std::string> righe, documenti;
+        auto& e = dc->TabellaFatture;
+        for (e.First(); !e.Eof(); e.Next()) {
+            const std::string riga = e.FieldByName("Fattura")->AsString() + " " +
+                                     e.FieldByName("Denominazione")->AsString() + " " +
+                                     std::to_string(static_cast<int>(e.FieldByName("ImportoTotale")->AsFloat()));
+            righe.push_back(riga + pagamento(e));
+            const db::TBookmark qui = e.GetBookmark();
+            const bool letto = archivio->CaricaFattura(data::TDC::NomeDocumento(
+                e.FieldByName("Fattura")->AsInteger(), e.FieldByName("Modificatore")->AsString(),
+                e.FieldByName("Denominazione")->AsString(), e.FieldByName("Data")->AsDateTime()));
+            e.GotoBookmark(qui);
+            documenti.push_back(letto ? riga + pagamento(dc->TabellaClienteInFattura) : riga + " senza file");
+        }
+        return {righe, documenti};
     }
 
     // Every file below the company folder, by path relative to it, with its

@@ -5,10 +5,17 @@
 // index row naming its file. Once the first program is killed, the second
 // opens the archive and undoes the stopped operation. The first program is a
 // real child process stopped at a step of its operation, on pipes.
+// A new document stored while another program stored one under the same
+// number takes the next free number, unless the user agreed to replace that
+// very row; a delete or a payment made on a list another program has changed
+// since acts on the index as its file holds it, and refuses when its row is
+// gone or changed.
 #include "archive/ArchivioDocumenti.h"
 #include "archive/BloccoDitta.h"
 #include "tests/archive/ArchiveTree.h"
 
+#include "archive/FiltriElenco.h"
+#include "archive/PagamentoDocumento.h"
 #include "Support/ScriptedDialogs.h"
 #include "documents/CalcolaImporti.h"
 
@@ -128,11 +135,15 @@ struct DittaCondivisa : ::testing::Test {
         Salva(4, "Gialli");
     }
 
-    void Salva(int numero, const std::string& cliente, int vecchio = -1)
+    void Salva(int numero, const std::string& cliente, int vecchio = -1, double prezzo = 100)
     {
         tree.archivio->ProssimoNumero(2012);
-        tree.Componi("FT", numero, "", cliente, Giorno(2012, 5, 4), {{"A1", "Consulenza", 1, 100}});
+        Componi(numero, cliente, prezzo);
         documents::IstanzaCalcolaImporti().SalvaDocumento(vecchio, "", false, false);
+    }
+    void Componi(int numero, const std::string& cliente, double prezzo = 100)
+    {
+        tree.Componi("FT", numero, "", cliente, Giorno(2012, 5, 4), {{"A1", "Consulenza", 1, prezzo}});
     }
     std::vector<std::string> Righe()
     {
@@ -245,5 +256,140 @@ TEST_F(DittaCondivisa, MortoIlPrimoProgrammaIlSecondoRiapreLArchivio)
         EXPECT_EQ(Cambiati(prima, tree.Istantanea()), std::set<std::string>{});
         Salva(5, "Viola");
         EXPECT_EQ(Righe().back(), "5 Viola");
+    }
+}
+
+namespace {
+
+// This program lists the archive (and proposes number 5), the other stores
+// its operation whole, then this one acts on the list it showed.
+struct Intreccio {
+    const char* nome;
+    const char* passo; // where the other program's operation is held, then let go
+    std::function<bool(DittaCondivisa&)> altro;
+    std::function<bool(DittaCondivisa&)> questo;
+    bool riuscito;
+    std::vector<std::string> dopo;
+    std::string avviso; // what the message to the user begins with, "" none
+};
+
+void Intreccia(DittaCondivisa& t, const Intreccio& c)
+{
+    SCOPED_TRACE(c.nome);
+    t.Righe();
+    t.tree.archivio->ProssimoNumero(2012);
+    {
+        AltroProgramma altro(*t.tree.archivio, c.passo, [&] { return c.altro(t); });
+        ASSERT_TRUE(altro.Fermo());
+        ASSERT_TRUE(altro.Prosegui());
+    }
+    t.dialoghi.calls.clear();
+    t.dialoghi.answers.clear();
+    EXPECT_EQ(c.questo(t), c.riuscito);
+    if (c.avviso.empty()) {
+        EXPECT_TRUE(t.dialoghi.calls.empty()) << t.dialoghi.calls[0].text;
+    } else {
+        ASSERT_EQ(t.dialoghi.calls.size(), 1u);
+        EXPECT_EQ(t.dialoghi.calls[0].text.substr(0, c.avviso.size()), c.avviso);
+    }
+    const auto [righe, documenti] = t.tree.RigheEDocumenti(2012);
+    EXPECT_EQ(righe, c.dopo);
+    EXPECT_EQ(documenti, c.dopo);
+    const auto [nomi, files] = t.FileERighe();
+    EXPECT_EQ(nomi, files);
+}
+
+const std::vector<std::string> Quattro{"1 Rossi 100", "2 Verdi 100", "3 Bianchi 100", "4 Gialli 100"};
+
+std::vector<std::string> Con(std::vector<std::string> righe, std::size_t indice, const std::string& riga)
+{
+    if (indice < righe.size())
+        righe[indice] = riga;
+    else
+        righe.push_back(riga);
+    return righe;
+}
+
+} // namespace
+
+TEST_F(DittaCondivisa, UnNuovoDocumentoNonSostituisceQuelloSalvatoNelFrattempoDaUnAltroProgramma)
+{
+    const auto nuovo = [](int numero, int conferma) {
+        return [=](DittaCondivisa& t) {
+            // Step 2 asked about the row of that number and the user said Yes.
+            if (conferma >= 0)
+                t.tree.archivio->ConfermaSovrascrittura(conferma, "");
+            t.Componi(numero, "Viola");
+            documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
+            return true;
+        };
+    };
+    const auto neri = [](DittaCondivisa& t) {
+        t.Salva(5, "Neri");
+        return true;
+    };
+    const Intreccio casi[] = {
+        {"lo stesso numero proposto a entrambi", "giornale", neri, nuovo(5, -1), true,
+         Con(Con(Quattro, 4, "5 Neri 100"), 5, "6 Viola 100"),
+         "Il numero 5 è del documento intestato a \"Neri\", salvato nel frattempo da un altro programma"},
+        {"sovrascrittura accettata di una riga poi cambiata", "giornale",
+         [](DittaCondivisa& t) {
+             t.Salva(4, "Gialli", 4, 250);
+             return true;
+         },
+         nuovo(4, 4), true, Con(Con(Quattro, 3, "4 Gialli 250"), 4, "5 Viola 100"),
+         "Il numero 4 è del documento intestato a \"Gialli\", salvato nel frattempo da un altro programma"},
+        {"sovrascrittura accettata della stessa riga", "giornale", neri, nuovo(4, 4), true,
+         Con(Con(Quattro, 3, "4 Viola 100"), 4, "5 Neri 100"), ""},
+    };
+    const auto prima = tree.Istantanea();
+    for (const Intreccio& c : casi) {
+        tree.Ripristina(prima);
+        Intreccia(*this, c);
+    }
+}
+
+TEST_F(DittaCondivisa, EliminazioniEPagamentiAgisconoSullElencoComeLoHaScrittoLAltroProgramma)
+{
+    const auto neri = [](DittaCondivisa& t) {
+        t.Salva(5, "Neri");
+        return true;
+    };
+    const auto verdiCambiato = [](DittaCondivisa& t) {
+        t.Salva(2, "Verdi", 2, 250);
+        return true;
+    };
+    // "Applica" on the list row of number 2, ticking it paid.
+    const auto paga = [](DittaCondivisa& t) {
+        archive::FiltriElenco filtri;
+        filtri.AnnoIntero(2012);
+        auto& lista = t.tree.dc->TabellaFattureFiltrate;
+        archive::FiltraElenco(t.tree.dc->TabellaFatture, lista, filtri, false);
+        EXPECT_TRUE(documents::TrovaDocumento(lista, 2, ""));
+        return archive::ApplicaStatoPagamento(*t.tree.archivio, lista, true, "01/06/2012");
+    };
+    const auto elimina = [](int numero) {
+        return [=](DittaCondivisa& t) { return t.tree.archivio->EliminaFattura(numero, "", false); };
+    };
+    const std::string sparito = "Il documento 3 intestato a \"Bianchi\" non è più nell'archivio";
+    const std::string cambiato = "Il documento 2 intestato a \"Verdi\" è stato modificato da un altro programma";
+    const Intreccio casi[] = {
+        {"eliminazione dopo un nuovo documento", "giornale", neri, elimina(2), true,
+         {"1 Rossi 100", "3 Bianchi 100", "4 Gialli 100", "5 Neri 100"}, ""},
+        {"eliminazione di un documento rinumerato", "elenco",
+         [](DittaCondivisa& t) { return t.tree.archivio->EliminaFattura(1, "", true); }, elimina(3), false,
+         {"1 Verdi 100", "2 Bianchi 100", "3 Gialli 100"}, sparito},
+        {"eliminazione di un documento cambiato", "giornale", verdiCambiato,
+         [](DittaCondivisa& t) { return t.tree.archivio->EliminaFattura(2, "", false); }, false,
+         Con(Quattro, 1, "2 Verdi 250"), cambiato},
+        {"pagamento dopo un nuovo documento", "giornale", neri, paga, true,
+         Con(Con(Quattro, 1, "2 Verdi 100 pagato 01/06/2012"), 4, "5 Neri 100"), ""},
+        {"pagamento di un documento cambiato", "giornale", verdiCambiato, paga, false, Con(Quattro, 1, "2 Verdi 250"),
+         cambiato},
+    };
+    const auto prima = tree.Istantanea();
+    for (const Intreccio& c : casi) {
+        tree.Ripristina(prima);
+        Intreccia(*this, c);
     }
 }

@@ -7,11 +7,16 @@
 // steps (or in the middle of an index changed in place) leaves, once the
 // archive is opened again, one file for every number and either the state
 // before the save or the state after it, also when the company folder was
-// copied into new files after the kill.
+// copied into new files after the kill. An index whose bytes are written but
+// whose flush the disk refuses leaves the document stored, and the user is told
+// so and warned about the disk. A payment killed at any point leaves the index
+// and the document file agreeing.
 #include "archive/ArchivioDocumenti.h"
 #include "tests/archive/ArchiveTree.h"
 #include "tests/archive/OperazioneFermata.h"
 
+#include "archive/FiltriElenco.h"
+#include "archive/PagamentoDocumento.h"
 #include "Support/ScriptedDialogs.h"
 #include "documents/CalcolaImporti.h"
 #include "platform/rtl/AtomicSave.h"
@@ -23,9 +28,36 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <cerrno>
+#include <cstring>
 #include <set>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace archivetest;
+
+namespace {
+// How many flushes of the year's index the disk fails with EIO from now on.
+int flussiIndiceFalliti = 0;
+} // namespace
+
+// The disk as the archive's own code sees it: every flush reaches the kernel,
+// except those of the index file that the test makes fail after its bytes
+// were written.
+extern "C" int fdatasync(int fd)
+{
+    if (flussiIndiceFalliti > 0) {
+        char percorso[4096] = {};
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        if (::readlink(link.c_str(), percorso, sizeof percorso - 1) > 0 &&
+            std::string(percorso).ends_with("/FT2012.DAT")) {
+            --flussiIndiceFalliti;
+            errno = EIO;
+            return -1;
+        }
+    }
+    return static_cast<int>(::syscall(SYS_fdatasync, fd));
+}
 
 namespace {
 
@@ -459,6 +491,98 @@ TEST_F(Salvataggio, UnaRigaRiscrittaSulPostoResisteAUnaUccisioneInOgniPasso)
         EXPECT_EQ(Righe(2012), attese);
         EXPECT_EQ(testsupport::TempDir::read(indice).size(), bytePrima.size());
         ControllaFileEAvanzi();
+    }
+}
+
+// The disk refuses to flush the index after the save wrote its bytes in place
+// (over the row it replaces, or from a row on to a new end): the save is
+// complete, and the user hears that the document is stored and that the disk
+// reported an error, not that the save failed.
+TEST_F(Salvataggio, UnIndiceScrittoCheIlDiscoNonRiversaLasciaIlDocumentoSalvatoEDiceDelDisco)
+{
+    const Caso casi[] = {{"stesso nome", 2, 2, "Verdi", 4}, {"nuovo", 3, -1, "Neri", 6}};
+    const std::vector<std::string> dopo[] = {{"1 Rossi 100", "2 Verdi 777"},
+                                             {"1 Rossi 100", "2 Verdi 100", "3 Neri 777"}};
+    SalvaPrimiDue();
+    const auto prima = tree.Istantanea();
+    for (std::size_t i = 0; i < std::size(casi); ++i) {
+        SCOPED_TRACE(casi[i].nome);
+        tree.Ripristina(prima);
+        Righe(2012); // read: the save changes the index in place
+        dialoghi.calls.clear();
+        flussiIndiceFalliti = 1;
+        EXPECT_NO_THROW(SalvaCaso(casi[i]));
+        EXPECT_EQ(flussiIndiceFalliti, 0);
+        flussiIndiceFalliti = 0;
+        ASSERT_EQ(dialoghi.calls.size(), 1u);
+        const std::string avviso = "Il documento è stato salvato, ma il disco ha segnalato un errore";
+        EXPECT_EQ(dialoghi.calls[0].text.substr(0, avviso.size()), avviso);
+        EXPECT_NE(dialoghi.calls[0].text.find(std::strerror(EIO)), std::string::npos);
+        EXPECT_EQ(Righe(2012), dopo[i]);
+        ControllaFileEAvanzi();
+    }
+}
+
+// "Applica" on the list, killed after any step of the payment or before any
+// rename of a file into place: once the archive is opened again the index row
+// and the document file agree, on the payment before or after. Both ways:
+// ticking an invoice paid, and unticking a paid one (its date cleared).
+TEST_F(Salvataggio, UnPagamentoUccisoLasciaDAccordoElencoEDocumento)
+{
+    const auto applica = [&](bool pagato, const std::string& data) {
+        archive::FiltriElenco filtri;
+        filtri.AnnoIntero(2012);
+        auto& lista = tree.dc->TabellaFattureFiltrate;
+        Righe(2012);
+        archive::FiltraElenco(tree.dc->TabellaFatture, lista, filtri, false);
+        ASSERT_TRUE(documents::TrovaDocumento(lista, 1, ""));
+        dialoghi.answers.clear();
+        if (!pagato)
+            dialoghi.Answer(support::IDYES); // the date goes too
+        ASSERT_TRUE(archive::ApplicaStatoPagamento(*tree.archivio, lista, pagato, data));
+    };
+    SalvaPrimiDue();
+    const auto nonPagata = tree.Istantanea();
+    applica(true, "01/06/2012");
+    const auto pagata = tree.Istantanea();
+    struct Pagamento {
+        const char* nome;
+        const std::map<std::string, std::string>& da;
+        bool pagato;
+        const char* data;
+    };
+    const Pagamento casi[] = {{"segnata pagata", nonPagata, true, "01/06/2012"},
+                              {"tolto il pagamento", pagata, false, ""}};
+    for (const Pagamento& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const auto paga = [&] { applica(c.pagato, c.data); };
+        tree.Ripristina(c.da);
+        const auto statoPrima = tree.RigheEDocumenti(2012);
+        ASSERT_EQ(statoPrima.first, statoPrima.second);
+        static int rinomine;
+        rinomine = 0;
+        rtl::SetAtomicSaveHook([](rtl::AtomicSaveStage stage) { rinomine += stage == rtl::AtomicSaveStage::Named; });
+        const int passi = ContaPassi(paga);
+        rtl::SetAtomicSaveHook(nullptr);
+        const auto statoDopo = tree.RigheEDocumenti(2012);
+        ASSERT_EQ(statoDopo.first, statoDopo.second);
+        ASSERT_NE(statoDopo, statoPrima);
+
+        std::vector<Fermata> fermate;
+        for (int p = 0; p < passi; ++p)
+            fermate.push_back({p, -1, false});
+        for (int r = 0; r < rinomine; ++r)
+            fermate.push_back({-1, r, false});
+        ASSERT_FALSE(fermate.empty());
+        for (const Fermata& f : fermate) {
+            SCOPED_TRACE("passo " + std::to_string(f.passo) + ", rinomina " + std::to_string(f.rinomina));
+            tree.Ripristina(c.da);
+            ASSERT_TRUE(FermaInUnFiglio(*tree.archivio, f, paga));
+            const auto stato = tree.RigheEDocumenti(2012);
+            EXPECT_EQ(stato.first, stato.second);
+            EXPECT_TRUE(stato == statoPrima || stato == statoDopo) << ::testing::PrintToString(stato.first);
+            ControllaFileEAvanzi();
+        }
     }
 }
 

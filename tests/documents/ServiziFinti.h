@@ -53,6 +53,12 @@ struct ServiziFinti : documents::ServiziComposizione {
     {
         return esistenti.count({numero, modificatore}) > 0;
     }
+    // The row the user last agreed to replace, {-1, ""} when none.
+    std::pair<int, std::string> sovrascrittura{-1, ""};
+    void ConfermaSovrascrittura(int numero, const std::string& modificatore) override
+    {
+        sovrascrittura = {numero, numero < 0 ? "" : modificatore};
+    }
     bool RendiModificabile(int numero, const std::string& modificatore, int a) override
     {
         chiamate.push_back("RendiModificabile " + std::to_string(numero) + modificatore + " " + std::to_string(a));

@@ -4,6 +4,7 @@
 #include "documents/PassoIva.h"
 
 #include "Support/Configurazioni.h"
+#include "Support/UserDialogs.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/documents/ComposizioneProva.h"
 
@@ -99,11 +100,17 @@ TEST(PassoIva, ControlloNumero)
         if (c.esiste) p.servizi.esistenti.insert({c.numero, c.mod});
         p.composizione.Stato().modifica = c.modifica;
         if (c.risposta) p.dialoghi.Answer(c.risposta);
+        // An agreement of an earlier pass through the step never lasts.
+        p.servizi.sovrascrittura = {7, ""};
         TPassoIva passo(p.composizione);
         int numero = c.numero;
         EXPECT_EQ(passo.ControlloNumero(numero, c.mod, Giorno(2026, 2, 1)), c.passa) << c.caso;
         EXPECT_EQ(numero, c.numeroDopo) << c.caso;
         EXPECT_EQ(passo.NumeroPrecedente(), c.precedente) << c.caso;
+        // Yes to the question lets the save replace that row, and no other.
+        const std::pair<int, std::string> accettata =
+            c.risposta == support::IDYES ? std::pair<int, std::string>{c.numero, c.mod} : std::pair<int, std::string>{-1, ""};
+        EXPECT_EQ(p.servizi.sovrascrittura, accettata) << c.caso;
         EXPECT_EQ(p.dialoghi.calls.size(), c.risposta ? 1u : 0u) << c.caso;
         if (c.risposta) {
             EXPECT_EQ(p.dialoghi.calls[0].caption, "Attenzione!");
