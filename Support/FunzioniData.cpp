@@ -2,6 +2,10 @@
 #include "Support/FunzioniData.h"
 
 #include "platform/rtl/DateText.h"
+#include "platform/rtl/TextCompare.h"
+
+#include <algorithm>
+#include <cctype>
 
 namespace support {
 
@@ -35,6 +39,20 @@ int GiornoData(rtl::TDateTime data)
     int y, m, d;
     rtl::DecodeDate(data, y, m, d);
     return d;
+}
+
+const char* const FormeOra = "hh:mm, hh.mm, hhmm o hh";
+
+std::string OraDigitata(std::string_view testo)
+{
+    const std::string_view cifre = rtl::Trim(testo);
+    if (cifre.empty() || cifre.size() > 4 ||
+        !std::all_of(cifre.begin(), cifre.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+        return std::string(testo);
+    const std::string tutte(cifre);
+    const std::string ore = tutte.size() <= 2 ? tutte : tutte.substr(0, tutte.size() - 2);
+    const std::string minuti = tutte.size() <= 2 ? "00" : tutte.substr(tutte.size() - 2);
+    return (ore.size() == 1 ? "0" : "") + ore + ":" + minuti;
 }
 
 bool DataValida(std::string_view testo, const rtl::FormatSettings& impostazioni)

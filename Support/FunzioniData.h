@@ -6,6 +6,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 
+#include <string>
 #include <string_view>
 
 namespace support {
@@ -21,6 +22,12 @@ int GiornoData(rtl::TDateTime data);
 // True when the text reads as a date with the short date format; never raises.
 bool DataValida(std::string_view testo,
                 const rtl::FormatSettings& impostazioni = rtl::FormatSettings::Italian());
+// A time typed with digits alone as the program stores it: "1030" and "930"
+// give "10:30" and "09:30", "10" gives "10:00". Any other text comes back as it
+// is, for the time reader to take or refuse.
+std::string OraDigitata(std::string_view testo);
+// The forms a time may be typed in, for the notice that refuses one.
+extern const char* const FormeOra;
 // True when the text reads as a time ("23:59", "23.59"); never raises.
 bool OraValida(std::string_view testo,
                const rtl::FormatSettings& impostazioni = rtl::FormatSettings::Italian());

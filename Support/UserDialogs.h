@@ -30,7 +30,8 @@ public:
     virtual void Warning(const std::string& caption, const std::string& text);
 
     // File dialogs: the chosen path, "" when cancelled. The filter reads as Qt's
-    // ("Documenti (*.pnt);;Tutti i file (*)").
+    // ("Documenti (*.pnt);;Tutti i file (*)") or as the class library's
+    // description|mask pairs ("File CSV (*.CSV)|*.CSV").
     virtual std::string OpenFileName(const std::string& caption, const std::string& folder,
                                      const std::string& filter);
     virtual std::string SaveFileName(const std::string& caption, const std::string& folder,

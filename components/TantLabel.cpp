@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QtMath>
@@ -116,6 +117,23 @@ void TantLabel::keyPressEvent(QKeyEvent* evento)
         return;
     }
     QLabel::keyPressEvent(evento);
+}
+
+void TantLabel::focusInEvent(QFocusEvent* evento)
+{
+    // The focus a window hands out when it opens goes to its default button,
+    // so that Enter presses it; Tab, a click or a shortcut still reach the link.
+    const Qt::FocusReason motivo = evento->reason();
+    if (motivo != Qt::TabFocusReason && motivo != Qt::BacktabFocusReason && motivo != Qt::MouseFocusReason &&
+        motivo != Qt::ShortcutFocusReason) {
+        for (QPushButton* pulsante : window()->findChildren<QPushButton*>()) {
+            if (pulsante->isDefault() && pulsante->isVisibleTo(window()) && pulsante->isEnabled()) {
+                pulsante->setFocus(motivo);
+                return;
+            }
+        }
+    }
+    QLabel::focusInEvent(evento);
 }
 
 void TantLabel::changeEvent(QEvent* evento)

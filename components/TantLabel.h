@@ -2,7 +2,8 @@
 // colours, cursor, highlight and underline are given per state (normal, mouse
 // over, pressed, disabled); the text is drawn with a 3-D back copy and, when
 // the state asks for it, a highlight halo. The Tab key reaches it (a dotted
-// frame shows the focus) and Space or Return clicks it.
+// frame shows the focus) and Space or Return clicks it; the focus a window
+// gives when it opens goes past it to the window's default button.
 // TantAngleLabel draws its caption rotated (the vertical titles of the mail
 // windows).
 #pragma once
@@ -67,6 +68,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* evento) override;
     void mouseMoveEvent(QMouseEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
+    void focusInEvent(QFocusEvent* evento) override;
     void changeEvent(QEvent* evento) override;
 
 private:

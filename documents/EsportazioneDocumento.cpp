@@ -42,7 +42,8 @@ const std::vector<VoceEsportazioneImmagine>& VociEsportazioneImmagine()
 std::string EstensioneNome(const std::string& nome)
 {
     const std::string esistente = rtl::ExtractFileExt(rtl::ExtractFileName(nome));
-    const bool estensione = esistente.size() >= 2 && esistente.size() <= 6 &&
+    // One letter after a full stop ends a company's form ("Rossi S.p.A"), not a file's name.
+    const bool estensione = esistente.size() >= 3 && esistente.size() <= 6 &&
                             std::all_of(esistente.begin() + 1, esistente.end(),
                                         [](unsigned char c) { return std::isalnum(c) != 0; });
     return estensione ? esistente : std::string();

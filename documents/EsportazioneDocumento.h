@@ -35,7 +35,8 @@ const std::vector<VoceEsportazioneImmagine>& VociEsportazioneImmagine();
 
 // The extension of a chosen name with its full stop, "" when it has none.
 // Document names hold full stops ("Fattura 3.A - Rossi S.r.l. (1-3-2026)"):
-// only a short run of letters and digits after the last one is an extension.
+// only a short run of two to five letters and digits after the last one is an
+// extension ("Rossi S.p.A" has none).
 std::string EstensioneNome(const std::string& nome);
 
 // The chosen name with the default extension added (in lower case, without

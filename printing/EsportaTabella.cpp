@@ -34,7 +34,7 @@ std::string Maiuscolo(std::string testo)
 std::string ChiediFile(const std::string& filtro, const std::string& estensione)
 {
     const std::string scelto = support::UserDialogs::Current().SaveFileName(
-        "Salva con nome", documents::CartellaDocumentiUtente(), FiltroQt(filtro));
+        "Salva con nome", documents::CartellaDocumentiUtente(), filtro);
     return scelto.empty() ? "" : documents::NomeConEstensione(scelto, "." + estensione);
 }
 

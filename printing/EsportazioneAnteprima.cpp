@@ -32,24 +32,6 @@ const std::vector<VoceEsportazione>& VociEsportazioneAnteprima()
     return voci;
 }
 
-std::string FiltroQt(const std::string& filtro)
-{
-    std::string r;
-    std::size_t inizio = 0;
-    bool nome = true;
-    while (inizio <= filtro.size()) {
-        const std::size_t fine = std::min(filtro.find('|', inizio), filtro.size());
-        if (nome) {
-            if (!r.empty())
-                r += ";;";
-            r += filtro.substr(inizio, fine - inizio);
-        }
-        nome = !nome;
-        inizio = fine + 1;
-    }
-    return r;
-}
-
 void TDialogoEsporta::Prepara(const VoceEsportazione& voce, const std::string& primaCartella)
 {
     if (Cartella.empty())

@@ -26,9 +26,6 @@ struct VoceEsportazione {
 // The thirteen items of the export menu, in menu order.
 const std::vector<VoceEsportazione>& VociEsportazioneAnteprima();
 
-// The save dialog's filter in Qt's notation ("A (*.a);;B (*.b)").
-std::string FiltroQt(const std::string& filtro);
-
 class TDialogoEsporta {
 public:
     std::string Cartella;      // empty until the first export

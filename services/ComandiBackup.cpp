@@ -13,6 +13,7 @@
 #include "Support/FileHelpers.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
+#include "documents/EsportazioneDocumento.h"
 #include "platform/os/BloccoCartella.h"
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/FormatSettings.h"
@@ -47,10 +48,13 @@ std::string DataFile(const std::string& file)
     return testo;
 }
 
+// The folder of the last backup made, else the user's documents folder (never
+// the folder the program was started from).
 std::string CartellaIniziale(TSerbolino& backup)
 {
     const std::string cartella = backup.GetBackupPath();
-    return cartella.empty() ? support::CartellaSpeciale(5) : cartella;
+    return !cartella.empty() && std::filesystem::is_directory(cartella) ? cartella
+                                                                        : documents::CartellaDocumentiUtente();
 }
 
 std::string Minuscolo(std::string testo)

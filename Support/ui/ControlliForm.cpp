@@ -2,6 +2,10 @@
 #include "Support/ui/ControlliForm.h"
 
 #include "Support/GestioneEccezioni.h"
+#include "Support/FunzioniData.h"
+#include "Support/MessaggiChiave.h"
+#include "platform/widgets/Avviso.h"
+#include "platform/widgets/Edits.h"
 #include "platform/widgets/NomeClasse.h"
 #include "platform/widgets/Controls.h"
 
@@ -88,6 +92,21 @@ std::string MostraErroreCampo(QWidget* controllo, const std::string& messaggio)
 std::string ErroreFormatoCampo(QWidget* controllo)
 {
     return MostraErroreCampo(controllo, "Il campo specificato non è nel formato corretto");
+}
+
+std::string ErroreOraCampo(QWidget* controllo, const std::string& testo)
+{
+    return MostraErroreCampo(controllo, "L'ora \"" + testo + "\" non è valida: scriverla come " + FormeOra + ".");
+}
+
+bool ControllaData(widgets::TDateEdit& edit)
+{
+    if (!edit.DataNonValida()) return edit.Completa();
+    const QString avviso = widgets::AvvisoDataNonValida(edit.text().trimmed());
+    MostraControllo(&edit);
+    if (edit.window()->findChild<QLabel*>(QStringLiteral("LabelInfo"))) widgets::MostraAvviso(&edit, avviso);
+    else MessaggioErrore(avviso.toStdString());
+    return false;
 }
 
 std::string MostraErroreControllo(QWidget* etichetta, const std::string& messaggio, QWidget* controllo)

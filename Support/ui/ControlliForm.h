@@ -12,6 +12,7 @@
 class QObject;
 class QWidget;
 namespace widgets {
+class TDateEdit;
 class TLabel;
 }
 
@@ -33,6 +34,14 @@ QString TestoControllo(const QObject* controllo);
 std::string MostraErroreCampo(QWidget* controllo, const std::string& messaggio);
 // "Il campo specificato non è nel formato corretto" on the label.
 std::string ErroreFormatoCampo(QWidget* controllo);
+// False when the date edit holds a text that names no date: the notice says
+// why (on the window's information line, in a message box when it has none),
+// the text typed stays for correction and the edit takes the focus. A date is
+// shown whole ("gg/mm/aaaa"); an empty edit passes.
+bool ControllaData(widgets::TDateEdit& edit);
+// "L'ora "2560" non è valida: scriverla come hh:mm, ..." on the label, with the
+// forms a time is taken in.
+std::string ErroreOraCampo(QWidget* controllo, const std::string& testo);
 // With a message and a control, shows and focuses the control first.
 std::string MostraErroreControllo(QWidget* etichetta, const std::string& messaggio, QWidget* controllo);
 // A window's information line: "LabelInfo", bold and wrapping, where field

@@ -2,6 +2,7 @@
 #include "Support/ui/QtUserDialogs.h"
 
 #include "Support/ui/Aspetto.h"
+#include "Support/ui/DialogoFile.h"
 #include "Support/ui/FormStandardPrompt.h"
 
 #include <QApplication>
@@ -98,27 +99,40 @@ int QtUserDialogs::Message(const std::string& text, const std::string& caption, 
     }
 }
 
+namespace {
+
+// The file chosen in the program's file dialog, "" when cancelled; the index
+// of the filter in force, from 1, when asked for.
+std::string SceltaFile(const std::string& titolo, const std::string& percorso, const std::string& filtro, bool salva,
+                       int* indiceFiltro = nullptr)
+{
+    const std::unique_ptr<QFileDialog> dialogo =
+        CreaDialogoFile(FinestraProprietaria(), titolo, percorso, filtro, salva);
+    if (dialogo->exec() != QDialog::Accepted || dialogo->selectedFiles().isEmpty()) return {};
+    if (indiceFiltro)
+        *indiceFiltro = std::max<int>(1, int(dialogo->nameFilters().indexOf(dialogo->selectedNameFilter())) + 1);
+    return dialogo->selectedFiles().constFirst().toStdString();
+}
+
+} // namespace
+
 std::string QtUserDialogs::OpenFileName(const std::string& caption, const std::string& folder,
                                         const std::string& filter)
 {
-    return QFileDialog::getOpenFileName(FinestraProprietaria(), Q(caption), Q(folder), Q(filter)).toStdString();
+    return SceltaFile(caption, folder, filter, false);
 }
 
 std::string QtUserDialogs::SaveFileName(const std::string& caption, const std::string& folder,
                                         const std::string& filter)
 {
-    return QFileDialog::getSaveFileName(FinestraProprietaria(), Q(caption), Q(folder), Q(filter)).toStdString();
+    return SceltaFile(caption, folder, filter, true);
 }
 
 std::string QtUserDialogs::SaveFileNameFiltro(const std::string& caption, const std::string& folder,
                                               const std::string& filter, int& filterIndex)
 {
-    QString scelto;
-    const std::string nome = QFileDialog::getSaveFileName(FinestraProprietaria(), Q(caption), Q(folder),
-                                                          Q(filter), &scelto)
-                                 .toStdString();
-    filterIndex = std::max<int>(1, int(Q(filter).split(";;").indexOf(scelto)) + 1);
-    return nome;
+    filterIndex = 1;
+    return SceltaFile(caption, folder, filter, true, &filterIndex);
 }
 
 std::string QtUserDialogs::FolderName(const std::string& caption, const std::string& folder)

@@ -430,11 +430,12 @@ void TFormCaricaFattura::BtnEliminaClick()
 void TFormCaricaFattura::BtnApplicaClick()
 {
     support::EseguiGestore("BtnApplicaClick", [this] {
-        if (data::DC->TabellaFattureFiltrate.IsEmpty())
+        if (data::DC->TabellaFattureFiltrate.IsEmpty() || !support::ControllaData(*EditDataPagamento))
             return;
-        ApplicaStatoPagamento(archivio_, data::DC->TabellaFattureFiltrate, CbPagato->isChecked(),
-                              EditDataPagamento->text().toStdString());
-        UpdateEditBox();
+        // What was refused stays in the fields for correction.
+        if (ApplicaStatoPagamento(archivio_, data::DC->TabellaFattureFiltrate, CbPagato->isChecked(),
+                                  EditDataPagamento->text().toStdString()))
+            UpdateEditBox();
     }, support::AvvisoErrore::Messaggio);
 }
 

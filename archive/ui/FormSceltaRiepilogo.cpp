@@ -204,19 +204,23 @@ void TFormSceltaRiepilogo::EditAnnoChange()
 
 void TFormSceltaRiepilogo::EditDaChange()
 {
-    if (EditDa->Date().year() != Anno()) {
-        support::MessaggioErroreChiave("MsgErr.DateNotInYear",
-                                       "Selezionare una data compatibile con l'anno di riferimento");
-        EditDa->SetDate(QDate(Anno(), 1, 1));
-    }
+    RiportaNellAnno(*EditDa, QDate(Anno(), 1, 1));
 }
 
 void TFormSceltaRiepilogo::EditAChange()
 {
-    if (EditA->Date().year() != Anno()) {
+    RiportaNellAnno(*EditA, QDate(Anno(), 12, 31));
+}
+
+void TFormSceltaRiepilogo::RiportaNellAnno(widgets::TDateEdit& edit, const QDate& predefinita)
+{
+    // A text that names no date is the edit's to tell, and stays for correction.
+    if (edit.DataNonValida())
+        return;
+    if (edit.Date().year() != Anno()) {
         support::MessaggioErroreChiave("MsgErr.DateNotInYear",
                                        "Selezionare una data compatibile con l'anno di riferimento");
-        EditA->SetDate(QDate(Anno(), 12, 31));
+        edit.SetDate(predefinita);
     }
 }
 
@@ -231,6 +235,8 @@ void TFormSceltaRiepilogo::BtnSrc_ClienteClick()
 void TFormSceltaRiepilogo::Stampa(const char* ordine, const char* orientamento)
 {
     // Leaving a date edit by a click on a button checks it first.
+    if (!support::ControllaData(*EditDa) || !support::ControllaData(*EditA))
+        return;
     EditDaChange();
     EditAChange();
     CreaRiepilogo(DataProgramma(EditDa->Date()), DataProgramma(EditA->Date()),

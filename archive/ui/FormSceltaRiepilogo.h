@@ -11,6 +11,7 @@
 
 #include <string>
 
+class QDate;
 class QMenu;
 class QToolButton;
 
@@ -66,6 +67,9 @@ protected:
     void showEvent(QShowEvent* evento) override;
 
 private:
+    // A date outside the chosen year is said and replaced by the default one.
+    void RiportaNellAnno(widgets::TDateEdit& edit, const QDate& predefinita);
+
     TArchivioDocumenti& archivio_;
     support::TFormPlacement* posizione_;
 };

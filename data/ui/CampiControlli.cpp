@@ -1,12 +1,14 @@
 // Copying between bound controls and the current record.
 #include "data/ui/CampiControlli.h"
 
+#include "Support/FunzioniData.h"
 #include "Support/Supportstring.h"
 #include "Support/ui/ControlliForm.h"
 #include "data/ValoriAmmessi.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/TextCompare.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/ValidatoreCp1252.h"
@@ -62,6 +64,14 @@ std::string TestoControlloAssociato(const Legame& l)
         return data->Date().toString(QStringLiteral("dd/MM/yyyy")).toStdString();
     if (auto* edit = qobject_cast<QLineEdit*>(l.controllo)) return edit->text().toStdString();
     return {};
+}
+
+// The control's text as its field takes it: a time typed with digits alone
+// ("1030") in the form "10:30".
+std::string TestoPerIlCampo(const Legame& l)
+{
+    const std::string testo = TestoControlloAssociato(l);
+    return l.campo->DataType() == db::ftTime ? support::OraDigitata(testo) : testo;
 }
 
 } // namespace
@@ -133,7 +143,7 @@ std::string ControlliInCampiSep(db::TDataSet& ds, QWidget* form, QWidget* etiche
             switch (l.associazione.tipo) {
             case TipoAssociazione::Testo:
             case TipoAssociazione::ChiaveTesto:
-                l.campo->SetAsString(TestoPerCampo(l.associazione.tipo, TestoControlloAssociato(l), separatore,
+                l.campo->SetAsString(TestoPerCampo(l.associazione.tipo, TestoPerIlCampo(l), separatore,
                                                    l.classe == QLatin1String("TDateEdit")));
                 // A number that converts may still be none the program can store.
                 if (const std::string errore = ErroreValoreCampo(*l.campo); !errore.empty()) {
@@ -152,7 +162,10 @@ std::string ControlliInCampiSep(db::TDataSet& ds, QWidget* form, QWidget* etiche
             }
         } catch (const rtl::Exception&) {
             support::MostraControllo(qobject_cast<QWidget*>(c));
-            support::ErroreFormatoCampo(etichetta);
+            if (l.campo->DataType() == db::ftTime)
+                support::ErroreOraCampo(etichetta, std::string(rtl::Trim(TestoControlloAssociato(l))));
+            else
+                support::ErroreFormatoCampo(etichetta);
             return l.campo->FieldName();
         }
     }

@@ -76,11 +76,22 @@ TRxSpinEdit::TRxSpinEdit(QWidget* parent) : QLineEdit(parent)
     setAlignment(Qt::AlignRight);
 }
 
-QDate LeggiDataDigitata(const QString& testo, int annoRiferimento)
+namespace {
+
+// The forms a date is typed in: gg/mm/aaaa (day and month of one or two
+// digits), gg/mm/aa and ggmmaaaa.
+const QRegularExpression& FormeData()
 {
     static const QRegularExpression forme(
         QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4}|\\d{2})$|^(\\d{2})(\\d{2})(\\d{4})$"));
-    const QRegularExpressionMatch m = forme.match(testo.trimmed());
+    return forme;
+}
+
+} // namespace
+
+QDate LeggiDataDigitata(const QString& testo, int annoRiferimento)
+{
+    const QRegularExpressionMatch m = FormeData().match(testo.trimmed());
     if (!m.hasMatch()) return {};
     const int primo = m.capturedLength(4) > 0 ? 4 : 1;
     const int giorno = m.captured(primo).toInt();
@@ -97,6 +108,10 @@ QDate LeggiDataDigitata(const QString& testo, int annoRiferimento)
 
 QString AvvisoDataNonValida(const QString& testo)
 {
+    // A text in one of the forms whose day or month the calendar lacks is told
+    // apart from a text in no form at all.
+    if (FormeData().match(testo.trimmed()).hasMatch())
+        return QStringLiteral("La data \"%1\" non esiste nel calendario: correggere il giorno o il mese.").arg(testo);
     return QStringLiteral("La data \"%1\" non è valida: scriverla come gg/mm/aaaa, ggmmaaaa o gg/mm/aa.").arg(testo);
 }
 

@@ -103,7 +103,9 @@ protected:
 // text is none of those forms or no day of the calendar.
 QDate LeggiDataDigitata(const QString& testo, int annoRiferimento);
 
-// "La data "31/02/2027" non è valida: ..." for a text that is no date.
+// The notice for a text that is no date: "La data "31/02/2027" non esiste nel
+// calendario: ..." for a text in one of the forms that names no day of the
+// calendar, "La data "3 marzo" non è valida: scriverla come ..." otherwise.
 QString AvvisoDataNonValida(const QString& testo);
 
 } // namespace widgets

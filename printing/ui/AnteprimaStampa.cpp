@@ -277,7 +277,7 @@ void TFormAnteprimaStampa::Esporta(int indice)
     const VoceEsportazione& voce = voci[indice];
     DialogoEsporta.Prepara(voce, documents::CartellaDocumentiUtente());
     const std::string scelto = support::UserDialogs::Current().SaveFileName(
-        "Esporta", DialogoEsporta.Cartella + DialogoEsporta.NomeFile, FiltroQt(voce.Filtro));
+        "Esporta", DialogoEsporta.Cartella + DialogoEsporta.NomeFile, voce.Filtro);
     if (scelto.empty())
         return;
     const std::string percorso = DialogoEsporta.Scelto(scelto);

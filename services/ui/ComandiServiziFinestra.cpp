@@ -49,9 +49,14 @@ void CollegaBackupEAggiornamenti(FinestraServizi& finestra, MostraStatoServiziFn
     QObject::connect(timer, &QTimer::timeout, guardia, [timer, guardia, mostraStato] {
         timer->stop();
         auto* utente = support::ConfigurazioneUtente();
-        // Before the first company nothing of the user's is stored: there is
-        // nothing to back up, and the next start tries again.
-        if (!utente || !BackupBackgroundScaduto(*utente) || data::NessunDatoMemorizzato()) return;
+        if (!utente || !BackupBackgroundScaduto(*utente)) return;
+        // Before the first company nothing of the user's is stored: the timer
+        // looks again, so that a first day's work is backed up while the
+        // program is still open.
+        if (data::NessunDatoMemorizzato()) {
+            timer->start();
+            return;
+        }
         AvviaBackupBackground([guardia, mostraStato](const std::string& testo, int colore) {
             if (guardia && mostraStato) mostraStato(testo, colore);
         });

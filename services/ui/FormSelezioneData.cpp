@@ -2,6 +2,7 @@
 #include "services/ui/FormSelezioneData.h"
 
 #include "Support/ui/Aspetto.h"
+#include "Support/ui/ControlliForm.h"
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/widgets/Edits.h"
@@ -101,7 +102,9 @@ void TFormSelezioneData::GrigliaCambiata()
 
 void TFormSelezioneData::Conferma()
 {
-    const QDate data = GrigliaCalendario->selectedDate();
+    // A typed text that names no date is said and stays, never taken for the grid's day.
+    if (!support::ControllaData(*EditData)) return;
+    const QDate data = EditData->Date().isValid() ? EditData->Date() : GrigliaCalendario->selectedDate();
     scelta_ = rtl::EncodeDate(data.year(), data.month(), data.day());
     done(1);
 }

@@ -1,7 +1,8 @@
 // TFormSelezioneData, the calendar for choosing one date: a month grid with
 // year and month steps, the date field in step with it; "Conferma" or a
-// double click on a day chooses. SelezionaData answers the zero date
-// (30/12/1899) when cancelled, which callers take as no date.
+// double click on a day chooses. A typed text that names no date is refused
+// with a message and stays for correction. SelezionaData answers the zero
+// date (30/12/1899) when cancelled, which callers take as no date.
 #pragma once
 
 #include "platform/rtl/DateTime.h"

@@ -83,6 +83,7 @@ TEST(EsportazioneDocumento, NamesAndFolders)
     const Caso casi[] = {
         {"/d/Fattura 3.A - Rossi S.r.l. (1-3-2026)", ".pdf", "/d/Fattura 3.A - Rossi S.r.l. (1-3-2026).pdf"},
         {"/d/Mia.PDF", ".pdf", "/d/Mia.PDF"},
+        {"/d/Fattura 4 - Bianchi S.p.A", ".pdf", "/d/Fattura 4 - Bianchi S.p.A.pdf"},
         {"/d/Mia", "*.rtf", "/d/Mia.rtf"},
         {"/d.x/Mia", ".HTML", "/d.x/Mia.html"},
     };

@@ -144,6 +144,16 @@ TEST_F(Finestre, IlRiepilogoSegueLAnnoRifiutaAltreDateEMostraLAnteprima)
         EXPECT_EQ(f->EditDa->text(), "01/01/2025");
         ASSERT_FALSE(dialoghi.calls.empty());
         EXPECT_EQ(dialoghi.calls.back().text, "Selezionare una data compatibile con l'anno di riferimento");
+        // A date the calendar lacks is said as such and stays for correction.
+        const std::size_t detti = dialoghi.calls.size();
+        Scrivi(f->EditA, "31/02/2025");
+        EXPECT_EQ(f->EditA->text(), "31/02/2025");
+        EXPECT_EQ(dialoghi.calls.size(), detti) << dialoghi.calls.back().text;
+        QTest::mouseClick(f->BtnRiepilogo, Qt::LeftButton);
+        EXPECT_EQ(f->EditA->text(), "31/02/2025");
+        ASSERT_EQ(dialoghi.calls.size(), detti + 1);
+        EXPECT_EQ(dialoghi.calls.back().text, widgets::AvvisoDataNonValida("31/02/2025").toStdString());
+        EXPECT_TRUE(f->isVisible());
         Scrivi(f->EditA, "30/06/2025");
         EXPECT_EQ(f->EditA->text(), "30/06/2025");
         f->EditDenominazione->setFocus();

@@ -18,6 +18,7 @@
 #include "tests/documents/ui/Pilota.h"
 #include "tests/helpers/AziendaEsempioAperta.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -171,6 +172,29 @@ TEST(PagamentoDaArchivio, ApplicaScriveIndiceEDocumentoELaRicostruzioneLoTiene)
         SCOPED_TRACE(p.numero);
         EXPECT_EQ(g.PagamentoNellIndice(p.numero), p.pagata);
     }
+}
+
+// A payment date the calendar lacks is refused on the information line, and
+// the text typed stays in "In data" for correction; nothing is stored.
+TEST(PagamentoDaArchivio, UnaDataCheNonEsisteRestaDaCorreggere)
+{
+    Gestione g;
+    ASSERT_TRUE(g.ApriArchivio([&](archive::TFormCaricaFattura& f) {
+        g.VaiAlDocumento(10);
+        QTest::mouseClick(f.CbPagato, Qt::LeftButton);
+        f.EditDataPagamento->setFocus();
+        QTest::keyClick(f.EditDataPagamento, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f.EditDataPagamento, "31/02/2026");
+        QTest::mouseClick(f.BtnApplica, Qt::LeftButton);
+        EXPECT_EQ(f.EditDataPagamento->text(), "31/02/2026");
+        EXPECT_TRUE(f.CbPagato->isChecked());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f.EditDataPagamento; }));
+        EXPECT_EQ(f.LabelInfo->text(), widgets::AvvisoDataNonValida("31/02/2026"));
+        EXPECT_NE(f.LabelInfo->text().indexOf("non esiste"), -1) << f.LabelInfo->text().toStdString();
+    }));
+    for (const auto& c : g.dialoghi.calls)
+        ADD_FAILURE() << "message: " << c.text;
+    EXPECT_EQ(g.PagamentoNellIndice(10), "");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "documents/ui/FormSconto.h"
 
 #include "platform/widgets/Controls.h"
+#include "platform/rtl/DateText.h"
 #include "platform/widgets/Edits.h"
 #include "tests/documents/ComposizioneProva.h"
 #include "tests/helpers/QtApp.h"
@@ -62,6 +63,37 @@ TEST_F(Prova, TrasportoDaPredefinitoEConferma)
     // Closing after confirming asks nothing.
     f.reject();
     EXPECT_TRUE(dialoghi.calls.empty());
+}
+
+// A time is typed as "10:30", "10.30" or with digits alone; one that names no
+// time of day is refused with the forms it may take, and stays for correction.
+TEST_F(Prova, OraTrasportoDigitataConLeSoleCifre)
+{
+    const struct {
+        const char* digitata;
+        const char* salvata; // "" when refused
+    } casi[] = {{"1030", "10:30"}, {"930", "09:30"}, {"8", "08:00"}, {"10.45", "10:45"}, {"2560", ""}, {"10:7x", ""}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.digitata);
+        TFormInserimentoAccompagnatoria f(composizione);
+        f.show();
+        f.EditS_OraTrasporto->setFocus();
+        f.EditS_OraTrasporto->selectAll();
+        QTest::keyClicks(f.EditS_OraTrasporto, c.digitata);
+        QTest::mouseClick(f.BtnConferma, Qt::LeftButton);
+        auto& ora = *dc().TabellaClienteInFattura.FieldByName("OraTrasporto");
+        if (*c.salvata) {
+            EXPECT_EQ(f.result(), 1);
+            EXPECT_EQ(rtl::FormatDateTime("hh:nn", ora.AsDateTime(), rtl::FormatSettings::Italian()), c.salvata);
+            continue;
+        }
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.EditS_OraTrasporto->text(), c.digitata);
+        EXPECT_EQ(f.LabelInfo->text().toStdString(),
+                  "L'ora \"" + std::string(c.digitata) + "\" non è valida: scriverla come hh:mm, hh.mm, hhmm o hh.");
+        EXPECT_EQ(f.focusWidget(), f.EditS_OraTrasporto);
+        f.done(2);
+    }
 }
 
 TEST_F(Prova, TrasportoChiusoSenzaConfermare)

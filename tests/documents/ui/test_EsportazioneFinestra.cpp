@@ -16,15 +16,20 @@
 #include "tests/documents/ui/Pilota.h"
 #include "tests/helpers/AziendaEsempioAperta.h"
 #include "tests/helpers/Command.h"
+#include "tests/helpers/SulDialogoFile.h"
 
 #include "Support/FileHelpers.h"
 #include "Support/ScriptedDialogs.h"
+#include "Support/ui/QtUserDialogs.h"
 #include "platform/widgets/Controls.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QTest>
@@ -206,6 +211,39 @@ TEST(EsportazioneFinestra, AdvancedOptionsAskTheFiltersWindow)
     EXPECT_TRUE(std::filesystem::exists(a.uscita + "Semplice.rtf"));
     EXPECT_TRUE(std::filesystem::exists(a.uscita + "Semplice.html"));
     EXPECT_TRUE(pilota.Finito()) << "no options window for the plain filters";
+    a.dialoghi.Answer(support::IDYES);
+    f.close();
+}
+
+// The program's real save dialog on a document whose customer's name holds
+// full stops: choosing "(Opzioni avanzate)" keeps the document's name whole,
+// and the file gets the filter's extension in lower case.
+TEST(EsportazioneFinestra, IlSecondoFiltroTieneIlNomeDelDocumento)
+{
+    Avvio a;
+    TFormAnteprimaFattura f;
+    a.Mostra(f);
+    support::QtUserDialogs qt;
+    support::UserDialogs::SetCurrent(&qt);
+    QString proposto, dopoIlFiltro;
+    testsupport::SulDialogoFile([&](QFileDialog& d) {
+        auto* nome = d.findChild<QLineEdit*>("fileNameEdit");
+        auto* filtri = d.findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_TRUE(nome && filtri);
+        proposto = nome->text();
+        filtri->setFocus();
+        QTest::keyClick(filtri, Qt::Key_Down);
+        dopoIlFiltro = nome->text();
+        nome->setFocus();
+        QTest::keyClick(nome, Qt::Key_Return);
+    });
+    f.findChild<QAction*>("PopupPdfStandard")->trigger();
+    support::UserDialogs::SetCurrent(&a.dialoghi);
+    EXPECT_NE(proposto.indexOf("Alfa Costruzioni S.p.A. (15-1-2025)"), -1) << proposto.toStdString();
+    EXPECT_EQ(dopoIlFiltro, proposto);
+    const std::string file = documents::CartellaDocumentiUtente() + proposto.toStdString() + ".pdf";
+    EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    EXPECT_EQ(RunCommand("qpdf --check " + ShellQuoted(file)).exitCode, 0);
     a.dialoghi.Answer(support::IDYES);
     f.close();
 }

@@ -154,8 +154,8 @@ TEST(PrimaAzienda, CreataDopoAverRifiutatoAbilitaIComandi)
 
 // The program's start with no company: the background backup timer fires while
 // there is nothing of the user's stored, and no backup is made or announced;
-// after the first company is added it runs, and the status bar says it is done
-// once the archive is on disk.
+// once the first company is added it runs while the program is still open, and
+// the status bar says it is done once the archive is on disk.
 TEST(PrimaAzienda, BackupAutomaticoSoloDopoLaPrimaAzienda)
 {
     testsupport::EnsureWidgetApp();
@@ -181,11 +181,13 @@ TEST(PrimaAzienda, BackupAutomaticoSoloDopoLaPrimaAzienda)
     const QString iniziale = stato->text();
     const std::string archivioDiOggi = services::PercorsoBackupBackground(rtl::Date());
 
+    // The timer fires on its own after the start and, with nothing stored,
+    // keeps looking.
     QSignalSpy scatti(timer, &QTimer::timeout);
-    timer->start(0);
-    ASSERT_TRUE(scatti.wait());
+    ASSERT_TRUE(scatti.wait(15000));
     QCoreApplication::processEvents();
     EXPECT_EQ(stato->text(), iniziale);
+    EXPECT_TRUE(timer->isActive());
 
     SullaFinestraDitte([] {
         Digita(FormDatiDitta->EditS_DenominazioneBreve, "Bianchi");
@@ -197,7 +199,6 @@ TEST(PrimaAzienda, BackupAutomaticoSoloDopoLaPrimaAzienda)
     EXPECT_EQ(support::ConfigurazioneUtente()->ReadDate("Backup", "UltimoBackupBackground", 0), 0);
     EXPECT_TRUE(stati.empty());
     const auto dopoLAzienda = std::filesystem::file_time_type::clock::now();
-    timer->start(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !stati.empty() && stati.back() != "Backup automatico in corso"; },
                                 60000));
     EXPECT_EQ(stati, (std::vector<std::string>{"Backup automatico in corso", "Backup automatico concluso con successo"}));

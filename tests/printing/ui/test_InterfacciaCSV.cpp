@@ -8,13 +8,19 @@
 #include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
 #include "Support/ScriptedDialogs.h"
+#include "Support/ui/QtUserDialogs.h"
 #include "components/TEventDBGrid.h"
 #include "platform/widgets/Controls.h"
 #include "tests/data/DataTree.h"
 #include "tests/helpers/QtApp.h"
+#include "tests/helpers/SulDialogoFile.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPointer>
 #include <QSpinBox>
@@ -163,4 +169,71 @@ TEST(InterfacciaCSV, CancellingTheEditorClosesTheChooser)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(scelta);
     EXPECT_FALSE(std::filesystem::exists(support::SottocartellaCondivisa("Interfacce") + "AliquoteIva.hdr"));
+}
+
+namespace {
+
+// The names the file dialog's list shows in its folder, the files it would
+// refuse (greyed) left out.
+QStringList FileElencati(const QListView& elenco)
+{
+    QStringList nomi;
+    const QAbstractItemModel* modello = elenco.model();
+    for (int r = 0; r < modello->rowCount(elenco.rootIndex()); ++r) {
+        const QModelIndex voce = modello->index(r, 0, elenco.rootIndex());
+        if (modello->flags(voce) & Qt::ItemIsEnabled) nomi << voce.data().toString();
+    }
+    return nomi;
+}
+
+} // namespace
+
+// The sample's "..." opens the program's real file dialog: its filter lists
+// the CSV files of the folder the user goes to, and the one picked is read.
+TEST(InterfacciaCSV, IlDialogoDelFileDEsempioElencaIFileCsv)
+{
+    Ambiente a;
+    const std::string esempio = a.albero.dir.write("campioni/esempio.csv", "DENOMINAZIONE;Comune\nRossi;Roma\n");
+    support::QtUserDialogs qt;
+    support::UserDialogs::SetCurrent(&qt);
+    TFormTabellaDaImportare::Create();
+    QPointer<TFormTabellaDaImportare> scelta = FormTabellaDaImportare;
+    ASSERT_TRUE(scelta);
+    scelta->show();
+    QStringList elencati;
+    QuandoModale<TFormFormatoSorgenteCSV>([&](TFormFormatoSorgenteCSV& e) {
+        e.EditSeparatore->setText(";");
+        testsupport::SulDialogoFile([&](QFileDialog& d) {
+            auto* nome = d.findChild<QLineEdit*>("fileNameEdit");
+            auto* elenco = d.findChild<QListView*>("listView");
+            ASSERT_TRUE(nome && elenco);
+            // Into the sample's folder as a user goes there: its path, then Enter.
+            nome->selectAll();
+            QTest::keyClicks(nome, QString::fromStdString(a.albero.dir.file("campioni")));
+            // The completion list that typing opened is left aside.
+            if (nome->completer() && nome->completer()->popup()->isVisible())
+                nome->completer()->popup()->hide();
+            QTest::keyClick(nome, Qt::Key_Return);
+            if (d.directory().absolutePath().toStdString() != a.albero.dir.file("campioni")) {
+                ADD_FAILURE() << d.directory().absolutePath().toStdString();
+                d.reject();
+                return;
+            }
+            QTest::qWaitFor([&] {
+                elencati = FileElencati(*elenco);
+                return elencati.contains("esempio.csv");
+            });
+            nome->selectAll();
+            QTest::keyClicks(nome, "esempio.csv");
+            QTest::keyClick(nome, Qt::Key_Return);
+        });
+        e.BtnSfogliaFileCSV->click();
+        support::UserDialogs::SetCurrent(&a.dialoghi);
+        EXPECT_EQ(e.EditFileCSV->text().toStdString(), esempio);
+        EXPECT_EQ(e.LstCampiCSV->count(), 2);
+        e.BtnAnnulla->click();
+    });
+    Seleziona(scelta->ListaTabelle, 1);
+    scelta->BtnConferma->click();
+    EXPECT_EQ(elencati, QStringList{"esempio.csv"});
 }

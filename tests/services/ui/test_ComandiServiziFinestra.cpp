@@ -11,6 +11,7 @@
 #include "tests/helpers/Command.h"
 #include "tests/helpers/CartellaProgramma.h"
 #include "tests/helpers/QtApp.h"
+#include "tests/helpers/SulDialogoFile.h"
 #include "tests/helpers/ServerHttp.h"
 #include "tests/helpers/TempDir.h"
 
@@ -19,6 +20,9 @@
 #include "Support/FileHelpers.h"
 #include "Support/ScriptedDialogs.h"
 #include "Support/ui/Aspetto.h"
+#include "Support/ui/QtUserDialogs.h"
+#include "Support/ui/TraduzioniQt.h"
+#include "documents/EsportazioneDocumento.h"
 #include "documents/FormatiStampa.h"
 #include "documents/ui/AnteprimaFattura.h"
 #include "platform/os/SynchronizeDispatcher.h"
@@ -33,6 +37,10 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -131,6 +139,73 @@ TEST(ComandiServiziFinestra, EsportaGestisciImporta)
     if (dateNelBackup) {
         EXPECT_EQ(testsupport::TempDir::read(date), dateSalvate);
     }
+}
+
+// "Esporta Archivio" through the program's real save dialog: it opens in the
+// user's documents folder, in Italian, with dates as "14/12/2026 10:30" and
+// its column titles whole; after a backup made elsewhere it opens there.
+TEST(ComandiServiziFinestra, EsportaArchivioApreNeiDocumentiInItaliano)
+{
+    Avvio a;
+    ASSERT_TRUE(support::InstallaTraduzioniQt(*qApp));
+    TFormAnteprimaFattura f;
+    a.Collega(f);
+    f.show();
+    f.SelezionaAzienda(services::NomeAziendaEsempio);
+    // The questions of the start are answered before the real dialogs come in.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const std::string documenti = documents::CartellaDocumentiUtente();
+    std::ofstream(documenti + "precedente.bkp") << "un backup";
+    support::QtUserDialogs qt;
+    support::UserDialogs::SetCurrent(&qt);
+
+    QString cartella, data;
+    QStringList titoli, tagliati;
+    testsupport::SulDialogoFile([&](QFileDialog& d) {
+        cartella = d.directory().absolutePath() + "/";
+        auto* elenco = d.findChild<QTreeView*>("treeView");
+        ASSERT_NE(elenco, nullptr);
+        QHeaderView* intestazione = elenco->header();
+        const QAbstractItemModel* modello = elenco->model();
+        for (int c = 0; c < intestazione->count(); ++c) {
+            titoli << modello->headerData(c, Qt::Horizontal).toString();
+            if (intestazione->sectionSize(c) < intestazione->sectionSizeHint(c)) tagliati << titoli.back();
+        }
+        QTest::qWaitFor([&] {
+            for (int r = 0; r < modello->rowCount(elenco->rootIndex()); ++r)
+                if (modello->index(r, 0, elenco->rootIndex()).data().toString() == "precedente.bkp")
+                    data = modello->index(r, 3, elenco->rootIndex()).data().toString();
+            return !data.isEmpty();
+        });
+        d.reject();
+    });
+    f.findChild<QAction*>("PopupEsportaArchivio")->trigger();
+    EXPECT_EQ(cartella.toStdString(), documenti);
+    EXPECT_EQ(titoli, (QStringList{"Nome", "Dimensione", "Tipo", "Data di modifica"}));
+    EXPECT_TRUE(tagliati.isEmpty()) << tagliati.join(", ").toStdString();
+    EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$").match(data).hasMatch())
+        << data.toStdString();
+
+    // A backup into another folder: the next export opens there.
+    const std::string altrove = a.t.dir.path() + "Altrove/";
+    fs::create_directories(altrove);
+    testsupport::SulDialogoFile([&](QFileDialog& d) {
+        auto* nome = d.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(nome, nullptr);
+        nome->selectAll();
+        QTest::keyClicks(nome, QString::fromStdString(altrove + "copia.bkp"));
+        QTest::keyClick(nome, Qt::Key_Return);
+    });
+    f.findChild<QAction*>("PopupEsportaArchivio")->trigger();
+    ASSERT_TRUE(fs::exists(altrove + "copia.bkp"));
+    testsupport::SulDialogoFile([&](QFileDialog& d) {
+        cartella = d.directory().absolutePath() + "/";
+        d.reject();
+    });
+    f.findChild<QAction*>("PopupEsportaArchivio")->trigger();
+    EXPECT_EQ(cartella.toStdString(), altrove);
+    support::UserDialogs::SetCurrent(&a.dialoghi);
 }
 
 TEST(ComandiServiziFinestra, ImportaSoloUnBackupDelProgrammaEDopoLaConferma)
