@@ -1,10 +1,25 @@
-// File stamps and the kept listing of a folder's names.
+// File stamps and the kept listing of a folder's names. On a local file system
+// an inotify watch, set before the listing is read, reports every entry made
+// or removed since, by whatever program; the listing takes them in order at
+// each lookup, so another program's new file costs a read of its notice. Where
+// the system reports no changes (network and user-space file systems, or no
+// watch to be had) the folder's stamp decides, and a changed folder is listed
+// again.
 #include "platform/rtl/FolderNames.h"
 
-#include <filesystem>
-#include <sys/stat.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <future>
+#include <system_error>
+#include <unordered_map>
+#include <vector>
 
-namespace fs = std::filesystem;
+#include <dirent.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 
 namespace rtl {
 
@@ -18,53 +33,185 @@ FileStamp StampOf(const std::string& path)
             static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
+namespace {
+
+// Folded name -> its spellings in the folder, in byte order.
+using Spellings = std::unordered_map<std::string, std::vector<std::string>>;
+
+void Add(Spellings& names, std::string name)
+{
+    std::vector<std::string>& same = names[FoldFileNameCase(name)];
+    const auto at = std::lower_bound(same.begin(), same.end(), name);
+    if (at == same.end() || *at != name)
+        same.insert(at, std::move(name));
+}
+
+void Remove(Spellings& names, const std::string& name)
+{
+    const auto found = names.find(FoldFileNameCase(name));
+    if (found == names.end())
+        return;
+    std::vector<std::string>& same = found->second;
+    same.erase(std::remove(same.begin(), same.end(), name), same.end());
+    if (same.empty())
+        names.erase(found);
+}
+
+Spellings ReadNames(const std::string& folder)
+{
+    Spellings names;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            Add(names, entry->d_name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// File systems whose changes made by other machines or by a user-space server
+// inotify does not report.
+bool ReportsChanges(const std::string& folder)
+{
+    struct statfs info {};
+    if (::statfs(folder.empty() ? "." : folder.c_str(), &info) != 0)
+        return false;
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case 0x65735546UL: // FUSE
+    case 0x01021997UL: // 9P
+    case 0x00C36400UL: // Ceph
+    case 0x564CUL:     // NCP
+    case 0x5346414FUL: // AFS
+    case 0x73757245UL: // Coda
+        return false;
+    default:
+        return true;
+    }
+}
+
+constexpr std::uint32_t Watched =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr std::uint32_t OutOfStep = IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
+
+} // namespace
+
+struct FolderNames::Listing {
+    std::string folder;
+    int watch = -1;          // the inotify descriptor, while the system reports the folder's changes
+    FileStamp stamp;         // the folder when its listing began, where the system reports nothing
+    std::future<Spellings> reading; // the listing, while a worker reads it
+    Spellings names;
+
+    explicit Listing(std::string f) : folder(std::move(f))
+    {
+        if (ReportsChanges(folder)) {
+            watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            if (watch >= 0 && ::inotify_add_watch(watch, folder.c_str(), Watched) < 0) {
+                ::close(watch);
+                watch = -1;
+            }
+        }
+        stamp = StampOf(folder);
+        try {
+            reading = std::async(std::launch::async, ReadNames, folder);
+        } catch (const std::system_error&) {
+            names = ReadNames(folder);
+        }
+    }
+    ~Listing()
+    {
+        if (reading.valid())
+            reading.wait();
+        if (watch >= 0)
+            ::close(watch);
+    }
+    Listing(const Listing&) = delete;
+    Listing& operator=(const Listing&) = delete;
+
+    void Wait()
+    {
+        if (reading.valid())
+            names = reading.get();
+    }
+    // Takes in the changes reported since; false when the names may no longer
+    // be the folder's.
+    bool InStep()
+    {
+        Wait();
+        if (watch < 0)
+            return StampOf(folder) == stamp;
+        alignas(inotify_event) char buffer[16 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(watch, buffer, sizeof buffer);
+            if (n <= 0)
+                return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+                if (event->mask & OutOfStep)
+                    return false;
+                if (event->len == 0)
+                    continue;
+                const std::string name(event->name);
+                if (event->mask & (IN_CREATE | IN_MOVED_TO))
+                    Add(names, name);
+                else if (event->mask & (IN_DELETE | IN_MOVED_FROM))
+                    Remove(names, name);
+            }
+        }
+    }
+};
+
+FolderNames::FolderNames() = default;
+FolderNames::~FolderNames() = default;
+FolderNames::FolderNames(FolderNames&&) noexcept = default;
+FolderNames& FolderNames::operator=(FolderNames&&) noexcept = default;
+
+void FolderNames::Prepare(const std::string& folder)
+{
+    if (listing_ && listing_->folder == folder && (listing_->reading.valid() || listing_->InStep()))
+        return;
+    listing_.reset();
+    listing_ = std::make_unique<Listing>(folder);
+}
+
 std::string FolderNames::Resolve(const std::string& folder, const std::string& name)
 {
     const std::string given = folder + name;
     struct stat info {};
     if (::lstat(given.c_str(), &info) == 0)
         return given;
-    if (!Current(folder))
-        List(folder);
-    const auto found = names_.find(FoldFileNameCase(name));
-    return found == names_.end() || found->second.empty() ? given : folder + *found->second.begin();
+    if (!listing_ || listing_->folder != folder || !listing_->InStep()) {
+        listing_.reset();
+        listing_ = std::make_unique<Listing>(folder);
+        listing_->Wait();
+    }
+    const auto found = listing_->names.find(FoldFileNameCase(name));
+    return found == listing_->names.end() ? given : folder + found->second.front();
 }
 
 void FolderNames::Created(const std::string& folder, const std::string& name)
 {
-    if (folder != folder_)
+    if (!listing_ || listing_->folder != folder || listing_->watch >= 0)
         return;
-    names_[FoldFileNameCase(name)].insert(name);
-    stamp_ = StampOf(folder);
+    listing_->Wait();
+    Add(listing_->names, name);
+    listing_->stamp = StampOf(folder);
 }
 
 void FolderNames::Removed(const std::string& folder, const std::string& name)
 {
-    if (folder != folder_)
+    if (!listing_ || listing_->folder != folder || listing_->watch >= 0)
         return;
-    const auto found = names_.find(FoldFileNameCase(name));
-    if (found != names_.end())
-        found->second.erase(name);
-    stamp_ = StampOf(folder);
-}
-
-bool FolderNames::Current(const std::string& folder) const
-{
-    return folder == folder_ && stamp_.exists && StampOf(folder) == stamp_;
-}
-
-void FolderNames::List(const std::string& folder)
-{
-    folder_ = folder;
-    names_.clear();
-    // The stamp first: a change made while listing is seen at the next lookup.
-    stamp_ = StampOf(folder);
-    std::error_code ec;
-    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::string entry = it->path().filename().string();
-        names_[FoldFileNameCase(entry)].insert(std::move(entry));
-    }
+    listing_->Wait();
+    Remove(listing_->names, name);
+    listing_->stamp = StampOf(folder);
 }
 
 } // namespace rtl
