@@ -234,8 +234,19 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
         }
         chiudiProgresso();
         risultato = ConfermaRicostruzione(errori);
-        if (risultato)
+        if (risultato) {
             SalvaTabellaElenco(temporanea, anno);
+            // The loaded index of this year is read again, so the next save
+            // finds it in step with its file; should that fail, the save
+            // reads it and reports why.
+            if (elenco_.codice == CodiceArchivioCorrente() && elenco_.anno == anno &&
+                elenco_.ditta == DittaCorrente()) {
+                try {
+                    CaricaElencoDocumenti(anno);
+                } catch (const std::exception&) {
+                }
+            }
+        }
     } catch (...) {
         chiudiProgresso();
         archivioCorrente_ = archivioPrima;

@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <future>
+#include <optional>
 #include <system_error>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <dirent.h>
@@ -35,39 +37,84 @@ FileStamp StampOf(const std::string& path)
 
 namespace {
 
-// Folded name -> its spellings in the folder, in byte order.
-using Spellings = std::unordered_map<std::string, std::vector<std::string>>;
-
-void Add(Spellings& names, std::string name)
+std::uint64_t FoldedHash(std::string_view name)
 {
-    std::vector<std::string>& same = names[FoldFileNameCase(name)];
-    const auto at = std::lower_bound(same.begin(), same.end(), name);
-    if (at == same.end() || *at != name)
-        same.insert(at, std::move(name));
+    return std::hash<std::string>{}(FoldFileNameCase(name));
 }
 
-void Remove(Spellings& names, const std::string& name)
-{
-    const auto found = names.find(FoldFileNameCase(name));
-    if (found == names.end())
-        return;
-    std::vector<std::string>& same = found->second;
-    same.erase(std::remove(same.begin(), same.end(), name), same.end());
-    if (same.empty())
-        names.erase(found);
-}
-
-Spellings ReadNames(const std::string& folder)
-{
-    Spellings names;
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir)
-        return names;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            Add(names, entry->d_name);
+// The names one listing read, packed in one block and found by the hash of
+// their folded form, with the names made and removed since beside them.
+class Names {
+public:
+    void Read(const std::string& folder)
+    {
+        DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+        if (!dir)
+            return;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            listed_.push_back({FoldedHash(name), std::uint32_t(block_.size())});
+            block_.append(name);
+            block_.push_back('\0');
+        }
+        ::closedir(dir);
+        std::sort(listed_.begin(), listed_.end());
     }
-    ::closedir(dir);
+    void Add(const std::string& name)
+    {
+        if (Listed(name))
+            removed_.erase(name);
+        else
+            added_.insert(name);
+    }
+    void Remove(const std::string& name)
+    {
+        if (added_.erase(name) == 0 && Listed(name))
+            removed_.insert(name);
+    }
+    // The first spelling of name in byte order, or nothing.
+    std::optional<std::string> Find(const std::string& name) const
+    {
+        const std::string folded = FoldFileNameCase(name);
+        std::optional<std::string> first;
+        const auto consider = [&](std::string_view spelling) {
+            if (FoldFileNameCase(spelling) == folded && (!first || spelling < *first))
+                first = std::string(spelling);
+        };
+        const std::uint64_t hash = std::hash<std::string>{}(folded);
+        for (auto at = std::lower_bound(listed_.begin(), listed_.end(), std::pair<std::uint64_t, std::uint32_t>{hash, 0});
+             at != listed_.end() && at->first == hash; ++at) {
+            const std::string_view spelling = block_.data() + at->second;
+            if (!removed_.count(std::string(spelling)))
+                consider(spelling);
+        }
+        for (const std::string& spelling : added_)
+            consider(spelling);
+        return first;
+    }
+
+private:
+    bool Listed(const std::string& name) const
+    {
+        const std::uint64_t hash = FoldedHash(name);
+        for (auto at = std::lower_bound(listed_.begin(), listed_.end(), std::pair<std::uint64_t, std::uint32_t>{hash, 0});
+             at != listed_.end() && at->first == hash; ++at)
+            if (name == block_.data() + at->second)
+                return true;
+        return false;
+    }
+
+    std::string block_;                                     // the listed names, each ended by a NUL
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> listed_; // folded hash, place in block_
+    std::unordered_set<std::string> added_, removed_;      // since the listing
+};
+
+Names ReadNames(const std::string& folder)
+{
+    Names names;
+    names.Read(folder);
     return names;
 }
 
@@ -105,8 +152,8 @@ struct FolderNames::Listing {
     std::string folder;
     int watch = -1;          // the inotify descriptor, while the system reports the folder's changes
     FileStamp stamp;         // the folder when its listing began, where the system reports nothing
-    std::future<Spellings> reading; // the listing, while a worker reads it
-    Spellings names;
+    std::future<Names> reading; // the listing, while a worker reads it
+    Names names;
 
     explicit Listing(std::string f) : folder(std::move(f))
     {
@@ -160,9 +207,9 @@ struct FolderNames::Listing {
                     continue;
                 const std::string name(event->name);
                 if (event->mask & (IN_CREATE | IN_MOVED_TO))
-                    Add(names, name);
+                    names.Add(name);
                 else if (event->mask & (IN_DELETE | IN_MOVED_FROM))
-                    Remove(names, name);
+                    names.Remove(name);
             }
         }
     }
@@ -192,8 +239,8 @@ std::string FolderNames::Resolve(const std::string& folder, const std::string& n
         listing_ = std::make_unique<Listing>(folder);
         listing_->Wait();
     }
-    const auto found = listing_->names.find(FoldFileNameCase(name));
-    return found == listing_->names.end() ? given : folder + found->second.front();
+    const std::optional<std::string> found = listing_->names.Find(name);
+    return found ? folder + *found : given;
 }
 
 void FolderNames::Created(const std::string& folder, const std::string& name)
@@ -201,7 +248,7 @@ void FolderNames::Created(const std::string& folder, const std::string& name)
     if (!listing_ || listing_->folder != folder || listing_->watch >= 0)
         return;
     listing_->Wait();
-    Add(listing_->names, name);
+    listing_->names.Add(name);
     listing_->stamp = StampOf(folder);
 }
 
@@ -210,7 +257,7 @@ void FolderNames::Removed(const std::string& folder, const std::string& name)
     if (!listing_ || listing_->folder != folder || listing_->watch >= 0)
         return;
     listing_->Wait();
-    Remove(listing_->names, name);
+    listing_->names.Remove(name);
     listing_->stamp = StampOf(folder);
 }
 
