@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <thread>
 #include <optional>
 #include <system_error>
 #include <unordered_set>
@@ -150,6 +151,7 @@ constexpr std::uint32_t OutOfStep = IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF 
 
 struct FolderNames::Listing {
     std::string folder;
+    pid_t owner = ::getpid(); // the process whose worker reads the listing and whose watch reports
     int watch = -1;          // the inotify descriptor, while the system reports the folder's changes
     FileStamp stamp;         // the folder when its listing began, where the system reports nothing
     std::future<Names> reading; // the listing, while a worker reads it
@@ -165,14 +167,22 @@ struct FolderNames::Listing {
             }
         }
         stamp = StampOf(folder);
+        std::packaged_task<Names()> task([name = folder] { return ReadNames(name); });
+        reading = task.get_future();
         try {
-            reading = std::async(std::launch::async, ReadNames, folder);
+            std::thread(std::move(task)).detach();
         } catch (const std::system_error&) {
-            names = ReadNames(folder);
+            std::promise<Names> read;
+            read.set_value(ReadNames(folder));
+            reading = read.get_future();
         }
     }
     ~Listing()
     {
+        // A forked process has no worker to wait for, and shares the watch
+        // with its parent: it leaves both alone.
+        if (owner != ::getpid())
+            return;
         if (reading.valid())
             reading.wait();
         if (watch >= 0)
@@ -181,6 +191,8 @@ struct FolderNames::Listing {
     Listing(const Listing&) = delete;
     Listing& operator=(const Listing&) = delete;
 
+    // The listing of that folder, kept by this process.
+    bool Keeps(const std::string& f) const { return folder == f && owner == ::getpid(); }
     void Wait()
     {
         if (reading.valid())
@@ -222,7 +234,7 @@ FolderNames& FolderNames::operator=(FolderNames&&) noexcept = default;
 
 void FolderNames::Prepare(const std::string& folder)
 {
-    if (listing_ && listing_->folder == folder && (listing_->reading.valid() || listing_->InStep()))
+    if ((listing_ && listing_->Keeps(folder)) && (listing_->reading.valid() || listing_->InStep()))
         return;
     listing_.reset();
     listing_ = std::make_unique<Listing>(folder);
@@ -234,7 +246,7 @@ std::string FolderNames::Resolve(const std::string& folder, const std::string& n
     struct stat info {};
     if (::lstat(given.c_str(), &info) == 0)
         return given;
-    if (!listing_ || listing_->folder != folder || !listing_->InStep()) {
+    if (!(listing_ && listing_->Keeps(folder)) || !listing_->InStep()) {
         listing_.reset();
         listing_ = std::make_unique<Listing>(folder);
         listing_->Wait();
@@ -245,7 +257,7 @@ std::string FolderNames::Resolve(const std::string& folder, const std::string& n
 
 void FolderNames::Created(const std::string& folder, const std::string& name)
 {
-    if (!listing_ || listing_->folder != folder || listing_->watch >= 0)
+    if (!(listing_ && listing_->Keeps(folder)) || listing_->watch >= 0)
         return;
     listing_->Wait();
     listing_->names.Add(name);
@@ -254,7 +266,7 @@ void FolderNames::Created(const std::string& folder, const std::string& name)
 
 void FolderNames::Removed(const std::string& folder, const std::string& name)
 {
-    if (!listing_ || listing_->folder != folder || listing_->watch >= 0)
+    if (!(listing_ && listing_->Keeps(folder)) || listing_->watch >= 0)
         return;
     listing_->Wait();
     listing_->names.Remove(name);
