@@ -1,9 +1,9 @@
 // Rebuilding a yearly index from the document files of its archive: the key
-// comes from each file's name, the rest from the header stored inside it. The
-// files are read once each, in one pass with progress; files that share a
-// number are listed and left out, never indexed twice. Nothing is written
-// unless the user confirms, and a stopped rebuild writes nothing: the old
-// index then stays.
+// comes from each file's name, the rest from the header stored inside it, and
+// each row is filled as a save fills it. The files are read once each, in one
+// pass with progress; files that share a number are listed and left out, never
+// indexed twice. Nothing is written unless the user confirms, and a stopped
+// rebuild writes nothing: the old index then stays.
 #include "archive/RicostruzioneElenco.h"
 
 #include "archive/ArchivioDocumenti.h"
@@ -14,7 +14,7 @@
 #include "Support/Supportstring.h"
 #include "Support/UserDialogs.h"
 #include "data/DataModule.h"
-#include "data/SupportDB.h"
+#include "documents/CalcolaImporti.h"
 #include "documents/DocumentoFile.h"
 #include "memtable/TnuvCopy.h"
 #include "memtable/TnuvMemTable.h"
@@ -27,7 +27,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace archive {
@@ -175,6 +174,8 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
 
         memtable::TnuvMemTable temporanea;
         memtable::CreateTableAs(temporanea, &dc_.TabellaFatture, {});
+        // The index definitions too: the file begins as the save writes it.
+        temporanea.IndexDefs().Assign(dc_.TabellaFatture.IndexDefs());
         if (!temporanea.Active())
             temporanea.Open();
         // Each document is read into these two, once; the in-document tables
@@ -183,8 +184,6 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
         documents::ScorsaDocumenti scorsa(dc_.SaveFormat);
         memtable::TnuvMemTable& testata = scorsa.Testata();
         const std::string cartella = CartellaArchivio(codice);
-        // Paired once while the documents share the header's structure.
-        std::optional<data::CopiaPerNome> copiaTestata;
         db::TField& fattura = *temporanea.FieldByName("Fattura");
         db::TField& modificatore = *temporanea.FieldByName("Modificatore");
         db::TField& dataDocumento = *temporanea.FieldByName("Data");
@@ -216,15 +215,11 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
                     errori.Add(InizioErrore + f.nome + "' ( il documento non può essere letto )");
                     continue;
                 }
+                // The row as the save writes it, with the key, the date and
+                // the recipient that the file's name gives.
                 testata.First();
-                if (!copiaTestata || !copiaTestata->Valida())
-                    copiaTestata.emplace(testata, temporanea);
-                if (!data::AppendRecordByFieldName(*copiaTestata, temporanea)) {
-                    temporanea.Cancel();
-                    errori.Add(InizioErrore + f.nome + "' ( i dati del documento non possono essere copiati )");
-                    continue;
-                }
-                temporanea.Edit();
+                temporanea.Append();
+                documents::ScriviRigaElenco(testata, temporanea, documents::TotaliTestata(testata), false);
                 fattura.SetAsInteger(f.numero);
                 modificatore.SetAsString(f.modificatore);
                 dataDocumento.SetAsDateTime(f.data);
@@ -239,8 +234,19 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
         }
         chiudiProgresso();
         risultato = ConfermaRicostruzione(errori);
-        if (risultato)
+        if (risultato) {
             SalvaTabellaElenco(temporanea, anno);
+            // The loaded index of this year is read again, so the next save
+            // finds it in step with its file; should that fail, the save
+            // reads it and reports why.
+            if (elenco_.codice == CodiceArchivioCorrente() && elenco_.anno == anno &&
+                elenco_.ditta == DittaCorrente()) {
+                try {
+                    CaricaElencoDocumenti(anno);
+                } catch (const std::exception&) {
+                }
+            }
+        }
     } catch (...) {
         chiudiProgresso();
         archivioCorrente_ = archivioPrima;

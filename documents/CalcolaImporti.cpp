@@ -203,18 +203,7 @@ int TCalcolaImporti::AggiornaElencoDocumenti(const TAggregazioneImporti& totali,
         elenco.Edit();
     else
         elenco.Append();
-    elenco.FieldByName("Fattura")->SetAsInteger(numero);
-    elenco.FieldByName("Modificatore")->SetAsString(modificatore);
-    CopiaTesto(testata, elenco, "Data");
-    CopiaTesto(testata, elenco, "Denominazione");
-    CopiaTesto(testata, elenco, "Ritenuta");
-    ScriviTotali(elenco, totali);
-    CopiaTesto(testata, elenco, "Tipologia");
-    // An empty date stays empty: a row without a due date is not due in 1899.
-    CopiaData(testata, elenco, "DataScadenza", "DataScadenza");
-    elenco.FieldByName("Pagato")->SetAsBoolean(testata.FieldByName("Pagato")->AsBoolean());
-    CopiaData(testata, elenco, "DataPagamento", "DataPagamento");
-    elenco.FieldByName("Protetta")->SetAsBoolean(protetta);
+    ScriviRigaElenco(testata, elenco, totali, protetta);
     elenco.Post();
     return numero;
 }
@@ -293,6 +282,35 @@ bool TrovaDocumento(db::TDataSet& elenco, int numero, const std::string& modific
     }
     elenco.GotoBookmark(posizione);
     return false;
+}
+
+void ScriviRigaElenco(const db::TDataSet& testata, db::TDataSet& riga, const TAggregazioneImporti& totali,
+                      bool protetta)
+{
+    riga.FieldByName("Fattura")->SetAsInteger(testata.FieldByName("Numero")->AsInteger());
+    CopiaTesto(testata, riga, "Modificatore");
+    CopiaTesto(testata, riga, "Data");
+    CopiaTesto(testata, riga, "Denominazione");
+    CopiaTesto(testata, riga, "Ritenuta");
+    ScriviTotali(riga, totali);
+    CopiaTesto(testata, riga, "Tipologia");
+    // An empty date stays empty: a row without a due date is not due in 1899.
+    CopiaData(testata, riga, "DataScadenza", "DataScadenza");
+    riga.FieldByName("Pagato")->SetAsBoolean(testata.FieldByName("Pagato")->AsBoolean());
+    CopiaData(testata, riga, "DataPagamento", "DataPagamento");
+    riga.FieldByName("Protetta")->SetAsBoolean(protetta);
+}
+
+TAggregazioneImporti TotaliTestata(const db::TDataSet& testata)
+{
+    TAggregazioneImporti totali;
+    totali.ImportoTotale = testata.FieldByName("ImportoTotale")->AsFloat();
+    totali.ScontoTotale = testata.FieldByName("ScontoTotale")->AsFloat();
+    totali.AliquotaTotale = testata.FieldByName("AliquotaTotale")->AsFloat();
+    totali.IvaTotale = testata.FieldByName("IVATotale")->AsFloat();
+    totali.RitenutaTotale = testata.FieldByName("RitenutaTotale")->AsFloat();
+    totali.RitenutaEnasarcoTotale = testata.FieldByName("RitenutaEnasarcoTotale")->AsFloat();
+    return totali;
 }
 
 } // namespace documents

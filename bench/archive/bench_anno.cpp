@@ -1,17 +1,20 @@
-// A year of documents at 1,000, 10,000 and 50,000: saving one more document,
-// saving it as the first save after the year's index was read, saving an
-// existing document again, opening the year's list, filtering it by customer
-// and rebuilding the year's index from the document files. Beside them, SQLite
-// holding the same header, line and index rows in a database file (one
-// transaction per saved document, its default flushing), and the plain floors:
-// for the save, writing the new document's bytes atomically and flushed and
-// appending one index row flushed; for the rebuild, listing the folder and
-// reading every file of the year.
+// A year of documents at 1,000, 10,000 and 50,000: opening the year's list,
+// filtering it by customer, rebuilding the year's index from the document
+// files, and saving: one more document, the first one after the year's index
+// was read, after the program started and after a rebuild, one after another
+// program added a file to the archive folder, an existing document again, the
+// row a rebuild wrote again, and a document under a longer recipient's name.
+// Beside them, SQLite holding the same header, line and index rows in a
+// database file (one transaction per saved document, its default flushing),
+// and the plain floors: for the save, writing the new document's bytes
+// atomically and flushed and appending one index row flushed; for the
+// rebuild, listing the folder and reading every file of the year.
 //
-// The saves time ours and SQLite in the same repeat, one after the other
-// (ours first), and report SQLite's time and the ratio as counters; the floor
-// writes into a folder it empties after each write, so the atomic write's look
-// at its folder costs the same whatever the run wrote before.
+// Every benchmark times ours and its peers in the same repeat, one after the
+// other (ours first), and reports SQLite's time (and the floor's) and the
+// ratio as counters; the floor writes into a folder it empties after each
+// write, so the atomic write's look at its folder costs the same whatever the
+// run wrote before.
 //
 // Each size has an archive of its own (1,000 "DT", 10,000 "PV", 50,000 "FT").
 // Its first 300 documents (one per customer) are saved by the program; the
@@ -225,16 +228,26 @@ struct Ambiente {
         std::filesystem::remove_all(cartella);
     }
 
+    // The archive service as a program that has just started has it: nothing
+    // of the archive read yet.
+    void Riavvia()
+    {
+        lista.reset();
+        archivio.reset();
+        archivio = std::make_unique<archive::TArchivioDocumenti>(*dc);
+        lista = std::make_unique<archive::TListaDocumenti>(*dc, *archivio);
+    }
+
     // Fills the in-document tables with document i of the archive; another
     // variant changes its prices (and so its totals), not its length.
-    void Componi(const std::string& codice, int i, int variante = 0)
+    void Componi(const std::string& codice, int i, int variante = 0, const std::string& nome = {})
     {
         auto& t = dc->TabellaClienteInFattura;
         t.EmptyTable();
         t.Append();
         t.FieldByName("Tipologia")->SetAsString(codice);
         t.FieldByName("Numero")->SetAsInteger(i);
-        t.FieldByName("Denominazione")->SetAsString(Cliente(i));
+        t.FieldByName("Denominazione")->SetAsString(nome.empty() ? Cliente(i) : nome);
         t.FieldByName("Indirizzo")->SetAsString("Via Roma " + std::to_string(i % 90 + 1));
         t.FieldByName("Citta")->SetAsString(i % 2 ? "Bologna" : "Modena");
         t.FieldByName("Data")->SetAsDateTime(DataDi(i));
@@ -345,18 +358,50 @@ Anno_& AnnoDi(benchmark::State& state)
     return Condiviso().Prepara(codice, scheda, documenti);
 }
 
-// ---- open the year's list and filter it by customer ----------------------------------
+// ---- ours and the peers in the same repeat ---------------------------------------------
 
-void BM_ApriElenco(benchmark::State& state)
+using Orologio = std::chrono::steady_clock;
+
+double Secondi(Orologio::time_point da)
 {
-    Ambiente& amb = Condiviso();
-    Anno_& a = AnnoDi(state);
-    amb.lista->Scheda = a.scheda;
-    amb.lista->Filtri = {};
-    for (auto _ : state)
-        amb.lista->CambiaAnno(Anno);
-    state.SetLabel(std::to_string(amb.lista->NumeroDocumenti) + " rows");
+    return std::chrono::duration<double>(Orologio::now() - da).count();
 }
+
+// The seconds each side spent over the repeats of a paired benchmark; ours is
+// the benchmark's own time, the others become counters (milliseconds per
+// repeat) beside the ratio.
+struct Coppia {
+    benchmark::State& state;
+    double nostro = 0, sqlite = 0, pavimento = 0;
+    ~Coppia()
+    {
+        const double n = static_cast<double>(state.iterations());
+        if (n == 0 || sqlite == 0)
+            return;
+        state.counters["SQLite_ms"] = sqlite / n * 1000;
+        state.counters["nostro/SQLite"] = nostro / sqlite;
+        if (pavimento > 0)
+            state.counters["pavimento_ms"] = pavimento / n * 1000;
+    }
+    template <typename F>
+    void Nostro(F f)
+    {
+        const auto inizio = Orologio::now();
+        f();
+        const double t = Secondi(inizio);
+        nostro += t;
+        state.SetIterationTime(t);
+    }
+    template <typename F>
+    static void Misura(double& totale, F f)
+    {
+        const auto inizio = Orologio::now();
+        f();
+        totale += Secondi(inizio);
+    }
+};
+
+// ---- open the year's list and filter it by customer ----------------------------------
 
 struct RigaElenco {
     int numero;
@@ -403,20 +448,29 @@ void LegaAnno(sqlite3_stmt* s)
     sqlite3_bind_double(s, 3, rtl::EncodeDate(Anno, 12, 31));
 }
 
-void BM_ApriElencoSqlite(benchmark::State& state)
+// Ours: the list opened on the year; SQLite: the database opened and the
+// year's rows read.
+void BM_ApriElenco(benchmark::State& state)
 {
+    Ambiente& amb = Condiviso();
     Anno_& a = AnnoDi(state);
+    amb.lista->Scheda = a.scheda;
+    amb.lista->Filtri = {};
+    Coppia coppia{state};
     std::size_t righe = 0;
     for (auto _ : state) {
-        sqlite3* db = nullptr;
-        Controlla(sqlite3_open_v2(a.database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db);
-        sqlite3_stmt* s = PreparaElenco(db, "");
-        LegaAnno(s);
-        righe = LeggiElenco(s).size();
-        sqlite3_finalize(s);
-        sqlite3_close(db);
+        coppia.Nostro([&] { amb.lista->CambiaAnno(Anno); });
+        Coppia::Misura(coppia.sqlite, [&] {
+            sqlite3* db = nullptr;
+            Controlla(sqlite3_open_v2(a.database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+            sqlite3_stmt* s = PreparaElenco(db, "");
+            LegaAnno(s);
+            righe = LeggiElenco(s).size();
+            sqlite3_finalize(s);
+            sqlite3_close(db);
+        });
     }
-    state.SetLabel(std::to_string(righe) + " rows");
+    state.SetLabel(std::to_string(amb.lista->NumeroDocumenti) + " rows, SQLite " + std::to_string(righe));
 }
 
 void BM_FiltraCliente(benchmark::State& state)
@@ -427,71 +481,26 @@ void BM_FiltraCliente(benchmark::State& state)
     amb.lista->Filtri = {};
     amb.lista->CambiaAnno(Anno);
     amb.lista->Filtri.FiltroCliente = Cliente(7);
-    for (auto _ : state)
-        amb.lista->FiltraDocumenti();
-    state.SetLabel(std::to_string(amb.lista->NumeroDocumenti) + " rows");
-}
-
-void BM_FiltraClienteSqlite(benchmark::State& state)
-{
-    Anno_& a = AnnoDi(state);
     sqlite3* db = nullptr;
     Controlla(sqlite3_open_v2(a.database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db);
     sqlite3_stmt* s = PreparaElenco(db, " AND Denominazione = ?4");
     const std::string cliente = Cliente(7);
     std::size_t righe = 0;
+    Coppia coppia{state};
     for (auto _ : state) {
-        LegaAnno(s);
-        sqlite3_bind_text(s, 4, cliente.data(), static_cast<int>(cliente.size()), SQLITE_STATIC);
-        righe = LeggiElenco(s).size();
+        coppia.Nostro([&] { amb.lista->FiltraDocumenti(); });
+        Coppia::Misura(coppia.sqlite, [&] {
+            LegaAnno(s);
+            sqlite3_bind_text(s, 4, cliente.data(), static_cast<int>(cliente.size()), SQLITE_STATIC);
+            righe = LeggiElenco(s).size();
+        });
     }
     sqlite3_finalize(s);
     sqlite3_close(db);
-    state.SetLabel(std::to_string(righe) + " rows");
+    state.SetLabel(std::to_string(amb.lista->NumeroDocumenti) + " rows, SQLite " + std::to_string(righe));
 }
 
-// ---- saving: ours and SQLite in the same repeat -------------------------------------
-
-using Orologio = std::chrono::steady_clock;
-
-double Secondi(Orologio::time_point da)
-{
-    return std::chrono::duration<double>(Orologio::now() - da).count();
-}
-
-// The seconds each side spent over the repeats of a paired benchmark; ours is
-// the benchmark's own time, the others become counters (milliseconds per
-// save) beside the ratio.
-struct Coppia {
-    benchmark::State& state;
-    double nostro = 0, sqlite = 0, pavimento = 0;
-    ~Coppia()
-    {
-        const double n = static_cast<double>(state.iterations());
-        if (n == 0 || sqlite == 0)
-            return;
-        state.counters["SQLite_ms"] = sqlite / n * 1000;
-        state.counters["nostro/SQLite"] = nostro / sqlite;
-        if (pavimento > 0)
-            state.counters["pavimento_ms"] = pavimento / n * 1000;
-    }
-    template <typename F>
-    void Nostro(F f)
-    {
-        const auto inizio = Orologio::now();
-        f();
-        const double t = Secondi(inizio);
-        nostro += t;
-        state.SetIterationTime(t);
-    }
-    template <typename F>
-    static void Misura(double& totale, F f)
-    {
-        const auto inizio = Orologio::now();
-        f();
-        totale += Secondi(inizio);
-    }
-};
+// ---- saving ------------------------------------------------------------------------
 
 // A connection to the size's database with its statements for one saved
 // document: a new one, or one stored again (header and index row replaced,
@@ -519,8 +528,14 @@ struct DatabaseAnno {
         indice.reset();
         sqlite3_close(db);
     }
-    void Salva(int n, bool sostituisce = false)
+    // Document n saved; a name given replaces the recipient's in the header and the index row.
+    void Salva(int n, bool sostituisce = false, const std::string& nome = {})
     {
+        std::vector<Valore> testata = a.testata.valori, riga = a.indice.valori;
+        if (!nome.empty()) {
+            testata[Colonna(a.testata, "Denominazione")] = nome;
+            riga[Colonna(a.indice, "Denominazione")] = nome;
+        }
         Esegui(db, "BEGIN");
         if (sostituisce) {
             sqlite3_bind_int(eliminaRighe, 1, Anno);
@@ -528,11 +543,15 @@ struct DatabaseAnno {
             Controlla(sqlite3_step(eliminaRighe), db);
             sqlite3_reset(eliminaRighe);
         }
-        testate->Esegui(db, n, 0, a.testata.valori);
+        testate->Esegui(db, n, 0, testata);
         for (std::size_t k = 0; k < a.righe.size(); ++k)
             righe->Esegui(db, n, static_cast<int>(k), a.righe[k].valori);
-        indice->Esegui(db, n, 0, a.indice.valori);
+        indice->Esegui(db, n, 0, riga);
         Esegui(db, "COMMIT");
+    }
+    static std::size_t Colonna(const RigaSql& r, const std::string& nome)
+    {
+        return static_cast<std::size_t>(std::find(r.colonne.begin(), r.colonne.end(), nome) - r.colonne.begin());
     }
     // The year's index rows read, as a program does before its first save.
     void LeggiIndice()
@@ -543,6 +562,38 @@ struct DatabaseAnno {
         sqlite3_finalize(s);
     }
 };
+
+// The year's index rebuilt from the header rows, as the program rebuilds its own.
+void RicostruisciSqlite(sqlite3* db, const Anno_& a)
+{
+    // The index's own columns that the header also has, copied from it.
+    std::string colonne = "ChiaveAnno, ChiaveNumero";
+    for (const std::string& c : a.indice.colonne)
+        if (std::find(a.testata.colonne.begin(), a.testata.colonne.end(), c) != a.testata.colonne.end())
+            colonne += ", \"" + c + "\"";
+    Esegui(db, "BEGIN");
+    Esegui(db, "DELETE FROM Indice WHERE ChiaveAnno = " + std::to_string(Anno));
+    Esegui(db, "INSERT INTO Indice (" + colonne + ") SELECT " + colonne + " FROM Testate WHERE ChiaveAnno = " +
+                   std::to_string(Anno));
+    Esegui(db, "COMMIT");
+}
+
+bool Ricostruisci(Ambiente& amb, const Anno_& a, benchmark::State& state)
+{
+    if (amb.archivio->RicostruisciElencoDocumenti(a.codice, Anno)) {
+        amb.dialoghi.calls.clear();
+        return true;
+    }
+    state.SkipWithError(("the rebuild failed: " +
+                         (amb.dialoghi.calls.empty() ? std::string() : amb.dialoghi.calls.front().text))
+                            .c_str());
+    return false;
+}
+
+void SalvaNuovo()
+{
+    documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
+}
 
 // Saving one more document; beside it, the floor: the new document's file
 // written atomically and flushed (into a folder emptied after each write),
@@ -555,7 +606,7 @@ void BM_Salva(benchmark::State& state)
     // was read (or rebuilt) is timed on its own.
     amb.archivio->SelezionaArchivioDaTipologia(a.codice);
     amb.Componi(a.codice, a.prossimo++);
-    documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
+    SalvaNuovo();
     DatabaseAnno sql(a);
     const std::string documento = Leggi(amb.archivio->PercorsoDocumento(1, "", Cliente(1), DataDi(1)));
     const std::string cartella = amb.cartella + "pavimento/";
@@ -568,7 +619,7 @@ void BM_Salva(benchmark::State& state)
     Coppia coppia{state};
     for (auto _ : state) {
         amb.Componi(a.codice, a.prossimo++);
-        coppia.Nostro([] { documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false); });
+        coppia.Nostro(SalvaNuovo);
         Coppia::Misura(coppia.sqlite, [&] { sql.Salva(a.prossimoSql++); });
         const std::string file = cartella + a.codice + "Doc" + std::to_string(a.prossimoPavimento++) + ".pnt";
         Coppia::Misura(coppia.pavimento, [&] {
@@ -595,9 +646,69 @@ void BM_PrimoSalvataggio(benchmark::State& state)
     for (auto _ : state) {
         amb.archivio->CaricaElencoDocumenti(Anno);
         amb.Componi(a.codice, a.prossimo++);
-        coppia.Nostro([] { documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false); });
+        coppia.Nostro(SalvaNuovo);
         DatabaseAnno sql(a);
         sql.LeggiIndice();
+        Coppia::Misura(coppia.sqlite, [&] { sql.Salva(a.prossimoSql++); });
+    }
+}
+
+// The first save after the program started: a new archive service reads the
+// year's index, as the program does when it shows it, and SQLite opens its
+// database and reads the year's rows, both untimed; then one more document.
+void BM_PrimoDopoAvvio(benchmark::State& state)
+{
+    Ambiente& amb = Condiviso();
+    Anno_& a = AnnoDi(state);
+    Coppia coppia{state};
+    for (auto _ : state) {
+        amb.Riavvia();
+        amb.archivio->SelezionaArchivioDaTipologia(a.codice);
+        amb.archivio->CaricaElencoDocumenti(Anno);
+        amb.Componi(a.codice, a.prossimo++);
+        coppia.Nostro(SalvaNuovo);
+        DatabaseAnno sql(a);
+        sql.LeggiIndice();
+        Coppia::Misura(coppia.sqlite, [&] { sql.Salva(a.prossimoSql++); });
+    }
+}
+
+// The first save after the year's index was rebuilt, untimed on both sides.
+void BM_PrimoDopoRicostruzione(benchmark::State& state)
+{
+    Ambiente& amb = Condiviso();
+    Anno_& a = AnnoDi(state);
+    amb.archivio->SelezionaArchivioDaTipologia(a.codice);
+    DatabaseAnno sql(a);
+    Coppia coppia{state};
+    for (auto _ : state) {
+        if (!Ricostruisci(amb, a, state))
+            break;
+        amb.Componi(a.codice, a.prossimo++);
+        coppia.Nostro(SalvaNuovo);
+        RicostruisciSqlite(sql.db, a);
+        Coppia::Misura(coppia.sqlite, [&] { sql.Salva(a.prossimoSql++); });
+    }
+}
+
+// A new document saved after another program added a file to the archive
+// folder, and SQLite's save after another connection added a document.
+void BM_SalvaDopoAltroProgramma(benchmark::State& state)
+{
+    Ambiente& amb = Condiviso();
+    Anno_& a = AnnoDi(state);
+    amb.archivio->SelezionaArchivioDaTipologia(a.codice);
+    amb.Componi(a.codice, a.prossimo++);
+    SalvaNuovo();
+    const std::string documento = Leggi(amb.archivio->PercorsoDocumento(1, "", Cliente(1), DataDi(1)));
+    DatabaseAnno sql(a), altro(a);
+    Coppia coppia{state};
+    int altri = 0;
+    for (auto _ : state) {
+        rtl::AtomicSave(a.cartellaArchivio + "Altro programma " + std::to_string(++altri) + ".pnt", documento);
+        amb.Componi(a.codice, a.prossimo++);
+        coppia.Nostro(SalvaNuovo);
+        altro.Salva(a.prossimoSql++);
         Coppia::Misura(coppia.sqlite, [&] { sql.Salva(a.prossimoSql++); });
     }
 }
@@ -624,92 +735,113 @@ void BM_Risalva(benchmark::State& state)
     }
 }
 
+// The same, on the row a rebuild wrote (the rebuild untimed on both sides).
+void BM_RisalvaRicostruita(benchmark::State& state)
+{
+    Ambiente& amb = Condiviso();
+    Anno_& a = AnnoDi(state);
+    amb.archivio->SelezionaArchivioDaTipologia(a.codice);
+    const int numero = a.documenti / 2 + 1;
+    int variante = 0;
+    DatabaseAnno sql(a, true);
+    Coppia coppia{state};
+    for (auto _ : state) {
+        if (!Ricostruisci(amb, a, state))
+            break;
+        amb.Componi(a.codice, numero, ++variante);
+        coppia.Nostro([&] { documents::IstanzaCalcolaImporti().SalvaDocumento(numero, "", false, false); });
+        RicostruisciSqlite(sql.db, a);
+        Coppia::Misura(coppia.sqlite, [&] { sql.Salva(numero, true); });
+    }
+}
+
+// A document in the middle of the year saved again under a longer recipient's
+// name, then the shorter one again: its index row changes length each time.
+void BM_RisalvaNomeLungo(benchmark::State& state)
+{
+    Ambiente& amb = Condiviso();
+    Anno_& a = AnnoDi(state);
+    amb.archivio->SelezionaArchivioDaTipologia(a.codice);
+    const int numero = a.documenti / 2 + 2;
+    amb.Componi(a.codice, numero);
+    documents::IstanzaCalcolaImporti().SalvaDocumento(numero, "", false, false);
+    DatabaseAnno sql(a, true);
+    Coppia coppia{state};
+    bool lungo = false;
+    for (auto _ : state) {
+        lungo = !lungo;
+        const std::string nome = Cliente(numero) + (lungo ? " e Figli S.n.c." : "");
+        amb.Componi(a.codice, numero, 0, nome);
+        coppia.Nostro([&] { documents::IstanzaCalcolaImporti().SalvaDocumento(numero, "", false, false); });
+        Coppia::Misura(coppia.sqlite, [&] { sql.Salva(numero, true, nome); });
+    }
+}
+
 // ---- rebuild the year's index from the files ---------------------------------------
 
+// Ours; SQLite copying the index rows from the header rows; the floor:
+// listing the archive folder and reading every document file of the year.
 void BM_Ricostruisci(benchmark::State& state)
 {
     Ambiente& amb = Condiviso();
     Anno_& a = AnnoDi(state);
-    for (auto _ : state) {
-        if (!amb.archivio->RicostruisciElencoDocumenti(a.codice, Anno)) {
-            state.SkipWithError(("the rebuild failed: " + (amb.dialoghi.calls.empty() ? std::string()
-                                                           : amb.dialoghi.calls.front().text)).c_str());
-            break;
-        }
-        amb.dialoghi.calls.clear();
-    }
-}
-
-void BM_RicostruisciSqlite(benchmark::State& state)
-{
-    Anno_& a = AnnoDi(state);
     sqlite3* db = nullptr;
     Controlla(sqlite3_open(a.database.c_str(), &db), db);
-    // The index's own columns that the header also has, copied from it.
-    std::string colonne = "ChiaveAnno, ChiaveNumero", origine = "ChiaveAnno, ChiaveNumero";
-    for (const std::string& c : a.indice.colonne)
-        if (std::find(a.testata.colonne.begin(), a.testata.colonne.end(), c) != a.testata.colonne.end()) {
-            colonne += ", \"" + c + "\"";
-            origine += ", \"" + c + "\"";
-        }
-    const std::string copia = "INSERT INTO Indice (" + colonne + ") SELECT " + origine +
-                              " FROM Testate WHERE ChiaveAnno = " + std::to_string(Anno);
-    for (auto _ : state) {
-        Esegui(db, "BEGIN");
-        Esegui(db, "DELETE FROM Indice WHERE ChiaveAnno = " + std::to_string(Anno));
-        Esegui(db, copia);
-        Esegui(db, "COMMIT");
-    }
-    sqlite3_close(db);
-}
-
-// Listing the archive folder and reading every document file of the year.
-void BM_RicostruisciPavimento(benchmark::State& state)
-{
-    Anno_& a = AnnoDi(state);
     std::vector<char> buffer(1 << 16);
     const std::string fine = std::to_string(Anno) + ").pnt";
     std::size_t letti = 0;
+    Coppia coppia{state};
     for (auto _ : state) {
-        letti = 0;
-        DIR* cartella = ::opendir(a.cartellaArchivio.c_str());
-        while (const dirent* voce = ::readdir(cartella)) {
-            const std::string nome = voce->d_name;
-            if (nome.size() < fine.size() || nome.compare(nome.size() - fine.size(), fine.size(), fine) != 0)
-                continue;
-            const int fd = ::open((a.cartellaArchivio + nome).c_str(), O_RDONLY | O_CLOEXEC);
-            while (::read(fd, buffer.data(), buffer.size()) > 0) {
+        bool fatta = true;
+        coppia.Nostro([&] { fatta = Ricostruisci(amb, a, state); });
+        if (!fatta)
+            break;
+        Coppia::Misura(coppia.sqlite, [&] { RicostruisciSqlite(db, a); });
+        Coppia::Misura(coppia.pavimento, [&] {
+            letti = 0;
+            DIR* cartella = ::opendir(a.cartellaArchivio.c_str());
+            while (const dirent* voce = ::readdir(cartella)) {
+                const std::string nome = voce->d_name;
+                if (nome.size() < fine.size() || nome.compare(nome.size() - fine.size(), fine.size(), fine) != 0)
+                    continue;
+                const int fd = ::open((a.cartellaArchivio + nome).c_str(), O_RDONLY | O_CLOEXEC);
+                while (::read(fd, buffer.data(), buffer.size()) > 0) {
+                }
+                ::close(fd);
+                ++letti;
             }
-            ::close(fd);
-            ++letti;
-        }
-        ::closedir(cartella);
+            ::closedir(cartella);
+        });
     }
+    sqlite3_close(db);
     state.SetLabel(std::to_string(letti) + " files");
 }
 
 void Misure(benchmark::internal::Benchmark* b)
 {
     b->Arg(1000)->Arg(10000)->Arg(50000)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+    b->UseManualTime();
 }
 
-void MisureCoppia(benchmark::internal::Benchmark* b)
+// For the saves that need an untimed rebuild or restart before each one.
+void MisureRade(benchmark::internal::Benchmark* b)
 {
     Misure(b);
-    b->UseManualTime();
+    b->Iterations(4);
 }
 
 } // namespace
 
 BENCHMARK(BM_ApriElenco)->Apply(Misure);
-BENCHMARK(BM_ApriElencoSqlite)->Apply(Misure);
 BENCHMARK(BM_FiltraCliente)->Apply(Misure);
-BENCHMARK(BM_FiltraClienteSqlite)->Apply(Misure);
 BENCHMARK(BM_Ricostruisci)->Apply(Misure);
-BENCHMARK(BM_RicostruisciSqlite)->Apply(Misure);
-BENCHMARK(BM_RicostruisciPavimento)->Apply(Misure);
-BENCHMARK(BM_Salva)->Apply(MisureCoppia);
-BENCHMARK(BM_PrimoSalvataggio)->Apply(MisureCoppia);
-BENCHMARK(BM_Risalva)->Apply(MisureCoppia);
+BENCHMARK(BM_Salva)->Apply(Misure);
+BENCHMARK(BM_PrimoSalvataggio)->Apply(Misure);
+BENCHMARK(BM_PrimoDopoAvvio)->Apply(MisureRade);
+BENCHMARK(BM_PrimoDopoRicostruzione)->Apply(MisureRade);
+BENCHMARK(BM_SalvaDopoAltroProgramma)->Apply(Misure);
+BENCHMARK(BM_Risalva)->Apply(Misure);
+BENCHMARK(BM_RisalvaRicostruita)->Apply(MisureRade);
+BENCHMARK(BM_RisalvaNomeLungo)->Apply(Misure);
 
 BENCHMARK_MAIN();

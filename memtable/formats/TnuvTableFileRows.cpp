@@ -154,10 +154,19 @@ std::optional<TnuvTableFileChange> TableFileChange(TnuvCustomMemTable& table, Tn
     // then the added ones.
     const std::size_t first =
         touched.empty() ? places.rows.size() : *std::min_element(touched.begin(), touched.end());
+    // The rows from there that the change leaves as they are keep their
+    // length: a change they already make too large is refused before any row
+    // is written out.
+    std::int64_t kept = 0;
     std::vector<TnuvRecord*> rows;
     for (std::size_t i = first; i < places.rows.size(); ++i)
-        if (TnuvRecord* row = StoredRow(table, places.rows[i].row))
+        if (TnuvRecord* row = StoredRow(table, places.rows[i].row)) {
             rows.push_back(row);
+            if (std::find(touched.begin(), touched.end(), i) == touched.end())
+                kept += (i + 1 < places.rows.size() ? places.rows[i + 1].offset : places.end) - places.rows[i].offset;
+        }
+    if (std::size_t(kept) + 1 > limit)
+        return std::nullopt;
     for (const TnuvRowRef& ref : added)
         if (TnuvRecord* row = StoredRow(table, ref))
             rows.push_back(row);

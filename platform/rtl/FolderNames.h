@@ -1,11 +1,13 @@
 // Telling one state of a file from another without reading it, and the names
-// of a large folder looked up without case from one listing kept in step by
-// its owner, instead of a listing at every lookup of a name it does not hold.
+// of a large folder looked up without case from one listing kept in step,
+// instead of a listing at every lookup of a name it does not hold. The listing
+// can be read ahead on a worker thread; on a local disk the system's change
+// notices keep it in step with every program's changes, elsewhere the folder's
+// modification time tells when to list it again.
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <set>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -30,27 +32,30 @@ FileStamp StampOf(const std::string& path);
 // A file name folded for comparison without case, as ResolvePathCase compares.
 std::string FoldFileNameCase(std::string_view name);
 
-// The names of one folder, compared without case, from one listing that is
-// kept while the folder does not change behind its owner (its modification
-// time is the one seen last). The owner reports the names it creates and
-// removes itself.
+// The names of one folder, compared without case. A name that exists as given
+// costs one stat; another spelling is looked up in the kept listing.
 class FolderNames {
 public:
+    FolderNames();
+    ~FolderNames();
+    FolderNames(FolderNames&&) noexcept;
+    FolderNames& operator=(FolderNames&&) noexcept;
+
+    // Starts reading the folder's names on a worker thread, unless they are
+    // known and in step already; the first lookup that needs them waits.
+    void Prepare(const std::string& folder);
     // folder + the entry that matches name as ResolvePathCase would find it:
     // the exact name when it exists, else the first other spelling in byte
     // order, else the name as given.
     std::string Resolve(const std::string& folder, const std::string& name);
-    // The owner made or removed an entry of the folder.
+    // The owner made or removed an entry of the folder (needed where the
+    // system tells no changes).
     void Created(const std::string& folder, const std::string& name);
     void Removed(const std::string& folder, const std::string& name);
 
 private:
-    bool Current(const std::string& folder) const;
-    void List(const std::string& folder);
-
-    std::string folder_;
-    FileStamp stamp_;
-    std::map<std::string, std::set<std::string>> names_; // folded name -> spellings
+    struct Listing;
+    std::unique_ptr<Listing> listing_;
 };
 
 } // namespace rtl

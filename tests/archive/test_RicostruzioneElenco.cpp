@@ -10,6 +10,7 @@
 #include "documents/CalcolaImporti.h"
 #include "documents/DocumentoFile.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FolderNames.h"
 #include "platform/rtl/Paths.h"
 #include "platform/zip/UnZip.h"
 #include "tests/platform/zip/ZipTestSupport.h"
@@ -37,15 +38,16 @@ struct Ricostruzione : ::testing::Test {
     ArchiveTree tree;
     support::ScriptedDialogs dialoghi;
 
-    void Salva(const std::string& parte, int n, const std::string& s, const std::string& cliente, rtl::TDateTime d)
+    void Salva(const std::string& parte, int n, const std::string& s, const std::string& cliente, rtl::TDateTime d,
+               int vecchioNumero = -1, double quantita = 2)
     {
-        tree.Componi(parte, n, s, cliente, d, {{"A", "x", 2, 10}, {"B", "y", 1, 5, 10}});
+        tree.Componi(parte, n, s, cliente, d, {{"A", "x", quantita, 10}, {"B", "y", 1, 5, 10}});
         auto& t = tree.dc->TabellaClienteInFattura;
         t.Edit();
         t.FieldByName("Pagato")->SetAsBoolean(n % 2 == 0);
         t.FieldByName("DataScadenza")->SetAsDateTime(d + 30);
         t.Post();
-        documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
+        documents::IstanzaCalcolaImporti().SalvaDocumento(vecchioNumero, "", false, false);
     }
 
     // The loaded index as the texts of its fields, row by row. Protetta is not
@@ -85,6 +87,37 @@ TEST_F(Ricostruzione, LIndiceRicostruitoEQuelloSalvato)
     tree.archivio->SelezionaArchivio("Fatture");
     tree.archivio->CaricaElencoDocumenti(2011);
     EXPECT_EQ(Righe(), salvato);
+}
+
+// Each row is written as the save writes it: the rebuild of an index the
+// program wrote gives back its bytes, and a document saved again after the
+// rebuild finds its row as long as before, so only that row is written.
+TEST_F(Ricostruzione, LaRicostruzioneRidaIByteDelSalvataggioELaRigaSiRiscriveSulPosto)
+{
+    Salva("FT", 1, "", "Rossi", Giorno(2011, 1, 10));
+    Salva("NA", 2, "", "Rossi - Bianchi", Giorno(2011, 5, 3));
+    Salva("FT", 2, "B", "Verdi", Giorno(2011, 6, 1));
+    const std::string indice = tree.archivio->PercorsoElencoDocumenti(2011, "FT");
+    const std::string salvato = testsupport::TempDir::read(indice);
+    ASSERT_TRUE(tree.archivio->RicostruisciElencoDocumenti("FT", 2011));
+    EXPECT_EQ(testsupport::TempDir::read(indice), salvato);
+
+    tree.archivio->SelezionaArchivio("Fatture");
+    tree.archivio->CaricaElencoDocumenti(2011);
+    const rtl::FileStamp letto = rtl::StampOf(indice);
+    Salva("FT", 1, "", "Rossi", Giorno(2011, 1, 10), 1, 3);
+    EXPECT_TRUE(rtl::StampOf(indice).SameFile(letto)) << "the index was written whole";
+    const std::string riscritto = testsupport::TempDir::read(indice);
+    ASSERT_EQ(riscritto.size(), salvato.size());
+    // Only the amounts of the first row changed.
+    const auto diversi = [&](std::size_t i) { return riscritto[i] != salvato[i]; };
+    std::size_t primo = 0, ultimo = riscritto.size();
+    while (primo < ultimo && !diversi(primo))
+        ++primo;
+    while (ultimo > primo && !diversi(ultimo - 1))
+        --ultimo;
+    EXPECT_GT(ultimo, primo);
+    EXPECT_LT(ultimo - primo, 100u);
 }
 
 TEST_F(Ricostruzione, FileIllegibiliSonoElencatiERifiutareNonScriveNulla)

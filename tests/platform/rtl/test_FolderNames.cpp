@@ -1,6 +1,7 @@
 // The kept listing of a folder's names: it finds another spelling as the
 // resolver does, follows the names its owner reports without listing again,
-// and lists again when someone else changed the folder.
+// and follows the names another program adds or removes, even when the
+// folder's modification time does not show the change.
 #include "platform/rtl/FolderNames.h"
 
 #include "platform/rtl/Paths.h"
@@ -10,6 +11,9 @@
 
 #include <cstdio>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace rtl;
 
@@ -39,6 +43,34 @@ TEST(FolderNames, ResolvesLikeTheResolverAndStaysInStep)
         dir.write("FT/DOC3 - NERI.PNT", "c");
     }
     EXPECT_EQ(names.Resolve(folder, "Doc3 - Neri.pnt"), folder + "DOC3 - NERI.PNT");
+}
+
+TEST(FolderNames, FollowsAnotherProgramWhereTheFolderLooksUnchanged)
+{
+    testsupport::TempDir dir;
+    const std::string folder = dir.path() + "FT/";
+    dir.write("FT/a", "");
+    FolderNames names;
+    names.Prepare(folder);
+    EXPECT_EQ(names.Resolve(folder, "Doc1.pnt"), folder + "Doc1.pnt");
+    struct stat before {};
+    ASSERT_EQ(::stat(folder.c_str(), &before), 0);
+    // A change within one tick of the file system's clock leaves the folder's
+    // time as it was: here it is put back.
+    const auto asBefore = [&] {
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+        ASSERT_EQ(StampOf(folder).modifiedNs, std::int64_t(before.st_mtim.tv_sec) * 1000000000 + before.st_mtim.tv_nsec);
+    };
+    dir.write("FT/DOC1.PNT", "x");
+    asBefore();
+    EXPECT_EQ(names.Resolve(folder, "Doc1.pnt"), folder + "DOC1.PNT");
+    std::rename((folder + "DOC1.PNT").c_str(), (folder + "doc1.pnt").c_str());
+    asBefore();
+    EXPECT_EQ(names.Resolve(folder, "Doc1.pnt"), folder + "doc1.pnt");
+    std::filesystem::remove(folder + "doc1.pnt");
+    asBefore();
+    EXPECT_EQ(names.Resolve(folder, "Doc1.pnt"), folder + "Doc1.pnt");
 }
 
 TEST(FolderNames, StampsTellAReplacedFileFromTheSame)
