@@ -181,9 +181,9 @@ def intestazione(tipo):
     v.append(riquadro("RiquadroDestinatario", 378, 98, 340, 100, arrotondato=True))
     # A long name (the field holds 128 characters) wraps: the address under it
     # and the box around both move down and grow with it.
-    v.append(testo("NomeDestinatario", 390, 104, 318, 20, f"[{campo(C, 'Denominazione')}]", size=11, bold=True,
+    v.append(testo("NomeDestinatario", 390, 104, 318, 24, f"[{campo(C, 'Denominazione')}]", size=11, bold=True,
                    stretched=True))
-    v.append(testo("IndirizzoDestinatario", 390, 124, 318, 70, [
+    v.append(testo("IndirizzoDestinatario", 390, 128, 318, 66, [
         f"[{campo(C, 'Indirizzo')}]",
         f"[{campo(C, 'CAP')}] [{campo(C, 'Citta')}]"
         f"[IF({campo(C, 'Provincia')} <> '', ' (' + {campo(C, 'Provincia')} + ')', '')]"
