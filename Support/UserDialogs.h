@@ -11,11 +11,11 @@
 namespace support {
 
 // Flags of a message box: buttons in the low four bits, icon above, then the
-// default button: the first unless MB_DEFBUTTON2 names the second.
+// default button: the first unless MB_DEFBUTTON2 or MB_DEFBUTTON3 names another.
 enum FlagsMessaggio : int {
     MB_OK = 0, MB_OKCANCEL = 1, MB_YESNOCANCEL = 3, MB_YESNO = 4,
     MB_ICONERROR = 16, MB_ICONQUESTION = 32, MB_ICONWARNING = 48, MB_ICONINFORMATION = 64,
-    MB_DEFBUTTON2 = 256,
+    MB_DEFBUTTON2 = 256, MB_DEFBUTTON3 = 512,
 };
 // The buttons that close a box.
 enum RispostaMessaggio : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };

@@ -4,6 +4,7 @@
 #include "Support/MessaggiChiave.h"
 #include "platform/rtl/TextCompare.h"
 #include "data/SupportDB.h"
+#include "documents/ArrotondamentoImporti.h"
 #include "documents/CalcolaImporti.h"
 #include "documents/PrezziRiga.h"
 #include "platform/db/DataSet.h"
@@ -13,9 +14,10 @@
 
 namespace documents {
 
-long double ImportoRiga(long double quantita, long double prezzo, long double sconto, bool scontoPercentuale)
+long double ImportoRiga(long double quantita, long double prezzo, long double sconto, bool scontoPercentuale,
+                        long double iva, bool ivato)
 {
-    return quantita * PrezzoScontato(prezzo, sconto, scontoPercentuale);
+    return CalcolaPrezziRiga(prezzo, sconto, scontoPercentuale, iva, ivato).Importo(ArrotondaQuantita(quantita));
 }
 
 bool RigaVuota(const RigaInserita& riga)

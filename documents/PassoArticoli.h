@@ -1,5 +1,5 @@
 // The logic of the lines step that needs no window: the amount a line shows
-// while it is typed, the check before a line is stored, the question before an
+// while it is typed (the one it prints), the check before a line is stored, the question before an
 // article of the registry is overwritten, and the work on the lines table
 // (always one line at least, moving to the next line, deleting, moving a line
 // up or down, the closing discount applied to every line).
@@ -13,8 +13,12 @@ class TDataSet;
 
 namespace documents {
 
-// quantity × (price − price × discount %) or quantity × (price − discount per unit); not rounded.
-long double ImportoRiga(long double quantita, long double prezzo, long double sconto, bool scontoPercentuale);
+// The line's amount as the document computes, stores and prints it: the
+// quantity and the price (net of VAT when it includes it) at their decimals,
+// the discounted price at the prices' decimals, times the quantity at the line
+// totals' decimals. A VAT-inclusive price at a rate of −100 throws EConvertError.
+long double ImportoRiga(long double quantita, long double prezzo, long double sconto, bool scontoPercentuale,
+                        long double iva, bool ivato);
 
 // What the entry controls hold of a line, for its check.
 struct RigaInserita {

@@ -3,8 +3,10 @@
 // 150-line invoice with its carried totals ("Documento_FT_pagina2.png"), drawn
 // by the report renderer as the preview and the printer draw them; and the
 // invoice through the shipped common style, with a long code and VAT wording
-// ("Documento_FT_Elegante.png"); and the invoice whose first code is one word
-// wider than its cell ("Documento_FT_CodiceLungo.png").
+// ("Documento_FT_Elegante.png"); the invoice whose first code is one word
+// wider than its cell ("Documento_FT_CodiceLungo.png"); and the accompanying
+// invoice to a recipient whose name fills its 128 characters
+// ("Documento_AC_NomeLungo.png").
 #include "screens/Schermata.h"
 
 #include "Support/Configurazione.h"
@@ -54,6 +56,17 @@ void ConDicitureLunghe(data::TDC& dc)
         }
 }
 
+// The recipient's name as long as the field holds.
+void ConNomeLungo(data::TDC& dc)
+{
+    auto& testata = dc.TabellaClienteInFattura;
+    testata.Edit();
+    testata.FieldByName("Denominazione")
+        ->SetAsString("Società Cooperativa Sociale «Più Libri» – Servizi Educativi, Culturali e di Inserimento "
+                      "Lavorativo nella Provincia di Bergamo SC");
+    testata.Post();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -90,6 +103,11 @@ int main(int argc, char** argv)
     ConCodice(dc, "Rif.PREVENTIVO"); // one word wider than its cell
     vista.MostraDocumento(27, "", "Rossi Impianti S.r.l.", rtl::EncodeDate(2025, 3, 31));
     ok = SalvaPagina(vista, 0, "Documento_FT_CodiceLungo") && ok;
+
+    testsupport::CompilaDocumento(dc, "AC");
+    ConNomeLungo(dc);
+    vista.MostraDocumento(27, "", "Rossi Impianti S.r.l.", rtl::EncodeDate(2025, 3, 31));
+    ok = SalvaPagina(vista, 0, "Documento_AC_NomeLungo") && ok;
 
     testsupport::CompilaDocumento(dc, "FT", 150);
     vista.MostraDocumento(28, "", "Rossi Impianti S.r.l.", rtl::EncodeDate(2025, 3, 31));

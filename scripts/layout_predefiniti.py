@@ -179,8 +179,11 @@ def intestazione(tipo):
     v.append(testo("MemoCompetenze", 378, 82, 340, 14, DESTINATARIO[tipo], size=7.5, bold=True,
                    color=GRIGIO_TESTO))
     v.append(riquadro("RiquadroDestinatario", 378, 98, 340, 100, arrotondato=True))
-    v.append(testo("NomeDestinatario", 390, 104, 318, 20, f"[{campo(C, 'Denominazione')}]", size=11, bold=True))
-    v.append(testo("IndirizzoDestinatario", 390, 124, 318, 70, [
+    # A long name (the field holds 128 characters) wraps: the address under it
+    # and the box around both move down and grow with it.
+    v.append(testo("NomeDestinatario", 390, 104, 318, 24, f"[{campo(C, 'Denominazione')}]", size=11, bold=True,
+                   stretched=True))
+    v.append(testo("IndirizzoDestinatario", 390, 128, 318, 66, [
         f"[{campo(C, 'Indirizzo')}]",
         f"[{campo(C, 'CAP')}] [{campo(C, 'Citta')}]"
         f"[IF({campo(C, 'Provincia')} <> '', ' (' + {campo(C, 'Provincia')} + ')', '')]"
@@ -551,7 +554,7 @@ def riepilogo_documenti(ordine, orizzontale):
         testo("DittaRiepilogo", 0, 28, larghezza // 2, 16, f"[{campo(D, 'Denominazione')}]", size=9, bold=True),
         testo("FiltroRiepilogo", 0, 46, larghezza, 16,
               f"Cliente: [{CTX}Cliente] - ordinato {ordinamento} - importi in [{CTX}Valuta]", size=8.5,
-              color=GRIGIO_TESTO),
+              color=GRIGIO_TESTO, stretched=True),
         riquadro("FondoColonne", 0, 66, larghezza, 20, color=GRIGIO_FONDO, fill=GRIGIO_FONDO),
     ]
     for x, w, (nome, didascalia, _, allineamento, _) in posizioni(colonne, larghezza):
@@ -596,7 +599,8 @@ def mastrino_cliente():
         testo("TitoloMastrino", 0, 0, 480, 26, "Mastrino Cliente", size=15, bold=True, color=TEMA['accento']),
         testo("PaginaMastrino", 518, 4, 200, 16, "Pagina [PAGE#] di [TOTALPAGES]", size=8, align=DESTRA),
         testo("DittaMastrino", 0, 28, 400, 16, f"[{campo(D, 'Denominazione')}]", size=9, bold=True),
-        testo("ClienteMastrino", 0, 46, 560, 18, f"Cliente: [{campo(M, 'Cliente')}]", size=10, bold=True),
+        testo("ClienteMastrino", 0, 46, 560, 18, f"Cliente: [{campo(M, 'Cliente')}]", size=10, bold=True,
+              stretched=True),
         testo("ValutaMastrino", 560, 46, 158, 16, f"Importi in [{campo(M, 'Valuta')}]", size=8.5,
               color=GRIGIO_TESTO, align=DESTRA),
         riquadro("FondoColonneMastrino", 0, 68, LARGHEZZA, 20, color=GRIGIO_FONDO, fill=GRIGIO_FONDO),

@@ -61,13 +61,13 @@ int QtUserDialogs::Message(const std::string& text, const std::string& caption, 
     case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
     default: break;
     }
-    const bool secondoPredefinito = (flags & MB_DEFBUTTON2) != 0;
-    // The first button is the default one unless the flags name the second.
+    const std::size_t predefinito = (flags & MB_DEFBUTTON3) ? 2 : (flags & MB_DEFBUTTON2) ? 1 : 0;
+    // The first button is the default one unless the flags name another the box has.
     const auto Pulsanti = [&](std::initializer_list<std::pair<QString, QMessageBox::ButtonRole>> voci) {
         std::vector<QPushButton*> pulsanti;
         for (const auto& [testo, ruolo] : voci)
             pulsanti.push_back(box.addButton(testo, ruolo));
-        box.setDefaultButton(pulsanti[secondoPredefinito && pulsanti.size() > 1 ? 1 : 0]);
+        box.setDefaultButton(pulsanti[predefinito < pulsanti.size() ? predefinito : 0]);
         return pulsanti;
     };
     switch (flags & 0x0F) {

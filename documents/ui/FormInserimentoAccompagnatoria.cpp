@@ -172,9 +172,11 @@ void TFormInserimentoAccompagnatoria::reject()
         done(2);
         return;
     }
+    // "Sì" saves without the transport data and "No" goes back to the lines,
+    // leaving what was typed here: Enter answers "Annulla", which stays.
     const int risposta = support::MostraMessaggio(
         "Si desidera chiudere la fattura come se fosse una normale fattura (non accompagnatoria)?",
-        "Chiudere fattura come non accompagnatoria?", 3 | support::MB_ICONQUESTION | support::MB_DEFBUTTON2);
+        "Chiudere fattura come non accompagnatoria?", 3 | support::MB_ICONQUESTION | support::MB_DEFBUTTON3);
     if (risposta == support::IDYES) done(1);
     else if (risposta == support::IDNO) done(2);
 }

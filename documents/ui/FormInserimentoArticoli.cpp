@@ -22,6 +22,7 @@
 #include "documents/ui/FormInserimentoIVA.h"
 #include "documents/ui/FormSconto.h"
 #include "platform/db/qt/TDataSetModel.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/StringList.h"
@@ -33,6 +34,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -83,9 +85,11 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(TComposizione& composizione, 
     support::ImpostaImmaginePulsante(BtnAvanti, "BtnAvanti", 2);
     support::ImpostaImmaginePulsante(BtnGestioneIva, "IcoAliquota", 1);
     BtnTipoSconto->setFixedWidth(40);
-    // A line's texts may also go into the article registry: they take what both hold.
+    // The texts take what the line's fields hold; the registry's limits come in
+    // only while the line goes into it too (LimitaLunghezze).
     data::ImpostaLunghezzeControlli(data::DC->TabellaArticoliInFattura, this);
-    data::ImpostaLunghezzeControlli(data::DC->TabellaArticoli, this);
+    for (QLineEdit* riga : findChildren<QLineEdit*>()) lunghezzeRiga_.emplace_back(riga, riga->maxLength());
+    for (widgets::TMemo* memo : findChildren<widgets::TMemo*>()) lunghezzeMemo_.emplace_back(memo, memo->MaxLength());
     CreaPosizione();
     CollegaEventi();
     ServiziComposizione& servizi = composizione.Servizi();
@@ -258,6 +262,8 @@ void TFormInserimentoArticoli::CollegaEventi()
         EditS_CodiceIvaChange();
     });
     connect(EditB_Descrittivo, &QCheckBox::clicked, this, &TFormInserimentoArticoli::ApplicaDescrittivo);
+    connect(CheckArchivia, &QCheckBox::toggled, this, &TFormInserimentoArticoli::LimitaLunghezze);
+    connect(EditB_Ivato, &QCheckBox::toggled, this, &TFormInserimentoArticoli::ImportoChange);
     for (auto* numero : {EditS_Quantita, EditS_Prezzo, EditS_Sconto, EditS_IVA})
         connect(numero, &QLineEdit::textChanged, this, &TFormInserimentoArticoli::ImportoChange);
     connect(BtnTipoSconto, &QPushButton::clicked, this, &TFormInserimentoArticoli::BtnTipoScontoClick);
@@ -351,10 +357,10 @@ void TFormInserimentoArticoli::CaricaRigaCorrente()
 {
     caricando_ = true;
     auto& righe = data::DC->TabellaArticoliInFattura;
+    CheckArchivia->setChecked(false); // before the texts come in: the line's fields may hold more than the registry's
     data::CampiInControlli(righe, this);
     ultimoNome_ = EditS_Nome->currentText();
     ImpostaTipoSconto(righe.FieldByName("ScontoPercentuale")->AsBoolean());
-    CheckArchivia->setChecked(false);
     EditS_DicituraIva->setProperty("codice", EditS_CodiceIva->currentText());
     caricando_ = false;
     AllineaPresetIva();
@@ -458,8 +464,19 @@ void TFormInserimentoArticoli::ApplicaDescrittivo()
 
 void TFormInserimentoArticoli::ImportoChange()
 {
-    EditImporto->SetValue(double(
-        ImportoRiga(EditS_Quantita->Value(), EditS_Prezzo->Value(), EditS_Sconto->Value(), ScontoPercentuale())));
+    try {
+        EditImporto->SetValue(double(ImportoRiga(EditS_Quantita->Value(), EditS_Prezzo->Value(), EditS_Sconto->Value(),
+                                                 ScontoPercentuale(), EditS_IVA->Value(), EditB_Ivato->isChecked())));
+    } catch (const rtl::EConvertError&) {
+        EditImporto->SetValue(0); // a VAT-inclusive price at a rate of -100 %: no amount to show
+    }
+}
+
+void TFormInserimentoArticoli::LimitaLunghezze()
+{
+    for (const auto& [riga, lunghezza] : lunghezzeRiga_) riga->setMaxLength(lunghezza);
+    for (const auto& [memo, lunghezza] : lunghezzeMemo_) memo->SetMaxLength(lunghezza);
+    if (CheckArchivia->isChecked()) data::ImpostaLunghezzeControlli(data::DC->TabellaArticoli, this);
 }
 
 void TFormInserimentoArticoli::BtnTipoScontoClick()

@@ -10,6 +10,7 @@
 #include "services/AziendaEsempio.h"
 #include "tests/data/DataTree.h"
 #include "tests/helpers/Command.h"
+#include "tests/helpers/TestiTagliati.h"
 
 #include "Support/Arrotondamento.h"
 #include "Support/Configurazioni.h"
@@ -96,10 +97,9 @@ struct Riepiloghi : ::testing::Test {
     }
 
     // The layout prepared as the preview window prepares it, its context
-    // answering the "ContestoStampa." variables; the PDF's text.
-    std::string TestoPdf(const std::string& layout, const data::TContesto* contesto = nullptr)
+    // answering the "ContestoStampa." variables.
+    void Prepara(report::TrpReport& report, const std::string& layout, const data::TContesto* contesto)
     {
-        report::TrpReport report;
         report.LoadFromFile(layout);
         report.DataSetScopes = {&dc.ReportDataSets()};
         report.OnGetValue = [contesto](const std::string& nome, report::TrpValue& valore) {
@@ -108,6 +108,12 @@ struct Riepiloghi : ::testing::Test {
                 valore = report::TrpValue::FromText(testo);
         };
         report.PrepareReport(report::TrpRoundingMode::rmNormalRound);
+    }
+    // The text of that layout prepared and exported to PDF.
+    std::string TestoPdf(const std::string& layout, const data::TContesto* contesto = nullptr)
+    {
+        report::TrpReport report;
+        Prepara(report, layout, contesto);
         const std::string pdf = albero.dir.path() + "stampa.pdf";
         report.ExportTo("TrpTNPDFExportFilter", pdf);
         const auto testo = testsupport::RunCommand("pdftotext -layout " + testsupport::ShellQuoted(pdf) + " -");
@@ -256,6 +262,49 @@ TEST_F(Riepiloghi, UnIndiceDanneggiatoDaUnErroreChiaroERimetteLArchivio)
                                           Giorno(2025, 12, 31)),
                  rtl::EDatabaseError);
     EXPECT_EQ(dc.TabellaMastrino.RecordCount(), 0);
+}
+
+// A customer's name as long as the field holds wraps in the heading of the
+// ledger and of the summaries, and the column titles move down under it.
+TEST_F(Riepiloghi, UnNomeLungoVaACapoNelleIntestazioni)
+{
+    const std::string nome = "Società Cooperativa Sociale «Più Libri» – Servizi Educativi, Culturali e di "
+                             "Inserimento Lavorativo nella Provincia di Bergamo SC";
+    archive::CalcolaMastrino(dc, *archivio, "Alfa Costruzioni S.p.A.", Giorno(2025, 1, 1), Giorno(2025, 12, 31));
+    auto& m = dc.TabellaMastrino;
+    for (m.First(); !m.Eof(); m.Next()) {
+        m.Edit();
+        m.FieldByName("Cliente")->SetAsString(nome);
+        m.Post();
+    }
+    ASSERT_EQ(archive::RiempiRiepilogo(dc, *archivio, Anno2025()), 12);
+    data::TContesto contesto("ContestoStampa");
+    archive::ImpostaContestoRiepilogo(contesto, "Fatture", nome, "2025", archive::ValutaFatture());
+    const struct {
+        std::string layout;
+        const char* intestazione; // the heading's text that holds the name
+        const char* titolo;       // a column title under it
+    } casi[] = {
+        {archive::PercorsoMastrino(), "Cliente: ", "Descrizione"},
+        {archive::PercorsoRiepilogo("Cli", "Orz"), "Cliente: ", "Imponibile"},
+        {archive::PercorsoRiepilogo("Fat", "Vrt"), "Cliente: ", "Imponibile"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.layout);
+        report::TrpReport report;
+        Prepara(report, c.layout, &contesto);
+        const report::TrpPreparedPage& pagina = report.PreparedPages().at(0);
+        EXPECT_EQ(testsupport::TestiTagliati(pagina), std::vector<std::string>{});
+        const report::TrpPreparedObject *intestazione = nullptr, *titolo = nullptr;
+        for (const auto& o : pagina.Objects) {
+            if (o.Text.rfind(c.intestazione + nome, 0) == 0)
+                intestazione = &o;
+            if (o.Text == c.titolo && o.Band == report::TrpBandType::btPageHeader)
+                titolo = &o;
+        }
+        ASSERT_TRUE(intestazione && titolo);
+        EXPECT_GE(titolo->Top, intestazione->Top + intestazione->Height);
+    }
 }
 
 TEST_F(Riepiloghi, IlMastrinoAddebitaOgniFatturaEAccreditaLePagate)

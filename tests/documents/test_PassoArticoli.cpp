@@ -3,6 +3,9 @@
 // the work on the lines table (next line, delete, move, closing discount).
 #include "documents/PassoArticoli.h"
 
+#include "documents/ArrotondamentoImporti.h"
+#include "platform/rtl/Exceptions.h"
+
 #include "tests/documents/ComposizioneProva.h"
 
 #include <gtest/gtest.h>
@@ -10,20 +13,32 @@
 using namespace documents;
 using documentstest::ComposizioneProva;
 
+// The amount shown is the one the document stores and prints: quantity and
+// prices at their decimals (here 2), the price net of VAT when it includes it.
 TEST(PassoArticoli, ImportoDellaRiga)
 {
+    ImpostaDecimali(2, 2, 2, 2);
     const struct {
         long double q, prezzo, sconto;
         bool percentuale;
+        long double iva;
+        bool ivato;
         long double atteso;
     } casi[] = {
-        {2, 100, 0, true, 200},         {2, 100, 10, true, 180},       {2, 100, 10, false, 180},
-        {3, 12.5L, 12.5L, true, 32.8125L}, {0, 100, 0, true, 0},       {1.5L, 0.33333L, 0, true, 0.499995L},
-        {-1, 50, 0, true, -50},         {1, 10, 120, true, -2},         {1, 10, 15, false, -5},
+        {2, 100, 0, true, 22, false, 200},        {2, 100, 10, true, 22, false, 180},
+        {2, 100, 10, false, 22, false, 180},      {1000, 0.085L, 0, true, 22, false, 90},
+        {3, 12.5L, 12.5L, true, 22, false, 32.82L}, {1.005L, 100, 0, true, 22, false, 101},
+        {1.5L, 0.33333L, 0, true, 22, false, 0.5L}, {0, 100, 0, true, 22, false, 0},
+        {1, 122, 0, true, 22, true, 100},         {1, 122, 10, true, 22, true, 90},
+        {-1, 50, 0, true, 22, false, -50},        {1, 10, 120, true, 22, false, -2},
+        {1, 10, 15, false, 22, false, -5},
     };
     for (const auto& c : casi)
-        EXPECT_NEAR(double(ImportoRiga(c.q, c.prezzo, c.sconto, c.percentuale)), double(c.atteso), 1e-12)
+        EXPECT_DOUBLE_EQ(double(ImportoRiga(c.q, c.prezzo, c.sconto, c.percentuale, c.iva, c.ivato)),
+                         double(c.atteso))
             << double(c.q) << " x " << double(c.prezzo);
+    EXPECT_THROW(ImportoRiga(1, 10, 0, true, -100, true), rtl::EConvertError);
+    ImpostaDecimali(0, 0, 0, 0);
 }
 
 TEST(PassoArticoli, ControlloRiga)

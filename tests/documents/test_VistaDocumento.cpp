@@ -262,19 +262,28 @@ TEST_F(VistaDocumento, FatturaLungaConRiportiENumeriDiPagina)
     EXPECT_TRUE(std::regex_search(testo, std::regex("A riportare +[0-9]\\.[0-9]{3},[0-9]{2}")));
 }
 
-// What a customer reads is never cut: a code that needs two lines, the legal
-// references of exempt and non-taxable lines in the VAT summary, on every
-// kind's default layout and on the common style every company may import.
+// What a customer reads is never cut: a recipient's name as long as the field
+// holds, wrapped with the address moved down under it, a code that needs two
+// lines, the legal references of exempt and non-taxable lines in the VAT
+// summary, on every kind's default layout and on the common style every
+// company may import.
 TEST_F(VistaDocumento, NessunTestoTagliatoNeiFormatiSpediti)
 {
     InstallaFormatiComuni(std::string(PV_SOURCE_DIR) + "/resources/Report/");
     ASSERT_EQ(ImportaFormatiComuni(), 0);
     const std::string esente = "Operazione esente art. 10 n. 1 D.P.R. 633/72";
     const std::string nonImponibile = "Non imponibile art. 8 c.1 lett. a DPR 633/72";
+    const std::string destinatario = "Società Cooperativa Sociale «Più Libri» – Servizi Educativi, Culturali e di "
+                                     "Inserimento Lavorativo nella Provincia di Bergamo SC";
     for (const char* tipo : {"FT", "NA", "AC", "DT", "PV"})
         for (const char* stile : {"Predefinito", "Elegante"}) {
             SCOPED_TRACE(std::string(tipo) + "." + stile);
             testsupport::CompilaDocumento(*dc, tipo);
+            auto& testata = dc->TabellaClienteInFattura;
+            testata.Edit();
+            testata.FieldByName("Denominazione")->SetAsString(destinatario);
+            testata.Post();
+            ASSERT_EQ(testata.FieldByName("Denominazione")->AsString(), destinatario) << "128 characters, all kept";
             auto& righe = dc->TabellaArticoliInFattura;
             bool prima = true;
             for (righe.First(); !righe.Eof(); righe.Next()) {
@@ -297,10 +306,20 @@ TEST_F(VistaDocumento, NessunTestoTagliatoNeiFormatiSpediti)
             vista->SvuotaTipoFormato();
             vista->MostraDocumento(27, "", "Rossi Impianti S.r.l.", rtl::EncodeDate(2025, 3, 31));
             ASSERT_EQ(vista->StileCorrente(), stile);
-            for (const auto& pagina : vista->Report.PreparedPages())
+            for (const auto& pagina : vista->Report.PreparedPages()) {
                 EXPECT_EQ(testsupport::TestiTagliati(pagina), std::vector<std::string>{});
+                const report::TrpPreparedObject *nome = nullptr, *indirizzo = nullptr;
+                for (const auto& o : pagina.Objects) {
+                    if (o.Text == destinatario)
+                        nome = &o;
+                    if (o.Text.rfind("Via dell'Industria 27/B", 0) == 0)
+                        indirizzo = &o;
+                }
+                ASSERT_TRUE(nome && indirizzo);
+                EXPECT_GE(indirizzo->Top, nome->Top + nome->Height) << "the address under the whole name";
+            }
             const std::string testo = StampaInPdf(std::string(tipo) + stile);
-            std::vector<std::string> diciture = {"Biglietti da visita"};
+            std::vector<std::string> diciture = {"Biglietti da visita", destinatario};
             if (std::string(tipo) != "DT")
                 diciture.insert(diciture.end(), {esente, nonImponibile});
             for (const auto& d : diciture)

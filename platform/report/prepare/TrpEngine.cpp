@@ -382,7 +382,8 @@ private:
             if (v.Kind == TrpViewKind::Memo || v.Kind == TrpViewKind::RichText || v.Kind == TrpViewKind::CheckBox) {
                 Pending p{&v, {}, false, 0};
                 p.text = MemoText(v, p.isNumber, p.number);
-                if (v.Stretched && v.Kind != TrpViewKind::CheckBox && !IsPageBand(band.Type))
+                // The page footer keeps its height: the room reserved for it on every page.
+                if (v.Stretched && v.Kind != TrpViewKind::CheckBox && band.Type != TrpBandType::btPageFooter)
                     needed[i] = MeasureTextHeight(v, p.text);
                 texts.push_back(std::move(p));
             }

@@ -44,7 +44,7 @@ TEST(QtUserDialogs, BoxesAnswerWithTheButtonCodes)
     EXPECT_EQ(dialoghi.Message("Continuare?", "Pennaverde", MB_OKCANCEL | MB_ICONWARNING), IDCANCEL);
 }
 
-// Enter takes the first button unless the flags name the second; Esc the last.
+// Enter takes the first button unless the flags name another the box has; Esc the last.
 TEST(QtUserDialogs, EnterTakesTheDefaultButtonOfTheFlags)
 {
     testsupport::EnsureWidgetApp();
@@ -59,7 +59,9 @@ TEST(QtUserDialogs, EnterTakesTheDefaultButtonOfTheFlags)
         {MB_YESNO | MB_ICONQUESTION, Qt::Key_Escape, IDNO},
         {MB_YESNOCANCEL | MB_ICONQUESTION, Qt::Key_Return, IDYES},
         {MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, Qt::Key_Return, IDNO},
+        {MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3, Qt::Key_Return, IDCANCEL},
         {MB_YESNOCANCEL | MB_ICONQUESTION, Qt::Key_Escape, IDCANCEL},
+        {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON3, Qt::Key_Return, IDYES},
         {MB_OKCANCEL | MB_ICONWARNING, Qt::Key_Return, IDOK},
         {MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2, Qt::Key_Return, IDCANCEL},
     };

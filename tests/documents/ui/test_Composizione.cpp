@@ -12,6 +12,7 @@
 #include "data/SupportDB.h"
 #include "documents/ArrotondamentoImporti.h"
 #include "documents/CalcolaImporti.h"
+#include "documents/StampaDocumento.h"
 #include "documents/ui/FormInserimentoAccompagnatoria.h"
 #include "documents/ui/FormInserimentoArticoli.h"
 #include "documents/ui/FormInserimentoCliente.h"
@@ -335,6 +336,50 @@ TEST_F(Prova, InvioSullaDomandaDiAbbandonoTieneLeRighe)
     EXPECT_TRUE(servizi.salvati.empty());
 }
 
+// Esc in the transport data, then Enter on the question: Enter answers
+// "Annulla", so the dialog stays open with what was typed, which is stored
+// when the data are confirmed.
+TEST_F(Prova, InvioSullaDomandaDelTrasportoTieneIDati)
+{
+    albero.dir.write("Archivio/DT/DDT 1 - Verdi (01-02-2026).pnt", "x");
+    servizi.ultimoNumero[2026] = 1;
+    testsupport::DomandeDaTastiera domande;
+    pilota.Quando("FormInserimentoCliente", [](QWidget* f) {
+        QTest::keyClicks(Riga(f, "EditS_Denominazione"), "Rossi Srl");
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoIVA", [](QWidget* f) {
+        Scrivi(f, "EditS_Data", "20/03/2026");
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoArticoli", [](QWidget* f) {
+        Scrivi(f, "EditS_Nome", "Bancale");
+        Scrivi(f, "EditS_Quantita", "3");
+        Clic(f, "BtnFatto");
+    });
+    pilota.Quando("FormInserimentoAccompagnatoria", [&domande](QWidget* f) {
+        Scrivi(f, "EditS_NumeroColli", "4");
+        Scrivi(f, "EditS_Vettore", "Corriere Espresso");
+        domande.Tasto(Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(domande.Finito()) << "no question came";
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(Testo(f, "EditS_NumeroColli"), "4");
+        EXPECT_EQ(Testo(f, "EditS_Vettore"), "Corriere Espresso");
+        Clic(f, "BtnConferma");
+    });
+    EXPECT_TRUE(composizione.NuovoDocumentoVuoto("DDT"));
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    EXPECT_EQ(domande.domande, (std::vector<std::string>{
+                                   "Si desidera chiudere la fattura come se fosse una normale fattura (non "
+                                   "accompagnatoria)?"}));
+    EXPECT_EQ(domande.predefiniti, (std::vector<std::string>{"Annulla"}));
+    ASSERT_EQ(servizi.salvati.size(), 1u);
+    auto& testata = dc().TabellaClienteInFattura;
+    EXPECT_EQ(testata.FieldByName("NumeroColli")->AsInteger(), 4);
+    EXPECT_EQ(Campo(testata, "Vettore"), "Corriere Espresso");
+}
+
 TEST_F(Prova, ModificaProponeIlProprioNumeroERifiutaUnAltroAnno)
 {
     auto& testata = dc().TabellaClienteInFattura;
@@ -511,6 +556,122 @@ TEST_F(Prova, InvioRegistraLaRigaDaOgniControllo)
     dialoghi.Answer(6);
     EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
     ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+}
+
+// What step 3 shows as a line's amount is what the document stores and
+// prints, with prices and quantities at their decimals (2 here): 1000 at
+// 0,085 is 90, not 85; a percentage discount and a VAT-inclusive price give
+// the amounts of the printed lines too.
+TEST_F(Prova, ImportoDelPassoTreComeStampato)
+{
+    ImpostaDecimali(2, 2, 2, 2);
+    albero.dir.write("Archivio/FT/Fattura 1 - Verdi (01-02-2026).pnt", "x");
+    const struct {
+        const char* nome;
+        const char* quantita;
+        const char* prezzo;
+        const char* sconto; // a percentage
+        bool ivato;
+        const char* mostrato;
+    } casi[] = {
+        {"Etichette", "1000", "0,085", "", false, "90"},
+        {"Cartelline", "3", "12,5", "12,5", false, "32,82"},
+        {"Risme", "1,005", "100", "", false, "101"},
+        {"Toner", "1", "122", "", true, "100"},
+    };
+    std::vector<QString> mostrati;
+    pilota.Quando("FormInserimentoCliente", [](QWidget* f) {
+        QTest::keyClicks(Riga(f, "EditS_Denominazione"), "Rossi Srl");
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoIVA", [](QWidget* f) { Clic(f, "BtnAvanti"); });
+    pilota.Quando("FormInserimentoArticoli", [&](QWidget* f) {
+        for (const auto& c : casi) {
+            Scrivi(f, "EditS_Nome", c.nome);
+            Scrivi(f, "EditS_Quantita", c.quantita);
+            Scrivi(f, "EditS_Prezzo", c.prezzo);
+            if (*c.sconto) {
+                Clic(f, "BtnTipoSconto");
+                EXPECT_EQ(Figlio<QPushButton>(f, "BtnTipoSconto")->text(), "%");
+                Scrivi(f, "EditS_Sconto", c.sconto);
+            }
+            if (c.ivato) Clic(f, "EditB_Ivato");
+            mostrati.push_back(Testo(f, "EditImporto"));
+            EXPECT_EQ(mostrati.back(), c.mostrato) << c.nome;
+            Clic(f, "BtnAvanti");
+        }
+        Clic(f, "BtnFatto");
+    });
+    EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    ASSERT_EQ(servizi.salvati.size(), 1u);
+
+    // The printed lines, and the total the document stores, are the amounts shown.
+    TStampaDocumento stampa;
+    stampa.PreparaStampaArticoli();
+    auto& stampate = dc().TabellaStampaArticoli;
+    // The step leaves an empty line after the last; the archive drops it when it saves.
+    ASSERT_GE(stampate.RecordCount(), static_cast<int>(std::size(casi)));
+    long double totale = 0;
+    stampate.First();
+    for (const QString& mostrato : mostrati) {
+        const long double importo = stampate.FieldByName("ImportoTotale")->AsFloat();
+        EXPECT_EQ(QString::fromStdString(FormattaImporto(importo, 2)), mostrato + (mostrato.contains(',') ? "" : ",00"));
+        totale += importo;
+        stampate.Next();
+    }
+    TAggregazioneImporti totali;
+    rtl::TStringList valori(true);
+    IstanzaCalcolaImporti().CalcolaTotali(totali, valori);
+    EXPECT_NEAR(double(totali.ImportoTotale), double(totale), 1e-9);
+    EXPECT_NEAR(double(totale), 90 + 32.82 + 101 + 100, 1e-9);
+}
+
+// The unit takes what the line holds (5 characters), not the article
+// registry's 4, unless the line goes into the registry too: "Conf." from the
+// units list stays whole, and becomes "Conf" only while "Inserisci in archivio
+// articoli" is ticked, as the registry then stores it. A line shown again
+// shows its unit whole, whatever was ticked before.
+TEST_F(Prova, UnitaDiMisuraQuantoLaRiga)
+{
+    albero.dir.write("Archivio/FT/Fattura 1 - Verdi (01-02-2026).pnt", "x");
+    if (!dc().ElencoUnitaMisura) dc().ElencoUnitaMisura = new rtl::TStringList();
+    dc().ElencoUnitaMisura->Add("Conf.");
+    pilota.Quando("FormInserimentoCliente", [](QWidget* f) { Clic(f, "BtnAvanti"); });
+    pilota.Quando("FormInserimentoIVA", [](QWidget* f) { Clic(f, "BtnAvanti"); });
+    pilota.Quando("FormInserimentoArticoli", [](QWidget* f) {
+        Scrivi(f, "EditS_Nome", "Cartoncini");
+        Clic(f, "CheckArchivia");
+        Scrivi(f, "EditS_Misura", "C");
+        EXPECT_EQ(Testo(f, "EditS_Misura"), "Conf") << "what the registry holds";
+        Clic(f, "CheckArchivia");
+        Scrivi(f, "EditS_Misura", "C");
+        EXPECT_EQ(Testo(f, "EditS_Misura"), "Conf.") << "completed from the list, whole";
+        Clic(f, "CheckArchivia");
+        EXPECT_EQ(Testo(f, "EditS_Misura"), "Conf");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        Scrivi(f, "EditS_Nome", "Buste");
+        Scrivi(f, "EditS_Misura", "C");
+        EXPECT_EQ(Testo(f, "EditS_Misura"), "Conf.");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        Clic(f, "CheckArchivia");
+        Clic(f, "BtnIndietro");
+        EXPECT_EQ(Testo(f, "EditS_Nome"), "Buste");
+        EXPECT_EQ(Testo(f, "EditS_Misura"), "Conf.");
+        Clic(f, "BtnFatto");
+    });
+    EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    auto& righe = dc().TabellaArticoliInFattura;
+    righe.First();
+    EXPECT_EQ(Campo(righe, "Misura"), "Conf");
+    righe.Next();
+    EXPECT_EQ(Campo(righe, "Nome"), "Buste");
+    EXPECT_EQ(Campo(righe, "Misura"), "Conf.");
+    ASSERT_TRUE(data::LocalizzaRecord(dc().TabellaArticoli, "Nome", "Cartoncini"));
+    EXPECT_EQ(Campo(dc().TabellaArticoli, "Misura"), "Conf");
 }
 
 // Dates as an Italian user types them: "12012027" is the 12th of January 2027;

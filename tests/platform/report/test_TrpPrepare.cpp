@@ -27,6 +27,18 @@ TrpView Memo(const std::string& name, double left, double width, const std::stri
     return v;
 }
 
+// A rectangle at the band's top.
+TrpView Riquadro(double left, double width, double height)
+{
+    TrpView v;
+    v.Kind = TrpViewKind::Shape;
+    v.Name = "Riquadro";
+    v.Left = left;
+    v.Width = width;
+    v.Height = height;
+    return v;
+}
+
 TrpBand Band(TrpBandType type, double height, std::vector<TrpView> views)
 {
     TrpBand b;
@@ -197,12 +209,7 @@ TEST(TrpPrepare, AGrownRowPushesDownWhatLiesUnderItOnly)
         v.Stretched = true;
         return v;
     };
-    TrpView riquadro;
-    riquadro.Kind = TrpViewKind::Shape;
-    riquadro.Name = "Riquadro";
-    riquadro.Left = 40;
-    riquadro.Width = 184;
-    riquadro.Height = 40;
+    const TrpView riquadro = Riquadro(40, 184, 40);
     TrpView linea;
     linea.Kind = TrpViewKind::Line;
     linea.Name = "Linea";
@@ -247,6 +254,51 @@ TEST(TrpPrepare, AGrownRowPushesDownWhatLiesUnderItOnly)
     EXPECT_DOUBLE_EQ(p.Bands[0].Height, 50 + crescita);
     EXPECT_DOUBLE_EQ(oggetto("Fine").Top, top + 50 + crescita);
     EXPECT_DOUBLE_EQ(p.Bands[1].Top, oggetto("Fine").Top);
+}
+
+// A long name in the page header, as the recipient's name of a document: it
+// wraps on every page, the address under it and the box around both move and
+// grow with it, the rows start below the grown header, and the page footer
+// keeps its place and height.
+TEST(TrpPrepare, AStretchedNameInThePageHeaderGrowsItOnEveryPage)
+{
+    ListFixture f(25);
+    std::string nome;
+    for (int i = 0; i < 12; ++i) nome += "Cooperativa ";
+    const TrpView riquadro = Riquadro(300, 200, 40);
+    TrpView nomeDestinatario = Memo("Nome", 302, 196, nome);
+    nomeDestinatario.Stretched = true;
+    TrpView indirizzo = Memo("Indirizzo", 302, 196, "Via Roma 1");
+    indirizzo.Top = 20;
+    auto& testata = f.report.Layout().Pages[0].Bands[0];
+    testata.Views.insert(testata.Views.end(), {riquadro, nomeDestinatario, indirizzo});
+    f.report.PrepareReport();
+    const auto& pagine = f.report.PreparedPages();
+    ASSERT_GE(pagine.size(), 2u);
+    for (size_t p = 0; p < pagine.size(); ++p) {
+        SCOPED_TRACE(p + 1);
+        const auto& pagina = pagine[p];
+        const TrpPreparedObject *n = nullptr, *a = nullptr, *r = nullptr;
+        for (const auto& o : pagina.Objects) {
+            if (o.Text == nome) n = &o;
+            if (o.Text == "Via Roma 1") a = &o;
+            if (o.kind == TrpPreparedObject::Kind::Rect && o.Band == TrpBandType::btPageHeader) r = &o;
+        }
+        ASSERT_TRUE(n && a && r);
+        const double crescita = n->Height - 20;
+        EXPECT_GT(crescita, 20) << "three lines at least";
+        EXPECT_DOUBLE_EQ(a->Top, n->Top + n->Height) << "the address under the name";
+        EXPECT_DOUBLE_EQ(r->Height, 40 + crescita) << "the box around both";
+        ASSERT_EQ(pagina.Bands[0].Type, TrpBandType::btPageHeader);
+        EXPECT_DOUBLE_EQ(pagina.Bands[0].Height, 40 + crescita);
+        const auto righe = Texts(pagina, TrpBandType::btMasterData);
+        ASSERT_FALSE(righe.empty());
+        EXPECT_GE(righe[0]->Top, a->Top + a->Height) << "the rows start below the header";
+        const auto piede = Texts(pagina, TrpBandType::btPageFooter);
+        ASSERT_EQ(piede.size(), 1u);
+        EXPECT_DOUBLE_EQ(piede[0]->Top, 400 - 20 - 40);
+        EXPECT_LE(righe.back()->Top + righe.back()->Height, piede[0]->Top);
+    }
 }
 
 // A word wider than its cell, in a cell that wraps, breaks across lines like
