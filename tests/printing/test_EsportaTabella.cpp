@@ -182,7 +182,7 @@ TEST_F(EsportaTabellaTest, SalvaComeXlsEHtmlDalDialogo)
     // Cancelled: nothing.
     EXPECT_EQ(SalvaComeHtml(ds), "");
     EXPECT_EQ(SalvaComeXls(ds), "");
-    EXPECT_EQ(dialoghi.calls.back().text, documents::CartellaDocumentiUtente() + "|File Excel (*.xls);;Tutti i file (*.*)");
+    EXPECT_EQ(dialoghi.calls.back().text, documents::CartellaDocumentiUtente() + "|File Excel (*.xls)|*.XLS|Tutti i file (*.*)|*.*");
 }
 
 // The default interface: comma separated, every field quoted, booleans as
@@ -195,7 +195,7 @@ TEST_F(EsportaTabellaTest, SalvaComeCsvConLInterfacciaPredefinita)
     Aggiungi(ds, "Tè", 1, 0, false);
     dialoghi.Answer(dir.file("tabella"));
     EXPECT_EQ(SalvaComeCsv(ds), "");
-    EXPECT_EQ(dialoghi.calls.back().text, documents::CartellaDocumentiUtente() + "|File CSV (*.csv);;Tutti i file (*.*)");
+    EXPECT_EQ(dialoghi.calls.back().text, documents::CartellaDocumentiUtente() + "|File CSV (*.csv)|*.CSV|Tutti i file (*.*)|*.*");
     const std::string testo = TempDir::read(dir.file("tabella.csv"));
     EXPECT_EQ(testo.substr(0, 1), "\"");
     const auto r = RunCommand("/usr/bin/python3 " PV_SOURCE_DIR "/tests/printing/leggi_csv.py " +
