@@ -164,7 +164,9 @@ public:
     // the two agreeing. The row is found again in the index as its file holds
     // it now; true when stored. False, with the user told why, when the row
     // is gone or was changed by another program. A document file that cannot
-    // be read (the user is told) leaves the payment in the index alone.
+    // be read (the user is told) leaves the payment in the index alone. The
+    // document shown in the main window stays in the in-document tables, paid
+    // as well when it is the document paid.
     bool RegistraPagamento(int numero, const std::string& modificatore, bool pagato, std::optional<double> data);
 
     // ---- date order of a series ----
@@ -255,6 +257,10 @@ private:
     // cambiate: the index rows the save deleted, edited or added.
     void ScriviDocumentoRegistrato(const std::string& nuovoFile, const std::vector<std::string>& sostituiti,
                                    const std::vector<memtable::TnuvRowRef>& cambiate, int anno);
+    // The payment of the current index row stored in its document file (read
+    // through the in-document tables) and in the index as one journaled save.
+    void ScriviPagamento(int numero, const std::string& modificatore, bool pagato, std::optional<double> data,
+                         int anno, const std::string& file);
     // Moves the mailing-date and bank-receipt rows of a renumbered document.
     bool SpostaRigheCollegate(memtable::TnuvMemTable& tabella, int da, int a, const std::string& modificatore,
                               int anno, bool elimina);

@@ -5,6 +5,9 @@
 #include "archive/PagamentoDocumento.h"
 
 #include "archive/ArchivioDocumenti.h"
+#include "archive/NomiTipologia.h"
+#include "archive/TransazioneFile.h"
+#include "Support/FunzioniData.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
 #include "data/DataModule.h"
@@ -29,6 +32,20 @@ void Imposta(db::TDataSet& tabella, bool pagato, const std::optional<double>& da
     else
         tabella.FieldByName("DataPagamento")->Clear();
     tabella.Post();
+}
+
+// The in-document header holds the document of that archive, number, suffix
+// and year.
+bool DocumentoMostrato(db::TDataSet& testata, const std::string& archivio, int numero,
+                       const std::string& modificatore, int anno)
+{
+    if (testata.IsEmpty())
+        return false;
+    testata.First();
+    return ArchivioDaParte(testata.FieldByName("Tipologia")->AsString()) == archivio &&
+           testata.FieldByName("Numero")->AsInteger() == numero &&
+           testata.FieldByName("Modificatore")->AsString() == modificatore &&
+           support::AnnoData(testata.FieldByName("Data")->AsDateTime()) == anno;
 }
 
 std::string Spazi(const std::string& testo)
@@ -56,6 +73,29 @@ bool TArchivioDocumenti::RegistraPagamento(int numero, const std::string& modifi
         return false;
     memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
     const std::string file = PercorsoRiga(elenco);
+    memtable::TnuvMemTable& mostrata = dc_.TabellaClienteInFattura;
+    const bool pagatoIlMostrato = DocumentoMostrato(mostrata, CodiceArchivioCorrente(), numero, modificatore,
+                                                    riga.anno);
+    {
+        // The document is read through the in-document tables, which hold the
+        // document shown in the main window: they get it back however the
+        // payment ends.
+        TransazioneFile tabelleMostrate;
+        tabelleMostrate.ProteggiTabella(mostrata, dc_.SaveFormat);
+        tabelleMostrate.ProteggiTabella(dc_.TabellaArticoliInFattura, dc_.SaveFormat);
+        ScriviPagamento(numero, modificatore, pagato, dataPagamento, riga.anno, file);
+    }
+    if (pagatoIlMostrato) {
+        mostrata.First();
+        Imposta(mostrata, pagato, dataPagamento);
+    }
+    return true;
+}
+
+void TArchivioDocumenti::ScriviPagamento(int numero, const std::string& modificatore, bool pagato,
+                                         std::optional<double> dataPagamento, int anno, const std::string& file)
+{
+    memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
     const bool letto = LeggiFattura([&] {
         documents::LeggiDocumentoFile(file, dc_.TabellaArticoliInFattura, dc_.TabellaClienteInFattura,
                                       dc_.SaveFormat);
@@ -64,23 +104,22 @@ bool TArchivioDocumenti::RegistraPagamento(int numero, const std::string& modifi
         TrovaDocumento(numero, modificatore);
         Imposta(elenco, pagato, dataPagamento);
         if (!letto) {
-            SalvaElencoDocumenti(riga.anno);
-            return true;
+            SalvaElencoDocumenti(anno);
+            return;
         }
         dc_.TabellaClienteInFattura.First();
         Imposta(dc_.TabellaClienteInFattura, pagato, dataPagamento);
         // The document file is written again in its own place, with the index
         // row, as a save of the same document.
-        ScriviDocumentoRegistrato(file, {file}, {memtable::CurrentRow(elenco)}, riga.anno);
+        ScriviDocumentoRegistrato(file, {file}, {memtable::CurrentRow(elenco)}, anno);
     } catch (...) {
         elenco_ = {};
         try {
-            CaricaElencoDocumenti(riga.anno);
+            CaricaElencoDocumenti(anno);
         } catch (const std::exception&) {
         }
         throw;
     }
-    return true;
 }
 
 bool ApplicaStatoPagamento(TArchivioDocumenti& archivio, memtable::TnuvMemTable& elenco, bool pagato,

@@ -198,3 +198,39 @@ TEST(PagamentoDaArchivio, UnaDataCheNonEsisteRestaDaCorreggere)
 }
 
 } // namespace
+
+// The payment reads its document through the in-document tables, which hold
+// the document shown in the main window: the shown one stays there, paid as
+// well when it is the one paid, so "Modifica" keeps acting on it.
+TEST(PagamentoDaArchivio, IlDocumentoMostratoRestaQuelloSuCuiSiAgisce)
+{
+    Gestione g;
+    const Pagamento& mostrato = Pagamenti[2];
+    g.archivio->SelezionaArchivioDaTipologia("FT");
+    ASSERT_TRUE(g.archivio->ApriDocumento(mostrato.numero, "", mostrato.cliente, mostrato.data));
+    db::TDataSet& testata = g.t.dc->TabellaClienteInFattura;
+    const std::size_t righe = std::size_t(g.t.dc->TabellaArticoliInFattura.RecordCount());
+    auto paga = [&](const Pagamento& p) {
+        ASSERT_TRUE(g.ApriArchivio([&](archive::TFormCaricaFattura& f) {
+            g.VaiAlDocumento(p.numero);
+            QTest::mouseClick(f.CbPagato, Qt::LeftButton);
+            f.EditDataPagamento->setFocus();
+            QTest::keyClick(f.EditDataPagamento, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(f.EditDataPagamento, p.pagata);
+            QTest::mouseClick(f.BtnApplica, Qt::LeftButton);
+        }));
+        EXPECT_EQ(g.PagamentoNellIndice(p.numero), p.pagata);
+        testata.First();
+        EXPECT_EQ(testata.FieldByName("Numero")->AsInteger(), mostrato.numero);
+        EXPECT_EQ(testata.FieldByName("Denominazione")->AsString(), mostrato.cliente);
+        EXPECT_EQ(std::size_t(g.t.dc->TabellaArticoliInFattura.RecordCount()), righe);
+    };
+
+    paga(Pagamenti[0]);
+    EXPECT_FALSE(testata.FieldByName("Pagato")->AsBoolean());
+    paga(mostrato);
+    EXPECT_TRUE(testata.FieldByName("Pagato")->AsBoolean());
+    EXPECT_EQ(testata.FieldByName("DataPagamento")->AsString(), mostrato.pagata);
+    for (const auto& c : g.dialoghi.calls)
+        ADD_FAILURE() << "message: " << c.text;
+}
