@@ -13,6 +13,7 @@
 #include "archive/ArchivioDocumenti.h"
 #include "archive/BloccoDitta.h"
 #include "tests/archive/ArchiveTree.h"
+#include "tests/helpers/AltroProgramma.h"
 
 #include "archive/FiltriElenco.h"
 #include "archive/PagamentoDocumento.h"
@@ -22,12 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <functional>
 #include <map>
 #include <set>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace archivetest;
 using namespace std::chrono_literals;
@@ -38,73 +36,21 @@ const std::string InUso = "La ditta \"Rossi\" è in uso da un altro programma: r
 
 // A second program running an archive operation that stops at the first step
 // of a name, until it is told to go on or is killed.
-class AltroProgramma {
+class AltroProgramma : public testsupport::AltroProgramma {
 public:
     AltroProgramma(archive::TArchivioDocumenti& archivio, const std::string& passo,
                    const std::function<bool()>& operazione)
+        : testsupport::AltroProgramma([&archivio, passo, operazione](const std::function<void()>& fermati) {
+              archivio.OnPasso = [&, fermato = false](const std::string& nome) mutable {
+                  if (fermato || nome != passo)
+                      return;
+                  fermato = true;
+                  fermati();
+              };
+              return operazione();
+          })
     {
-        int pronto[2], via[2];
-        if (::pipe(pronto) != 0 || ::pipe(via) != 0)
-            throw std::runtime_error("pipe");
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(pronto[0]);
-            ::close(via[1]);
-            archivio.OnPasso = [&, fermato = false](const std::string& nome) mutable {
-                if (fermato || nome != passo)
-                    return;
-                fermato = true;
-                char c = 1;
-                if (::write(pronto[1], &c, 1) != 1 || ::read(via[0], &c, 1) != 1)
-                    ::_exit(3);
-            };
-            bool riuscita = false;
-            try {
-                riuscita = operazione();
-            } catch (...) {
-            }
-            ::_exit(riuscita ? 0 : 1);
-        }
-        ::close(pronto[1]);
-        ::close(via[0]);
-        pronto_ = pronto[0];
-        via_ = via[1];
     }
-    ~AltroProgramma()
-    {
-        if (pid_ > 0)
-            Uccidi();
-        ::close(pronto_);
-        ::close(via_);
-    }
-
-    // Waits until the program has stopped at its step; false when it ended first.
-    bool Fermo()
-    {
-        char c = 0;
-        return ::read(pronto_, &c, 1) == 1;
-    }
-    // Lets the program go on and waits for its end: true when its operation succeeded.
-    bool Prosegui()
-    {
-        const char c = 1;
-        if (::write(via_, &c, 1) != 1)
-            return false;
-        int stato = 0;
-        ::waitpid(pid_, &stato, 0);
-        pid_ = -1;
-        return WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
-    }
-    void Uccidi()
-    {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int pronto_ = -1, via_ = -1;
 };
 
 // The files of two snapshots whose bytes differ, or that only one holds.

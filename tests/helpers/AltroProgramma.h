@@ -1,0 +1,83 @@
+// Another program at work on the same data: its work runs in a real child
+// process (fork), which stops where the work calls `fermati` and waits, on
+// pipes, until the test lets it go on or kills it.
+#pragma once
+
+#include <csignal>
+#include <functional>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+class AltroProgramma {
+public:
+    using Lavoro = std::function<bool(const std::function<void()>& fermati)>;
+
+    explicit AltroProgramma(const Lavoro& lavoro)
+    {
+        int pronto[2], via[2];
+        if (::pipe(pronto) != 0 || ::pipe(via) != 0)
+            throw std::runtime_error("pipe");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(pronto[0]);
+            ::close(via[1]);
+            const auto fermati = [&] {
+                char c = 1;
+                if (::write(pronto[1], &c, 1) != 1 || ::read(via[0], &c, 1) != 1)
+                    ::_exit(3);
+            };
+            bool riuscito = false;
+            try {
+                riuscito = lavoro(fermati);
+            } catch (...) {
+            }
+            ::_exit(riuscito ? 0 : 1);
+        }
+        ::close(pronto[1]);
+        ::close(via[0]);
+        pronto_ = pronto[0];
+        via_ = via[1];
+    }
+    ~AltroProgramma()
+    {
+        if (pid_ > 0)
+            Uccidi();
+        ::close(pronto_);
+        ::close(via_);
+    }
+    AltroProgramma(const AltroProgramma&) = delete;
+    AltroProgramma& operator=(const AltroProgramma&) = delete;
+
+    // Waits until the program has stopped; false when it ended first.
+    bool Fermo()
+    {
+        char c = 0;
+        return ::read(pronto_, &c, 1) == 1;
+    }
+    // Lets the program go on and waits for its end: true when its work succeeded.
+    bool Prosegui()
+    {
+        const char c = 1;
+        if (::write(via_, &c, 1) != 1)
+            return false;
+        int stato = 0;
+        ::waitpid(pid_, &stato, 0);
+        pid_ = -1;
+        return WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
+    }
+    void Uccidi()
+    {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int pronto_ = -1, via_ = -1;
+};
+
+} // namespace testsupport
