@@ -624,8 +624,8 @@ void TFormInserimentoArticoli::PopupChiudiModelloClick()
 void TFormInserimentoArticoli::TtlArticoliInseritiDblClick()
 {
     AncoraPannello((posizionePannello_ + 1) % 4, 0);
-    if (posizionePannello_ % 2 == 1) resize(dimensioneIniziale_.width() + 220, dimensioneIniziale_.height());
-    else resize(dimensioneIniziale_.width(), height());
+    const int allargamento = posizionePannello_ % 2 == 1 ? 220 : 0; // the panel at a side
+    setFixedSize(dimensioneIniziale_.width() + allargamento, dimensioneIniziale_.height());
 }
 
 void TFormInserimentoArticoli::AncoraPannello(int posizione, int larghezza)

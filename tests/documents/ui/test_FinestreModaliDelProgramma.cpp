@@ -104,19 +104,20 @@ struct Programma : testsupport::AziendaEsempioAperta {
     }
 };
 
-// The title bar's minimise button, then a click that activates the window again.
+// The title bar's minimise button, then a click that activates the window again;
+// the window manager's part is in tests/finestre.
 void MinimizzaERiattiva(QWidget* modale, QWidget& principale)
 {
     const std::string nome = modale->objectName().toStdString();
     ASSERT_TRUE(principale.isMaximized()) << nome;
     modale->setWindowState(modale->windowState() | Qt::WindowMinimized);
     EXPECT_TRUE(principale.isMinimized()) << nome;
-    EXPECT_FALSE(modale->isMinimized()) << nome;
-    EXPECT_TRUE(modale->isVisible()) << nome;
+    EXPECT_TRUE(modale->isMinimized()) << nome << ": minimised with the program";
     QEvent attivazione(QEvent::WindowActivate);
     QApplication::sendEvent(modale, &attivazione);
     EXPECT_FALSE(principale.isMinimized()) << nome;
     EXPECT_TRUE(principale.isMaximized()) << nome;
+    EXPECT_FALSE(modale->isMinimized()) << nome;
 }
 
 // The numbers of the first prepared page, in page order.
