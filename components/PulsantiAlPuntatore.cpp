@@ -1,8 +1,9 @@
-// Buttons that lose a stale hover look when a modal window blocks or frees
+// Buttons that lose a stale hover look once a modal window blocked or freed
 // their window.
 #include "components/PulsantiAlPuntatore.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QWidget>
@@ -17,19 +18,39 @@ public:
     {
         finestra_.installEventFilter(this);
     }
+    ~TPulsantiAlPuntatore() override { SeguiPuntatore(false); }
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override
     {
-        const QEvent::Type tipo = evento->type();
-        if (oggetto == &finestra_ && (tipo == QEvent::WindowBlocked || tipo == QEvent::WindowUnblocked))
-            SpegniPulsanti(tipo == QEvent::WindowBlocked);
+        switch (evento->type()) {
+        case QEvent::WindowBlocked:
+        case QEvent::WindowUnblocked:
+            if (oggetto == &finestra_) {
+                const bool bloccata = evento->type() == QEvent::WindowBlocked;
+                SpegniPulsanti(bloccata);
+                // The toolkit may still owe a button its leave: the pointer is
+                // followed until no button of the window is lit.
+                SeguiPuntatore(!bloccata && Illuminati());
+            }
+            break;
+        case QEvent::MouseMove:
+        case QEvent::Enter:
+        case QEvent::Leave:
+            if (seguito_) {
+                SpegniPulsanti(false);
+                if (!Illuminati()) SeguiPuntatore(false);
+            }
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
 private:
-    // Every button drawn hovered with the pointer elsewhere (or with the
-    // window blocked) is drawn at rest.
+    // Every button drawn hovered with the pointer elsewhere (every one, with
+    // the window blocked) is drawn at rest.
     void SpegniPulsanti(bool tutti)
     {
         const QPoint puntatore = QCursor::pos();
@@ -42,7 +63,25 @@ private:
         }
     }
 
+    bool Illuminati() const
+    {
+        for (QAbstractButton* pulsante : finestra_.findChildren<QAbstractButton*>())
+            if (pulsante->testAttribute(Qt::WA_UnderMouse)) return true;
+        return false;
+    }
+
+    // The pointer's moves over the whole program, watched only while a
+    // button of the window may be owed its leave.
+    void SeguiPuntatore(bool segui)
+    {
+        if (segui == seguito_) return;
+        seguito_ = segui;
+        if (segui) qApp->installEventFilter(this);
+        else qApp->removeEventFilter(this);
+    }
+
     QWidget& finestra_;
+    bool seguito_ = false;
 };
 
 } // namespace

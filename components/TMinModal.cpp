@@ -11,7 +11,10 @@
 #include <QEvent>
 #include <QList>
 #include <QMainWindow>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -19,11 +22,60 @@ namespace components {
 
 namespace {
 
+void RipristinaProgramma(QWidget* principale, QWidget* sopra);
+
 // The windows minimised together with the program, brought back together.
+// While they are minimised their screen windows are watched: once every one
+// of them has left the screen, the window manager showing one again (a task
+// bar, an activation) brings the program back, also when it tells the
+// toolkit nothing of the state it restored.
+class TProgrammaMinimizzato : public QObject {
+public:
+    static TProgrammaMinimizzato& Istanza()
+    {
+        static auto* istanza = new TProgrammaMinimizzato;
+        return *istanza;
+    }
+
+    QList<QPointer<QWidget>> finestre;
+
+    void Aggiungi(QWidget* w)
+    {
+        if (finestre.contains(w)) return;
+        finestre.append(w);
+        if (QWindow* schermo = w->windowHandle()) schermo->installEventFilter(this);
+    }
+
+    QList<QPointer<QWidget>> Svuota()
+    {
+        for (const QPointer<QWidget>& w : finestre)
+            if (w && w->windowHandle()) w->windowHandle()->removeEventFilter(this);
+        fuoriSchermo_ = false;
+        return std::exchange(finestre, {});
+    }
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override
+    {
+        if (evento->type() != QEvent::Expose || finestre.isEmpty()) return false;
+        const bool esposta = static_cast<QWindow*>(oggetto)->isExposed();
+        if (!fuoriSchermo_) {
+            fuoriSchermo_ = std::none_of(finestre.cbegin(), finestre.cend(), [](const QPointer<QWidget>& w) {
+                return w && w->windowHandle() && w->windowHandle()->isExposed();
+            });
+        } else if (esposta) {
+            RipristinaProgramma(nullptr, nullptr);
+        }
+        return false;
+    }
+
+private:
+    bool fuoriSchermo_ = false;
+};
+
 QList<QPointer<QWidget>>& MinimizzateInsieme()
 {
-    static QList<QPointer<QWidget>> finestre;
-    return finestre;
+    return TProgrammaMinimizzato::Istanza().finestre;
 }
 
 // Set while the program minimises or restores its windows: the state changes
@@ -42,7 +94,7 @@ void MinimizzaProgramma()
     inCorso = true;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!FinestraDelProgramma(w)) continue;
-        if (!MinimizzateInsieme().contains(w)) MinimizzateInsieme().append(w);
+        TProgrammaMinimizzato::Istanza().Aggiungi(w);
         if (!w->isMinimized()) w->setWindowState(w->windowState() | Qt::WindowMinimized);
     }
     inCorso = false;
@@ -60,7 +112,7 @@ void RipristinaProgramma(QWidget* principale, QWidget* sopra)
 {
     if (inCorso) return;
     inCorso = true;
-    QList<QPointer<QWidget>> finestre = std::exchange(MinimizzateInsieme(), {});
+    QList<QPointer<QWidget>> finestre = TProgrammaMinimizzato::Istanza().Svuota();
     if (principale && !finestre.contains(principale)) finestre.prepend(principale);
     for (const QPointer<QWidget>& w : finestre)
         if (w && w->isVisible() && w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
@@ -131,6 +183,7 @@ bool TMinModal::eventFilter(QObject* oggetto, QEvent* evento)
         case QEvent::Hide:
             // Closed, not minimised: whatever went with it comes back.
             if (!evento->spontaneous()) {
+                if (form_->windowHandle()) form_->windowHandle()->removeEventFilter(&TProgrammaMinimizzato::Istanza());
                 MinimizzateInsieme().removeAll(form_);
                 if (ProgrammaMinimizzato(principale_)) RipristinaProgramma(principale_, nullptr);
                 SeguiFinestraPrincipale(nullptr);
@@ -145,7 +198,9 @@ bool TMinModal::eventFilter(QObject* oggetto, QEvent* evento)
             }
             break;
         case QEvent::WindowActivate:
-            if (ProgrammaMinimizzato(principale_)) RipristinaProgramma(principale_, form_);
+            // An activation that reaches the form while it is minimised is
+            // older than the minimising: the program stays minimised.
+            if (!form_->isMinimized() && ProgrammaMinimizzato(principale_)) RipristinaProgramma(principale_, form_);
             break;
         default:
             break;

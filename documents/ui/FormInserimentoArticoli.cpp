@@ -92,7 +92,7 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(TComposizione& composizione, 
     BtnGestioneIva->setEnabled(servizi.Disponibile(ServiziComposizione::Finestra::AliquoteIva));
     BtnImporta->setEnabled(servizi.Disponibile(ServiziComposizione::Finestra::ElencoDocumenti));
     PopupChiudiModello->setEnabled(servizi.Disponibile(ServiziComposizione::Finestra::NuovoModello));
-    resize(720, 620);
+    resize(QSize(720, 620).expandedTo(minimumSizeHint())); // never narrower than its controls need
     dimensioneIniziale_ = size();
     pannelloIniziale_ = PnlDatiArticolo->sizeHint();
 }

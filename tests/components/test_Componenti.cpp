@@ -140,8 +140,12 @@ TEST_F(Componenti, MinimisingAModalWindowMinimisesTheProgramAndActivatingItBring
     EXPECT_TRUE(principale.isMinimized());
     EXPECT_TRUE(modale->isMinimized()) << "never left alone on screen";
 
+    // An activation older than the minimising changes nothing.
     QEvent attivazione(QEvent::WindowActivate);
     QApplication::sendEvent(modale, &attivazione);
+    EXPECT_TRUE(principale.isMinimized());
+    // Activated again: the window manager shows it, and the main window comes back.
+    modale->setWindowState(modale->windowState() & ~Qt::WindowMinimized);
     EXPECT_FALSE(principale.isMinimized());
     EXPECT_FALSE(modale->isMinimized());
 

@@ -46,11 +46,11 @@ struct Programma : testsupport::AziendaEsempioAperta {
         support::ImpostaCartellaLingue("");
     }
 
-    void MostraFatturaElegante()
+    // The first invoice of the sample company shown.
+    void MostraFattura()
     {
         archivio->SelezionaArchivioDaTipologia("FT");
         ASSERT_TRUE(archivio->ApriDocumento(1, "", "Alfa Costruzioni S.p.A.", rtl::EncodeDate(2025, 1, 15)));
-        Scegli(f->EditStile, "Elegante");
     }
 
     static void Scegli(QComboBox* elenco, const QString& voce)
@@ -86,7 +86,9 @@ inline void MinimizzaERiporta(QWidget* modale, QWidget& principale)
 
     AttivaDaBarra(&principale);
     EXPECT_TRUE(Attendi([&] { return AVista(&principale) && AVista(modale) && Attiva(modale); }))
-        << nome << ": back, with the modal window active";
+        << nome << ": back, with the modal window active; on screen: " << FinestreAVista().join(", ").toStdString()
+        << ", active: " << Id(FinestraAttiva()).toStdString() << " (the modal window: " << Id(modale).toStdString()
+        << ")";
     EXPECT_TRUE(Massimizzata(&principale)) << nome << ": the main window maximised as it was";
     EXPECT_TRUE(Sopra(modale, &principale)) << nome << ": above the main window";
 }

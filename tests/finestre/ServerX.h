@@ -131,11 +131,11 @@ inline QStringList FinestreAVista()
 inline bool Attendi(const std::function<bool()>& condizione)
 {
     const QDeadlineTimer scadenza(10000);
-    while (!condizione()) {
-        if (scadenza.hasExpired()) return false;
+    do {
         QCoreApplication::processEvents();
-    }
-    return true;
+        if (condizione()) return true;
+    } while (!scadenza.hasExpired());
+    return false;
 }
 
 // The title bar's minimise button: the window asks the window manager to be
@@ -165,7 +165,7 @@ inline void Tasti(const QString& tasti)
 inline void PuntatoreSu(const QWidget* w, QPoint punto)
 {
     const QPoint globale = w->mapToGlobal(punto);
-    Esegui("xdotool", {"mousemove", "--sync", QString::number(globale.x()), QString::number(globale.y())});
+    Esegui("xdotool", {"mousemove", QString::number(globale.x()), QString::number(globale.y())});
 }
 
 inline void PuntatoreSu(const QWidget* w)

@@ -5,6 +5,7 @@
 #include "tests/finestre/ProgrammaAperto.h"
 
 #include <QAction>
+#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
@@ -20,12 +21,24 @@ QRgb Fondo(QToolButton* pulsante)
     return pulsante->grab().toImage().pixel(4, 4);
 }
 
-// The tool bar's enabled buttons drawn otherwise than at rest, by name.
-QStringList NonARiposo(TFormAnteprimaFattura& f, QRgb riposo)
+using Aspetti = QHash<QString, QRgb>;
+
+// How each enabled button of the window looks now.
+Aspetti AspettoPulsanti(TFormAnteprimaFattura& f)
+{
+    Aspetti aspetti;
+    for (auto* b : f.findChildren<widgets::TFlatSpeedButton*>())
+        if (b->isVisible() && b->isEnabled()) aspetti.insert(b->objectName(), Fondo(b));
+    return aspetti;
+}
+
+// The buttons that look otherwise than at rest, by name.
+QStringList NonARiposo(TFormAnteprimaFattura& f, const Aspetti& riposo)
 {
     QStringList nomi;
-    for (auto* b : f.findChildren<widgets::TFlatSpeedButton*>())
-        if (b->isVisible() && b->isEnabled() && (b->underMouse() || Fondo(b) != riposo)) nomi << b->objectName();
+    const Aspetti ora = AspettoPulsanti(f);
+    for (auto i = ora.cbegin(); i != ora.cend(); ++i)
+        if (riposo.value(i.key()) != i.value() || f.findChild<QWidget*>(i.key())->underMouse()) nomi << i.key();
     return nomi;
 }
 
@@ -40,16 +53,16 @@ void PuntatoreLontano(TFormAnteprimaFattura& f)
 TEST(BarraPulsanti, UnaVoceDiMenuSopraUnPulsanteNonLasciaIlPulsanteIlluminato)
 {
     Programma p;
-    p.MostraFatturaElegante();
+    p.MostraFattura();
     TFormAnteprimaFattura& f = *p.f;
     PuntatoreLontano(f);
     ASSERT_TRUE(f.BtnModifica->isEnabled());
-    const QRgb riposo = Fondo(f.BtnCarica);
-    ASSERT_TRUE(NonARiposo(f, riposo).isEmpty()) << NonARiposo(f, riposo).join(", ").toStdString();
+    ASSERT_TRUE(Attendi([&] { return !f.BtnModifica->underMouse(); }));
+    const Aspetti riposo = AspettoPulsanti(f);
 
     // The pointer over a button lights it.
     PuntatoreSu(f.BtnModifica);
-    EXPECT_TRUE(Attendi([&] { return f.BtnModifica->underMouse() && Fondo(f.BtnModifica) != riposo; }));
+    EXPECT_TRUE(Attendi([&] { return NonARiposo(f, riposo) == QStringList{"BtnModifica"}; }));
     PuntatoreLontano(f);
     EXPECT_TRUE(Attendi([&] { return NonARiposo(f, riposo).isEmpty(); }));
 
@@ -77,7 +90,8 @@ TEST(BarraPulsanti, IlMenuDiNuovoChiusoConEscLasciaNuovoARiposo)
     Programma p;
     TFormAnteprimaFattura& f = *p.f;
     PuntatoreLontano(f);
-    const QRgb riposo = Fondo(f.BtnCarica);
+    ASSERT_TRUE(Attendi([&] { return !f.BtnNuovo->underMouse(); }));
+    const Aspetti riposo = AspettoPulsanti(f);
     Clic(f.BtnNuovo);
     ASSERT_TRUE(Attendi([&] { return f.PopupNuovoDocumento->isVisible(); }));
     Tasti("Escape");

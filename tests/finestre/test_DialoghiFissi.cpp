@@ -6,6 +6,8 @@
 // gives the width back when the panel returns below, and opens again with it.
 #include "tests/finestre/ProgrammaAperto.h"
 
+#include "archive/ui/FormImpostaPrimaFattura.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -46,15 +48,11 @@ QPushButton* Pulsante(QWidget* finestra, const char* nome)
 
 } // namespace
 
-TEST(DialoghiFissi, PrimaNumerazioneEPassiSonoDialoghiFissiCheMinimizzanoIlProgramma)
+TEST(DialoghiFissi, IlPrimoPassoEUnDialogoFissoCheMinimizzaIlProgramma)
 {
     Programma p;
     TFormAnteprimaFattura& f = *p.f;
     documentstest::Pilota pilota;
-    pilota.Quando("FormImpostaPrimaFattura", [](QWidget* w) {
-        VerificaDialogoFisso(w);
-        Clic(Pulsante(w, "BtnConferma"));
-    });
     pilota.Quando("FormInserimentoCliente", [&](QWidget* w) {
         VerificaDialogoFisso(w);
         MinimizzaERiporta(w, f);
@@ -65,13 +63,28 @@ TEST(DialoghiFissi, PrimaNumerazioneEPassiSonoDialoghiFissiCheMinimizzanoIlProgr
     ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
 }
 
+// The number a new series starts from, asked above the main window.
+TEST(DialoghiFissi, LaPrimaNumerazioneEUnDialogoFisso)
+{
+    Programma p;
+    documentstest::Pilota pilota;
+    pilota.Quando("FormImpostaPrimaFattura", [](QWidget* w) {
+        VerificaDialogoFisso(w);
+        Clic(w->findChild<QLineEdit*>());
+        Tasti("ctrl+a");
+        Esegui("xdotool", {"type", "41"});
+        Clic(Pulsante(w, "BtnConferma"));
+    });
+    EXPECT_EQ(archive::ChiediNumeroIniziale(archive::TFormImpostaPrimaFattura::Create(), "Fattura"), 41);
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+}
+
 TEST(DialoghiFissi, IlPassoArticoliRestituisceLaLarghezzaDelPannelloALato)
 {
     Programma p;
     TFormAnteprimaFattura& f = *p.f;
     documentstest::Pilota pilota;
     const auto primiPassi = [&] {
-        pilota.Quando("FormImpostaPrimaFattura", [](QWidget* w) { Pulsante(w, "BtnConferma")->click(); });
         pilota.Quando("FormInserimentoCliente", [](QWidget* w) {
             QTest::keyClicks(w->findChild<QComboBox*>("EditS_Denominazione")->lineEdit(), "Alfa Costruzioni S.p.A.");
             Pulsante(w, "BtnAvanti")->click();

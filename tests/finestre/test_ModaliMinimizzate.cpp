@@ -21,7 +21,7 @@ using namespace finestretest;
 TEST(ModaliMinimizzate, OgniFinestraModaleMinimizzaIlProgrammaETornaSopraAllaPrincipale)
 {
     Programma p;
-    p.MostraFatturaElegante();
+    p.MostraFattura();
     TFormAnteprimaFattura& f = *p.f;
     // Made at the start, as the program makes it.
     archive::TFormCaricaFattura archivioDocumenti(*p.archivio, &f);
