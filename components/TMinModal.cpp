@@ -46,6 +46,9 @@ public:
         if (QWindow* schermo = w->windowHandle()) schermo->installEventFilter(this);
     }
 
+    // Between the minimising and the moment every window has left the screen.
+    bool Minimizzando() const { return !finestre.isEmpty() && !fuoriSchermo_; }
+
     QList<QPointer<QWidget>> Svuota()
     {
         for (const QPointer<QWidget>& w : finestre)
@@ -58,8 +61,16 @@ protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override
     {
         if (evento->type() != QEvent::Expose || finestre.isEmpty()) return false;
-        const bool esposta = static_cast<QWindow*>(oggetto)->isExposed();
+        auto* schermo = static_cast<QWindow*>(oggetto);
+        const bool esposta = schermo->isExposed();
         if (!fuoriSchermo_) {
+            // A window shown again while the program leaves the screen (the
+            // toolkit activates the modal window when the window manager
+            // hands the focus to the blocked main window) leaves it too.
+            if (esposta)
+                for (const QPointer<QWidget>& w : finestre)
+                    if (w && w->windowHandle() == schermo && !w->isMinimized())
+                        w->setWindowState(w->windowState() | Qt::WindowMinimized);
             fuoriSchermo_ = std::none_of(finestre.cbegin(), finestre.cend(), [](const QPointer<QWidget>& w) {
                 return w && w->windowHandle() && w->windowHandle()->isExposed();
             });
@@ -92,10 +103,14 @@ void MinimizzaProgramma()
 {
     if (inCorso) return;
     inCorso = true;
+    // Only the windows at the top of a chain of owners are asked to go: the
+    // window manager takes along the dialogs that belong to them, and a
+    // dialog asked on its own would hand the activation to its blocked owner,
+    // which the window manager would show again.
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!FinestraDelProgramma(w)) continue;
         TProgrammaMinimizzato::Istanza().Aggiungi(w);
-        if (!w->isMinimized()) w->setWindowState(w->windowState() | Qt::WindowMinimized);
+        if (!w->isMinimized() && !w->parentWidget()) w->setWindowState(w->windowState() | Qt::WindowMinimized);
     }
     inCorso = false;
 }
@@ -164,6 +179,15 @@ QWidget* TMinModal::MainWindow() const
     return radice;
 }
 
+void TMinModal::RiportaOMinimizza(QWidget* finestra)
+{
+    // Shown again while the program is still leaving the screen: it goes too.
+    if (TProgrammaMinimizzato::Istanza().Minimizzando() && !inCorso)
+        finestra->setWindowState(finestra->windowState() | Qt::WindowMinimized);
+    else
+        RipristinaProgramma(principale_, form_);
+}
+
 void TMinModal::SeguiFinestraPrincipale(QWidget* principale)
 {
     if (principale == form_) principale = nullptr;
@@ -194,7 +218,7 @@ bool TMinModal::eventFilter(QObject* oggetto, QEvent* evento)
                 if (!inCorso) emit OnMinimize(this);
                 MinimizzaProgramma();
             } else if (EraMinimizzata(evento)) {
-                RipristinaProgramma(principale_, form_);
+                RiportaOMinimizza(form_);
             }
             break;
         case QEvent::WindowActivate:
@@ -207,7 +231,7 @@ bool TMinModal::eventFilter(QObject* oggetto, QEvent* evento)
         }
     } else if (oggetto == principale_ && evento->type() == QEvent::WindowStateChange && form_->isVisible()) {
         if (principale_->isMinimized()) MinimizzaProgramma();
-        else if (EraMinimizzata(evento)) RipristinaProgramma(principale_, form_);
+        else if (EraMinimizzata(evento)) RiportaOMinimizza(principale_);
     }
     return false;
 }

@@ -39,6 +39,9 @@ protected:
 
 private:
     void SeguiFinestraPrincipale(QWidget* principale);
+    // A window of the program shown again: the program comes back, unless it
+    // is still leaving the screen.
+    void RiportaOMinimizza(QWidget* finestra);
 
     QWidget* form_ = nullptr;
     // Watched while the form is shown: minimising it takes the form along.

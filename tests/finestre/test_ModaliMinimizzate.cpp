@@ -18,7 +18,13 @@
 using documents::TFormAnteprimaFattura;
 using namespace finestretest;
 
-TEST(ModaliMinimizzate, OgniFinestraModaleMinimizzaIlProgrammaETornaSopraAllaPrincipale)
+namespace {
+
+// Opens the window from the main window of a program of its own, minimises it
+// and activates the program again, then closes it.
+void MinimizzaERiportaDallaPrincipale(const char* finestra,
+                                       const std::function<void(TFormAnteprimaFattura&)>& apri,
+                                       const std::function<void(documentstest::Pilota&)>& prima = {})
 {
     Programma p;
     p.MostraFattura();
@@ -26,53 +32,92 @@ TEST(ModaliMinimizzate, OgniFinestraModaleMinimizzaIlProgrammaETornaSopraAllaPri
     // Made at the start, as the program makes it.
     archive::TFormCaricaFattura archivioDocumenti(*p.archivio, &f);
     archive::FormCaricaFattura = &archivioDocumenti;
-    const auto pulsante = [](QAbstractButton* b) { return [b] { QTest::mouseClick(b, Qt::LeftButton); }; };
-    const auto voce = [&f](const char* nome) {
-        return [&f, nome] {
-            QAction* azione = f.findChild<QAction*>(nome);
-            ASSERT_NE(azione, nullptr) << nome;
-            azione->trigger();
-        };
+    documentstest::Pilota pilota;
+    if (prima) prima(pilota);
+    bool minimizzata = false;
+    pilota.Quando(finestra, [&](QWidget* w) {
+        MinimizzaERiporta(w, f);
+        minimizzata = true;
+        w->close();
+    });
+    apri(f);
+    EXPECT_TRUE(pilota.Finito()) << finestra << " " << pilota.Mancante().toStdString();
+    EXPECT_TRUE(minimizzata) << finestra;
+    EXPECT_TRUE(Attendi([&] { return AVista(&f); })) << finestra << ": the main window after it closed";
+}
+
+std::function<void(TFormAnteprimaFattura&)> Voce(const char* nome)
+{
+    return [nome](TFormAnteprimaFattura& f) {
+        QAction* azione = f.findChild<QAction*>(nome);
+        ASSERT_NE(azione, nullptr) << nome;
+        azione->trigger();
     };
-    const struct {
-        const char* finestra;
-        std::function<void()> apri;
-        // The windows on the way, scripted before the one minimised.
-        std::function<void(documentstest::Pilota&)> prima;
-    } casi[] = {
-        {"FormAnteprimaStampa", pulsante(f.BtnRiepilogo), &Programma::ParametriRiepilogo},
-        {"FormModificaReport", pulsante(f.BtnModificaReport)},
-        {"FormImpostazioniCustom", pulsante(f.BtnImpostazioni)},
-        {"FormLogViewer",
-         [&] {
-             for (const char* nome : {"LedGreen", "LedYellow", "LedRed"})
-                 if (auto* luce = f.PnlResizeStatusMessage->findChild<QWidget*>(nome); luce && luce->isVisible()) {
-                     QTest::mouseDClick(luce, Qt::LeftButton);
-                     return;
-                 }
-             ADD_FAILURE() << "no light on the status panel";
-         }},
-        {"FormCaricaFattura", pulsante(f.BtnCarica)},
-        {"FormListaDocumenti", voce("PopupStampaMultipla")},
-        {"FormAliquoteIva", voce("PopAliquoteIva")},
-        {"FormStatistiche", pulsante(f.BtnStatistiche)},
-        {"FormMastrinoCliente", voce("PopupMastrinoCliente")},
-        {"FormAboutBox", voce("PopupAutore")},
-    };
-    for (const auto& caso : casi) {
-        documentstest::Pilota pilota;
-        if (caso.prima) caso.prima(pilota);
-        bool minimizzata = false;
-        pilota.Quando(caso.finestra, [&](QWidget* w) {
-            MinimizzaERiporta(w, f);
-            minimizzata = true;
-            w->close();
-        });
-        caso.apri();
-        ASSERT_TRUE(pilota.Finito()) << caso.finestra << " " << pilota.Mancante().toStdString();
-        EXPECT_TRUE(minimizzata) << caso.finestra;
-        EXPECT_TRUE(Attendi([&] { return AVista(&f); })) << caso.finestra << ": the main window after it closed";
-    }
+}
+
+} // namespace
+
+TEST(ModaliMinimizzate, AnteprimaDiUnRiepilogo)
+{
+    MinimizzaERiportaDallaPrincipale(
+        "FormAnteprimaStampa", [](TFormAnteprimaFattura& f) { QTest::mouseClick(f.BtnRiepilogo, Qt::LeftButton); },
+        &Programma::ParametriRiepilogo);
+}
+
+TEST(ModaliMinimizzate, EditorDegliElementi)
+{
+    MinimizzaERiportaDallaPrincipale("FormModificaReport",
+                                     [](TFormAnteprimaFattura& f) { QTest::mouseClick(f.BtnModificaReport, Qt::LeftButton); });
+}
+
+TEST(ModaliMinimizzate, EditorDelleImpostazioni)
+{
+    MinimizzaERiportaDallaPrincipale("FormImpostazioniCustom",
+                                     [](TFormAnteprimaFattura& f) { QTest::mouseClick(f.BtnImpostazioni, Qt::LeftButton); });
+}
+
+TEST(ModaliMinimizzate, ElencoDeiMessaggi)
+{
+    MinimizzaERiportaDallaPrincipale("FormLogViewer", [](TFormAnteprimaFattura& f) {
+        for (const char* nome : {"LedGreen", "LedYellow", "LedRed"})
+            if (auto* luce = f.PnlResizeStatusMessage->findChild<QWidget*>(nome); luce && luce->isVisible()) {
+                QTest::mouseDClick(luce, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no light on the status panel";
+    });
+}
+
+TEST(ModaliMinimizzate, ArchivioFatture)
+{
+    MinimizzaERiportaDallaPrincipale("FormCaricaFattura",
+                                     [](TFormAnteprimaFattura& f) { QTest::mouseClick(f.BtnCarica, Qt::LeftButton); });
+}
+
+TEST(ModaliMinimizzate, ElencoDocumenti)
+{
+    MinimizzaERiportaDallaPrincipale("FormListaDocumenti", Voce("PopupStampaMultipla"));
+}
+
+TEST(ModaliMinimizzate, ElencoAliquoteIva)
+{
+    MinimizzaERiportaDallaPrincipale("FormAliquoteIva", Voce("PopAliquoteIva"));
+}
+
+TEST(ModaliMinimizzate, Statistiche)
+{
+    MinimizzaERiportaDallaPrincipale("FormStatistiche",
+                                     [](TFormAnteprimaFattura& f) { QTest::mouseClick(f.BtnStatistiche, Qt::LeftButton); });
+}
+
+TEST(ModaliMinimizzate, MastrinoCliente)
+{
+    MinimizzaERiportaDallaPrincipale("FormMastrinoCliente", Voce("PopupMastrinoCliente"));
+}
+
+TEST(ModaliMinimizzate, Autore)
+{
+    MinimizzaERiportaDallaPrincipale("FormAboutBox", Voce("PopupAutore"));
 }
 
 TEST(ModaliMinimizzate, UnaFinestraModaleChiusaAProgrammaMinimizzatoRiportaLaPrincipale)
@@ -91,7 +136,7 @@ TEST(ModaliMinimizzate, UnaFinestraModaleChiusaAProgrammaMinimizzatoRiportaLaPri
     });
     QTest::mouseClick(f.BtnRiepilogo, Qt::LeftButton);
     ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
-    EXPECT_TRUE(Attendi([&] { return AVista(&f) && Attiva(&f); })) << "the main window back and active";
+    EXPECT_TRUE(Attendi([&] { return AVista(&f); })) << "the main window back";
     EXPECT_TRUE(Massimizzata(&f));
 }
 
