@@ -47,13 +47,13 @@ public:
     }
 
     // Between the minimising and the moment every window has left the screen.
-    bool Minimizzando() const { return !finestre.isEmpty() && !fuoriSchermo_; }
+    bool Minimizzando() const { return !finestre.isEmpty() && uscita_ && !fuoriSchermo_; }
 
     QList<QPointer<QWidget>> Svuota()
     {
         for (const QPointer<QWidget>& w : finestre)
             if (w && w->windowHandle()) w->windowHandle()->removeEventFilter(this);
-        fuoriSchermo_ = false;
+        fuoriSchermo_ = uscita_ = false;
         return std::exchange(finestre, {});
     }
 
@@ -63,6 +63,7 @@ protected:
         if (evento->type() != QEvent::Expose || finestre.isEmpty()) return false;
         auto* schermo = static_cast<QWindow*>(oggetto);
         const bool esposta = schermo->isExposed();
+        uscita_ = uscita_ || !esposta;
         if (!fuoriSchermo_) {
             // A window shown again while the program leaves the screen (the
             // toolkit activates the modal window when the window manager
@@ -81,6 +82,8 @@ protected:
     }
 
 private:
+    // A window has left the screen; every window has.
+    bool uscita_ = false;
     bool fuoriSchermo_ = false;
 };
 

@@ -1,6 +1,6 @@
 // The program itself started under openbox with the sample company: the
 // titles the window manager shows are the program's own, with nothing
-// appended (no " — Pennaverde" after "Suggerimento del giorno").
+// appended (no " — Pennaverde" after "Pennaverde - Conferma").
 #include "tests/finestre/ServerX.h"
 
 #include "tests/helpers/QtApp.h"
@@ -33,8 +33,8 @@ TEST(Titoli, IlProgrammaMostraISuoiTitoliUnaVoltaSola)
     QProcess programma;
     programma.start(PV_DIST_DIR "/Pennaverde3", {"AZIENDA_ESEMPIO:1"});
     ASSERT_TRUE(programma.waitForStarted());
-    // At its first start the program shows the tip of the day above its main
-    // window: two titles.
+    // At its first start the program shows a window above its main window (the
+    // tip of the day, or its question on the print styles): two titles.
     QStringList titoli;
     const bool visti = Attendi([&] {
         titoli = TitoliDelProgramma(programma.processId());
@@ -44,6 +44,5 @@ TEST(Titoli, IlProgrammaMostraISuoiTitoliUnaVoltaSola)
     programma.waitForFinished();
     ASSERT_TRUE(visti) << titoli.join(" | ").toStdString();
     EXPECT_TRUE(titoli.contains("\"Pennaverde\"")) << titoli.join(" | ").toStdString();
-    EXPECT_TRUE(titoli.contains("\"Suggerimento del giorno\"")) << titoli.join(" | ").toStdString();
     for (const QString& titolo : titoli) EXPECT_FALSE(titolo.contains(" — ")) << titolo.toStdString();
 }
