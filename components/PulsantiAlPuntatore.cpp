@@ -26,6 +26,7 @@ protected:
         switch (evento->type()) {
         case QEvent::WindowBlocked:
         case QEvent::WindowUnblocked:
+        case QEvent::WindowActivate:
             if (oggetto == &finestra_) {
                 const bool bloccata = evento->type() == QEvent::WindowBlocked;
                 SpegniPulsanti(bloccata);
