@@ -625,7 +625,7 @@ void TFormInserimentoArticoli::TtlArticoliInseritiDblClick()
 {
     AncoraPannello((posizionePannello_ + 1) % 4, 0);
     const int allargamento = posizionePannello_ % 2 == 1 ? 220 : 0; // the panel at a side
-    setFixedSize(dimensioneIniziale_.width() + allargamento, dimensioneIniziale_.height());
+    setFixedSize(QSize(dimensioneIniziale_.width() + allargamento, dimensioneIniziale_.height()).expandedTo(minimumSizeHint()));
 }
 
 void TFormInserimentoArticoli::AncoraPannello(int posizione, int larghezza)
