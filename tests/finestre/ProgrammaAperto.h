@@ -53,11 +53,16 @@ struct Programma : testsupport::AziendaEsempioAperta {
         ASSERT_TRUE(archivio->ApriDocumento(1, "", "Alfa Costruzioni S.p.A.", rtl::EncodeDate(2025, 1, 15)));
     }
 
+    // Chosen from the keyboard, as a user does.
     static void Scegli(QComboBox* elenco, const QString& voce)
     {
+        elenco->setFocus();
         const int indice = elenco->findText(voce);
         ASSERT_GE(indice, 0) << voce.toStdString();
-        elenco->setCurrentIndex(indice);
+        while (elenco->currentIndex() > indice)
+            QTest::keyClick(elenco, Qt::Key_Up);
+        while (elenco->currentIndex() < indice)
+            QTest::keyClick(elenco, Qt::Key_Down);
     }
 
     // The summary's parameters: 2025, then "Riepilogo" opens the preview.
@@ -72,11 +77,18 @@ struct Programma : testsupport::AziendaEsempioAperta {
     }
 };
 
+// Shown and active for the window manager and for the program: the program
+// has handled the focus the window manager moved while the window opened.
+inline bool ProntaEAttiva(QWidget* finestra)
+{
+    return AVista(finestra) && Attiva(finestra) && QApplication::activeWindow() == finestra;
+}
+
 // Minimised from its title bar, then the program activated from a task bar.
 inline void MinimizzaERiporta(QWidget* modale, QWidget& principale)
 {
     const std::string nome = modale->objectName().toStdString();
-    ASSERT_TRUE(Attendi([&] { return AVista(modale) && Attiva(modale); })) << nome << " shown and active";
+    ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(modale); })) << nome << " shown and active";
 
     Minimizza(modale);
     EXPECT_TRUE(Attendi([] { return FinestreAVista().isEmpty(); }))

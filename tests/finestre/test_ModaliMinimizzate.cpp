@@ -6,6 +6,7 @@
 #include "tests/finestre/ProgrammaAperto.h"
 
 #include "archive/ui/FormCaricaFattura.h"
+#include "documents/VistaDocumento.h"
 #include "documents/ui/PannelloStatoServizi.h"
 
 #include <QAbstractButton>
@@ -66,8 +67,12 @@ TEST(ModaliMinimizzate, AnteprimaDiUnRiepilogo)
 
 TEST(ModaliMinimizzate, EditorDegliElementi)
 {
-    MinimizzaERiportaDallaPrincipale("FormModificaReport",
-                                     [](TFormAnteprimaFattura& f) { QTest::mouseClick(f.BtnModificaReport, Qt::LeftButton); });
+    MinimizzaERiportaDallaPrincipale("FormModificaReport", [](TFormAnteprimaFattura& f) {
+        // A common style has elements to edit.
+        Programma::Scegli(f.EditStile, "Elegante");
+        ASSERT_EQ(f.Vista().StileCorrente(), "Elegante");
+        QTest::mouseClick(f.BtnModificaReport, Qt::LeftButton);
+    });
 }
 
 TEST(ModaliMinimizzate, EditorDelleImpostazioni)
@@ -127,7 +132,7 @@ TEST(ModaliMinimizzate, UnaFinestraModaleChiusaAProgrammaMinimizzatoRiportaLaPri
     documentstest::Pilota pilota;
     Programma::ParametriRiepilogo(pilota);
     pilota.Quando("FormAnteprimaStampa", [&](QWidget* anteprima) {
-        ASSERT_TRUE(Attendi([&] { return AVista(anteprima) && Attiva(anteprima); }));
+        ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(anteprima); }));
         Minimizza(anteprima);
         ASSERT_TRUE(Attendi([] { return FinestreAVista().isEmpty(); }))
             << "left on screen: " << FinestreAVista().join(", ").toStdString();
@@ -146,7 +151,7 @@ TEST(ModaliMinimizzate, AttivareLaFinestraModaleRiportaTuttoIlProgramma)
     TFormAnteprimaFattura& f = *p.f;
     documentstest::Pilota pilota;
     pilota.Quando("FormAboutBox", [&](QWidget* autore) {
-        ASSERT_TRUE(Attendi([&] { return AVista(autore) && Attiva(autore); }));
+        ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(autore); }));
         Minimizza(autore);
         ASSERT_TRUE(Attendi([] { return FinestreAVista().isEmpty(); }))
             << "left on screen: " << FinestreAVista().join(", ").toStdString();
