@@ -25,14 +25,10 @@ namespace {
 void RipristinaProgramma(QWidget* principale, QWidget* sopra);
 
 // The windows minimised together with the program, brought back together.
-// While they are minimised they are watched. Until the toolkit has reported
-// every one of them minimised and off the screen the program is still leaving
-// it: a window the window manager shows again meanwhile (the toolkit hands the
-// focus a blocked main window gets to the modal window, and the window manager
-// brings that back) is minimised again. Once the program is gone, the window
-// manager showing one of them again (a task bar, an activation) brings the
-// program back, also when it tells the toolkit nothing of the state it
-// restored.
+// While they are minimised their screen windows are watched: once every one
+// of them has left the screen, the window manager showing one again (a task
+// bar, an activation) brings the program back, also when it tells the
+// toolkit nothing of the state it restored.
 class TProgrammaMinimizzato : public QObject {
 public:
     static TProgrammaMinimizzato& Istanza()
@@ -47,57 +43,47 @@ public:
     {
         if (finestre.contains(w)) return;
         finestre.append(w);
-        w->installEventFilter(this);
         if (QWindow* schermo = w->windowHandle()) schermo->installEventFilter(this);
     }
 
     // Between the minimising and the moment every window has left the screen.
-    bool Minimizzando() const { return !finestre.isEmpty() && !fuoriSchermo_; }
+    bool Minimizzando() const { return !finestre.isEmpty() && uscita_ && !fuoriSchermo_; }
 
     QList<QPointer<QWidget>> Svuota()
     {
-        for (const QPointer<QWidget>& w : finestre) {
-            if (!w) continue;
-            w->removeEventFilter(this);
-            if (w->windowHandle()) w->windowHandle()->removeEventFilter(this);
-        }
-        fuoriSchermo_ = false;
+        for (const QPointer<QWidget>& w : finestre)
+            if (w && w->windowHandle()) w->windowHandle()->removeEventFilter(this);
+        fuoriSchermo_ = uscita_ = false;
         return std::exchange(finestre, {});
     }
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override
     {
-        if (finestre.isEmpty()) return false;
-        QWidget* finestra = nullptr;
-        auto* schermo = qobject_cast<QWindow*>(oggetto);
-        auto* w = qobject_cast<QWidget*>(oggetto);
-        if (evento->type() == QEvent::Expose && schermo) {
-            if (schermo->isExposed())
+        if (evento->type() != QEvent::Expose || finestre.isEmpty()) return false;
+        auto* schermo = static_cast<QWindow*>(oggetto);
+        const bool esposta = schermo->isExposed();
+        uscita_ = uscita_ || !esposta;
+        if (!fuoriSchermo_) {
+            // A window shown again while the program leaves the screen (the
+            // toolkit activates the modal window when the window manager
+            // hands the focus to the blocked main window) leaves it too.
+            if (esposta)
                 for (const QPointer<QWidget>& w : finestre)
-                    if (w && w->windowHandle() == schermo) finestra = w;
-        } else if (evento->type() == QEvent::WindowStateChange && w) {
-            if (!w->isMinimized() && EraMinimizzata(evento)) finestra = w;
-        } else {
-            return false;
+                    if (w && w->windowHandle() == schermo && !w->isMinimized())
+                        w->setWindowState(w->windowState() | Qt::WindowMinimized);
+            fuoriSchermo_ = std::none_of(finestre.cbegin(), finestre.cend(), [](const QPointer<QWidget>& w) {
+                return w && w->windowHandle() && w->windowHandle()->isExposed();
+            });
+        } else if (esposta) {
+            RipristinaProgramma(nullptr, nullptr);
         }
-        if (fuoriSchermo_) {
-            if (finestra) RipristinaProgramma(nullptr, nullptr);
-            return false;
-        }
-        if (finestra && !finestra->isMinimized()) finestra->setWindowState(finestra->windowState() | Qt::WindowMinimized);
-        fuoriSchermo_ = std::all_of(finestre.cbegin(), finestre.cend(), [](const QPointer<QWidget>& w) {
-            return !w || (w->isMinimized() && !(w->windowHandle() && w->windowHandle()->isExposed()));
-        });
         return false;
     }
 
 private:
-    static bool EraMinimizzata(const QEvent* evento)
-    {
-        return static_cast<const QWindowStateChangeEvent*>(evento)->oldState() & Qt::WindowMinimized;
-    }
-
+    // A window has left the screen; every window has.
+    bool uscita_ = false;
     bool fuoriSchermo_ = false;
 };
 
