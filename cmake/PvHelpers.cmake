@@ -10,9 +10,10 @@
 #   pv_add_screens()
 #     One program per screens/screen_*.cpp, linking every library, that draws
 #     its windows offscreen into PNG pictures (scripts/screens.sh).
-#   pv_add_tests(DEPENDS ...)
+#   pv_add_tests(DEPENDS ... [LAUNCHER script])
 #     One test executable per tests/<folder>/test_*.cpp, run through the
-#     isolation wrapper (own HOME and XDG folders, offscreen Qt).
+#     isolation wrapper (own HOME and XDG folders, offscreen Qt), and inside it
+#     through the launcher when one is given (a display with a window manager).
 #   pv_add_fuzzer(fuzz_zip DEPENDS ... [SOURCES ...])
 #     A libFuzzer harness from fuzz/<name>.cpp and the given sources (only with
 #     -DPV_FUZZ=ON).
@@ -105,7 +106,7 @@ function(pv_add_module name)
 endfunction()
 
 function(pv_add_tests)
-  cmake_parse_arguments(A "" "" "DEPENDS;QT" ${ARGN})
+  cmake_parse_arguments(A "" "LAUNCHER" "DEPENDS;QT" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" prefix "${rel}")
@@ -119,7 +120,7 @@ function(pv_add_tests)
                                             PV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
                                             PV_SHARED_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/../shared/fixtures"
                                             PV_DIST_DIR="${PV_DIST_DIR}")
-    add_test(NAME ${t} COMMAND ${PROJECT_SOURCE_DIR}/tests/isolated.sh $<TARGET_FILE:${t}>)
+    add_test(NAME ${t} COMMAND ${PROJECT_SOURCE_DIR}/tests/isolated.sh ${A_LAUNCHER} $<TARGET_FILE:${t}>)
     set_tests_properties(${t} PROPERTIES LABELS "${prefix}" TIMEOUT 600)
   endforeach()
 endfunction()

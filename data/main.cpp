@@ -85,7 +85,9 @@ int main(int argc, char** argv)
     }
 
     app.setApplicationName("Pennaverde3");
-    app.setApplicationDisplayName("Pennaverde");
+    // The program's name reaches the user through its own titles ("Pennaverde",
+    // "Pennaverde - Conferma"): the toolkit is given no display name, which it
+    // would append to every title on X11 ("... — Pennaverde").
     support::ImpostaTitoloApplicazione("Pennaverde");
     support::InstallaGestioneEccezioni();
     // The mail thread's calls on the windows run on this thread.

@@ -6,6 +6,7 @@
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
 #include "Support/ui/QtUserDialogs.h"
+#include "components/DialogoFisso.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 #include "services/ui/FormSuggerimenti.h"
@@ -26,7 +27,7 @@ TFormImpostaPrimaFattura::TFormImpostaPrimaFattura(QWidget* parent)
 {
     setObjectName(QStringLiteral("FormImpostaPrimaFattura"));
     setWindowTitle(QStringLiteral("Imposta prima fattura"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    components::ImpostaDialogoFisso(*this);
 
     LabelPrimoDocumento = new widgets::TLabel(this);
     LabelPrimoDocumento->setObjectName(QStringLiteral("LabelPrimoDocumento"));
@@ -49,6 +50,7 @@ TFormImpostaPrimaFattura::TFormImpostaPrimaFattura(QWidget* parent)
     pulsanti->addStretch();
     pulsanti->addWidget(BtnConferma);
     auto* finestra = new QVBoxLayout(this);
+    finestra->setSizeConstraint(QLayout::SetFixedSize);
     finestra->addLayout(campo);
     finestra->addLayout(pulsanti);
 

@@ -5,6 +5,7 @@
 
 #include "archive/ArchivioDocumenti.h"
 #include "archive/PassaggioDocumento.h"
+#include "components/PulsantiAlPuntatore.h"
 #include "data/DataModule.h"
 #include "documents/ArrotondamentoImporti.h"
 #include "documents/FormatiStampa.h"
@@ -87,6 +88,7 @@ TFormAnteprimaFattura::TFormAnteprimaFattura(QWidget* parent)
 
     CreaMenu();
     CreaBarre();
+    components::PulsantiSeguonoIlPuntatore(*this);
     CreaPannelli();
     CreaBarraStato();
 

@@ -6,6 +6,7 @@
 #include "Support/ui/AiutoFinestre.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
+#include "components/DialogoFisso.h"
 #include "masterdata/ui/FormCampiAggiuntivi.h"
 #include "platform/widgets/Controls.h"
 #include "services/ui/FormSuggerimenti.h"
@@ -23,7 +24,7 @@ constexpr const char* TestoAbbandono =
 TFinestraPasso::TFinestraPasso(TComposizione& composizione, QWidget* parent)
     : QDialog(parent), composizione_(composizione)
 {
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    components::ImpostaDialogoFisso(*this);
     LabelInfo = support::CreaEtichettaInformazioni(this);
     BtnFastHint = services::PulsanteSuggerimenti(this);
     BtnEspandiHelper = services::PulsanteEspandiInformazioni(this, LabelInfo);
@@ -63,6 +64,9 @@ void TFinestraPasso::showEvent(QShowEvent* evento)
         infoCollegate_ = true;
         if (tabellaCampi_) masterdata::CreaFinestreCampiAggiuntivi(this, *tabellaCampi_, *esclusiCampi_);
     }
+    // A fixed dialog: the size the step was given, or the one its place
+    // restored (the lines step is wider with the entry panel at a side).
+    if (minimumSize() != maximumSize()) setFixedSize(size());
     chiediChiusura_ = true;
     QDialog::showEvent(evento);
 }

@@ -1,5 +1,5 @@
-// What the three composition steps share: a modal dialog that is also a step
-// of the composition loop. Running it shows it modally and hands back the step
+// What the three composition steps share: a modal fixed dialog that is also a
+// step of the composition loop. Running it shows it modally and hands back the step
 // chosen when it closed; closing it any other way asks first (while the
 // ask-before-closing flag is set) and ends the composition. The information
 // line at the bottom shows check messages in red and the help line of the

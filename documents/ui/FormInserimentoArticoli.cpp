@@ -96,7 +96,7 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(TComposizione& composizione, 
     BtnGestioneIva->setEnabled(servizi.Disponibile(ServiziComposizione::Finestra::AliquoteIva));
     BtnImporta->setEnabled(servizi.Disponibile(ServiziComposizione::Finestra::ElencoDocumenti));
     PopupChiudiModello->setEnabled(servizi.Disponibile(ServiziComposizione::Finestra::NuovoModello));
-    resize(720, 620);
+    resize(QSize(720, 620).expandedTo(minimumSizeHint())); // never narrower than its controls need
     dimensioneIniziale_ = size();
     pannelloIniziale_ = PnlDatiArticolo->sizeHint();
 }
@@ -641,8 +641,8 @@ void TFormInserimentoArticoli::PopupChiudiModelloClick()
 void TFormInserimentoArticoli::TtlArticoliInseritiDblClick()
 {
     AncoraPannello((posizionePannello_ + 1) % 4, 0);
-    if (posizionePannello_ % 2 == 1) resize(dimensioneIniziale_.width() + 220, dimensioneIniziale_.height());
-    else resize(dimensioneIniziale_.width(), height());
+    const int allargamento = posizionePannello_ % 2 == 1 ? 220 : 0; // the panel at a side
+    setFixedSize(QSize(dimensioneIniziale_.width() + allargamento, dimensioneIniziale_.height()).expandedTo(minimumSizeHint()));
 }
 
 void TFormInserimentoArticoli::AncoraPannello(int posizione, int larghezza)

@@ -123,7 +123,7 @@ TEST_F(Componenti, TheWheelMovesOneRecordAndReportsIt)
     EXPECT_EQ(colonne[1].campo, righe.FieldByName("Descrizione").Get());
 }
 
-TEST_F(Componenti, MinimisingAModalWindowMinimisesTheMainWindow)
+TEST_F(Componenti, MinimisingAModalWindowMinimisesTheProgramAndActivatingItBringsItBack)
 {
     QMainWindow principale;
     principale.show();
@@ -138,17 +138,29 @@ TEST_F(Componenti, MinimisingAModalWindowMinimisesTheMainWindow)
     modale->setWindowState(Qt::WindowMinimized);
     EXPECT_EQ(avvisi, 1);
     EXPECT_TRUE(principale.isMinimized());
-    EXPECT_FALSE(modale->isMinimized());
+    EXPECT_TRUE(modale->isMinimized()) << "never left alone on screen";
 
+    // An activation older than the minimising changes nothing.
     QEvent attivazione(QEvent::WindowActivate);
     QApplication::sendEvent(modale, &attivazione);
+    EXPECT_TRUE(principale.isMinimized());
+    // Activated again: the window manager shows it, and the main window comes back.
+    modale->setWindowState(modale->windowState() & ~Qt::WindowMinimized);
+    EXPECT_FALSE(principale.isMinimized());
+    EXPECT_FALSE(modale->isMinimized());
+
+    // The main window minimised (its dialogs go with it through the window
+    // manager); closing the modal window then brings the main window back.
+    principale.setWindowState(Qt::WindowMinimized);
+    EXPECT_EQ(avvisi, 1);
+    modale->hide();
     EXPECT_FALSE(principale.isMinimized());
 
     QFrame cornice;
     EXPECT_FALSE(TMinModal(&cornice).Installato()) << "a frame that no form owns";
 }
 
-TEST_F(Componenti, AModalWindowAboveAnotherMinimisesTheMaximisedMainWindowAndBringsItBackMaximised)
+TEST_F(Componenti, AModalWindowAboveAnotherMinimisesEveryWindowAndBringsThemBackAsTheyWere)
 {
     QMainWindow principale;
     principale.showMaximized();
@@ -159,14 +171,14 @@ TEST_F(Componenti, AModalWindowAboveAnotherMinimisesTheMaximisedMainWindowAndBri
     anteprima->show();
     EXPECT_EQ(minimizzatore->MainWindow(), &principale);
 
+    // The dialogs of the main window go with it through the window manager.
     anteprima->setWindowState(Qt::WindowMinimized);
     EXPECT_TRUE(principale.isMinimized());
-    EXPECT_FALSE(parametri->isMinimized());
 
-    QEvent attivazione(QEvent::WindowActivate);
-    QApplication::sendEvent(anteprima, &attivazione);
-    EXPECT_FALSE(principale.isMinimized());
+    // The main window restored (from a task bar) brings the others back.
+    principale.setWindowState(principale.windowState() & ~Qt::WindowMinimized);
     EXPECT_TRUE(principale.isMaximized());
+    EXPECT_FALSE(anteprima->isMinimized());
 }
 
 TEST_F(Componenti, TheHelpHeaderCollapsesAndExpandsBack)

@@ -104,17 +104,17 @@ struct Programma : testsupport::AziendaEsempioAperta {
     }
 };
 
-// The title bar's minimise button, then a click that activates the window again.
+// The title bar's minimise button, then a click that activates the window again;
+// the window manager's part is in tests/finestre.
 void MinimizzaERiattiva(QWidget* modale, QWidget& principale)
 {
     const std::string nome = modale->objectName().toStdString();
     ASSERT_TRUE(principale.isMaximized()) << nome;
     modale->setWindowState(modale->windowState() | Qt::WindowMinimized);
     EXPECT_TRUE(principale.isMinimized()) << nome;
-    EXPECT_FALSE(modale->isMinimized()) << nome;
-    EXPECT_TRUE(modale->isVisible()) << nome;
-    QEvent attivazione(QEvent::WindowActivate);
-    QApplication::sendEvent(modale, &attivazione);
+    EXPECT_TRUE(modale->isMinimized()) << nome << ": minimised with the program";
+    // Activated again: the window manager shows it.
+    modale->setWindowState(modale->windowState() & ~Qt::WindowMinimized);
     EXPECT_FALSE(principale.isMinimized()) << nome;
     EXPECT_TRUE(principale.isMaximized()) << nome;
 }

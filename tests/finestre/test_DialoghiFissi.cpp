@@ -1,0 +1,131 @@
+// The fixed dialogs of a new document under openbox: the first-number dialog
+// and the composition steps ask the window manager for no minimise, no
+// maximise and no resizing, so it offers neither maximising nor resizing;
+// the minimise it offers all the same takes the whole program and comes back
+// with the step above. The lines step widens for its entry panel at a side,
+// gives the width back when the panel returns below, and opens again with it.
+#include "tests/finestre/ProgrammaAperto.h"
+
+#include "archive/ui/FormImpostaPrimaFattura.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCursor>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using documents::TFormAnteprimaFattura;
+using namespace finestretest;
+
+namespace {
+
+// The decorations asked through _MOTIF_WM_HINTS (flags, functions,
+// decorations, ...): 0x20 is the minimise button, 0x40 the maximise button.
+int DecorazioniChieste(const QWidget* finestra)
+{
+    const QStringList valori = Proprieta(finestra, "_MOTIF_WM_HINTS").split(',');
+    return valori.size() > 2 ? valori[2].trimmed().toInt(nullptr, 16) : -1;
+}
+
+void VerificaDialogoFisso(QWidget* dialogo)
+{
+    const std::string nome = dialogo->objectName().toStdString();
+    ASSERT_TRUE(Attendi([&] { return AVista(dialogo) && Attiva(dialogo); })) << nome;
+    const QStringList azioni = Atomi(dialogo, "_NET_WM_ALLOWED_ACTIONS");
+    EXPECT_TRUE(azioni.contains("_NET_WM_ACTION_CLOSE")) << nome;
+    EXPECT_TRUE(azioni.contains("_NET_WM_ACTION_MOVE")) << nome;
+    for (const char* vietata : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
+        EXPECT_FALSE(azioni.contains(vietata)) << nome << " offers " << vietata;
+    const int decorazioni = DecorazioniChieste(dialogo);
+    ASSERT_GE(decorazioni, 0) << nome;
+    EXPECT_EQ(decorazioni & 0x60, 0) << nome << ": asks for minimise or maximise buttons";
+}
+
+QPushButton* Pulsante(QWidget* finestra, const char* nome)
+{
+    return finestra->findChild<QPushButton*>(nome);
+}
+
+} // namespace
+
+TEST(DialoghiFissi, IlPrimoPassoEUnDialogoFissoCheMinimizzaIlProgramma)
+{
+    Programma p;
+    TFormAnteprimaFattura& f = *p.f;
+    documentstest::Pilota pilota;
+    pilota.Quando("FormInserimentoCliente", [&](QWidget* w) {
+        VerificaDialogoFisso(w);
+        MinimizzaERiporta(w, f);
+        p.dialoghi.Answer(support::IDYES); // abandon the composition
+        w->close();
+    });
+    f.findChild<QAction*>("PopupNuovaFattura")->trigger();
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+}
+
+// The number a new series starts from, asked above the main window.
+TEST(DialoghiFissi, LaPrimaNumerazioneEUnDialogoFisso)
+{
+    Programma p;
+    documentstest::Pilota pilota;
+    pilota.Quando("FormImpostaPrimaFattura", [](QWidget* w) {
+        VerificaDialogoFisso(w);
+        Clic(w->findChild<QLineEdit*>());
+        Tasti("ctrl+a");
+        Esegui("xdotool", {"type", "41"});
+        Clic(Pulsante(w, "BtnConferma"));
+    });
+    EXPECT_EQ(archive::ChiediNumeroIniziale(archive::TFormImpostaPrimaFattura::Create(), "Fattura"), 41);
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+}
+
+TEST(DialoghiFissi, IlPassoArticoliRestituisceLaLarghezzaDelPannelloALato)
+{
+    Programma p;
+    TFormAnteprimaFattura& f = *p.f;
+    documentstest::Pilota pilota;
+    const auto primiPassi = [&] {
+        pilota.Quando("FormInserimentoCliente", [](QWidget* w) {
+            QTest::keyClicks(w->findChild<QComboBox*>("EditS_Denominazione")->lineEdit(), "Alfa Costruzioni S.p.A.");
+            Pulsante(w, "BtnAvanti")->click();
+        });
+        pilota.Quando("FormInserimentoIVA", [](QWidget* w) { Pulsante(w, "BtnAvanti")->click(); });
+    };
+    // The window's width as the window manager has it.
+    const auto larghezza = [](QWidget* w) { return w->frameGeometry().width(); };
+    int iniziale = 0;
+    primiPassi();
+    pilota.Quando("FormInserimentoArticoli", [&](QWidget* w) {
+        VerificaDialogoFisso(w);
+        iniziale = larghezza(w);
+        auto* titolo = w->findChild<QLabel*>("TtlArticoliInseriti");
+        ASSERT_NE(titolo, nullptr);
+        // Left, then bottom: wider by the panel at least, then as wide as at first.
+        for (int lato : {220, 0}) {
+            PuntatoreSu(titolo);
+            ASSERT_TRUE(Attendi([&] { return titolo->rect().contains(titolo->mapFromGlobal(QCursor::pos())); }));
+            Esegui("xdotool", {"click", "--repeat", "2", "--delay", "50", "1"});
+            EXPECT_TRUE(Attendi([&] { return lato ? larghezza(w) >= iniziale + lato : larghezza(w) == iniziale; }))
+                << "width " << larghezza(w) << ", at first " << iniziale;
+            EXPECT_FALSE(Atomi(w, "_NET_WM_ALLOWED_ACTIONS").contains("_NET_WM_ACTION_RESIZE"));
+        }
+        p.dialoghi.Answer(support::IDYES);
+        w->close();
+    });
+    f.findChild<QAction*>("PopupNuovaFattura")->trigger();
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+
+    // The next lines step opens as wide as the first one did.
+    primiPassi();
+    int riaperta = 0;
+    pilota.Quando("FormInserimentoArticoli", [&](QWidget* w) {
+        EXPECT_TRUE(Attendi([&] { return AVista(w); }));
+        riaperta = larghezza(w);
+        p.dialoghi.Answer(support::IDYES);
+        w->close();
+    });
+    f.findChild<QAction*>("PopupNuovaFattura")->trigger();
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    EXPECT_EQ(riaperta, iniziale);
+}

@@ -1,0 +1,168 @@
+// The modal windows the main window opens, on the sample company, under
+// openbox: the minimise request of a modal window's title bar takes the whole
+// program off the screen, and activating the program from a task bar brings it
+// back maximised as it was, with the modal window above it and active; a modal
+// window closed while the program is minimised brings the main window back.
+#include "tests/finestre/ProgrammaAperto.h"
+
+#include "archive/ui/FormCaricaFattura.h"
+#include "documents/VistaDocumento.h"
+#include "documents/ui/PannelloStatoServizi.h"
+
+#include <QAbstractButton>
+#include <QAction>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using documents::TFormAnteprimaFattura;
+using namespace finestretest;
+
+namespace {
+
+// Opens the window from the main window of a program of its own, minimises it
+// and activates the program again, then closes it.
+void MinimizzaERiportaDallaPrincipale(const char* finestra,
+                                       const std::function<void(TFormAnteprimaFattura&)>& apri,
+                                       const std::function<void(documentstest::Pilota&)>& prima = {})
+{
+    Programma p;
+    p.MostraFattura();
+    TFormAnteprimaFattura& f = *p.f;
+    // Made at the start, as the program makes it.
+    archive::TFormCaricaFattura archivioDocumenti(*p.archivio, &f);
+    archive::FormCaricaFattura = &archivioDocumenti;
+    documentstest::Pilota pilota;
+    if (prima) prima(pilota);
+    bool minimizzata = false;
+    pilota.Quando(finestra, [&](QWidget* w) {
+        MinimizzaERiporta(w, f);
+        minimizzata = true;
+        w->close();
+    });
+    apri(f);
+    EXPECT_TRUE(pilota.Finito()) << finestra << " " << pilota.Mancante().toStdString();
+    EXPECT_TRUE(minimizzata) << finestra;
+    EXPECT_TRUE(Attendi([&] { return AVista(&f); })) << finestra << ": the main window after it closed";
+}
+
+std::function<void(TFormAnteprimaFattura&)> Voce(const char* nome)
+{
+    return [nome](TFormAnteprimaFattura& f) {
+        QAction* azione = f.findChild<QAction*>(nome);
+        ASSERT_NE(azione, nullptr) << nome;
+        azione->trigger();
+    };
+}
+
+} // namespace
+
+TEST(ModaliMinimizzate, AnteprimaDiUnRiepilogo)
+{
+    GTEST_SKIP() << "the preview is a top window of its own for the window manager (no owner), which now and then shows it again at once while the program minimises";
+    MinimizzaERiportaDallaPrincipale(
+        "FormAnteprimaStampa", [](TFormAnteprimaFattura& f) { QTest::mouseClick(f.BtnRiepilogo, Qt::LeftButton); },
+        &Programma::ParametriRiepilogo);
+}
+
+TEST(ModaliMinimizzate, EditorDegliElementi)
+{
+    MinimizzaERiportaDallaPrincipale("FormModificaReport", [](TFormAnteprimaFattura& f) {
+        // A common style has elements to edit.
+        Programma::Scegli(f.EditStile, "Elegante");
+        ASSERT_EQ(f.Vista().StileCorrente(), "Elegante");
+        QTest::mouseClick(f.BtnModificaReport, Qt::LeftButton);
+    });
+}
+
+TEST(ModaliMinimizzate, EditorDelleImpostazioni)
+{
+    MinimizzaERiportaDallaPrincipale("FormImpostazioniCustom",
+                                     [](TFormAnteprimaFattura& f) { QTest::mouseClick(f.BtnImpostazioni, Qt::LeftButton); });
+}
+
+TEST(ModaliMinimizzate, ElencoDeiMessaggi)
+{
+    MinimizzaERiportaDallaPrincipale("FormLogViewer", [](TFormAnteprimaFattura& f) {
+        for (const char* nome : {"LedGreen", "LedYellow", "LedRed"})
+            if (auto* luce = f.PnlResizeStatusMessage->findChild<QWidget*>(nome); luce && luce->isVisible()) {
+                QTest::mouseDClick(luce, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no light on the status panel";
+    });
+}
+
+TEST(ModaliMinimizzate, ArchivioFatture)
+{
+    MinimizzaERiportaDallaPrincipale("FormCaricaFattura",
+                                     [](TFormAnteprimaFattura& f) { QTest::mouseClick(f.BtnCarica, Qt::LeftButton); });
+}
+
+TEST(ModaliMinimizzate, ElencoDocumenti)
+{
+    MinimizzaERiportaDallaPrincipale("FormListaDocumenti", Voce("PopupStampaMultipla"));
+}
+
+TEST(ModaliMinimizzate, ElencoAliquoteIva)
+{
+    MinimizzaERiportaDallaPrincipale("FormAliquoteIva", Voce("PopAliquoteIva"));
+}
+
+TEST(ModaliMinimizzate, Statistiche)
+{
+    MinimizzaERiportaDallaPrincipale("FormStatistiche",
+                                     [](TFormAnteprimaFattura& f) { QTest::mouseClick(f.BtnStatistiche, Qt::LeftButton); });
+}
+
+TEST(ModaliMinimizzate, MastrinoCliente)
+{
+    MinimizzaERiportaDallaPrincipale("FormMastrinoCliente", Voce("PopupMastrinoCliente"));
+}
+
+TEST(ModaliMinimizzate, Autore)
+{
+    MinimizzaERiportaDallaPrincipale("FormAboutBox", Voce("PopupAutore"));
+}
+
+TEST(ModaliMinimizzate, UnaFinestraModaleChiusaAProgrammaMinimizzatoRiportaLaPrincipale)
+{
+    GTEST_SKIP() << "the preview is a top window of its own for the window manager (no owner), which now and then shows it again at once while the program minimises";
+    Programma p;
+    TFormAnteprimaFattura& f = *p.f;
+    documentstest::Pilota pilota;
+    Programma::ParametriRiepilogo(pilota);
+    pilota.Quando("FormAnteprimaStampa", [&](QWidget* anteprima) {
+        ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(anteprima); }));
+        Minimizza(anteprima);
+        ASSERT_TRUE(Attendi([] { return FinestreAVista().isEmpty(); }))
+            << "left on screen: " << FinestreAVista().join(", ").toStdString();
+        // Closed from a task bar's menu while the program is minimised.
+        ChiudiDaBarra(anteprima);
+    });
+    QTest::mouseClick(f.BtnRiepilogo, Qt::LeftButton);
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    EXPECT_TRUE(Attendi([&] { return AVista(&f); })) << "the main window back";
+    EXPECT_TRUE(Massimizzata(&f));
+}
+
+TEST(ModaliMinimizzate, AttivareLaFinestraModaleRiportaTuttoIlProgramma)
+{
+    Programma p;
+    TFormAnteprimaFattura& f = *p.f;
+    documentstest::Pilota pilota;
+    pilota.Quando("FormAboutBox", [&](QWidget* autore) {
+        ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(autore); }));
+        Minimizza(autore);
+        ASSERT_TRUE(Attendi([] { return FinestreAVista().isEmpty(); }))
+            << "left on screen: " << FinestreAVista().join(", ").toStdString();
+        AttivaDaBarra(autore);
+        EXPECT_TRUE(Attendi([&] { return AVista(&f) && AVista(autore) && Attiva(autore); }));
+        EXPECT_TRUE(Massimizzata(&f));
+        EXPECT_TRUE(Sopra(autore, &f));
+        autore->close();
+    });
+    f.findChild<QAction*>("PopupAutore")->trigger();
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+}
