@@ -143,6 +143,7 @@ struct Importazione : AlberoUtente {
     std::vector<std::string> CopieDiSicurezza() const
     {
         std::vector<std::string> copie;
+        if (!fs::exists(utente + "BkgBackups")) return copie;
         for (const auto& voce : fs::directory_iterator(utente + "BkgBackups"))
             if (voce.path().filename().string().rfind("PrimaDelRipristino_", 0) == 0)
                 copie.push_back(voce.path().string());

@@ -502,11 +502,14 @@ TEST(Backup, DelleCopiePrimaDelRipristinoRestanoLeUltimeCinque)
 {
     Importazione a;
     a.CreaArchivi("with zipfile.ZipFile(d+'solo.bkp','w') as z: z.writestr(ini,'[Avvio]\\r\\n')\n");
+    // Each restore's new copy (within one second a removed copy's name may
+    // come again).
     std::vector<std::string> fatte;
     for (int i = 0; i < 7; ++i) {
+        const auto prima = a.CopieDiSicurezza();
         ASSERT_TRUE(a.Importa(a.dir.path() + "solo.bkp", 6));
         for (const std::string& copia : a.CopieDiSicurezza())
-            if (std::find(fatte.begin(), fatte.end(), copia) == fatte.end()) fatte.push_back(copia);
+            if (std::find(prima.begin(), prima.end(), copia) == prima.end()) fatte.push_back(copia);
         EXPECT_LE(a.CopieDiSicurezza().size(), 5u);
     }
     // The oldest went first: the five that remain are the last five made.
