@@ -120,7 +120,8 @@ TEST(DialoghiFissi, IlPassoArticoliRestituisceLaLarghezzaDelPannelloALato)
     primiPassi();
     int riaperta = 0;
     pilota.Quando("FormInserimentoArticoli", [&](QWidget* w) {
-        EXPECT_TRUE(Attendi([&] { return AVista(w); }));
+        // The frame takes its size a moment after the window is mapped.
+        EXPECT_TRUE(Attendi([&] { return AVista(w) && larghezza(w) == iniziale; }));
         riaperta = larghezza(w);
         p.dialoghi.Answer(support::IDYES);
         w->close();
