@@ -40,7 +40,7 @@ TFormAnteprimaStampa::TFormAnteprimaStampa(const std::string& titolo, QWidget* p
     setObjectName("FormAnteprimaStampa");
     setWindowTitle("Anteprima di stampa");
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     InstallaAvanzamentoEsportazione();
 
     Contesto = new data::TContesto("ContestoStampa");

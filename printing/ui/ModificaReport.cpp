@@ -74,7 +74,7 @@ TFormModificaReport::TFormModificaReport(QWidget* parent) : QDialog(parent)
     setObjectName("FormModificaReport");
     setWindowTitle("Modifica Report");
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
 
     Report.Title = "PN Stampa";
     if (data::DC)

@@ -60,7 +60,6 @@ std::function<void(TFormAnteprimaFattura&)> Voce(const char* nome)
 
 TEST(ModaliMinimizzate, AnteprimaDiUnRiepilogo)
 {
-    GTEST_SKIP() << "the preview is a top window of its own for the window manager (no owner), which now and then shows it again at once while the program minimises";
     MinimizzaERiportaDallaPrincipale(
         "FormAnteprimaStampa", [](TFormAnteprimaFattura& f) { QTest::mouseClick(f.BtnRiepilogo, Qt::LeftButton); },
         &Programma::ParametriRiepilogo);
@@ -128,7 +127,6 @@ TEST(ModaliMinimizzate, Autore)
 
 TEST(ModaliMinimizzate, UnaFinestraModaleChiusaAProgrammaMinimizzatoRiportaLaPrincipale)
 {
-    GTEST_SKIP() << "the preview is a top window of its own for the window manager (no owner), which now and then shows it again at once while the program minimises";
     Programma p;
     TFormAnteprimaFattura& f = *p.f;
     documentstest::Pilota pilota;
