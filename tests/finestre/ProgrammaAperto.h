@@ -12,6 +12,7 @@
 #include "programma/CollegamentiProgramma.h"
 #include "tests/documents/ui/Pilota.h"
 #include "tests/helpers/AziendaEsempioAperta.h"
+#include "tests/helpers/Tastiera.h"
 
 #include "Support/Lingua.h"
 #include "platform/widgets/Controls.h"
@@ -53,24 +54,13 @@ struct Programma : testsupport::AziendaEsempioAperta {
         ASSERT_TRUE(archivio->ApriDocumento(1, "", "Alfa Costruzioni S.p.A.", rtl::EncodeDate(2025, 1, 15)));
     }
 
-    // Chosen from the keyboard, as a user does.
-    static void Scegli(QComboBox* elenco, const QString& voce)
-    {
-        elenco->setFocus();
-        const int indice = elenco->findText(voce);
-        ASSERT_GE(indice, 0) << voce.toStdString();
-        while (elenco->currentIndex() > indice)
-            QTest::keyClick(elenco, Qt::Key_Up);
-        while (elenco->currentIndex() < indice)
-            QTest::keyClick(elenco, Qt::Key_Down);
-    }
 
     // The summary's parameters: 2025, then "Riepilogo" opens the preview.
     static void ParametriRiepilogo(documentstest::Pilota& pilota)
     {
         pilota.Quando("FormSceltaRiepilogo", [](QWidget* w) {
             auto* parametri = static_cast<archive::TFormSceltaRiepilogo*>(w);
-            Scegli(parametri->EditAnno, "2025");
+            testsupport::Scegli(parametri->EditAnno, "2025");
             QTest::mouseClick(parametri->BtnRiepilogo, Qt::LeftButton);
             parametri->reject();
         });

@@ -69,7 +69,7 @@ TEST(ModaliMinimizzate, EditorDegliElementi)
 {
     MinimizzaERiportaDallaPrincipale("FormModificaReport", [](TFormAnteprimaFattura& f) {
         // A common style has elements to edit.
-        Programma::Scegli(f.EditStile, "Elegante");
+        testsupport::Scegli(f.EditStile, "Elegante");
         ASSERT_EQ(f.Vista().StileCorrente(), "Elegante");
         QTest::mouseClick(f.BtnModificaReport, Qt::LeftButton);
     });

@@ -19,6 +19,7 @@
 #include "programma/CollegamentiProgramma.h"
 #include "tests/documents/ui/Pilota.h"
 #include "tests/helpers/AziendaEsempioAperta.h"
+#include "tests/helpers/Tastiera.h"
 
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
@@ -76,20 +77,10 @@ struct Programma : testsupport::AziendaEsempioAperta {
     {
         archivio->SelezionaArchivioDaTipologia("FT");
         ASSERT_TRUE(archivio->ApriDocumento(1, "", "Alfa Costruzioni S.p.A.", rtl::EncodeDate(2025, 1, 15)));
-        Scegli(f->EditStile, "Elegante");
+        testsupport::Scegli(f->EditStile, "Elegante");
         ASSERT_EQ(f->Vista().StileCorrente(), "Elegante");
     }
 
-    static void Scegli(QComboBox* elenco, const QString& voce)
-    {
-        elenco->setFocus();
-        const int indice = elenco->findText(voce);
-        ASSERT_GE(indice, 0) << voce.toStdString();
-        while (elenco->currentIndex() > indice)
-            QTest::keyClick(elenco, Qt::Key_Up);
-        while (elenco->currentIndex() < indice)
-            QTest::keyClick(elenco, Qt::Key_Down);
-    }
 
     // The summary's parameters: 2025, then "Riepilogo" (the preview's action
     // comes after this one).
@@ -97,7 +88,7 @@ struct Programma : testsupport::AziendaEsempioAperta {
     {
         pilota.Quando("FormSceltaRiepilogo", [](QWidget* w) {
             auto* parametri = static_cast<archive::TFormSceltaRiepilogo*>(w);
-            Scegli(parametri->EditAnno, "2025");
+            testsupport::Scegli(parametri->EditAnno, "2025");
             QTest::mouseClick(parametri->BtnRiepilogo, Qt::LeftButton);
             parametri->reject();
         });
