@@ -512,8 +512,13 @@ void TArchivioDocumenti::RegistraDocumento(int vecchioNumero, const std::string&
     if (!(data >= 1))
         throw rtl::Exception("Il documento non ha una data valida: non è stato salvato.");
     const int anno = support::AnnoData(data);
-    // The name is checked before anything is touched.
-    std::string nuovoFile = PercorsoDocumento(numero, modificatore, nome, data);
+    // The name is checked before anything is touched. The new file is made
+    // as spelled; the files it replaces are found through their index rows,
+    // whatever their case, so the save never waits for the folder's listing.
+    const auto percorsoNuovo = [&](int n) {
+        return dc_.PercorsoDocumento(CodiceArchivioCorrente(), n, modificatore, nome, data);
+    };
+    std::string nuovoFile = percorsoNuovo(numero);
     const BloccoDitta blocco = Blocca();
     const auto numeroInTestata = [&](int n) {
         testata.First();
@@ -552,7 +557,7 @@ void TArchivioDocumenti::RegistraDocumento(int vecchioNumero, const std::string&
         if (nuovaChiave && TrovaDocumento(numero, modificatore) && !(confermata && RigaCorrente() == *confermata)) {
             altroDocumento = elenco.FieldByName("Denominazione")->AsString();
             numero = NumeroDopoUltimo();
-            nuovoFile = PercorsoDocumento(numero, modificatore, nome, data);
+            nuovoFile = percorsoNuovo(numero);
             numeroInTestata(numero);
         }
         // A document already stored under the new key loses its file: its name

@@ -646,9 +646,10 @@ bool RecuperaSalvataggio(const std::string& cartellaDitta, std::vector<std::stri
 
 void ConcludiSalvataggio(const std::string& cartellaDitta)
 {
-    // Without its journal the operation stands as the files hold it.
+    // Without its journal the operation stands as the files hold it. The
+    // removal needs no flush: a journal that comes back after a power cut
+    // finds the files it describes as it left them, and is finished again.
     Rimuovi(FileGiornale(cartellaDitta));
-    SincronizzaCartella(cartellaDitta + NomeCartella + "/");
     Sgombra(cartellaDitta + NomeCartella + "/");
 }
 

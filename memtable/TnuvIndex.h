@@ -69,12 +69,12 @@ public:
     // order depends on nothing but its rows (not unique, no filter, compare or
     // progress handler, no calculation on indexing), empties the references
     // and rebuilds them at the first read, as they would have been now. Every
-    // read goes through MergePending; an edit or a delete settles it first (see
+    // read goes through MergePending; an edit settles it first (see
     // SettleDeferredRebuild).
     void RebuildOrDefer();
     bool RebuildDeferred() const { return rebuildDue_; }
-    // Makes a put-off rebuild before an edit or a delete reaches the index: the
-    // rows as they were before the change. An insert needs none (see
+    // Makes a put-off rebuild before an edit reaches the index: the rows as
+    // they were before the change. An insert or a delete needs none (see
     // TnuvIndexes::ReflectToIndexes).
     void SettleDeferredRebuild();
     void FastQuickSort(int first, int last);

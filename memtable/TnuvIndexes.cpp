@@ -190,8 +190,12 @@ void TnuvIndexes::ReflectToIndexes(TnuvIndexUpdateHow how, TnuvRecord* record, T
     for (TnuvIndex* i : list_) {
         // A new row has the highest identifier, so it sorts after every row of
         // equal key, where an insert would put it: an index whose sort is put
-        // off takes it with that sort.
-        if (how == TnuvIndexUpdateHow::mtiuhInsert && i->RebuildDeferred())
+        // off takes it with that sort. A row deleted from the store moves no
+        // other row: that sort, made without it, reads as the index would with
+        // the row taken out (a row the store keeps as a deleted version would
+        // be sorted in, so that delete settles the sort first).
+        const bool leavesStore = how == TnuvIndexUpdateHow::mtiuhDelete && !table_->Common().GetEnableVersioning();
+        if ((how == TnuvIndexUpdateHow::mtiuhInsert || leavesStore) && i->RebuildDeferred())
             continue;
         i->SettleDeferredRebuild();
         bool current = table_->CurrentIndex() == i;

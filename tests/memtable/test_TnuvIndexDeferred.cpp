@@ -1,7 +1,8 @@
 // A sorted index that nothing walks is sorted at its first read after a load
 // or a bulk fill. Whatever comes first (a switch to it, a search or a range on
 // it, a sort on another order, an edit, a delete, an insert, an edit while the
-// indexes are off), the table reads back as one whose index was sorted at once:
+// indexes are off), the table reads back as one whose index was sorted at once
+// (a delete or an insert keeps the sort put off):
 // a table with a progress handler sorts at once, and serves as the reference.
 #include "MemTableFixture.h"
 
@@ -119,6 +120,10 @@ TEST(TnuvIndexDeferred, FirstUseAfterLoadOrBulkFillReadsAsAnImmediateSort)
             EXPECT_FALSE(subito->GetIndexByName("PerNome")->RebuildDeferred());
             agisci(*rinviato);
             agisci(*subito);
+            // A delete or an insert leaves the sort put off: it moves no other row.
+            const std::string fatta = azione;
+            if (fatta == "cancellazione" || fatta == "inserimento")
+                EXPECT_TRUE(rinviato->GetIndexByName("PerNome")->RebuildDeferred());
             EXPECT_EQ(Letture(*rinviato), Letture(*subito));
             EXPECT_FALSE(rinviato->GetIndexByName("PerNome")->RebuildDeferred());
         }
