@@ -600,23 +600,24 @@ void TArchivioDocumenti::ScriviDocumentoRegistrato(const std::string& nuovoFile,
     for (const std::string& file : sostituiti)
         giornale.sostituiti.push_back(Relativo(file));
     // The index file as the service read or wrote it last changes in place:
-    // the row the save replaced, when its bytes keep their length, or the rows
-    // from the first one the save touched; a large change, or an index whose
-    // rows' places are not known, is written whole.
-    constexpr std::size_t MassimaModifica = 64 * 1024;
+    // the row the save replaced, when its bytes keep their length, or moved
+    // to the end, or the rows from the first one the save touched; a change
+    // writing out many rows, or an index whose rows' places are not known, is
+    // written whole.
     std::optional<memtable::TnuvTableFileChange> modifica;
     if (elencoPrima.exists && elencoPrima.size == std::uint64_t(elenco_.posti.end + 1))
         // The index is read back sorted on the number: the order of its rows
         // in the file does not count.
-        modifica = memtable::TableFileChange(dc_.TabellaFatture, dc_.SaveFormat, elenco_.posti, cambiate,
-                                             MassimaModifica, true);
+        modifica = memtable::TableFileChange(dc_.TabellaFatture, dc_.SaveFormat, indice, elenco_.posti, cambiate,
+                                             MassimaModificaElenco, true);
     if (modifica) {
-        const std::int64_t cambiati = modifica->overwriting ? std::int64_t(modifica->bytes.size())
-                                                            : modifica->oldSize - modifica->offset;
         giornale.da = modifica->offset;
-        giornale.prima = memtable::ReadFileBytes(indice, modifica->offset, cambiati);
+        giornale.prima = modifica->before;
         giornale.dopo = modifica->bytes;
         giornale.sovrascrive = modifica->overwriting;
+        giornale.spostataDa = modifica->moved.offset;
+        giornale.spostataPrima = modifica->moved.before;
+        giornale.spostataDopo = modifica->moved.bytes;
     }
     try {
         ScriviGiornale(ditta, giornale);

@@ -216,6 +216,11 @@ public:
     std::function<void(const std::string& passo)> OnPasso;
     // How long an operation waits for another program that holds the company.
     std::chrono::milliseconds AttesaDitta = AttesaDittaInUso;
+    // The most bytes of index rows a save writes out to change the index in
+    // place (the rows it leaves as they are are copied, whatever their size),
+    // and the rows from the end within which a row that changes length finds
+    // one as long to take its place.
+    std::size_t MassimaModificaElenco = 64 * 1024;
 
 private:
     // The lock of the current company's folder, held for an operation on its

@@ -147,15 +147,17 @@ std::string FileTabellaPrima(const std::string& cartellaDitta, std::size_t indic
     return cartellaDitta + NomeCartella + "/tabella" + std::to_string(indice + 1);
 }
 
-// True when the index holds, from the place the save changed on, exactly the
-// bytes it wrote.
+// True when the index holds, from the place the save changed on (and where
+// it moved a row), exactly the bytes it wrote.
 bool ElencoScritto(const std::string& elenco, const GiornaleSalvataggio& g)
 {
     const rtl::FileStamp stato = rtl::StampOf(elenco);
     const std::uint64_t dimensione = g.sovrascrive ? g.elencoPrima.dimensione : std::uint64_t(g.da) + g.dopo.size();
     if (!stato.exists || stato.size != dimensione)
         return false;
-    return memtable::ReadFileBytes(elenco, g.da, std::int64_t(g.dopo.size())) == g.dopo;
+    return memtable::ReadFileBytes(elenco, g.da, std::int64_t(g.dopo.size())) == g.dopo &&
+           (g.spostataDa < 0 ||
+            memtable::ReadFileBytes(elenco, g.spostataDa, std::int64_t(g.spostataDopo.size())) == g.spostataDopo);
 }
 
 GiornaleSalvataggio Leggi(const std::string& file)
@@ -195,6 +197,15 @@ GiornaleSalvataggio Leggi(const std::string& file)
                 throw illeggibile();
         } else if (chiave == "elencoDopoByte") {
             if (!DaEsadecimale(valore, g.dopo))
+                throw illeggibile();
+        } else if (chiave == "elencoSpostataDa") {
+            if (!LeggiNumero(valore, g.spostataDa))
+                throw illeggibile();
+        } else if (chiave == "elencoSpostataPrimaByte") {
+            if (!DaEsadecimale(valore, g.spostataPrima))
+                throw illeggibile();
+        } else if (chiave == "elencoSpostataDopoByte") {
+            if (!DaEsadecimale(valore, g.spostataDopo))
                 throw illeggibile();
         } else if (chiave == "elencoSovrascritto") {
             if (valore != "1")
@@ -311,14 +322,22 @@ void ControllaCartellaSalvataggio(const std::string& cartella)
 // place: the index holds the save's write, its undo's, or either stopped half
 // way. Any other byte was never written by this save, and the journal's bytes
 // are not the index's.
+bool ByteDelSalvataggio(const std::string& ora, const std::string& prima, const std::string& dopo)
+{
+    for (std::size_t i = 0; i < ora.size(); ++i)
+        if (!(i < prima.size() && ora[i] == prima[i]) && !(i < dopo.size() && ora[i] == dopo[i]))
+            return false;
+    return true;
+}
+
 bool ScritturaInterrotta(const std::string& elenco, const GiornaleSalvataggio& g, std::uint64_t dimensione)
 {
     const std::uint64_t quanti = g.sovrascrive ? g.prima.size() : dimensione - std::uint64_t(g.da);
-    const std::string ora = memtable::ReadFileBytes(elenco, g.da, std::int64_t(quanti));
-    for (std::size_t i = 0; i < ora.size(); ++i)
-        if (!(i < g.prima.size() && ora[i] == g.prima[i]) && !(i < g.dopo.size() && ora[i] == g.dopo[i]))
-            return false;
-    return true;
+    if (!ByteDelSalvataggio(memtable::ReadFileBytes(elenco, g.da, std::int64_t(quanti)), g.prima, g.dopo))
+        return false;
+    return g.spostataDa < 0 ||
+           ByteDelSalvataggio(memtable::ReadFileBytes(elenco, g.spostataDa, std::int64_t(g.spostataPrima.size())),
+                              g.spostataPrima, g.spostataDopo);
 }
 
 // A save: every path inside the company, and a change in place that fits the
@@ -327,7 +346,8 @@ bool ScritturaInterrotta(const std::string& elenco, const GiornaleSalvataggio& g
 // and as it is (a write from da leaves it no shorter than da and no longer
 // than the longer of the two tails, and holds from da on only the journal's
 // bytes). Bytes written over others are as many as those, inside the index,
-// which keeps its size.
+// which keeps its size; a row moved comes with a change to the end, and lies
+// after the header and before da.
 void ControllaRegistrazione(const std::string& cartellaDitta, const std::string& reale, const GiornaleSalvataggio& g)
 {
     ControllaPercorso(cartellaDitta, reale, g.elenco);
@@ -346,9 +366,13 @@ void ControllaRegistrazione(const std::string& cartellaDitta, const std::string&
             adatto = prima.esiste && da > 0 && !g.prima.empty() && !g.dopo.empty() &&
                      da + g.prima.size() == prima.dimensione && ora.exists && ora.size >= da &&
                      ora.size <= da + std::max(g.prima.size(), g.dopo.size());
+        if (g.spostataDa >= 0)
+            adatto = adatto && !g.sovrascrive && g.spostataDa > 0 && !g.spostataPrima.empty() &&
+                     g.spostataPrima.size() == g.spostataDopo.size() &&
+                     std::uint64_t(g.spostataDa) + g.spostataPrima.size() <= da;
         adatto = adatto && ScritturaInterrotta(cartellaDitta + g.elenco, g, ora.size);
     } else {
-        adatto = !prima.esiste || !prima.sha1.empty();
+        adatto = g.spostataDa < 0 && (!prima.esiste || !prima.sha1.empty());
     }
     if (!adatto)
         throw GiornaleRifiutato("Il giornale di salvataggio non corrisponde al file \"" + g.elenco + "\".");
@@ -456,6 +480,8 @@ bool RecuperaRegistrazione(const std::string& cartellaDitta, const GiornaleSalva
             memtable::WriteFileBytes(elenco, g.da, g.prima);
         else if (g.da >= 0)
             memtable::WriteFileTail(elenco, g.da, g.prima);
+        if (g.spostataDa >= 0)
+            memtable::WriteFileBytes(elenco, g.spostataDa, g.spostataPrima);
         if (togliDocumento)
             Rimuovi(documento);
         Rimuovi(FileNuovo(cartellaDitta));
@@ -598,6 +624,9 @@ void ScriviGiornale(const std::string& cartellaDitta, const GiornaleSalvataggio&
                   << "\nelencoDopoByte=" << Esadecimale(g.dopo) << '\n';
         if (g.da >= 0 && g.sovrascrive)
             testo << "elencoSovrascritto=1\n";
+        if (g.spostataDa >= 0)
+            testo << "elencoSpostataDa=" << g.spostataDa << "\nelencoSpostataPrimaByte=" << Esadecimale(g.spostataPrima)
+                  << "\nelencoSpostataDopoByte=" << Esadecimale(g.spostataDopo) << '\n';
     }
     testo << "fine\n";
     rtl::AtomicSave(FileGiornale(cartellaDitta), testo.str());

@@ -14,12 +14,15 @@
 //   5. the index written: the save is complete from here on. It is written
 //      atomically as a new file, or changed in place: from the first row the
 //      save touches to its end, or only over the one row the save replaces
-//      when the new row is as long (the index keeps its size); the journal
-//      then holds the bytes it replaces and the ones it writes.
+//      when the new row is as long (the index keeps its size), or, for a row
+//      of another length far from the end, a row as long from near the end
+//      written over it first and then the bytes from that row's place on; the
+//      journal then holds the bytes each write replaces and the ones it
+//      writes.
 // Opening the archive reads a journal left behind and decides from what the
 // files hold, never from which files they are (a company folder copied after a
 // kill holds the same bytes in new files): when the index, changed in place,
-// does not hold the bytes written, or, written whole, still holds what it held
+// does not hold every byte written, or, written whole, still holds what it held
 // before (its size and SHA-1 digest are in the journal), the save is undone
 // (the index gets its bytes back, the new document goes, the replaced files
 // come back); otherwise it is finished (the replaced files go). An index
@@ -49,7 +52,7 @@
 // folder (after symbolic links), the save folder is a real folder of plain
 // files, its offsets and sizes fit the files they name, and the files are as
 // its operation can have left them: each byte of an index changed in place,
-// from the place the journal names, is its byte before or after the save
+// from each place the journal names, is its byte before or after the save
 // there (a write stopped half way); a delete removes no table that was not
 // there before it; nothing goes back over a file in its place, and the new
 // document's place is emptied only once the new document left the save
@@ -89,6 +92,11 @@ struct GiornaleSalvataggio {
     std::int64_t da = -1;
     std::string prima, dopo;
     bool sovrascrive = false;
+    // A row moved from near the end into the place of the one the save took
+    // out, written before the bytes from da on: its place, the bytes it
+    // replaced and its own (as many).
+    std::int64_t spostataDa = -1;
+    std::string spostataPrima, spostataDopo;
 
     // A delete: the fields above stay empty.
     bool eliminazione = false;

@@ -101,6 +101,8 @@ void CaricaDocumentiScheda(memtable::TnuvMemTable& docs, const std::string& perc
     if (!rtl::FileExists(percorso)) return;
     docs.LoadFromFileViaFormat(rtl::ResolvePathCase(percorso), &formato);
     if (!docs.Active()) docs.Open();
+    // The file's rows follow the saves, not the numbers.
+    docs.SortOn("Fattura", docs.SortOptions());
 }
 
 std::string TestoSchedaCliente(db::TDataSet& docs, const std::string& denominazione)

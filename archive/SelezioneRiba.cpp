@@ -25,6 +25,8 @@ int ScegliDocumentiRiba(data::TDC& dc, TArchivioDocumenti& archivio, int anno)
     if (!rtl::FileExists(file))
         return 0;
     indice.LoadFromFileViaFormat(file, &dc.SaveFormat);
+    // The file's rows follow the saves, not the numbers.
+    indice.SortOn("Fattura", indice.SortOptions());
     int spuntati = 0;
     for (indice.First(); !indice.Eof(); indice.Next()) {
         lista.Append();

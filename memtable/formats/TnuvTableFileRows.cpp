@@ -8,6 +8,7 @@
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Streams.h"
 
 #include <algorithm>
@@ -91,21 +92,64 @@ bool RowsInStore(TnuvCustomMemTable& table, std::size_t count)
     return count == std::size_t(store.RecordCount() - store.DeletedRecordCount());
 }
 
+// The bytes of place i, from its list tag to the next row's (or the end tag).
+std::int64_t PlaceLength(const TnuvRowPlaces& places, std::size_t i)
+{
+    return (i + 1 < places.rows.size() ? places.rows[i + 1].offset : places.end) - places.rows[i].offset;
+}
+
+// The file's bytes from the place at offset to its end, when they hold a row's
+// list tag at every place from there and the list's end tag last.
+std::optional<std::string> TailAsNoted(const std::string& file, const TnuvRowPlaces& places, std::size_t from,
+                                       std::int64_t offset)
+{
+    std::string bytes = ReadFileBytes(file, offset, places.end + 1 - offset);
+    if (bytes.back() != '\0')
+        return std::nullopt;
+    for (std::size_t i = from; i < places.rows.size(); ++i)
+        if (bytes[std::size_t(places.rows[i].offset - offset)] != char(rtl::TValueType::vaList))
+            return std::nullopt;
+    return bytes;
+}
+
+// The row the change writes in place i: the one there, edited, or the single
+// row added when the one there was deleted (anyOrder); null when neither.
+TnuvRecord* RowForPlace(TnuvCustomMemTable& table, const TnuvRowPlaces& places, std::size_t i,
+                        const std::vector<TnuvRowRef>& added, bool anyOrder)
+{
+    TnuvRecord* there = StoredRow(table, places.rows[i].row);
+    if (added.empty())
+        return there;
+    return anyOrder && added.size() == 1 && !there ? StoredRow(table, added.front()) : nullptr;
+}
+
+// The bytes the format writes for one row, when it writes it.
+std::optional<std::string> RowBytes(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format, TnuvRecord* row)
+{
+    TnuvRowPlaces written;
+    std::string bytes = WrittenBytes(table, format, {row}, false, written);
+    if (written.rows.size() != 1)
+        return std::nullopt;
+    return bytes;
+}
+
 // The change writing one row over the bytes in place i, when they are as long.
 std::optional<TnuvTableFileChange> Overwrite(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format,
-                                             const TnuvRowPlaces& places, std::size_t i, TnuvRecord* row,
-                                             std::size_t limit)
+                                             const std::string& file, const TnuvRowPlaces& places, std::size_t i,
+                                             TnuvRecord* row, std::size_t limit)
 {
-    const std::int64_t from = places.rows[i].offset;
-    const std::int64_t to = i + 1 < places.rows.size() ? places.rows[i + 1].offset : places.end;
-    if (!RowsInStore(table, places.rows.size()) || std::size_t(to - from) > limit)
+    const std::int64_t length = PlaceLength(places, i);
+    if (std::size_t(length) > limit)
         return std::nullopt;
-    TnuvRowPlaces written;
+    std::optional<std::string> bytes = RowBytes(table, format, row);
+    if (!bytes || std::int64_t(bytes->size()) != length)
+        return std::nullopt;
     TnuvTableFileChange change;
-    change.bytes = WrittenBytes(table, format, {row}, false, written);
-    if (written.rows.size() != 1 || std::int64_t(change.bytes.size()) != to - from)
+    change.offset = places.rows[i].offset;
+    change.before = ReadFileBytes(file, change.offset, length);
+    if (change.before.front() != char(rtl::TValueType::vaList))
         return std::nullopt;
-    change.offset = from;
+    change.bytes = std::move(*bytes);
     change.oldSize = places.end + 1;
     change.overwriting = true;
     change.after = places;
@@ -114,10 +158,53 @@ std::optional<TnuvTableFileChange> Overwrite(TnuvCustomMemTable& table, TnuvCust
     return change;
 }
 
+// The change moving the row of place i, far from the end, to the end: the
+// last row as long, within limit bytes of the end, takes its place, and the
+// rows after that one close up before it.
+std::optional<TnuvTableFileChange> MoveToEnd(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format,
+                                             const std::string& file, const TnuvRowPlaces& places, std::size_t i,
+                                             TnuvRecord* row, std::size_t limit)
+{
+    const std::int64_t length = PlaceLength(places, i);
+    std::size_t j = places.rows.size();
+    while (j-- > i + 1 && std::size_t(places.end - places.rows[j].offset) < limit)
+        if (PlaceLength(places, j) == length)
+            break;
+    if (j <= i || PlaceLength(places, j) != length || std::size_t(places.end - places.rows[j].offset) >= limit ||
+        !StoredRow(table, places.rows[j].row))
+        return std::nullopt;
+    std::optional<std::string> bytes = RowBytes(table, format, row);
+    if (!bytes || bytes->size() + 1 > limit)
+        return std::nullopt;
+    TnuvTableFileChange change;
+    change.offset = places.rows[j].offset;
+    std::optional<std::string> tail = TailAsNoted(file, places, j, change.offset);
+    if (!tail)
+        return std::nullopt;
+    change.moved.offset = places.rows[i].offset;
+    change.moved.before = ReadFileBytes(file, change.moved.offset, length);
+    if (change.moved.before.front() != char(rtl::TValueType::vaList))
+        return std::nullopt;
+    change.moved.bytes = tail->substr(0, std::size_t(length));
+    change.before = std::move(*tail);
+    change.bytes = change.before.substr(std::size_t(length), change.before.size() - std::size_t(length) - 1) +
+                   *bytes + '\0';
+    change.oldSize = places.end + 1;
+    change.after.rows = places.rows;
+    change.after.rows[i].row = places.rows[j].row;
+    change.after.rows.erase(change.after.rows.begin() + std::ptrdiff_t(j));
+    for (std::size_t k = j; k < change.after.rows.size(); ++k)
+        change.after.rows[k].offset -= length;
+    const std::int64_t at = places.end - length;
+    change.after.rows.push_back({{row->RecordID, row->UniqueRecordID}, at});
+    change.after.end = at + std::int64_t(bytes->size());
+    return change;
+}
+
 } // namespace
 
 std::optional<TnuvTableFileChange> TableFileChange(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format,
-                                                   const TnuvRowPlaces& places,
+                                                   const std::string& file, const TnuvRowPlaces& places,
                                                    const std::vector<TnuvRowRef>& changed, std::size_t limit,
                                                    bool anyOrder)
 {
@@ -141,52 +228,73 @@ std::optional<TnuvTableFileChange> TableFileChange(TnuvCustomMemTable& table, Tn
         }
     }
     // One row edited, or one deleted and one added: the row may take the
-    // place alone. From the last place the tail is that row and the end tag.
-    if (touched.size() == 1 && touched.front() + 1 < places.rows.size() &&
-        (added.empty() || (anyOrder && added.size() == 1))) {
-        TnuvRecord* before = StoredRow(table, places.rows[touched.front()].row);
-        TnuvRecord* row = added.empty() ? before : before ? nullptr : StoredRow(table, added.front());
-        if (row)
-            if (auto change = Overwrite(table, format, places, touched.front(), row, limit))
+    // place alone, or, far from the end, move there. From the last place the
+    // tail is that row and the end tag.
+    if (touched.size() == 1 && touched.front() + 1 < places.rows.size() && RowsInStore(table, places.rows.size()))
+        if (TnuvRecord* row = RowForPlace(table, places, touched.front(), added, anyOrder)) {
+            if (auto change = Overwrite(table, format, file, places, touched.front(), row, limit))
                 return change;
-    }
+            if (anyOrder && std::size_t(places.end - places.rows[touched.front()].offset) >= limit)
+                if (auto change = MoveToEnd(table, format, file, places, touched.front(), row, limit))
+                    return change;
+        }
     // The rows from the first place touched on that the table still holds,
-    // then the added ones.
+    // then the added ones: the ones named written out, the others as the file
+    // holds them.
     const std::size_t first =
         touched.empty() ? places.rows.size() : *std::min_element(touched.begin(), touched.end());
-    // The rows from there that the change leaves as they are keep their
-    // length: a change they already make too large is refused before any row
-    // is written out.
-    std::int64_t kept = 0;
-    std::vector<TnuvRecord*> rows;
+    std::vector<TnuvRecord*> written;
+    std::size_t kept = 0;
     for (std::size_t i = first; i < places.rows.size(); ++i)
         if (TnuvRecord* row = StoredRow(table, places.rows[i].row)) {
-            rows.push_back(row);
-            if (std::find(touched.begin(), touched.end(), i) == touched.end())
-                kept += (i + 1 < places.rows.size() ? places.rows[i + 1].offset : places.end) - places.rows[i].offset;
+            if (std::find(touched.begin(), touched.end(), i) != touched.end())
+                written.push_back(row);
+            else
+                ++kept;
         }
-    if (std::size_t(kept) + 1 > limit)
-        return std::nullopt;
     for (const TnuvRowRef& ref : added)
         if (TnuvRecord* row = StoredRow(table, ref))
-            rows.push_back(row);
-    if (!RowsInStore(table, first + rows.size()))
+            written.push_back(row);
+    if (!RowsInStore(table, first + kept + written.size()))
+        return std::nullopt;
+    TnuvRowPlaces out;
+    const std::string bytes = WrittenBytes(table, format, written, false, out);
+    // A row the save passed over (a filter, a handler) would be lost.
+    if (out.rows.size() != written.size() || bytes.size() + 1 > limit)
         return std::nullopt;
 
     TnuvTableFileChange change;
     change.offset = first < places.rows.size() ? places.rows[first].offset : places.end;
     change.oldSize = places.end + 1;
-    TnuvRowPlaces tail;
-    change.bytes = WrittenBytes(table, format, rows, false, tail);
-    // A row the save passed over (a filter, a handler) would be lost.
-    if (tail.rows.size() != rows.size() || change.bytes.size() + 1 > limit)
+    std::optional<std::string> before = TailAsNoted(file, places, first, change.offset);
+    if (!before)
         return std::nullopt;
-    change.bytes.push_back('\0'); // the list's end tag
-    change.after.rows.reserve(first + tail.rows.size());
+    change.before = std::move(*before);
+    change.after.rows.reserve(first + kept + written.size());
     change.after.rows.assign(places.rows.begin(), places.rows.begin() + std::ptrdiff_t(first));
-    for (const TnuvRowPlace& p : tail.rows)
-        change.after.rows.push_back({p.row, change.offset + p.offset});
-    change.after.end = change.offset + tail.end;
+    std::size_t next = 0; // the next row written out
+    const auto writeOut = [&] {
+        const std::int64_t from = out.rows[next].offset;
+        const std::int64_t to = next + 1 < out.rows.size() ? out.rows[next + 1].offset : out.end;
+        change.after.rows.push_back({out.rows[next].row, change.offset + std::int64_t(change.bytes.size())});
+        change.bytes.append(bytes, std::size_t(from), std::size_t(to - from));
+        ++next;
+    };
+    for (std::size_t i = first; i < places.rows.size(); ++i) {
+        if (!StoredRow(table, places.rows[i].row))
+            continue;
+        if (std::find(touched.begin(), touched.end(), i) != touched.end()) {
+            writeOut();
+            continue;
+        }
+        change.after.rows.push_back({places.rows[i].row, change.offset + std::int64_t(change.bytes.size())});
+        change.bytes.append(change.before, std::size_t(places.rows[i].offset - change.offset),
+                            std::size_t(PlaceLength(places, i)));
+    }
+    while (next < out.rows.size())
+        writeOut();
+    change.after.end = change.offset + std::int64_t(change.bytes.size());
+    change.bytes.push_back('\0'); // the list's end tag
     return change;
 }
 
@@ -245,6 +353,8 @@ void WriteFileBytes(const std::string& file, std::int64_t offset, const std::str
 
 void WriteFileChange(const std::string& file, const TnuvTableFileChange& change)
 {
+    if (change.moved.offset >= 0)
+        WriteAt(file, change.moved.offset, change.moved.bytes, false);
     WriteAt(file, change.offset, change.bytes, !change.overwriting);
 }
 

@@ -1,13 +1,17 @@
 // Changing a table file in place instead of writing it whole: where each row
 // of the file lies (noted by the whole save that wrote it and kept in step by
-// every change since, or by the load that read the file), and the change that
+// every change since, or by the load that read it), and the change that
 // brings the file in step with its table after a few rows were added, edited
 // or deleted. A row edited (or replaced) whose bytes keep their length is
 // written over its old bytes. Otherwise, the list of rows being the file's
 // last value, a change replaces the bytes from the first row it touches to
-// the end of the file: the rows from there on (re-written), the rows added,
-// and the list's end tag. A row added at the end, or edited in the same
-// length, costs the same whatever the size of the file.
+// the end of the file: the rows it names written out, the rows between them
+// copied from the file as they lie, the rows added, and the list's end tag.
+// Where the order of the rows does not count, a row that changes length far
+// from the end moves there instead: a row of the same length near the end
+// takes its place, and only the rows after that one move. A row added at the
+// end, or edited in the same length, costs the same whatever the size of the
+// file; so, mostly, does a row edited to another length.
 #pragma once
 
 #include <cstdint>
@@ -52,30 +56,43 @@ struct TnuvRowPlaces {
     void SetEnd(std::int64_t offset) { end = offset; }
 };
 
+// Bytes written over as many others at offset; before: the ones they replace.
+struct TnuvFileBytes {
+    std::int64_t offset = -1;
+    std::string bytes, before;
+};
+
 // The bytes from offset to the end of the file (oldSize) become bytes; or,
 // overwriting, as many bytes from offset become bytes and the rest stays.
+// before holds the bytes replaced. A row moved from the end into the place of
+// the one the change takes out is written first (moved; offset -1 when none).
 struct TnuvTableFileChange {
     std::int64_t offset = 0, oldSize = 0;
-    std::string bytes;
+    std::string bytes, before;
     bool overwriting = false;
+    TnuvFileBytes moved;
     TnuvRowPlaces after; // the file's places once the change is written
     std::int64_t NewSize() const { return overwriting ? oldSize : offset + std::int64_t(bytes.size()); }
 };
 
 // The change that writes the rows named (added, edited, or deleted from the
-// table since) into a file whose places are known, through the format that
-// wrote it. A single row edited whose bytes are as long as the ones in its
-// place is written over them, unless it is the file's last row (its tail is
-// no larger); with anyOrder (the table is read back sorted, so the order of
-// the file's rows does not count) so is a single row added in the place of a
-// single row deleted. Otherwise the file changes from the first place touched
-// to its end.
+// table since) into the file whose places are known, through the format that
+// wrote it; the rows it leaves as they are keep the file's bytes, read from
+// it. A single row edited whose bytes are as long as the ones in its place is
+// written over them, unless it is the file's last row (its tail is no
+// larger); with anyOrder (the table is read back sorted, so the order of the
+// file's rows does not count) so is a single row added in the place of a
+// single row deleted, and such a row of another length, whose tail is larger
+// than limit, goes to the end while the last row as long as the one it
+// replaces, within limit bytes of the end, takes its place. Otherwise the file
+// changes from the first place touched to its end.
 // Nothing (a whole save is needed) when the places are not known, a load
 // noted them in a file that begins otherwise than the format writes it, the
-// table holds another number of rows than the changed file would, or the
-// change would be larger than limit bytes.
+// file does not hold rows where they were noted, the table holds another
+// number of rows than the changed file would, or the rows written out would be
+// larger than limit bytes. Raises EReadError when the file cannot be read.
 std::optional<TnuvTableFileChange> TableFileChange(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format,
-                                                   const TnuvRowPlaces& places,
+                                                   const std::string& file, const TnuvRowPlaces& places,
                                                    const std::vector<TnuvRowRef>& changed, std::size_t limit,
                                                    bool anyOrder = false);
 
@@ -89,7 +106,8 @@ std::string ReadFileBytes(const std::string& file, std::int64_t offset, std::int
 void WriteFileTail(const std::string& file, std::int64_t offset, const std::string& bytes);
 // The same, keeping the bytes after them.
 void WriteFileBytes(const std::string& file, std::int64_t offset, const std::string& bytes);
-// Writes a change into the file it was made for.
+// Writes a change into the file it was made for: the moved row first, then
+// the rest, each flushed.
 void WriteFileChange(const std::string& file, const TnuvTableFileChange& change);
 
 } // namespace memtable

@@ -283,6 +283,10 @@ TEST_F(Giornale, UnGiornaleCheNonProvaCiòCheHaFattoNonToccaNulla)
                                        "\nelencoDopoByte=" + hex("yyyy") + "\nelencoSovrascritto=1\n"},
         {"coda falsa", inPosto + "elencoDa=" + std::to_string(byte.size() - 16) + "\nelencoPrimaByte=" +
                            hex(std::string(16, 'x')) + "\nelencoDopoByte=" + hex(std::string(8, 'y')) + "\n"},
+        {"riga spostata sopra byte estranei",
+         inPosto + "elencoDa=" + std::to_string(byte.size() - 1) + "\nelencoPrimaByte=00\nelencoDopoByte=00" +
+             "\nelencoSpostataDa=" + std::to_string(verdi) + "\nelencoSpostataPrimaByte=" + hex("Bianc") +
+             "\nelencoSpostataDopoByte=" + hex("Viola") + "\n"},
         {"indice che non c'era", "eliminato=\ntabella=FT2012.DAT\ntabellaPrima=\n" + eliminazione},
         {"documento nuovo ancora da parte", intero + "documento=" + documento(2, "Verdi") + "\n",
          {{"nuovo.pnt", "nuovo"}}},

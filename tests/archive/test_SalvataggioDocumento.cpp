@@ -4,7 +4,8 @@
 // unlocking is stored, a save into an index changed on disk behind
 // the program keeps what the file holds, the first save after a read and a
 // save again change only the rows they touch, and a save killed after any of its
-// steps (or in the middle of an index changed in place) leaves, once the
+// steps (or in the middle of an index changed in place, a row moved to its
+// end among them) leaves, once the
 // archive is opened again, one file for every number and either the state
 // before the save or the state after it, also when the company folder was
 // copied into new files after the kill. An index whose bytes are written but
@@ -490,6 +491,60 @@ TEST_F(Salvataggio, UnaRigaRiscrittaSulPostoResisteAUnaUccisioneInOgniPasso)
         tree.dir.write("Comune/Data/Rossi/FT2012.DAT", byte);
         EXPECT_EQ(Righe(2012), attese);
         EXPECT_EQ(testsupport::TempDir::read(indice).size(), bytePrima.size());
+        ControllaFileEAvanzi();
+    }
+}
+
+// A row that changes length far from the end of the index goes to the end,
+// and the last row as long near the end takes its place: a kill after any
+// step, between the two writes or in the middle of the first, leaves the state
+// before or after.
+TEST_F(Salvataggio, UnaRigaSpostataInFondoResisteAUnaUccisioneInOgniPasso)
+{
+    const std::string indice = tree.Ditta() + "FT2012.DAT";
+    const auto dimensione = [&] { return testsupport::TempDir::read(indice).size(); };
+    Componi(1, "Rossi", Giorno(2012, 5, 4));
+    Salva();
+    const std::size_t conUno = dimensione();
+    Componi(2, "Verdi", Giorno(2012, 5, 4));
+    Salva();
+    const std::size_t riga = dimensione() - conUno; // the first two rows are as long
+    Componi(3, "Neri", Giorno(2012, 5, 4));
+    Salva();
+    const std::size_t terza = dimensione() - conUno - riga;
+    const std::size_t inizio = conUno - riga - 1; // the first row's place
+    // The rows from the first one are too many to write out; those from the second are not.
+    tree.archivio->MassimaModificaElenco = riga + terza + 1;
+    const auto prima = tree.Istantanea();
+    const std::vector<std::string> righePrima = Righe(2012);
+    const std::string bytePrima = testsupport::TempDir::read(indice);
+    const auto prepara = [&] {
+        tree.Ripristina(prima);
+        Righe(2012);
+    };
+    const auto salva = [&] { SalvaCaso({"nome più lungo", 1, 1, "Rossi e Figli S.n.c.", 4}); };
+
+    prepara();
+    const int passi = ContaPassi(salva);
+    const std::string scritto = testsupport::TempDir::read(indice);
+    const std::vector<std::string> righeDopo = Righe(2012);
+    ASSERT_EQ(righeDopo, (std::vector<std::string>{"1 Rossi e Figli S.n.c. 777", "2 Verdi 100", "3 Neri 100"}));
+    // The second row holds the first place; the third and the new one follow it.
+    EXPECT_EQ(scritto.substr(0, inizio + riga), bytePrima.substr(0, inizio) + bytePrima.substr(inizio + riga, riga));
+    EXPECT_EQ(scritto.substr(inizio + riga, terza), bytePrima.substr(inizio + 2 * riga, terza));
+    UccidiDopoOgniPasso(passi, prepara, salva, righePrima, righeDopo);
+    std::string spostata = bytePrima, meta = bytePrima;
+    spostata.replace(inizio, riga, scritto, inizio, riga);
+    const std::size_t primo = Differenza(bytePrima, spostata).first;
+    meta[primo] = scritto[primo];
+    const std::pair<std::string, std::vector<std::string>> scritture[] = {
+        {scritto, righeDopo}, {spostata, righePrima}, {meta, righePrima}};
+    for (const auto& [byte, attese] : scritture) {
+        prepara();
+        ASSERT_TRUE(FermaInUnFiglio(*tree.archivio, {passi - 1, -1, false}, salva));
+        tree.dir.write("Comune/Data/Rossi/FT2012.DAT", byte);
+        EXPECT_EQ(Righe(2012), attese);
+        EXPECT_EQ(testsupport::TempDir::read(indice), attese == righePrima ? bytePrima : scritto);
         ControllaFileEAvanzi();
     }
 }

@@ -1,8 +1,9 @@
 // A table file changed in place: after rows are added, edited (in the same
-// length, written over their bytes, or to another) or deleted, the change
-// computed from the places its whole save, or the load that read it, noted
-// gives a file that loads as the table holds it, and the places it gives serve
-// the next change; a change it cannot compute safely is refused.
+// length, written over their bytes, or to another, moved to the end where the
+// order does not count) or deleted, the change computed from the places its
+// whole save, or the load that read it, noted gives a file that loads as the
+// table holds it, and the places it gives serve the next change; a change it
+// cannot compute safely is refused.
 #include "MemTableFixture.h"
 
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <tuple>
 
@@ -57,11 +59,13 @@ struct TableFileRows : ::testing::Test {
     // Writes the change of the rows named and checks what the file then holds.
     void WriteChange(const std::vector<TnuvRowRef>& changed, bool overwrites)
     {
-        const auto change = TableFileChange(*t, format, places, changed, 1 << 20);
+        const auto change = TableFileChange(*t, format, file, places, changed, 1 << 20);
         ASSERT_TRUE(change);
         EXPECT_EQ(change->overwriting, overwrites);
         const std::string before = testsupport::TempDir::read(file);
         ASSERT_EQ(change->oldSize, std::int64_t(before.size()));
+        EXPECT_EQ(change->before, before.substr(std::size_t(change->offset),
+                                                overwrites ? change->bytes.size() : std::string::npos));
         WriteFileChange(file, *change);
         const auto offset = std::size_t(change->offset);
         const std::string rest = overwrites ? before.substr(offset + change->bytes.size()) : std::string();
@@ -70,8 +74,17 @@ struct TableFileRows : ::testing::Test {
         places = change->after;
         auto read = Clienti();
         read->LoadFromFileViaFormat(file, &format);
-        EXPECT_EQ(Column(*read, "Nome"), Column(*t, "Nome"));
-        EXPECT_EQ(Column(*read, "Importo"), Column(*t, "Importo"));
+        EXPECT_EQ(Rows(*read), Rows(*t));
+    }
+    // The rows as "code name amount", in any order.
+    static std::vector<std::string> Rows(TnuvMemTable& table)
+    {
+        std::vector<std::string> rows;
+        for (table.First(); !table.Eof(); table.Next())
+            rows.push_back(table.FieldByName("Codice")->AsString() + " " + table.FieldByName("Nome")->AsString() +
+                           " " + table.FieldByName("Importo")->AsString());
+        std::sort(rows.begin(), rows.end());
+        return rows;
     }
 };
 
@@ -146,7 +159,7 @@ TEST_F(TableFileRows, AReplacingRowTakesThePlaceOfTheOneItReplacesInAnyOrder)
     const TnuvRowRef deleted = At(2);
     t->Delete();
     AppendCliente(*t, {8, "N8", 8});
-    const auto change = TableFileChange(*t, format, places, {deleted, CurrentRow(*t)}, 1 << 20, true);
+    const auto change = TableFileChange(*t, format, file, places, {deleted, CurrentRow(*t)}, 1 << 20, true);
     ASSERT_TRUE(change);
     EXPECT_TRUE(change->overwriting);
     EXPECT_EQ(change->offset, places.rows[1].offset);
@@ -155,6 +168,67 @@ TEST_F(TableFileRows, AReplacingRowTakesThePlaceOfTheOneItReplacesInAnyOrder)
     read->LoadFromFileViaFormat(file, &format);
     EXPECT_EQ(Column(*read, "Nome"), "N1,N8,N3,N4,N5");
     EXPECT_EQ(change->after.rows[1].row.uniqueID, CurrentRow(*t).uniqueID);
+}
+
+// Where the order does not count, a row that changes length far from the end
+// goes there, and the last row as long near the end takes its place: two
+// writes of a row each, whatever the rows between them.
+TEST_F(TableFileRows, ARowOfAnotherLengthFarFromTheEndMovesThere)
+{
+    t = Clienti({{1, "Primo", 1}, {2, "Due", 2}, {3, "Tre", 3}, {4, "Quarto", 4}, {5, "Cinque", 5}, {6, "Sei", 6}});
+    SaveWhole();
+    const std::int64_t row = places.rows[1].offset - places.rows[0].offset;
+    // Rows 2, 3 and 6 are as long; the end is within three rows of row 6.
+    ASSERT_EQ(places.rows[2].offset - places.rows[1].offset, row - 2);
+    const std::size_t limit = std::size_t(3 * row);
+    t->SetRecNo(3);
+    const TnuvRowRef tre = CurrentRow(*t);
+    t->Edit();
+    t->FieldByName("Nome")->SetAsString("Tre e Figli S.n.c.");
+    t->Post();
+    const std::string before = testsupport::TempDir::read(file);
+    const auto change = TableFileChange(*t, format, file, places, {tre}, limit, true);
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->moved.offset, places.rows[2].offset);
+    EXPECT_EQ(change->moved.before, before.substr(std::size_t(places.rows[2].offset), std::size_t(row - 2)));
+    EXPECT_EQ(change->moved.bytes, before.substr(std::size_t(places.rows[5].offset), std::size_t(row - 2)));
+    EXPECT_EQ(change->offset, places.rows[5].offset);
+    EXPECT_EQ(change->before, before.substr(std::size_t(places.rows[5].offset)));
+    WriteFileChange(file, *change);
+    places = change->after;
+    auto read = Clienti();
+    read->LoadFromFileViaFormat(file, &format);
+    EXPECT_EQ(Column(*read, "Codice"), "1,2,6,4,5,3");
+    EXPECT_EQ(Column(*read, "Nome"), "Primo,Due,Sei,Quarto,Cinque,Tre e Figli S.n.c.");
+    EXPECT_EQ(places.end + 1, std::int64_t(testsupport::TempDir::read(file).size()));
+    // The places given serve the next changes: the moved row, now last,
+    // shorter again; a row edited in its length.
+    const std::function<void()> edits[] = {
+        [&] {
+            const TnuvRowRef moved = At(3);
+            t->Edit();
+            t->FieldByName("Nome")->SetAsString("Tre");
+            t->Post();
+            WriteChange({moved}, false);
+        },
+        [&] {
+            const TnuvRowRef sei = At(6);
+            EditImporto(6, 60.5);
+            WriteChange({sei}, true);
+        },
+    };
+    for (const auto& edit : edits)
+        edit();
+    // No row as long near the end: the rows from the changed one on move up,
+    // copied as the file holds them.
+    const TnuvRowRef primo = At(1);
+    t->Edit();
+    t->FieldByName("Nome")->SetAsString("Primo di tutti");
+    t->Post();
+    const auto shift = TableFileChange(*t, format, file, places, {primo}, limit, true);
+    ASSERT_TRUE(shift);
+    EXPECT_EQ(shift->moved.offset, -1);
+    EXPECT_EQ(shift->offset, places.rows[0].offset);
 }
 
 TEST_F(TableFileRows, PlacesNotedByALoadServeTheFirstChange)
@@ -186,7 +260,7 @@ TEST_F(TableFileRows, PlacesALoadCannotVouchForAreNotUsed)
     t->FieldByName("Importo")->SetDisplayLabel("Somma");
     const TnuvRowRef row = At(2);
     EditImporto(2, 2.5);
-    EXPECT_FALSE(TableFileChange(*t, format, places, {row}, 1 << 20)) << "other definitions";
+    EXPECT_FALSE(TableFileChange(*t, format, file, places, {row}, 1 << 20)) << "other definitions";
     // A row left out of the table would be lost.
     LoadNoting([](TnuvMemTable& table) {
         table.OnLoadRecord = [](TnuvCustomMemTable& loading, bool& accept) {
@@ -199,13 +273,25 @@ TEST_F(TableFileRows, PlacesALoadCannotVouchForAreNotUsed)
 
 TEST_F(TableFileRows, AChangeItCannotVouchForIsRefused)
 {
-    EXPECT_FALSE(TableFileChange(*t, format, places, {At(1)}, 1 << 20)) << "places not known";
+    EXPECT_FALSE(TableFileChange(*t, format, file, places, {At(1)}, 1 << 20)) << "places not known";
     SaveWhole();
     AppendCliente(*t, {6, "Sesto", 6});
-    EXPECT_FALSE(TableFileChange(*t, format, places, {CurrentRow(*t)}, 8)) << "larger than the limit";
+    EXPECT_FALSE(TableFileChange(*t, format, file, places, {CurrentRow(*t)}, 8)) << "larger than the limit";
     At(2);
     t->Delete();
-    EXPECT_FALSE(TableFileChange(*t, format, places, {At(5)}, 1 << 20)) << "a deletion not named";
+    EXPECT_FALSE(TableFileChange(*t, format, file, places, {At(5)}, 1 << 20)) << "a deletion not named";
+    // The file holds no row where one was noted (written by another program
+    // in as many bytes): nothing of it is copied.
+    t = Numbered(5);
+    SaveWhole();
+    std::string bytes = testsupport::TempDir::read(file);
+    bytes[std::size_t(places.rows[3].offset)] = '\x02';
+    dir.write("Clienti.DAT", bytes);
+    const TnuvRowRef second = At(2);
+    t->Edit();
+    t->FieldByName("Nome")->SetAsString("Secondo, più lungo");
+    t->Post();
+    EXPECT_FALSE(TableFileChange(*t, format, file, places, {second}, 1 << 20)) << "no row where noted";
 }
 
 } // namespace
