@@ -153,9 +153,6 @@ void TArchivioDocumenti::CaricaElencoDocumenti(int anno)
     elenco.EmptyTable();
     const std::string percorso = PercorsoElencoArchivio(anno);
     const rtl::FileStamp file = rtl::StampOf(percorso);
-    // The archive folder's names are read meanwhile: a save looks them up.
-    if (file.exists)
-        nomiArchivio_.Prepare(CartellaArchivio(CodiceArchivioCorrente()));
     // The load notes where each row lies, so that the first save changes only
     // the rows it touches.
     memtable::TnuvRowPlaces posti;

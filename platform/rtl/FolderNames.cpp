@@ -11,10 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
-#include <future>
-#include <thread>
 #include <optional>
-#include <system_error>
 #include <unordered_set>
 #include <vector>
 
@@ -112,13 +109,6 @@ private:
     std::unordered_set<std::string> added_, removed_;      // since the listing
 };
 
-Names ReadNames(const std::string& folder)
-{
-    Names names;
-    names.Read(folder);
-    return names;
-}
-
 // File systems whose changes made by other machines or by a user-space server
 // inotify does not report.
 bool ReportsChanges(const std::string& folder)
@@ -151,10 +141,9 @@ constexpr std::uint32_t OutOfStep = IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF 
 
 struct FolderNames::Listing {
     std::string folder;
-    pid_t owner = ::getpid(); // the process whose worker reads the listing and whose watch reports
+    pid_t owner = ::getpid(); // the process whose watch reports
     int watch = -1;          // the inotify descriptor, while the system reports the folder's changes
     FileStamp stamp;         // the folder when its listing began, where the system reports nothing
-    std::future<Names> reading; // the listing, while a worker reads it
     Names names;
 
     explicit Listing(std::string f) : folder(std::move(f))
@@ -167,42 +156,23 @@ struct FolderNames::Listing {
             }
         }
         stamp = StampOf(folder);
-        std::packaged_task<Names()> task([name = folder] { return ReadNames(name); });
-        reading = task.get_future();
-        try {
-            std::thread(std::move(task)).detach();
-        } catch (const std::system_error&) {
-            std::promise<Names> read;
-            read.set_value(ReadNames(folder));
-            reading = read.get_future();
-        }
+        names.Read(folder);
     }
     ~Listing()
     {
-        // A forked process has no worker to wait for, and shares the watch
-        // with its parent: it leaves both alone.
-        if (owner != ::getpid())
-            return;
-        if (reading.valid())
-            reading.wait();
         if (watch >= 0)
             ::close(watch);
     }
     Listing(const Listing&) = delete;
     Listing& operator=(const Listing&) = delete;
 
-    // The listing of that folder, kept by this process.
+    // The listing of that folder, kept by this process (a forked one shares
+    // its parent's watch, whose notices only one of them reads).
     bool Keeps(const std::string& f) const { return folder == f && owner == ::getpid(); }
-    void Wait()
-    {
-        if (reading.valid())
-            names = reading.get();
-    }
     // Takes in the changes reported since; false when the names may no longer
     // be the folder's.
     bool InStep()
     {
-        Wait();
         if (watch < 0)
             return StampOf(folder) == stamp;
         alignas(inotify_event) char buffer[16 * 1024];
@@ -232,14 +202,6 @@ FolderNames::~FolderNames() = default;
 FolderNames::FolderNames(FolderNames&&) noexcept = default;
 FolderNames& FolderNames::operator=(FolderNames&&) noexcept = default;
 
-void FolderNames::Prepare(const std::string& folder)
-{
-    if ((listing_ && listing_->Keeps(folder)) && (listing_->reading.valid() || listing_->InStep()))
-        return;
-    listing_.reset();
-    listing_ = std::make_unique<Listing>(folder);
-}
-
 std::string FolderNames::Resolve(const std::string& folder, const std::string& name)
 {
     const std::string given = folder + name;
@@ -249,7 +211,6 @@ std::string FolderNames::Resolve(const std::string& folder, const std::string& n
     if (!(listing_ && listing_->Keeps(folder)) || !listing_->InStep()) {
         listing_.reset();
         listing_ = std::make_unique<Listing>(folder);
-        listing_->Wait();
     }
     const std::optional<std::string> found = listing_->names.Find(name);
     return found ? folder + *found : given;
@@ -259,7 +220,6 @@ void FolderNames::Created(const std::string& folder, const std::string& name)
 {
     if (!(listing_ && listing_->Keeps(folder)) || listing_->watch >= 0)
         return;
-    listing_->Wait();
     listing_->names.Add(name);
     listing_->stamp = StampOf(folder);
 }
@@ -268,7 +228,6 @@ void FolderNames::Removed(const std::string& folder, const std::string& name)
 {
     if (!(listing_ && listing_->Keeps(folder)) || listing_->watch >= 0)
         return;
-    listing_->Wait();
     listing_->names.Remove(name);
     listing_->stamp = StampOf(folder);
 }

@@ -1,9 +1,9 @@
 // Telling one state of a file from another without reading it, and the names
 // of a large folder looked up without case from one listing kept in step,
 // instead of a listing at every lookup of a name it does not hold. The listing
-// can be read ahead on a worker thread; on a local disk the system's change
-// notices keep it in step with every program's changes, elsewhere the folder's
-// modification time tells when to list it again.
+// is read at the first lookup that needs another spelling; on a local disk the
+// system's change notices keep it in step with every program's changes,
+// elsewhere the folder's modification time tells when to list it again.
 #pragma once
 
 #include <cstdint>
@@ -41,9 +41,6 @@ public:
     FolderNames(FolderNames&&) noexcept;
     FolderNames& operator=(FolderNames&&) noexcept;
 
-    // Starts reading the folder's names on a worker thread, unless they are
-    // known and in step already; the first lookup that needs them waits.
-    void Prepare(const std::string& folder);
     // folder + the entry that matches name as ResolvePathCase would find it:
     // the exact name when it exists, else the first other spelling in byte
     // order, else the name as given.

@@ -39,7 +39,12 @@ bool MappedFile::Open(const std::string& path)
 {
     if (path.empty())
         return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Reading leaves the access time as it was: a rebuild reading every
+    // document of a year would otherwise leave the disk as many inodes to
+    // write before the next flush. Only the file's owner may ask so.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOATIME);
+    if (fd < 0 && errno == EPERM)
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat info {};

@@ -1,5 +1,5 @@
 // The customer card: the documents of exactly that customer from a yearly
-// index, their state and amount as stored, a missing index, the year menu,
+// index, by number, their state and amount as stored, a missing index, the year menu,
 // and links that survive names holding the separator, quotes and percent signs.
 #include "archive/ArchivioDocumenti.h"
 #include "archive/SchedaCliente.h"
@@ -50,9 +50,9 @@ TEST(SchedaCliente, ListsTheCustomersOwnDocumentsAsStored)
 {
     ArchiveTree tree;
     ScriviElenco(tree, "FT", 2024,
-                 {{"FT", 1, "", "Bianchi Srl", 1000, 220, true},
+                 {{"NA", 3, "/B", "Bianchi Srl", -100, -22, false},
+                  {"FT", 1, "", "Bianchi Srl", 1000, 220, true},
                   {"FT", 2, "", "BIANCHI SRL", 50, 11, false},
-                  {"NA", 3, "/B", "Bianchi Srl", -100, -22, false},
                   {"AC", 4, "", "Verdi", 10, 0, false}});
     memtable::TnuvMemTable docs;
     archive::PreparaTabellaDocs(docs);
@@ -72,6 +72,8 @@ TEST(SchedaCliente, ListsTheCustomersOwnDocumentsAsStored)
     EXPECT_NE(html.find("<STRONG>Stato:</STRONG> Non pagato <BR/>\n<STRONG>Importo:</STRONG> -122,00<P>"),
               std::string::npos);
     EXPECT_EQ(html.find("n. </STRONG> 2<"), std::string::npos) << "another spelling of the name is another customer";
+    // The file's rows follow the saves; the card lists them by number.
+    EXPECT_LT(html.find("n. </STRONG> 1<"), html.find("n. </STRONG> 3/B<"));
     EXPECT_EQ(html.find("Verdi"), std::string::npos);
     EXPECT_EQ(html.substr(html.size() - 14), "<HR/>\n</BODY>\n");
     EXPECT_NE(html.find("<A HREF='FT?1??Bianchi%20Srl?01%2F03%2F2024'>Apri</A>"), std::string::npos);

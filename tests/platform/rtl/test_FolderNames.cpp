@@ -51,7 +51,6 @@ TEST(FolderNames, FollowsAnotherProgramWhereTheFolderLooksUnchanged)
     const std::string folder = dir.path() + "FT/";
     dir.write("FT/a", "");
     FolderNames names;
-    names.Prepare(folder);
     EXPECT_EQ(names.Resolve(folder, "Doc1.pnt"), folder + "Doc1.pnt");
     struct stat before {};
     ASSERT_EQ(::stat(folder.c_str(), &before), 0);

@@ -17,7 +17,9 @@
 #include <random>
 #include <sstream>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -666,6 +668,25 @@ TEST(TUnZip, ReadingIntoMemoryGivesWhatExtractionWrites)
             }
         }
     }
+}
+
+// Reading an archive leaves its access time alone, even where the file
+// system would set it (an access time older than the last change).
+TEST(TUnZip, ReadingLeavesTheAccessTime)
+{
+    TempDir dir;
+    zip::TZip writer;
+    writer.FileList() = {dir.write("src/a.txt", "abc")};
+    writer.SetArchiveName(dir.file("a.zip"));
+    writer.SetOverwrite(true);
+    ASSERT_TRUE(writer.Run());
+    const timespec times[2] = {{1000000000, 0}, {UTIME_OMIT, UTIME_OMIT}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.file("a.zip").c_str(), times, 0), 0);
+    ASSERT_TRUE(ReadIntoMemory(dir.file("a.zip"), {"a.txt"}).ok);
+    ASSERT_TRUE(Extract(dir.file("a.zip"), dir.path() + "out/").ok);
+    struct stat info {};
+    ASSERT_EQ(::stat(dir.file("a.zip").c_str(), &info), 0);
+    EXPECT_EQ(info.st_atim.tv_sec, 1000000000);
 }
 
 // An entry whose header lies about its size, damaged data, a cut archive, a
