@@ -476,7 +476,7 @@ void TArchivioDocumenti::SalvaFileDocumentoInData(rtl::TDateTime data, int numer
 {
     const BloccoDitta blocco = Blocca();
     documents::ScriviDocumentoFile(PercorsoDocumento(numero, modificatore, nome, data), dc_.TabellaArticoliInFattura,
-                                   dc_.TabellaClienteInFattura, dc_.SaveFormat, support::CartellaTemp());
+                                   dc_.TabellaClienteInFattura, dc_.SaveFormat);
 }
 
 void TArchivioDocumenti::EliminaFileDocumento(int numero, const std::string& modificatore)
@@ -620,7 +620,7 @@ void TArchivioDocumenti::ScriviDocumentoRegistrato(const std::string& nuovoFile,
         ScriviGiornale(ditta, giornale);
         Passo("giornale");
         documents::ScriviDocumentoFile(FileNuovo(ditta), dc_.TabellaArticoliInFattura, dc_.TabellaClienteInFattura,
-                                       dc_.SaveFormat, support::CartellaTemp());
+                                       dc_.SaveFormat);
         Passo("file documento");
         for (std::size_t i = 0; i < sostituiti.size(); ++i) {
             if (std::rename(sostituiti[i].c_str(), FileSostituito(ditta, i).c_str()) != 0)

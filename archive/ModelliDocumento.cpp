@@ -32,7 +32,7 @@ bool SalvaModello(const std::string& nome, const rtl::TStringList& descrizione)
     TransazioneFile transazione;
     transazione.Proteggi(base + ".pnt");
     documents::ScriviDocumentoFile(base + ".pnt", dc.TabellaArticoliInFattura, dc.TabellaClienteInFattura,
-                                   dc.SaveFormat, support::CartellaTemp());
+                                   dc.SaveFormat);
     transazione.Proteggi(base + ".nts");
     rtl::AtomicSave(base + ".nts", testo);
     transazione.Conferma();

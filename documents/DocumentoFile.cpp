@@ -1,5 +1,6 @@
 // Writing and reading document files through the zip components: written from
-// entry files in the work folder, read by decoding the two entries into memory;
+// the entries' bytes (or, for the data module's writer, entry files in the
+// work folder), read by decoding the two entries into memory;
 // the zip components' diagnostics reach the caller as an exception's reason.
 #include "documents/DocumentoFile.h"
 
@@ -53,6 +54,22 @@ void ScriviEntrata(const std::string& percorso, memtable::TnuvMemTable& tabella,
     tabella.SaveToStreamViaFormat(stream, &formato);
 }
 
+// Runs the zip component over what it was given into the document file,
+// replacing it; raises with the component's reasons.
+void Impacchetta(zip::TZip& zip, const std::string& file, const std::function<void(const std::string&)>& avviso)
+{
+    zip.SetArchiveName(file);
+    zip.SetOverwrite(true);
+    std::vector<std::string> messaggi;
+    zip.OnMessage = [&](const std::string& m) {
+        messaggi.push_back(m);
+        if (avviso)
+            avviso(m);
+    };
+    if (!zip.Run())
+        throw rtl::EWriteError("Impossibile scrivere il documento \"" + file + "\". " + Motivi(messaggi));
+}
+
 void Scrivi(const std::string& file, memtable::TnuvMemTable& righe, memtable::TnuvMemTable& testata,
             memtable::TnuvStreamFormatSteps& formato, const std::string& cartella,
             const std::function<void(const std::string&)>& avviso)
@@ -66,22 +83,21 @@ void Scrivi(const std::string& file, memtable::TnuvMemTable& righe, memtable::Tn
         ScriviEntrata(articoli, righe, formato);
         ScriviEntrata(cliente, testata, formato);
         zip::TZip zip;
-        zip.SetArchiveName(file);
         zip.FileList() = {articoli, cliente};
-        zip.SetOverwrite(true);
-        std::vector<std::string> messaggi;
-        zip.OnMessage = [&](const std::string& m) {
-            messaggi.push_back(m);
-            if (avviso)
-                avviso(m);
-        };
-        if (!zip.Run())
-            throw rtl::EWriteError("Impossibile scrivere il documento \"" + file + "\". " + Motivi(messaggi));
+        Impacchetta(zip, file, avviso);
     } catch (...) {
         RimuoviEntrate(cartella);
         throw;
     }
     RimuoviEntrate(cartella);
+}
+
+// A table file's bytes as the format writes them.
+std::string ByteTabella(memtable::TnuvMemTable& tabella, memtable::TnuvStreamFormatSteps& formato)
+{
+    rtl::TStringStream stream;
+    tabella.SaveToStreamViaFormat(stream, &formato);
+    return stream.DataString();
 }
 
 // The two entries' bytes, decoded and checked in memory.
@@ -144,9 +160,11 @@ void AvvisoZip(const std::string& testo)
 } // namespace
 
 void ScriviDocumentoFile(const std::string& file, memtable::TnuvMemTable& righe, memtable::TnuvMemTable& testata,
-                         memtable::TnuvStreamFormatSteps& formato, const std::string& cartellaLavoro)
+                         memtable::TnuvStreamFormatSteps& formato)
 {
-    Scrivi(file, righe, testata, formato, Cartella(cartellaLavoro), {});
+    zip::TZip zip;
+    zip.Entries() = {{EntrataArticoli, ByteTabella(righe, formato)}, {EntrataCliente, ByteTabella(testata, formato)}};
+    Impacchetta(zip, file, {});
 }
 
 void LeggiDocumentoFile(const std::string& file, memtable::TnuvMemTable& righe, memtable::TnuvMemTable& testata,

@@ -7,9 +7,9 @@
 //   "Cliente.cft"   the header table TabellaClienteInFattura   second
 //
 // Entries carry no folder, are shrunk (stored when shrinking does not gain),
-// version needed 1.0, flags 0. Writing passes the entry files through a work
-// folder; reading decodes the two entries into memory (names compared without
-// case) and ignores anything else the archive holds.
+// version needed 1.0, flags 0. Writing packs the entries' bytes; reading
+// decodes the two entries into memory (names compared without case) and
+// ignores anything else the archive holds.
 #pragma once
 
 #include <memory>
@@ -28,11 +28,10 @@ inline constexpr const char* EntrataArticoli = "Articoli.aft";
 inline constexpr const char* EntrataCliente = "Cliente.cft";
 
 // Writes the two tables into the document file, replacing it only once the new
-// archive is whole; the entry files are removed from the work folder. Raises
-// (EWriteError and the like, with the reason) when anything fails: the document
-// file is then as it was.
+// archive is whole. Raises (EWriteError and the like, with the reason) when
+// anything fails: the document file is then as it was.
 void ScriviDocumentoFile(const std::string& file, memtable::TnuvMemTable& righe, memtable::TnuvMemTable& testata,
-                         memtable::TnuvStreamFormatSteps& formato, const std::string& cartellaLavoro);
+                         memtable::TnuvStreamFormatSteps& formato);
 
 // Unpacks and loads both tables, all or nothing: a failure leaves the two
 // tables as they were and raises with the reason (EFOpenError for a missing

@@ -340,6 +340,9 @@ struct Ambiente {
         sqlite3_close(db);
         a.prossimoSql = documenti + 1;
         a.prossimoPavimento = documenti + 1;
+        // The set-up's files reach the disk before anything is timed: the
+        // first flush of either side would otherwise write them.
+        ::sync();
         return a;
     }
 };

@@ -30,12 +30,13 @@ struct Written {
     std::uint32_t crc, compressedSize, size, offset;
 };
 
-// The file's modification time in the DOS form of the headers (local time).
-void DosTime(const std::string& path, std::uint16_t& time, std::uint16_t& date)
+// The file's modification time (now for an entry given whole, or a file that
+// cannot be asked) in the DOS form of the headers (local time).
+void DosTime(const std::string* path, std::uint16_t& time, std::uint16_t& date)
 {
     struct stat info {};
     std::tm tm {};
-    time_t when = ::stat(path.c_str(), &info) == 0 ? info.st_mtime : std::time(nullptr);
+    time_t when = path && ::stat(path->c_str(), &info) == 0 ? info.st_mtime : std::time(nullptr);
     localtime_r(&when, &tm);
     if (tm.tm_year < 80) {  // before 1980: the first day DOS can say
         time = 0;
@@ -99,7 +100,7 @@ bool TZip::Write()
         Report("L'archivio '" + archiveName_ + "' esiste già.");
         return false;
     }
-    if (fileList_.size() > 0xFFFF) {
+    if (fileList_.size() + entries_.size() > 0xFFFF) {
         Report("Troppi file per un archivio.");
         return false;
     }
@@ -107,16 +108,22 @@ bool TZip::Write()
     std::vector<std::uint8_t> archive;
     std::vector<Written> written;
     std::vector<std::uint8_t> data;
-    for (const std::string& path : fileList_) {
+    for (std::size_t k = 0; k < fileList_.size() + entries_.size(); ++k) {
+        const std::string* path = k < fileList_.size() ? &fileList_[k] : nullptr;
+        const std::string name = path ? rtl::ExtractFileName(*path) : entries_[k - fileList_.size()].name;
+        const std::string shown = path ? *path : name;
         Written w {};
-        const std::string name = rtl::ExtractFileName(path);
         w.name = EntryNameForArchive(name);
-        if (name.empty() || !ReadFileBytes(path, data)) {
-            Report("Impossibile leggere il file '" + path + "'.");
+        if (name.empty() || (path && !ReadFileBytes(*path, data))) {
+            Report("Impossibile leggere il file '" + shown + "'.");
             return false;
         }
+        if (!path) {
+            const std::string& bytes = entries_[k - fileList_.size()].bytes;
+            data.assign(bytes.begin(), bytes.end());
+        }
         if (data.size() > kLimit || w.name.bytes.size() > 0xFFFF || w.name.extra.size() > 0xFFFF) {
-            Report("Il file '" + path + "' è troppo grande per l'archivio.");
+            Report("Il file '" + shown + "' è troppo grande per l'archivio.");
             return false;
         }
         w.crc = static_cast<std::uint32_t>(crc32(0L, data.data(), static_cast<uInt>(data.size())));

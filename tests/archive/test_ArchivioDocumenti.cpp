@@ -277,7 +277,7 @@ TEST_F(Archivio, UnSalvataggioUccisoNonLasciaTemporanei)
         ASSERT_TRUE(testsupport::UccidiDuranteIlSalvataggio(momento, [&](int i) {
             tree.Componi("FT", 1, "", "Rossi", data, {{"A", std::to_string(i), 1, 10}});
             documents::ScriviDocumentoFile(file, tree.dc->TabellaArticoliInFattura, tree.dc->TabellaClienteInFattura,
-                                           tree.dc->SaveFormat, tree.dir.file("lavoro"));
+                                           tree.dc->SaveFormat);
         }));
         tree.Componi("FT", 1, "", "Rossi", data, {{"A", "1", 1, 10}});
         const std::string righe = Righe();
@@ -285,7 +285,7 @@ TEST_F(Archivio, UnSalvataggioUccisoNonLasciaTemporanei)
                                       tree.dc->SaveFormat);
         EXPECT_EQ(Righe(), righe);
         documents::ScriviDocumentoFile(file, tree.dc->TabellaArticoliInFattura, tree.dc->TabellaClienteInFattura,
-                                       tree.dc->SaveFormat, tree.dir.file("lavoro"));
+                                       tree.dc->SaveFormat);
         for (const auto& e : std::filesystem::directory_iterator(Cartella("FT")))
             EXPECT_NE(e.path().filename().string().rfind(".Doc1", 0), 0u) << e.path();
     }

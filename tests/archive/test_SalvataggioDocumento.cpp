@@ -27,7 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
+#include <fstream>
 #include <map>
 #include <cerrno>
 #include <cstring>
@@ -493,6 +495,31 @@ TEST_F(Salvataggio, UnaRigaRiscrittaSulPostoResisteAUnaUccisioneInOgniPasso)
         EXPECT_EQ(testsupport::TempDir::read(indice).size(), bytePrima.size());
         ControllaFileEAvanzi();
     }
+}
+
+// A stored document's file is found through its index row whatever its case,
+// and the save replaces it; a new document's file is made as spelled, and a
+// file no row names, in another case of that name, stays as it is.
+TEST_F(Salvataggio, IlFileDellaRigaSiTrovaInOgniGraficaEQuelloNuovoSiFaComeScritto)
+{
+    SalvaPrimiDue();
+    const std::string cartella = tree.Ditta() + "FT/";
+    const auto nome = [](int numero, const char* cliente, int giorno) {
+        return data::TDC::NomeDocumento(numero, "", cliente, Giorno(2012, 5, giorno)) + ".pnt";
+    };
+    const auto maiuscolo = [](std::string testo) {
+        std::transform(testo.begin(), testo.end(), testo.begin(), [](unsigned char c) { return std::toupper(c); });
+        return testo;
+    };
+    const std::string rossi = nome(1, "Rossi", 4), neri = nome(3, "Neri", 6);
+    ASSERT_EQ(std::rename((cartella + rossi).c_str(), (cartella + maiuscolo(rossi)).c_str()), 0);
+    std::ofstream(cartella + maiuscolo(neri)) << "estraneo";
+    Righe(2012);
+    SalvaCaso({"stesso nome", 1, 1, "Rossi", 4});
+    SalvaCaso({"nuovo", 3, -1, "Neri", 6});
+    EXPECT_EQ(Files(), (std::set<std::string>{rossi, nome(2, "Verdi", 4), neri, maiuscolo(neri)}));
+    EXPECT_EQ(testsupport::TempDir::read(cartella + maiuscolo(neri)), "estraneo");
+    EXPECT_EQ(Righe(2012), (std::vector<std::string>{"1 Rossi 777", "2 Verdi 100", "3 Neri 777"}));
 }
 
 // A row that changes length far from the end of the index goes to the end,

@@ -38,7 +38,7 @@ struct DocumentoFile : ::testing::Test {
     }
     memtable::TnuvMemTable& Righe() { return tree.dc->TabellaArticoliInFattura; }
     memtable::TnuvMemTable& Testata() { return tree.dc->TabellaClienteInFattura; }
-    void Scrivi(const std::string& f) { documents::ScriviDocumentoFile(f, Righe(), Testata(), tree.dc->SaveFormat, lavoro); }
+    void Scrivi(const std::string& f) { documents::ScriviDocumentoFile(f, Righe(), Testata(), tree.dc->SaveFormat); }
     void Leggi(const std::string& f) { documents::LeggiDocumentoFile(f, Righe(), Testata(), tree.dc->SaveFormat); }
 
     // A document file made by hand: the entries stored as they are, in order.

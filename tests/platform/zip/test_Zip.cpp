@@ -83,8 +83,14 @@ TEST(TZip, ArchivePassesUnzipAndGivesBackTheSameBytes)
     TempDir dir;
     const auto samples = Samples();
     zip::TZip zip;
-    for (const Sample& s : samples)
-        zip.FileList().push_back(dir.write("sorgenti/" + s.name, s.bytes));
+    // The first half from files, the rest given whole: packed in that order.
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const Sample& s = samples[i];
+        if (i < samples.size() / 2)
+            zip.FileList().push_back(dir.write("sorgenti/" + s.name, s.bytes));
+        else
+            zip.Entries().push_back({s.name, s.bytes});
+    }
     zip.SetArchiveName(dir.file("Prova.pnt"));
     zip.SetOverwrite(true);
     std::vector<std::string> messages;
