@@ -641,7 +641,7 @@ void TArchivioDocumenti::ScriviDocumentoRegistrato(const std::string& nuovoFile,
             memtable::WriteFileChange(indice, *modifica);
             elenco_.file = rtl::StampOf(indice);
             elenco_.righe = dc_.TabellaFatture.RecordCount();
-            elenco_.posti = std::move(modifica->after);
+            modifica->ApplyTo(elenco_.posti);
         } else {
             support::CreaCartella(rtl::ExtractFilePath(indice));
             ScriviElenco(indice);

@@ -629,7 +629,11 @@ void ScriviGiornale(const std::string& cartellaDitta, const GiornaleSalvataggio&
                   << "\nelencoSpostataDopoByte=" << Esadecimale(g.spostataDopo) << '\n';
     }
     testo << "fine\n";
-    rtl::AtomicSave(FileGiornale(cartellaDitta), testo.str());
+    // A save writes its new document into the save folder next and flushes the
+    // folder before it touches anything stored: that flush makes the journal's
+    // name durable too. A delete's next step moves a stored file.
+    rtl::AtomicSave(FileGiornale(cartellaDitta), testo.str(),
+                    g.eliminazione ? rtl::FolderFlush::Now : rtl::FolderFlush::ByCaller);
 }
 
 bool RecuperaSalvataggio(const std::string& cartellaDitta, std::vector<std::string>* ripristinate, bool* concluso)

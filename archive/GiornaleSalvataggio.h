@@ -118,8 +118,10 @@ std::string FileSostituito(const std::string& cartellaDitta, std::size_t indice)
 std::string FileEliminato(const std::string& cartellaDitta);
 
 // Step 1: writes the journal atomically and flushed, with the imprints of the
-// files it names; for a delete, the copies of its table files first. Raises
-// when the save folder is not a real folder.
+// files it names; for a delete, the copies of its table files first. A save's
+// journal leaves the save folder's flush to its step 2, which writes into the
+// same folder before anything stored changes. Raises when the save folder is
+// not a real folder.
 void ScriviGiornale(const std::string& cartellaDitta, const GiornaleSalvataggio& giornale);
 
 // Finishes or undoes the operation a journal describes and removes the

@@ -152,9 +152,10 @@ std::optional<TnuvTableFileChange> Overwrite(TnuvCustomMemTable& table, TnuvCust
     change.bytes = std::move(*bytes);
     change.oldSize = places.end + 1;
     change.overwriting = true;
-    change.after = places;
-    change.after.head.clear();
-    change.after.rows[i].row = {row->RecordID, row->UniqueRecordID};
+    change.renamed = i;
+    change.renamedTo = {row->RecordID, row->UniqueRecordID};
+    change.kept = places.rows.size();
+    change.end = places.end;
     return change;
 }
 
@@ -190,14 +191,14 @@ std::optional<TnuvTableFileChange> MoveToEnd(TnuvCustomMemTable& table, TnuvCust
     change.bytes = change.before.substr(std::size_t(length), change.before.size() - std::size_t(length) - 1) +
                    *bytes + '\0';
     change.oldSize = places.end + 1;
-    change.after.rows = places.rows;
-    change.after.rows[i].row = places.rows[j].row;
-    change.after.rows.erase(change.after.rows.begin() + std::ptrdiff_t(j));
-    for (std::size_t k = j; k < change.after.rows.size(); ++k)
-        change.after.rows[k].offset -= length;
+    change.renamed = i;
+    change.renamedTo = places.rows[j].row;
+    change.kept = j;
+    for (std::size_t k = j + 1; k < places.rows.size(); ++k)
+        change.placed.push_back({places.rows[k].row, places.rows[k].offset - length});
     const std::int64_t at = places.end - length;
-    change.after.rows.push_back({{row->RecordID, row->UniqueRecordID}, at});
-    change.after.end = at + std::int64_t(bytes->size());
+    change.placed.push_back({{row->RecordID, row->UniqueRecordID}, at});
+    change.end = at + std::int64_t(bytes->size());
     return change;
 }
 
@@ -270,13 +271,13 @@ std::optional<TnuvTableFileChange> TableFileChange(TnuvCustomMemTable& table, Tn
     if (!before)
         return std::nullopt;
     change.before = std::move(*before);
-    change.after.rows.reserve(first + kept + written.size());
-    change.after.rows.assign(places.rows.begin(), places.rows.begin() + std::ptrdiff_t(first));
+    change.kept = first;
+    change.placed.reserve(kept + written.size());
     std::size_t next = 0; // the next row written out
     const auto writeOut = [&] {
         const std::int64_t from = out.rows[next].offset;
         const std::int64_t to = next + 1 < out.rows.size() ? out.rows[next + 1].offset : out.end;
-        change.after.rows.push_back({out.rows[next].row, change.offset + std::int64_t(change.bytes.size())});
+        change.placed.push_back({out.rows[next].row, change.offset + std::int64_t(change.bytes.size())});
         change.bytes.append(bytes, std::size_t(from), std::size_t(to - from));
         ++next;
     };
@@ -287,13 +288,13 @@ std::optional<TnuvTableFileChange> TableFileChange(TnuvCustomMemTable& table, Tn
             writeOut();
             continue;
         }
-        change.after.rows.push_back({places.rows[i].row, change.offset + std::int64_t(change.bytes.size())});
+        change.placed.push_back({places.rows[i].row, change.offset + std::int64_t(change.bytes.size())});
         change.bytes.append(change.before, std::size_t(places.rows[i].offset - change.offset),
                             std::size_t(PlaceLength(places, i)));
     }
     while (next < out.rows.size())
         writeOut();
-    change.after.end = change.offset + std::int64_t(change.bytes.size());
+    change.end = change.offset + std::int64_t(change.bytes.size());
     change.bytes.push_back('\0'); // the list's end tag
     return change;
 }
@@ -349,6 +350,16 @@ void WriteFileTail(const std::string& file, std::int64_t offset, const std::stri
 void WriteFileBytes(const std::string& file, std::int64_t offset, const std::string& bytes)
 {
     WriteAt(file, offset, bytes, false);
+}
+
+void TnuvTableFileChange::ApplyTo(TnuvRowPlaces& places) const
+{
+    if (renamed < places.rows.size())
+        places.rows[renamed].row = renamedTo;
+    places.rows.resize(kept);
+    places.rows.insert(places.rows.end(), placed.begin(), placed.end());
+    places.end = end;
+    places.head.clear();
 }
 
 void WriteFileChange(const std::string& file, const TnuvTableFileChange& change)

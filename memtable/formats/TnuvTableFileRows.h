@@ -14,6 +14,7 @@
 // file; so, mostly, does a row edited to another length.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -71,8 +72,17 @@ struct TnuvTableFileChange {
     std::string bytes, before;
     bool overwriting = false;
     TnuvFileBytes moved;
-    TnuvRowPlaces after; // the file's places once the change is written
+    // The places once the change is written: the row of place renamed (when
+    // one) becomes renamedTo, the first kept places stay, the others become
+    // placed, and the end tag lies at end.
+    std::size_t renamed = SIZE_MAX, kept = 0;
+    TnuvRowRef renamedTo;
+    std::vector<TnuvRowPlace> placed;
+    std::int64_t end = -1;
     std::int64_t NewSize() const { return overwriting ? oldSize : offset + std::int64_t(bytes.size()); }
+    // Brings the places the change was made from in step with the file it
+    // was written into.
+    void ApplyTo(TnuvRowPlaces& places) const;
 };
 
 // The change that writes the rows named (added, edited, or deleted from the

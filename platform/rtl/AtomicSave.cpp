@@ -151,14 +151,15 @@ void SetAtomicSaveHook(void (*hook)(AtomicSaveStage))
     stageHook.store(hook);
 }
 
-void AtomicSave(const std::string& target, std::string_view bytes)
+void AtomicSave(const std::string& target, std::string_view bytes, FolderFlush flush)
 {
-    AtomicSave(target, [bytes](TStream& stream) {
-        stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    });
+    AtomicSave(
+        target,
+        [bytes](TStream& stream) { stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size())); },
+        flush);
 }
 
-void AtomicSave(const std::string& target, const std::function<void(TStream&)>& writer)
+void AtomicSave(const std::string& target, const std::function<void(TStream&)>& writer, FolderFlush flush)
 {
     const std::string resolved = ResolvePathCase(target);
     const std::string folder = ExtractFilePath(resolved);
@@ -225,6 +226,8 @@ void AtomicSave(const std::string& target, const std::function<void(TStream&)>& 
     if (std::rename(temp.c_str(), resolved.c_str()) != 0)
         fail(errno, false);
     // The rename is durable once the folder entry is on disk too.
+    if (flush == FolderFlush::ByCaller)
+        return;
     const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         fsync(dir);

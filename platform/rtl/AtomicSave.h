@@ -18,8 +18,12 @@ class TStream;
 // writing, flushing or renaming fails; a writer's own exception passes through
 // after the temporary file is removed. An existing target keeps its permissions;
 // a target stored under another case of its name is replaced, not duplicated.
-void AtomicSave(const std::string& target, std::string_view bytes);
-void AtomicSave(const std::string& target, const std::function<void(TStream&)>& writer);
+// ByCaller leaves the folder's flush, which makes the new name durable, to a
+// caller that flushes that folder itself before anything depends on the file.
+enum class FolderFlush { Now, ByCaller };
+void AtomicSave(const std::string& target, std::string_view bytes, FolderFlush flush = FolderFlush::Now);
+void AtomicSave(const std::string& target, const std::function<void(TStream&)>& writer,
+                FolderFlush flush = FolderFlush::Now);
 
 // True for a name that the temporary files of a save take
 // (".Clienti.DAT.1234.aB3xYz"), whatever their target.

@@ -71,7 +71,7 @@ struct TableFileRows : ::testing::Test {
         const std::string rest = overwrites ? before.substr(offset + change->bytes.size()) : std::string();
         EXPECT_EQ(testsupport::TempDir::read(file), before.substr(0, offset) + change->bytes + rest);
         EXPECT_EQ(std::int64_t(testsupport::TempDir::read(file).size()), change->NewSize());
-        places = change->after;
+        change->ApplyTo(places);
         auto read = Clienti();
         read->LoadFromFileViaFormat(file, &format);
         EXPECT_EQ(Rows(*read), Rows(*t));
@@ -167,7 +167,8 @@ TEST_F(TableFileRows, AReplacingRowTakesThePlaceOfTheOneItReplacesInAnyOrder)
     auto read = Clienti();
     read->LoadFromFileViaFormat(file, &format);
     EXPECT_EQ(Column(*read, "Nome"), "N1,N8,N3,N4,N5");
-    EXPECT_EQ(change->after.rows[1].row.uniqueID, CurrentRow(*t).uniqueID);
+    change->ApplyTo(places);
+    EXPECT_EQ(places.rows[1].row.uniqueID, CurrentRow(*t).uniqueID);
 }
 
 // Where the order does not count, a row that changes length far from the end
@@ -195,7 +196,7 @@ TEST_F(TableFileRows, ARowOfAnotherLengthFarFromTheEndMovesThere)
     EXPECT_EQ(change->offset, places.rows[5].offset);
     EXPECT_EQ(change->before, before.substr(std::size_t(places.rows[5].offset)));
     WriteFileChange(file, *change);
-    places = change->after;
+    change->ApplyTo(places);
     auto read = Clienti();
     read->LoadFromFileViaFormat(file, &format);
     EXPECT_EQ(Column(*read, "Codice"), "1,2,6,4,5,3");
