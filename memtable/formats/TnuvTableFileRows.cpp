@@ -245,18 +245,18 @@ std::optional<TnuvTableFileChange> TableFileChange(TnuvCustomMemTable& table, Tn
     const std::size_t first =
         touched.empty() ? places.rows.size() : *std::min_element(touched.begin(), touched.end());
     std::vector<TnuvRecord*> written;
-    std::size_t kept = 0;
+    std::size_t copied = 0;
     for (std::size_t i = first; i < places.rows.size(); ++i)
         if (TnuvRecord* row = StoredRow(table, places.rows[i].row)) {
             if (std::find(touched.begin(), touched.end(), i) != touched.end())
                 written.push_back(row);
             else
-                ++kept;
+                ++copied;
         }
     for (const TnuvRowRef& ref : added)
         if (TnuvRecord* row = StoredRow(table, ref))
             written.push_back(row);
-    if (!RowsInStore(table, first + kept + written.size()))
+    if (!RowsInStore(table, first + copied + written.size()))
         return std::nullopt;
     TnuvRowPlaces out;
     const std::string bytes = WrittenBytes(table, format, written, false, out);
@@ -272,7 +272,7 @@ std::optional<TnuvTableFileChange> TableFileChange(TnuvCustomMemTable& table, Tn
         return std::nullopt;
     change.before = std::move(*before);
     change.kept = first;
-    change.placed.reserve(kept + written.size());
+    change.placed.reserve(copied + written.size());
     std::size_t next = 0; // the next row written out
     const auto writeOut = [&] {
         const std::int64_t from = out.rows[next].offset;

@@ -167,6 +167,23 @@ struct Salvataggio : ::testing::Test {
         tree.archivio->OnPasso = nullptr;
         return passi;
     }
+    // The save killed right before it writes the index, whose file then holds
+    // byte (its write stopped part way): the archive opens with the rows
+    // expected and nothing left over. The index's bytes once opened.
+    std::string IndiceInterrotto(int passi, const std::function<void()>& prepara, const std::function<void()>& salva,
+                                 const std::string& byte, const std::vector<std::string>& attese)
+    {
+        prepara();
+        if (!FermaInUnFiglio(*tree.archivio, {passi - 1, -1, false}, salva)) {
+            ADD_FAILURE() << "the save was not stopped";
+            return {};
+        }
+        tree.dir.write("Comune/Data/Rossi/FT2012.DAT", byte);
+        EXPECT_EQ(Righe(2012), attese);
+        const std::string aperto = testsupport::TempDir::read(tree.Ditta() + "FT2012.DAT");
+        ControllaFileEAvanzi();
+        return aperto;
+    }
     // The save killed after each of its steps, from the state prepara makes,
     // and again with the folder then copied into new files: the archive opens
     // with the rows before or after the save, and ControllaFileEAvanzi holds.
@@ -419,13 +436,8 @@ TEST_F(Salvataggio, UnIndiceCambiatoSulPostoResisteAUnaUccisioneInOgniPasso)
         guasto[nonScritto - 1] = vecchio[nonScritto - 1];
         const std::pair<std::string, std::vector<std::string>> scritture[] = {
             {scritto, righeDopo}, {corto, righePrima}, {guasto, righePrima}};
-        for (const auto& [byte, attese] : scritture) {
-            prepara();
-            ASSERT_TRUE(FermaInUnFiglio(*tree.archivio, {passi - 1, -1, false}, salva));
-            tree.dir.write("Comune/Data/Rossi/FT2012.DAT", byte);
-            EXPECT_EQ(Righe(2012), attese);
-            ControllaFileEAvanzi();
-        }
+        for (const auto& [byte, attese] : scritture)
+            IndiceInterrotto(passi, prepara, salva, byte, attese);
     }
 }
 
@@ -487,14 +499,8 @@ TEST_F(Salvataggio, UnaRigaRiscrittaSulPostoResisteAUnaUccisioneInOgniPasso)
     std::string meta = bytePrima;
     meta[primo] = scritto[primo];
     const std::pair<std::string, std::vector<std::string>> scritture[] = {{scritto, righeDopo}, {meta, righePrima}};
-    for (const auto& [byte, attese] : scritture) {
-        prepara();
-        ASSERT_TRUE(FermaInUnFiglio(*tree.archivio, {passi - 1, -1, false}, salva));
-        tree.dir.write("Comune/Data/Rossi/FT2012.DAT", byte);
-        EXPECT_EQ(Righe(2012), attese);
-        EXPECT_EQ(testsupport::TempDir::read(indice).size(), bytePrima.size());
-        ControllaFileEAvanzi();
-    }
+    for (const auto& [byte, attese] : scritture)
+        EXPECT_EQ(IndiceInterrotto(passi, prepara, salva, byte, attese).size(), bytePrima.size());
 }
 
 // A stored document's file is found through its index row whatever its case,
@@ -566,14 +572,8 @@ TEST_F(Salvataggio, UnaRigaSpostataInFondoResisteAUnaUccisioneInOgniPasso)
     meta[primo] = scritto[primo];
     const std::pair<std::string, std::vector<std::string>> scritture[] = {
         {scritto, righeDopo}, {spostata, righePrima}, {meta, righePrima}};
-    for (const auto& [byte, attese] : scritture) {
-        prepara();
-        ASSERT_TRUE(FermaInUnFiglio(*tree.archivio, {passi - 1, -1, false}, salva));
-        tree.dir.write("Comune/Data/Rossi/FT2012.DAT", byte);
-        EXPECT_EQ(Righe(2012), attese);
-        EXPECT_EQ(testsupport::TempDir::read(indice), attese == righePrima ? bytePrima : scritto);
-        ControllaFileEAvanzi();
-    }
+    for (const auto& [byte, attese] : scritture)
+        EXPECT_EQ(IndiceInterrotto(passi, prepara, salva, byte, attese), attese == righePrima ? bytePrima : scritto);
 }
 
 // The disk refuses to flush the index after the save wrote its bytes in place

@@ -13,7 +13,7 @@
 #include "platform/rtl/Paths.h"
 #include "platform/widgets/Controls.h"
 #include "tests/documents/ui/Pilota.h"
-#include "tests/helpers/FinestraPrincipaleAperta.h"
+#include "tests/helpers/GestioneArchivioAperta.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -36,17 +36,7 @@ namespace {
 
 const char* const Neri = "Dottoressa Elena Neri";
 
-struct Avvio : testsupport::FinestraPrincipaleAperta {
-    std::unique_ptr<archive::TFormCaricaFattura> gestione =
-        std::make_unique<archive::TFormCaricaFattura>(*archivio, f.get());
-
-    Avvio() { archive::FormCaricaFattura = gestione.get(); }
-    ~Avvio()
-    {
-        Chiudi();
-        gestione.reset();
-    }
-
+struct Avvio : testsupport::GestioneArchivioAperta {
     // The files of an archive folder ("FT", "PV") with their bytes.
     std::map<std::string, std::string> Archivio(const char* cartella) const
     {

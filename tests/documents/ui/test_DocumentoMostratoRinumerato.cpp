@@ -12,7 +12,7 @@
 #include "platform/db/qt/TDataSetModel.h"
 #include "platform/widgets/Controls.h"
 #include "tests/documents/ui/Pilota.h"
-#include "tests/helpers/FinestraPrincipaleAperta.h"
+#include "tests/helpers/GestioneArchivioAperta.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -31,17 +31,7 @@ namespace {
 
 const int Si = 6, No = 7;
 
-struct Avvio : testsupport::FinestraPrincipaleAperta {
-    std::unique_ptr<archive::TFormCaricaFattura> gestione =
-        std::make_unique<archive::TFormCaricaFattura>(*archivio, f.get());
-
-    Avvio() { archive::FormCaricaFattura = gestione.get(); }
-    ~Avvio()
-    {
-        Chiudi();
-        gestione.reset();
-    }
-
+struct Avvio : testsupport::GestioneArchivioAperta {
     std::set<std::string> Preventivi() const
     {
         std::set<std::string> files;
