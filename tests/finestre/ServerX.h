@@ -162,8 +162,25 @@ inline void Tasti(const QString& tasti)
     Esegui("xdotool", {"key", "--clearmodifiers", tasti});
 }
 
+// Where the server has the window's client area.
+inline QPoint PosizioneServer(const QWidget* finestra)
+{
+    QPoint posizione(-1, -1);
+    for (const QString& riga : Esegui("xwininfo", {"-id", Id(finestra)}).split('\n')) {
+        const int dueP = riga.indexOf(':');
+        if (riga.contains("Absolute upper-left X")) posizione.setX(riga.mid(dueP + 1).trimmed().toInt());
+        if (riga.contains("Absolute upper-left Y")) posizione.setY(riga.mid(dueP + 1).trimmed().toInt());
+    }
+    return posizione;
+}
+
+// The pointer over a point of a widget, once the program knows where the
+// window manager placed its window: on a busy machine the window may be
+// shown and active before its last move reached the program.
 inline void PuntatoreSu(const QWidget* w, QPoint punto)
 {
+    const QWidget* finestra = w->window();
+    Attendi([&] { return PosizioneServer(finestra) == finestra->mapToGlobal(QPoint(0, 0)); });
     const QPoint globale = w->mapToGlobal(punto);
     Esegui("xdotool", {"mousemove", QString::number(globale.x()), QString::number(globale.y())});
 }
