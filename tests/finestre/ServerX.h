@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QStringList>
 #include <QWidget>
@@ -138,22 +139,36 @@ inline bool Attendi(const std::function<bool()>& condizione)
     return false;
 }
 
+// A user acts on a program that has caught up: it has handled every event
+// the server sent it (the focus the window manager gave a window it just
+// showed), and what it asked in answer (an activation) has reached the server
+// ahead of the user's request. Two rounds: the requests made while the first
+// round's events were handled are sent by the second.
+inline void ProgrammaAlPasso()
+{
+    QGuiApplication::sync();
+    QGuiApplication::sync();
+}
+
 // The title bar's minimise button: the window asks the window manager to be
 // iconified (WM_CHANGE_STATE), as the button does.
 inline void Minimizza(const QWidget* finestra)
 {
+    ProgrammaAlPasso();
     Esegui("xdotool", {"windowminimize", Id(finestra)});
 }
 
 // A task bar's click: the window manager activates the window (_NET_ACTIVE_WINDOW).
 inline void AttivaDaBarra(const QWidget* finestra)
 {
+    ProgrammaAlPasso();
     Esegui("wmctrl", {"-i", "-a", Id(finestra)});
 }
 
 // The title bar's close button (_NET_CLOSE_WINDOW).
 inline void ChiudiDaBarra(const QWidget* finestra)
 {
+    ProgrammaAlPasso();
     Esegui("wmctrl", {"-i", "-c", Id(finestra)});
 }
 
