@@ -21,6 +21,7 @@
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/TextCompare.h"
 
 #include <algorithm>
@@ -319,8 +320,18 @@ void TArchivioDocumenti::SalvaTabellaElenco(memtable::TnuvMemTable& tabella, int
     const BloccoDitta blocco = Blocca();
     RecuperaSalvataggioInterrotto();
     const std::string percorso = PercorsoElencoArchivio(anno);
+    rtl::TStringStream testo;
+    tabella.SaveToStreamViaFormat(testo, &dc_.SaveFormat);
+    const std::string byte = testo.DataString();
+    // An index that already holds these bytes (one rebuilt from the documents
+    // the saves listed in it) is left as it is: nothing to write or flush, and
+    // another program has nothing to read again.
+    const rtl::FileStamp stato = rtl::StampOf(percorso);
+    if (stato.exists && stato.size == byte.size() &&
+        memtable::ReadFileBytes(percorso, 0, std::int64_t(byte.size())) == byte)
+        return;
     support::CreaCartella(rtl::ExtractFilePath(percorso));
-    rtl::AtomicSave(percorso, [&](rtl::TStream& s) { tabella.SaveToStreamViaFormat(s, &dc_.SaveFormat); });
+    rtl::AtomicSave(percorso, byte);
 }
 
 bool TArchivioDocumenti::RendiModificabile(int numero, const std::string& modificatore, int anno)

@@ -90,7 +90,7 @@ TEST_F(Ricostruzione, LIndiceRicostruitoEQuelloSalvato)
 }
 
 // Each row is written as the save writes it: the rebuild of an index the
-// program wrote gives back its bytes, and a document saved again after the
+// program wrote gives back its bytes and leaves the file alone, and a document saved again after the
 // rebuild finds its row as long as before, so only that row is written.
 TEST_F(Ricostruzione, LaRicostruzioneRidaIByteDelSalvataggioELaRigaSiRiscriveSulPosto)
 {
@@ -99,8 +99,10 @@ TEST_F(Ricostruzione, LaRicostruzioneRidaIByteDelSalvataggioELaRigaSiRiscriveSul
     Salva("FT", 2, "B", "Verdi", Giorno(2011, 6, 1));
     const std::string indice = tree.archivio->PercorsoElencoDocumenti(2011, "FT");
     const std::string salvato = testsupport::TempDir::read(indice);
+    const rtl::FileStamp primaDellaRicostruzione = rtl::StampOf(indice);
     ASSERT_TRUE(tree.archivio->RicostruisciElencoDocumenti("FT", 2011));
     EXPECT_EQ(testsupport::TempDir::read(indice), salvato);
+    EXPECT_TRUE(rtl::StampOf(indice).SameFile(primaDellaRicostruzione)) << "an index holding those bytes was written";
 
     tree.archivio->SelezionaArchivio("Fatture");
     tree.archivio->CaricaElencoDocumenti(2011);
