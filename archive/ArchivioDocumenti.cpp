@@ -21,7 +21,6 @@
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
-#include "platform/rtl/Streams.h"
 #include "platform/rtl/TextCompare.h"
 
 #include <algorithm>
@@ -320,9 +319,7 @@ void TArchivioDocumenti::SalvaTabellaElenco(memtable::TnuvMemTable& tabella, int
     const BloccoDitta blocco = Blocca();
     RecuperaSalvataggioInterrotto();
     const std::string percorso = PercorsoElencoArchivio(anno);
-    rtl::TStringStream testo;
-    tabella.SaveToStreamViaFormat(testo, &dc_.SaveFormat);
-    const std::string byte = testo.DataString();
+    const std::string byte = tabella.SaveToStringViaFormat(&dc_.SaveFormat);
     // An index that already holds these bytes (one rebuilt from the documents
     // the saves listed in it) is left as it is: nothing to write or flush, and
     // another program has nothing to read again.

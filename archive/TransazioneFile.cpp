@@ -70,9 +70,8 @@ void TransazioneFile::ProteggiTabella(memtable::TnuvMemTable& tabella, memtable:
     for (const auto& p : passi_)
         if (p->tipo == Passo::Tipo::Tabella && p->tabella == &tabella)
             return;
-    rtl::TStringStream copia;
-    tabella.SaveToStreamViaFormat(copia, &formato);
-    auto passo = std::make_unique<Passo>(Passo{Passo::Tipo::Tabella, {}, copia.DataString()});
+    auto passo =
+        std::make_unique<Passo>(Passo{Passo::Tipo::Tabella, {}, tabella.SaveToStringViaFormat(&formato)});
     passo->tabella = &tabella;
     passo->formato = &formato;
     passi_.push_back(std::move(passo));

@@ -92,14 +92,6 @@ void Scrivi(const std::string& file, memtable::TnuvMemTable& righe, memtable::Tn
     RimuoviEntrate(cartella);
 }
 
-// A table file's bytes as the format writes them.
-std::string ByteTabella(memtable::TnuvMemTable& tabella, memtable::TnuvStreamFormatSteps& formato)
-{
-    rtl::TStringStream stream;
-    tabella.SaveToStreamViaFormat(stream, &formato);
-    return stream.DataString();
-}
-
 // The two entries' bytes, decoded and checked in memory.
 struct Entrate {
     std::string articoli, cliente;
@@ -163,7 +155,8 @@ void ScriviDocumentoFile(const std::string& file, memtable::TnuvMemTable& righe,
                          memtable::TnuvStreamFormatSteps& formato)
 {
     zip::TZip zip;
-    zip.Entries() = {{EntrataArticoli, ByteTabella(righe, formato)}, {EntrataCliente, ByteTabella(testata, formato)}};
+    zip.Entries() = {{EntrataArticoli, righe.SaveToStringViaFormat(&formato)},
+                     {EntrataCliente, testata.SaveToStringViaFormat(&formato)}};
     Impacchetta(zip, file, {});
 }
 

@@ -268,6 +268,8 @@ public:
     void SaveToFileViaFormat(const std::string& fileName, TnuvStreamFormatSteps* format);
     void LoadFromFileViaFormat(const std::string& fileName, TnuvStreamFormatSteps* format);
     void SaveToStreamViaFormat(rtl::TStream& stream, TnuvStreamFormatSteps* format);
+    // The bytes SaveToStreamViaFormat writes, as a string.
+    std::string SaveToStringViaFormat(TnuvStreamFormatSteps* format);
     void LoadFromStreamViaFormat(rtl::TStream& stream, TnuvStreamFormatSteps* format);
     void SaveToFile(const std::string& fileName) { SaveToFileViaFormat(fileName, defaultFormat_); }
     void LoadFromFile(const std::string& fileName) { LoadFromFileViaFormat(fileName, defaultFormat_); }

@@ -69,6 +69,13 @@ void TnuvCustomMemTable::SaveToStreamViaFormat(rtl::TStream& stream, TnuvStreamF
     InternalSaveToStreamViaFormat(stream, format);
 }
 
+std::string TnuvCustomMemTable::SaveToStringViaFormat(TnuvStreamFormatSteps* format)
+{
+    rtl::TStringStream stream;
+    SaveToStreamViaFormat(stream, format);
+    return stream.DataString();
+}
+
 void TnuvCustomMemTable::LoadFromStreamViaFormat(rtl::TStream& stream, TnuvStreamFormatSteps* format)
 {
     if (OnLoad)
