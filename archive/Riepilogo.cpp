@@ -58,9 +58,11 @@ int RiempiRiepilogo(data::TDC& dc, TArchivioDocumenti& archivio, const Parametri
         CaricaElencoAnnuale(archivio, p.Anno);
         memtable::TnuvMemTable& elenco = dc.TabellaFatture;
         const db::TDataSet::ControlsDisabledScope quiete(elenco);
+        // The fields are paired by name once for all the rows.
+        const data::CopiaPerNome copia(elenco, report);
         for (elenco.First(); !elenco.Eof(); elenco.Next())
             if (RigaNelRiepilogo(elenco, p)) {
-                data::AppendRecordByFieldName(elenco, report);
+                data::AppendRecordByFieldName(copia, report);
                 ++righe;
             }
     } catch (...) {

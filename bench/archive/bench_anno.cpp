@@ -8,7 +8,12 @@
 // database file (one transaction per saved document, its default flushing),
 // and the plain floors: for the save, writing the new document's bytes
 // atomically and flushed and appending one index row flushed; for the
-// rebuild, listing the folder and reading every file of the year.
+// rebuild, listing the folder and reading every file of the year. The first
+// save in a freshly started program and the save after another program
+// saved into the same year run in real processes of their own (the
+// benchmark started again for the job, ProcessoNuovo.h), each side alike.
+// The year's summary by customer is timed beside SQLite reading the year's
+// index rows in the same order.
 //
 // Every benchmark times ours and its peers in the same repeat, one after the
 // other (ours first), and reports SQLite's time (and the floor's) and the
@@ -24,7 +29,9 @@
 #include "Support/ScriptedDialogs.h"
 #include "archive/ArchivioDocumenti.h"
 #include "archive/ListaDocumenti.h"
+#include "archive/Riepilogo.h"
 #include "bench/archive/DittaDiProva.h"
+#include "bench/archive/ProcessoNuovo.h"
 #include "data/DataModule.h"
 #include "documents/CalcolaImporti.h"
 #include "memtable/TnuvMemTable.h"
@@ -42,6 +49,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -206,6 +214,46 @@ struct Anno_ {
     int prossimoPavimento = 0;
 };
 
+// Fills the in-document tables with document i of the archive; another
+// variant changes its prices (and so its totals), not its length.
+void ComponiDocumento(data::TDC& dc, const std::string& codice, int i, int variante = 0, const std::string& nome = {})
+{
+    auto& t = dc.TabellaClienteInFattura;
+    t.EmptyTable();
+    t.Append();
+    t.FieldByName("Tipologia")->SetAsString(codice);
+    t.FieldByName("Numero")->SetAsInteger(i);
+    t.FieldByName("Denominazione")->SetAsString(nome.empty() ? Cliente(i) : nome);
+    t.FieldByName("Indirizzo")->SetAsString("Via Roma " + std::to_string(i % 90 + 1));
+    t.FieldByName("Citta")->SetAsString(i % 2 ? "Bologna" : "Modena");
+    t.FieldByName("Data")->SetAsDateTime(DataDi(i));
+    t.FieldByName("DataScadenza")->SetAsDateTime(DataDi(i) + 30);
+    t.Post();
+    auto& r = dc.TabellaArticoliInFattura;
+    r.EmptyTable();
+    for (int k = 0; k < Righe; ++k) {
+        r.Append();
+        r.FieldByName("Nome")->SetAsString("ART" + std::to_string(k));
+        r.FieldByName("Descrizione")->SetAsString("Articolo numero " + std::to_string(k) +
+                                                  ", descrizione della fornitura");
+        r.FieldByName("Quantita")->SetAsFloat(1 + k % 7);
+        r.FieldByName("Prezzo")->SetAsFloat(10.5 + k + i % 13 + variante % 7);
+        r.FieldByName("IVA")->SetAsFloat(22);
+        r.Post();
+    }
+}
+
+// The in-document tables and the index row of the current document, as SQLite rows.
+void RigheSqlDi(data::TDC& dc, Anno_& a)
+{
+    a.testata = RigaDa(dc.TabellaClienteInFattura);
+    a.righe.clear();
+    auto& r = dc.TabellaArticoliInFattura;
+    for (r.First(); !r.Eof(); r.Next())
+        a.righe.push_back(RigaDa(r));
+    a.indice = RigaDa(dc.TabellaFatture);
+}
+
 struct Ambiente {
     std::string cartella = rtl::CreateTempFolder("bench_anno.");
     std::unique_ptr<data::TDC> dc;
@@ -238,45 +286,12 @@ struct Ambiente {
         lista = std::make_unique<archive::TListaDocumenti>(*dc, *archivio);
     }
 
-    // Fills the in-document tables with document i of the archive; another
-    // variant changes its prices (and so its totals), not its length.
     void Componi(const std::string& codice, int i, int variante = 0, const std::string& nome = {})
     {
-        auto& t = dc->TabellaClienteInFattura;
-        t.EmptyTable();
-        t.Append();
-        t.FieldByName("Tipologia")->SetAsString(codice);
-        t.FieldByName("Numero")->SetAsInteger(i);
-        t.FieldByName("Denominazione")->SetAsString(nome.empty() ? Cliente(i) : nome);
-        t.FieldByName("Indirizzo")->SetAsString("Via Roma " + std::to_string(i % 90 + 1));
-        t.FieldByName("Citta")->SetAsString(i % 2 ? "Bologna" : "Modena");
-        t.FieldByName("Data")->SetAsDateTime(DataDi(i));
-        t.FieldByName("DataScadenza")->SetAsDateTime(DataDi(i) + 30);
-        t.Post();
-        auto& r = dc->TabellaArticoliInFattura;
-        r.EmptyTable();
-        for (int k = 0; k < Righe; ++k) {
-            r.Append();
-            r.FieldByName("Nome")->SetAsString("ART" + std::to_string(k));
-            r.FieldByName("Descrizione")->SetAsString("Articolo numero " + std::to_string(k) +
-                                                      ", descrizione della fornitura");
-            r.FieldByName("Quantita")->SetAsFloat(1 + k % 7);
-            r.FieldByName("Prezzo")->SetAsFloat(10.5 + k + i % 13 + variante % 7);
-            r.FieldByName("IVA")->SetAsFloat(22);
-            r.Post();
-        }
+        ComponiDocumento(*dc, codice, i, variante, nome);
     }
 
-    // The in-document tables and the index row of the current document, as SQLite rows.
-    void RigheSql(Anno_& a)
-    {
-        a.testata = RigaDa(dc->TabellaClienteInFattura);
-        a.righe.clear();
-        auto& r = dc->TabellaArticoliInFattura;
-        for (r.First(); !r.Eof(); r.Next())
-            a.righe.push_back(RigaDa(r));
-        a.indice = RigaDa(dc->TabellaFatture);
-    }
+    void RigheSql(Anno_& a) { RigheSqlDi(*dc, a); }
 
     Anno_& Prepara(const std::string& codice, const std::string& scheda, int documenti)
     {
@@ -383,8 +398,10 @@ struct Coppia {
             return;
         state.counters["SQLite_ms"] = sqlite / n * 1000;
         state.counters["nostro/SQLite"] = nostro / sqlite;
-        if (pavimento > 0)
+        if (pavimento > 0) {
             state.counters["pavimento_ms"] = pavimento / n * 1000;
+            state.counters["nostro/pavimento"] = nostro / pavimento;
+        }
     }
     template <typename F>
     void Nostro(F f)
@@ -394,6 +411,13 @@ struct Coppia {
         const double t = Secondi(inizio);
         nostro += t;
         state.SetIterationTime(t);
+    }
+    // A repeat whose times were taken elsewhere (in child processes).
+    void Aggiungi(double tempoNostro, double tempoSqlite)
+    {
+        nostro += tempoNostro;
+        sqlite += tempoSqlite;
+        state.SetIterationTime(tempoNostro);
     }
     template <typename F>
     static void Misura(double& totale, F f)
@@ -598,18 +622,25 @@ void SalvaNuovo()
     documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
 }
 
+// The size's own archive, and one save untimed: a save after the index was
+// read (or rebuilt) is timed on its own.
+Anno_& AnnoDopoUnSalvataggio(benchmark::State& state)
+{
+    Ambiente& amb = Condiviso();
+    Anno_& a = AnnoDi(state);
+    amb.archivio->SelezionaArchivioDaTipologia(a.codice);
+    amb.Componi(a.codice, a.prossimo++);
+    SalvaNuovo();
+    return a;
+}
+
 // Saving one more document; beside it, the floor: the new document's file
 // written atomically and flushed (into a folder emptied after each write),
 // and one index row's bytes appended to the index and flushed.
 void BM_Salva(benchmark::State& state)
 {
     Ambiente& amb = Condiviso();
-    Anno_& a = AnnoDi(state);
-    // The size's own archive, and one save untimed: the save after the index
-    // was read (or rebuilt) is timed on its own.
-    amb.archivio->SelezionaArchivioDaTipologia(a.codice);
-    amb.Componi(a.codice, a.prossimo++);
-    SalvaNuovo();
+    Anno_& a = AnnoDopoUnSalvataggio(state);
     DatabaseAnno sql(a);
     const std::string documento = Leggi(amb.archivio->PercorsoDocumento(1, "", Cliente(1), DataDi(1)));
     const std::string cartella = amb.cartella + "pavimento/";
@@ -699,10 +730,7 @@ void BM_PrimoDopoRicostruzione(benchmark::State& state)
 void BM_SalvaDopoAltroProgramma(benchmark::State& state)
 {
     Ambiente& amb = Condiviso();
-    Anno_& a = AnnoDi(state);
-    amb.archivio->SelezionaArchivioDaTipologia(a.codice);
-    amb.Componi(a.codice, a.prossimo++);
-    SalvaNuovo();
+    Anno_& a = AnnoDopoUnSalvataggio(state);
     const std::string documento = Leggi(amb.archivio->PercorsoDocumento(1, "", Cliente(1), DataDi(1)));
     DatabaseAnno sql(a), altro(a);
     Coppia coppia{state};
@@ -780,6 +808,152 @@ void BM_RisalvaNomeLungo(benchmark::State& state)
     }
 }
 
+// ---- saves in fresh processes ------------------------------------------------------
+
+// What a program just started does before its first save, in a child
+// process: the data module with the company loaded, the archive service on
+// the size's archive, the year's index read as the program does when it
+// shows it, and document numero composed; then, timed, ours saves it, or
+// SQLite opens its database, reads the year's rows and saves it. The child
+// writes the seconds of the timed part.
+int LavoroFiglio(const std::vector<std::string>& arg)
+{
+    if (arg.size() < 4)
+        return 2;
+    const std::string& lavoro = arg[0];
+    const std::string& codice = arg[2];
+    const int numero = std::stoi(arg[3]);
+    auto dc = bencharchivio::CreaDittaDiProva(arg[1]);
+    archive::TArchivioDocumenti archivio(*dc);
+    archive::TListaDocumenti lista(*dc, archivio);
+    support::ScriptedDialogs dialoghi;
+    archivio.SelezionaArchivioDaTipologia(codice);
+    archivio.CaricaElencoDocumenti(Anno);
+    ComponiDocumento(*dc, codice, numero);
+    double secondi = 0;
+    if (lavoro == "nostro") {
+        Coppia::Misura(secondi, SalvaNuovo);
+    } else if (lavoro == "sqlite" && arg.size() > 4) {
+        Anno_ a;
+        a.database = arg[4];
+        dc->TabellaFatture.First();
+        RigheSqlDi(*dc, a);
+        Coppia::Misura(secondi, [&] {
+            DatabaseAnno sql(a);
+            sql.LeggiIndice();
+            sql.Salva(numero);
+        });
+    } else {
+        return 2;
+    }
+    std::printf("%.9f\n", secondi);
+    return 0;
+}
+
+// The seconds of a first save in a fresh process, ours or SQLite's; 0 after
+// the child failed (the benchmark then stops with an error).
+double SalvaInProcessoNuovo(benchmark::State& state, Ambiente& amb, Anno_& a, bool sqlite)
+{
+    const int numero = sqlite ? a.prossimoSql++ : a.prossimo++;
+    std::vector<std::string> arg{sqlite ? "sqlite" : "nostro", amb.cartella, a.codice, std::to_string(numero)};
+    if (sqlite)
+        arg.push_back(a.database);
+    const bencharchivio::EsitoProcesso esito = bencharchivio::InProcessoNuovo(arg);
+    if (!esito.riuscito) {
+        state.SkipWithError("the child process failed");
+        return 0;
+    }
+    return std::stod(esito.uscita);
+}
+
+// The first save in a freshly started program: each side in a process of its
+// own, started for that save.
+void BM_PrimoInProcessoNuovo(benchmark::State& state)
+{
+    Ambiente& amb = Condiviso();
+    Anno_& a = AnnoDi(state);
+    Coppia coppia{state};
+    for (auto _ : state) {
+        const double nostro = SalvaInProcessoNuovo(state, amb, a, false);
+        const double sqlite = nostro > 0 ? SalvaInProcessoNuovo(state, amb, a, true) : 0;
+        if (sqlite == 0)
+            break;
+        coppia.Aggiungi(nostro, sqlite);
+    }
+}
+
+// A save after another program, a real process of its own, saved a document
+// into the same year (its index changed under ours); SQLite's save after
+// another process saved into the same database.
+void BM_SalvaDopoAltroProcesso(benchmark::State& state)
+{
+    Ambiente& amb = Condiviso();
+    Anno_& a = AnnoDopoUnSalvataggio(state);
+    DatabaseAnno sql(a);
+    Coppia coppia{state};
+    for (auto _ : state) {
+        if (SalvaInProcessoNuovo(state, amb, a, false) == 0)
+            break;
+        amb.Componi(a.codice, a.prossimo++);
+        coppia.Nostro(SalvaNuovo);
+        if (SalvaInProcessoNuovo(state, amb, a, true) == 0)
+            break;
+        Coppia::Misura(coppia.sqlite, [&] { sql.Salva(a.prossimoSql++); });
+    }
+}
+
+// ---- the year's summary by customer ---------------------------------------------------
+
+// Ours fills the summary's table with every row of the year ordered by
+// customer; SQLite opens its database and reads the year's index rows in the
+// same order.
+void BM_RiepilogoPerCliente(benchmark::State& state)
+{
+    Ambiente& amb = Condiviso();
+    Anno_& a = AnnoDi(state);
+    amb.archivio->SelezionaArchivioDaTipologia(a.codice);
+    archive::ParametriRiepilogo p;
+    p.Archivio = amb.archivio->ArchivioCorrente();
+    p.Anno = Anno;
+    p.Da = rtl::EncodeDate(Anno, 1, 1);
+    p.A = rtl::EncodeDate(Anno, 12, 31);
+    p.Ordine = archive::OrdineCliente;
+    int righe = 0;
+    std::size_t righeSql = 0;
+    Coppia coppia{state};
+    for (auto _ : state) {
+        coppia.Nostro([&] { righe = archive::RiempiRiepilogo(*amb.dc, *amb.archivio, p); });
+        Coppia::Misura(coppia.sqlite, [&] {
+            sqlite3* db = nullptr;
+            Controlla(sqlite3_open_v2(a.database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+            sqlite3_stmt* s = nullptr;
+            Controlla(sqlite3_prepare_v2(db,
+                                         "SELECT * FROM Indice WHERE ChiaveAnno = ?1 AND Data BETWEEN ?2 AND ?3 "
+                                         "ORDER BY Denominazione, ChiaveNumero",
+                                         -1, &s, nullptr),
+                      db);
+            LegaAnno(s);
+            std::vector<std::vector<Valore>> lette;
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                std::vector<Valore> riga;
+                for (int c = 0; c < sqlite3_column_count(s); ++c)
+                    switch (sqlite3_column_type(s, c)) {
+                    case SQLITE_INTEGER: riga.emplace_back(static_cast<long long>(sqlite3_column_int64(s, c))); break;
+                    case SQLITE_FLOAT: riga.emplace_back(sqlite3_column_double(s, c)); break;
+                    case SQLITE_NULL: riga.emplace_back(); break;
+                    default:
+                        riga.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, c))));
+                    }
+                lette.push_back(std::move(riga));
+            }
+            righeSql = lette.size();
+            sqlite3_finalize(s);
+            sqlite3_close(db);
+        });
+    }
+    state.SetLabel(std::to_string(righe) + " rows, SQLite " + std::to_string(righeSql));
+}
+
 // ---- rebuild the year's index from the files ---------------------------------------
 
 // Ours; SQLite copying the index rows from the header rows; the floor:
@@ -846,5 +1020,11 @@ BENCHMARK(BM_SalvaDopoAltroProgramma)->Apply(Misure);
 BENCHMARK(BM_Risalva)->Apply(Misure);
 BENCHMARK(BM_RisalvaRicostruita)->Apply(MisureRade);
 BENCHMARK(BM_RisalvaNomeLungo)->Apply(Misure);
+BENCHMARK(BM_PrimoInProcessoNuovo)->Apply(MisureRade);
+BENCHMARK(BM_SalvaDopoAltroProcesso)->Apply(MisureRade);
+BENCHMARK(BM_RiepilogoPerCliente)->Apply(Misure);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bencharchivio::AvviaBenchmark(argc, argv, LavoroFiglio);
+}

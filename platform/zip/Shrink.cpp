@@ -10,6 +10,7 @@
 
 #include "platform/zip/ShrinkCodes.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -45,19 +46,72 @@ private:
     unsigned count_ = 0;
 };
 
+// The links from a string to its longer strings, (code, byte) -> code: an
+// open-addressing hash whose slots count only when they carry the current
+// stamp, so emptying it is one increment and a table no larger than the
+// strings a file can make is ever touched.
+class Links {
+public:
+    // Empties the links, with room for at least count of them.
+    void Reset(std::size_t count)
+    {
+        unsigned bits = 6;
+        while ((std::size_t(1) << bits) < 2 * count)
+            ++bits;
+        const std::size_t size = std::size_t(1) << bits;
+        shift_ = 32 - bits;
+        if (slots_.size() < size) {
+            slots_.assign(size, Slot{});
+            stamp_ = 0;
+        }
+        mask_ = size - 1;
+        if (++stamp_ == 0) {
+            std::fill(slots_.begin(), slots_.end(), Slot{});
+            stamp_ = 1;
+        }
+    }
+    unsigned Find(unsigned code, std::uint8_t byte) const
+    {
+        const std::uint32_t key = Key(code, byte);
+        for (std::size_t i = Start(key);; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (s.stamp != stamp_)
+                return 0;
+            if (s.key == key)
+                return s.code;
+        }
+    }
+    void Add(unsigned code, std::uint8_t byte, unsigned longer)
+    {
+        const std::uint32_t key = Key(code, byte);
+        std::size_t i = Start(key);
+        while (slots_[i].stamp == stamp_)
+            i = (i + 1) & mask_;
+        slots_[i] = {stamp_, key, static_cast<std::uint16_t>(longer)};
+    }
+
+private:
+    struct Slot {
+        std::uint32_t stamp = 0;
+        std::uint32_t key = 0;
+        std::uint16_t code = 0;
+    };
+    static std::uint32_t Key(unsigned code, std::uint8_t byte) { return (code << 8) | byte; }
+    std::size_t Start(std::uint32_t key) const { return (key * 0x9E3779B1u) >> shift_; }
+
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    unsigned shift_ = 26;
+    std::uint32_t stamp_ = 0;
+};
+
 // The string table: each code above 256 is a known string plus one byte.
 class Table {
 public:
-    Table() : child_(kCodes * 256, 0) { Reset(); }
-
-    // Empties the table for the next file. Only the links the last file made
-    // are cleared: zeroing all 4 MB of them would cost every file, however
-    // small, more than shrinking it.
-    void Reset()
+    // Empties the table for a file of size bytes, which makes at most one
+    // string a byte.
+    void Reset(std::size_t size)
     {
-        for (unsigned c = kFirstFree; c < kCodes; ++c)
-            if (used_[c])
-                child_[prefix_[c] * 256 + suffix_[c]] = 0;
         prefix_.fill(0);
         suffix_.fill(0);
         children_.fill(0);
@@ -66,9 +120,10 @@ public:
         next_ = 0;
         for (unsigned c = kFirstFree; c < kCodes; ++c)
             free_.push_back(static_cast<std::uint16_t>(c));
+        links_.Reset(std::min<std::size_t>(size, kCodes - kFirstFree));
     }
 
-    unsigned Find(unsigned code, std::uint8_t byte) const { return child_[code * 256 + byte]; }
+    unsigned Find(unsigned code, std::uint8_t byte) const { return links_.Find(code, byte); }
     bool Full() const { return next_ == free_.size(); }
 
     // True when a partial clearing keeps code: a single byte, or a prefix.
@@ -84,11 +139,12 @@ public:
         suffix_[added] = byte;
         used_[added] = true;
         ++children_[code];
-        child_[code * 256 + byte] = static_cast<std::uint16_t>(added);
+        links_.Add(code, byte, added);
     }
 
     // Frees every code that is no other code's prefix; free codes are then
-    // handed out again from the lowest up.
+    // handed out again from the lowest up. The links of the codes kept are
+    // made again: the table is full, so this costs no more than filling it.
     void PartialClear()
     {
         std::vector<std::uint16_t> freed;
@@ -97,18 +153,20 @@ public:
                 freed.push_back(static_cast<std::uint16_t>(c));
         for (const unsigned c : freed) {
             used_[c] = false;
-            child_[prefix_[c] * 256 + suffix_[c]] = 0;
             --children_[prefix_[c]];
         }
+        links_.Reset(kCodes - kFirstFree);
         free_.clear();
         next_ = 0;
         for (unsigned c = kFirstFree; c < kCodes; ++c)
-            if (!used_[c])
+            if (used_[c])
+                links_.Add(prefix_[c], suffix_[c], c);
+            else
                 free_.push_back(static_cast<std::uint16_t>(c));
     }
 
 private:
-    std::vector<std::uint16_t> child_;  // [code * 256 + byte] -> code of the longer string, 0 when none
+    Links links_;
     std::array<std::uint16_t, kCodes> prefix_{};
     std::array<std::uint8_t, kCodes> suffix_{};
     std::array<std::uint16_t, kCodes> children_{};  // codes whose prefix is this code
@@ -130,7 +188,7 @@ std::vector<std::uint8_t> Shrink(std::span<const std::uint8_t> data)
     if (!reused)
         reused = std::make_unique<Table>();
     Table* table = reused.get();
-    table->Reset();
+    table->Reset(data.size());
     BitWriter writer(out);
     unsigned bits = 9;
     auto emit = [&](unsigned code) {
