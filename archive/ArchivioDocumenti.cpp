@@ -324,8 +324,7 @@ void TArchivioDocumenti::SalvaTabellaElenco(memtable::TnuvMemTable& tabella, int
     // the saves listed in it) is left as it is: nothing to write or flush, and
     // another program has nothing to read again.
     const rtl::FileStamp stato = rtl::StampOf(percorso);
-    if (stato.exists && stato.size == byte.size() &&
-        memtable::ReadFileBytes(percorso, 0, std::int64_t(byte.size())) == byte)
+    if (stato.exists && stato.size == byte.size() && memtable::FileHoldsBytes(percorso, byte))
         return;
     support::CreaCartella(rtl::ExtractFilePath(percorso));
     rtl::AtomicSave(percorso, byte);

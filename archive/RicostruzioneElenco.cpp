@@ -238,9 +238,10 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
             SalvaTabellaElenco(temporanea, anno);
             // The loaded index of this year is read again, so the next save
             // finds it in step with its file; should that fail, the save
-            // reads it and reports why.
+            // reads it and reports why. One the rebuild left in step (the
+            // file kept the bytes it was loaded from) stays as it is.
             if (elenco_.codice == CodiceArchivioCorrente() && elenco_.anno == anno &&
-                elenco_.ditta == DittaCorrente()) {
+                elenco_.ditta == DittaCorrente() && !ElencoAllineato(anno)) {
                 try {
                     CaricaElencoDocumenti(anno);
                 } catch (const std::exception&) {

@@ -317,6 +317,27 @@ std::string ReadFileBytes(const std::string& file, std::int64_t offset, std::int
     return bytes;
 }
 
+bool FileHoldsBytes(const std::string& file, const std::string& bytes)
+{
+    Descriptor d{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (d.fd < 0)
+        return false;
+    std::string block(std::min<std::size_t>(bytes.size() + 1, 1 << 16), '\0');
+    std::size_t done = 0;
+    for (;;) {
+        const ssize_t n = ::read(d.fd, block.data(), block.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return done == bytes.size();
+        if (std::size_t(n) > bytes.size() - done || bytes.compare(done, std::size_t(n), block.data(), std::size_t(n)) != 0)
+            return false;
+        done += std::size_t(n);
+    }
+}
+
 namespace {
 
 void WriteAt(const std::string& file, std::int64_t offset, const std::string& bytes, bool cut)

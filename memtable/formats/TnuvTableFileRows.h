@@ -111,6 +111,10 @@ TnuvRowRef CurrentRow(TnuvCustomMemTable& table);
 
 // count bytes of a file from offset; EReadError when the file holds fewer.
 std::string ReadFileBytes(const std::string& file, std::int64_t offset, std::int64_t count);
+// Whether the file holds exactly these bytes, read a block at a time and
+// compared as they come: the first block that differs ends the reading.
+// False too when the file cannot be read.
+bool FileHoldsBytes(const std::string& file, const std::string& bytes);
 // Writes bytes at offset, cuts the file there after them and flushes it to disk.
 // Raises EWriteError (the file may then hold part of the bytes).
 void WriteFileTail(const std::string& file, std::int64_t offset, const std::string& bytes);

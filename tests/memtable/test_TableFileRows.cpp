@@ -296,3 +296,27 @@ TEST_F(TableFileRows, AChangeItCannotVouchForIsRefused)
 }
 
 } // namespace
+
+// The comparison that spares a rebuilt index its write: the same bytes only,
+// whatever block the first difference falls in.
+TEST(FileHoldsBytes, OnlyTheSameBytesMatch)
+{
+    testsupport::TempDir dir;
+    std::string bytes(200000, 'a');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = char('a' + i % 23);
+    const std::string file = dir.write("Elenco.DAT", bytes);
+    EXPECT_TRUE(FileHoldsBytes(file, bytes));
+    const auto changed = [&](std::size_t at) {
+        std::string other = bytes;
+        other[at] = '!';
+        return other;
+    };
+    for (const std::size_t at : {std::size_t(0), std::size_t(65535), std::size_t(65536), bytes.size() - 1})
+        EXPECT_FALSE(FileHoldsBytes(file, changed(at))) << at;
+    EXPECT_FALSE(FileHoldsBytes(file, bytes.substr(0, bytes.size() - 1)));
+    EXPECT_FALSE(FileHoldsBytes(file, bytes + "a"));
+    EXPECT_FALSE(FileHoldsBytes(file, ""));
+    EXPECT_TRUE(FileHoldsBytes(dir.write("Vuoto.DAT", ""), ""));
+    EXPECT_FALSE(FileHoldsBytes(dir.file("Manca.DAT"), ""));
+}
