@@ -21,6 +21,20 @@ void CopiaCampiPerNome(const db::TDataSet& sorgente, db::TDataSet& destinazione)
     CopiaPerNome(sorgente, destinazione).Copia();
 }
 
+// Appends the copy's source row to the target and posts it; any error cancels
+// the new row and is raised again.
+void AccodaCopia(const CopiaPerNome& copia, db::TDataSet& destinazione)
+{
+    destinazione.Append();
+    try {
+        copia.Copia();
+        destinazione.Post();
+    } catch (...) {
+        destinazione.Cancel();
+        throw;
+    }
+}
+
 // The other engine's tables are emptied by CopiaTuttiRecord; the program has
 // none, so only memory tables exist and they keep their rows.
 bool TabellaAltroMotore(const db::TDataSet& ds)
@@ -86,10 +100,12 @@ int CopiaTuttiRecord(db::TDataSet& sorgente, db::TDataSet& destinazione, bool sv
         while (!destinazione.IsEmpty())
             destinazione.Delete();
     PosizioneSalvata posizione(sorgente);
+    // The fields are paired by name once for all the rows.
+    const CopiaPerNome copia(sorgente, destinazione);
     int copiati = 0;
     sorgente.First();
     while (!sorgente.Eof()) {
-        AccodaRecordPerNome(sorgente, destinazione);
+        AccodaCopia(copia, destinazione);
         ++copiati;
         sorgente.Next();
     }
@@ -98,14 +114,7 @@ int CopiaTuttiRecord(db::TDataSet& sorgente, db::TDataSet& destinazione, bool sv
 
 bool AccodaRecordPerNome(db::TDataSet& sorgente, db::TDataSet& destinazione)
 {
-    destinazione.Append();
-    try {
-        CopiaCampiPerNome(sorgente, destinazione);
-        destinazione.Post();
-    } catch (...) {
-        destinazione.Cancel();
-        throw;
-    }
+    AccodaCopia(CopiaPerNome(sorgente, destinazione), destinazione);
     return true;
 }
 
