@@ -813,9 +813,9 @@ void BM_RisalvaNomeLungo(benchmark::State& state)
 // What a program just started does before its first save, in a child
 // process: the data module with the company loaded, the archive service on
 // the size's archive, the year's index read as the program does when it
-// shows it, and document numero composed; then, timed, ours saves it, or
-// SQLite opens its database, reads the year's rows and saves it. The child
-// writes the seconds of the timed part.
+// shows it (SQLite: its database opened and the year's rows read), and
+// document numero composed; then, timed, each side saves it. The child
+// writes the seconds of the save.
 int LavoroFiglio(const std::vector<std::string>& arg)
 {
     if (arg.size() < 4)
@@ -838,11 +838,9 @@ int LavoroFiglio(const std::vector<std::string>& arg)
         a.database = arg[4];
         dc->TabellaFatture.First();
         RigheSqlDi(*dc, a);
-        Coppia::Misura(secondi, [&] {
-            DatabaseAnno sql(a);
-            sql.LeggiIndice();
-            sql.Salva(numero);
-        });
+        DatabaseAnno sql(a);
+        sql.LeggiIndice();
+        Coppia::Misura(secondi, [&] { sql.Salva(numero); });
     } else {
         return 2;
     }
