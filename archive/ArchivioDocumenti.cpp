@@ -21,6 +21,7 @@
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/RenameNoReplace.h"
 #include "platform/rtl/TextCompare.h"
 
 #include <algorithm>
@@ -40,6 +41,21 @@ std::string Anno4(int anno)
     char testo[16];
     std::snprintf(testo, sizeof testo, "%04d", anno);
     return testo;
+}
+
+// Another program took the name of the document being stored, before
+// anything else moved.
+class ENomePreso : public rtl::EWriteError {
+public:
+    using rtl::EWriteError::EWriteError;
+};
+
+void NumeroInTestata(memtable::TnuvMemTable& testata, int numero)
+{
+    testata.First();
+    testata.Edit();
+    testata.FieldByName("Numero")->SetAsInteger(numero);
+    testata.Post();
 }
 
 double Totale(const db::TDataSet& ds, const char* campo)
@@ -209,31 +225,78 @@ TArchivioDocumenti::RigaNota TArchivioDocumenti::RigaCorrente() const
                   elenco.FieldByName("Modificatore")->AsString(),
                   elenco.FieldByName("Denominazione")->AsString(),
                   {}};
+    // Every value but the number, which the row holds apart: a row renumbered
+    // by another program keeps these.
     for (int i = 0; i < elenco.FieldCount(); ++i)
-        riga.valori += elenco.Fields()[i]->AsString() + '\x1f';
+        if (elenco.Fields()[i]->FieldName() != "Fattura")
+            riga.valori += elenco.Fields()[i]->AsString() + '\x1f';
     return riga;
 }
 
-bool TArchivioDocumenti::RitrovaRiga(const RigaNota& riga)
+std::string TArchivioDocumenti::RigaCambiata(const RigaNota& riga)
 {
     const BloccoDitta blocco = Blocca();
     PreparaElenco(riga.anno);
+    memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
     const std::string documento = "Il documento " + std::to_string(riga.numero) + riga.modificatore +
                                   " intestato a \"" + riga.nome + "\"";
-    if (!TrovaDocumento(riga.numero, riga.modificatore) ||
-        dc_.TabellaFatture.FieldByName("Denominazione")->AsString() != riga.nome) {
-        support::MessaggioErrore(documento +
-                                 " non è più nell'archivio: un altro programma lo ha eliminato o rinumerato. "
-                                 "Non è stato cambiato nulla.");
-        return false;
+    if (TrovaDocumento(riga.numero, riga.modificatore) &&
+        elenco.FieldByName("Denominazione")->AsString() == riga.nome) {
+        if (RigaCorrente() == riga)
+            return {};
+        return documento + " è stato modificato da un altro programma.";
     }
-    if (!(RigaCorrente() == riga)) {
-        support::MessaggioErrore(documento +
-                                 " è stato modificato da un altro programma: non è stato cambiato nulla. "
-                                 "Controllare il documento e riprovare.");
-        return false;
+    // A row that holds every value the document had, under another number.
+    if (!riga.valori.empty()) {
+        const db::TDataSet::ControlsDisabledScope quiete(elenco);
+        for (elenco.First(); !elenco.Eof(); elenco.Next()) {
+            if (elenco.FieldByName("Denominazione")->AsString() != riga.nome)
+                continue;
+            RigaNota altra = RigaCorrente();
+            altra.numero = riga.numero;
+            if (altra == riga)
+                return documento + " è stato rinumerato da un altro programma: ora è il documento " +
+                       std::to_string(elenco.FieldByName("Fattura")->AsInteger()) + riga.modificatore + ".";
+        }
     }
-    return true;
+    return documento + " non è più nell'archivio: un altro programma lo ha eliminato o rinumerato.";
+}
+
+void TArchivioDocumenti::IniziaModifica(int anno)
+{
+    modifica_.reset();
+    CaricaElencoDocumenti(anno);
+    const db::TDataSet& testata = dc_.TabellaClienteInFattura;
+    const db::TDataSet& elenco = dc_.TabellaFatture;
+    RigaNota riga = RigaInModifica(testata.FieldByName("Numero")->AsInteger(),
+                                   testata.FieldByName("Modificatore")->AsString(), anno);
+    // The row of that number is the edited document's only when it names the
+    // document's recipient and date; otherwise any row found there later is
+    // another document.
+    const std::string nome = testata.FieldByName("Denominazione")->AsString();
+    if (!(TrovaDocumento(riga.numero, riga.modificatore) &&
+          elenco.FieldByName("Denominazione")->AsString() == nome &&
+          elenco.FieldByName("Data")->AsDateTime() == testata.FieldByName("Data")->AsDateTime())) {
+        riga.nome = nome;
+        riga.valori.clear();
+    }
+    modifica_ = riga;
+}
+
+TArchivioDocumenti::RigaNota TArchivioDocumenti::RigaInModifica(int numero, const std::string& modificatore,
+                                                                int anno)
+{
+    if (modifica_ && modifica_->ditta == DittaCorrente() && modifica_->codice == CodiceArchivioCorrente() &&
+        modifica_->anno == anno && modifica_->numero == numero && modifica_->modificatore == modificatore)
+        return *modifica_;
+    // No edit noted: the row as the loaded index lists it, that index read
+    // first when it is not the year's.
+    if (elenco_.ditta != DittaCorrente() || elenco_.codice != CodiceArchivioCorrente() || elenco_.anno != anno)
+        CaricaElencoDocumenti(anno);
+    if (TrovaDocumento(numero, modificatore))
+        return RigaCorrente();
+    return {DittaCorrente(), CodiceArchivioCorrente(), anno, numero, modificatore,
+            dc_.TabellaClienteInFattura.FieldByName("Denominazione")->AsString(), {}};
 }
 
 void TArchivioDocumenti::SalvaElencoDocumenti(int anno)
@@ -510,71 +573,17 @@ void TArchivioDocumenti::RegistraDocumento(int vecchioNumero, const std::string&
     const int numeroScelto = testata.FieldByName("Numero")->AsInteger();
     int numero = numeroScelto;
     const std::string modificatore = testata.FieldByName("Modificatore")->AsString();
-    const std::string nome = testata.FieldByName("Denominazione")->AsString();
     const rtl::TDateTime data = testata.FieldByName("Data")->IsNull() ? 0 : testata.FieldByName("Data")->AsDateTime();
     // Day 0 is no date: the document would be filed in a year 1899 index.
     if (!(data >= 1))
         throw rtl::Exception("Il documento non ha una data valida: non è stato salvato.");
     const int anno = support::AnnoData(data);
-    // The name is checked before anything is touched. The new file is made
-    // as spelled; the files it replaces are found through their index rows,
-    // whatever their case, so the save never waits for the folder's listing.
-    const auto percorsoNuovo = [&](int n) {
-        return dc_.PercorsoDocumento(CodiceArchivioCorrente(), n, modificatore, nome, data);
-    };
-    std::string nuovoFile = percorsoNuovo(numero);
-    const BloccoDitta blocco = Blocca();
-    const auto numeroInTestata = [&](int n) {
-        testata.First();
-        testata.Edit();
-        testata.FieldByName("Numero")->SetAsInteger(n);
-        testata.Post();
-    };
-    std::string altroDocumento;
-
-    // A stored document keeps its year (the composition refuses another), so
-    // the replaced row lies in the index of the header's year, whichever index
-    // was loaded last.
-    PreparaElenco(anno);
-    memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
-    std::vector<std::string> sostituiti;
-    const auto sostituisci = [&](const std::string& file) {
-        if (rtl::StampOf(file).exists && std::find(sostituiti.begin(), sostituiti.end(), file) == sostituiti.end())
-            sostituiti.push_back(file);
-    };
-    std::vector<memtable::TnuvRowRef> cambiate;
+    std::function<void()> avviso;
     try {
-        if (vecchioNumero >= 0) {
-            // Stored anyway, the document would be there twice: under its
-            // old number and under the one it was renumbered to.
-            if (!TrovaDocumento(vecchioNumero, vecchioModificatore))
-                throw rtl::Exception(support::TraduciMessaggio("MsgErr.NoDocFind", "Impossibile trovare la fattura."));
-            sostituisci(PercorsoRiga(elenco));
-            cambiate.push_back(memtable::CurrentRow(elenco));
-            elenco.Delete();
-        }
-        // Another document under the new key (another program may have
-        // stored it since the number was chosen) is replaced only when the
-        // user agreed to replace that very row; otherwise this one takes the
-        // next free number.
-        const bool nuovaChiave = vecchioNumero != numero || vecchioModificatore != modificatore;
-        if (nuovaChiave && TrovaDocumento(numero, modificatore) && !(confermata && RigaCorrente() == *confermata)) {
-            altroDocumento = elenco.FieldByName("Denominazione")->AsString();
-            numero = NumeroDopoUltimo();
-            nuovoFile = percorsoNuovo(numero);
-            numeroInTestata(numero);
-        }
-        // A document already stored under the new key loses its file: its name
-        // may differ from the new one.
-        if (TrovaDocumento(numero, modificatore))
-            sostituisci(PercorsoRiga(elenco));
-        sostituisci(nuovoFile);
-        documents::IstanzaCalcolaImporti().AggiornaElencoDocumenti(totali, protetta);
-        cambiate.push_back(memtable::CurrentRow(elenco));
-        ScriviDocumentoRegistrato(nuovoFile, sostituiti, cambiate, anno);
+        avviso = RegistraSottoBlocco(vecchioNumero, vecchioModificatore, numero, totali, protetta, confermata);
     } catch (...) {
         if (numero != numeroScelto)
-            numeroInTestata(numeroScelto);
+            NumeroInTestata(testata, numeroScelto);
         // The index as its file holds it again; should that read fail too, the
         // table stays empty and the caller hears of the first failure.
         elenco_ = {};
@@ -584,18 +593,116 @@ void TArchivioDocumenti::RegistraDocumento(int vecchioNumero, const std::string&
         }
         throw;
     }
-    if (numero != numeroScelto)
-        support::MessaggioInformazione("Il numero " + std::to_string(numeroScelto) + modificatore +
-                                       " è del documento intestato a \"" + altroDocumento +
-                                       "\", salvato nel frattempo da un altro programma, che resta com'è: "
-                                       "questo documento è stato salvato con il numero " +
-                                       std::to_string(numero) + modificatore + ".");
+    // The edit is stored: the next one notes its row again.
+    modifica_.reset();
+    if (avviso)
+        avviso();
 }
 
-void TArchivioDocumenti::ScriviDocumentoRegistrato(const std::string& nuovoFile,
-                                                   const std::vector<std::string>& sostituiti,
-                                                   const std::vector<memtable::TnuvRowRef>& cambiate, int anno)
+std::function<void()> TArchivioDocumenti::RegistraSottoBlocco(int vecchioNumero,
+                                                              const std::string& vecchioModificatore, int& numero,
+                                                              const documents::TAggregazioneImporti& totali,
+                                                              bool protetta, const std::optional<RigaNota>& confermata)
 {
+    memtable::TnuvMemTable& testata = dc_.TabellaClienteInFattura;
+    const std::string modificatore = testata.FieldByName("Modificatore")->AsString();
+    const std::string nome = testata.FieldByName("Denominazione")->AsString();
+    const rtl::TDateTime data = testata.FieldByName("Data")->AsDateTime();
+    const int anno = support::AnnoData(data);
+    // The name is checked before anything is touched. The new file is made
+    // as spelled; the files it replaces are found through their index rows,
+    // whatever their case, so the save never waits for the folder's listing.
+    const auto percorsoNuovo = [&](int n) {
+        return dc_.PercorsoDocumento(CodiceArchivioCorrente(), n, modificatore, nome, data);
+    };
+    percorsoNuovo(numero);
+    const std::optional<RigaNota> modificata =
+        vecchioNumero >= 0 ? std::optional(RigaInModifica(vecchioNumero, vecchioModificatore, anno)) : std::nullopt;
+    const BloccoDitta blocco = Blocca();
+    memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
+    // Once more when another program takes the document's name while it is
+    // being stored.
+    for (int prova = 1;; ++prova) {
+        // A stored document keeps its year (the composition refuses another),
+        // so the replaced row lies in the index of the header's year, whichever
+        // index was loaded last.
+        PreparaElenco(anno);
+        std::vector<std::string> sostituiti;
+        const auto sostituisci = [&](const std::string& file) {
+            if (rtl::StampOf(file).exists && std::find(sostituiti.begin(), sostituiti.end(), file) == sostituiti.end())
+                sostituiti.push_back(file);
+        };
+        std::vector<memtable::TnuvRowRef> cambiate;
+        if (modificata) {
+            // The edited document as the edit found it, or nothing is stored:
+            // stored over another row, the edit would replace another document.
+            const std::string cambiata = RigaCambiata(*modificata);
+            if (!cambiata.empty())
+                throw documents::EDocumentoCambiato(cambiata, NumeroDopoUltimo());
+            sostituisci(PercorsoRiga(elenco));
+            cambiate.push_back(memtable::CurrentRow(elenco));
+            elenco.Delete();
+        }
+        // Another document under the new key (another program may have
+        // stored it since the number was chosen) is replaced only when the
+        // user agreed to replace that very row; otherwise this one takes the
+        // next free number.
+        std::string avviso;
+        const bool nuovaChiave = vecchioNumero != numero || vecchioModificatore != modificatore;
+        if (nuovaChiave && TrovaDocumento(numero, modificatore) && !(confermata && RigaCorrente() == *confermata)) {
+            avviso = "Il numero " + std::to_string(numero) + modificatore + " è del documento intestato a \"" +
+                     elenco.FieldByName("Denominazione")->AsString() +
+                     "\", salvato nel frattempo da un altro programma, che resta com'è";
+            numero = NumeroDopoUltimo();
+        }
+        // A document already stored under the new key loses its file: its name
+        // may differ from the new one.
+        if (TrovaDocumento(numero, modificatore))
+            sostituisci(PercorsoRiga(elenco));
+        // A file under the new name that no replaced row names is none of the
+        // archive's to write over: the document takes a number whose name is
+        // free (the numbers after the highest have no row).
+        const auto nomePreso = [&](const std::string& file) {
+            return rtl::StampOf(file).exists &&
+                   std::find(sostituiti.begin(), sostituiti.end(), file) == sostituiti.end();
+        };
+        while (nomePreso(percorsoNuovo(numero))) {
+            if (avviso.empty())
+                avviso = "Il file \"" + rtl::ExtractFileName(percorsoNuovo(numero)) +
+                         "\" c'era già, senza essere un documento dell'elenco, e resta com'è";
+            numero = std::max(numero + 1, NumeroDopoUltimo());
+        }
+        if (numero != testata.FieldByName("Numero")->AsInteger())
+            NumeroInTestata(testata, numero);
+        documents::IstanzaCalcolaImporti().AggiornaElencoDocumenti(totali, protetta);
+        cambiate.push_back(memtable::CurrentRow(elenco));
+        std::string avvisoDisco;
+        try {
+            avvisoDisco = ScriviDocumentoRegistrato(percorsoNuovo(numero), sostituiti, cambiate, anno);
+        } catch (const ENomePreso&) {
+            if (prova == 3)
+                throw;
+            // Nothing was stored: the index is read again as its file holds it.
+            elenco_ = {};
+            continue;
+        }
+        if (!avviso.empty())
+            avviso += ": questo documento è stato salvato con il numero " + std::to_string(numero) +
+                      modificatore + ".";
+        return [avviso, avvisoDisco] {
+            if (!avviso.empty())
+                support::MessaggioInformazione(avviso);
+            if (!avvisoDisco.empty())
+                support::MessaggioAvviso(avvisoDisco);
+        };
+    }
+}
+
+std::string TArchivioDocumenti::ScriviDocumentoRegistrato(const std::string& nuovoFile,
+                                                          const std::vector<std::string>& sostituiti,
+                                                          const std::vector<memtable::TnuvRowRef>& cambiate, int anno)
+{
+    std::string avviso;
     const std::string ditta = CartellaDitta();
     const std::string indice = PercorsoElencoArchivio(anno);
     const std::string cartella = rtl::ExtractFilePath(nuovoFile);
@@ -629,6 +736,25 @@ void TArchivioDocumenti::ScriviDocumentoRegistrato(const std::string& nuovoFile,
         documents::ScriviDocumentoFile(FileNuovo(ditta), dc_.TabellaArticoliInFattura, dc_.TabellaClienteInFattura,
                                        dc_.SaveFormat);
         Passo("file documento");
+        // The new document takes its name without ever writing over a file:
+        // a name no replaced file holds is taken first, while nothing else
+        // moved, so that a name another program took meanwhile leaves the
+        // archive as it was and the save can take another.
+        const bool nomeLibero = std::find(sostituiti.begin(), sostituiti.end(), nuovoFile) == sostituiti.end();
+        const auto mettiAlSuoNome = [&](bool primo) {
+            if (!rtl::RenameNoReplace(FileNuovo(ditta), nuovoFile)) {
+                const int codice = errno;
+                const std::string motivo =
+                    "Impossibile scrivere il file \"" + nuovoFile + "\". " + std::strerror(codice);
+                if (primo && codice == EEXIST)
+                    throw ENomePreso(motivo);
+                throw rtl::EWriteError(motivo);
+            }
+            nomiArchivio_.Created(cartella, rtl::ExtractFileName(nuovoFile));
+            Passo("nome documento");
+        };
+        if (nomeLibero)
+            mettiAlSuoNome(true);
         for (std::size_t i = 0; i < sostituiti.size(); ++i) {
             if (std::rename(sostituiti[i].c_str(), FileSostituito(ditta, i).c_str()) != 0)
                 throw rtl::EWriteError("Impossibile spostare il file \"" + sostituiti[i] + "\". " +
@@ -636,10 +762,8 @@ void TArchivioDocumenti::ScriviDocumentoRegistrato(const std::string& nuovoFile,
             nomiArchivio_.Removed(rtl::ExtractFilePath(sostituiti[i]), rtl::ExtractFileName(sostituiti[i]));
             Passo("file precedente");
         }
-        if (std::rename(FileNuovo(ditta).c_str(), nuovoFile.c_str()) != 0)
-            throw rtl::EWriteError("Impossibile scrivere il file \"" + nuovoFile + "\". " + std::strerror(errno));
-        nomiArchivio_.Created(cartella, rtl::ExtractFileName(nuovoFile));
-        Passo("nome documento");
+        if (!nomeLibero)
+            mettiAlSuoNome(false);
         // Every move is on disk before the index makes the save complete.
         SincronizzaCartella(cartella);
         if (!sostituiti.empty())
@@ -653,6 +777,11 @@ void TArchivioDocumenti::ScriviDocumentoRegistrato(const std::string& nuovoFile,
             support::CreaCartella(rtl::ExtractFilePath(indice));
             ScriviElenco(indice);
         }
+    } catch (const ENomePreso&) {
+        // Only the journal and the new file were written: they go, and
+        // nothing else was touched.
+        ConcludiSalvataggio(ditta);
+        throw;
     } catch (const std::exception& errore) {
         bool concluso = false;
         try {
@@ -672,7 +801,7 @@ void TArchivioDocumenti::ScriviDocumentoRegistrato(const std::string& nuovoFile,
         const std::string testo = "Il documento è stato salvato, ma il disco ha segnalato un errore mentre "
                                   "scriveva l'elenco dei documenti: controllare il disco prima di proseguire.";
         support::GestisciEccezione(testo, errore, "RegistraDocumento", __LINE__, "CaricaFattura", 2);
-        support::MessaggioAvviso(testo + "\n" + errore.what());
+        avviso = testo + "\n" + errore.what();
     }
     // The save is complete: the journal and the replaced files go. What a
     // failure here leaves behind, the next opening of the archive removes.
@@ -680,6 +809,7 @@ void TArchivioDocumenti::ScriviDocumentoRegistrato(const std::string& nuovoFile,
         ConcludiSalvataggio(ditta);
     } catch (const std::exception&) {
     }
+    return avviso;
 }
 
 // ---- date order ----

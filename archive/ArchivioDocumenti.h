@@ -136,9 +136,16 @@ public:
     bool EliminaFattura(int numero, const std::string& modificatore, bool rinumera);
 
     // ---- saving (the document core's save) ----
-    // The edited document's row is looked up in the index of the year of the
-    // header's date (a stored document keeps its year); when it is not there
-    // (deleted or renumbered meanwhile) nothing is stored and the save raises.
+    // Loads the index of the year of the document the in-document tables hold
+    // and notes that document's row as it stands there: the save of the edit
+    // finds that row again.
+    void IniziaModifica(int anno);
+    // The edited document's row (noted when the edit began, otherwise as the
+    // loaded index lists it) is found again, under the lock, in the index of
+    // the year of the header's date (a stored document keeps its year), as a
+    // delete finds its row; when another program renumbered, changed or
+    // deleted it, nothing is stored and the save raises
+    // documents::EDocumentoCambiato, which says which and by what.
     // The save is journaled on disk: a kill at any point leaves, at the next
     // opening, either the old state or the new one. A date of 0 (none) is
     // refused.
@@ -146,9 +153,12 @@ public:
     // under the lock, already holds is stored over that row only when the user
     // agreed to replace that very row (ConfermaSovrascrittura); otherwise the
     // document takes the number after the index's highest, and the user is
-    // told. When the index cannot be flushed after its bytes were written and
-    // the save stands complete, the user is told that the document is stored
-    // and that the disk reported an error.
+    // told. A file under the document's name that is not the file of a row
+    // the save replaces is never written over: the document then takes a
+    // number whose name is free, as it does for a taken number. When the index
+    // cannot be flushed after its bytes were written and the save stands
+    // complete, the user is told that the document is stored and that the
+    // disk reported an error. The user is told only once the lock is released.
     void RegistraDocumento(int vecchioNumero, const std::string& vecchioModificatore,
                            const documents::TAggregazioneImporti& totali, bool protetta) override;
     // The user agreed that the document being composed replaces the loaded
@@ -185,7 +195,10 @@ public:
     // ---- index rebuild from the document files ----
     bool RicostruisciElencoDocumenti(const std::string& codice, int anno);
     // True when the rebuilt index is to be written (asks the user when files
-    // were left out; offers to save the error list).
+    // were left out; offers to save the error list). Asked, as every question
+    // of the rebuild, with the company released; the rebuilt index is written
+    // only when the folder still holds the files it was read from, and the
+    // user told of the success after it is written.
     bool ConfermaRicostruzione(const rtl::TStringList& errori);
 
     // ---- replication of the document on screen ----
@@ -249,9 +262,19 @@ private:
     // The current row of TabellaFatture.
     RigaNota RigaCorrente() const;
     // Under the lock: the row's index read again when it changed on disk, and
-    // the row found again there by number and recipient; false, with the user
-    // told why, when it is gone or holds other values.
-    bool RitrovaRiga(const RigaNota& riga);
+    // the row found again there by number and recipient (it is then the
+    // current row). Empty then; otherwise what another program did to it, for
+    // the user: renumbered (and to which number), changed, or removed.
+    std::string RigaCambiata(const RigaNota& riga);
+    // The row the save of an edit of that document finds again.
+    RigaNota RigaInModifica(int numero, const std::string& modificatore, int anno);
+    // The save under the lock, from finding the rows it replaces to the index
+    // written; numero becomes the number the document took. Gives what the
+    // user is to be told once the company is released (another number taken,
+    // a disk error after the save), empty when nothing.
+    std::function<void()> RegistraSottoBlocco(int vecchioNumero, const std::string& vecchioModificatore, int& numero,
+                                              const documents::TAggregazioneImporti& totali, bool protetta,
+                                              const std::optional<RigaNota>& confermata);
     // The number after the highest of the loaded index.
     int NumeroDopoUltimo();
     void PreparaElenco(int anno);
@@ -259,13 +282,18 @@ private:
     // service did not load it).
     std::string FileElencoCaricato(int anno) const;
     void ScriviElenco(const std::string& percorso);
-    // cambiate: the index rows the save deleted, edited or added.
-    void ScriviDocumentoRegistrato(const std::string& nuovoFile, const std::vector<std::string>& sostituiti,
+    // cambiate: the index rows the save deleted, edited or added. Gives what
+    // the user is to be told once the company is released (the disk failed to
+    // flush a complete save), empty when nothing.
+    std::string ScriviDocumentoRegistrato(const std::string& nuovoFile, const std::vector<std::string>& sostituiti,
                                    const std::vector<memtable::TnuvRowRef>& cambiate, int anno);
     // The payment of the current index row stored in its document file (read
     // through the in-document tables) and in the index as one journaled save.
-    void ScriviPagamento(int numero, const std::string& modificatore, bool pagato, std::optional<double> data,
-                         int anno, const std::string& file);
+    // A document file that cannot be read leaves the payment in the index
+    // alone. Gives what the user is to be told once the company is released
+    // (that failure, a disk error after the save), empty when nothing.
+    std::function<void()> ScriviPagamento(int numero, const std::string& modificatore, bool pagato,
+                                          std::optional<double> data, int anno, const std::string& file);
     // Moves the mailing-date and bank-receipt rows of a renumbered document.
     bool SpostaRigheCollegate(memtable::TnuvMemTable& tabella, int da, int a, const std::string& modificatore,
                               int anno, bool elimina);
@@ -302,6 +330,8 @@ private:
     } elenco_;
     // The index row the user agreed to replace by the next save.
     std::optional<RigaNota> sovrascrittura_;
+    // The row of the document being edited, as the edit found it.
+    std::optional<RigaNota> modifica_;
     // The names of the archive folder, listed once and kept in step by the saves.
     mutable rtl::FolderNames nomiArchivio_;
     std::string DittaCorrente() const;

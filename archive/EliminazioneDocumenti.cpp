@@ -16,11 +16,14 @@
 #include "platform/db/Field.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/RenameNoReplace.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -45,10 +48,11 @@ constexpr TabellaCollegata TabelleCollegate[] = {
     {&data::TDC::TabellaAltroFatture, "AltroFatture", "date di invio"},
     {&data::TDC::TabellaRiba, "Riba", "ricevute bancarie"}};
 
-// errore: what the user reads when the file cannot be moved.
+// errore: what the user reads when the file cannot be moved. A file under the
+// new name is never written over.
 void Sposta(const std::string& da, const std::string& a, const char* errore)
 {
-    if (std::rename(da.c_str(), a.c_str()) != 0)
+    if (!rtl::RenameNoReplace(da, a))
         throw rtl::EWriteError(std::string(errore) + " \"" + da + "\". " + std::strerror(errno));
 }
 
@@ -160,97 +164,119 @@ bool TArchivioDocumenti::EliminaFattura(int numero, const std::string& modificat
         support::MessaggioErrore(e.what());
         return false;
     }
+    // What the user is told or shown at the end, once the company is
+    // released: nobody waits for the lock while a message is open.
+    std::function<void()> avviso;
+    const auto rifiuta = [&](std::function<void()> testo) { avviso = std::move(testo); };
+    bool eliminato = false;
     if (!TrovaDocumento(numero, modificatore)) {
-        support::MessaggioErroreChiave("MsgErr.NoDocFind", "Impossibile trovare la fattura.");
-        return false;
-    }
-    // The row the user chose, as this program listed it: another program may
-    // have changed the index since.
-    const RigaNota riga = RigaCorrente();
-    const int anno = riga.anno;
-    TransazioneFile transazione;
-    try {
-        // An operation stopped earlier is dealt with before this one's journal,
-        // and the row is found again in the index as its file holds it now.
-        if (!RitrovaRiga(riga))
-            return false;
-        transazione.ProteggiTabella(elenco, dc_.SaveFormat);
-        for (const TabellaCollegata& t : TabelleCollegate)
-            transazione.ProteggiTabella(dc_.*t.tabella, dc_.SaveFormat);
-        // Keeping the rows walked the index: back to the document's row.
-        TrovaDocumento(numero, modificatore);
+        rifiuta([] { support::MessaggioErroreChiave("MsgErr.NoDocFind", "Impossibile trovare la fattura."); });
+    } else {
+        // The row the user chose, as this program listed it: another program
+        // may have changed the index since.
+        const RigaNota riga = RigaCorrente();
+        const int anno = riga.anno;
+        TransazioneFile transazione;
+        try {
+            // An operation stopped earlier is dealt with before this one's
+            // journal, and the row is found again in the index as its file
+            // holds it now.
+            if (const std::string cambiata = RigaCambiata(riga); !cambiata.empty()) {
+                rifiuta([cambiata] { support::MessaggioErrore(cambiata + " Non è stato cambiato nulla."); });
+            } else {
+                transazione.ProteggiTabella(elenco, dc_.SaveFormat);
+                for (const TabellaCollegata& t : TabelleCollegate)
+                    transazione.ProteggiTabella(dc_.*t.tabella, dc_.SaveFormat);
+                // Keeping the rows walked the index: back to the document's row.
+                TrovaDocumento(numero, modificatore);
 
-        // The tables in memory first, and every file move they call for.
-        const std::string ditta = CartellaDitta();
-        GiornaleSalvataggio giornale;
-        giornale.eliminazione = true;
-        const std::string documento = PercorsoRiga(elenco);
-        const bool esiste = rtl::StampOf(documento).exists;
-        if (esiste)
-            giornale.eliminato = Relativo(documento);
-        elenco.Delete();
-        bool collegateCambiate = false;
-        // The deleted document's mailing date and receipts go with it: left
-        // behind, they would pass to the next document that takes its number.
-        for (const TabellaCollegata& t : TabelleCollegate)
-            collegateCambiate |= SpostaRigheCollegate(dc_.*t.tabella, numero, 0, modificatore, anno, true);
-        std::vector<std::pair<std::string, std::string>> rinomine;
-        if (rinumera)
-            rinomine = RinumeraSeguenti(numero, modificatore, anno, esiste ? documento : "", collegateCambiate);
-        for (const auto& [da, a] : rinomine)
-            giornale.spostati.emplace_back(Relativo(da), Relativo(a));
-        const std::string indice = FileElencoCaricato(anno);
-        std::vector<std::string> tabelle{indice};
-        if (collegateCambiate)
-            for (const TabellaCollegata& t : TabelleCollegate)
-                tabelle.push_back(FileTabellaCollegata(t.nome));
-        for (const std::string& file : tabelle)
-            giornale.tabelle.push_back({Relativo(file), {}});
+                // The tables in memory first, and every file move they call for.
+                const std::string ditta = CartellaDitta();
+                GiornaleSalvataggio giornale;
+                giornale.eliminazione = true;
+                const std::string documento = PercorsoRiga(elenco);
+                const bool esiste = rtl::StampOf(documento).exists;
+                if (esiste)
+                    giornale.eliminato = Relativo(documento);
+                elenco.Delete();
+                bool collegateCambiate = false;
+                // The deleted document's mailing date and receipts go with it: left
+                // behind, they would pass to the next document that takes its number.
+                for (const TabellaCollegata& t : TabelleCollegate)
+                    collegateCambiate |= SpostaRigheCollegate(dc_.*t.tabella, numero, 0, modificatore, anno, true);
+                std::vector<std::pair<std::string, std::string>> rinomine;
+                if (rinumera)
+                    rinomine = RinumeraSeguenti(numero, modificatore, anno, esiste ? documento : "", collegateCambiate);
+                for (const auto& [da, a] : rinomine)
+                    giornale.spostati.emplace_back(Relativo(da), Relativo(a));
+                const std::string indice = FileElencoCaricato(anno);
+                std::vector<std::string> tabelle{indice};
+                if (collegateCambiate)
+                    for (const TabellaCollegata& t : TabelleCollegate)
+                        tabelle.push_back(FileTabellaCollegata(t.nome));
+                for (const std::string& file : tabelle)
+                    giornale.tabelle.push_back({Relativo(file), {}});
 
-        // Then the disk, one journaled step after the other; a journal whose
-        // writing failed leaves copies that the journal's recovery clears.
-        transazione.AffidaAlGiornale(ditta);
-        ScriviGiornale(ditta, giornale);
-        Passo("inizio");
-        if (esiste)
-            Sposta(documento, FileEliminato(ditta), "Impossibile eliminare il file");
-        Passo("file documento");
-        for (const auto& [da, a] : rinomine) {
-            Passo("rinumerazione");
-            try {
-                Sposta(da, a, "Impossibile rinominare il file");
-            } catch (const rtl::Exception& e) {
-                throw ErroreRinumerazione(e.Message());
+                // Then the disk, one journaled step after the other; a journal whose
+                // writing failed leaves copies that the journal's recovery clears.
+                transazione.AffidaAlGiornale(ditta);
+                ScriviGiornale(ditta, giornale);
+                Passo("inizio");
+                if (esiste)
+                    Sposta(documento, FileEliminato(ditta), "Impossibile eliminare il file");
+                Passo("file documento");
+                for (const auto& [da, a] : rinomine) {
+                    Passo("rinumerazione");
+                    try {
+                        Sposta(da, a, "Impossibile rinominare il file");
+                    } catch (const rtl::Exception& e) {
+                        throw ErroreRinumerazione(e.Message());
+                    }
+                }
+                // Every move is on disk before the tables make the delete complete.
+                SincronizzaCartella(rtl::ExtractFilePath(documento));
+                SincronizzaCartella(CartellaSalvataggio(ditta));
+                Passo("elenco");
+                ScriviElenco(indice);
+                if (collegateCambiate)
+                    for (const TabellaCollegata& t : TabelleCollegate) {
+                        Passo(t.passo);
+                        dc_.SalvaTabella(dc_.*t.tabella, "Data", t.nome, 1);
+                    }
+                transazione.Conferma();
+                nomiArchivio_ = {};
+                eliminato = true;
+                // The main window follows the deleted or renumbered document.
+                avviso = [this, numero, modificatore, anno, rinumera] {
+                    SeguiDocumentoInVista(numero, modificatore, anno, rinumera);
+                };
             }
+        } catch (const ErroreRinumerazione& e) {
+            transazione.AnnullaESegnala("EliminaFattura", __LINE__);
+            nomiArchivio_ = {};
+            elenco.SortOn("Fattura", elenco.SortOptions());
+            rifiuta([e] {
+                support::GestisciEccezione("", e, "EliminaFattura", __LINE__, "CaricaFattura", 2);
+                support::MessaggioErroreChiave("MsgErr.NumberUpdate",
+                                               "Errore nella ridefinizione dei numeri di fattura.");
+            });
+        } catch (const std::exception&) {
+            transazione.AnnullaESegnala("EliminaFattura", __LINE__);
+            nomiArchivio_ = {};
+            elenco.SortOn("Fattura", elenco.SortOptions());
+            rifiuta([errore = std::current_exception()] {
+                try {
+                    std::rethrow_exception(errore);
+                } catch (const std::exception& e) {
+                    support::GestisciEccezione("Problema nell'eliminazione della fattura.", e, "EliminaFattura",
+                                               __LINE__, "CaricaFattura", 1);
+                }
+            });
         }
-        // Every move is on disk before the tables make the delete complete.
-        SincronizzaCartella(rtl::ExtractFilePath(documento));
-        SincronizzaCartella(CartellaSalvataggio(ditta));
-        Passo("elenco");
-        ScriviElenco(indice);
-        if (collegateCambiate)
-            for (const TabellaCollegata& t : TabelleCollegate) {
-                Passo(t.passo);
-                dc_.SalvaTabella(dc_.*t.tabella, "Data", t.nome, 1);
-            }
-        transazione.Conferma();
-        nomiArchivio_ = {};
-        SeguiDocumentoInVista(numero, modificatore, anno, rinumera);
-        return true;
-    } catch (const ErroreRinumerazione& e) {
-        transazione.AnnullaESegnala("EliminaFattura", __LINE__);
-        nomiArchivio_ = {};
-        elenco.SortOn("Fattura", elenco.SortOptions());
-        support::GestisciEccezione("", e, "EliminaFattura", __LINE__, "CaricaFattura", 2);
-        support::MessaggioErroreChiave("MsgErr.NumberUpdate", "Errore nella ridefinizione dei numeri di fattura.");
-    } catch (const std::exception& e) {
-        transazione.AnnullaESegnala("EliminaFattura", __LINE__);
-        nomiArchivio_ = {};
-        elenco.SortOn("Fattura", elenco.SortOptions());
-        support::GestisciEccezione("Problema nell'eliminazione della fattura.", e, "EliminaFattura", __LINE__,
-                                   "CaricaFattura", 1);
     }
-    return false;
+    blocco.reset();
+    avviso();
+    return eliminato;
 }
 
 } // namespace archive

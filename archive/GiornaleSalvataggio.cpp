@@ -14,6 +14,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FolderNames.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/RenameNoReplace.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -57,7 +58,15 @@ void Rimuovi(const std::string& percorso)
         throw rtl::EWriteError("Impossibile eliminare il file \"" + percorso + "\". " + std::strerror(errno));
 }
 
+// A document goes back to its name only while no file holds it.
 void Sposta(const std::string& da, const std::string& a)
+{
+    if (!rtl::RenameNoReplace(da, a))
+        throw rtl::EWriteError("Impossibile rimettere al suo posto il file \"" + a + "\". " + std::strerror(errno));
+}
+
+// A table's copy goes back over the table as the operation left it.
+void Sostituisci(const std::string& da, const std::string& a)
 {
     if (std::rename(da.c_str(), a.c_str()) != 0)
         throw rtl::EWriteError("Impossibile rimettere al suo posto il file \"" + a + "\". " + std::strerror(errno));
@@ -551,7 +560,7 @@ void RecuperaEliminazione(const std::string& cartellaDitta, const GiornaleSalvat
         throw GiornaleRifiutato("Il posto del file \"" + g.eliminato + "\" è preso da un altro file.");
     for (auto i = daRimettere.rbegin(); i != daRimettere.rend(); ++i) {
         const GiornaleSalvataggio::Tabella& t = g.tabelle[*i];
-        Sposta(FileTabellaPrima(cartellaDitta, *i), cartellaDitta + t.file);
+        Sostituisci(FileTabellaPrima(cartellaDitta, *i), cartellaDitta + t.file);
         if (ripristinate)
             ripristinate->push_back(t.file);
     }

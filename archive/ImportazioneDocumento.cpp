@@ -89,14 +89,20 @@ bool TArchivioDocumenti::ImportaFattura(const std::string& argomento)
         SelezionaArchivioDaTipologia(testata.FieldByName("Tipologia")->AsString());
         const rtl::TDateTime data = testata.FieldByName("Data")->AsDateTime();
         const std::string nome = testata.FieldByName("Denominazione")->AsString();
-        // The number stays free until the document takes it.
-        const BloccoDitta blocco = Blocca();
-        const int numero = ProssimoNumero(support::AnnoData(data));
-        testata.Edit();
-        testata.FieldByName("Numero")->SetAsInteger(numero);
-        testata.FieldByName("Modificatore")->SetAsString("");
-        testata.Post();
-        documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
+        int numero = 0;
+        {
+            // The number stays free until the document takes it; the document
+            // is shown once the company is released.
+            const BloccoDitta blocco = Blocca();
+            numero = ProssimoNumero(support::AnnoData(data));
+            testata.Edit();
+            testata.FieldByName("Numero")->SetAsInteger(numero);
+            testata.FieldByName("Modificatore")->SetAsString("");
+            testata.Post();
+            documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
+            testata.First();
+            numero = testata.FieldByName("Numero")->AsInteger();
+        }
         return ApriDocumento(numero, "", nome, data);
     } catch (const EDittaInUso& e) {
         support::MessaggioErroreTitolo(std::string("Il documento non è stato importato. ") + e.what(), TitoloRifiuto);

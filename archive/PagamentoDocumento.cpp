@@ -17,6 +17,8 @@
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/FormatSettings.h"
 
+#include <exception>
+#include <functional>
 #include <optional>
 
 namespace archive {
@@ -61,57 +63,74 @@ std::string Spazi(const std::string& testo)
 bool TArchivioDocumenti::RegistraPagamento(int numero, const std::string& modificatore, bool pagato,
                                            std::optional<double> dataPagamento)
 {
-    const BloccoDitta blocco = Blocca();
-    if (!TrovaDocumento(numero, modificatore)) {
-        support::MessaggioErroreChiaveTitolo("MsgErr.CantSaveDoc",
-                                             "Non è stato possibile salvare i dati del documento indicato",
-                                             "Errore accesso documento");
-        return false;
-    }
-    const RigaNota riga = RigaCorrente();
-    if (!RitrovaRiga(riga))
-        return false;
-    memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
-    const std::string file = PercorsoRiga(elenco);
-    memtable::TnuvMemTable& mostrata = dc_.TabellaClienteInFattura;
-    const bool pagatoIlMostrato = DocumentoMostrato(mostrata, CodiceArchivioCorrente(), numero, modificatore,
-                                                    riga.anno);
+    // What the user is told, once the company is released.
+    std::function<void()> avviso;
+    bool registrato = false;
     {
-        // The document is read through the in-document tables, which hold the
-        // document shown in the main window: they get it back however the
-        // payment ends.
-        TransazioneFile tabelleMostrate;
-        tabelleMostrate.ProteggiTabella(mostrata, dc_.SaveFormat);
-        tabelleMostrate.ProteggiTabella(dc_.TabellaArticoliInFattura, dc_.SaveFormat);
-        ScriviPagamento(numero, modificatore, pagato, dataPagamento, riga.anno, file);
+        const BloccoDitta blocco = Blocca();
+        std::string cambiata;
+        if (!TrovaDocumento(numero, modificatore)) {
+            avviso = [] {
+                support::MessaggioErroreChiaveTitolo("MsgErr.CantSaveDoc",
+                                                     "Non è stato possibile salvare i dati del documento indicato",
+                                                     "Errore accesso documento");
+            };
+        } else if (const RigaNota riga = RigaCorrente(); !(cambiata = RigaCambiata(riga)).empty()) {
+            avviso = [cambiata] { support::MessaggioErrore(cambiata + " Non è stato cambiato nulla."); };
+        } else {
+            memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
+            const std::string file = PercorsoRiga(elenco);
+            memtable::TnuvMemTable& mostrata = dc_.TabellaClienteInFattura;
+            const bool pagatoIlMostrato =
+                DocumentoMostrato(mostrata, CodiceArchivioCorrente(), numero, modificatore, riga.anno);
+            {
+                // The document is read through the in-document tables, which
+                // hold the document shown in the main window: they get it back
+                // however the payment ends.
+                TransazioneFile tabelleMostrate;
+                tabelleMostrate.ProteggiTabella(mostrata, dc_.SaveFormat);
+                tabelleMostrate.ProteggiTabella(dc_.TabellaArticoliInFattura, dc_.SaveFormat);
+                avviso = ScriviPagamento(numero, modificatore, pagato, dataPagamento, riga.anno, file);
+            }
+            if (pagatoIlMostrato) {
+                mostrata.First();
+                Imposta(mostrata, pagato, dataPagamento);
+            }
+            registrato = true;
+        }
     }
-    if (pagatoIlMostrato) {
-        mostrata.First();
-        Imposta(mostrata, pagato, dataPagamento);
-    }
-    return true;
+    if (avviso)
+        avviso();
+    return registrato;
 }
 
-void TArchivioDocumenti::ScriviPagamento(int numero, const std::string& modificatore, bool pagato,
-                                         std::optional<double> dataPagamento, int anno, const std::string& file)
+std::function<void()> TArchivioDocumenti::ScriviPagamento(int numero, const std::string& modificatore,
+                                                          bool pagato, std::optional<double> dataPagamento, int anno,
+                                                          const std::string& file)
 {
     memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
-    const bool letto = LeggiFattura([&] {
+    std::exception_ptr illeggibile;
+    try {
         documents::LeggiDocumentoFile(file, dc_.TabellaArticoliInFattura, dc_.TabellaClienteInFattura,
                                       dc_.SaveFormat);
-    });
+    } catch (const std::exception&) {
+        illeggibile = std::current_exception();
+    }
     try {
         TrovaDocumento(numero, modificatore);
         Imposta(elenco, pagato, dataPagamento);
-        if (!letto) {
+        if (illeggibile) {
             SalvaElencoDocumenti(anno);
-            return;
+            // Reported as an opening reports it.
+            return [this, illeggibile] { LeggiFattura([&] { std::rethrow_exception(illeggibile); }); };
         }
         dc_.TabellaClienteInFattura.First();
         Imposta(dc_.TabellaClienteInFattura, pagato, dataPagamento);
         // The document file is written again in its own place, with the index
         // row, as a save of the same document.
-        ScriviDocumentoRegistrato(file, {file}, {memtable::CurrentRow(elenco)}, anno);
+        const std::string disco = ScriviDocumentoRegistrato(file, {file}, {memtable::CurrentRow(elenco)}, anno);
+        if (!disco.empty())
+            return [disco] { support::MessaggioAvviso(disco); };
     } catch (...) {
         elenco_ = {};
         try {
@@ -120,6 +139,7 @@ void TArchivioDocumenti::ScriviPagamento(int numero, const std::string& modifica
         }
         throw;
     }
+    return {};
 }
 
 bool ApplicaStatoPagamento(TArchivioDocumenti& archivio, memtable::TnuvMemTable& elenco, bool pagato,

@@ -88,19 +88,26 @@ bool TArchivioDocumenti::ReplicaDocumento(const data::TDwCliente& cliente, rtl::
     SelezionaArchivioDaTipologia(documents::TipologiaCorrente());
     memtable::TnuvMemTable& testata = dc_.TabellaClienteInFattura;
     const std::string modificatore = testata.FieldByName("Modificatore")->AsString();
-    // The number stays free until the document takes it.
-    const BloccoDitta blocco = Blocca();
-    const int numero = ProssimoNumero(support::AnnoData(data));
-    if (verifica && !VerificaProgressivita(numero, modificatore, data))
-        return false;
-    testata.First();
-    cliente.Modifica(testata);
-    testata.Edit();
-    testata.FieldByName("Data")->SetAsDateTime(data);
-    testata.FieldByName("Numero")->SetAsInteger(numero);
-    testata.Post();
-    documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, mostra);
-    return true;
+    const int anno = support::AnnoData(data);
+    for (;;) {
+        // The date order is asked about with the company released.
+        const int numero = ProssimoNumero(anno);
+        if (verifica && !VerificaProgressivita(numero, modificatore, data))
+            return false;
+        // The number stays free until the document takes it; one another
+        // program took while the user answered is asked about again.
+        const BloccoDitta blocco = Blocca();
+        if (ProssimoNumero(anno) != numero)
+            continue;
+        testata.First();
+        cliente.Modifica(testata);
+        testata.Edit();
+        testata.FieldByName("Data")->SetAsDateTime(data);
+        testata.FieldByName("Numero")->SetAsInteger(numero);
+        testata.Post();
+        documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, mostra);
+        return true;
+    }
 }
 
 } // namespace archive

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace archive {
@@ -140,6 +141,23 @@ bool ProcediSenzaRipetuti(const std::vector<std::string>& ripetuti)
            support::IDYES;
 }
 
+// The year's document files of the folder by name, each with its stamp: the
+// folder as the rebuild read it, found again before its index is written.
+using FotoDocumenti = std::vector<std::pair<std::string, rtl::FileStamp>>;
+
+FotoDocumenti FotografaDocumenti(const std::string& cartella, int anno)
+{
+    const std::unique_ptr<rtl::TStringList> elenco(
+        support::ElencoFiles(cartella + "*" + std::to_string(anno) + ").pnt"));
+    FotoDocumenti foto;
+    foto.reserve(static_cast<std::size_t>(elenco->Count()));
+    for (int i = 0; i < elenco->Count(); ++i) {
+        const std::string nome = rtl::ExtractFileName(elenco->Strings(i));
+        foto.emplace_back(nome, rtl::StampOf(cartella + nome));
+    }
+    return foto;
+}
+
 } // namespace
 
 bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, int anno)
@@ -154,23 +172,18 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
     bool risultato = false;
     try {
         // A save stopped half way is finished or undone first, so the folder
-        // listed below holds the documents the index will name; no other
-        // program changes it until the index is written.
-        const BloccoDitta blocco = Blocca();
+        // listed below holds the documents the index will name. The company
+        // is released while the user answers, and its folder found again as
+        // it was read before the index is written.
+        std::optional<BloccoDitta> blocco;
+        blocco.emplace(CartellaDitta(), DittaCorrente(), AttesaDitta);
         RecuperaSalvataggioInterrotto();
+        const FotoDocumenti foto = FotografaDocumenti(CartellaArchivio(codice), anno);
         std::vector<FileElencato> files;
-        {
-            const std::unique_ptr<rtl::TStringList> elenco(
-                support::ElencoFiles(CartellaArchivio(codice) + "*" + std::to_string(anno) + ").pnt"));
-            files.reserve(static_cast<std::size_t>(elenco->Count()));
-            for (int i = 0; i < elenco->Count(); ++i)
-                files.push_back(LeggiNome(rtl::ExtractFileName(elenco->Strings(i)), anno));
-        }
+        files.reserve(foto.size());
+        for (const auto& [nome, stato] : foto)
+            files.push_back(LeggiNome(nome, anno));
         const std::vector<std::string> ripetuti = SegnaNumeriRipetuti(files);
-        if (!ripetuti.empty() && !ProcediSenzaRipetuti(ripetuti)) {
-            archivioCorrente_ = archivioPrima;
-            return false;
-        }
 
         memtable::TnuvMemTable temporanea;
         memtable::CreateTableAs(temporanea, &dc_.TabellaFatture, {});
@@ -211,7 +224,10 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
                 // A file that cannot be read is reported by the loading and
                 // listed here too, so the rebuild does not claim success.
                 const std::string file = cartella + f.nome;
-                if (!LeggiFattura([&] { scorsa.Leggi(file); })) {
+                try {
+                    scorsa.Leggi(file);
+                } catch (const std::exception& e) {
+                    support::GestisciEccezione("", e, "RicostruisciElencoDocumenti", __LINE__, "CaricaFattura", 2);
                     errori.Add(InizioErrore + f.nome + "' ( il documento non può essere letto )");
                     continue;
                 }
@@ -233,8 +249,22 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
             }
         }
         chiudiProgresso();
+        blocco.reset();
+        if (!ripetuti.empty() && !ProcediSenzaRipetuti(ripetuti)) {
+            archivioCorrente_ = archivioPrima;
+            return false;
+        }
         risultato = ConfermaRicostruzione(errori);
         if (risultato) {
+            blocco.emplace(CartellaDitta(), DittaCorrente(), AttesaDitta);
+            RecuperaSalvataggioInterrotto();
+            if (FotografaDocumenti(cartella, anno) != foto) {
+                blocco.reset();
+                archivioCorrente_ = archivioPrima;
+                support::MessaggioAvviso("Mentre si rispondeva, un altro programma ha cambiato i documenti "
+                                         "dell'archivio: l'elenco non è stato scritto. Ripetere la ricostruzione.");
+                return false;
+            }
             SalvaTabellaElenco(temporanea, anno);
             // The loaded index of this year is read again, so the next save
             // finds it in step with its file; should that fail, the save
@@ -247,6 +277,11 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
                 } catch (const std::exception&) {
                 }
             }
+            blocco.reset();
+            if (errori.Count() == 0)
+                support::MessaggioInformazioneChiaveTitolo(
+                    "MsgInfo.DbRebuildOk", "La ricostruzione dell'archivio fatture è andata a buon fine.",
+                    "Ricostruzione completata");
         }
     } catch (...) {
         chiudiProgresso();
@@ -259,12 +294,8 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
 
 bool TArchivioDocumenti::ConfermaRicostruzione(const rtl::TStringList& errori)
 {
-    if (errori.Count() == 0) {
-        support::MessaggioInformazioneChiaveTitolo("MsgInfo.DbRebuildOk",
-                                                   "La ricostruzione dell'archivio fatture è andata a buon fine.",
-                                                   "Ricostruzione completata");
+    if (errori.Count() == 0)
         return true;
-    }
     const std::string testo = "Non è stato possibile ricostruire i dati di " + std::to_string(errori.Count()) +
                               " documenti. Si desidera salvare l'elenco degli errori in modo da poterlo "
                               "sottoporre all'assistenza?";

@@ -10,6 +10,7 @@
 #include "Support/Supportstring.h"
 #include "data/DataModule.h"
 #include "documents/ServiziComposizione.h"
+#include "documents/ServizioArchivio.h"
 #include "documents/TipologiaCorrente.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
@@ -102,9 +103,10 @@ void TComposizione::ModificaDocumento()
     stato_.daModello = false;
     stato_.primoNumeroScelto = false;
     servizi_.SelezionaArchivioDaTipologia(TipologiaCorrente());
-    // The index of the document's own year: the document may have been opened
-    // from another year than the archive window's.
-    servizi_.CaricaElencoDocumenti(
+    // The index of the document's own year (the document may have been opened
+    // from another year than the archive window's), and the document's row in
+    // it, which the save of the edit finds again.
+    servizi_.IniziaModifica(
         support::AnnoData(data::DC->TabellaClienteInFattura.FieldByName("Data")->AsDateTime()));
     Componi(false);
 }
@@ -121,6 +123,26 @@ bool TComposizione::SproteggiDocumento()
     return servizi_.RendiModificabile(testata.FieldByName("Numero")->AsInteger(),
                                       testata.FieldByName("Modificatore")->AsString(),
                                       support::AnnoData(testata.FieldByName("Data")->AsDateTime()));
+}
+
+bool TComposizione::OffriSalvataggioComeNuovo(const EDocumentoCambiato& rifiuto)
+{
+    auto& testata = data::DC->TabellaClienteInFattura;
+    testata.First();
+    const std::string numero =
+        std::to_string(rifiuto.ProssimoNumero()) + testata.FieldByName("Modificatore")->AsString();
+    if (support::MostraMessaggio(rifiuto.Message() +
+                                     "\n\nIl documento non è stato salvato: quanto scritto è ancora nella "
+                                     "composizione. Salvarlo come nuovo documento, con il numero " +
+                                     numero + "?",
+                                 "Documento non salvato", support::MB_YESNO | support::MB_ICONWARNING) !=
+        support::IDYES)
+        return false;
+    testata.Edit();
+    testata.FieldByName("Numero")->SetAsInteger(rifiuto.ProssimoNumero());
+    testata.Post();
+    stato_.modifica = false;
+    return true;
 }
 
 void TComposizione::ComponiDocumento(std::unique_ptr<PassoComposizione> passo)

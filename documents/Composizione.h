@@ -13,6 +13,7 @@
 namespace documents {
 
 class ServiziComposizione;
+class EDocumentoCambiato;
 
 struct StatoComposizione {
     bool modifica = false;          // the shown, stored document is being edited
@@ -66,6 +67,11 @@ public:
     // Asks, then clears Protetta of the shown document in its year's index and
     // stores the index; true when done.
     bool SproteggiDocumento();
+    // The save of an edit was refused: another program renumbered, changed or
+    // deleted the document. Tells the user so and offers to store what was
+    // typed as a new document, under the number after the highest of its
+    // year; true, with that number in the header, when the user accepts.
+    bool OffriSalvataggioComeNuovo(const EDocumentoCambiato& rifiuto);
 
     // Runs the steps, each modally, until one hands back none.
     static void ComponiDocumento(std::unique_ptr<PassoComposizione> passo);

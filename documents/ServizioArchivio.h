@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <functional>
 #include <optional>
@@ -14,6 +15,25 @@
 namespace documents {
 
 struct TAggregazioneImporti;
+
+// The save of an edit refused: another program renumbered, changed or deleted
+// the edited document since the edit began, and nothing was stored. The
+// message says which document and what happened to it; ProssimoNumero is the
+// number after the highest of the document's year, which it can take as a
+// new document.
+class EDocumentoCambiato : public rtl::Exception {
+public:
+    EDocumentoCambiato(const std::string& messaggio, int prossimoNumero,
+                       std::source_location dove = std::source_location::current())
+        : rtl::Exception(messaggio, dove), prossimoNumero_(prossimoNumero)
+    {
+    }
+    const char* ClassName() const noexcept override { return "EDocumentoCambiato"; }
+    int ProssimoNumero() const { return prossimoNumero_; }
+
+private:
+    int prossimoNumero_;
+};
 
 class IServizioArchivio {
 public:
@@ -38,9 +58,9 @@ public:
     // Stores the in-document tables, whose totals are written, as the document
     // of the header's number and suffix: the new document file first, then the
     // index, then the old files go. A previous number of 0 or more names the
-    // document being replaced, looked up in the index loaded last (the year the
-    // document had when editing began); a document moved to another year
-    // leaves that year's index. Raises on failure, with every file as it was.
+    // document being edited, found again in its year's index as the edit found
+    // it (EDocumentoCambiato when another program renumbered, changed or
+    // deleted it). Raises on failure, with every file as it was.
     virtual void RegistraDocumento(int vecchioNumero, const std::string& vecchioModificatore,
                                    const TAggregazioneImporti& totali, bool protetta) = 0;
 };

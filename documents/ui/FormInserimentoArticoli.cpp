@@ -16,6 +16,7 @@
 #include "data/ui/CampiControlli.h"
 #include "documents/PassoArticoli.h"
 #include "documents/ServiziComposizione.h"
+#include "documents/ServizioArchivio.h"
 #include "documents/TipiDocumento.h"
 #include "documents/TipologiaCorrente.h"
 #include "documents/ui/FormInserimentoAccompagnatoria.h"
@@ -608,9 +609,19 @@ bool TFormInserimentoArticoli::PreparaChiusura()
 
 void TFormInserimentoArticoli::ChiudiDocumento()
 {
+    const bool protetta = CbFatturaProtetta->isChecked();
     try {
-        Composizione().Servizi().SalvaDocumento(numeroPrecedente_, modificatorePrecedente_,
-                                                CbFatturaProtetta->isChecked(), true);
+        try {
+            Composizione().Servizi().SalvaDocumento(numeroPrecedente_, modificatorePrecedente_, protetta, true);
+        } catch (const EDocumentoCambiato& rifiuto) {
+            // Nothing was stored: what was typed stays here, unless the user
+            // stores it as a new document.
+            if (!Composizione().OffriSalvataggioComeNuovo(rifiuto))
+                return;
+            numeroPrecedente_ = -1;
+            modificatorePrecedente_.clear();
+            Composizione().Servizi().SalvaDocumento(-1, "", protetta, true);
+        }
     } catch (const std::exception& e) {
         support::GestisciEccezione("Impossibile salvare il documento.\n" + std::string(e.what()), e, "ChiudiDocumento", __LINE__,
                                    "InserimentoArticoli", 1);

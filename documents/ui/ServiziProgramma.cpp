@@ -34,9 +34,9 @@ std::string ServiziProgramma::CartellaArchivio(const std::string& codice)
     return archivio_.CartellaArchivio(codice);
 }
 
-void ServiziProgramma::CaricaElencoDocumenti(int anno)
+void ServiziProgramma::IniziaModifica(int anno)
 {
-    archivio_.CaricaElencoDocumenti(anno);
+    archivio_.IniziaModifica(anno);
 }
 
 int ServiziProgramma::ProssimoNumero(int anno)

@@ -41,7 +41,7 @@ public:
     std::string SelezionaArchivio(const std::string& nomeTipo) override;
     std::string SelezionaArchivioDaTipologia(const std::string& tipologia) override;
     std::string CartellaArchivio(const std::string& codice) override;
-    void CaricaElencoDocumenti(int anno) override;
+    void IniziaModifica(int anno) override;
     int ProssimoNumero(int anno) override;
     bool VerificaProgressivita(int numero, const std::string& modificatore, rtl::TDateTime data) override;
     bool TrovaDocumento(int numero, const std::string& modificatore) override;

@@ -9,7 +9,9 @@
 // number takes the next free number, unless the user agreed to replace that
 // very row; a delete or a payment made on a list another program has changed
 // since acts on the index as its file holds it, and refuses when its row is
-// gone or changed.
+// gone or changed. An edit saved after another program renumbered, changed or
+// deleted the document stores nothing, and says which and by what. A document
+// or a renumbered one never takes a name that another program's file holds.
 #include "archive/ArchivioDocumenti.h"
 #include "archive/BloccoDitta.h"
 #include "tests/archive/ArchiveTree.h"
@@ -19,6 +21,7 @@
 #include "archive/PagamentoDocumento.h"
 #include "Support/ScriptedDialogs.h"
 #include "documents/CalcolaImporti.h"
+#include "documents/ServizioArchivio.h"
 
 #include <gtest/gtest.h>
 
@@ -317,14 +320,16 @@ TEST_F(DittaCondivisa, EliminazioniEPagamentiAgisconoSullElencoComeLoHaScrittoLA
     const auto elimina = [](int numero) {
         return [=](DittaCondivisa& t) { return t.tree.archivio->EliminaFattura(numero, "", false); };
     };
-    const std::string sparito = "Il documento 3 intestato a \"Bianchi\" non è più nell'archivio";
+    const std::string rinumerato =
+        "Il documento 3 intestato a \"Bianchi\" è stato rinumerato da un altro programma: ora è il documento 2. "
+        "Non è stato cambiato nulla.";
     const std::string cambiato = "Il documento 2 intestato a \"Verdi\" è stato modificato da un altro programma";
     const Intreccio casi[] = {
         {"eliminazione dopo un nuovo documento", "giornale", neri, elimina(2), true,
          {"1 Rossi 100", "3 Bianchi 100", "4 Gialli 100", "5 Neri 100"}, ""},
         {"eliminazione di un documento rinumerato", "elenco",
          [](DittaCondivisa& t) { return t.tree.archivio->EliminaFattura(1, "", true); }, elimina(3), false,
-         {"1 Verdi 100", "2 Bianchi 100", "3 Gialli 100"}, sparito},
+         {"1 Verdi 100", "2 Bianchi 100", "3 Gialli 100"}, rinumerato},
         {"eliminazione di un documento cambiato", "giornale", verdiCambiato,
          [](DittaCondivisa& t) { return t.tree.archivio->EliminaFattura(2, "", false); }, false,
          Con(Quattro, 1, "2 Verdi 250"), cambiato},
@@ -338,4 +343,126 @@ TEST_F(DittaCondivisa, EliminazioniEPagamentiAgisconoSullElencoComeLoHaScrittoLA
         tree.Ripristina(prima);
         Intreccia(*this, c);
     }
+}
+
+// This program opens invoice 3 and begins to edit it; another program then
+// renumbers, changes or deletes it; step 2 of the composition reads the index
+// again. The save of the edit stores nothing and says which and by what; the
+// typing stored as a new document takes the number after the highest.
+TEST_F(DittaCondivisa, LaModificaDiUnDocumentoCambiatoDaUnAltroProgrammaNonSalvaNulla)
+{
+    struct CasoModifica {
+        const char* nome;
+        const char* passo; // where the other program's operation is held, then let go
+        std::function<bool(DittaCondivisa&)> altro;
+        std::string motivo;
+        std::vector<std::string> dopo; // the index as the other program left it
+    };
+    const std::string documento = "Il documento 3 intestato a \"Bianchi\"";
+    const CasoModifica casi[] = {
+        {"rinumerato", "elenco", [](DittaCondivisa& t) { return t.tree.archivio->EliminaFattura(1, "", true); },
+         documento + " è stato rinumerato da un altro programma: ora è il documento 2.",
+         {"1 Verdi 100", "2 Bianchi 100", "3 Gialli 100"}},
+        {"modificato", "giornale",
+         [](DittaCondivisa& t) {
+             t.Salva(3, "Bianchi", 3, 250);
+             return true;
+         },
+         documento + " è stato modificato da un altro programma.", Con(Quattro, 2, "3 Bianchi 250")},
+        {"eliminato", "elenco", [](DittaCondivisa& t) { return t.tree.archivio->EliminaFattura(3, "", false); },
+         documento + " non è più nell'archivio: un altro programma lo ha eliminato o rinumerato.",
+         {"1 Rossi 100", "2 Verdi 100", "4 Gialli 100"}},
+    };
+    const auto prima = tree.Istantanea();
+    for (const CasoModifica& c : casi) {
+        SCOPED_TRACE(c.nome);
+        tree.Ripristina(prima);
+        Righe();
+        ASSERT_TRUE(tree.archivio->CaricaDocumento(3, "", "Bianchi", Giorno(2012, 5, 4)));
+        tree.archivio->IniziaModifica(2012);
+        {
+            AltroProgramma altro(*tree.archivio, c.passo, [&] { return c.altro(*this); });
+            ASSERT_TRUE(altro.Fermo());
+            ASSERT_TRUE(altro.Prosegui());
+        }
+        tree.archivio->ProssimoNumero(2012);
+        const auto lasciato = tree.Istantanea();
+        Componi(3, "Bianchi", 999);
+        dialoghi.calls.clear();
+        try {
+            documents::IstanzaCalcolaImporti().SalvaDocumento(3, "", false, false);
+            ADD_FAILURE() << "the edit was stored";
+        } catch (const documents::EDocumentoCambiato& e) {
+            EXPECT_EQ(e.Message(), c.motivo);
+            EXPECT_EQ(e.ProssimoNumero(), std::stoi(c.dopo.back()) + 1);
+        }
+        EXPECT_TRUE(dialoghi.calls.empty());
+        EXPECT_EQ(Cambiati(lasciato, tree.Istantanea()), std::set<std::string>{});
+
+        // Stored as a new document, as the composition offers.
+        const int nuovo = std::stoi(c.dopo.back()) + 1;
+        Componi(nuovo, "Bianchi", 999);
+        documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
+        const auto [righe, documenti] = tree.RigheEDocumenti(2012);
+        EXPECT_EQ(righe, Con(c.dopo, c.dopo.size(), std::to_string(nuovo) + " Bianchi 999"));
+        EXPECT_EQ(documenti, righe);
+    }
+}
+
+// A file under a document's name that is not the file of an index row, made
+// before the save looked or while it wrote: the file stays as it is, and the
+// document takes the next number whose name is free. The same file at the name
+// a renumbering gives a later document stops the delete, with every file as
+// it was.
+TEST_F(DittaCondivisa, UnFileGiaPresenteSulNomeDiUnDocumentoRestaComE)
+{
+    const std::string estraneo = tree.Ditta() + "FT/Doc5 - Neri (4-5-2012).pnt";
+    const std::string suoi = "un file che il programma non ha scritto";
+    const auto prima = tree.Istantanea();
+    for (const bool primaDelSalvataggio : {true, false}) {
+        SCOPED_TRACE(primaDelSalvataggio ? "prima del salvataggio" : "durante il salvataggio");
+        tree.Ripristina(prima);
+        Righe();
+        dialoghi.calls.clear();
+        if (primaDelSalvataggio) {
+            tree.dir.write("Comune/Data/Rossi/FT/Doc5 - Neri (4-5-2012).pnt", suoi);
+            Salva(5, "Neri");
+            ASSERT_EQ(dialoghi.calls.size(), 1u);
+            EXPECT_EQ(dialoghi.calls[0].text,
+                      "Il file \"Doc5 - Neri (4-5-2012).pnt\" c'era già, senza essere un documento dell'elenco, e "
+                      "resta com'è: questo documento è stato salvato con il numero 6.");
+        } else {
+            AltroProgramma salva(*tree.archivio, "file documento", [&] {
+                Salva(5, "Neri");
+                return true;
+            });
+            ASSERT_TRUE(salva.Fermo());
+            tree.dir.write("Comune/Data/Rossi/FT/Doc5 - Neri (4-5-2012).pnt", suoi);
+            EXPECT_TRUE(salva.Prosegui());
+        }
+        EXPECT_EQ(testsupport::TempDir::read(estraneo), suoi);
+        const auto [righe, documenti] = tree.RigheEDocumenti(2012);
+        EXPECT_EQ(righe, Con(Quattro, 4, "6 Neri 100"));
+        EXPECT_EQ(documenti, righe);
+        auto [nomi, files] = FileERighe();
+        nomi.insert("Doc5 - Neri (4-5-2012).pnt");
+        EXPECT_EQ(nomi, files);
+    }
+
+    // Invoice 1 deleted with renumbering: the name invoice 2 moves to is taken
+    // while the delete is under way.
+    tree.Ripristina(prima);
+    const std::string preso = tree.Ditta() + "FT/Doc1 - Verdi (4-5-2012).pnt";
+    {
+        AltroProgramma elimina(*tree.archivio, "inizio", [&] {
+            Righe();
+            return tree.archivio->EliminaFattura(1, "", true);
+        });
+        ASSERT_TRUE(elimina.Fermo());
+        tree.dir.write("Comune/Data/Rossi/FT/Doc1 - Verdi (4-5-2012).pnt", suoi);
+        EXPECT_FALSE(elimina.Prosegui());
+    }
+    EXPECT_EQ(testsupport::TempDir::read(preso), suoi);
+    std::filesystem::remove(preso);
+    EXPECT_EQ(Cambiati(prima, tree.Istantanea()), std::set<std::string>{});
 }

@@ -130,7 +130,6 @@ TEST_F(Ricostruzione, FileIllegibiliSonoElencatiERifiutareNonScriveNulla)
     tree.dir.write(cartella + "DocA - X (1-1-2011).pnt", "x");
     tree.dir.write(cartella + "Doc4 - Guasto (1-1-2011).pnt", "non è uno zip");
     const auto prima = tree.Istantanea();
-    dialoghi.Answer(support::IDOK); // the damaged document's error box
     dialoghi.Answer(support::IDNO); // no error list
     dialoghi.Answer(support::IDNO); // do not confirm
     EXPECT_FALSE(tree.archivio->RicostruisciElencoDocumenti("FT", 2011));
@@ -144,7 +143,6 @@ TEST_F(Ricostruzione, FileIllegibiliSonoElencatiERifiutareNonScriveNulla)
     // where; confirming writes an index of the one good file.
     const auto cartellaCorrente = Elenco(std::filesystem::current_path());
     dialoghi.calls.clear();
-    dialoghi.Answer(support::IDOK);
     dialoghi.Answer(support::IDYES);
     dialoghi.Answer(support::IDOK); // where the list was saved
     dialoghi.Answer(support::IDYES);
@@ -187,7 +185,6 @@ TEST_F(Ricostruzione, RigheCheNonSiCaricanoSonoUnFileIllegibile)
     }
     tree.dir.write("Comune/Data/Rossi/FT/Doc2 - Verdi (1-2-2011).pnt", ziptest::ToString(ziptest::MakeZip(grezze)));
 
-    dialoghi.Answer(support::IDOK);  // the document's error box
     dialoghi.Answer(support::IDNO);  // no error list
     dialoghi.Answer(support::IDYES); // confirm the index without it
     EXPECT_TRUE(tree.archivio->RicostruisciElencoDocumenti("FT", 2011));

@@ -13,6 +13,7 @@
 // so and warned about the disk. A payment killed at any point leaves the index
 // and the document file agreeing.
 #include "archive/ArchivioDocumenti.h"
+#include "documents/ServizioArchivio.h"
 #include "tests/archive/ArchiveTree.h"
 #include "tests/archive/OperazioneFermata.h"
 
@@ -251,8 +252,9 @@ TEST_F(Salvataggio, LaModificaDiUnDocumentoNonPiuInArchivioNonSalvaNulla)
     try {
         Salva(2, "");
         ADD_FAILURE() << "the edit was stored";
-    } catch (const rtl::Exception& e) {
-        EXPECT_EQ(std::string(e.what()), "Impossibile trovare la fattura.");
+    } catch (const documents::EDocumentoCambiato& e) {
+        EXPECT_EQ(e.Message(), "Il documento 2 intestato a \"Verdi\" non è più nell'archivio: un altro programma lo "
+                               "ha eliminato o rinumerato.");
     }
     EXPECT_EQ(tree.Istantanea(), prima);
     EXPECT_EQ(Righe(2012), std::vector<std::string>{"1 Verdi 100"});

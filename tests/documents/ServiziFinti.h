@@ -42,7 +42,7 @@ struct ServiziFinti : documents::ServiziComposizione {
         return archive::NomeTipologia(tipologia);
     }
     std::string CartellaArchivio(const std::string& codice) override { return cartellaArchivio + codice + "/"; }
-    void CaricaElencoDocumenti(int a) override { chiamate.push_back("CaricaElencoDocumenti " + std::to_string(a)); }
+    void IniziaModifica(int a) override { chiamate.push_back("IniziaModifica " + std::to_string(a)); }
     int ProssimoNumero(int a) override
     {
         chiamate.push_back("ProssimoNumero " + std::to_string(a));

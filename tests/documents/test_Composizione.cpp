@@ -148,7 +148,7 @@ TEST(Composizione, ModificaCaricaLIndiceDellAnnoDelDocumento)
     p.composizione.ModificaDocumento();
     EXPECT_TRUE(p.composizione.Stato().modifica);
     EXPECT_FALSE(p.composizione.Stato().primoNumeroScelto);
-    const std::vector<std::string> attese{"SelezionaArchivioDaTipologia DT", "CaricaElencoDocumenti 2025"};
+    const std::vector<std::string> attese{"SelezionaArchivioDaTipologia DT", "IniziaModifica 2025"};
     EXPECT_EQ(p.servizi.chiamate, attese);
     EXPECT_EQ(p.passiAvviati, 1);
 }
