@@ -14,9 +14,6 @@ namespace services {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The company folders of the shared "Data" folder when it lies inside radice.
 std::vector<fs::path> DitteDentro(const std::string& radice)
 {
     std::vector<fs::path> ditte;
@@ -34,8 +31,6 @@ std::vector<fs::path> DitteDentro(const std::string& radice)
     std::sort(ditte.begin(), ditte.end());
     return ditte;
 }
-
-} // namespace
 
 BloccoDitte::BloccoDitte(const std::string& radice, std::chrono::milliseconds attesa)
 {

@@ -12,9 +12,15 @@
 
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace services {
+
+// The company folders of the shared "Data" folder when it lies inside radice,
+// in the order of their names.
+std::vector<std::filesystem::path> DitteDentro(const std::string& radice);
 
 class BloccoDitte {
 public:

@@ -1,10 +1,12 @@
-// The main window's backup commands. A backup and a restore hold the lock of
-// every company they read or replace. A restore keeps the data it replaces as a
+// The main window's backup commands. A backup holds each company's lock while
+// it fixes the company's files, a restore holds every company's lock while it
+// replaces them. A restore keeps the data it replaces as a
 // backup of the program's own in "BkgBackups", which the restore carries over;
 // the last CopieConservate of these are kept, recorded by their paths.
 #include "services/ComandiBackup.h"
 
 #include "services/BloccoDitte.h"
+#include "services/IstantaneaBackup.h"
 #include "services/RimasugliBackup.h"
 #include "services/ZipBuilder.h"
 
@@ -36,6 +38,9 @@ const char* const FiltroBackup = "File di backup (*.bkp *.BKP);;Tutti i file (*)
 const int Si = 6;
 // How many copies of the data replaced by restores are kept.
 const int CopieConservate = 5;
+// How many times the copy is made again when another program changed a
+// company while it was packed.
+const int TentativiCopia = 3;
 
 // The archive's date and time as its file records them.
 std::string DataFile(const std::string& file)
@@ -190,6 +195,31 @@ void ConservaCopia(const std::string& copia)
         programma->WriteString("Backup", chiave(n), std::size_t(n) <= copie.size() ? copie[std::size_t(n - 1)] : "");
 }
 
+// The dates of the last backups, which a restore does not take back: the
+// background backup would otherwise run again at once.
+struct DataDiBackup {
+    const char* chiave;
+    rtl::TDateTime data;
+};
+
+std::vector<DataDiBackup> LeggiDateDiBackup()
+{
+    std::vector<DataDiBackup> date;
+    if (auto* utente = support::ConfigurazioneUtente())
+        for (const char* chiave : {"UltimoBackup", "UltimoBackupBackground"})
+            date.push_back({chiave, utente->ReadDate("Backup", chiave, rtl::TDateTime(0))});
+    return date;
+}
+
+// Each date into the restored settings, unless they hold a later one.
+void ConservaDateDiBackup(const std::vector<DataDiBackup>& date)
+{
+    auto* utente = support::ConfigurazioneUtente();
+    for (const DataDiBackup& d : date)
+        if (utente && d.data != 0 && utente->ReadDate("Backup", d.chiave, rtl::TDateTime(0)) < d.data)
+            utente->WriteDate("Backup", d.chiave, d.data);
+}
+
 } // namespace
 
 std::unique_ptr<TSerbolino> CreaOggettoBackup()
@@ -211,9 +241,22 @@ void CreaBackup()
     backup->AddPath(".\\");
     AssicuraImpostazioni();
     try {
-        const BloccoDitte ditte(support::CartellaUtente());
+        // The library packs the picture fixed here, each company locked only
+        // while its files are fixed.
+        const std::string radice = support::CartellaUtente();
+        const std::string cartella = CartellaTemporaneaIstantanea(radice);
+        const TemporaneoRegistrato temporaneoIstantanea(cartella);
         const TemporaneoRegistrato temporaneo(CartellaTemporaneaArchivio(file));
-        backup->ComprimiBackup(support::ConfigurazioneUtente(), file, true);
+        const IstantaneaBackup istantanea(radice, cartella, FileDelProgramma(), {EsclusioneBackup});
+        const IstantaneaPerLaLibreria perLaLibreria(istantanea);
+        if (backup->ComprimiBackup(support::ConfigurazioneUtente(), file, true))
+            for (const std::string& ditta : istantanea.GiornaliInSospeso())
+                support::MessaggioAvvisoTitolo(
+                    "Nella ditta \"" + ditta + "\" c'è un salvataggio interrotto che questo programma non può "
+                    "concludere: la cartella della ditta è di sola lettura. Il backup contiene la ditta com'è ora; "
+                    "il salvataggio sarà concluso alla prossima apertura da un programma che può scrivere nella "
+                    "cartella.",
+                    "Backup");
     } catch (const std::exception& e) {
         support::MessaggioErroreTitolo(e.what(), "Backup non riuscito");
     }
@@ -257,36 +300,46 @@ bool ImportaBackup()
                 "conservati nel backup \"" + copia + "\".",
             "Importa backup", support::MB_DEFBUTTON2) != Si)
         return false;
-    // No program is at work on a company the restore replaces, nor can start
-    // until it is done.
-    std::optional<BloccoDitte> ditte;
-    try {
-        ditte.emplace(support::CartellaUtente());
-    } catch (const std::exception& e) {
-        support::MessaggioErroreTitolo(std::string(e.what()) + "\nIl backup non è stato ripristinato.",
-                                       "Importa backup");
-        return false;
-    }
+    // The data the restore replaces is fixed in a picture and packed into the
+    // copy with no lock held; then no program may be at work on a company the
+    // restore replaces, nor start until it is done, and each company must
+    // still hold what the copy holds (else the copy is made again).
+    const std::string radice = support::CartellaUtente();
     const bool impostazioniCreate = AssicuraImpostazioni();
     // A refused restore leaves the data as it was.
-    const auto annulla = [&] {
+    const auto rifiuta = [&](const std::string& motivo) {
         std::error_code ec;
         std::filesystem::remove(copia, ec);
         if (impostazioniCreate) std::filesystem::remove(support::ConfigurazioneUtente()->FileIni(), ec);
+        if (!motivo.empty())
+            support::MessaggioErroreTitolo(motivo + "\nIl backup non è stato ripristinato.", "Importa backup");
+        return false;
     };
-    const TemporaneoRegistrato temporaneoCopia(CartellaTemporaneaArchivio(copia));
-    const TemporaneoRegistrato temporaneoRipristino(CartellaTemporaneaRipristino(support::CartellaUtente()));
-    if (!ComprimiCartella(support::CartellaUtente(), {"."}, {EsclusioneBackup}, copia, "Pennaverde backup", errore)) {
-        annulla();
-        support::MessaggioErroreTitolo("Impossibile conservare i dati attuali prima del ripristino: " + errore +
-                                           "\nIl backup non è stato ripristinato.",
-                                       "Importa backup");
-        return false;
+    std::optional<BloccoDitte> ditte;
+    for (int prova = 1; !ditte; ++prova) {
+        if (prova > TentativiCopia)
+            return rifiuta("Le aziende sono state modificate da un altro programma mentre si conservavano i dati "
+                           "attuali: riprovare tra qualche istante.");
+        const std::string cartella = CartellaTemporaneaIstantanea(radice);
+        const TemporaneoRegistrato temporaneoIstantanea(cartella);
+        const TemporaneoRegistrato temporaneoCopia(CartellaTemporaneaArchivio(copia));
+        try {
+            const IstantaneaBackup istantanea(radice, cartella, FileDelProgramma(), {EsclusioneBackup});
+            if (!ComprimiCartella(istantanea.Cartella(), {"."}, {EsclusioneBackup}, copia, "Pennaverde backup",
+                                  errore))
+                return rifiuta("Impossibile conservare i dati attuali prima del ripristino: " + errore);
+            ditte.emplace(radice);
+            if (!istantanea.Attuale()) ditte.reset();
+        } catch (const std::exception& e) {
+            return rifiuta(e.what());
+        }
     }
-    if (!backup->EstraiBackup(file, true)) {
-        annulla();
-        return false;
+    const std::vector<DataDiBackup> date = LeggiDateDiBackup();
+    {
+        const TemporaneoRegistrato temporaneoRipristino(CartellaTemporaneaRipristino(radice));
+        if (!backup->EstraiBackup(file, true)) return rifiuta("");
     }
+    ConservaDateDiBackup(date);
     ConservaCopia(copia);
     support::MessaggioInformazioneChiave("MsgInfo.BackupImprtoOk",
                                          "L'importazione del backup si è conclusa con successo. I dati saranno "
@@ -296,13 +349,8 @@ bool ImportaBackup()
 
 void Gestionebackup()
 {
-    // The window's own backups read the companies as they stand: what killed
-    // programs left half done is finished or undone first.
-    try {
-        const BloccoDitte ditte(support::CartellaUtente());
-    } catch (const std::exception&) {
-        // A company in use is the other program's to finish.
-    }
+    // The window's own backups ask the program for their picture
+    // (PennaverdeFissaBackup) when they are made.
     auto backup = CreaOggettoBackup();
     backup->AddPath(".\\");
     backup->ShowModal();

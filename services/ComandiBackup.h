@@ -17,10 +17,11 @@ namespace services {
 std::unique_ptr<TSerbolino> CreaOggettoBackup();
 
 // Save dialog from the library's last folder (else the documents folder), then
-// the archive of the whole user data folder, holding the lock of every company
-// in it (BloccoDitte: a company in use is refused with a message, a killed
-// program's half-done operation is finished or undone first); "UltimoBackup"
-// on success.
+// the archive of the whole user data folder, packed by the library from the
+// picture fixed here (IstantaneaBackup: each company locked only while its
+// files are fixed, a company in use refused with a message, a killed
+// program's half-done operation finished or undone first, one left in a
+// read-only company told after the backup); "UltimoBackup" on success.
 void CreaBackup();
 // True when the archive holds the user-level settings file, which every user
 // data folder of the program has; else false with the reason.
@@ -28,15 +29,18 @@ bool BackupDelProgramma(const std::string& archivio, std::string& errore);
 // Open dialog; an archive that is not a backup of the program, or whose files
 // do not fit the disk, is refused with a message; the question naming the
 // archive and its date, the companies and documents it holds and those it
-// replaces, and where the current data will be kept; then, holding the lock of
-// every company it replaces (a company in use is refused with a message), the
-// current data is packed into "BkgBackups" and the archive restored (the copy
-// is removed again when the restore fails; of the copies that restores kept,
-// the oldest beyond five are removed). True after a restore: the information
-// box was shown and the program must close without asking.
+// replaces, and where the current data will be kept; then the current data is
+// fixed in a picture (IstantaneaBackup) and packed into "BkgBackups" with no
+// lock held; holding the lock of every company it replaces (a company in use
+// is refused with a message), each one still holding what the copy holds
+// (else the copy is made again, at most three times), the archive is restored
+// (the copy is removed again when the restore fails; of the copies that
+// restores kept, the oldest beyond five are removed). The dates of the last
+// backups stay as they were. True after a restore: the information box was
+// shown and the program must close without asking.
 bool ImportaBackup();
-// The library's own manager window, after the half-done operations of killed
-// programs were finished or undone.
+// The library's own manager window; its backups ask the program for their
+// picture when they are made (PennaverdeFissaBackup).
 void Gestionebackup();
 // When the periodic backup is due, the question ("MsgQst.CreateFirstBackup"
 // or "MsgQst.CreateScheduledBackup"); Yes runs CreaBackup.

@@ -22,8 +22,23 @@ using TEstraiBackup = int (*)(const char* archivio, int flag);
 // Fills the buffer (260 bytes) with the folder of the last backup; the second
 // argument receives the text's length.
 using TGetBackupPath = void (*)(char* buffer, int* lunghezza);
+
+// The other way: what the program that loads the library offers it, found by
+// the library among the program's exported symbols (the program keeps them
+// when it loads no library). Before a backup of the root, the library asks
+// the program to fix what it will pack: given the root, the program answers
+// nonzero and writes into the buffer (of the given size) the folder that
+// holds the root's picture, which the library packs in the root's place and
+// then hands back; zero, with the reason in the buffer, refuses the backup.
+// Without these symbols the library packs the root as it stands.
+using TFissaBackup = int (*)(const char* radice, char* buffer, int dimensione);
+using TRilasciaBackup = void (*)(const char* cartella);
 }
 
 namespace services {
 constexpr int LunghezzaPercorsoBackup = 260;
+constexpr const char* NomeFissaBackup = "PennaverdeFissaBackup";
+constexpr const char* NomeRilasciaBackup = "PennaverdeRilasciaBackup";
+// The room the library gives the answer of PennaverdeFissaBackup.
+constexpr int LunghezzaRispostaFissa = 8192;
 }

@@ -12,7 +12,7 @@ namespace {
 
 const char* const Sezione = "Backup";
 // A backup, the copy kept before a restore, the restore and a background
-// backup may be at work at once, each with its one folder.
+// backup may be at work at once, each with its folder and its picture.
 const int Posti = 8;
 
 std::string Chiave(int posto)
@@ -35,6 +35,16 @@ TemporaneoRegistrato::~TemporaneoRegistrato()
 {
     if (support::TConfigurazione* programma = support::ConfigurazioneApplicazione(); programma && !chiave_.empty())
         programma->WriteString(Sezione, chiave_, "");
+}
+
+std::vector<std::string> TemporaneiRegistrati()
+{
+    std::vector<std::string> cartelle;
+    support::TConfigurazione* programma = support::ConfigurazioneApplicazione();
+    for (int posto = 1; programma && posto <= Posti; ++posto)
+        if (std::string cartella = programma->ReadString(Sezione, Chiave(posto), ""); !cartella.empty())
+            cartelle.push_back(cartella);
+    return cartelle;
 }
 
 void RimuoviRimasugliBackup()

@@ -2,11 +2,12 @@
 // the program: each one's own folder (ZipBuilder's CartellaTemporaneaArchivio
 // and CartellaTemporaneaRipristino), recorded by its exact path before it is
 // made, in the program's own settings, which no backup packs nor restore
-// replaces. Nothing is removed by a pattern of names, and a folder that a
+// replaces. Nothing is removed by a pattern of names alone, and a folder that a
 // living run still holds is left alone.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace services {
 
@@ -24,8 +25,14 @@ private:
     std::string chiave_;
 };
 
-// At the start: removes each recorded folder that no living run holds, and
-// forgets it.
+// The folders recorded now: those of the runs at work (and of killed ones
+// not yet removed). On the GUI thread.
+std::vector<std::string> TemporaneiRegistrati();
+
+// At the start: removes each recorded folder that no living run holds and
+// that still is a folder of this user with the name the program gave it
+// (RimuoviCartellaTemporanea), and forgets it; a recorded path that is not
+// such a folder is forgotten and left alone.
 void RimuoviRimasugliBackup();
 
 } // namespace services

@@ -10,6 +10,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -31,6 +32,7 @@ namespace {
 
 const char* const SuffissoRipristino = ".ripristino-";
 const char* const SuffissoParziale = ".parziale";
+const char* const SuffissoIstantanea = ".istantanea-";
 // A company's save-journal folder: what it holds only means something to the
 // interrupted save of that folder, and names paths that a copy must not trust.
 const char* const CartellaGiornale = ".salvataggio";
@@ -49,13 +51,14 @@ bool StessoTesto(const std::string& a, const std::string& b)
            });
 }
 
-// True when a part of the relative path ("/" between parts) is a save-journal folder.
+// True when a part of the relative path ("/" between parts) is a save-journal
+// folder or one that the recovery set aside.
 bool NelGiornale(const std::string& relativo)
 {
     std::size_t inizio = 0;
     while (inizio < relativo.size()) {
         const std::size_t fine = std::min(relativo.find('/', inizio), relativo.size());
-        if (StessoTesto(relativo.substr(inizio, fine - inizio), CartellaGiornale)) return true;
+        if (CartellaDiGiornale(relativo.substr(inizio, fine - inizio))) return true;
         inizio = fine + 1;
     }
     return false;
@@ -295,25 +298,6 @@ bool ElencaVoci(zip_t* archivio, std::vector<VoceArchivio>& voci, std::string& e
     return true;
 }
 
-// libzip writes an archive as "<name>.XXXXXX" beside it and renames it at the
-// end: the name of another run's unfinished archive.
-bool ArchivioTemporaneo(const std::string& nome, const std::string& archivio)
-{
-    const std::size_t n = archivio.size();
-    if (nome.size() != n + 7 || nome.compare(0, n, archivio) != 0 || nome[n] != '.') return false;
-    return std::all_of(nome.begin() + std::ptrdiff_t(n) + 1, nome.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
-}
-
-// A temporary copy of an archive that an exclusion mask names: never packed.
-bool TemporaneoEscluso(const std::string& relativo, const std::vector<std::string>& esclusioni)
-{
-    const std::string nome = fs::path(relativo).filename().string();
-    if (nome.size() < 8) return false;
-    const std::string base = nome.substr(0, nome.size() - 7);
-    return ArchivioTemporaneo(nome, base) && Esclusa(base, esclusioni);
-}
-
 void SincronizzaCartella(const fs::path& cartella)
 {
     const int fd = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -323,18 +307,33 @@ void SincronizzaCartella(const fs::path& cartella)
     }
 }
 
-// The name of the folder of a backup at work (".<archive>.<process>.parziale"):
-// what it holds is no data, and never packed.
-bool CartellaDiUnaCorsa(const std::string& nome)
+// The name of a run's own folder as the program makes it: ".<name>" followed
+// by the run's suffix and the process number, and for a snapshot a sequence
+// number ("-<n>").
+bool NomeDiUnaCorsa(const std::string& nome)
 {
-    const std::string suffisso = SuffissoParziale;
-    if (nome.size() <= suffisso.size() + 2 || nome.front() != '.' ||
-        nome.compare(nome.size() - suffisso.size(), suffisso.size(), suffisso) != 0)
-        return false;
-    const std::string resto = nome.substr(0, nome.size() - suffisso.size());
-    const std::size_t punto = resto.rfind('.');
-    return punto != std::string::npos && punto + 1 < resto.size() && punto > 0 &&
-           resto.find_first_not_of("0123456789", punto + 1) == std::string::npos;
+    const auto cifre = [](const std::string& testo) {
+        return !testo.empty() && testo.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (nome.size() < 2 || nome.front() != '.') return false;
+    const std::string parziale = SuffissoParziale;
+    if (nome.size() > parziale.size() && nome.compare(nome.size() - parziale.size(), parziale.size(), parziale) == 0) {
+        const std::string resto = nome.substr(0, nome.size() - parziale.size());
+        const std::size_t punto = resto.rfind('.');
+        return punto != std::string::npos && punto > 1 && cifre(resto.substr(punto + 1));
+    }
+    for (const std::string suffisso : {SuffissoRipristino, SuffissoIstantanea}) {
+        const std::size_t dove = nome.rfind(suffisso);
+        if (dove == std::string::npos || dove < 2) continue;
+        std::string coda = nome.substr(dove + suffisso.size());
+        if (suffisso == SuffissoIstantanea) {
+            const std::size_t trattino = coda.find('-');
+            if (trattino == std::string::npos || !cifre(coda.substr(trattino + 1))) continue;
+            coda = coda.substr(0, trattino);
+        }
+        if (cifre(coda)) return true;
+    }
+    return false;
 }
 
 // A run's own folder for what it writes before it is done: made new (never
@@ -435,6 +434,14 @@ bool PortaPreservati(const fs::path& vecchia, const fs::path& nuova, const std::
 
 } // namespace
 
+bool CartellaDiGiornale(const std::string& nome)
+{
+    const std::string scartato = std::string(CartellaGiornale) + "-scartato-";
+    return StessoTesto(nome, CartellaGiornale) ||
+           (nome.size() > scartato.size() && StessoTesto(nome.substr(0, scartato.size()), scartato) &&
+            nome.find_first_not_of("0123456789", scartato.size()) == std::string::npos);
+}
+
 bool CorrispondeMaschera(const std::string& nome, const std::string& maschera)
 {
     std::size_t n = 0, m = 0, stellaM = std::string::npos, stellaN = 0;
@@ -488,7 +495,9 @@ bool ComprimiCartella(const std::string& radice, const std::vector<std::string>&
             continue;
         }
         const std::string relativo = fs::relative(it->path(), base, ec).generic_string();
-        if (it->is_directory(ec) && (NelGiornale(relativo) || CartellaDiUnaCorsa(it->path().filename().string()))) {
+        // The run's own folder holds what it writes: never data to pack.
+        if (it->is_directory(ec) &&
+            (NelGiornale(relativo) || fs::absolute(it->path(), ec).lexically_normal() == lavoro.Percorso())) {
             it.disable_recursion_pending();
             continue;
         }
@@ -500,7 +509,7 @@ bool ComprimiCartella(const std::string& radice, const std::vector<std::string>&
             continue;
         }
         if (!it->is_regular_file(ec) || !Inclusa(relativo, inclusioni) || Esclusa(relativo, esclusioni) ||
-            TemporaneoEscluso(relativo, esclusioni) || FileBloccoCartella(relativo) ||
+            FileBloccoCartella(relativo) ||
             rtl::IsAtomicSaveTemp(it->path().filename().string()) ||
             fs::absolute(it->path(), ec).lexically_normal() == percorsoArchivio)
             continue;
@@ -663,12 +672,24 @@ std::string CartellaTemporaneaRipristino(const std::string& radice)
         .string();
 }
 
+std::string CartellaTemporaneaIstantanea(const std::string& radice)
+{
+    static std::atomic<unsigned> progressivo{0};
+    const fs::path cartella = fs::absolute(SenzaBarraFinale(radice)).lexically_normal();
+    return (cartella.parent_path() / ("." + cartella.filename().string() + SuffissoIstantanea +
+                                      std::to_string(::getpid()) + "-" + std::to_string(++progressivo)))
+        .string();
+}
+
 bool RimuoviCartellaTemporanea(const std::string& cartella)
 {
     struct stat stato {};
     if (::lstat(cartella.c_str(), &stato) != 0) return errno == ENOENT;
-    // Only a folder is a run's own; anything else there is left alone.
-    if (!S_ISDIR(stato.st_mode)) return true;
+    // Only a folder of this user with the name the program gave it is a run's
+    // own; anything else there is left alone.
+    if (!S_ISDIR(stato.st_mode) || stato.st_uid != ::geteuid() ||
+        !NomeDiUnaCorsa(fs::path(SenzaBarraFinale(cartella)).filename().string()))
+        return true;
     const int fd = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
     // A run still at work holds its folder's lock.

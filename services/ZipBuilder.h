@@ -18,6 +18,11 @@
 
 namespace services {
 
+// A company's save-journal folder (".salvataggio"), or one that the recovery
+// set aside (".salvataggio-scartato-<n>"), compared without case: never packed
+// nor restored.
+bool CartellaDiGiornale(const std::string& nome);
+
 // Windows-style wildcard ("*", "?") compared without case.
 bool CorrispondeMaschera(const std::string& nome, const std::string& maschera);
 
@@ -27,9 +32,9 @@ bool CorrispondeMaschera(const std::string& nome, const std::string& maschera);
 // relative folder names. The archive is written in CartellaTemporaneaArchivio
 // and replaces any earlier file of that name only once it is written whole;
 // with nothing to pack it is not written, and that is a failure. Symbolic
-// links, special files, save-journal folders, lock files and the temporary
-// files of unfinished atomic saves are skipped, and so are the temporary files
-// ("<name>.XXXXXX") of another run's unfinished write of an excluded archive.
+// links, special files, save-journal folders, lock files, the temporary
+// files of unfinished atomic saves and the run's own folder are skipped; any
+// other file is the user's, whatever its name.
 bool ComprimiCartella(const std::string& radice, const std::vector<std::string>& inclusioni,
                       const std::vector<std::string>& esclusioni, const std::string& archivio,
                       const std::string& commento, std::string& errore);
@@ -79,9 +84,14 @@ bool RipristinaCartella(const std::string& archivio, const std::string& radice,
 std::string CartellaTemporaneaArchivio(const std::string& archivio);
 std::string CartellaTemporaneaRipristino(const std::string& radice);
 
+// The private folder beside radice where a backup fixes what it will pack
+// (IstantaneaBackup): ".<name>.istantanea-<process>-<n>", new for each call.
+std::string CartellaTemporaneaIstantanea(const std::string& radice);
+
 // Removes the folder of a killed run by its exact path, with what it holds;
-// true when nothing of it is left. Not a folder: left alone (true). Locked by
-// a run still at work: left alone (false).
+// true when nothing of it is left. Not a folder of this user named as the
+// program names a run's folder: left alone (true). Locked by a run still at
+// work: left alone (false).
 bool RimuoviCartellaTemporanea(const std::string& cartella);
 
 } // namespace services

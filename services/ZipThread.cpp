@@ -1,7 +1,7 @@
 // The background backup thread.
 #include "services/ZipThread.h"
 
-#include "services/BloccoDitte.h"
+#include "services/IstantaneaBackup.h"
 #include "services/RimasugliBackup.h"
 #include "services/Serbolino.h"
 #include "services/ZipBuilder.h"
@@ -46,17 +46,28 @@ void TZipThread::Execute()
     MostraStato("Backup automatico in corso", 0xFFFF);
     std::string errore;
     const std::string commento = support::TitoloApplicazione() + "_" + support::VersioneArchivi;
-    // The settings object that records the temporary folder belongs to the GUI thread.
-    std::optional<TemporaneoRegistrato> temporaneo;
-    Synchronize([&] { temporaneo.emplace(CartellaTemporaneaArchivio(archivio_)); });
+    // The settings object that records the temporary folders belongs to the GUI thread.
+    const std::string cartellaIstantanea = CartellaTemporaneaIstantanea(radice_);
+    std::optional<TemporaneoRegistrato> temporaneo, temporaneoIstantanea;
+    std::vector<std::string> delProgramma;
+    Synchronize([&] {
+        temporaneo.emplace(CartellaTemporaneaArchivio(archivio_));
+        temporaneoIstantanea.emplace(cartellaIstantanea);
+        delProgramma = FileDelProgramma();
+    });
     bool riuscito = false;
     try {
-        const BloccoDitte ditte(radice_);
-        riuscito = ComprimiCartella(radice_, inclusioni_, esclusioni_, archivio_, commento, errore);
+        // The companies are locked only while their files are fixed; the
+        // picture is packed with no lock held.
+        const IstantaneaBackup istantanea(radice_, cartellaIstantanea, delProgramma, esclusioni_);
+        riuscito = ComprimiCartella(istantanea.Cartella(), inclusioni_, esclusioni_, archivio_, commento, errore);
     } catch (const std::exception& e) {
         errore = e.what();
     }
-    Synchronize([&] { temporaneo.reset(); });
+    Synchronize([&] {
+        temporaneo.reset();
+        temporaneoIstantanea.reset();
+    });
     if (riuscito) {
         // The settings object belongs to the GUI thread.
         Synchronize([&] {

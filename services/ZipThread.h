@@ -1,9 +1,9 @@
 // TZipThread, the background backup: zips the root folder's files selected by
 // the inclusion masks and not matching the exclusion masks into the archive,
-// with the comment "<application title>_<stored-data version>", holding the
-// lock of every company in the root (BloccoDitte), then records
-// [Backup] UltimoBackupBackground. Its temporary folder is recorded while it
-// is written (RimasugliBackup). Its status (yellow while running, green
+// with the comment "<application title>_<stored-data version>", from the
+// picture of the root (IstantaneaBackup: each company locked only while its
+// files are fixed), then records [Backup] UltimoBackupBackground. Its
+// temporary folders are recorded while they live (RimasugliBackup). Its status (yellow while running, green
 // once the archive is on disk, red otherwise) and the setting's write reach
 // the GUI thread through synchronised calls; it touches no table. Created
 // suspended, it frees itself when it ends.

@@ -1,7 +1,10 @@
 // The backup library's state and its archive operations.
 #include "StatoBackup.h"
 
+#include "services/InterfacciaSerbolino.h"
 #include "services/ZipBuilder.h"
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -56,8 +59,24 @@ bool StatoBackup::Comprimi(const std::string& archivio)
 {
     UltimoErrore.clear();
     const std::vector<std::string> inclusioni = Percorsi.empty() ? std::vector<std::string>{"."} : Percorsi;
+    // The program that loaded the library fixes what the backup packs, when
+    // it offers to (services/InterfacciaSerbolino.h).
+    const auto fissa = reinterpret_cast<TFissaBackup>(::dlsym(RTLD_DEFAULT, services::NomeFissaBackup));
+    const auto rilascia = reinterpret_cast<TRilasciaBackup>(::dlsym(RTLD_DEFAULT, services::NomeRilasciaBackup));
+    std::string radice = Radice;
+    if (fissa && rilascia) {
+        std::vector<char> risposta(services::LunghezzaRispostaFissa, '\0');
+        const bool fissata = fissa(Radice.c_str(), risposta.data(), int(risposta.size())) != 0;
+        risposta.back() = '\0';
+        if (!fissata) {
+            UltimoErrore = risposta.data();
+            return false;
+        }
+        radice = risposta.data();
+    }
     const bool riuscito =
-        services::ComprimiCartella(Radice, inclusioni, Esclusioni, archivio, Prodotto + " backup", UltimoErrore);
+        services::ComprimiCartella(radice, inclusioni, Esclusioni, archivio, Prodotto + " backup", UltimoErrore);
+    if (fissa && rilascia) rilascia(radice.c_str());
     if (riuscito) RegistraCartella(archivio);
     return riuscito;
 }

@@ -24,7 +24,8 @@ struct StatoBackup {
 
     void Inizializza(const std::string& prodotto, const std::string& documenti, const std::string& radice,
                      const std::string& estensione, const std::string& esclusioni);
-    // Packs the added paths (the whole root when none was added).
+    // Packs the added paths (the whole root when none was added): of the
+    // picture of the root that the program fixed, when it offers one.
     bool Comprimi(const std::string& archivio);
     // Checks the archive; with ripristina, restores it as the root.
     bool Estrai(const std::string& archivio, bool ripristina);

@@ -8,6 +8,8 @@
 #include "services/ComandiBackup.h"
 #include "services/Serbolino.h"
 #include "services/ZipThread.h"
+#include "archive/ArchivioDocumenti.h"
+#include "tests/helpers/AltroProgramma.h"
 #include "tests/helpers/Command.h"
 #include "tests/helpers/TempDir.h"
 
@@ -64,14 +66,15 @@ struct AlberoUtente {
     }
 
     // Every file of the user data folder but the archives, the library's own
-    // note and the companies' lock files.
+    // note, the settings' lock file and the companies' lock files.
     std::map<std::string, std::string> Istantanea() const
     {
         std::map<std::string, std::string> file;
+        const std::string bloccoImpostazioni = support::ConfigurazioneUtente()->FileIni() + ".lock";
         for (const auto& voce : fs::recursive_directory_iterator(utente)) {
             const std::string relativo = fs::relative(voce.path(), utente).generic_string();
             if (voce.is_regular_file() && voce.path().extension() != ".bkp" && relativo != "Config/Serbolino.ini" &&
-                voce.path().filename() != os::BloccoCartella::NomeFile)
+                voce.path().filename() != os::BloccoCartella::NomeFile && voce.path() != bloccoImpostazioni)
                 file[relativo] = testsupport::TempDir::read(voce.path().string());
         }
         return file;
@@ -194,6 +197,29 @@ inline std::vector<std::string> Nomi(const std::string& cartella)
 }
 
 
+// True once an archive whose name begins so is being written in the folder:
+// the folder of its run there holds the zip library's file in the making.
+inline bool StaImpacchettando(const std::string& cartella, const std::string& nome)
+{
+    const std::string inizio = "." + nome;
+    std::error_code ec;
+    for (const auto& voce : fs::directory_iterator(cartella, ec)) {
+        const std::string nome = voce.path().filename().string();
+        if (nome.rfind(inizio, 0) == 0 && voce.is_directory(ec) && !fs::is_empty(voce.path(), ec)) return true;
+    }
+    return false;
+}
+
+// Waits (for at most two minutes) until the condition holds.
+inline bool Aspetta(const std::function<bool()>& condizione)
+{
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!condizione())
+        if (std::chrono::steady_clock::now() > limite) return false;
+        else std::this_thread::yield();
+    return true;
+}
+
 // Runs the background backup and returns the statuses it showed, in order.
 inline std::vector<std::pair<std::string, int>> BackupAutomatico(const std::string& radice, const std::string& archivio)
 {
@@ -212,5 +238,59 @@ inline std::vector<std::pair<std::string, int>> BackupAutomatico(const std::stri
     return stati;
 }
 
+
+// The sample company and another program at work on it, a real child
+// process stopped at a step of its operation (on pipes).
+struct DitteAlLavoro : Importazione {
+    archive::TArchivioDocumenti archivio{*dc};
+    // Invoice 4 of 2025 of the sample company.
+    const std::string documento = "Shared/Data/Esempio/FT/" +
+                                  data::TDC::NomeDocumento(4, "", "Dottoressa Elena Neri", rtl::EncodeDate(2025, 3, 14)) +
+                                  ".pnt";
+
+    // Another program that opens the invoices of 2025 and deletes invoice 4,
+    // stopping at the step passo of the delete.
+    std::unique_ptr<testsupport::AltroProgramma> Elimina(const std::string& passo)
+    {
+        return std::make_unique<testsupport::AltroProgramma>([this, passo](const std::function<void()>& fermati) {
+            archivio.OnPasso = [&](const std::string& nome) {
+                if (nome == passo) fermati();
+            };
+            archivio.SelezionaArchivio("Fatture");
+            archivio.CaricaElencoDocumenti(2025);
+            return archivio.EliminaFattura(4, "", false);
+        });
+    }
+
+    // Opens the invoices of 2025 and marks the invoice paid.
+    bool Paga(int numero)
+    {
+        archivio.SelezionaArchivio("Fatture");
+        archivio.CaricaElencoDocumenti(2025);
+        return archivio.RegistraPagamento(numero, "", true, rtl::Date());
+    }
+
+    // Another program that, once the condition holds, pays invoice 4 and
+    // stops; its result is the payment's.
+    std::unique_ptr<testsupport::AltroProgramma> PagaQuando(const std::function<bool()>& condizione)
+    {
+        return std::make_unique<testsupport::AltroProgramma>([this, condizione](const std::function<void()>& fermati) {
+            bool pagato = false;
+            try {
+                pagato = Aspetta(condizione) && Paga(4);
+            } catch (...) {
+            }
+            fermati();
+            return pagato;
+        });
+    }
+
+    // A file large enough that packing it takes longer than a save waits
+    // for a company in use.
+    void FileGrande(const std::string& relativo) const
+    {
+        testsupport::RunCommand("head -c 256M /dev/urandom > " + testsupport::ShellQuoted(utente + relativo));
+    }
+};
 
 } // namespace backuptest

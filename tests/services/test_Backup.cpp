@@ -2,13 +2,14 @@
 // and the background backup thread: the sample company backed up, changed and
 // restored byte for byte (checked by unzip -t and Python's zipfile too); bad
 // archives (an empty zip, folders only) refused with the data tree unchanged;
-// killed backups' temporary archives removed and never packed; what a killed
-// restore leaves cleaned by the next one; the due dates of both backups.
+// the user's files named as temporaries packed, kept and restored, the
+// program's own files not packed; what a killed restore leaves cleaned by the
+// next one; the due dates of both backups, which a restore keeps.
 // "Importa backup" as the user runs it, answered by a script: save journals
 // neither packed nor restored, killed saves' temporary files not packed,
 // archives that do not fit the disk refused with the data unchanged, the
 // replaced data kept and counted in the question; what killed backups and
-// restores leave removed at the next start.
+// restores leave removed at the next start, and nothing but what they left.
 #include "tests/services/AlberoBackup.h"
 
 #include "services/RimasugliBackup.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 
 
@@ -222,8 +224,11 @@ TEST(Backup, BackupAutomaticoInBackground)
                                      "print('\\n'.join(z.namelist()))");
     EXPECT_EQ(esame.rfind("Pennaverde_3.4.13\n", 0), 0u) << esame;
     EXPECT_NE(esame.find("Shared/Data/Esempio/Clienti.DAT"), std::string::npos);
-    EXPECT_EQ(esame.find(".bkp"), std::string::npos) << "no archive packs another";
-    EXPECT_EQ(esame.find(".BKP"), std::string::npos) << "nor its temporary copy";
+    EXPECT_EQ(esame.find(".bkp\n"), std::string::npos) << "no archive packs another";
+    // The user's files named as temporary archives are the user's: packed.
+    for (const std::string nome :
+         {"BkgBackups/Bkg_2011_3_5.bkp.Ab12Cd\n", "BkgBackups/Bkg_2011_3_6.bkp.Zz99Yy\n", "Shared/Manuale.BKP.q1W2e3\n"})
+        EXPECT_NE(esame.find(nome), std::string::npos) << nome << esame;
     EXPECT_TRUE(fs::exists(abbandonato));
     EXPECT_TRUE(fs::exists(recente));
     EXPECT_EQ(Nomi(a.utente + "BkgBackups"),
@@ -537,4 +542,79 @@ TEST(Backup, SpazioInsufficienteConCifreCheMostranoLaDifferenza)
         return;
     }
     FAIL() << "the free room kept changing";
+}
+
+TEST(Backup, IFileDellUtenteConNomiDaTemporaneoSiSalvanoESiRipristinano)
+{
+    Importazione a;
+    const std::vector<std::string> dellUtente = {"Shared/Data/Esempio/Listino.bkp.maggio",
+                                                 "BkgBackups/Bkg_2026_12_13.bkp.giugno",
+                                                 ".Copia.bkp.123.parziale/nota.txt"};
+    for (const std::string& nome : dellUtente)
+        a.dir.write("Utente/" + nome, "dell'utente: " + nome);
+    // The program's own: the settings' lock file and a mail in the making.
+    support::TConfigurazione& c = *support::ConfigurazioneUtente();
+    c.WriteDate("Backup", "UltimoBackupBackground", rtl::Date());
+    ASSERT_TRUE(fs::exists(c.FileIni() + ".lock"));
+    std::ofstream(support::CartellaTemp() + "Mail.eml") << "posta in preparazione";
+    const std::string esporta = a.dir.path() + "esporta.bkp";
+    a.dialoghi.Answer(esporta);
+    services::CreaBackup();
+    a.dialoghi.answers.clear();
+    const std::string automatico = a.dir.path() + "automatico.bkp";
+    EXPECT_EQ(BackupAutomatico(a.utente, automatico).back().second, 0x8000);
+    for (const std::string& zip : {esporta, automatico}) {
+        const auto elenco = RunCommand("unzip -l " + ShellQuoted(zip));
+        EXPECT_EQ(elenco.exitCode, 0);
+        for (const std::string& nome : dellUtente)
+            EXPECT_TRUE(ContieneParte(elenco.output, nome)) << nome << elenco.output;
+        EXPECT_FALSE(ContieneParte(elenco.output, ".ini.lock")) << elenco.output;
+        EXPECT_FALSE(ContieneParte(elenco.output, "Mail.eml")) << elenco.output;
+    }
+
+    // A restore of an archive without them keeps them in its copy, and the
+    // dates of the last backups: the background backup is not due again.
+    a.CreaArchivi("with zipfile.ZipFile(d+'solo.bkp','w') as z: z.writestr(ini,'[Avvio]\\r\\n')\n");
+    ASSERT_TRUE(a.Importa(a.dir.path() + "solo.bkp", 6));
+    for (const std::string& nome : dellUtente)
+        EXPECT_FALSE(fs::exists(a.utente + nome)) << nome;
+    ASSERT_EQ(a.CopieDiSicurezza().size(), 1u);
+    const auto copia = RunCommand("unzip -l " + ShellQuoted(a.CopieDiSicurezza()[0]));
+    for (const std::string& nome : dellUtente)
+        EXPECT_TRUE(ContieneParte(copia.output, nome)) << nome << copia.output;
+    EXPECT_EQ(c.ReadDate("Backup", "UltimoBackup", 0), rtl::Date());
+    EXPECT_EQ(c.ReadDate("Backup", "UltimoBackupBackground", 0), rtl::Date());
+    EXPECT_FALSE(services::BackupBackgroundScaduto(c));
+
+    // Restoring the backup brings them back.
+    ASSERT_TRUE(a.Importa(esporta, 6));
+    for (const std::string& nome : dellUtente)
+        EXPECT_EQ(testsupport::TempDir::read(a.utente + nome), "dell'utente: " + nome);
+}
+
+TEST(Backup, LaPuliziaAllAvvioRimuoveSoloLeCartelleDelProgramma)
+{
+    AlberoUtente a;
+    a.dir.write("Documenti/tesi.odt", "dell'utente");
+    a.dir.write(".Documenti.parziale/tesi.odt", "dell'utente");
+    a.dir.write(".Altro.bkp.99.parziale", "un file dell'utente");
+    fs::create_directory_symlink(a.dir.path() + "Documenti", a.dir.path() + ".Link.bkp.7.parziale");
+    // What killed runs left: a picture and an archive's folder.
+    a.dir.write(".Utente.istantanea-4321-1/Shared/Data/Esempio/Clienti.DAT", "rimasuglio");
+    a.dir.write(".Copia.bkp.4321.parziale/Copia.bkp.aB3xYz", "rimasuglio");
+    const std::vector<std::string> registrati = {"Documenti", ".Documenti.parziale", ".Altro.bkp.99.parziale",
+                                                 ".Link.bkp.7.parziale", ".Utente.istantanea-4321-1",
+                                                 ".Copia.bkp.4321.parziale"};
+    auto* programma = support::ConfigurazioneApplicazione();
+    for (std::size_t i = 0; i < registrati.size(); ++i)
+        programma->WriteString("Backup", "Temporaneo" + std::to_string(i + 1), a.dir.path() + registrati[i]);
+    services::RimuoviRimasugliBackup();
+    EXPECT_EQ(testsupport::TempDir::read(a.dir.path() + "Documenti/tesi.odt"), "dell'utente");
+    EXPECT_EQ(testsupport::TempDir::read(a.dir.path() + ".Documenti.parziale/tesi.odt"), "dell'utente");
+    EXPECT_TRUE(fs::exists(a.dir.path() + ".Altro.bkp.99.parziale"));
+    EXPECT_TRUE(fs::is_symlink(a.dir.path() + ".Link.bkp.7.parziale"));
+    EXPECT_FALSE(fs::exists(a.dir.path() + ".Utente.istantanea-4321-1"));
+    EXPECT_FALSE(fs::exists(a.dir.path() + ".Copia.bkp.4321.parziale"));
+    for (std::size_t i = 0; i < registrati.size(); ++i)
+        EXPECT_EQ(programma->ReadString("Backup", "Temporaneo" + std::to_string(i + 1), ""), "") << registrati[i];
 }

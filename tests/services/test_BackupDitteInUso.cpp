@@ -5,15 +5,17 @@
 // made ("Esporta Archivio", the background backup, the copy kept before a
 // restore). While the program holds the company, the backups and the restore
 // wait, then say which company is in use, and change nothing. A program whose
-// company a restore replaced writes nothing into the restored one.
+// company a restore replaced writes nothing into the restored one. While a
+// backup packs, however long, nobody waits for it: it holds each company only
+// while it fixes the company's files.
 #include "tests/services/AlberoBackup.h"
 
 #include "services/ZipBuilder.h"
-
-#include "archive/ArchivioDocumenti.h"
-#include "tests/helpers/AltroProgramma.h"
+#include "tests/helpers/CartellaSolaLettura.h"
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 using namespace backuptest;
 using testsupport::AltroProgramma;
@@ -24,30 +26,10 @@ namespace {
 
 const std::string InUso = "La ditta \"Esempio\" è in uso da un altro programma: riprovare tra qualche istante.";
 
-struct DitteInUso : Importazione, ::testing::Test {
-    archive::TArchivioDocumenti archivio{*dc};
-    // Invoice 4 of 2025 of the sample company.
-    const std::string documento = "Shared/Data/Esempio/FT/" +
-                                  data::TDC::NomeDocumento(4, "", "Dottoressa Elena Neri", rtl::EncodeDate(2025, 3, 14)) +
-                                  ".pnt";
-
+struct DitteInUso : DitteAlLavoro, ::testing::Test {
     DitteInUso()
     {
         CreaArchivi("with zipfile.ZipFile(d+'solo.bkp','w') as z: z.writestr(ini,'[Avvio]\\r\\n')\n");
-    }
-
-    // Another program that opens the invoices of 2025 and deletes invoice 4,
-    // stopping at the step passo of the delete.
-    std::unique_ptr<AltroProgramma> Elimina(const std::string& passo)
-    {
-        return std::make_unique<AltroProgramma>([this, passo](const std::function<void()>& fermati) {
-            archivio.OnPasso = [&](const std::string& nome) {
-                if (nome == passo) fermati();
-            };
-            archivio.SelezionaArchivio("Fatture");
-            archivio.CaricaElencoDocumenti(2025);
-            return archivio.EliminaFattura(4, "", false);
-        });
     }
 
     static std::string Elenco(const std::string& zip) { return RunCommand("unzip -l " + ShellQuoted(zip)).output; }
@@ -156,4 +138,87 @@ TEST_F(DitteInUso, UnProgrammaNonScriveNellaDittaCheUnRipristinoHaSostituito)
                   "La ditta \"Esempio\" è stata sostituita dal ripristino di un backup: riavviare il programma.");
     }
     EXPECT_TRUE(Istantanea() == ripristinata);
+}
+
+TEST_F(DitteInUso, UnBackupCheImpacchettaNonFaAspettareNessuno)
+{
+    // A company whose packing takes longer than a save waits for it.
+    const std::string grande = "Shared/Data/Esempio/Grande.bin";
+    FileGrande(grande);
+    const std::string esporta = dir.path() + "esporta.bkp";
+    const std::string copie = utente + "BkgBackups/";
+    struct Modo {
+        const char* nome;
+        std::string cartella, inizio; // where the archive is written, how its name begins
+        std::function<std::string()> backup; // the archive made
+    };
+    const std::vector<Modo> modi = {
+        {"Esporta Archivio", dir.path(), "esporta.bkp.",
+         [&] {
+             dialoghi.Answer(esporta);
+             services::CreaBackup();
+             dialoghi.answers.clear();
+             return esporta;
+         }},
+        {"backup automatico", copie, "Bkg_",
+         [&] {
+             // This program opens the archive and pays while the backup packs.
+             const std::string zip = services::PercorsoBackupBackground(rtl::Date());
+             auto stati = std::async(std::launch::async, [&] { return BackupAutomatico(utente, zip); });
+             EXPECT_TRUE(Aspetta([&] { return StaImpacchettando(copie, "Bkg_"); }));
+             EXPECT_TRUE(Paga(3));
+             EXPECT_EQ(stati.get().back().second, 0x8000);
+             return zip;
+         }},
+        // Last: it restores the archive of the first.
+        {"copia prima del ripristino", copie, "PrimaDelRipristino_",
+         [&] {
+             EXPECT_TRUE(Importa(esporta, 6)) << UltimoMessaggio();
+             return CopieDiSicurezza().empty() ? std::string() : CopieDiSicurezza().front();
+         }},
+    };
+    for (const Modo& modo : modi) {
+        SCOPED_TRACE(modo.nome);
+        auto altro = PagaQuando([&] { return StaImpacchettando(modo.cartella, modo.inizio); });
+        const std::string zip = modo.backup();
+        ASSERT_TRUE(altro->Fermo());
+        EXPECT_TRUE(altro->Prosegui()) << "the other program paid while the backup packed";
+        EXPECT_EQ(RunCommand("unzip -tq " + ShellQuoted(zip)).exitCode, 0) << zip;
+        EXPECT_TRUE(ContieneParte(Elenco(zip), documento)) << Elenco(zip);
+        EXPECT_TRUE(ContieneParte(Elenco(zip), grande)) << Elenco(zip);
+    }
+    // Nothing of the pictures is left beside the data.
+    for (const std::string& nome : Nomi(dir.path()))
+        EXPECT_EQ(nome.find("istantanea"), std::string::npos) << nome;
+}
+
+TEST_F(DitteInUso, UnaDittaDiSolaLetturaConUnSalvataggioInterrottoSiSalvaComE)
+{
+    auto ucciso = Elimina("file documento");
+    ASSERT_TRUE(ucciso->Fermo());
+    ucciso->Uccidi();
+    const std::string ditta = utente + "Shared/Data/Esempio";
+    const std::string zip = dir.path() + "sola.bkp";
+    std::string motivo;
+    const auto esito = testsupport::InCartellaSolaLettura(
+        ditta,
+        [&] {
+            dialoghi.Answer(zip);
+            services::CreaBackup();
+            return UltimoMessaggio();
+        },
+        motivo);
+    if (!esito) GTEST_SKIP() << "nessuna cartella in sola lettura: " << motivo;
+    EXPECT_EQ(*esito, "Nella ditta \"Esempio\" c'è un salvataggio interrotto che questo programma non può "
+                      "concludere: la cartella della ditta è di sola lettura. Il backup contiene la ditta com'è ora; "
+                      "il salvataggio sarà concluso alla prossima apertura da un programma che può scrivere nella "
+                      "cartella.");
+    EXPECT_EQ(RunCommand("unzip -tq " + ShellQuoted(zip)).exitCode, 0);
+    EXPECT_TRUE(ContieneParte(Elenco(zip), "Shared/Data/Esempio/Clienti.DAT")) << Elenco(zip);
+    EXPECT_FALSE(ContieneParte(Elenco(zip), ".salvataggio")) << Elenco(zip);
+    // Writable again, the company gets its document back at its next opening.
+    EXPECT_TRUE(fs::exists(ditta + "/.salvataggio"));
+    archivio.SelezionaArchivio("Fatture");
+    archivio.CaricaElencoDocumenti(2025);
+    EXPECT_TRUE(fs::exists(utente + documento));
 }

@@ -1,0 +1,276 @@
+// The picture a backup packs, and the hook through which the backup library
+// asks the program for one.
+#include "services/IstantaneaBackup.h"
+
+#include "services/BloccoDitte.h"
+#include "services/InterfacciaSerbolino.h"
+#include "services/RimasugliBackup.h"
+#include "services/ZipBuilder.h"
+
+#include "Support/Configurazione.h"
+#include "Support/Configurazioni.h"
+#include "archive/GiornaleSalvataggio.h"
+#include "platform/os/BloccoCartella.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace services {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const CartellaGiornale = ".salvataggio";
+
+std::string Minuscolo(std::string testo)
+{
+    std::transform(testo.begin(), testo.end(), testo.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return testo;
+}
+
+[[noreturn]] void Errore(const std::string& testo, int codice)
+{
+    throw rtl::Exception(testo + ": " + std::strerror(codice));
+}
+
+// A copy that keeps the file's times, so that the archive dates it as the
+// original.
+void Copia(const fs::path& origine, const fs::path& destinazione)
+{
+    std::error_code ec;
+    if (!fs::copy_file(origine, destinazione, fs::copy_options::overwrite_existing, ec))
+        throw rtl::Exception("Impossibile copiare \"" + origine.string() + "\": " + ec.message());
+    struct stat stato {};
+    if (::stat(origine.c_str(), &stato) == 0) {
+        const timespec tempi[2] = {stato.st_atim, stato.st_mtim};
+        ::utimensat(AT_FDCWD, destinazione.c_str(), tempi, 0);
+    }
+}
+
+// Fixes one file: a table file is copied (a save may change it in place),
+// anything else linked, or copied where the file system cannot link.
+void Fissa(const fs::path& origine, const fs::path& destinazione)
+{
+    if (Minuscolo(origine.extension().string()) != ".dat" && ::link(origine.c_str(), destinazione.c_str()) == 0)
+        return;
+    Copia(origine, destinazione);
+}
+
+// What the walk of a folder leaves out.
+struct Filtro {
+    std::set<fs::path> esclusi;
+    std::vector<std::string> maschere;
+    std::set<fs::path> ditte; // fixed on their own, under their locks
+
+    bool Escluso(const fs::directory_entry& voce, bool cartella) const
+    {
+        const std::string nome = voce.path().filename().string();
+        if (esclusi.count(voce.path().lexically_normal())) return true;
+        if (cartella) return CartellaDiGiornale(nome) || ditte.count(voce.path().lexically_normal());
+        if (nome == os::BloccoCartella::NomeFile) return true;
+        return std::any_of(maschere.begin(), maschere.end(),
+                           [&](const std::string& m) { return CorrispondeMaschera(nome, m); });
+    }
+};
+
+// The folder's tree into destinazione, as the filter lets it.
+void FissaAlbero(const fs::path& origine, const fs::path& destinazione, const Filtro& filtro)
+{
+    std::error_code ec;
+    fs::create_directories(destinazione, ec);
+    if (ec) throw rtl::Exception("Impossibile creare la cartella \"" + destinazione.string() + "\": " + ec.message());
+    for (auto it = fs::recursive_directory_iterator(origine, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (it->is_symlink(ec)) continue;
+        const bool cartella = it->is_directory(ec);
+        if (filtro.Escluso(*it, cartella)) {
+            if (cartella) it.disable_recursion_pending();
+            continue;
+        }
+        const fs::path copia = destinazione / it->path().lexically_relative(origine);
+        if (cartella) {
+            fs::create_directory(copia, ec);
+            if (ec) throw rtl::Exception("Impossibile creare la cartella \"" + copia.string() + "\": " + ec.message());
+        } else if (it->is_regular_file(ec)) {
+            Fissa(it->path(), copia);
+        }
+    }
+    if (ec) throw rtl::Exception("Impossibile leggere \"" + origine.string() + "\": " + ec.message());
+}
+
+// What a company's folder holds, file by file (name, identity, size and time
+// of the last change): a save, a payment or a delete changes it.
+std::string Firma(const fs::path& ditta)
+{
+    std::vector<std::string> righe;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(ditta, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        struct stat stato {};
+        if (it->path().filename() == os::BloccoCartella::NomeFile || ::lstat(it->path().c_str(), &stato) != 0)
+            continue;
+        righe.push_back(it->path().lexically_relative(ditta).string() + "|" + std::to_string(stato.st_ino) + "|" +
+                        std::to_string(stato.st_size) + "|" + std::to_string(stato.st_mtim.tv_sec) + "." +
+                        std::to_string(stato.st_mtim.tv_nsec));
+    }
+    std::sort(righe.begin(), righe.end());
+    std::string firma;
+    for (const std::string& riga : righe)
+        firma += riga + "\n";
+    return firma;
+}
+
+} // namespace
+
+IstantaneaBackup::IstantaneaBackup(const std::string& radice, const std::string& cartella,
+                                   const std::vector<std::string>& esclusi, const std::vector<std::string>& esclusioni,
+                                   std::chrono::milliseconds attesa)
+    : radice_(radice), cartella_(cartella)
+{
+    if (::mkdir(cartella.c_str(), 0700) != 0) Errore("Impossibile creare la cartella \"" + cartella + "\"", errno);
+    // Locked while it lives, so that no clean-up takes it from under the backup.
+    fd_ = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    try {
+        if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0)
+            Errore("Impossibile bloccare la cartella \"" + cartella + "\"", errno);
+        fs::path origine = fs::absolute(radice).lexically_normal();
+        if (origine.filename().empty()) origine = origine.parent_path();
+        Filtro filtro;
+        filtro.maschere = esclusioni;
+        for (const std::string& e : esclusi) {
+            fs::path p = fs::absolute(e).lexically_normal();
+            if (p.filename().empty()) p = p.parent_path();
+            filtro.esclusi.insert(p);
+        }
+        // Each company on its own, its lock held while its files are fixed.
+        for (const fs::path& ditta : DitteDentro(radice)) {
+            const fs::path relativa = fs::weakly_canonical(ditta).lexically_relative(fs::weakly_canonical(origine));
+            const fs::path nellaRadice = (origine / relativa).lexically_normal();
+            filtro.ditte.insert(nellaRadice);
+            const os::BloccoCartella blocco(ditta.string(), attesa);
+            if (!blocco.Preso()) throw archive::EDittaInUso(archive::TestoDittaInUso(ditta.filename().string()));
+            struct stat giornale {};
+            if (!blocco.SolaLettura())
+                archive::RecuperaSalvataggio(ditta.string() + "/");
+            else if (::lstat((ditta / CartellaGiornale).c_str(), &giornale) == 0)
+                inSospeso_.push_back(ditta.filename().string());
+            FissaAlbero(nellaRadice, fs::path(cartella) / relativa, filtro);
+            firme_.emplace_back(ditta.string(), Firma(ditta));
+        }
+        FissaAlbero(origine, cartella, filtro);
+    } catch (...) {
+        Rimuovi();
+        throw;
+    }
+}
+
+bool IstantaneaBackup::Attuale() const
+{
+    return std::all_of(firme_.begin(), firme_.end(),
+                       [](const auto& ditta) { return Firma(ditta.first) == ditta.second; });
+}
+
+IstantaneaBackup::~IstantaneaBackup()
+{
+    Rimuovi();
+}
+
+void IstantaneaBackup::Rimuovi()
+{
+    std::error_code ec;
+    fs::remove_all(cartella_, ec);
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+std::vector<std::string> FileDelProgramma()
+{
+    std::vector<std::string> file = TemporaneiRegistrati();
+    if (auto* utente = support::ConfigurazioneUtente()) file.push_back(utente->FileIni() + ".lock");
+    file.push_back(support::CartellaTemp());
+    return file;
+}
+
+namespace {
+
+// The picture the program fixed around the library's call, if any.
+const IstantaneaBackup* preparata = nullptr;
+
+// The pictures the hook made for the library, by their folders, each with
+// its record.
+struct PerLaLibreria {
+    std::unique_ptr<TemporaneoRegistrato> registro;
+    std::unique_ptr<IstantaneaBackup> istantanea;
+};
+std::map<std::string, PerLaLibreria> fatte;
+
+bool StessaCartella(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
+}
+
+void Scrivi(const std::string& testo, char* buffer, int dimensione)
+{
+    if (!buffer || dimensione <= 0) return;
+    const std::size_t n = std::min<std::size_t>(testo.size(), std::size_t(dimensione - 1));
+    std::memcpy(buffer, testo.data(), n);
+    buffer[n] = '\0';
+}
+
+} // namespace
+
+IstantaneaPerLaLibreria::IstantaneaPerLaLibreria(const IstantaneaBackup& istantanea)
+{
+    preparata = &istantanea;
+}
+
+IstantaneaPerLaLibreria::~IstantaneaPerLaLibreria()
+{
+    preparata = nullptr;
+}
+
+} // namespace services
+
+// The hooks the backup library finds in the program (services/InterfacciaSerbolino.h);
+// the library calls them on the GUI thread.
+extern "C" __attribute__((visibility("default"))) int PennaverdeFissaBackup(const char* radice, char* buffer,
+                                                                          int dimensione)
+{
+    using namespace services;
+    const std::string root = radice ? radice : "";
+    try {
+        if (preparata && StessaCartella(preparata->Radice(), root)) {
+            Scrivi(preparata->Cartella(), buffer, dimensione);
+            return 1;
+        }
+        PerLaLibreria nuova;
+        const std::string cartella = CartellaTemporaneaIstantanea(root);
+        nuova.registro = std::make_unique<TemporaneoRegistrato>(cartella);
+        nuova.istantanea =
+            std::make_unique<IstantaneaBackup>(root, cartella, FileDelProgramma(), std::vector<std::string>{"*.bkp"});
+        fatte[cartella] = std::move(nuova);
+        Scrivi(cartella, buffer, dimensione);
+        return 1;
+    } catch (const std::exception& e) {
+        Scrivi(e.what(), buffer, dimensione);
+        return 0;
+    }
+}
+
+extern "C" __attribute__((visibility("default"))) void PennaverdeRilasciaBackup(const char* cartella)
+{
+    if (cartella) services::fatte.erase(cartella);
+}

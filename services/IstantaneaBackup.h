@@ -1,0 +1,76 @@
+// A backup's picture of the user data folder: a private folder beside it that
+// holds each file as it stood when it was fixed, so that the packing, however
+// long, holds no lock and keeps no colleague waiting. Each company is fixed
+// under its own lock, held for that alone, after the operation a killed
+// program left half done there was finished: a file the program replaces by
+// rename (a document) is hard-linked, and the link keeps the version it took;
+// a table file (".DAT", the year's index among them), which a save may change
+// in place, is copied; a file system that cannot link gets copies. The files
+// outside the companies are fixed the same way, with no lock. The backup
+// library reaches the picture through the program's hook (PennaverdeFissaBackup,
+// services/InterfacciaSerbolino.h), so that its own backups, the manager
+// window's included, pack one too.
+#pragma once
+
+#include "archive/BloccoDitta.h"
+
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace services {
+
+class IstantaneaBackup {
+public:
+    // Fixes radice into cartella (CartellaTemporaneaIstantanea, recorded by
+    // the caller), which is made new. Left out: the paths in esclusi (the
+    // program's own files, whole folders included), the files whose name an
+    // exclusion mask matches, save-journal folders, lock files and symbolic
+    // links. A read-only company keeps an unfinished journal (GiornaliInSospeso).
+    // Raises archive::EDittaInUso when a company stays in use past attesa and
+    // rtl::Exception when a journal or a file cannot be dealt with; nothing of
+    // the picture is then left.
+    IstantaneaBackup(const std::string& radice, const std::string& cartella, const std::vector<std::string>& esclusi,
+                     const std::vector<std::string>& esclusioni,
+                     std::chrono::milliseconds attesa = archive::AttesaDittaInUso);
+    // Removes the picture.
+    ~IstantaneaBackup();
+    IstantaneaBackup(const IstantaneaBackup&) = delete;
+    IstantaneaBackup& operator=(const IstantaneaBackup&) = delete;
+
+    const std::string& Radice() const { return radice_; }
+    const std::string& Cartella() const { return cartella_; }
+    // The companies packed with an operation left half done, which their
+    // read-only folder did not let this program finish.
+    const std::vector<std::string>& GiornaliInSospeso() const { return inSospeso_; }
+    // True while every company holds what it held when it was fixed; asked
+    // with the companies locked, it says the picture is still theirs.
+    bool Attuale() const;
+
+private:
+    void Rimuovi();
+
+    std::string radice_;
+    std::string cartella_;
+    std::vector<std::string> inSospeso_;
+    std::vector<std::pair<std::string, std::string>> firme_; // company folder, what it held
+    int fd_ = -1;
+};
+
+// What a backup leaves out of the user data folder as the program's own, on
+// the GUI thread: the folders of the backups and restores at work
+// (RimasugliBackup), the settings' lock file and the temporary folder.
+std::vector<std::string> FileDelProgramma();
+
+// While it lives, a backup of the picture's root made by the backup library
+// packs this picture: the program fixed it around the library's call.
+class IstantaneaPerLaLibreria {
+public:
+    explicit IstantaneaPerLaLibreria(const IstantaneaBackup& istantanea);
+    ~IstantaneaPerLaLibreria();
+    IstantaneaPerLaLibreria(const IstantaneaPerLaLibreria&) = delete;
+    IstantaneaPerLaLibreria& operator=(const IstantaneaPerLaLibreria&) = delete;
+};
+
+} // namespace services
