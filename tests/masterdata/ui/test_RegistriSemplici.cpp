@@ -20,6 +20,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
@@ -359,4 +360,28 @@ TEST(RegistriSemplici, WindowsShowTheirTitlesColumnsAndFreeThemselves)
     EXPECT_EQ(c->Grid->Modello()->columnCount(), 10);
     EXPECT_EQ(c->Grid->Modello()->headerData(5, Qt::Horizontal).toString(), "Appl. ena.");
     c->close();
+}
+
+// A unit of measure goes onto document lines, which hold 5 characters: the
+// window takes no more ("Pacchi" typed stores "Pacch") and shows the limit
+// where the unit is typed.
+TEST(RegistriSemplici, UnitaDiMisuraLungaQuantoUnaRigaDelDocumento)
+{
+    Ambiente a;
+    QPointer<TFormTabellaBase> f = TFormUnitaMisura::Create();
+    ASSERT_TRUE(f);
+    Mostra(f);
+    auto* unita = f->findChild<QLineEdit*>("EditS_Unita");
+    ASSERT_TRUE(unita);
+    EXPECT_EQ(unita->placeholderText().toStdString(), "max 5 caratteri");
+    EXPECT_GE(unita->width(), unita->fontMetrics().horizontalAdvance(unita->placeholderText()))
+        << "the limit reads whole";
+    ScriviCampi({{"EditS_Unita", "Pacchi"}, {"EditS_Descrizione", "Pacchi da 10"}});
+    TabFino("BtnAggiungi");
+    Premi(Qt::Key_Space);
+    memtable::TnuvMemTable& t = *f->TabellaCorrente;
+    ASSERT_EQ(t.RecordCount(), 1) << f->LabelInfo->text().toStdString();
+    EXPECT_EQ(Valore(t, "Unita"), "Pacch");
+    EXPECT_EQ(a.File("UnitaMisura"), a.albero.Bytes(t));
+    f->close();
 }
