@@ -16,9 +16,9 @@ TFormUnitaMisura::TFormUnitaMisura(QWidget* parent) : TFormTabellaBase(parent, "
 {
     GrpCampi = GruppoCampi(PnlCampi, "Unità di misura");
     Etichetta(GrpCampi, "Unità", 12, 24);
-    EditS_Unita = Campo<widgets::TEdit>(GrpCampi, "EditS_Unita", 12, 40, 120);
-    Etichetta(GrpCampi, "Descrizione", 144, 24);
-    EditS_Descrizione = Campo<widgets::TEdit>(GrpCampi, "EditS_Descrizione", 144, 40, 300);
+    EditS_Unita = Campo<widgets::TEdit>(GrpCampi, "EditS_Unita", 12, 40, 80);
+    Etichetta(GrpCampi, "Descrizione", 104, 24);
+    EditS_Descrizione = Campo<widgets::TEdit>(GrpCampi, "EditS_Descrizione", 104, 40, 300);
 }
 
 void TFormUnitaMisura::DopoCreazione()
@@ -26,10 +26,10 @@ void TFormUnitaMisura::DopoCreazione()
     // A unit goes onto document lines: it takes no more than a line holds, and says so.
     const int riga = data::DC->TabellaArticoliInFattura.FieldByName("Misura")->Size();
     EditS_Unita->setMaxLength(std::min(EditS_Unita->maxLength(), riga));
-    const QString limite = QStringLiteral("max %1 caratteri").arg(EditS_Unita->maxLength());
-    EditS_Unita->setPlaceholderText(limite);
-    EditS_Unita->setToolTip(QStringLiteral("Al massimo %1 caratteri, quanti ne tiene una riga del documento.")
-                                .arg(EditS_Unita->maxLength()));
+    const QString limite =
+        QStringLiteral("Al massimo %1 caratteri, quanti ne tiene una riga del documento.").arg(EditS_Unita->maxLength());
+    Etichetta(GrpCampi, limite, 12, 68)->setObjectName("LabelLimiteUnita");
+    EditS_Unita->setToolTip(limite);
 }
 
 TFormUnitaMisura* TFormUnitaMisura::Create(QWidget* parent)

@@ -20,6 +20,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -363,8 +364,8 @@ TEST(RegistriSemplici, WindowsShowTheirTitlesColumnsAndFreeThemselves)
 }
 
 // A unit of measure goes onto document lines, which hold 5 characters: the
-// window takes no more ("Pacchi" typed stores "Pacch") and shows the limit
-// where the unit is typed.
+// window takes no more ("Pacchi" typed stores "Pacch") and says so under
+// the unit's field.
 TEST(RegistriSemplici, UnitaDiMisuraLungaQuantoUnaRigaDelDocumento)
 {
     Ambiente a;
@@ -373,9 +374,10 @@ TEST(RegistriSemplici, UnitaDiMisuraLungaQuantoUnaRigaDelDocumento)
     Mostra(f);
     auto* unita = f->findChild<QLineEdit*>("EditS_Unita");
     ASSERT_TRUE(unita);
-    EXPECT_EQ(unita->placeholderText().toStdString(), "max 5 caratteri");
-    EXPECT_GE(unita->width(), unita->fontMetrics().horizontalAdvance(unita->placeholderText()))
-        << "the limit reads whole";
+    auto* limite = f->findChild<QLabel*>("LabelLimiteUnita");
+    ASSERT_TRUE(limite);
+    EXPECT_TRUE(limite->isVisible());
+    EXPECT_EQ(limite->text().toStdString(), "Al massimo 5 caratteri, quanti ne tiene una riga del documento.");
     ScriviCampi({{"EditS_Unita", "Pacchi"}, {"EditS_Descrizione", "Pacchi da 10"}});
     TabFino("BtnAggiungi");
     Premi(Qt::Key_Space);
