@@ -21,6 +21,38 @@ namespace {
 
 using TC = TConfigurazione;
 
+// The masks of a filter entry ("*.HTML;*.HTM;" or "*.pdf *.PDF"), each once
+// whatever its case, in the order written.
+std::vector<std::string> MaschereFiltro(const std::string& testo)
+{
+    std::vector<std::string> maschere;
+    std::string corrente;
+    const auto aggiungi = [&] {
+        bool nuova = !corrente.empty();
+        for (const std::string& m : maschere)
+            nuova = nuova && rtl::LowerCase(m) != rtl::LowerCase(corrente);
+        if (nuova)
+            maschere.push_back(corrente);
+        corrente.clear();
+    };
+    for (const char c : testo) {
+        if (c == ';' || c == ' ')
+            aggiungi();
+        else
+            corrente += c;
+    }
+    aggiungi();
+    return maschere;
+}
+
+std::string UnisciMaschere(const std::vector<std::string>& maschere)
+{
+    std::string testo;
+    for (const std::string& m : maschere)
+        testo += (testo.empty() ? "" : " ") + m;
+    return testo;
+}
+
 bool Intero(unsigned char tipo)
 {
     return tipo == TC::tcIntero || tipo == TC::tcIndiceScelta || tipo == TC::tcColore;
@@ -116,7 +148,10 @@ std::string FiltroFileImpostazione(const std::string& estensione)
 
 std::string FiltroQt(const std::string& filtro)
 {
-    // Description|mask pairs become "description (masks)" entries joined by ";;".
+    // Description|mask pairs become "description (masks)" entries joined by
+    // ";;", each mask once. A description that already ends with the filter's
+    // masks in brackets keeps them as written, other masks there give way to
+    // the filter's; the program's dialog matches masks whatever their case.
     std::vector<std::string> parti;
     std::size_t inizio = 0;
     for (;;) {
@@ -128,16 +163,22 @@ std::string FiltroQt(const std::string& filtro)
     }
     std::string qt;
     for (std::size_t i = 0; i + 1 < parti.size(); i += 2) {
-        std::string maschere = parti[i + 1];
-        for (char& c : maschere)
-            if (c == ';')
-                c = ' ';
-        // Linux names are case-sensitive: the mask is offered in both cases.
-        const std::string altre = rtl::LowerCase(maschere) == maschere ? rtl::UpperCase(maschere)
-                                                                         : rtl::LowerCase(maschere);
+        const std::vector<std::string> maschere = MaschereFiltro(parti[i + 1]);
+        std::string descrizione(rtl::Trim(parti[i]));
+        std::string tra = rtl::LowerCase(UnisciMaschere(maschere));
+        const std::size_t aperta = descrizione.rfind('(');
+        const std::string scritte = aperta == std::string::npos || descrizione.back() != ')'
+                                        ? std::string()
+                                        : descrizione.substr(aperta + 1, descrizione.size() - aperta - 2);
+        if (scritte.find('*') != std::string::npos) {
+            // The masks the description names stand once: the ones it wrote, when they are the filter's.
+            if (rtl::LowerCase(UnisciMaschere(MaschereFiltro(scritte))) == tra)
+                tra = UnisciMaschere(MaschereFiltro(scritte));
+            descrizione = std::string(rtl::Trim(descrizione.substr(0, aperta)));
+        }
         if (!qt.empty())
             qt += ";;";
-        qt += parti[i] + " (" + maschere + (altre != maschere ? " " + altre : "") + ")";
+        qt += descrizione + " (" + tra + ")";
     }
     return qt;
 }

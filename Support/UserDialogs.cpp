@@ -40,6 +40,12 @@ std::string UserDialogs::OpenFileName(const std::string&, const std::string&, co
     return {};
 }
 
+std::string UserDialogs::OpenFileNameFiltro(const std::string& caption, const std::string& folder,
+                                            const std::string& filter, int)
+{
+    return OpenFileName(caption, folder, filter);
+}
+
 std::string UserDialogs::SaveFileName(const std::string&, const std::string&, const std::string&)
 {
     return {};

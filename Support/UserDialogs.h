@@ -34,6 +34,9 @@ public:
     // description|mask pairs ("File CSV (*.CSV)|*.CSV").
     virtual std::string OpenFileName(const std::string& caption, const std::string& folder,
                                      const std::string& filter);
+    // The open dialog with the filter of that number (1 the first) chosen at the start.
+    virtual std::string OpenFileNameFiltro(const std::string& caption, const std::string& folder,
+                                           const std::string& filter, int filterIndex);
     virtual std::string SaveFileName(const std::string& caption, const std::string& folder,
                                      const std::string& filter);
     // The save dialog that also tells which entry of the filter was chosen

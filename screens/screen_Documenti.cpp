@@ -5,7 +5,8 @@
 // invoice through the shipped common style, with a long code and VAT wording
 // ("Documento_FT_Elegante.png"); the invoice whose first code is one word
 // wider than its cell ("Documento_FT_CodiceLungo.png"); and the accompanying
-// invoice to a recipient whose name fills its 128 characters
+// invoice to a recipient whose name fills its 128 characters, with a place
+// of delivery of five lines and a unit of five characters
 // ("Documento_AC_NomeLungo.png").
 #include "screens/Schermata.h"
 
@@ -56,7 +57,8 @@ void ConDicitureLunghe(data::TDC& dc)
         }
 }
 
-// The recipient's name as long as the field holds.
+// The recipient's name as long as the field holds, a long place of delivery
+// and a unit as long as a line holds.
 void ConNomeLungo(data::TDC& dc)
 {
     auto& testata = dc.TabellaClienteInFattura;
@@ -64,7 +66,16 @@ void ConNomeLungo(data::TDC& dc)
     testata.FieldByName("Denominazione")
         ->SetAsString("Società Cooperativa Sociale «Più Libri» – Servizi Educativi, Culturali e di Inserimento "
                       "Lavorativo nella Provincia di Bergamo SC");
+    testata.FieldByName("Destinazione")
+        ->SetAsString("Cantiere Rossi Impianti S.r.l. - Magazzino Nord\r\nVia dell'Artigianato 112, capannone B\r\n"
+                      "Piano terra, ingresso merci dal cortile\r\n24047 Treviglio (BG)\r\n"
+                      "Consegna dalle 8:00 alle 12:00");
     testata.Post();
+    auto& righe = dc.TabellaArticoliInFattura;
+    righe.First();
+    righe.Edit();
+    righe.FieldByName("Misura")->SetAsString("Pacch");
+    righe.Post();
 }
 
 } // namespace

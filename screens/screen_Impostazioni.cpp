@@ -14,6 +14,15 @@
 #include "services/ui/FormAboutBox.h"
 #include "services/ui/FormPromemoria.h"
 #include "services/ui/FormSelezioneData.h"
+#include "Support/ui/QtUserDialogs.h"
+#include "Support/ui/TraduzioniQt.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
+#include <QTreeView>
+
+#include <functional>
 
 int main(int argc, char** argv)
 {
@@ -50,6 +59,24 @@ int main(int argc, char** argv)
 
     schermate::FotografaModale("TFormSelezioneData");
     services::SelezionaData(nullptr, "Selezionare data");
+
+    // The program's file and folder dialogs, once their list is filled, with
+    // Qt's catalogue as the program installs it.
+    support::InstallaTraduzioniQt(*qApp);
+    support::QtUserDialogs dialoghi;
+    std::function<void(const std::string&)> fotografaDialogo = [&fotografaDialogo](const std::string& nome) {
+        QTimer::singleShot(20, [&fotografaDialogo, nome] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* elenco = d ? d->findChild<QTreeView*>("treeView") : nullptr;
+            if (!elenco || elenco->model()->rowCount(elenco->rootIndex()) == 0) return fotografaDialogo(nome);
+            schermate::Salva(*d, nome);
+            d->reject();
+        });
+    };
+    fotografaDialogo("DialogoFile_Apri");
+    dialoghi.OpenFileNameFiltro("Apri backup", PV_DIST_DIR "/", "File di backup (*.bkp)|*.bkp|Tutti i file (*.*)|*.*", 2);
+    fotografaDialogo("DialogoFile_Cartella");
+    dialoghi.FolderName("Seleziona la cartella contenente la vecchia versione", PV_DIST_DIR "/");
 
     schermate::FotografaModale("FormStandardPrompt");
     support::CreaFormStandardPrompt()->ChiediTestoMax("Salva commenti/note", "Descrizione", 32);

@@ -196,10 +196,12 @@ def intestazione(tipo):
     if tipo in CON_TRASPORTO:
         v.append(testo("EtichettaDestinazione", 0, 158, 350, 14, "Luogo di destinazione", size=7.5, bold=True,
                        color=GRIGIO_TESTO))
+        # A long place of delivery (the field holds 1024 characters over
+        # several lines) grows, and its box and what lies under it with it.
         v.append(riquadro("RiquadroDestinazione", 0, 174, 350, 56, arrotondato=True))
         v.append(testo("Destinazione", 10, 178, 330, 50,
                        f"[IF({campo(C, 'Destinazione')} <> '', {campo(C, 'Destinazione')}, 'Sede del destinatario')]",
-                       size=9))
+                       size=9, stretched=True))
         altezza = 256
     else:
         altezza = 226
@@ -213,11 +215,12 @@ def intestazione(tipo):
     return banda("PageHeader", "Intestazione", altezza, v)
 
 
-# Columns of the line grid: name, caption, left, width, alignment.
+# Columns of the line grid: name, caption, left, width, alignment. The unit
+# shows the 5 characters a line holds on one line, wide letters included.
 COLONNE_PREZZI = [
     ("Codice", "Codice", 0, 72, SINISTRA),
-    ("Descrizione", "Descrizione", 76, 240, SINISTRA),
-    ("Misura", "U.M.", 318, 30, CENTRO),
+    ("Descrizione", "Descrizione", 76, 222, SINISTRA),
+    ("Misura", "U.M.", 300, 48, CENTRO),
     ("QtaQuantita", "Quantità", 350, 60, DESTRA),
     ("PrzPrezzo", "Prezzo", 414, 70, DESTRA),
     ("Sconto", "Sconto", 490, 50, DESTRA),

@@ -1,10 +1,13 @@
-// The program's file dialog over Qt's widget-based one.
+// The program's file and folder dialog over Qt's widget-based one.
 #include "Support/ui/DialogoFile.h"
 
 #include "Support/EditorImpostazioni.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/SpecialFolders.h"
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -12,6 +15,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTreeView>
+
+#include <map>
 
 namespace support {
 
@@ -23,13 +28,22 @@ const QLocale& Italiano()
     return locale;
 }
 
-// The file list's dates and sizes as an Italian user reads them, whatever the
-// system's language.
+// The file list as an Italian user reads it, whatever the system's language:
+// column titles, kinds of file, dates and sizes.
 class ModelloItaliano : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
 
     enum Colonna { Nome, Dimensione, Tipo, DataModifica };
+
+    // A folder, or a file named by its extension ("File PDF").
+    static QString TipoFile(const QString& nome, bool cartella)
+    {
+        if (cartella) return QStringLiteral("Cartella");
+        const int punto = nome.lastIndexOf(QLatin1Char('.'));
+        return punto <= 0 || punto == nome.size() - 1 ? QStringLiteral("File")
+                                                      : QStringLiteral("File ") + nome.mid(punto + 1).toUpper();
+    }
 
     QVariant data(const QModelIndex& indice, int ruolo) const override
     {
@@ -40,10 +54,56 @@ public:
                 return Italiano().toString(file->lastModified(origine), QStringLiteral("dd/MM/yyyy HH:mm"));
             if (indice.column() == Dimensione && !file->isDir(origine))
                 return Italiano().formattedDataSize(file->size(origine), 1, QLocale::DataSizeTraditionalFormat);
+            if (indice.column() == Tipo) return TipoFile(file->fileInfo(origine).fileName(), file->isDir(origine));
         }
         return QIdentityProxyModel::data(indice, ruolo);
     }
+
+    QVariant headerData(int sezione, Qt::Orientation orientamento, int ruolo) const override
+    {
+        static const QString titoli[] = {QStringLiteral("Nome"), QStringLiteral("Dimensione"),
+                                         QStringLiteral("Tipo"), QStringLiteral("Data di modifica")};
+        if (orientamento == Qt::Horizontal && ruolo == Qt::DisplayRole && sezione >= Nome && sezione <= DataModifica)
+            return titoli[sezione];
+        return QIdentityProxyModel::headerData(sezione, orientamento, ruolo);
+    }
 };
+
+// The folder each kind of dialog (by its title) was left in, for this run.
+std::map<std::string, std::string>& CartellePerTipo()
+{
+    static std::map<std::string, std::string> cartelle;
+    return cartelle;
+}
+
+// Where a dialog of that kind opens: the path given when it names a folder,
+// else the name given in the last folder of its kind or in the user's
+// documents folder (the home folder when there is none).
+QString PercorsoIniziale(const std::string& titolo, const std::string& percorso)
+{
+    if (!percorso.empty() && percorso.front() == '/') return QString::fromStdString(percorso);
+    const auto ultima = CartellePerTipo().find(titolo);
+    std::string cartella = ultima != CartellePerTipo().end() ? ultima->second : std::string();
+    if (cartella.empty() || !rtl::DirectoryExists(cartella)) {
+        cartella = rtl::SpecialFolderPath(rtl::SpecialFolder::Documents);
+        if (!rtl::DirectoryExists(cartella)) cartella = rtl::HomeFolder();
+    }
+    return QString::fromStdString(rtl::IncludeTrailingPathDelimiter(cartella) + percorso);
+}
+
+// Qt's "description (masks)" entries as the class library's pairs.
+std::string FiltroInCoppie(const std::string& filtro)
+{
+    std::string coppie;
+    for (const QString& voce : QString::fromStdString(filtro).split(QStringLiteral(";;"), Qt::SkipEmptyParts)) {
+        const int aperta = voce.lastIndexOf(QLatin1Char('('));
+        const QString maschere = voce.endsWith(QLatin1Char(')')) && aperta >= 0
+                                     ? voce.mid(aperta + 1, voce.size() - aperta - 2)
+                                     : QStringLiteral("*");
+        coppie += (coppie.empty() ? "" : "|") + voce.toStdString() + "|" + maschere.toStdString();
+    }
+    return coppie;
+}
 
 // The extensions the filters name ("pdf" for "*.pdf"), in lower case; masks
 // such as "*" or "*.*" name none.
@@ -96,7 +156,8 @@ void DimensionaColonne(QFileDialog& dialogo)
     const QFontMetrics metrica = elenco->fontMetrics();
     const int margine = 3 * metrica.averageCharWidth();
     const int larghezze[] = {0, metrica.horizontalAdvance(QStringLiteral("999,9 KB")),
-                             metrica.horizontalAdvance(QStringLiteral("File bkp")),
+                             std::max(metrica.horizontalAdvance(QStringLiteral("Cartella")),
+                                      metrica.horizontalAdvance(QStringLiteral("File XLSX"))),
                              metrica.horizontalAdvance(QStringLiteral("00/00/0000 00:00"))};
     int occupata = 0;
     for (int c = ModelloItaliano::Dimensione; c <= ModelloItaliano::DataModifica && c < intestazione->count(); ++c) {
@@ -114,20 +175,34 @@ void DimensionaColonne(QFileDialog& dialogo)
 
 QString FiltroDialogo(const std::string& filtro)
 {
-    return QString::fromStdString(filtro.find('|') == std::string::npos ? filtro : FiltroQt(filtro));
+    return QString::fromStdString(FiltroQt(filtro.find('|') == std::string::npos ? FiltroInCoppie(filtro) : filtro));
 }
 
 std::unique_ptr<QFileDialog> CreaDialogoFile(QWidget* parent, const std::string& titolo,
-                                             const std::string& percorso, const std::string& filtro, bool salva)
+                                             const std::string& percorso, const std::string& filtro,
+                                             ModoDialogoFile modo, int filtroIniziale)
 {
     auto dialogo = std::make_unique<QFileDialog>(parent, QString::fromStdString(titolo),
-                                                 QString::fromStdString(percorso), FiltroDialogo(filtro));
+                                                 PercorsoIniziale(titolo, percorso), FiltroDialogo(filtro));
     dialogo->setOption(QFileDialog::DontUseNativeDialog);
     dialogo->setProxyModel(new ModelloItaliano(dialogo.get()));
+    const bool salva = modo == ModoDialogoFile::Salva;
     dialogo->setAcceptMode(salva ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialogo->setFileMode(salva ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialogo->setFileMode(modo == ModoDialogoFile::Cartella ? QFileDialog::Directory
+                         : salva                           ? QFileDialog::AnyFile
+                                                           : QFileDialog::ExistingFile);
+    if (modo == ModoDialogoFile::Cartella) dialogo->setOption(QFileDialog::ShowDirsOnly);
+    if (filtroIniziale > 1 && filtroIniziale <= dialogo->nameFilters().size())
+        dialogo->selectNameFilter(dialogo->nameFilters().at(filtroIniziale - 1));
     if (salva) ConservaNomeAlCambioFiltro(*dialogo);
     DimensionaColonne(*dialogo);
+    QFileDialog* d = dialogo.get();
+    QObject::connect(d, &QDialog::accepted, d, [d, titolo, modo] {
+        if (d->selectedFiles().isEmpty()) return;
+        const QFileInfo scelto(d->selectedFiles().constFirst());
+        CartellePerTipo()[titolo] =
+            (modo == ModoDialogoFile::Cartella ? scelto.absoluteFilePath() : scelto.absolutePath()).toStdString();
+    });
     return dialogo;
 }
 

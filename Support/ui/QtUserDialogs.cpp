@@ -101,13 +101,14 @@ int QtUserDialogs::Message(const std::string& text, const std::string& caption, 
 
 namespace {
 
-// The file chosen in the program's file dialog, "" when cancelled; the index
-// of the filter in force, from 1, when asked for.
-std::string SceltaFile(const std::string& titolo, const std::string& percorso, const std::string& filtro, bool salva,
-                       int* indiceFiltro = nullptr)
+// The file or folder chosen in the program's dialog, "" when cancelled; with
+// an index, the filter of that number (from 1) is chosen at the start, and
+// the index gets the filter in force.
+std::string SceltaFile(const std::string& titolo, const std::string& percorso, const std::string& filtro,
+                       ModoDialogoFile modo, int* indiceFiltro = nullptr)
 {
-    const std::unique_ptr<QFileDialog> dialogo =
-        CreaDialogoFile(FinestraProprietaria(), titolo, percorso, filtro, salva);
+    const std::unique_ptr<QFileDialog> dialogo = CreaDialogoFile(FinestraProprietaria(), titolo, percorso, filtro, modo,
+                                                                 indiceFiltro ? *indiceFiltro : 1);
     if (dialogo->exec() != QDialog::Accepted || dialogo->selectedFiles().isEmpty()) return {};
     if (indiceFiltro)
         *indiceFiltro = std::max<int>(1, int(dialogo->nameFilters().indexOf(dialogo->selectedNameFilter())) + 1);
@@ -119,25 +120,31 @@ std::string SceltaFile(const std::string& titolo, const std::string& percorso, c
 std::string QtUserDialogs::OpenFileName(const std::string& caption, const std::string& folder,
                                         const std::string& filter)
 {
-    return SceltaFile(caption, folder, filter, false);
+    return SceltaFile(caption, folder, filter, ModoDialogoFile::Apri);
+}
+
+std::string QtUserDialogs::OpenFileNameFiltro(const std::string& caption, const std::string& folder,
+                                              const std::string& filter, int filterIndex)
+{
+    return SceltaFile(caption, folder, filter, ModoDialogoFile::Apri, &filterIndex);
 }
 
 std::string QtUserDialogs::SaveFileName(const std::string& caption, const std::string& folder,
                                         const std::string& filter)
 {
-    return SceltaFile(caption, folder, filter, true);
+    return SceltaFile(caption, folder, filter, ModoDialogoFile::Salva);
 }
 
 std::string QtUserDialogs::SaveFileNameFiltro(const std::string& caption, const std::string& folder,
                                               const std::string& filter, int& filterIndex)
 {
     filterIndex = 1;
-    return SceltaFile(caption, folder, filter, true, &filterIndex);
+    return SceltaFile(caption, folder, filter, ModoDialogoFile::Salva, &filterIndex);
 }
 
 std::string QtUserDialogs::FolderName(const std::string& caption, const std::string& folder)
 {
-    return QFileDialog::getExistingDirectory(FinestraProprietaria(), Q(caption), Q(folder)).toStdString();
+    return SceltaFile(caption, folder, "", ModoDialogoFile::Cartella);
 }
 
 bool QtUserDialogs::ChooseColour(int& colour)

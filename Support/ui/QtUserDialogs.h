@@ -22,6 +22,8 @@ public:
     int Message(const std::string& text, const std::string& caption, int flags) override;
     std::string OpenFileName(const std::string& caption, const std::string& folder,
                              const std::string& filter) override;
+    std::string OpenFileNameFiltro(const std::string& caption, const std::string& folder, const std::string& filter,
+                                   int filterIndex) override;
     std::string SaveFileName(const std::string& caption, const std::string& folder,
                              const std::string& filter) override;
     std::string SaveFileNameFiltro(const std::string& caption, const std::string& folder, const std::string& filter,

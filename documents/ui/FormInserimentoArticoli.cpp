@@ -86,11 +86,9 @@ TFormInserimentoArticoli::TFormInserimentoArticoli(TComposizione& composizione, 
     support::ImpostaImmaginePulsante(BtnAvanti, "BtnAvanti", 2);
     support::ImpostaImmaginePulsante(BtnGestioneIva, "IcoAliquota", 1);
     BtnTipoSconto->setFixedWidth(40);
-    // The texts take what the line's fields hold; the registry's limits come in
-    // only while the line goes into it too (LimitaLunghezze).
+    // The texts take what the line's fields hold; a line that also goes into
+    // the article registry is checked against its sizes (UnitaArchiviabile).
     data::ImpostaLunghezzeControlli(data::DC->TabellaArticoliInFattura, this);
-    for (QLineEdit* riga : findChildren<QLineEdit*>()) lunghezzeRiga_.emplace_back(riga, riga->maxLength());
-    for (widgets::TMemo* memo : findChildren<widgets::TMemo*>()) lunghezzeMemo_.emplace_back(memo, memo->MaxLength());
     CreaPosizione();
     CollegaEventi();
     ServiziComposizione& servizi = composizione.Servizi();
@@ -263,7 +261,9 @@ void TFormInserimentoArticoli::CollegaEventi()
         EditS_CodiceIvaChange();
     });
     connect(EditB_Descrittivo, &QCheckBox::clicked, this, &TFormInserimentoArticoli::ApplicaDescrittivo);
-    connect(CheckArchivia, &QCheckBox::toggled, this, &TFormInserimentoArticoli::LimitaLunghezze);
+    connect(CheckArchivia, &QCheckBox::clicked, this, [this](bool spuntata) {
+        if (spuntata && !UnitaArchiviabile()) CheckArchivia->setChecked(false);
+    });
     connect(EditB_Ivato, &QCheckBox::toggled, this, &TFormInserimentoArticoli::ImportoChange);
     for (auto* numero : {EditS_Quantita, EditS_Prezzo, EditS_Sconto, EditS_IVA})
         connect(numero, &QLineEdit::textChanged, this, &TFormInserimentoArticoli::ImportoChange);
@@ -358,8 +358,8 @@ void TFormInserimentoArticoli::CaricaRigaCorrente()
 {
     caricando_ = true;
     auto& righe = data::DC->TabellaArticoliInFattura;
-    CheckArchivia->setChecked(false); // before the texts come in: the line's fields may hold more than the registry's
     data::CampiInControlli(righe, this);
+    CheckArchivia->setChecked(false);
     ultimoNome_ = EditS_Nome->currentText();
     ImpostaTipoSconto(righe.FieldByName("ScontoPercentuale")->AsBoolean());
     EditS_DicituraIva->setProperty("codice", EditS_CodiceIva->currentText());
@@ -473,11 +473,21 @@ void TFormInserimentoArticoli::ImportoChange()
     }
 }
 
-void TFormInserimentoArticoli::LimitaLunghezze()
+bool TFormInserimentoArticoli::UnitaArchiviabile()
 {
-    for (const auto& [riga, lunghezza] : lunghezzeRiga_) riga->setMaxLength(lunghezza);
-    for (const auto& [memo, lunghezza] : lunghezzeMemo_) memo->SetMaxLength(lunghezza);
-    if (CheckArchivia->isChecked()) data::ImpostaLunghezzeControlli(data::DC->TabellaArticoli, this);
+    // The registry's unit is the one text it holds shorter than the line.
+    const QString unita = EditS_Misura->currentText();
+    const int riga = data::DC->TabellaArticoliInFattura.FieldByName("Misura")->Size();
+    const int archivio = data::DC->TabellaArticoli.FieldByName("Misura")->Size();
+    if (unita.size() <= archivio) return true;
+    support::MessaggioErroreTitolo(
+        "L'unità di misura \"" + unita.toStdString() + "\" ha " + std::to_string(unita.size()) +
+            " caratteri: la riga del documento ne tiene fino a " + std::to_string(riga) +
+            ", l'archivio articoli fino a " + std::to_string(archivio) +
+            ".\nLa riga la tiene com'è; per inserire l'articolo in archivio accorciare l'unità di misura.",
+        "Unità di misura troppo lunga per l'archivio");
+    EditS_Misura->setFocus();
+    return false;
 }
 
 void TFormInserimentoArticoli::BtnTipoScontoClick()
@@ -507,6 +517,7 @@ bool TFormInserimentoArticoli::SalvaRigaCorrente()
         return false;
     case EsitoRiga::Valida: break;
     }
+    if (CheckArchivia->isChecked() && !UnitaArchiviabile()) return false;
     auto& articoli = data::DC->TabellaArticoli;
     if (!ConfermaArticolo(articoli, EditS_Nome->currentText().trimmed().toStdString(), CheckArchivia->isChecked()))
         return false;
@@ -688,6 +699,8 @@ bool TFormInserimentoArticoli::eventFilter(QObject* oggetto, QEvent* evento)
         if ((tasto == Qt::Key_Return || tasto == Qt::Key_Enter) && combo && combo->isEditable() &&
             static_cast<QKeyEvent*>(evento)->modifiers() == Qt::NoModifier) {
             combo->event(evento);
+            // Taken here: the key must not go on to the default button and store again.
+            evento->accept();
             AvantiClick();
             return true;
         }

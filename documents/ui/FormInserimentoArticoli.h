@@ -9,11 +9,7 @@
 
 #include "documents/ui/FinestraPasso.h"
 
-#include <utility>
-#include <vector>
-
 class QBoxLayout;
-class QLineEdit;
 class QMenu;
 class QAction;
 class QToolBar;
@@ -100,9 +96,9 @@ private:
     void EditS_NomeChange(const QString& testo, bool sceltaCerca);
     void ApplicaDescrittivo();
     void ImportoChange();
-    // The texts take what the line's fields hold; while "Inserisci in archivio
-    // articoli" is ticked, what the article registry's fields hold as well.
-    void LimitaLunghezze();
+    // Whether the unit fits the article registry; when it does not, says so
+    // with both sizes and leaves the unit as it is.
+    bool UnitaArchiviabile();
     void RiempiAliquote();
     bool ScontoPercentuale() const;
     void ImpostaTipoSconto(bool percentuale);
@@ -127,9 +123,6 @@ private:
     QBoxLayout* corpo_ = nullptr;
     QSize dimensioneIniziale_, pannelloIniziale_;
     support::TFormPlacement* placement_;
-    // The longest text of each control by the line's fields alone.
-    std::vector<std::pair<QLineEdit*, int>> lunghezzeRiga_;
-    std::vector<std::pair<widgets::TMemo*, int>> lunghezzeMemo_;
 };
 
 } // namespace documents::ui

@@ -19,6 +19,7 @@ public:
 
     memtable::TnuvMemTable& Tabella() override;
     std::string TitoloElenco() override;
+    void DopoCreazione() override;
 
     widgets::TGroupBox* GrpCampi;
     widgets::TEdit* EditS_Unita;

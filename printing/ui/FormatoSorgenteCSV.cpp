@@ -175,8 +175,9 @@ TFormFormatoSorgenteCSV::TFormFormatoSorgenteCSV(QWidget* parent) : QDialog(pare
 
     connect(EditFileCSV, &QLineEdit::textChanged, this, &TFormFormatoSorgenteCSV::EditFileCSVChange);
     connect(BtnSfogliaFileCSV, &QToolButton::clicked, this, [this] {
-        const std::string scelto = support::UserDialogs::Current().OpenFileName(
-            "File CSV d'esempio", "", "All files (*.*)|*.*|File CSV (*.CSV)|*.CSV");
+        // The CSV files shown first, every file one choice away.
+        const std::string scelto = support::UserDialogs::Current().OpenFileNameFiltro(
+            "File CSV d'esempio", "", "Tutti i file (*.*)|*.*|File CSV (*.CSV)|*.CSV", 2);
         if (scelto.empty()) return;
         EditFileCSV->setText(QString::fromStdString(scelto));
         EditFileCSVAfterDialog();

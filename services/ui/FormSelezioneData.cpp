@@ -9,6 +9,7 @@
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -72,6 +73,12 @@ TFormSelezioneData::TFormSelezioneData(QWidget* parent)
     basso->addWidget(BtnAnnulla);
     basso->addWidget(BtnConferma);
     layout->addLayout(basso);
+    // A click on a button leaves the focus in the date field: a date that is
+    // none is then refused by "Conferma" itself, with its box, instead of the
+    // field taking the focus back from the button before the click ends.
+    for (QPushButton* b : {BtnAnnulla, BtnConferma}) b->setFocusPolicy(Qt::TabFocus);
+    // Enter in the field confirms as "Conferma" does, box included.
+    EditData->installEventFilter(this);
 
     connect(GrigliaCalendario, &QCalendarWidget::selectionChanged, this, &TFormSelezioneData::GrigliaCambiata);
     connect(EditData, &QLineEdit::textEdited, this, [this] {
@@ -98,6 +105,18 @@ void TFormSelezioneData::GrigliaCambiata()
     EditData->SetDate(data);
     LabelMeseAnno->setText(QString::fromStdString(
         rtl::DateToStr(rtl::EncodeDate(data.year(), data.month(), data.day()), rtl::FormatSettings::Italian())));
+}
+
+bool TFormSelezioneData::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    if (oggetto == EditData && evento->type() == QEvent::KeyPress) {
+        const int tasto = static_cast<QKeyEvent*>(evento)->key();
+        if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
+            Conferma();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(oggetto, evento);
 }
 
 void TFormSelezioneData::Conferma()

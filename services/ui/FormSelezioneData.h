@@ -1,7 +1,8 @@
 // TFormSelezioneData, the calendar for choosing one date: a month grid with
 // year and month steps, the date field in step with it; "Conferma" or a
 // double click on a day chooses. A typed text that names no date is refused
-// with a message and stays for correction. SelezionaData answers the zero
+// with a message box, by a click on "Conferma" and by Enter alike, and stays
+// for correction. SelezionaData answers the zero
 // date (30/12/1899) when cancelled, which callers take as no date.
 #pragma once
 
@@ -33,6 +34,9 @@ public:
     QLabel* LabelMeseAnno;
     QCalendarWidget* GrigliaCalendario;
     QPushButton *BtnConferma, *BtnAnnulla;
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:
     void GrigliaCambiata();

@@ -140,9 +140,22 @@ TEST(EditorImpostazioni, ChoicesFiltersAndLanguageList)
     EXPECT_EQ(support::ScelteImpostazione(*cfg, "Formato", {"Predefinito"}),
               (std::vector<std::string>{"Predefinito", "Uno", "Due"}));
     EXPECT_EQ(support::FiltroFileImpostazione("pdf"), "File PDF(*.PDF)|*.pdf");
-    EXPECT_EQ(support::FiltroQt("File PDF(*.PDF)|*.pdf"), "File PDF(*.PDF) (*.pdf *.PDF)");
-    EXPECT_EQ(support::FiltroQt("File PDF (*.pdf)|*.PDF|File PDF (Opzioni avanzate) (*.pdf)|*.PDF"),
-              "File PDF (*.pdf) (*.PDF *.pdf);;File PDF (Opzioni avanzate) (*.pdf) (*.PDF *.pdf)");
+    // Each filter's masks written once, as its description names them when it does.
+    const struct {
+        const char* filtro;
+        const char* qt;
+    } filtri[] = {
+        {"File PDF(*.PDF)|*.pdf", "File PDF (*.PDF)"},
+        {"File PDF (*.pdf)|*.PDF|File PDF (Opzioni avanzate) (*.pdf)|*.PDF",
+         "File PDF (*.pdf);;File PDF (Opzioni avanzate) (*.pdf)"},
+        {"Tutti i file (*.*)|*.*", "Tutti i file (*.*)"},
+        {"File HTML (*.html)|*.HTML;*.HTM;|Tutti i file (*.*)|*.*", "File HTML (*.html *.htm);;Tutti i file (*.*)"},
+        {"File CSV|*.CSV", "File CSV (*.csv)"},
+        {"Copia (di riserva)|*.bkp", "Copia (di riserva) (*.bkp)"},
+        {"", ""},
+    };
+    for (const auto& f : filtri)
+        EXPECT_EQ(support::FiltroQt(f.filtro), f.qt) << f.filtro;
     support::ScriviElencoLingue(*cfg);
     EXPECT_TRUE(std::filesystem::exists(cartella + "Lingua.lst"));
 }

@@ -263,8 +263,10 @@ TEST_F(VistaDocumento, FatturaLungaConRiportiENumeriDiPagina)
 }
 
 // What a customer reads is never cut: a recipient's name as long as the field
-// holds, wrapped with the address moved down under it, a code that needs two
-// lines, the legal references of exempt and non-taxable lines in the VAT
+// holds, wrapped with the address moved down under it, a place of delivery of
+// five lines on the kinds that print it, with its box and what follows moved
+// down, a unit of the 5 characters a line holds on one line, a code that needs
+// two lines, the legal references of exempt and non-taxable lines in the VAT
 // summary, on every kind's default layout and on the common style every
 // company may import.
 TEST_F(VistaDocumento, NessunTestoTagliatoNeiFormatiSpediti)
@@ -275,6 +277,10 @@ TEST_F(VistaDocumento, NessunTestoTagliatoNeiFormatiSpediti)
     const std::string nonImponibile = "Non imponibile art. 8 c.1 lett. a DPR 633/72";
     const std::string destinatario = "Società Cooperativa Sociale «Più Libri» – Servizi Educativi, Culturali e di "
                                      "Inserimento Lavorativo nella Provincia di Bergamo SC";
+    const std::vector<std::string> destinazione = {"Cantiere Rossi Impianti S.r.l. - Magazzino Nord",
+                                                   "Via dell'Artigianato 112, capannone B",
+                                                   "Piano terra, ingresso merci dal cortile",
+                                                   "24047 Treviglio (BG)", "Consegna dalle 8:00 alle 12:00"};
     for (const char* tipo : {"FT", "NA", "AC", "DT", "PV"})
         for (const char* stile : {"Predefinito", "Elegante"}) {
             SCOPED_TRACE(std::string(tipo) + "." + stile);
@@ -282,6 +288,10 @@ TEST_F(VistaDocumento, NessunTestoTagliatoNeiFormatiSpediti)
             auto& testata = dc->TabellaClienteInFattura;
             testata.Edit();
             testata.FieldByName("Denominazione")->SetAsString(destinatario);
+            std::string righeDestinazione;
+            for (const std::string& r : destinazione)
+                righeDestinazione += (righeDestinazione.empty() ? "" : "\r\n") + r;
+            testata.FieldByName("Destinazione")->SetAsString(righeDestinazione);
             testata.Post();
             ASSERT_EQ(testata.FieldByName("Denominazione")->AsString(), destinatario) << "128 characters, all kept";
             auto& righe = dc->TabellaArticoliInFattura;
@@ -289,8 +299,10 @@ TEST_F(VistaDocumento, NessunTestoTagliatoNeiFormatiSpediti)
             for (righe.First(); !righe.Eof(); righe.Next()) {
                 const std::string iva = righe.FieldByName("CodiceIva")->AsString();
                 righe.Edit();
-                if (prima)
+                if (prima) {
                     righe.FieldByName("Nome")->SetAsString("Biglietti da visita");
+                    righe.FieldByName("Misura")->SetAsString("Pacch");
+                }
                 prima = false;
                 if (iva == "E15") {
                     righe.FieldByName("CodiceIva")->SetAsString("E10");
@@ -308,20 +320,31 @@ TEST_F(VistaDocumento, NessunTestoTagliatoNeiFormatiSpediti)
             ASSERT_EQ(vista->StileCorrente(), stile);
             for (const auto& pagina : vista->Report.PreparedPages()) {
                 EXPECT_EQ(testsupport::TestiTagliati(pagina), std::vector<std::string>{});
-                const report::TrpPreparedObject *nome = nullptr, *indirizzo = nullptr;
+                const report::TrpPreparedObject *nome = nullptr, *indirizzo = nullptr, *luogo = nullptr,
+                                                *colonne = nullptr;
                 for (const auto& o : pagina.Objects) {
                     if (o.Text == destinatario)
                         nome = &o;
                     if (o.Text.rfind("Via dell'Industria 27/B", 0) == 0)
                         indirizzo = &o;
+                    if (o.Text.rfind(destinazione[0], 0) == 0)
+                        luogo = &o;
+                    if (o.Text == "Codice")
+                        colonne = &o;
                 }
-                ASSERT_TRUE(nome && indirizzo);
+                ASSERT_TRUE(nome && indirizzo && colonne);
                 EXPECT_GE(indirizzo->Top, nome->Top + nome->Height) << "the address under the whole name";
+                if (std::string(tipo) == "AC" || std::string(tipo) == "DT") {
+                    ASSERT_TRUE(luogo);
+                    EXPECT_GE(colonne->Top, luogo->Top + luogo->Height) << "the lines under the whole place";
+                }
             }
             const std::string testo = StampaInPdf(std::string(tipo) + stile);
-            std::vector<std::string> diciture = {"Biglietti da visita", destinatario};
+            std::vector<std::string> diciture = {"Biglietti da visita", destinatario, "Pacch"};
             if (std::string(tipo) != "DT")
                 diciture.insert(diciture.end(), {esente, nonImponibile});
+            if (std::string(tipo) == "AC" || std::string(tipo) == "DT")
+                diciture.insert(diciture.end(), destinazione.begin(), destinazione.end());
             for (const auto& d : diciture)
                 EXPECT_TRUE(ParoleIntere(testo, d)) << d << "\n" << testo;
         }

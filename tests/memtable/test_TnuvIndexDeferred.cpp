@@ -122,8 +122,9 @@ TEST(TnuvIndexDeferred, FirstUseAfterLoadOrBulkFillReadsAsAnImmediateSort)
             agisci(*subito);
             // A delete or an insert leaves the sort put off: it moves no other row.
             const std::string fatta = azione;
-            if (fatta == "cancellazione" || fatta == "inserimento")
+            if (fatta == "cancellazione" || fatta == "inserimento") {
                 EXPECT_TRUE(rinviato->GetIndexByName("PerNome")->RebuildDeferred());
+            }
             EXPECT_EQ(Letture(*rinviato), Letture(*subito));
             EXPECT_FALSE(rinviato->GetIndexByName("PerNome")->RebuildDeferred());
         }

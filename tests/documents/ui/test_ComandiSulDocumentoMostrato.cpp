@@ -7,23 +7,31 @@
 
 #include "archive/ui/FormCaricaFattura.h"
 #include "archive/ui/FormListaDocumenti.h"
+#include "Support/ui/QtUserDialogs.h"
 #include "components/TEventDBGrid.h"
+#include "documents/EsportazioneDocumento.h"
 #include "documents/VistaDocumento.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Paths.h"
 #include "platform/widgets/Controls.h"
 #include "tests/documents/ui/Pilota.h"
 #include "tests/helpers/GestioneArchivioAperta.h"
+#include "tests/helpers/SulDialogoFile.h"
 
 #include <QAction>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -187,6 +195,73 @@ TEST(ComandiSulDocumentoMostrato, DopoLeStampeMultipleModificaIlDocumentoMostrat
     EXPECT_TRUE(cambiati.empty() || cambiati == std::set<std::string>{"Doc3 - Dottoressa Elena Neri (25-11-2025).pnt"});
     EXPECT_EQ(a.t.dc->TabellaClienteInFattura.FieldByName("Tipologia")->AsString(), "PV");
     EXPECT_EQ(f.Vista().Documento().Numero, 3);
+}
+
+// "Stampe Multiple" exports through the program's real save dialog where the
+// main window's export does: the user's documents folder at first, never the
+// program's working folder, then the folder the last document export went to.
+TEST(ComandiSulDocumentoMostrato, LeStampeMultipleEsportanoDoveLaFinestraPrincipale)
+{
+    Avvio a;
+    documents::TFormAnteprimaFattura& f = *a.f;
+    const std::string documenti = documents::CartellaDocumentiUtente();
+    const std::string esportati = a.t.dir.path() + "Esportati/";
+    std::filesystem::create_directories(esportati);
+    QDir::setCurrent(QString::fromStdString(a.t.dir.path()));
+    support::QtUserDialogs qt;
+    support::UserDialogs::SetCurrent(&qt);
+
+    // The save dialog of the next export: where it opened, and the name it
+    // proposed, accepted in the folder given.
+    std::vector<std::string> aperte;
+    const auto esporta = [&aperte](const std::string& cartella) {
+        testsupport::SulDialogoFile([&aperte, cartella](QFileDialog& d) {
+            aperte.push_back(rtl::IncludeTrailingPathDelimiter(d.directory().absolutePath().toStdString()));
+            auto* nome = d.findChild<QLineEdit*>("fileNameEdit");
+            if (!nome) return d.reject();
+            nome->setText(QString::fromStdString(cartella) + QFileInfo(nome->text()).fileName());
+            QTest::keyClick(nome, Qt::Key_Return);
+        });
+    };
+    // Invoice 11 of 2025 exported from "Stampe Multiple", then Esc.
+    const auto stampeMultiple = [&](const std::string& cartella) {
+        Pilota pilota;
+        pilota.Quando("FormListaDocumenti", [&](QWidget* w) {
+            auto* l = static_cast<archive::TFormListaDocumenti*>(w);
+            l->Tabs->setCurrentIndex(0);
+            l->EditAnno->setCurrentText("2025");
+            emit l->EditAnno->activated(l->EditAnno->currentIndex());
+            Spunta(l->Griglia, 11);
+            esporta(cartella);
+            l->PopupStampaMultipla->actions().front()->trigger();
+            QTest::keyClick(l, Qt::Key_Escape);
+        });
+        f.findChild<QAction*>("PopupStampaMultipla")->trigger();
+        EXPECT_TRUE(a.Finito(pilota));
+    };
+
+    stampeMultiple(documenti);
+    ASSERT_EQ(aperte.size(), 1u);
+    EXPECT_EQ(aperte[0], documenti) << "never the working folder " << a.t.dir.path();
+
+    // The main window's export into another folder; "Stampe Multiple" follows it.
+    a.archivio->SelezionaArchivioDaTipologia("FT");
+    ASSERT_TRUE(a.archivio->ApriDocumento(12, "", "Alfa Costruzioni S.p.A.", rtl::EncodeDate(2025, 12, 15)));
+    esporta(esportati);
+    f.findChild<QAction*>("PopupPdfStandard")->trigger();
+    stampeMultiple(esportati);
+    support::UserDialogs::SetCurrent(&a.dialoghi);
+    ASSERT_EQ(aperte.size(), 3u);
+    EXPECT_EQ(aperte[1], documenti);
+    EXPECT_EQ(aperte[2], esportati);
+    std::vector<std::string> pdf;
+    for (const auto& e : std::filesystem::directory_iterator(esportati)) pdf.push_back(e.path().filename().string());
+    std::sort(pdf.begin(), pdf.end());
+    ASSERT_EQ(pdf.size(), 2u);
+    EXPECT_EQ(pdf[0].rfind("FT11 - ", 0), 0u) << pdf[0];
+    EXPECT_EQ(pdf[1], "Fattura12 - Alfa Costruzioni S.p.A. (15-12-2025).pdf");
+    for (const auto& e : std::filesystem::directory_iterator(a.t.dir.path()))
+        EXPECT_NE(e.path().extension(), ".pdf") << e.path();
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include "tests/helpers/QtApp.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QLineEdit>
@@ -627,50 +628,73 @@ TEST_F(Prova, ImportoDelPassoTreComeStampato)
     EXPECT_NEAR(double(totale), 90 + 32.82 + 101 + 100, 1e-9);
 }
 
-// The unit takes what the line holds (5 characters), not the article
-// registry's 4, unless the line goes into the registry too: "Conf." from the
-// units list stays whole, and becomes "Conf" only while "Inserisci in archivio
-// articoli" is ticked, as the registry then stores it. A line shown again
-// shows its unit whole, whatever was ticked before.
+// The unit takes what the line holds (5 characters), and no box changes it:
+// "Pacch" from the units list stays whole when "Inserisci in archivio
+// articoli" is ticked, which is refused with a box naming both sizes (the
+// registry holds 4); a unit made longer after the tick refuses the line
+// until it fits or the box is unticked; a unit that fits goes into both.
 TEST_F(Prova, UnitaDiMisuraQuantoLaRiga)
 {
     albero.dir.write("Archivio/FT/Fattura 1 - Verdi (01-02-2026).pnt", "x");
     if (!dc().ElencoUnitaMisura) dc().ElencoUnitaMisura = new rtl::TStringList();
-    dc().ElencoUnitaMisura->Add("Conf.");
+    dc().ElencoUnitaMisura->Add("Pacch");
+    const auto avvisi = [this] {
+        std::vector<std::string> testi;
+        for (const auto& c : dialoghi.calls)
+            if (c.kind == "message") testi.push_back(c.text);
+        return testi;
+    };
     pilota.Quando("FormInserimentoCliente", [](QWidget* f) { Clic(f, "BtnAvanti"); });
     pilota.Quando("FormInserimentoIVA", [](QWidget* f) { Clic(f, "BtnAvanti"); });
-    pilota.Quando("FormInserimentoArticoli", [](QWidget* f) {
+    pilota.Quando("FormInserimentoArticoli", [&](QWidget* f) {
+        auto* archivia = Figlio<QCheckBox>(f, "CheckArchivia");
         Scrivi(f, "EditS_Nome", "Cartoncini");
+        Scrivi(f, "EditS_Misura", "P");
+        EXPECT_EQ(Testo(f, "EditS_Misura"), "Pacch") << "completed from the list, whole";
         Clic(f, "CheckArchivia");
-        Scrivi(f, "EditS_Misura", "C");
-        EXPECT_EQ(Testo(f, "EditS_Misura"), "Conf") << "what the registry holds";
+        EXPECT_FALSE(archivia->isChecked()) << "the registry cannot hold it";
+        EXPECT_EQ(Testo(f, "EditS_Misura"), "Pacch");
+        ASSERT_EQ(avvisi().size(), 1u);
+        EXPECT_NE(avvisi()[0].find("\"Pacch\" ha 5 caratteri"), std::string::npos) << avvisi()[0];
+        EXPECT_NE(avvisi()[0].find("fino a 5, l'archivio articoli fino a 4"), std::string::npos) << avvisi()[0];
         Clic(f, "CheckArchivia");
-        Scrivi(f, "EditS_Misura", "C");
-        EXPECT_EQ(Testo(f, "EditS_Misura"), "Conf.") << "completed from the list, whole";
-        Clic(f, "CheckArchivia");
-        EXPECT_EQ(Testo(f, "EditS_Misura"), "Conf");
+        EXPECT_EQ(Testo(f, "EditS_Misura"), "Pacch") << "the unit stays on every tick";
+        EXPECT_EQ(avvisi().size(), 2u);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 
+        // A unit that fits, ticked first, then made longer: the line waits.
         Scrivi(f, "EditS_Nome", "Buste");
-        Scrivi(f, "EditS_Misura", "C");
+        Scrivi(f, "EditS_Misura", "Conf");
+        Clic(f, "CheckArchivia");
+        EXPECT_TRUE(archivia->isChecked());
+        Scrivi(f, "EditS_Misura", "Conf.");
         EXPECT_EQ(Testo(f, "EditS_Misura"), "Conf.");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(avvisi().size(), 3u) << ::testing::PrintToString(avvisi());
+        EXPECT_EQ(Testo(f, "EditS_Nome"), "Buste") << "the line stays in the controls";
+        Scrivi(f, "EditS_Misura", "Conf");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 
-        Clic(f, "CheckArchivia");
         Clic(f, "BtnIndietro");
         EXPECT_EQ(Testo(f, "EditS_Nome"), "Buste");
-        EXPECT_EQ(Testo(f, "EditS_Misura"), "Conf.");
+        EXPECT_EQ(Testo(f, "EditS_Misura"), "Conf");
+        Clic(f, "BtnIndietro");
+        EXPECT_EQ(Testo(f, "EditS_Nome"), "Cartoncini");
+        EXPECT_EQ(Testo(f, "EditS_Misura"), "Pacch");
         Clic(f, "BtnFatto");
     });
     EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
     ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    EXPECT_EQ(avvisi().size(), 3u);
     auto& righe = dc().TabellaArticoliInFattura;
     righe.First();
-    EXPECT_EQ(Campo(righe, "Misura"), "Conf");
+    EXPECT_EQ(Campo(righe, "Nome"), "Cartoncini");
+    EXPECT_EQ(Campo(righe, "Misura"), "Pacch");
     righe.Next();
     EXPECT_EQ(Campo(righe, "Nome"), "Buste");
-    EXPECT_EQ(Campo(righe, "Misura"), "Conf.");
-    ASSERT_TRUE(data::LocalizzaRecord(dc().TabellaArticoli, "Nome", "Cartoncini"));
+    EXPECT_EQ(Campo(righe, "Misura"), "Conf");
+    EXPECT_FALSE(data::LocalizzaRecord(dc().TabellaArticoli, "Nome", "Cartoncini"));
+    ASSERT_TRUE(data::LocalizzaRecord(dc().TabellaArticoli, "Nome", "Buste"));
     EXPECT_EQ(Campo(dc().TabellaArticoli, "Misura"), "Conf");
 }
 

@@ -203,7 +203,8 @@ TEST(FinestreModaliDelProgramma, LaBarraDellAnteprimaDiUnRiepilogoVaInBassoMaiDi
         EXPECT_GT(barra->mapTo(cornice, QPoint()).y(), anteprima->Anteprima->mapTo(cornice, QPoint()).y())
             << "below the pages";
         // The pages keep their pop-up menu.
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(50, 50));
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(50, 50),
+                               anteprima->Anteprima->mapToGlobal(QPoint(50, 50)));
         QApplication::sendEvent(anteprima->Anteprima, &menu);
         EXPECT_TRUE(anteprima->PopupAnteprima->isVisible());
         anteprima->PopupAnteprima->close();

@@ -20,6 +20,8 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
@@ -359,4 +361,29 @@ TEST(RegistriSemplici, WindowsShowTheirTitlesColumnsAndFreeThemselves)
     EXPECT_EQ(c->Grid->Modello()->columnCount(), 10);
     EXPECT_EQ(c->Grid->Modello()->headerData(5, Qt::Horizontal).toString(), "Appl. ena.");
     c->close();
+}
+
+// A unit of measure goes onto document lines, which hold 5 characters: the
+// window takes no more ("Pacchi" typed stores "Pacch") and says so under
+// the unit's field.
+TEST(RegistriSemplici, UnitaDiMisuraLungaQuantoUnaRigaDelDocumento)
+{
+    Ambiente a;
+    QPointer<TFormTabellaBase> f = TFormUnitaMisura::Create();
+    ASSERT_TRUE(f);
+    Mostra(f);
+    auto* unita = f->findChild<QLineEdit*>("EditS_Unita");
+    ASSERT_TRUE(unita);
+    auto* limite = f->findChild<QLabel*>("LabelLimiteUnita");
+    ASSERT_TRUE(limite);
+    EXPECT_TRUE(limite->isVisible());
+    EXPECT_EQ(limite->text().toStdString(), "Al massimo 5 caratteri, quanti ne tiene una riga del documento.");
+    ScriviCampi({{"EditS_Unita", "Pacchi"}, {"EditS_Descrizione", "Pacchi da 10"}});
+    TabFino("BtnAggiungi");
+    Premi(Qt::Key_Space);
+    memtable::TnuvMemTable& t = *f->TabellaCorrente;
+    ASSERT_EQ(t.RecordCount(), 1) << f->LabelInfo->text().toStdString();
+    EXPECT_EQ(Valore(t, "Unita"), "Pacch");
+    EXPECT_EQ(a.File("UnitaMisura"), a.albero.Bytes(t));
+    f->close();
 }

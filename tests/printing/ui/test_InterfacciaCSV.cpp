@@ -188,12 +188,16 @@ QStringList FileElencati(const QListView& elenco)
 
 } // namespace
 
-// The sample's "..." opens the program's real file dialog: its filter lists
-// the CSV files of the folder the user goes to, and the one picked is read.
+// The sample's "..." opens the program's real file dialog with its CSV
+// filter chosen, each filter written once: it lists the CSV files of the
+// folder the user goes to, and the one picked is read.
 TEST(InterfacciaCSV, IlDialogoDelFileDEsempioElencaIFileCsv)
 {
     Ambiente a;
     const std::string esempio = a.albero.dir.write("campioni/esempio.csv", "DENOMINAZIONE;Comune\nRossi;Roma\n");
+    a.albero.dir.write("campioni/note.txt", "altro");
+    QStringList filtri;
+    QString filtroScelto;
     support::QtUserDialogs qt;
     support::UserDialogs::SetCurrent(&qt);
     TFormTabellaDaImportare::Create();
@@ -204,6 +208,8 @@ TEST(InterfacciaCSV, IlDialogoDelFileDEsempioElencaIFileCsv)
     QuandoModale<TFormFormatoSorgenteCSV>([&](TFormFormatoSorgenteCSV& e) {
         e.EditSeparatore->setText(";");
         testsupport::SulDialogoFile([&](QFileDialog& d) {
+            filtri = d.nameFilters();
+            filtroScelto = d.selectedNameFilter();
             auto* nome = d.findChild<QLineEdit*>("fileNameEdit");
             auto* elenco = d.findChild<QListView*>("listView");
             ASSERT_TRUE(nome && elenco);
@@ -219,10 +225,14 @@ TEST(InterfacciaCSV, IlDialogoDelFileDEsempioElencaIFileCsv)
                 d.reject();
                 return;
             }
-            QTest::qWaitFor([&] {
-                elencati = FileElencati(*elenco);
-                return elencati.contains("esempio.csv");
-            });
+            if (!QTest::qWaitFor([&] {
+                    elencati = FileElencati(*elenco);
+                    return elencati.contains("esempio.csv");
+                })) {
+                ADD_FAILURE() << "the sample is never listed: " << elencati.join(", ").toStdString();
+                d.reject();
+                return;
+            }
             nome->selectAll();
             QTest::keyClicks(nome, "esempio.csv");
             QTest::keyClick(nome, Qt::Key_Return);
@@ -236,4 +246,6 @@ TEST(InterfacciaCSV, IlDialogoDelFileDEsempioElencaIFileCsv)
     Seleziona(scelta->ListaTabelle, 1);
     scelta->BtnConferma->click();
     EXPECT_EQ(elencati, QStringList{"esempio.csv"});
+    EXPECT_EQ(filtri, (QStringList{"Tutti i file (*.*)", "File CSV (*.CSV)"}));
+    EXPECT_EQ(filtroScelto, "File CSV (*.CSV)");
 }

@@ -172,12 +172,12 @@ TEST(ComandiServiziFinestra, EsportaArchivioApreNeiDocumentiInItaliano)
             titoli << modello->headerData(c, Qt::Horizontal).toString();
             if (intestazione->sectionSize(c) < intestazione->sectionSizeHint(c)) tagliati << titoli.back();
         }
-        QTest::qWaitFor([&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] {
             for (int r = 0; r < modello->rowCount(elenco->rootIndex()); ++r)
                 if (modello->index(r, 0, elenco->rootIndex()).data().toString() == "precedente.bkp")
                     data = modello->index(r, 3, elenco->rootIndex()).data().toString();
             return !data.isEmpty();
-        });
+        })) << "the earlier backup is never listed";
         d.reject();
     });
     f.findChild<QAction*>("PopupEsportaArchivio")->trigger();

@@ -4,6 +4,7 @@
 #include "services/ui/FormPromemoria.h"
 #include "services/ui/FormSelezioneData.h"
 
+#include "Support/ScriptedDialogs.h"
 #include "platform/widgets/Edits.h"
 #include "tests/helpers/QtApp.h"
 
@@ -58,6 +59,45 @@ TEST(FormSelezioneData, StepsChooseAndCancel)
               }),
               rtl::EncodeDate(2026, 8, 15));
     EXPECT_EQ(Scegli([](TFormSelezioneData& f) { f.BtnAnnulla->click(); }), 0.0);
+}
+
+// A date that does not exist is refused with the box at once, by every click
+// on "Conferma" and by Enter alike, and the field keeps it for correction;
+// once corrected, a click confirms.
+TEST(FormSelezioneData, UnaDataInesistenteMostraIlMessaggioAOgniConferma)
+{
+    support::ScriptedDialogs dialoghi;
+    const auto messaggi = [&dialoghi] {
+        int n = 0;
+        for (const auto& c : dialoghi.calls) n += c.kind == "message";
+        return n;
+    };
+    EXPECT_EQ(Scegli([&](TFormSelezioneData& f) {
+                  f.activateWindow();
+                  EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+                  f.EditData->setFocus();
+                  f.EditData->selectAll();
+                  QTest::keyClicks(f.EditData, "31/02/2027");
+                  for (int volta = 1; volta <= 3; ++volta) {
+                      QTest::mouseClick(f.BtnConferma, Qt::LeftButton);
+                      QCoreApplication::processEvents();
+                      EXPECT_EQ(messaggi(), volta) << "click " << volta;
+                  }
+                  QTest::keyClick(f.EditData, Qt::Key_Return);
+                  EXPECT_EQ(messaggi(), 4) << "Enter";
+                  ASSERT_TRUE(f.isVisible());
+                  EXPECT_EQ(f.EditData->text(), "31/02/2027");
+                  EXPECT_EQ(QApplication::focusWidget(), f.EditData);
+                  if (!dialoghi.calls.empty()) {
+                      EXPECT_NE(dialoghi.calls.back().text.find("\"31/02/2027\" non esiste"), std::string::npos)
+                          << dialoghi.calls.back().text;
+                  }
+                  f.EditData->selectAll();
+                  QTest::keyClicks(f.EditData, "28/02/2027");
+                  QTest::mouseClick(f.BtnConferma, Qt::LeftButton);
+              }),
+              rtl::EncodeDate(2027, 2, 28));
+    EXPECT_EQ(messaggi(), 4);
 }
 
 TEST(FormPromemoria, ShowsTheNoteWithItsPriorityMarker)

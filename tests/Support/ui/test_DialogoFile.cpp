@@ -1,0 +1,205 @@
+// The program's own file and folder dialogs, real ones, on a system whose
+// language is English: column titles and kinds of file in Italian, columns
+// wide enough for what they show, each filter written once and matching
+// either case, the folder browser the same dialog; a dialog given no folder
+// opens where the last dialog of its kind was left, else in the user's
+// documents folder, never in the working folder.
+#include "Support/ui/QtUserDialogs.h"
+
+#include "Support/ui/TraduzioniQt.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/SpecialFolders.h"
+#include "tests/helpers/QtApp.h"
+#include "tests/helpers/SulDialogoFile.h"
+#include "tests/helpers/TempDir.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace {
+
+// The system speaks English before Qt starts.
+const bool Inglese = [] {
+    setenv("LANG", "en_GB.UTF-8", 1);
+    setenv("LANGUAGE", "en_GB:en", 1);
+    setenv("LC_ALL", "en_GB.UTF-8", 1);
+    return true;
+}();
+
+struct Ambiente {
+    testsupport::TempDir dir;
+    support::QtUserDialogs dialoghi;
+
+    Ambiente()
+    {
+        EXPECT_TRUE(Inglese);
+        testsupport::EnsureWidgetApp();
+        EXPECT_TRUE(support::InstallaTraduzioniQt(*qApp));
+        EXPECT_EQ(QLocale::system().language(), QLocale::English);
+        support::UserDialogs::SetCurrent(&dialoghi);
+    }
+    ~Ambiente() { support::UserDialogs::SetCurrent(nullptr); }
+};
+
+struct Elenco {
+    QStringList titoli, tagliati; // column titles, and the texts a column cuts
+    std::map<QString, QStringList> righe; // name: size, kind, date
+};
+
+// What the file list shows once the names are listed.
+Elenco Leggi(QFileDialog& d, const QStringList& nomi)
+{
+    Elenco e;
+    auto* vista = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!vista) {
+        ADD_FAILURE() << "no file list";
+        return e;
+    }
+    const QAbstractItemModel* modello = vista->model();
+    const auto leggi = [&] {
+        e.righe.clear();
+        for (int r = 0; r < modello->rowCount(vista->rootIndex()); ++r) {
+            QStringList celle;
+            for (int c = 1; c < 4; ++c) celle << modello->index(r, c, vista->rootIndex()).data().toString();
+            e.righe[modello->index(r, 0, vista->rootIndex()).data().toString()] = celle;
+        }
+        for (const QString& n : nomi)
+            if (!e.righe.count(n)) return false;
+        return true;
+    };
+    if (!QTest::qWaitFor(leggi)) {
+        QStringList elencati;
+        for (const auto& [nome, celle] : e.righe) elencati << nome;
+        ADD_FAILURE() << "listed: " << elencati.join(", ").toStdString();
+    }
+    const QFontMetrics metrica = vista->fontMetrics();
+    QHeaderView* intestazione = vista->header();
+    for (int c = 0; c < intestazione->count(); ++c) {
+        e.titoli << modello->headerData(c, Qt::Horizontal).toString();
+        if (intestazione->sectionSize(c) < intestazione->sectionSizeHint(c)) e.tagliati << e.titoli.back();
+    }
+    for (const auto& [nome, celle] : e.righe)
+        for (int c = 1; c < 4; ++c)
+            if (metrica.horizontalAdvance(celle[c - 1]) + 2 * metrica.averageCharWidth() > intestazione->sectionSize(c))
+                e.tagliati << celle[c - 1];
+    return e;
+}
+
+} // namespace
+
+// An open dialog: Italian titles and kinds ("File ZIP", not the system's
+// "Zip archive"), dates as "14/12/2026 10:30", nothing cut; the filters
+// "File PDF (*.pdf)" and "Tutti i file (*.*)" written once, the first listing
+// "Fattura.PDF" too.
+TEST(DialogoFile, ApriInItalianoConIFiltriScrittiUnaVolta)
+{
+    Ambiente a;
+    a.dir.write("Fattura.PDF", "%PDF-1.4");
+    a.dir.write("archivio.zip", "PK\x05\x06" + std::string(18, '\0'));
+    std::filesystem::create_directories(a.dir.file("Anno 2025"));
+    QStringList filtri;
+    Elenco pdf, tutti;
+    testsupport::SulDialogoFile([&](QFileDialog& d) {
+        auto* tipi = d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* nome = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!tipi || !nome) {
+            ADD_FAILURE() << "no filter or name field";
+            return d.reject();
+        }
+        for (int i = 0; i < tipi->count(); ++i) filtri << tipi->itemText(i);
+        pdf = Leggi(d, {"Fattura.PDF", "Anno 2025"});
+        tipi->setFocus();
+        QTest::keyClick(tipi, Qt::Key_Down);
+        tutti = Leggi(d, {"Fattura.PDF", "Anno 2025", "archivio.zip"});
+        nome->setText(QStringLiteral("Fattura.PDF"));
+        QTest::keyClick(nome, Qt::Key_Return);
+    });
+    EXPECT_EQ(a.dialoghi.OpenFileName("Apri documento", a.dir.path(), "File PDF (*.pdf)|*.PDF|Tutti i file (*.*)|*.*"),
+              a.dir.file("Fattura.PDF"));
+    EXPECT_EQ(filtri, (QStringList{"File PDF (*.pdf)", "Tutti i file (*.*)"}));
+    EXPECT_FALSE(pdf.righe.count("archivio.zip"));
+    EXPECT_EQ(tutti.titoli, (QStringList{"Nome", "Dimensione", "Tipo", "Data di modifica"}));
+    EXPECT_TRUE(tutti.tagliati.isEmpty()) << tutti.tagliati.join(" | ").toStdString();
+    ASSERT_TRUE(tutti.righe.count("archivio.zip") && tutti.righe.count("Anno 2025"));
+    EXPECT_EQ(tutti.righe["archivio.zip"][1], "File ZIP");
+    EXPECT_EQ(tutti.righe["Fattura.PDF"][1], "File PDF");
+    EXPECT_EQ(tutti.righe["Anno 2025"][1], "Cartella");
+    EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$").match(tutti.righe["archivio.zip"][2]).hasMatch())
+        << tutti.righe["archivio.zip"][2].toStdString();
+}
+
+// The folder browser is the same dialog, showing folders only, and answers
+// the folder chosen.
+TEST(DialogoFile, LaCartellaSiSceglieNelloStessoDialogo)
+{
+    Ambiente a;
+    std::filesystem::create_directories(a.dir.file("Pennaverde 2.9/Data"));
+    a.dir.write("Leggimi.txt", "testo");
+    bool soloCartelle = false;
+    Elenco elenco;
+    testsupport::SulDialogoFile([&](QFileDialog& d) {
+        soloCartelle = d.fileMode() == QFileDialog::Directory && d.testOption(QFileDialog::ShowDirsOnly);
+        elenco = Leggi(d, {"Pennaverde 2.9"});
+        auto* nome = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!nome) return d.reject();
+        nome->setText(QString::fromStdString(a.dir.file("Pennaverde 2.9")));
+        QTest::keyClick(nome, Qt::Key_Return);
+    });
+    EXPECT_EQ(rtl::ExcludeTrailingPathDelimiter(
+                  a.dialoghi.FolderName("Seleziona la cartella contenente la vecchia versione", a.dir.path())),
+              a.dir.file("Pennaverde 2.9"));
+    EXPECT_TRUE(soloCartelle);
+    EXPECT_EQ(elenco.titoli, (QStringList{"Nome", "Dimensione", "Tipo", "Data di modifica"}));
+    EXPECT_FALSE(elenco.righe.count("Leggimi.txt"));
+    ASSERT_TRUE(elenco.righe.count("Pennaverde 2.9"));
+    EXPECT_EQ(elenco.righe["Pennaverde 2.9"][1], "Cartella");
+    EXPECT_TRUE(elenco.tagliati.isEmpty()) << elenco.tagliati.join(" | ").toStdString();
+}
+
+// Given a bare name, a dialog opens in the user's documents folder the first
+// time, never in the working folder; each kind (its title) then opens where it
+// was last left, whatever another kind chose meanwhile.
+TEST(DialogoFile, OgniTipoDiDialogoRicordaLaSuaCartella)
+{
+    Ambiente a;
+    const std::string documenti = rtl::IncludeTrailingPathDelimiter(rtl::SpecialFolderPath(rtl::SpecialFolder::Documents));
+    std::filesystem::create_directories(documenti);
+    std::filesystem::create_directories(a.dir.file("Esportati"));
+    std::filesystem::create_directories(a.dir.file("Backup"));
+    QDir::setCurrent(QString::fromStdString(a.dir.file("Backup")));
+    // Answers the next dialog with the name in the folder, after noting where it opened.
+    const auto rispondi = [](std::string& cartella, const std::string& file) {
+        testsupport::SulDialogoFile([&cartella, file](QFileDialog& d) {
+            cartella = rtl::IncludeTrailingPathDelimiter(d.directory().absolutePath().toStdString());
+            auto* nome = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!nome) return d.reject();
+            if (file.empty()) return d.reject();
+            nome->setText(QString::fromStdString(file));
+            QTest::keyClick(nome, Qt::Key_Return);
+        });
+    };
+    std::string esporta, backup, campione;
+    rispondi(esporta, a.dir.file("Esportati/Doc1.pdf"));
+    EXPECT_EQ(a.dialoghi.SaveFileName("Esporta documento", "Doc1.pdf", "File PDF (*.pdf)|*.PDF"),
+              a.dir.file("Esportati/Doc1.pdf"));
+    EXPECT_EQ(esporta, documenti) << "not the working folder";
+    rispondi(backup, a.dir.file("Backup/copia.bkp"));
+    a.dialoghi.SaveFileName("Salva backup", a.dir.file("Backup/"), "File di backup (*.bkp)|*.bkp");
+    rispondi(campione, "");
+    a.dialoghi.OpenFileName("File CSV d'esempio", "", "File CSV (*.CSV)|*.CSV");
+    EXPECT_EQ(campione, documenti) << "not the backup's folder";
+    rispondi(esporta, "");
+    a.dialoghi.SaveFileName("Esporta documento", "Doc2.pdf", "File PDF (*.pdf)|*.PDF");
+    EXPECT_EQ(esporta, a.dir.file("Esportati/"));
+}
