@@ -171,6 +171,47 @@ inline void ProgrammaAlPasso()
     QGuiApplication::sync();
 }
 
+inline xcb_atom_t Atomo(xcb_connection_t* x, const char* nome)
+{
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(strlen(nome)), nome), nullptr);
+    const xcb_atom_t atomo = r ? r->atom : XCB_ATOM_NONE;
+    std::free(r);
+    return atomo;
+}
+
+// The window manager has handled every event the server had for it before
+// this call, and the program what the window manager told it meanwhile: the
+// program asks the window manager the frame a window of its own (never
+// shown) would have, and waits for the answer, which the window manager
+// gives after what came before.
+inline void GestoreAlPasso()
+{
+    static QWidget* sonda = nullptr;
+    if (!sonda) sonda = new QWidget;
+    const auto finestra = static_cast<xcb_window_t>(sonda->winId());
+    xcb_connection_t* x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_atom_t estensioni = Atomo(x, "_NET_FRAME_EXTENTS");
+    xcb_delete_property(x, finestra, estensioni);
+    xcb_client_message_event_t richiesta{};
+    richiesta.response_type = XCB_CLIENT_MESSAGE;
+    richiesta.format = 32;
+    richiesta.window = finestra;
+    richiesta.type = Atomo(x, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_window_t radice = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    xcb_send_event(x, 0, radice, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&richiesta));
+    xcb_flush(x);
+    Attendi([&] {
+        xcb_get_property_reply_t* r =
+            xcb_get_property_reply(x, xcb_get_property(x, 0, finestra, estensioni, XCB_ATOM_ANY, 0, 4), nullptr);
+        const bool risposta = r && r->type != XCB_ATOM_NONE;
+        std::free(r);
+        return risposta;
+    });
+    QCoreApplication::processEvents();
+    ProgrammaAlPasso();
+}
+
 // The minimise of the window manager's window menu (or of a task bar's menu):
 // the window asks the window manager to be iconified (WM_CHANGE_STATE).
 inline void MinimizzaDalMenu(const QWidget* finestra)
@@ -219,6 +260,7 @@ inline void PuntatoreSu(const QWidget* w, QPoint punto)
     Attendi([&] { return PosizioneServer(finestra) == finestra->mapToGlobal(QPoint(0, 0)); });
     const QPoint globale = w->mapToGlobal(punto);
     Esegui("xdotool", {"mousemove", QString::number(globale.x()), QString::number(globale.y())});
+    GestoreAlPasso();
 }
 
 inline void PuntatoreSu(const QWidget* w)
@@ -226,16 +268,6 @@ inline void PuntatoreSu(const QWidget* w)
     PuntatoreSu(w, w->rect().center());
 }
 
-inline void Clic(const QWidget* w, QPoint punto)
-{
-    PuntatoreSu(w, punto);
-    Esegui("xdotool", {"click", "1"});
-}
-
-inline void Clic(const QWidget* w)
-{
-    Clic(w, w->rect().center());
-}
 
 // The window manager the test runs under, as tests/finestre/sotto_gestore.sh
 // names it: "openbox", "xfwm4" or "icewm".
@@ -335,47 +367,6 @@ inline std::optional<QPoint> PulsanteMinimizza(const QWidget* finestra)
     return pulsanti[indice].geometria.center();
 }
 
-inline xcb_atom_t Atomo(xcb_connection_t* x, const char* nome)
-{
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(strlen(nome)), nome), nullptr);
-    const xcb_atom_t atomo = r ? r->atom : XCB_ATOM_NONE;
-    std::free(r);
-    return atomo;
-}
-
-// The window manager has handled every event the server had for it before
-// this call, and the program what the window manager told it meanwhile: the
-// program asks the window manager the frame a window of its own (never
-// shown) would have, and waits for the answer, which the window manager
-// gives after what came before.
-inline void GestoreAlPasso()
-{
-    static QWidget* sonda = nullptr;
-    if (!sonda) sonda = new QWidget;
-    const auto finestra = static_cast<xcb_window_t>(sonda->winId());
-    xcb_connection_t* x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    const xcb_atom_t estensioni = Atomo(x, "_NET_FRAME_EXTENTS");
-    xcb_delete_property(x, finestra, estensioni);
-    xcb_client_message_event_t richiesta{};
-    richiesta.response_type = XCB_CLIENT_MESSAGE;
-    richiesta.format = 32;
-    richiesta.window = finestra;
-    richiesta.type = Atomo(x, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_window_t radice = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
-    xcb_send_event(x, 0, radice, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&richiesta));
-    xcb_flush(x);
-    Attendi([&] {
-        xcb_get_property_reply_t* r =
-            xcb_get_property_reply(x, xcb_get_property(x, 0, finestra, estensioni, XCB_ATOM_ANY, 0, 4), nullptr);
-        const bool risposta = r && r->type != XCB_ATOM_NONE;
-        std::free(r);
-        return risposta;
-    });
-    QCoreApplication::processEvents();
-    ProgrammaAlPasso();
-}
-
 // A real click of the pointer at a point of the screen, once the pointer is
 // there, held as a user's finger holds it: the window manager has handled
 // the press (it may focus the window) and the program what followed (it hands
@@ -388,6 +379,18 @@ inline void ClicSulloSchermo(QPoint punto)
     GestoreAlPasso();
     GestoreAlPasso();
     Esegui("xdotool", {"mouseup", "1"});
+}
+
+// A click on a point of a widget, once the program knows where its window is.
+inline void Clic(const QWidget* w, QPoint punto)
+{
+    PuntatoreSu(w, punto);
+    ClicSulloSchermo(w->mapToGlobal(punto));
+}
+
+inline void Clic(const QWidget* w)
+{
+    Clic(w, w->rect().center());
 }
 
 // The user clicks the minimise button of the window's title bar; false when

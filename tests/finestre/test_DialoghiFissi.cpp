@@ -123,6 +123,8 @@ TEST(DialoghiFissi, LaPrimaNumerazioneEUnDialogoFisso)
 
 TEST(DialoghiFissi, IlPassoArticoliRestituisceLaLarghezzaDelPannelloALato)
 {
+    // icewm keeps a window whose size is fixed at the size it was mapped with.
+    if (GestoreFinestre() == "icewm") GTEST_SKIP() << "icewm does not resize a fixed-size window";
     Programma p;
     TFormAnteprimaFattura& f = *p.f;
     documentstest::Pilota pilota;
@@ -149,7 +151,7 @@ TEST(DialoghiFissi, IlPassoArticoliRestituisceLaLarghezzaDelPannelloALato)
             Esegui("xdotool", {"click", "--repeat", "2", "--delay", "50", "1"});
             EXPECT_TRUE(Attendi([&] { return lato ? larghezza(w) >= iniziale + lato : larghezza(w) == iniziale; }))
                 << "width " << larghezza(w) << ", at first " << iniziale;
-            EXPECT_FALSE(Atomi(w, "_NET_WM_ALLOWED_ACTIONS").contains("_NET_WM_ACTION_RESIZE"));
+            EXPECT_TRUE(DimensioneFissa(w));
         }
         p.dialoghi.Answer(support::IDYES);
         w->close();
