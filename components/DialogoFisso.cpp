@@ -1,4 +1,4 @@
-// The border and the minimising of a fixed dialog.
+// The borders of the program's modal windows.
 #include "components/DialogoFisso.h"
 
 #include "components/TMinModal.h"
@@ -9,9 +9,19 @@ namespace components {
 
 void ImpostaDialogoFisso(QDialog& dialogo)
 {
+    new TMinModal(&dialogo);
     dialogo.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint);
-    new TMinModal(&dialogo);
+}
+
+void ImpostaFinestraModaleMassimizzata(QDialog& finestra)
+{
+    finestra.setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+}
+
+void FissaDimensione(QDialog& dialogo)
+{
+    if (dialogo.minimumSize() != dialogo.maximumSize()) dialogo.setFixedSize(dialogo.size());
 }
 
 } // namespace components

@@ -7,6 +7,7 @@
 #include "Support/ui/PosizioneForm.h"
 #include "Support/ui/QtUserDialogs.h"
 #include "components/DialogoFisso.h"
+#include "components/TMinModal.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 #include "services/ui/FormSuggerimenti.h"
@@ -22,8 +23,19 @@ namespace archive {
 
 QPointer<TFormImpostaPrimaFattura> FormImpostaPrimaFattura;
 
-TFormImpostaPrimaFattura::TFormImpostaPrimaFattura(QWidget* parent)
-    : QDialog(parent ? parent : support::FinestraProprietaria())
+namespace {
+
+// The window the question belongs to: the one the user works in, else the
+// main window.
+QWidget* Proprietaria()
+{
+    QWidget* proprietaria = support::FinestraProprietaria();
+    return proprietaria ? proprietaria : components::FinestraPrincipale();
+}
+
+} // namespace
+
+TFormImpostaPrimaFattura::TFormImpostaPrimaFattura(QWidget* parent) : QDialog(parent ? parent : Proprietaria())
 {
     setObjectName(QStringLiteral("FormImpostaPrimaFattura"));
     setWindowTitle(QStringLiteral("Imposta prima fattura"));

@@ -66,7 +66,7 @@ void TFinestraPasso::showEvent(QShowEvent* evento)
     }
     // A fixed dialog: the size the step was given, or the one its place
     // restored (the lines step is wider with the entry panel at a side).
-    if (minimumSize() != maximumSize()) setFixedSize(size());
+    components::FissaDimensione(*this);
     chiediChiusura_ = true;
     QDialog::showEvent(evento);
 }

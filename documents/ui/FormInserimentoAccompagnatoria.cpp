@@ -8,6 +8,8 @@
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
+#include "components/DialogoFisso.h"
+#include "components/TMinModal.h"
 #include "data/DataModule.h"
 #include "data/FieldBinding.h"
 #include "data/SupportDB.h"
@@ -36,7 +38,7 @@ TFormInserimentoAccompagnatoria::TFormInserimentoAccompagnatoria(TComposizione& 
 {
     setObjectName("FormInserimentoAccompagnatoria");
     setWindowTitle("Passo 4: Dati trasporto");
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    components::ImpostaDialogoFisso(*this);
 
     Edit_Predefiniti = Crea<widgets::TComboBox>(this, "Edit_Predefiniti");
     BtnDatiTrasporto = Crea<widgets::TBitBtn>(this, "BtnDatiTrasporto", "...");
@@ -110,7 +112,7 @@ TFormInserimentoAccompagnatoria::TFormInserimentoAccompagnatoria(TComposizione& 
 
 TFormInserimentoAccompagnatoria* TFormInserimentoAccompagnatoria::Create(TComposizione& composizione)
 {
-    return support::CreaFormSicura<TFormInserimentoAccompagnatoria>(composizione, nullptr);
+    return support::CreaFormSicura<TFormInserimentoAccompagnatoria>(composizione, components::FinestraPrincipale());
 }
 
 void TFormInserimentoAccompagnatoria::RiempiPredefiniti()
@@ -124,6 +126,8 @@ void TFormInserimentoAccompagnatoria::RiempiPredefiniti()
 
 void TFormInserimentoAccompagnatoria::showEvent(QShowEvent* evento)
 {
+    // A fixed dialog, at the size it opens with.
+    components::FissaDimensione(*this);
     QDialog::showEvent(evento);
     if (evento->spontaneous()) return;
     RiempiPredefiniti();

@@ -11,6 +11,7 @@
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
 #include "components/TEventDBGrid.h"
+#include "components/TMinModal.h"
 #include "data/DataModule.h"
 #include "data/SupportDB.h"
 #include "data/ui/CampiControlli.h"
@@ -280,7 +281,7 @@ void TFormInserimentoArticoli::CollegaEventi()
 std::unique_ptr<TFormInserimentoArticoli> TFormInserimentoArticoli::Create(TComposizione& composizione)
 {
     return std::unique_ptr<TFormInserimentoArticoli>(
-        support::CreaFormSicura<TFormInserimentoArticoli>(composizione, nullptr));
+        support::CreaFormSicura<TFormInserimentoArticoli>(composizione, components::FinestraPrincipale()));
 }
 
 void TFormInserimentoArticoli::PreparaInserimentoArticoli(int numeroPrecedente, const std::string& modificatore)

@@ -7,6 +7,7 @@
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
+#include "components/TMinModal.h"
 #include "data/DataModule.h"
 #include "data/SupportDB.h"
 #include "data/ui/CampiControlli.h"
@@ -164,7 +165,7 @@ void TFormInserimentoCliente::CollegaEventi()
 std::unique_ptr<PassoComposizione> TFormInserimentoCliente::Create(TComposizione& composizione, bool daDati)
 {
     return std::unique_ptr<PassoComposizione>(
-        support::CreaFormSicura<TFormInserimentoCliente>(composizione, daDati, nullptr));
+        support::CreaFormSicura<TFormInserimentoCliente>(composizione, daDati, components::FinestraPrincipale()));
 }
 
 void TFormInserimentoCliente::RiempiAliquote()

@@ -8,6 +8,7 @@
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
+#include "components/TMinModal.h"
 #include "data/DataModule.h"
 #include "data/ui/CampiControlli.h"
 #include "documents/ui/FormInserimentoArticoli.h"
@@ -194,7 +195,7 @@ void TFormInserimentoIVA::CollegaEventi()
 std::unique_ptr<PassoComposizione> TFormInserimentoIVA::Create(TComposizione& composizione, bool daDati)
 {
     return std::unique_ptr<PassoComposizione>(
-        support::CreaFormSicura<TFormInserimentoIVA>(composizione, daDati, nullptr));
+        support::CreaFormSicura<TFormInserimentoIVA>(composizione, daDati, components::FinestraPrincipale()));
 }
 
 void TFormInserimentoIVA::ProponiNumero()

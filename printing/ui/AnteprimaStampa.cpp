@@ -5,6 +5,7 @@
 #include "Support/UserDialogs.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/QtUserDialogs.h"
+#include "components/DialogoFisso.h"
 #include "components/TMinModal.h"
 #include "data/Contesto.h"
 #include "data/DataModule.h"
@@ -40,7 +41,7 @@ TFormAnteprimaStampa::TFormAnteprimaStampa(const std::string& titolo, QWidget* p
     setObjectName("FormAnteprimaStampa");
     setWindowTitle("Anteprima di stampa");
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    components::ImpostaFinestraModaleMassimizzata(*this);
     InstallaAvanzamentoEsportazione();
 
     Contesto = new data::TContesto("ContestoStampa");

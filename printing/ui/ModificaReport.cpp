@@ -6,6 +6,7 @@
 #include "Support/UserDialogs.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/PosizioneForm.h"
+#include "components/DialogoFisso.h"
 #include "components/TMinModal.h"
 #include "data/DataModule.h"
 #include "documents/FormatiStampa.h"
@@ -73,7 +74,7 @@ TFormModificaReport::TFormModificaReport(QWidget* parent) : QDialog(parent)
     setObjectName("FormModificaReport");
     setWindowTitle("Modifica Report");
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    components::ImpostaFinestraModaleMassimizzata(*this);
 
     Report.Title = "PN Stampa";
     if (data::DC)

@@ -131,6 +131,7 @@ TEST_F(Componenti, MinimisingAModalWindowMinimisesTheProgramAndActivatingItBring
     auto* minimizzatore = new TMinModal(modale);
     EXPECT_TRUE(minimizzatore->Installato());
     EXPECT_EQ(minimizzatore->MainWindow(), &principale);
+    EXPECT_TRUE(modale->windowFlags() & Qt::WindowMinimizeButtonHint) << "asks the window manager for the button";
     int avvisi = 0;
     QObject::connect(minimizzatore, &TMinModal::OnMinimize, [&] { ++avvisi; });
     modale->show();

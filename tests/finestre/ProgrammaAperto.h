@@ -1,7 +1,7 @@
-// The main window open on the sample company under openbox, maximised and
-// active as the window manager shows it, its windows wired as the program
-// wires them; and the round of a modal window minimised from its title bar and
-// the program activated again from a task bar. Header-only.
+// The main window open on the sample company under a window manager,
+// maximised and active as the window manager shows it, its windows wired as
+// the program wires them; and the rounds of a modal window minimised and
+// brought back with each of the window manager's controls. Header-only.
 #pragma once
 
 #include "tests/finestre/ServerX.h"
@@ -20,9 +20,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace finestretest {
@@ -74,25 +77,89 @@ inline bool ProntaEAttiva(QWidget* finestra)
     return AVista(finestra) && Attiva(finestra) && QApplication::activeWindow() == finestra;
 }
 
-// Minimised from its title bar, then the program activated from a task bar.
-inline void MinimizzaERiporta(QWidget* modale, QWidget& principale)
+// Nothing of the program comes back on screen for two seconds.
+inline bool RestaFuori()
 {
-    const std::string nome = modale->objectName().toStdString();
-    ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(modale); })) << nome << " shown and active";
+    const QDeadlineTimer scadenza(2000);
+    do {
+        QCoreApplication::processEvents();
+        if (!FinestreAVista().isEmpty()) return false;
+    } while (!scadenza.hasExpired());
+    return true;
+}
 
-    Minimizza(modale);
-    EXPECT_TRUE(Attendi([] { return FinestreAVista().isEmpty(); }))
+// One round: the modal window shown and active, the user takes the program
+// off the screen, it stays away, the user brings it back: every window back,
+// the main window maximised as it was, the modal window above it and active.
+inline void Giro(QWidget* modale, QWidget& principale, const std::string& come, const std::function<void()>& minimizza,
+                 const std::function<void()>& riporta)
+{
+    const std::string nome = modale->objectName().toStdString() + ", " + come;
+    ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(modale); })) << nome << ": shown and active";
+    minimizza();
+    EXPECT_TRUE(Attendi([&] { return FinestreAVista().isEmpty() && Iconica(&principale); }))
         << nome << ": left on screen: " << FinestreAVista().join(", ").toStdString();
-    EXPECT_TRUE(Iconica(&principale)) << nome;
-    EXPECT_TRUE(Iconica(modale)) << nome;
-
-    AttivaDaBarra(&principale);
+    EXPECT_TRUE(RestaFuori()) << nome << ": came back by itself: " << FinestreAVista().join(", ").toStdString();
+    riporta();
     EXPECT_TRUE(Attendi([&] { return AVista(&principale) && AVista(modale) && Attiva(modale); }))
         << nome << ": back, with the modal window active; on screen: " << FinestreAVista().join(", ").toStdString()
         << ", active: " << Id(FinestraAttiva()).toStdString() << " (the modal window: " << Id(modale).toStdString()
         << ")";
     EXPECT_TRUE(Massimizzata(&principale)) << nome << ": the main window maximised as it was";
     EXPECT_TRUE(Sopra(modale, &principale)) << nome << ": above the main window";
+}
+
+// The user brings the program back from the task bar: icewm's button of the
+// main window (the first one), elsewhere a task bar's request.
+inline void RiportaDallaBarra(QWidget& principale)
+{
+    ProgrammaAlPasso();
+    const QList<QPoint> pulsanti = PulsantiBarra();
+    if (pulsanti.isEmpty())
+        AttivaDaBarra(&principale);
+    else
+        ClicSulloSchermo(pulsanti.first());
+}
+
+// Every way the window manager offers to minimise the program while the
+// modal window is open, each followed by a way back:
+// - the modal window's own minimise button, back from the task bar; where
+//   the window manager draws none, the main window's button must not be
+//   covered by the modal window, and the minimise the window manager offers
+//   in its window menu all the same (openbox) is tried instead;
+// - the main window's minimise button, back by activating the modal window
+//   (a window list), or from the task bar when the first round did not run;
+// - the window manager's key on the modal window, back by activating the
+//   main window.
+inline void MinimizzaERiporta(QWidget* modale, QWidget& principale)
+{
+    const std::string nome = modale->objectName().toStdString();
+    ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(modale); })) << nome << " shown and active";
+    const std::optional<QPoint> suModale = PulsanteMinimizza(modale);
+    const std::optional<QPoint> suPrincipale = PulsanteMinimizza(&principale);
+    ASSERT_TRUE(suPrincipale) << nome << ": the main window's minimise button";
+    const bool coperto = GeometriaCornice(modale).contains(*suPrincipale);
+    const bool minimizzabile = Atomi(modale, "_NET_WM_ALLOWED_ACTIONS").contains("_NET_WM_ACTION_MINIMIZE");
+    if (suModale)
+        Giro(modale, principale, "its own minimise button", [&] { ClicSuMinimizza(modale); },
+             [&] { RiportaDallaBarra(principale); });
+    else
+        EXPECT_FALSE(coperto) << nome << ": covers the main window's minimise button and offers none of its own";
+    if (!suModale && minimizzabile)
+        Giro(modale, principale, "the window menu's minimise", [&] { MinimizzaDalMenu(modale); },
+             [&] { RiportaDallaBarra(principale); });
+    if (!coperto)
+        Giro(modale, principale, "the main window's minimise button", [&] { ClicSuMinimizza(&principale); }, [&] {
+            if (suModale)
+                AttivaDaBarra(modale);
+            else
+                RiportaDallaBarra(principale);
+        });
+    if (!TastoMinimizza().isEmpty() && minimizzabile)
+        Giro(modale, principale, "the window manager's key", [&] {
+            ProgrammaAlPasso();
+            Tasti(TastoMinimizza());
+        }, [&] { AttivaDaBarra(&principale); });
 }
 
 } // namespace finestretest

@@ -1,20 +1,31 @@
 // What a window test under a window manager reads from the X server and does
 // through it: window properties read with xprop (WM_STATE, _NET_WM_STATE,
 // _NET_WM_ALLOWED_ACTIONS, _NET_WM_NAME, the active window), the window
-// manager's requests a title bar or a task bar makes (xdotool windowminimize,
-// wmctrl -a, wmctrl -c), and pointer and key events put into the server through
-// XTest (xdotool). Every wait reads the server again until its condition holds
-// or ten seconds passed. Header-only.
+// manager's frames read with xwininfo, the window manager's requests a task
+// bar or a window list makes (wmctrl -a, wmctrl -c), and pointer and key
+// events put into the server through XTest (xdotool): a click on the frame's
+// own minimise button, the window manager's keys, a task bar's button. Every
+// wait reads the server again until its condition holds or ten seconds
+// passed. Header-only.
 #pragma once
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
 
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <optional>
 
 namespace finestretest {
 
@@ -61,6 +72,15 @@ inline QStringList Atomi(const QWidget* finestra, const QString& nome)
     return atomi;
 }
 
+// The decorations a window asks for through _MOTIF_WM_HINTS (flags,
+// functions, decorations, ...): 0x20 is the minimise button, 0x40 the
+// maximise button; -1 when it asks nothing.
+inline int DecorazioniChieste(const QWidget* finestra)
+{
+    const QStringList valori = Proprieta(finestra, "_MOTIF_WM_HINTS").split(',');
+    return valori.size() > 2 ? valori[2].trimmed().toInt(nullptr, 16) : -1;
+}
+
 // WM_STATE as the window manager set it: Normal, Iconic, or "" when unmanaged.
 inline QString StatoWm(const QWidget* finestra)
 {
@@ -86,12 +106,13 @@ inline bool Massimizzata(const QWidget* finestra)
     return stato.contains("_NET_WM_STATE_MAXIMIZED_VERT") && stato.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
 }
 
-// The window the window manager has made active.
+// The window the window manager has made active (xfwm4 lists a second,
+// empty window after it).
 inline WId FinestraAttiva()
 {
     const QString valore = Proprieta("root", "_NET_ACTIVE_WINDOW");
     const int cancelletto = valore.indexOf('#');
-    return cancelletto < 0 ? 0 : valore.mid(cancelletto + 1).trimmed().toULongLong(nullptr, 16);
+    return cancelletto < 0 ? 0 : valore.mid(cancelletto + 1).section(',', 0, 0).trimmed().toULongLong(nullptr, 16);
 }
 
 inline bool Attiva(const QWidget* finestra)
@@ -150,9 +171,50 @@ inline void ProgrammaAlPasso()
     QGuiApplication::sync();
 }
 
-// The title bar's minimise button: the window asks the window manager to be
-// iconified (WM_CHANGE_STATE), as the button does.
-inline void Minimizza(const QWidget* finestra)
+inline xcb_atom_t Atomo(xcb_connection_t* x, const char* nome)
+{
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(strlen(nome)), nome), nullptr);
+    const xcb_atom_t atomo = r ? r->atom : XCB_ATOM_NONE;
+    std::free(r);
+    return atomo;
+}
+
+// The window manager has handled every event the server had for it before
+// this call, and the program what the window manager told it meanwhile: the
+// program asks the window manager the frame a window of its own (never
+// shown) would have, and waits for the answer, which the window manager
+// gives after what came before.
+inline void GestoreAlPasso()
+{
+    static QWidget* sonda = nullptr;
+    if (!sonda) sonda = new QWidget;
+    const auto finestra = static_cast<xcb_window_t>(sonda->winId());
+    xcb_connection_t* x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_atom_t estensioni = Atomo(x, "_NET_FRAME_EXTENTS");
+    xcb_delete_property(x, finestra, estensioni);
+    xcb_client_message_event_t richiesta{};
+    richiesta.response_type = XCB_CLIENT_MESSAGE;
+    richiesta.format = 32;
+    richiesta.window = finestra;
+    richiesta.type = Atomo(x, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_window_t radice = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    xcb_send_event(x, 0, radice, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&richiesta));
+    xcb_flush(x);
+    Attendi([&] {
+        xcb_get_property_reply_t* r =
+            xcb_get_property_reply(x, xcb_get_property(x, 0, finestra, estensioni, XCB_ATOM_ANY, 0, 4), nullptr);
+        const bool risposta = r && r->type != XCB_ATOM_NONE;
+        std::free(r);
+        return risposta;
+    });
+    QCoreApplication::processEvents();
+    ProgrammaAlPasso();
+}
+
+// The minimise of the window manager's window menu (or of a task bar's menu):
+// the window asks the window manager to be iconified (WM_CHANGE_STATE).
+inline void MinimizzaDalMenu(const QWidget* finestra)
 {
     ProgrammaAlPasso();
     Esegui("xdotool", {"windowminimize", Id(finestra)});
@@ -198,6 +260,7 @@ inline void PuntatoreSu(const QWidget* w, QPoint punto)
     Attendi([&] { return PosizioneServer(finestra) == finestra->mapToGlobal(QPoint(0, 0)); });
     const QPoint globale = w->mapToGlobal(punto);
     Esegui("xdotool", {"mousemove", QString::number(globale.x()), QString::number(globale.y())});
+    GestoreAlPasso();
 }
 
 inline void PuntatoreSu(const QWidget* w)
@@ -205,15 +268,159 @@ inline void PuntatoreSu(const QWidget* w)
     PuntatoreSu(w, w->rect().center());
 }
 
+
+// The window manager the test runs under, as tests/finestre/sotto_gestore.sh
+// names it: "openbox", "xfwm4" or "icewm".
+inline QString GestoreFinestre()
+{
+    return qEnvironmentVariable("PV_GESTORE_FINESTRE", "openbox");
+}
+
+// A window of the server: its id, its name, where it is on the screen.
+struct FinestraServer {
+    QString id;
+    QString nome;
+    QRect geometria;
+};
+
+// The windows below one ("root": the screen's root window), all generations
+// or only its children, as xwininfo lists them.
+inline QList<FinestraServer> Discendenti(const QString& finestra, bool tutte = true)
+{
+    static const QRegularExpression riga(
+        R"re(^\s*(0x[0-9a-f]+)\s+(?:"([^"]*)"|\(has no name\)):.*\s(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$)re");
+    QList<FinestraServer> finestre;
+    const QStringList dove = finestra == "root" ? QStringList{"-root"} : QStringList{"-id", finestra};
+    for (const QString& r : Esegui("xwininfo", dove + QStringList{tutte ? "-tree" : "-children"}).split('\n')) {
+        const QRegularExpressionMatch m = riga.match(r);
+        if (!m.hasMatch()) continue;
+        finestre.append({m.captured(1), m.captured(2),
+                         QRect(m.captured(5).toInt(), m.captured(6).toInt(), m.captured(3).toInt(), m.captured(4).toInt())});
+    }
+    return finestre;
+}
+
+inline bool Mappata(const QString& finestra)
+{
+    return Esegui("xwininfo", {"-id", finestra}).contains("IsViewable");
+}
+
+// The window manager's frame around a window: its ancestor just below the root.
+inline QString Cornice(const QWidget* finestra)
+{
+    static const QRegularExpression padre(R"(Parent window id: (0x[0-9a-f]+))");
+    static const QRegularExpression radice(R"(Root window id: (0x[0-9a-f]+))");
+    QString corrente = Id(finestra);
+    for (int livello = 0; livello < 10; ++livello) {
+        const QString albero = Esegui("xwininfo", {"-id", corrente, "-children"});
+        const QString p = padre.match(albero).captured(1);
+        if (p.isEmpty() || p == radice.match(albero).captured(1)) return corrente;
+        corrente = p;
+    }
+    return corrente;
+}
+
+// Where the frame of a window is on the screen.
+inline QRect GeometriaCornice(const QWidget* finestra)
+{
+    QRect g;
+    for (const QString& riga : Esegui("xwininfo", {"-id", Cornice(finestra)}).split('\n')) {
+        const QString valore = riga.mid(riga.indexOf(':') + 1).trimmed();
+        if (riga.contains("Absolute upper-left X")) g.moveLeft(valore.toInt());
+        if (riga.contains("Absolute upper-left Y")) g.moveTop(valore.toInt());
+        if (riga.contains("Width:")) g.setWidth(valore.toInt());
+        if (riga.contains("Height:")) g.setHeight(valore.toInt());
+    }
+    return g;
+}
+
+// The centre of the minimise button the window manager drew on the window's
+// title bar, found from the frame's windows; none when it drew none. icewm
+// names its buttons; openbox and xfwm4 draw the buttons a window asks for as
+// small windows above the client area, from the right: close, maximise (when
+// the window can be maximised), minimise.
+inline std::optional<QPoint> PulsanteMinimizza(const QWidget* finestra)
+{
+    if (!Atomi(finestra, "_NET_WM_ALLOWED_ACTIONS").contains("_NET_WM_ACTION_MINIMIZE")) return std::nullopt;
+    const int decorazioni = DecorazioniChieste(finestra);
+    const auto chiede = [decorazioni](int pulsante) { return decorazioni < 0 || (decorazioni & pulsante); };
+    const QList<FinestraServer> cornice = Discendenti(Cornice(finestra));
+    if (GestoreFinestre() == "icewm") {
+        for (const FinestraServer& f : cornice)
+            if (f.nome == "Minimize" && Mappata(f.id)) return f.geometria.center();
+        return std::nullopt;
+    }
+    const int cima = PosizioneServer(finestra).y();
+    QList<FinestraServer> pulsanti;
+    if (!chiede(0x20)) return std::nullopt;
+    for (const FinestraServer& f : cornice) {
+        const QRect& g = f.geometria;
+        if (g.width() >= 8 && g.width() <= 40 && g.height() >= 8 && g.height() <= 40 && g.bottom() < cima && Mappata(f.id))
+            pulsanti.append(f);
+    }
+    std::sort(pulsanti.begin(), pulsanti.end(),
+              [](const FinestraServer& a, const FinestraServer& b) { return a.geometria.x() > b.geometria.x(); });
+    const bool massimizza =
+        chiede(0x40) && Atomi(finestra, "_NET_WM_ALLOWED_ACTIONS").contains("_NET_WM_ACTION_MAXIMIZE_HORZ");
+    const qsizetype indice = massimizza ? 2 : 1;
+    if (pulsanti.size() <= indice) return std::nullopt;
+    return pulsanti[indice].geometria.center();
+}
+
+// A real click of the pointer at a point of the screen, once the pointer is
+// there, held as a user's finger holds it: the window manager has handled
+// the press (it may focus the window) and the program what followed (it hands
+// the focus on to its modal window) before the button is released.
+inline void ClicSulloSchermo(QPoint punto)
+{
+    Esegui("xdotool", {"mousemove", QString::number(punto.x()), QString::number(punto.y())});
+    GestoreAlPasso();
+    Esegui("xdotool", {"mousedown", "1"});
+    GestoreAlPasso();
+    GestoreAlPasso();
+    Esegui("xdotool", {"mouseup", "1"});
+}
+
+// A click on a point of a widget, once the program knows where its window is.
 inline void Clic(const QWidget* w, QPoint punto)
 {
     PuntatoreSu(w, punto);
-    Esegui("xdotool", {"click", "1"});
+    ClicSulloSchermo(w->mapToGlobal(punto));
 }
 
 inline void Clic(const QWidget* w)
 {
     Clic(w, w->rect().center());
+}
+
+// The user clicks the minimise button of the window's title bar; false when
+// the window manager drew none.
+inline bool ClicSuMinimizza(const QWidget* finestra)
+{
+    ProgrammaAlPasso();
+    const std::optional<QPoint> pulsante = PulsanteMinimizza(finestra);
+    if (!pulsante) return false;
+    ClicSulloSchermo(*pulsante);
+    return true;
+}
+
+// The window manager's key that minimises the active window, when it has one
+// (openbox has none by default).
+inline QString TastoMinimizza()
+{
+    return GestoreFinestre() == "openbox" ? QString() : QStringLiteral("alt+F9");
+}
+
+// The task bar's buttons, from the left: icewm's task bar; none elsewhere.
+inline QList<QPoint> PulsantiBarra()
+{
+    QList<QPoint> pulsanti;
+    for (const FinestraServer& pannello : Discendenti("root"))
+        if (pannello.nome == "TaskPane")
+            for (const FinestraServer& f : Discendenti(pannello.id, false))
+                if (f.geometria.width() > 8 && Mappata(f.id)) pulsanti.append(f.geometria.center());
+    std::sort(pulsanti.begin(), pulsanti.end(), [](QPoint a, QPoint b) { return a.x() < b.x(); });
+    return pulsanti;
 }
 
 } // namespace finestretest

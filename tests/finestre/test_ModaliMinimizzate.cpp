@@ -1,8 +1,10 @@
-// The modal windows the main window opens, on the sample company, under
-// openbox: the minimise request of a modal window's title bar takes the whole
-// program off the screen, and activating the program from a task bar brings it
-// back maximised as it was, with the modal window above it and active; a modal
-// window closed while the program is minimised brings the main window back.
+// The modal windows the main window opens, on the sample company, under each
+// window manager: each asks for a minimise button; every control the window
+// manager offers to minimise the modal window or the main window takes the
+// whole program off the screen, where it stays; the task bar, a window list
+// or an activation brings it back maximised as it was, with the modal window
+// above it and active; a modal window closed while the program is minimised
+// brings the main window back.
 #include "tests/finestre/ProgrammaAperto.h"
 
 #include "archive/ui/FormCaricaFattura.h"
@@ -21,6 +23,13 @@ using namespace finestretest;
 
 namespace {
 
+// The user minimises the program from the modal window: its own minimise
+// button, or the main window's where the window manager draws none on it.
+void MinimizzaDaUnPulsante(QWidget* modale, QWidget& principale)
+{
+    if (!ClicSuMinimizza(modale)) ClicSuMinimizza(&principale);
+}
+
 // Opens the window from the main window of a program of its own, minimises it
 // and activates the program again, then closes it.
 void MinimizzaERiportaDallaPrincipale(const char* finestra,
@@ -37,6 +46,8 @@ void MinimizzaERiportaDallaPrincipale(const char* finestra,
     if (prima) prima(pilota);
     bool minimizzata = false;
     pilota.Quando(finestra, [&](QWidget* w) {
+        ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(w); })) << finestra;
+        EXPECT_TRUE(DecorazioniChieste(w) & 0x20) << finestra << ": asks for no minimise button";
         MinimizzaERiporta(w, f);
         minimizzata = true;
         w->close();
@@ -120,6 +131,11 @@ TEST(ModaliMinimizzate, MastrinoCliente)
     MinimizzaERiportaDallaPrincipale("FormMastrinoCliente", Voce("PopupMastrinoCliente"));
 }
 
+TEST(ModaliMinimizzate, ElencoClienti)
+{
+    MinimizzaERiportaDallaPrincipale("FormDatiClienti", Voce("PopAnagraficaClienti"));
+}
+
 TEST(ModaliMinimizzate, Autore)
 {
     MinimizzaERiportaDallaPrincipale("FormAboutBox", Voce("PopupAutore"));
@@ -133,7 +149,7 @@ TEST(ModaliMinimizzate, UnaFinestraModaleChiusaAProgrammaMinimizzatoRiportaLaPri
     Programma::ParametriRiepilogo(pilota);
     pilota.Quando("FormAnteprimaStampa", [&](QWidget* anteprima) {
         ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(anteprima); }));
-        Minimizza(anteprima);
+        MinimizzaDaUnPulsante(anteprima, f);
         ASSERT_TRUE(Attendi([] { return FinestreAVista().isEmpty(); }))
             << "left on screen: " << FinestreAVista().join(", ").toStdString();
         // Closed from a task bar's menu while the program is minimised.
@@ -152,7 +168,7 @@ TEST(ModaliMinimizzate, AttivareLaFinestraModaleRiportaTuttoIlProgramma)
     documentstest::Pilota pilota;
     pilota.Quando("FormAboutBox", [&](QWidget* autore) {
         ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(autore); }));
-        Minimizza(autore);
+        MinimizzaDaUnPulsante(autore, f);
         ASSERT_TRUE(Attendi([] { return FinestreAVista().isEmpty(); }))
             << "left on screen: " << FinestreAVista().join(", ").toStdString();
         AttivaDaBarra(autore);

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Runs one window test on a display of its own under a real window manager,
+# named by the first argument: openbox, xfwm4 (without its compositor, on a
+# D-Bus session of its own) or icewm (with its task bar). An Xvfb server on a
+# free display number (it picks the number and reports it), the window
+# manager managing it, and the test program on Qt's X11 platform, told which
+# window manager it runs under through PV_GESTORE_FINESTRE. Both servers are
+# stopped when the test ends, whatever it did. Run inside tests/isolated.sh.
+set -u
+gestore=$1
+shift
+case "$gestore" in
+  openbox | xfwm4 | icewm) ;;
+  *)
+    echo "unknown window manager: $gestore" >&2
+    exit 2
+    ;;
+esac
+dir=$(mktemp -d "${TMPDIR:-/tmp}/pvwm.XXXXXX")
+mkfifo "$dir/display"
+xvfb=""
+wm=""
+termina() {
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$dir"
+}
+trap termina EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
+xvfb=$!
+if ! read -r -t 20 numero <"$dir/display" || [ -z "$numero" ]; then
+  echo "Xvfb did not start" >&2
+  cat "$dir/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=":$numero"
+
+# The window manager's process: xfwm4 runs inside dbus-run-session, which
+# ends its bus when xfwm4 ends; the shell it starts in hands its own process
+# id to xfwm4 through exec.
+mkfifo "$dir/pid"
+case "$gestore" in
+  openbox) sh -c 'echo $$ >"$1"; exec openbox --sm-disable' sh "$dir/pid" >"$dir/wm.log" 2>&1 & ;;
+  xfwm4) NO_AT_BRIDGE=1 dbus-run-session -- sh -c 'echo $$ >"$1"; exec xfwm4 --compositor=off' sh "$dir/pid" \
+    >"$dir/wm.log" 2>&1 & ;;
+  icewm) sh -c 'echo $$ >"$1"; exec icewm' sh "$dir/pid" >"$dir/wm.log" 2>&1 & ;;
+esac
+read -r -t 20 wm <"$dir/pid"
+
+# Ready once it manages the screen: it names itself on the root window.
+pronto=""
+for _ in $(seq 200); do
+  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+    pronto=1
+    break
+  fi
+  sleep 0.1
+done
+if [ -z "$pronto" ]; then
+  echo "$gestore did not start" >&2
+  cat "$dir/wm.log" >&2
+  exit 1
+fi
+
+export PV_GESTORE_FINESTRE="$gestore"
+export QT_QPA_PLATFORM=xcb
+"$@"
