@@ -11,7 +11,6 @@
 // the benchmarks' test company (DittaDiProva.h); the year is the current one,
 // which the archive window shows first. Qt draws offscreen in both processes.
 #include "Support/ScriptedDialogs.h"
-#include "Support/UserDialogs.h"
 #include "Support/ui/Applicazione.h"
 #include "archive/ArchivioDocumenti.h"
 #include "archive/ui/FinestreArchivio.h"
