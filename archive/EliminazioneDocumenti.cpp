@@ -252,19 +252,21 @@ bool TArchivioDocumenti::EliminaFattura(int numero, const std::string& modificat
                 };
             }
         } catch (const ErroreRinumerazione& e) {
-            transazione.AnnullaESegnala("EliminaFattura", __LINE__);
+            const std::string nonRipristinati = transazione.Annulla();
             nomiArchivio_ = {};
             elenco.SortOn("Fattura", elenco.SortOptions());
-            rifiuta([e] {
+            rifiuta([e, nonRipristinati] {
+                TransazioneFile::SegnalaNonRipristinati(nonRipristinati, "EliminaFattura", __LINE__);
                 support::GestisciEccezione("", e, "EliminaFattura", __LINE__, "CaricaFattura", 2);
                 support::MessaggioErroreChiave("MsgErr.NumberUpdate",
                                                "Errore nella ridefinizione dei numeri di fattura.");
             });
         } catch (const std::exception&) {
-            transazione.AnnullaESegnala("EliminaFattura", __LINE__);
+            const std::string nonRipristinati = transazione.Annulla();
             nomiArchivio_ = {};
             elenco.SortOn("Fattura", elenco.SortOptions());
-            rifiuta([errore = std::current_exception()] {
+            rifiuta([errore = std::current_exception(), nonRipristinati] {
+                TransazioneFile::SegnalaNonRipristinati(nonRipristinati, "EliminaFattura", __LINE__);
                 try {
                     std::rethrow_exception(errore);
                 } catch (const std::exception& e) {

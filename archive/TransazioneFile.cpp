@@ -136,7 +136,12 @@ std::string TransazioneFile::Annulla() noexcept
 
 void TransazioneFile::AnnullaESegnala(const char* funzione, int riga) noexcept
 {
-    const std::string nonRipristinati = Annulla();
+    SegnalaNonRipristinati(Annulla(), funzione, riga);
+}
+
+void TransazioneFile::SegnalaNonRipristinati(const std::string& nonRipristinati, const char* funzione,
+                                             int riga) noexcept
+{
     if (!nonRipristinati.empty())
         support::GestisciEccezione("Non è stato possibile rimettere l'archivio com'era.",
                                    rtl::EWriteError(nonRipristinati), funzione, riga, "CaricaFattura", 1);

@@ -48,6 +48,10 @@ public:
     // Annulla, and what could not be put back goes to the error entry (level
     // 1) with the catching function's name.
     void AnnullaESegnala(const char* funzione, int riga) noexcept;
+    // What Annulla could not put back, to the error entry as AnnullaESegnala
+    // sends it: for a caller that tells the user once the company is released.
+    static void SegnalaNonRipristinati(const std::string& nonRipristinati, const char* funzione,
+                                       int riga) noexcept;
 
 private:
     struct Passo;
