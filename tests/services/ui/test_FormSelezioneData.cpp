@@ -78,8 +78,11 @@ TEST(FormSelezioneData, UnaDataInesistenteMostraIlMessaggioAOgniConferma)
                   f.EditData->setFocus();
                   f.EditData->selectAll();
                   QTest::keyClicks(f.EditData, "31/02/2027");
+                  // A user's click: what the press set going runs before the release.
                   for (int volta = 1; volta <= 3; ++volta) {
-                      QTest::mouseClick(f.BtnConferma, Qt::LeftButton);
+                      QTest::mousePress(f.BtnConferma, Qt::LeftButton);
+                      QCoreApplication::processEvents();
+                      QTest::mouseRelease(f.BtnConferma, Qt::LeftButton);
                       QCoreApplication::processEvents();
                       EXPECT_EQ(messaggi(), volta) << "click " << volta;
                   }
