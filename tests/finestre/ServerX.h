@@ -336,14 +336,14 @@ inline QRect GeometriaCornice(const QWidget* finestra)
 
 // The centre of the minimise button the window manager drew on the window's
 // title bar, found from the frame's windows; none when it drew none. icewm
-// names its buttons; openbox and xfwm4 draw the buttons a window asks for as
-// small windows above the client area, from the right: close, maximise (when
-// the window can be maximised), minimise.
+// names its buttons; openbox and xfwm4 draw the minimise button when the
+// window asks for it, as one of the small windows above the client area,
+// from the right: close, maximise (when the window can be maximised),
+// minimise.
 inline std::optional<QPoint> PulsanteMinimizza(const QWidget* finestra)
 {
     if (!Atomi(finestra, "_NET_WM_ALLOWED_ACTIONS").contains("_NET_WM_ACTION_MINIMIZE")) return std::nullopt;
     const int decorazioni = DecorazioniChieste(finestra);
-    const auto chiede = [decorazioni](int pulsante) { return decorazioni < 0 || (decorazioni & pulsante); };
     const QList<FinestraServer> cornice = Discendenti(Cornice(finestra));
     if (GestoreFinestre() == "icewm") {
         for (const FinestraServer& f : cornice)
@@ -352,7 +352,7 @@ inline std::optional<QPoint> PulsanteMinimizza(const QWidget* finestra)
     }
     const int cima = PosizioneServer(finestra).y();
     QList<FinestraServer> pulsanti;
-    if (!chiede(0x20)) return std::nullopt;
+    if (decorazioni >= 0 && !(decorazioni & 0x20)) return std::nullopt;
     for (const FinestraServer& f : cornice) {
         const QRect& g = f.geometria;
         if (g.width() >= 8 && g.width() <= 40 && g.height() >= 8 && g.height() <= 40 && g.bottom() < cima && Mappata(f.id))
@@ -360,9 +360,7 @@ inline std::optional<QPoint> PulsanteMinimizza(const QWidget* finestra)
     }
     std::sort(pulsanti.begin(), pulsanti.end(),
               [](const FinestraServer& a, const FinestraServer& b) { return a.geometria.x() > b.geometria.x(); });
-    const bool massimizza =
-        chiede(0x40) && Atomi(finestra, "_NET_WM_ALLOWED_ACTIONS").contains("_NET_WM_ACTION_MAXIMIZE_HORZ");
-    const qsizetype indice = massimizza ? 2 : 1;
+    const qsizetype indice = Atomi(finestra, "_NET_WM_ALLOWED_ACTIONS").contains("_NET_WM_ACTION_MAXIMIZE_HORZ") ? 2 : 1;
     if (pulsanti.size() <= indice) return std::nullopt;
     return pulsanti[indice].geometria.center();
 }
