@@ -9,15 +9,49 @@
 
 namespace support {
 
+namespace {
+
+using Contesto = std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)>;
+
+Contesto NuovoContesto()
+{
+    Contesto ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha1(), nullptr) != 1)
+        throw rtl::Exception("Impossibile calcolare l'impronta SHA-1.");
+    return ctx;
+}
+
+TSecHash::Digest Concludi(EVP_MD_CTX* ctx)
+{
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int lunghezza = 0;
+    if (EVP_DigestFinal_ex(ctx, md, &lunghezza) != 1 || lunghezza != 20)
+        throw rtl::Exception("Impossibile calcolare l'impronta SHA-1.");
+    TSecHash::Digest h{};
+    for (int w = 0; w < 5; ++w)
+        h[w] = (std::uint32_t(md[4 * w]) << 24) | (std::uint32_t(md[4 * w + 1]) << 16) |
+               (std::uint32_t(md[4 * w + 2]) << 8) | std::uint32_t(md[4 * w + 3]);
+    return h;
+}
+
+} // namespace
+
+TSecHash::Digest TSecHash::HashText(const std::string& byte)
+{
+    const Contesto ctx = NuovoContesto();
+    if (EVP_DigestUpdate(ctx.get(), byte.data(), byte.size()) != 1)
+        throw rtl::Exception("Impossibile calcolare l'impronta SHA-1.");
+    h_ = Concludi(ctx.get());
+    return h_;
+}
+
 TSecHash::Digest TSecHash::HashFile(const std::string& path)
 {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!f)
         throw ESecHashException("File not found !");
 
-    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha1(), nullptr) != 1)
-        throw rtl::Exception("Impossibile calcolare l'impronta SHA-1.");
+    const Contesto ctx = NuovoContesto();
 
     unsigned char blocco[65536];
     for (;;) {
@@ -31,13 +65,7 @@ TSecHash::Digest TSecHash::HashFile(const std::string& path)
         }
     }
 
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int lunghezza = 0;
-    if (EVP_DigestFinal_ex(ctx.get(), md, &lunghezza) != 1 || lunghezza != 20)
-        throw rtl::Exception("Impossibile calcolare l'impronta SHA-1.");
-    for (int w = 0; w < 5; ++w)
-        h_[w] = (std::uint32_t(md[4 * w]) << 24) | (std::uint32_t(md[4 * w + 1]) << 16) |
-                (std::uint32_t(md[4 * w + 2]) << 8) | std::uint32_t(md[4 * w + 3]);
+    h_ = Concludi(ctx.get());
     return h_;
 }
 

@@ -26,6 +26,8 @@ public:
     // Digest of the file's bytes. A file that cannot be opened raises
     // ESecHashException "File not found !"; a read error rtl::EReadError.
     Digest HashFile(const std::string& path);
+    // Digest of the bytes of a text.
+    Digest HashText(const std::string& byte);
 
     // The words of the last digest (zero before the first).
     const Digest& Risultato() const { return h_; }

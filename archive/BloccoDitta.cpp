@@ -3,6 +3,9 @@
 // a restore wrote there) and checks it again under every hold.
 #include "archive/BloccoDitta.h"
 
+#include "Support/GestioneEccezioni.h"
+#include "Support/MessaggiChiave.h"
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -39,6 +42,30 @@ bool StessaCartella(const std::string& cartellaDitta)
 std::string TestoDittaInUso(const std::string& ditta)
 {
     return "La ditta \"" + ditta + "\" è in uso da un altro programma: riprovare tra qualche istante.";
+}
+
+bool MostraDittaInUso(const std::exception& e)
+{
+    if (!dynamic_cast<const EDittaInUso*>(&e))
+        return false;
+    support::MessaggioErrore(e.what());
+    return true;
+}
+
+void SegnalaErrore(const std::string& testo, const std::exception& e, const char* funzione, int riga,
+                   const char* fileSorgente, std::int8_t livello)
+{
+    if (!MostraDittaInUso(e))
+        support::GestisciEccezione(testo, e, funzione, riga, fileSorgente, livello);
+}
+
+void EseguiSullaDitta(const std::function<void()>& comando)
+{
+    try {
+        comando();
+    } catch (const EDittaInUso& e) {
+        MostraDittaInUso(e);
+    }
 }
 
 BloccoDitta::BloccoDitta(const std::string& cartellaDitta, const std::string& ditta,

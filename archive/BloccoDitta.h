@@ -12,6 +12,9 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <chrono>
+#include <cstdint>
+#include <exception>
+#include <functional>
 #include <string>
 
 namespace archive {
@@ -35,6 +38,19 @@ public:
     using EDittaInUso::EDittaInUso;
     const char* ClassName() const noexcept override { return "EDittaSolaLettura"; }
 };
+
+// Shows a company in use, replaced by a restore or read-only as the archive
+// manager does, its message as it stands in the plain error box: true when e
+// is one of those and was shown.
+bool MostraDittaInUso(const std::exception& e);
+// The catcher of an operation on a company's data: a company in use is shown
+// by MostraDittaInUso, any other error goes to the error entry with the
+// caller's text and level.
+void SegnalaErrore(const std::string& testo, const std::exception& e, const char* funzione, int riga,
+                   const char* fileSorgente, std::int8_t livello);
+// Runs a window command that catches nothing itself: a company in use that it
+// meets is shown by MostraDittaInUso; any other error goes on to the caller.
+void EseguiSullaDitta(const std::function<void()>& comando);
 
 // How long an operation waits for another program to finish with the company.
 inline constexpr std::chrono::milliseconds AttesaDittaInUso{5000};

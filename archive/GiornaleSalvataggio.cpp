@@ -9,7 +9,11 @@
 #include "Support/FileHelpers.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/SecHash.h"
+#include "data/DataModule.h"
+#include "memtable/TnuvMemTable.h"
+#include "memtable/formats/TnuvBinaryStreamFormat.h"
 #include "memtable/formats/TnuvTableFileRows.h"
+#include "platform/db/Field.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FolderNames.h"
@@ -101,6 +105,16 @@ bool DaEsadecimale(const std::string& testo, std::string& byte)
     return true;
 }
 
+// A SHA-1 digest as 40 hexadecimal digits.
+std::string TestoDigest(const support::TSecHash::Digest& digest)
+{
+    std::string byte;
+    for (const std::uint32_t parola : digest)
+        for (int spostamento = 24; spostamento >= 0; spostamento -= 8)
+            byte.push_back(char((parola >> spostamento) & 0xFF));
+    return Esadecimale(byte);
+}
+
 // The imprint of a file as it is now; its SHA-1 digest only when asked for.
 Impronta ImprontaDi(const std::string& percorso, bool conDigest)
 {
@@ -108,15 +122,23 @@ Impronta ImprontaDi(const std::string& percorso, bool conDigest)
     if (!stato.exists)
         return {};
     Impronta impronta{true, stato.size, {}};
-    if (conDigest) {
-        support::TSecHash hash;
-        std::string byte;
-        for (const std::uint32_t parola : hash.HashFile(percorso))
-            for (int spostamento = 24; spostamento >= 0; spostamento -= 8)
-                byte.push_back(char((parola >> spostamento) & 0xFF));
-        impronta.sha1 = Esadecimale(byte);
-    }
+    if (conDigest)
+        impronta.sha1 = TestoDigest(support::TSecHash().HashFile(percorso));
     return impronta;
+}
+
+// The digests of the bytes a change in place of the index writes and replaces,
+// as the journal carries them: old and new bytes from da on, then, for a moved
+// row, its old and new bytes; separated by ":".
+std::string ImpronteByte(const GiornaleSalvataggio& g)
+{
+    std::string testo;
+    for (const std::string* byte : {&g.prima, &g.dopo, &g.spostataPrima, &g.spostataDopo}) {
+        if (byte == &g.spostataPrima && g.spostataDa < 0)
+            break;
+        testo += (testo.empty() ? "" : ":") + TestoDigest(support::TSecHash().HashText(*byte));
+    }
+    return testo;
 }
 
 // An imprint as "size:digest", "size" without a digest, empty for no file.
@@ -179,6 +201,7 @@ GiornaleSalvataggio Leggi(const std::string& file)
     if (!std::getline(in, riga) || riga != Intestazione)
         throw illeggibile();
     GiornaleSalvataggio g;
+    std::string impronte;
     bool fine = false;
     while (std::getline(in, riga)) {
         if (riga == "fine") {
@@ -216,6 +239,8 @@ GiornaleSalvataggio Leggi(const std::string& file)
         } else if (chiave == "elencoSpostataDopoByte") {
             if (!DaEsadecimale(valore, g.spostataDopo))
                 throw illeggibile();
+        } else if (chiave == "elencoImpronte") {
+            impronte = valore;
         } else if (chiave == "elencoSovrascritto") {
             if (valore != "1")
                 throw illeggibile();
@@ -247,6 +272,11 @@ GiornaleSalvataggio Leggi(const std::string& file)
     for (const GiornaleSalvataggio::Tabella& t : g.tabelle)
         if (t.file.empty())
             throw illeggibile();
+    // Digests that are not those of the journal's bytes: the bytes were
+    // damaged, or set down by hand.
+    if (!impronte.empty() && (g.da < 0 || impronte != ImpronteByte(g)))
+        throw illeggibile();
+    g.byteProvati = !impronte.empty();
     return g;
 }
 
@@ -326,27 +356,34 @@ void ControllaCartellaSalvataggio(const std::string& cartella)
         throw GiornaleRifiutato("La cartella \"" + cartella + "\" contiene \"" + estraneo + "\", che non è un file.");
 }
 
-// True when every byte of the index from da on (over the bytes written over,
-// or to its end) is the journal's byte before or after the save at that
-// place: the index holds the save's write, its undo's, or either stopped half
-// way. Any other byte was never written by this save, and the journal's bytes
-// are not the index's.
-bool ByteDelSalvataggio(const std::string& ora, const std::string& prima, const std::string& dopo)
+// True when the bytes of a region of the index are exactly the journal's
+// bytes before or after the save there; or, for a journal whose bytes its
+// digests prove, when each byte is the one before or after (a write or its
+// undo stopped half way). Bytes that a journal without digests names one at a
+// time prove nothing: such a journal acts only on a region it names whole.
+bool ByteDelSalvataggio(const std::string& ora, const std::string& prima, const std::string& dopo, bool provati)
 {
+    if (ora == prima || ora == dopo)
+        return true;
+    if (!provati)
+        return false;
     for (std::size_t i = 0; i < ora.size(); ++i)
         if (!(i < prima.size() && ora[i] == prima[i]) && !(i < dopo.size() && ora[i] == dopo[i]))
             return false;
     return true;
 }
 
+// The index holds, from da on (over the bytes written over, or to its end)
+// and where a row was moved, what the save or its undo left there.
 bool ScritturaInterrotta(const std::string& elenco, const GiornaleSalvataggio& g, std::uint64_t dimensione)
 {
     const std::uint64_t quanti = g.sovrascrive ? g.prima.size() : dimensione - std::uint64_t(g.da);
-    if (!ByteDelSalvataggio(memtable::ReadFileBytes(elenco, g.da, std::int64_t(quanti)), g.prima, g.dopo))
+    if (!ByteDelSalvataggio(memtable::ReadFileBytes(elenco, g.da, std::int64_t(quanti)), g.prima, g.dopo,
+                            g.byteProvati))
         return false;
     return g.spostataDa < 0 ||
            ByteDelSalvataggio(memtable::ReadFileBytes(elenco, g.spostataDa, std::int64_t(g.spostataPrima.size())),
-                              g.spostataPrima, g.spostataDopo);
+                              g.spostataPrima, g.spostataDopo, g.byteProvati);
 }
 
 // A save: every path inside the company, and a change in place that fits the
@@ -449,6 +486,30 @@ void Sgombra(const std::string& cartella)
     ::closedir(dir);
 }
 
+// True when a row of the index names the document file (by its name; the
+// index lists the documents of one archive folder), or when the index cannot
+// be read to tell.
+bool ElencoNomina(const std::string& elenco, const std::string& documento)
+{
+    memtable::TnuvBinaryStreamFormat formato;
+    memtable::TnuvMemTable righe;
+    try {
+        righe.LoadFromFileViaFormat(elenco, &formato);
+    } catch (const std::exception&) {
+        return true;
+    }
+    if (!righe.Active())
+        righe.Open();
+    const std::string nome = rtl::ExtractFileName(documento);
+    for (righe.First(); !righe.Eof(); righe.Next())
+        if (data::TDC::NomeDocumento(righe.FieldByName("Fattura")->AsInteger(),
+                                     righe.FieldByName("Modificatore")->AsString(),
+                                     righe.FieldByName("Denominazione")->AsString(),
+                                     righe.FieldByName("Data")->AsDateTime()) + ".pnt" == nome)
+            return true;
+    return false;
+}
+
 // A save: see the header for its steps. True when it was finished.
 bool RecuperaRegistrazione(const std::string& cartellaDitta, const GiornaleSalvataggio& g)
 {
@@ -491,6 +552,14 @@ bool RecuperaRegistrazione(const std::string& cartellaDitta, const GiornaleSalva
             memtable::WriteFileTail(elenco, g.da, g.prima);
         if (g.spostataDa >= 0)
             memtable::WriteFileBytes(elenco, g.spostataDa, g.spostataPrima);
+        // A document that the index as it was before the save lists is no new
+        // one of this save: it stays where it is.
+        const bool sostituito =
+            std::find(g.sostituiti.begin(), g.sostituiti.end(), g.documento) != g.sostituiti.end();
+        if (togliDocumento && !sostituito && Esiste(documento) && Esiste(elenco) && ElencoNomina(elenco, g.documento))
+            throw GiornaleRifiutato("Il file \"" + g.documento +
+                                    "\" è un documento dell'archivio, non quello che il giornale di salvataggio ha "
+                                    "scritto.");
         if (togliDocumento)
             Rimuovi(documento);
         Rimuovi(FileNuovo(cartellaDitta));
@@ -636,6 +705,8 @@ void ScriviGiornale(const std::string& cartellaDitta, const GiornaleSalvataggio&
         if (g.spostataDa >= 0)
             testo << "elencoSpostataDa=" << g.spostataDa << "\nelencoSpostataPrimaByte=" << Esadecimale(g.spostataPrima)
                   << "\nelencoSpostataDopoByte=" << Esadecimale(g.spostataDopo) << '\n';
+        if (g.da >= 0)
+            testo << "elencoImpronte=" << ImpronteByte(g) << '\n';
     }
     testo << "fine\n";
     // A save writes its new document into the save folder next and flushes the

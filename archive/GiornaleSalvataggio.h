@@ -51,12 +51,14 @@
 // A journal is acted on only when every path it names stays inside the company
 // folder (after symbolic links), the save folder is a real folder of plain
 // files, its offsets and sizes fit the files they name, and the files are as
-// its operation can have left them: each byte of an index changed in place,
-// from each place the journal names, is its byte before or after the save
-// there (a write stopped half way); a delete removes no table that was not
-// there before it; nothing goes back over a file in its place, and the new
+// its operation can have left them: each region of an index changed in place
+// that the journal names holds exactly its bytes before or exactly those after
+// the save, or, when the journal carries the SHA-1 digests of those bytes
+// (every journal this program writes does), each byte is its byte before or
+// after (a write stopped half way); a delete removes no table that was not
+// there before it; nothing goes back over a file in its place, the new
 // document's place is emptied only once the new document left the save
-// folder. One that cannot be read whole was never acted on (it is on disk
+// folder, and never of a document that the index before the save lists. One that cannot be read whole was never acted on (it is on disk
 // before anything changes); it, and one that does not fit, is set aside with
 // its save folder
 // (".salvataggio-scartato-N"), the log says so, and the archive opens as its
@@ -97,6 +99,9 @@ struct GiornaleSalvataggio {
     // replaced and its own (as many).
     std::int64_t spostataDa = -1;
     std::string spostataPrima, spostataDopo;
+    // The journal carried the SHA-1 digests of the bytes above and they are
+    // theirs (set when a journal is read; a journal is written with them).
+    bool byteProvati = false;
 
     // A delete: the fields above stay empty.
     bool eliminazione = false;

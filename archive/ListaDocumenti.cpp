@@ -8,6 +8,8 @@
 #include "platform/db/Field.h"
 #include "platform/rtl/Paths.h"
 
+#include <filesystem>
+
 namespace archive {
 
 TListaDocumenti::TListaDocumenti(data::TDC& dc, TArchivioDocumenti& archivio) : dc_(dc), archivio_(archivio) {}
@@ -37,6 +39,11 @@ void TListaDocumenti::CaricaElencoAnno()
 {
     memtable::TnuvMemTable& indice = Indice();
     indice.EmptyTable();
+    // Read under the company's lock, as the archive reads it: never half way
+    // through another program's write, and refused once a restore replaced it.
+    const std::string ditta = dc_.CartellaTabelle(false, "Data");
+    const BloccoDitta blocco(ditta, std::filesystem::path(ditta).parent_path().filename().string(),
+                             archivio_.AttesaDitta, UsoDitta::Lettura);
     const std::string percorso = rtl::ResolvePathCase(NomeFileElenco());
     if (!rtl::FileExists(percorso))
         return;

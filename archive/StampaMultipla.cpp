@@ -82,6 +82,10 @@ void StampaDocumenti(documents::TVistaDocumento& vista, TArchivioDocumenti& arch
         try {
             if (PreparaDocumentoStampa(vista, archivio, stile, d))
                 consegna(d);
+        } catch (const EDittaInUso& e) {
+            // The next documents would meet the same company.
+            MostraDittaInUso(e);
+            return;
         } catch (const std::exception& e) {
             support::GestisciEccezione("Impossibile stampare il documento " + NomeFileStampa(d) + ".", e,
                                        "StampaDocumentiSelezionati", __LINE__, "FormListaDocumenti", 1);

@@ -1,6 +1,10 @@
 // The data module's stored-data version check at start-up and the upgrade of
 // every stored table, yearly index and document file to the program's table
-// structures, with the payment-mode copy that follows it.
+// structures, with the payment-mode copy that follows it. The data version is
+// kept with the data ("Versione.ini" in the shared "Data" folder), so every
+// program on one data folder judges it alike; data written before that file
+// existed are judged by their tables' structure. The upgrade holds the lock of
+// every company folder, so no other program saves while documents are rewritten.
 #include "data/DataModule.h"
 
 #include "data/AggiornamentoStruttura.h"
@@ -14,14 +18,22 @@
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/Versioni.h"
+#include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
+#include "platform/os/BloccoCartella.h"
 #include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextCompare.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <list>
 #include <memory>
+#include <optional>
 
 namespace data {
 namespace {
@@ -64,13 +76,126 @@ bool VersionePrecedente(const std::string& versione, const std::string& riferime
 
 support::TConfigurazione& Configurazione() { return *support::ConfigurazioneUtente(); }
 
+// The data version kept with the data ("Versione.ini" in the shared "Data"
+// folder, section "Versioning"): the stored-data version and whether an
+// upgrade is running. Read and written whole, with no lock file beside it, so
+// that reading it leaves the data folder as it is.
+struct VersioneDati {
+    bool presente = false;
+    std::string database;
+    bool inCorso = false;
+};
+
+std::string FileVersioneDati()
+{
+    return support::SottocartellaCondivisa("Data") + "Versione.ini";
+}
+
+VersioneDati LeggiVersioneDati()
+{
+    VersioneDati v;
+    std::ifstream in(FileVersioneDati(), std::ios::binary);
+    v.presente = bool(in);
+    for (std::string riga; std::getline(in, riga);) {
+        const std::string testo(rtl::Trim(riga));
+        if (testo.rfind("Database=", 0) == 0)
+            v.database = testo.substr(9);
+        else if (testo.rfind("AggiornamentoInCorso=", 0) == 0)
+            v.inCorso = testo.substr(21) == "1";
+    }
+    return v;
+}
+
+void ScriviVersioneDati(const VersioneDati& v)
+{
+    rtl::AtomicSave(FileVersioneDati(), std::string("[Versioning]\r\nDatabase=") + v.database +
+                                            "\r\nAggiornamentoInCorso=" + (v.inCorso ? "1" : "0") + "\r\n");
+}
+
+// How long the upgrade waits for another program to finish with a company.
+constexpr std::chrono::milliseconds AttesaDitta{5000};
+
+// The folders of the shared "Data" folder: the companies.
+std::vector<std::filesystem::path> CartelleDitte()
+{
+    std::vector<std::filesystem::path> ditte;
+    std::error_code ec;
+    for (const auto& voce : std::filesystem::directory_iterator(support::SottocartellaCondivisa("Data"), ec))
+        if (voce.is_directory(ec) && !voce.is_symlink(ec))
+            ditte.push_back(voce.path());
+    std::sort(ditte.begin(), ditte.end());
+    return ditte;
+}
+
+// The locks of the company folders, taken in turn; raises, naming the company,
+// when another program holds one past the wait.
+class BloccoDitteAggiornate {
+public:
+    explicit BloccoDitteAggiornate(const std::vector<std::filesystem::path>& cartelle)
+    {
+        for (const auto& cartella : cartelle)
+            if (!blocchi_.emplace_back(cartella.string(), AttesaDitta).Preso())
+                throw rtl::Exception("Impossibile aggiornare le tabelle: la ditta \"" + cartella.filename().string() +
+                                     "\" è in uso da un altro programma. Chiudere Pennaverde sugli altri computer "
+                                     "che usano gli stessi dati e riprovare.");
+    }
+
+private:
+    std::list<os::BloccoCartella> blocchi_;
+};
+
+// True when the file lacks a field of the table or holds it with another type
+// or size: it was written by an earlier program. A file that cannot be read is
+// left to the load, which reports it.
+bool StrutturaPrecedente(const std::string& percorso, const memtable::TnuvMemTable& tabella,
+                         memtable::TnuvStreamFormatSteps& formato)
+{
+    memtable::TnuvMemTable file;
+    try {
+        file.LoadFromFileViaFormat(percorso, &formato);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return StrutturaDiversa(file, tabella);
+}
+
 } // namespace
 
-bool TDC::VerificaVersioneDatabase() const
+bool TDC::VerificaVersioneDatabase()
 {
-    const support::TConfigurazione& c = Configurazione();
-    return c.ReadBool(Sezione, "AggiornamentoInCorso", false) ||
-           VersionePrecedente(c.ReadString(Sezione, "Database", "1.0.0"), support::VersioneArchivi);
+    const VersioneDati dati = LeggiVersioneDati();
+    if (dati.presente)
+        return dati.inCorso || VersionePrecedente(dati.database, support::VersioneArchivi);
+    // Data written before their version was kept with them: an upgrade this
+    // user started and that was cut off, or tables of an earlier structure.
+    return Configurazione().ReadBool(Sezione, "AggiornamentoInCorso", false) || StrutturaDatiPrecedente();
+}
+
+bool TDC::StrutturaDatiPrecedente()
+{
+    std::vector<std::string> cartelle{support::SottocartellaCondivisa("Data")};
+    for (const auto& ditta : CartelleDitte())
+        cartelle.push_back(ditta.string() + "/");
+    for (const auto& [nome, tabella] : TabelleAggiornate())
+        for (const std::string& cartella : cartelle) {
+            std::unique_ptr<rtl::TStringList> files(support::ElencoFiles(cartella + nome + ".DAT"));
+            for (int i = 0; i < files->Count(); ++i)
+                if (StrutturaPrecedente(files->Strings(i), *tabella, SaveFormat))
+                    return true;
+        }
+    return false;
+}
+
+std::vector<std::pair<const char*, memtable::TnuvMemTable*>> TDC::TabelleAggiornate()
+{
+    return {{"Ditta", &TabellaDitta},
+            {"Appunti", &TabellaAppunti},         {"Clienti", &TabellaClienti},
+            {"Articoli", &TabellaArticoli},       {"Contributi", &TabellaContributi},
+            {"AliquoteIva", &TabellaAliquoteIva}, {"UnitaMisura", &TabellaUnitaMisura},
+            {"AltroFatture", &TabellaAltroFatture}, {"Commenti", &TabellaCommenti},
+            {"Diciture", &TabellaDiciture},       {"FiscaleClienti", &TabellaFiscaleClienti},
+            {"FT*", &TabellaFatture},             {"DT*", &TabellaFatture},
+            {"PV*", &TabellaFatture}};
 }
 
 bool TDC::ForzaAggiornamentoDati() const
@@ -97,10 +222,21 @@ void TDC::DCCreate()
 {
     AggiornamentoRifiutato = false;
     const bool forzato = ForzaAggiornamentoDati();
-    if (!forzato && !Configurazione().ReadBool(Sezione, "AggiornamentoInCorso", false) && NessunDatoMemorizzato()) {
-        // A new installation starts at the program's data version.
-        SalvaVersioneDatabase();
-    } else if (VerificaVersioneDatabase() || forzato) {
+    const bool daAggiornare = forzato || (!NessunDatoMemorizzato() && VerificaVersioneDatabase());
+    if (!daAggiornare && !LeggiVersioneDati().presente) {
+        // A new installation, or data written before their version was kept
+        // with them, start at the program's data version.
+        try {
+            SalvaVersioneDatabase();
+        } catch (const std::exception& e) {
+            // A data folder this program cannot write keeps no version.
+            support::GestisciEccezione("", e, "DCCreate", __LINE__, "DataModule", 2);
+        }
+    } else if (!daAggiornare &&
+               Configurazione().ReadString(Sezione, "Database", "") != support::VersioneArchivi) {
+        // The user's settings follow the data they are used with.
+        Configurazione().WriteString(Sezione, "Database", support::VersioneArchivi);
+    } else if (daAggiornare) {
         const bool confermato =
             ConfermaAggiornamento() &&
             support::MessaggioDomandaChiave(
@@ -112,7 +248,17 @@ void TDC::DCCreate()
             AggiornamentoRifiutato = true;
             return;
         }
-        Configurazione().WriteBool(Sezione, "AggiornamentoInCorso", true);
+        // Every company is held before anything is written: one in use stops
+        // the upgrade with nothing changed, and it is offered again next time.
+        std::optional<BloccoDitteAggiornate> blocco;
+        try {
+            blocco.emplace(CartelleDitte());
+        } catch (const std::exception& e) {
+            support::GestisciEccezione(e.what(), e, "DCCreate", __LINE__, "DataModule", 1);
+            AggiornamentoRifiutato = true;
+            return;
+        }
+        ImpostaAggiornamentoInCorso(true);
         AggiornaTabelle();
         try {
             ConvertiModalitaPagamento();
@@ -120,7 +266,7 @@ void TDC::DCCreate()
             support::GestisciEccezione("Si è verificato un errore nella conversione delle modalità di pagamento.",
                                        e, "DCCreate", __LINE__, "DataModule", 1);
         }
-        Configurazione().WriteBool(Sezione, "AggiornamentoInCorso", false);
+        ImpostaAggiornamentoInCorso(false);
     }
     try {
         CaricaTabellaDat(true, TabellaDitta, "Data", "Ditta");
@@ -165,14 +311,9 @@ void TDC::AggiornaTabelle()
 
 void TDC::AggiornaTabelleDitta(bool condivisa)
 {
-    const std::pair<const char*, memtable::TnuvMemTable*> tabelle[] = {
-        {"Appunti", &TabellaAppunti},         {"Clienti", &TabellaClienti},
-        {"Articoli", &TabellaArticoli},       {"Contributi", &TabellaContributi},
-        {"AliquoteIva", &TabellaAliquoteIva}, {"UnitaMisura", &TabellaUnitaMisura},
-        {"AltroFatture", &TabellaAltroFatture}, {"Commenti", &TabellaCommenti},
-        {"Diciture", &TabellaDiciture},       {"FiscaleClienti", &TabellaFiscaleClienti},
-        {"FT*", &TabellaFatture},             {"DT*", &TabellaFatture},
-        {"PV*", &TabellaFatture}};
+    // The company table is upgraded on its own, before the companies.
+    auto tabelle = TabelleAggiornate();
+    tabelle.erase(tabelle.begin());
     for (const auto& [nome, tabella] : tabelle)
         AggiornaStrutturaFiles(PercorsoTabella(condivisa, nome), *tabella, SaveFormat);
 }
@@ -196,6 +337,8 @@ void TDC::ConvertiArchiviDitta(rtl::TStringList* errori)
     const std::vector<VoceArchivio> voci = {{lavoro + "Articoli.aft", &TabellaArticoliInFattura},
                                             {lavoro + "Cliente.cft", &TabellaClienteInFattura}};
     const std::string campioni = support::SottocartellaCondivisa("TableSamples");
+    // Another program saving in the company waits until its documents are done.
+    const BloccoDitteAggiornate blocco({std::filesystem::path(CartellaTabelle(false, "Data")).parent_path()});
     for (const char* archivio : {"FT", "PV", "DT"})
         ConvertiArchiviZip(CartellaTabelle(false, "Data") + archivio + "/*.pnt", lavoro, voci, SaveFormat,
                            std::string(archivio) == "FT" ? campioni : std::string(), elenco);
@@ -205,6 +348,17 @@ void TDC::ConvertiArchiviDitta(rtl::TStringList* errori)
 void TDC::SalvaVersioneDatabase()
 {
     Configurazione().WriteString(Sezione, "Database", support::VersioneArchivi);
+    VersioneDati dati = LeggiVersioneDati();
+    dati.database = support::VersioneArchivi;
+    ScriviVersioneDati(dati);
+}
+
+void TDC::ImpostaAggiornamentoInCorso(bool inCorso)
+{
+    Configurazione().WriteBool(Sezione, "AggiornamentoInCorso", inCorso);
+    VersioneDati dati = LeggiVersioneDati();
+    dati.inCorso = inCorso;
+    ScriviVersioneDati(dati);
 }
 
 void TDC::ConvertiModalitaPagamento()

@@ -51,6 +51,17 @@ int IntegraCampiVecchi(const db::TDataSet& vecchia, memtable::TnuvMemTable& tabe
     return aggiunti;
 }
 
+bool StrutturaDiversa(const db::TDataSet& memorizzata, const db::TDataSet& tabella)
+{
+    for (int i = 0; i < tabella.FieldDefs().Count(); ++i) {
+        const db::TFieldDef& d = tabella.FieldDefs()[i];
+        const db::TFieldDef* v = Definizione(memorizzata, d.Name());
+        if (!v || v->DataType() != d.DataType() || v->Size() != d.Size())
+            return true;
+    }
+    return false;
+}
+
 bool AggiornaStrutturaFile(memtable::TnuvMemTable& tabella, const std::string& percorso,
                            memtable::TnuvStreamFormatSteps& formato)
 {
@@ -67,13 +78,7 @@ bool AggiornaStrutturaFile(memtable::TnuvMemTable& tabella, const std::string& p
     if (!tabella.Active())
         tabella.Open();
 
-    bool diversa = aggiunti > 0;
-    for (int i = 0; i < tabella.FieldDefs().Count() && !diversa; ++i) {
-        const db::TFieldDef& d = tabella.FieldDefs()[i];
-        const db::TFieldDef* v = Definizione(vecchia, d.Name());
-        diversa = !v || v->DataType() != d.DataType() || v->Size() != d.Size();
-    }
-    if (!diversa)
+    if (aggiunti == 0 && !StrutturaDiversa(vecchia, tabella))
         return false;
     CopiaTabellaPerNome(vecchia, tabella);
     SalvaSuFile(tabella, percorso, formato);
@@ -104,14 +109,19 @@ int ConvertiArchiviZip(const std::string& modello, const std::string& cartellaLa
             errori.Add("Impossibile aprire il file '" + archivio + "'.");
             continue;
         }
+        bool cambiato = false;
         for (const VoceArchivio& v : voci) {
-            if (!AggiornaStrutturaFile(*v.second, v.first, formato) || n != 0 || cartellaCampioni.empty())
+            if (!AggiornaStrutturaFile(*v.second, v.first, formato))
+                continue;
+            cambiato = true;
+            if (n != 0 || cartellaCampioni.empty())
                 continue;
             const std::string cartella = support::CreaCartella(rtl::IncludeTrailingPathDelimiter(cartellaCampioni));
             v.second->EmptyTable();
             SalvaSuFile(*v.second, cartella + rtl::ExtractFileName(v.first), formato);
         }
-        if (!support::ComprimiFiles(archivio, elenco, cartellaLavoro, true, false))
+        // A document already of the current structure is left as it is.
+        if (cambiato && !support::ComprimiFiles(archivio, elenco, cartellaLavoro, true, false))
             errori.Add("Impossibile chiudere il file '" + archivio + "'.");
         ++contati;
     }

@@ -29,6 +29,10 @@ namespace data {
 // and the next one is tried.
 int IntegraCampiVecchi(const db::TDataSet& vecchia, memtable::TnuvMemTable& tabella);
 
+// True when the table has a field that the stored one lacks or holds with
+// another type or size.
+bool StrutturaDiversa(const db::TDataSet& memorizzata, const db::TDataSet& tabella);
+
 // Upgrades one file: true when it was rewritten. A missing file gives false;
 // a file that cannot be read raises the format's error and stays as it was.
 // The table is left empty with its structure widened by the file's extra fields.
@@ -41,7 +45,8 @@ void AggiornaStrutturaFiles(const std::string& modello, memtable::TnuvMemTable& 
 // One entry of a document file: its path in the work folder and its table.
 using VoceArchivio = std::pair<std::string, memtable::TnuvMemTable*>;
 
-// Upgrades the entries of every archive the wildcard path finds. When the
+// Upgrades the entries of every archive the wildcard path finds; an archive
+// is packed again only when an entry changed. When the
 // first archive's entry was rewritten and a sample folder is given, the
 // emptied table is saved there under the entry's name. Adds a line to errori
 // for each archive that could not be unpacked or packed again, and returns the

@@ -67,8 +67,15 @@ public:
     // Told each step of a long upgrade: text, position, maximum.
     std::function<void(const std::string&, int, int)> OnAvanzamento;
 
-    // True while an interrupted upgrade is pending or the stored data is older.
-    bool VerificaVersioneDatabase() const;
+    // True while an interrupted upgrade is pending or the stored data is older:
+    // the version kept with the data says so, or, for data written before it
+    // was kept, a table file of an earlier structure.
+    bool VerificaVersioneDatabase();
+    bool StrutturaDatiPrecedente();
+    // The company table, the registries and the yearly indexes, by file name
+    // (the indexes by wildcard), that the upgrade brings to the program's
+    // structure.
+    std::vector<std::pair<const char*, memtable::TnuvMemTable*>> TabelleAggiornate();
     // True when an argument "FORCE_DATA_UPDATE:" is followed by exactly "1".
     bool ForzaAggiornamentoDati() const;
     bool ConfermaAggiornamento() const;
@@ -81,7 +88,9 @@ public:
     void ConvertiArchiviDitta(rtl::TStringList* errori = nullptr);
     void AggiornaCampioneStampaArticoli();
     void SalvaCampioneStampaArticoli();
+    // The data version, in the user's settings and with the data.
     void SalvaVersioneDatabase();
+    void ImpostaAggiornamentoInCorso(bool inCorso);
     // Copies BancaAppoggio into ModalitaPagamento where the latter is empty, in
     // the shared customer file and in every company's.
     void ConvertiModalitaPagamento();

@@ -220,6 +220,7 @@ std::vector<ErroreCaricamento> TDC::LoadTabelle()
 void TDC::InizializzaFormati()
 {
     std::unique_ptr<rtl::TStringList> tipi = masterdata::ElencoTipiDocumento(TabellaTipologieDocumenti);
+    bool aggiunti = false;
     for (int i = 0; i < tipi->Count(); ++i) {
         const std::string& tipo = tipi->Strings(i);
         if (LocalizzaRecord(TabellaFormati, "Tipologia", tipo))
@@ -230,8 +231,12 @@ void TDC::InizializzaFormati()
         TabellaFormati.FieldByName("Formato")->SetAsString(
             configurazione ? configurazione->ReadString("FormatiStampa", "FormatoStampa" + tipo, "") : "");
         TabellaFormati.Post();
+        aggiunti = true;
     }
-    SalvaTabella(TabellaFormati, "Data", "Formati", 1);
+    // Written only when a kind was added: a company folder that cannot be
+    // written still opens when its formats are complete.
+    if (aggiunti)
+        SalvaTabella(TabellaFormati, "Data", "Formati", 1);
 }
 
 void TDC::CaricaUnitaMisura()

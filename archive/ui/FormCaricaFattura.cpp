@@ -290,20 +290,23 @@ void TFormCaricaFattura::FiltraElenco(bool controlloOrdine)
 
 void TFormCaricaFattura::CambiaAnno()
 {
-    const int anno = AnnoScelto();
-    Filtri.AnnoIntero(anno);
+    Filtri.AnnoIntero(AnnoScelto());
     for (QToolButton* b : {BtnFiltraPeriodo, BtnFiltraCliente, BtnFiltraPagato})
         b->setChecked(false);
+    RileggiElenco(true);
+}
+
+void TFormCaricaFattura::RileggiElenco(bool controlloOrdine)
+{
+    const int anno = AnnoScelto();
     try {
         archivio_.ProssimoNumero(anno);
-    } catch (const EDittaInUso& e) {
-        support::MessaggioErrore(e.what());
     } catch (const std::exception& e) {
-        support::GestisciEccezione("Impossibile leggere l'elenco dei documenti dell'anno " + std::to_string(anno) +
-                                       ": il file potrebbe essere danneggiato.",
-                                   e, "EditAnnoChange", __LINE__, Unita, 1);
+        SegnalaErrore("Impossibile leggere l'elenco dei documenti dell'anno " + std::to_string(anno) +
+                          ": il file potrebbe essere danneggiato.",
+                      e, "EditAnnoChange", __LINE__, Unita, 1);
     }
-    FiltraElenco(true);
+    FiltraElenco(controlloOrdine);
 }
 
 void TFormCaricaFattura::CambiaScheda()
@@ -312,10 +315,8 @@ void TFormCaricaFattura::CambiaScheda()
     const int anno = archivio_.AnnoCorrente() > 0 ? archivio_.AnnoCorrente() : AnnoScelto();
     try {
         archivio_.CaricaElencoDocumenti(anno);
-    } catch (const EDittaInUso& e) {
-        support::MessaggioErrore(e.what());
     } catch (const std::exception& e) {
-        support::GestisciEccezione("Impossibile leggere l'elenco dei documenti dell'anno " + std::to_string(anno) +
+        SegnalaErrore("Impossibile leggere l'elenco dei documenti dell'anno " + std::to_string(anno) +
                                        ": il file potrebbe essere danneggiato.",
                                    e, "TabsChange", __LINE__, Unita, 1);
     }
@@ -432,10 +433,13 @@ void TFormCaricaFattura::BtnApplicaClick()
     support::EseguiGestore("BtnApplicaClick", [this] {
         if (data::DC->TabellaFattureFiltrate.IsEmpty() || !support::ControllaData(*EditDataPagamento))
             return;
-        // What was refused stays in the fields for correction.
+        // A valid date that the archive refused (another program changed the
+        // list since it was read) leaves the list as its file holds it now.
         if (ApplicaStatoPagamento(archivio_, data::DC->TabellaFattureFiltrate, CbPagato->isChecked(),
                                   EditDataPagamento->text().toStdString()))
             UpdateEditBox();
+        else
+            RileggiElenco(false);
     }, support::AvvisoErrore::Messaggio);
 }
 

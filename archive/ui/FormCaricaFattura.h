@@ -61,6 +61,9 @@ public:
     // check a series numbered out of date order is reported.
     void FiltraElenco(bool controlloOrdine);
     void CambiaAnno();
+    // Reads the year's index again when its file changed and lists it with the
+    // filters as they are: after an operation another program's change refused.
+    void RileggiElenco(bool controlloOrdine);
     void CambiaScheda();
     // "Archivio " + the archive shown: the title of the printed list.
     std::string TitoloStampaElenco() const;

@@ -314,9 +314,9 @@ void TFormListaDocumenti::CambiaAnno()
     try {
         lista_.CambiaAnno(EditAnno->currentText().toInt());
     } catch (const std::exception& e) {
-        support::GestisciEccezione("Impossibile leggere l'elenco dei documenti dell'anno " +
-                                       std::to_string(lista_.AnnoElenco) + ": il file potrebbe essere danneggiato.",
-                                   e, "EditAnnoChange", __LINE__, Unita, 1);
+        archive::SegnalaErrore("Impossibile leggere l'elenco dei documenti dell'anno " +
+                               std::to_string(lista_.AnnoElenco) + ": il file potrebbe essere danneggiato.",
+                               e, "EditAnnoChange", __LINE__, Unita, 1);
     }
     AggiornaTotaliSelezione();
 }
@@ -328,9 +328,9 @@ void TFormListaDocumenti::CambiaScheda()
     try {
         lista_.CaricaElencoAnno();
     } catch (const std::exception& e) {
-        support::GestisciEccezione("Impossibile leggere l'elenco dei documenti dell'anno " +
-                                       std::to_string(lista_.AnnoElenco) + ": il file potrebbe essere danneggiato.",
-                                   e, "TabsChange", __LINE__, Unita, 1);
+        archive::SegnalaErrore("Impossibile leggere l'elenco dei documenti dell'anno " +
+                               std::to_string(lista_.AnnoElenco) + ": il file potrebbe essere danneggiato.",
+                               e, "TabsChange", __LINE__, Unita, 1);
     }
     FiltraDocumenti();
     if (PnlStampaMultipla->isVisible())

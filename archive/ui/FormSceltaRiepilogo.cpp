@@ -194,9 +194,9 @@ void TFormSceltaRiepilogo::EditAnnoChange()
     try {
         archivio_.ProssimoNumero(anno);
     } catch (const std::exception& e) {
-        support::GestisciEccezione("Impossibile leggere l'elenco dei documenti dell'anno " + std::to_string(anno) +
-                                       ": il file potrebbe essere danneggiato.",
-                                   e, "EditAnnoChange", __LINE__, Unita, 1);
+        archive::SegnalaErrore("Impossibile leggere l'elenco dei documenti dell'anno " + std::to_string(anno) +
+                               ": il file potrebbe essere danneggiato.",
+                               e, "EditAnnoChange", __LINE__, Unita, 1);
     }
     EditDa->SetDate(QDate(anno, 1, 1));
     EditA->SetDate(QDate(anno, 12, 31));

@@ -342,10 +342,12 @@ void TFormAnteprimaFattura::ApplicaStiliMenu()
 
 void TFormAnteprimaFattura::CollegaComandi()
 {
-    // A command's errors name the line that binds it.
+    // A command's errors name the line that binds it; a company in use or
+    // replaced that a command meets is told as the archive manager tells it.
     const auto click = [this](const char* nome, std::function<void()> comando,
                               std::source_location riga = std::source_location::current()) {
-        support::CollegaVoce(*this, nome, nome, std::move(comando), riga);
+        support::CollegaVoce(
+            *this, nome, nome, [comando = std::move(comando)] { archive::EseguiSullaDitta(comando); }, riga);
     };
     const auto bottone = [](QAbstractButton* b, const char* funzione, std::function<void()> comando,
                             std::source_location riga = std::source_location::current()) {

@@ -188,8 +188,8 @@ void TFormDatiClienti::ApriDocumentoDaScheda(const std::string& collegamento)
             archive::ArchivioDocumenti->ApriDocumento(documento->numero, documento->modificatore, documento->nome,
                                                       documento->data);
         } catch (const std::exception& e) {
-            support::GestisciEccezione("Impossibile aprire il documento.", e, "ApriDocumentoDaScheda", __LINE__,
-                                       __FILE__, 1);
+            archive::SegnalaErrore("Impossibile aprire il documento.", e, "ApriDocumentoDaScheda", __LINE__, __FILE__,
+                                   1);
         }
     }
     close();

@@ -46,6 +46,33 @@ CURLcode ContestoTls(CURL*, void* contesto, void* arg)
     return CURLE_OK;
 }
 
+// The server's last reply when it refused something (a code from 400 on), as
+// the server worded it: the reason the user reads when the dialogue fails
+// there. curl hands every line the server sends to the debug function.
+struct RispostaServer {
+    std::string ultima;    // the reply being received, line by line
+    std::string rifiuto;   // the last complete reply when it was a refusal
+};
+
+int RegistraRisposta(CURL*, curl_infotype tipo, char* dati, std::size_t quanti, void* arg)
+{
+    if (tipo != CURLINFO_HEADER_IN)
+        return 0;
+    auto& r = *static_cast<RispostaServer*>(arg);
+    std::string riga(dati, quanti);
+    while (!riga.empty() && (riga.back() == '\n' || riga.back() == '\r'))
+        riga.pop_back();
+    // "554-..." continues a reply, "554 ..." ends it.
+    if (riga.size() < 3 || !std::isdigit(static_cast<unsigned char>(riga[0])))
+        return 0;
+    r.ultima += (r.ultima.empty() ? "" : " ") + riga;
+    if (riga.size() > 3 && riga[3] == '-')
+        return 0;
+    r.rifiuto = riga[0] >= '4' ? r.ultima : std::string();
+    r.ultima.clear();
+    return 0;
+}
+
 bool HostValido(const std::string& host)
 {
     return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
@@ -53,7 +80,7 @@ bool HostValido(const std::string& host)
     });
 }
 
-std::string TestoErrore(CURLcode codice, const char* dettaglio, const Connessione& c)
+std::string TestoErrore(CURLcode codice, const char* dettaglio, const std::string& rifiuto, const Connessione& c)
 {
     std::string testo;
     const bool destinatario = std::strstr(dettaglio, "RCPT") != nullptr;
@@ -81,12 +108,14 @@ std::string TestoErrore(CURLcode codice, const char* dettaglio, const Connession
     case CURLE_WEIRD_SERVER_REPLY:
         testo = destinatario ? "Destinatario rifiutato dal server SMTP."
                 : mittente   ? "Mittente rifiutato dal server SMTP."
+                : !rifiuto.empty() ? "Il server SMTP ha rifiutato la mail."
                              : "La connessione con il server SMTP si è interrotta.";
         break;
     default:
         testo = "Invio della mail non riuscito.";
     }
-    const std::string d = *dettaglio ? dettaglio : curl_easy_strerror(codice);
+    // The server's own words say why, where it gave them.
+    const std::string d = !rifiuto.empty() ? rifiuto : *dettaglio ? dettaglio : curl_easy_strerror(codice);
     return testo + " (" + d + ")";
 }
 
@@ -122,10 +151,14 @@ EsitoInvio Trasmetti(const Connessione& c, const Messaggio& messaggio, FiduciaSe
     const std::string mittente = "<" + messaggio.mittente + ">";
     Lettura lettura{&messaggio.dati, 0, avanzamento};
     char dettaglio[CURL_ERROR_SIZE] = {};
+    RispostaServer risposta;
     CURL* e = h.get();
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, dettaglio);
+    curl_easy_setopt(e, CURLOPT_DEBUGFUNCTION, &RegistraRisposta);
+    curl_easy_setopt(e, CURLOPT_DEBUGDATA, &risposta);
+    curl_easy_setopt(e, CURLOPT_VERBOSE, 1L);
     if (c.porta != 465)
         curl_easy_setopt(e, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
     if (!c.utente.empty()) {
@@ -159,7 +192,7 @@ EsitoInvio Trasmetti(const Connessione& c, const Messaggio& messaggio, FiduciaSe
     }
     errore = codice == CURLE_OPERATION_TIMEDOUT
                  ? "Tempo scaduto nella comunicazione con il server SMTP. (" + std::string(dettaglio) + ")"
-                 : TestoErrore(codice, dettaglio, c);
+                 : TestoErrore(codice, dettaglio, risposta.rifiuto, c);
     return codice == CURLE_OPERATION_TIMEDOUT ? EsitoInvio::Timeout : EsitoInvio::Errore;
 }
 

@@ -28,6 +28,24 @@ using namespace archivetest;
 
 namespace {
 
+// Bytes as the journal writes them, in hexadecimal.
+std::string Hex(const std::string& testo)
+{
+    std::string cifre;
+    for (const unsigned char c : testo) {
+        char due[3];
+        std::snprintf(due, sizeof due, "%02x", c);
+        cifre += due;
+    }
+    return cifre;
+}
+
+// An invoice of the fixture's day, by the path the journal names it with.
+std::string Documento(int numero, const std::string& cliente)
+{
+    return "FT/" + data::TDC::NomeDocumento(numero, "", cliente, Giorno(2012, 5, 4)) + ".pnt";
+}
+
 struct Giornale : ::testing::Test {
     ArchiveTree tree;
     support::ScriptedDialogs dialoghi;
@@ -256,18 +274,6 @@ TEST_F(Giornale, UnGiornaleCheNonProvaCiòCheHaFattoNonToccaNulla)
     const std::string dimensione = std::to_string(byte.size());
     const std::size_t verdi = byte.find("Verdi");
     ASSERT_NE(verdi, std::string::npos);
-    const auto hex = [](const std::string& testo) {
-        std::string cifre;
-        for (const unsigned char c : testo) {
-            char due[3];
-            std::snprintf(due, sizeof due, "%02x", c);
-            cifre += due;
-        }
-        return cifre;
-    };
-    const auto documento = [](int numero, const std::string& cliente) {
-        return "FT/" + data::TDC::NomeDocumento(numero, "", cliente, Giorno(2012, 5, 4)) + ".pnt";
-    };
     const std::string inPosto = "elenco=FT2012.DAT\ndocumento=FT/nuovo.pnt\nelencoPrima=" + dimensione + "\n";
     const std::string intero = "elenco=FT2012.DAT\nelencoPrima=" + ImprontaGiornale(indice) + "\n";
     const std::string eliminazione = "tabella=FT2012.DAT\ntabellaPrima=" + ImprontaGiornale(indice) + "\n";
@@ -277,22 +283,22 @@ TEST_F(Giornale, UnGiornaleCheNonProvaCiòCheHaFattoNonToccaNulla)
         std::map<std::string, std::string> nelSalvataggio;
     };
     const Caso casi[] = {
-        {"riga rinominata", inPosto + "elencoDa=" + std::to_string(verdi) + "\nelencoPrimaByte=" + hex("Bianc") +
-                                "\nelencoDopoByte=" + hex("Viola") + "\nelencoSovrascritto=1\n"},
-        {"byte nell'intestazione", inPosto + "elencoDa=1\nelencoPrimaByte=" + hex("xxxx") +
-                                       "\nelencoDopoByte=" + hex("yyyy") + "\nelencoSovrascritto=1\n"},
+        {"riga rinominata", inPosto + "elencoDa=" + std::to_string(verdi) + "\nelencoPrimaByte=" + Hex("Bianc") +
+                                "\nelencoDopoByte=" + Hex("Viola") + "\nelencoSovrascritto=1\n"},
+        {"byte nell'intestazione", inPosto + "elencoDa=1\nelencoPrimaByte=" + Hex("xxxx") +
+                                       "\nelencoDopoByte=" + Hex("yyyy") + "\nelencoSovrascritto=1\n"},
         {"coda falsa", inPosto + "elencoDa=" + std::to_string(byte.size() - 16) + "\nelencoPrimaByte=" +
-                           hex(std::string(16, 'x')) + "\nelencoDopoByte=" + hex(std::string(8, 'y')) + "\n"},
+                           Hex(std::string(16, 'x')) + "\nelencoDopoByte=" + Hex(std::string(8, 'y')) + "\n"},
         {"riga spostata sopra byte estranei",
          inPosto + "elencoDa=" + std::to_string(byte.size() - 1) + "\nelencoPrimaByte=00\nelencoDopoByte=00" +
-             "\nelencoSpostataDa=" + std::to_string(verdi) + "\nelencoSpostataPrimaByte=" + hex("Bianc") +
-             "\nelencoSpostataDopoByte=" + hex("Viola") + "\n"},
+             "\nelencoSpostataDa=" + std::to_string(verdi) + "\nelencoSpostataPrimaByte=" + Hex("Bianc") +
+             "\nelencoSpostataDopoByte=" + Hex("Viola") + "\n"},
         {"indice che non c'era", "eliminato=\ntabella=FT2012.DAT\ntabellaPrima=\n" + eliminazione},
-        {"documento nuovo ancora da parte", intero + "documento=" + documento(2, "Verdi") + "\n",
+        {"documento nuovo ancora da parte", intero + "documento=" + Documento(2, "Verdi") + "\n",
          {{"nuovo.pnt", "nuovo"}}},
-        {"posto del file sostituito preso", intero + "documento=FT/altro.pnt\nsostituito=" + documento(1, "Rossi") + "\n",
+        {"posto del file sostituito preso", intero + "documento=FT/altro.pnt\nsostituito=" + Documento(1, "Rossi") + "\n",
          {{"vecchio1", "estraneo"}}},
-        {"posto del documento eliminato preso", "eliminato=" + documento(1, "Rossi") + "\n" + eliminazione,
+        {"posto del documento eliminato preso", "eliminato=" + Documento(1, "Rossi") + "\n" + eliminazione,
          {{"eliminato", "estraneo"}}},
     };
     const auto archivio = Archivio();
@@ -312,6 +318,75 @@ TEST_F(Giornale, UnGiornaleCheNonProvaCiòCheHaFattoNonToccaNulla)
         EXPECT_EQ(fs::exists(indice) ? testsupport::TempDir::read(indice) : "(nessun indice)", byte);
         ControllaMessoDaParte(1, archivio);
     }
+}
+
+// Journals set down so that each byte of the index is one of theirs, chosen
+// one at a time, or that name a listed document as the save's new one: none of
+// them renames a row, breaks the index, leaves a moved row twice or removes a
+// document. A journal acts on a region it names only when the region holds
+// exactly its bytes before or after, unless it carries the digests of those
+// bytes; a journal of the earlier form, without digests, is still finished.
+TEST_F(Giornale, UnGiornaleCheScegleIByteUnoAllaVoltaNonToccaNulla)
+{
+    const std::string byte = testsupport::TempDir::read(indice);
+    const std::string dimensione = std::to_string(byte.size());
+    const std::size_t verdi = byte.find("Verdi");
+    ASSERT_NE(verdi, std::string::npos);
+    // The index's tail from a row on, and the same with its last byte changed:
+    // the old bytes a journal claims are anything that ends as the tail does.
+    const std::size_t da = verdi - 8;
+    const std::string coda = byte.substr(da);
+    std::string codaFalsa = coda, garbuglio(coda.size(), '\x7f');
+    codaFalsa.back() ^= 1;
+    garbuglio.back() = coda.back();
+    const std::string inPosto = "elenco=FT2012.DAT\ndocumento=FT/nuovo.pnt\nelencoPrima=" + dimensione + "\n";
+    const std::pair<const char*, std::string> casi[] = {
+        {"riga rinominata un byte alla volta",
+         inPosto + "elencoDa=" + std::to_string(verdi) + "\nelencoPrimaByte=" + Hex("Neroi") +
+             "\nelencoDopoByte=" + Hex("Verdx") + "\nelencoSovrascritto=1\n"},
+        {"coda che rompe l'indice", inPosto + "elencoDa=" + std::to_string(da) + "\nelencoPrimaByte=" +
+                                        Hex(garbuglio) + "\nelencoDopoByte=" + Hex(codaFalsa) + "\n"},
+        {"riga spostata due volte",
+         inPosto + "elencoDa=" + std::to_string(byte.size() - 1) + "\nelencoPrimaByte=" + Hex(byte.substr(byte.size() - 1)) +
+             "\nelencoDopoByte=" + Hex(byte.substr(byte.size() - 1)) + "\nelencoSpostataDa=" + std::to_string(verdi) +
+             "\nelencoSpostataPrimaByte=" + Hex("Rossi") + "\nelencoSpostataDopoByte=" + Hex("Verdx") + "\n"},
+        {"impronte che non sono dei byte",
+         inPosto + "elencoDa=" + std::to_string(verdi) + "\nelencoPrimaByte=" + Hex("Neroi") +
+             "\nelencoDopoByte=" + Hex("Verdx") + "\nelencoSovrascritto=1\nelencoImpronte=" +
+             std::string(40, 'a') + ":" + std::string(40, 'b') + "\n"},
+        {"documento dell'archivio come nuovo",
+         "elenco=FT2012.DAT\nelencoPrima=" + ImprontaGiornale(indice) + "\ndocumento=" + Documento(2, "Verdi") + "\n"},
+    };
+    const auto archivio = Archivio();
+    const auto ditta = tree.Istantanea();
+    for (const auto& [nome, righe] : casi) {
+        SCOPED_TRACE(nome);
+        tree.Ripristina(ditta);
+        fs::remove_all(tree.Ditta() + ".salvataggio-scartato-1");
+        ScriviGiornale(righe);
+        try {
+            EXPECT_EQ(Apri(), (std::vector<std::string>{"1 Rossi", "2 Verdi"}));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "l'archivio non si apre: " << e.what();
+        }
+        EXPECT_EQ(testsupport::TempDir::read(indice), byte);
+        ControllaMessoDaParte(1, archivio);
+    }
+
+    // A journal of the earlier form (no digests) whose index holds exactly the
+    // save's bytes: the save is finished, the copy of the replaced file goes.
+    tree.Ripristina(ditta);
+    fs::remove_all(tree.Ditta() + ".salvataggio-scartato-1");
+    ScriviGiornale("elenco=FT2012.DAT\ndocumento=" + Documento(2, "Verdi") + "\nsostituito=" + Documento(2, "Verdi") +
+                   "\nelencoPrima=" + dimensione + "\nelencoDa=" + std::to_string(verdi) + "\nelencoPrimaByte=" +
+                   Hex("Bianc") + "\nelencoDopoByte=" + Hex("Verdi") + "\nelencoSovrascritto=1\n");
+    ScriviNelSalvataggio("vecchio1", "il documento di prima");
+    EXPECT_EQ(Apri(), (std::vector<std::string>{"1 Rossi", "2 Verdi"}));
+    EXPECT_EQ(testsupport::TempDir::read(indice), byte);
+    EXPECT_EQ(Archivio(), archivio);
+    EXPECT_FALSE(fs::exists(tree.Ditta() + ".salvataggio/giornale"));
+    EXPECT_FALSE(fs::exists(tree.Ditta() + ".salvataggio/vecchio1"));
+    EXPECT_FALSE(fs::exists(tree.Ditta() + ".salvataggio-scartato-1"));
 }
 
 // A save killed right before its rename leaves a temporary file beside the

@@ -2,7 +2,10 @@
 // current data, an old-structure installation upgraded once and left alone on
 // the next start, the declined upgrade (backup-only mode, nothing written),
 // the forced upgrade by argument, an interrupted upgrade, and a damaged
-// company table that is reported while the start goes on.
+// company table that is reported while the start goes on. The version is the
+// data's, not the user's: a colleague's first start on data of this program
+// asks nothing; an upgrade waits for a company another program (a real second
+// process) holds, then says which one and changes nothing.
 #include "data/AggiornamentoStruttura.h"
 #include "tests/data/DataTree.h"
 
@@ -12,12 +15,15 @@
 #include "Support/ScriptedDialogs.h"
 #include "Support/ZipFiles.h"
 #include "data/SupportDB.h"
+#include "platform/os/BloccoCartella.h"
 #include "platform/rtl/StringList.h"
+#include "tests/helpers/AltroProgramma.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
+#include <sys/stat.h>
 
 using datatest::DataTree;
 using testsupport::TempDir;
@@ -85,13 +91,49 @@ void InstallazioneVecchia(DataTree& t)
     Cfg().WriteString("Versioning", "Database", "3.4.9");
 }
 
-// A fresh data module over the same tree, as the next start makes it.
-void Riavvia(DataTree& t, std::vector<std::string> argomenti = {"Pennaverde3"})
+// A fresh data module over the same tree, as the next start makes it; with
+// another program folder, the start of another user (own settings, the same
+// shared data folder).
+void Riavvia(DataTree& t, std::vector<std::string> argomenti = {"Pennaverde3"}, const std::string& programma = "prog/")
 {
     t.dc.reset();
-    t.dc = std::make_unique<data::TDC>(t.dir.path() + "prog/");
+    t.dc = std::make_unique<data::TDC>(t.dir.path() + programma);
     t.dc->Argomenti = std::move(argomenti);
     t.dc->DCCreate();
+}
+
+// An installation of this program: company "Alfa" with its customers, a
+// yearly index and an invoice, all of the program's structures.
+void InstallazioneAttuale(DataTree& t)
+{
+    t.dc->DCCreate();
+    t.AggiungiDitta("Alfa", {"Clienti"});
+    t.dc->SalvaTabella(t.dc->TabellaDitta, "Data", "Ditta", 1);
+    ASSERT_TRUE(t.Passa("Alfa").empty());
+    datatest::Riempi(t.dc->TabellaClienti, "c", 2);
+    t.dc->SalvaTabella(t.dc->TabellaClienti, "Data", "Clienti", 1);
+    const std::string alfa = t.Dati() + "Alfa/";
+    datatest::Riempi(t.dc->TabellaFatture, "f", 1);
+    t.dc->TabellaFatture.SaveToFileViaFormat(alfa + "FT2024.DAT", &t.dc->SaveFormat);
+    const std::string lavoro = t.dir.path() + "lavoro/";
+    std::filesystem::create_directories(lavoro);
+    t.dc->TabellaArticoliInFattura.SaveToFileViaFormat(lavoro + "Articoli.aft", &t.dc->SaveFormat);
+    t.dc->TabellaClienteInFattura.SaveToFileViaFormat(lavoro + "Cliente.cft", &t.dc->SaveFormat);
+    rtl::TStringList voci;
+    voci.Add(lavoro + "Articoli.aft");
+    voci.Add(lavoro + "Cliente.cft");
+    std::filesystem::create_directories(alfa + "FT");
+    ASSERT_TRUE(support::ComprimiFiles(alfa + "FT/Doc1 - Rossi (3-2-2024).pnt", voci, lavoro, true, false));
+    // Another user's program folder on the same shared data.
+    t.dir.write("altro/Config/Ventoblu/Pennaverde3.ini",
+                "[Avvio]\r\nUserDir=" + t.dir.path() + "AltroUtente/\r\nSharedDir=" + t.comune + "\r\n");
+}
+
+// The file of the document, which no upgrade of current data may write again.
+ino_t Inode(const std::string& percorso)
+{
+    struct stat info {};
+    return ::stat(percorso.c_str(), &info) == 0 ? info.st_ino : 0;
 }
 
 } // namespace
@@ -117,9 +159,11 @@ TEST(AggiornamentoDati, VersioniConfrontatePerParti)
     const struct { const char* memorizzata; bool inCorso; bool chiede; } casi[] = {
         {"3.4.13", false, false}, {"3.4.9", false, true},  {"3.4.14", false, false}, {"3.10", false, false},
         {"3.4", false, true},     {"abc", false, true},    {"3.4.13", true, true},   {"1.0.0", false, true}};
+    // The version kept with the data decides, whatever the user's settings say.
+    Cfg().WriteString("Versioning", "Database", "1.0.0");
     for (const auto& c : casi) {
-        Cfg().WriteString("Versioning", "Database", c.memorizzata);
-        Cfg().WriteBool("Versioning", "AggiornamentoInCorso", c.inCorso);
+        t.dir.write("Comune/Data/Versione.ini", std::string("[Versioning]\nDatabase=") + c.memorizzata +
+                                                    "\nAggiornamentoInCorso=" + (c.inCorso ? "1" : "0") + "\n");
         EXPECT_EQ(t.dc->VerificaVersioneDatabase(), c.chiede) << c.memorizzata << " " << c.inCorso;
     }
 }
@@ -295,4 +339,79 @@ TEST(AggiornamentoDati, FileDanneggiatiSegnalatiEAvvioProsegue)
     EXPECT_EQ(Cfg().ReadString("Versioning", "Database", ""), "3.4.9");
     EXPECT_EQ(TempDir::read(u.Dati() + "Alfa/Clienti.DAT"), "rotto");
     EXPECT_EQ(u.dc->TabellaDitta.RecordCount(), 1) << "the start goes on and loads the companies";
+}
+
+TEST(AggiornamentoDati, IlPrimoAvvioDiUnCollegaSuiDatiAttualiNonChiedeNullaENonRiscrive)
+{
+    // With the version kept with the data, and data written before it was.
+    for (const bool conVersione : {true, false}) {
+        SCOPED_TRACE(conVersione ? "versione con i dati" : "dati senza versione");
+        DataTree t;
+        InstallazioneAttuale(t);
+        const std::string versione = t.Dati() + "Versione.ini";
+        ASSERT_TRUE(std::filesystem::exists(versione));
+        if (!conVersione)
+            std::filesystem::remove(versione);
+        const auto prima = Istantanea(t.comune + "Data/Alfa/");
+        support::ScriptedDialogs dialoghi;
+        Riavvia(t, {"Pennaverde3"}, "altro/");
+        for (const auto& c : dialoghi.calls)
+            ADD_FAILURE() << "domanda: " << c.text;
+        EXPECT_FALSE(t.dc->AggiornamentoRifiutato);
+        EXPECT_EQ(t.dc->TabellaDitta.RecordCount(), 1);
+        EXPECT_EQ(Istantanea(t.comune + "Data/Alfa/"), prima);
+        EXPECT_EQ(Cfg().ReadString("Versioning", "Database", ""), "3.4.13");
+        EXPECT_TRUE(std::filesystem::exists(versione));
+    }
+}
+
+TEST(AggiornamentoDati, UnAggiornamentoForzatoNonRiscriveIDocumentiGiaAttuali)
+{
+    DataTree t;
+    InstallazioneAttuale(t);
+    const std::string documento = t.Dati() + "Alfa/FT/Doc1 - Rossi (3-2-2024).pnt";
+    const ino_t inode = Inode(documento);
+    const std::string byte = TempDir::read(documento);
+    support::ScriptedDialogs dialoghi;
+    dialoghi.Answer(Si);
+    dialoghi.Answer(Si);
+    Riavvia(t, {"Pennaverde3", "FORCE_DATA_UPDATE:1"});
+    EXPECT_EQ(dialoghi.calls.size(), 2u);
+    EXPECT_EQ(Inode(documento), inode);
+    EXPECT_EQ(TempDir::read(documento), byte);
+}
+
+TEST(AggiornamentoDati, LAggiornamentoAspettaLaDittaInUsoEDiceQualeSenzaCambiareNulla)
+{
+    DataTree t;
+    InstallazioneVecchia(t);
+    const std::string alfa = t.Dati() + "Alfa";
+    // The other program holds the company, as in the middle of a save.
+    testsupport::AltroProgramma altro([&](const std::function<void()>& fermati) {
+        const os::BloccoCartella blocco(alfa, std::chrono::milliseconds(0));
+        fermati();
+        return blocco.Preso();
+    });
+    ASSERT_TRUE(altro.Fermo());
+    const auto prima = Istantanea(t.comune);
+    support::ScriptedDialogs dialoghi;
+    dialoghi.Answer(Si);
+    dialoghi.Answer(Si);
+    Riavvia(t);
+    ASSERT_EQ(dialoghi.calls.size(), 3u);
+    EXPECT_EQ(dialoghi.calls[2].text,
+              "Impossibile aggiornare le tabelle: la ditta \"Alfa\" è in uso da un altro programma. Chiudere "
+              "Pennaverde sugli altri computer che usano gli stessi dati e riprovare.");
+    EXPECT_TRUE(t.dc->AggiornamentoRifiutato);
+    EXPECT_EQ(Istantanea(t.comune), prima);
+    EXPECT_TRUE(altro.Prosegui());
+
+    // Once the other program is done, the next start upgrades.
+    dialoghi.Answer(Si);
+    dialoghi.Answer(Si);
+    Riavvia(t);
+    EXPECT_EQ(dialoghi.calls.size(), 5u);
+    EXPECT_FALSE(t.dc->AggiornamentoRifiutato);
+    EXPECT_TRUE(t.Passa("Alfa").empty());
+    EXPECT_TRUE(data::EsisteCampo(t.dc->TabellaClienti, "CodiceIva"));
 }

@@ -1,9 +1,11 @@
 // Table files of the data module on a temporary data tree: where each table's
 // file lies, two companies saved, switched and reloaded byte for byte, a
-// damaged file, the print-format seeding, and names that must never become
+// damaged file, the print-format seeding (written only when a kind was added,
+// so a read-only company folder opens), and names that must never become
 // paths outside the data folder.
 #include "data/StruttureTabelle.h"
 #include "tests/data/DataTree.h"
+#include "tests/helpers/CartellaSolaLettura.h"
 
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
@@ -299,6 +301,35 @@ TEST(TabelleFile, FormatiDiStampaPerOgniTipoDiDocumento)
     EXPECT_EQ(dc.TabellaFormati.RecordCount(), 5);
     ASSERT_NE(dc.ElencoUnitaMisura, nullptr);
     EXPECT_EQ(dc.ElencoUnitaMisura->Count(), 0);
+}
+
+// A company whose print formats are complete opens from a folder that cannot
+// be written (a colleague's share mounted read-only) without an error: the
+// formats file is written only when a kind was added, and is left as it is.
+TEST(TabelleFile, FormatiCompletiNonSiRiscrivonoELaDittaSiApreInSolaLettura)
+{
+    DataTree t;
+    t.AggiungiDitta("Alfa", {"Formati"});
+    ASSERT_TRUE(t.Passa("Alfa").empty());
+    const std::string formati = t.Dati() + "Alfa/Formati.DAT";
+    ASSERT_TRUE(std::filesystem::exists(formati));
+    const auto scritto = std::filesystem::last_write_time(formati);
+    ASSERT_TRUE(t.Passa("Alfa").empty());
+    EXPECT_EQ(std::filesystem::last_write_time(formati), scritto);
+
+    std::string motivo;
+    const auto esito = testsupport::InCartellaSolaLettura(
+        t.Dati() + "Alfa",
+        [&] {
+            std::string testo;
+            for (const ErroreCaricamento& e : t.Passa("Alfa"))
+                testo += e.tabella + ": " + e.messaggio + "\n";
+            return testo + std::to_string(t.dc->TabellaFormati.RecordCount());
+        },
+        motivo);
+    if (!esito)
+        GTEST_SKIP() << motivo;
+    EXPECT_EQ(*esito, "5");
 }
 
 TEST(TabelleFile, ElencoUnitaMisuraDallaTabella)

@@ -30,7 +30,8 @@ struct OpzioniServerSmtp {
     std::string modo = "starttls"; // "starttls", "tls" (TLS from the start), "muto" (never answers)
     std::string utente = "utente";
     std::string password = "segreta";
-    std::string guasto;            // "", "rifiuta" (recipients "rifiutato..."), "chiudi" (drops at DATA)
+    std::string guasto;            // "", "rifiuta" (recipients "rifiutato..."), "chiudi" (drops at DATA),
+                                   // "respingi" (refuses the message after its data with 554)
     int porta = 0;                 // 0: a free port
 };
 

@@ -4,7 +4,7 @@
 # connections, and stores every message it accepts as <n>.eml (the bytes as
 # received) and <n>.json (envelope) in the given folder. The faults a test
 # asks for: a refused recipient, a connection dropped after the message, a
-# server that never answers.
+# message refused after its data, a server that never answers.
 import argparse
 import asyncio
 import json
@@ -21,7 +21,7 @@ parser.add_argument("--chiave")
 parser.add_argument("--utente", default="")
 parser.add_argument("--password", default="")
 parser.add_argument("--porta", type=int, default=0)
-parser.add_argument("--guasto", choices=["", "rifiuta", "chiudi"], default="")
+parser.add_argument("--guasto", choices=["", "rifiuta", "chiudi", "respingi"], default="")
 args = parser.parse_args()
 
 
@@ -57,6 +57,8 @@ class Gestore:
     async def handle_DATA(self, server, session, envelope):
         if args.guasto == "chiudi":
             os._exit(0)  # the connection drops with the process
+        if args.guasto == "respingi":
+            return "554 5.7.1 Messaggio respinto: contenuto non ammesso"
         self.numero += 1
         base = os.path.join(args.cartella, str(self.numero))
         with open(base + ".tmp", "wb") as f:

@@ -1,7 +1,8 @@
 // A payment recorded with "Applica" in the archive manager, opened from the
 // main window on the sample company's year of invoices and driven with keys
 // and clicks: the index and the document file on disk both carry it, and a
-// rebuild of the index from the files keeps it.
+// rebuild of the index from the files keeps it. A payment or a delete that
+// another program's change of the list refuses leaves the list read again.
 #include "archive/ui/FormCaricaFattura.h"
 
 #include "archive/ui/FinestreArchivio.h"
@@ -16,6 +17,7 @@
 #include "platform/widgets/Edits.h"
 #include "programma/CollegamentiProgramma.h"
 #include "tests/documents/ui/Pilota.h"
+#include "tests/helpers/AltroProgramma.h"
 #include "tests/helpers/AziendaEsempioAperta.h"
 
 #include <QApplication>
@@ -23,11 +25,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
 
-const int Si = 6;
+const int Si = 6, No = 7;
 const int Anno = 2025;
 
 // The sample's unpaid invoices and the payment dates typed for them.
@@ -123,6 +126,24 @@ struct Gestione : testsupport::AziendaEsempioAperta {
         return testata.FieldByName("Pagato")->AsBoolean() ? testata.FieldByName("DataPagamento")->AsString() : "";
     }
 
+    // The rows of a list as "number customer".
+    static std::vector<std::string> Righe(memtable::TnuvMemTable& elenco)
+    {
+        std::vector<std::string> righe;
+        for (elenco.First(); !elenco.Eof(); elenco.Next())
+            righe.push_back(elenco.FieldByName("Fattura")->AsString() + " " +
+                            elenco.FieldByName("Denominazione")->AsString());
+        std::sort(righe.begin(), righe.end());
+        return righe;
+    }
+    // The rows of the year's index file.
+    std::vector<std::string> RigheNelFile()
+    {
+        memtable::TnuvMemTable indice;
+        indice.LoadFromFileViaFormat(t.Dati() + "Esempio/FT" + std::to_string(Anno) + ".DAT", &t.dc->SaveFormat);
+        return Righe(indice);
+    }
+
     std::size_t FileArchivio()
     {
         const std::filesystem::directory_iterator voci(archivio->CartellaArchivio("FT"));
@@ -195,6 +216,48 @@ TEST(PagamentoDaArchivio, UnaDataCheNonEsisteRestaDaCorreggere)
     for (const auto& c : g.dialoghi.calls)
         ADD_FAILURE() << "message: " << c.text;
     EXPECT_EQ(g.PagamentoNellIndice(10), "");
+}
+
+// Another program deletes invoice 2 with renumbering while the manager shows
+// the year: "Applica" or "Elimina" on invoice 10, now another customer's, is
+// refused, and the manager then lists the rows as the index file holds them,
+// with no row left that names a file that is gone.
+TEST(PagamentoDaArchivio, UnRifiutoPerUnAltroProgrammaRileggeLElenco)
+{
+    for (const bool elimina : {false, true}) {
+        SCOPED_TRACE(elimina ? "Elimina" : "Applica");
+        Gestione g;
+        std::vector<std::string> mostrate, nelFile;
+        ASSERT_TRUE(g.ApriArchivio([&](archive::TFormCaricaFattura& f) {
+            g.VaiAlDocumento(10);
+            testsupport::AltroProgramma altro([&](const std::function<void()>& fermati) {
+                const bool eliminata = g.archivio->EliminaFattura(2, "", true);
+                fermati();
+                return eliminata;
+            });
+            ASSERT_TRUE(altro.Fermo());
+            ASSERT_TRUE(altro.Prosegui());
+            if (elimina) {
+                g.dialoghi.Answer(Si);
+                g.dialoghi.Answer(No);
+                QTest::mouseClick(f.BtnElimina, Qt::LeftButton);
+            } else {
+                QTest::mouseClick(f.CbPagato, Qt::LeftButton);
+                f.EditDataPagamento->setFocus();
+                QTest::keyClick(f.EditDataPagamento, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(f.EditDataPagamento, "05/01/2026");
+                QTest::mouseClick(f.BtnApplica, Qt::LeftButton);
+            }
+            mostrate = Gestione::Righe(g.t.dc->TabellaFattureFiltrate);
+            nelFile = g.RigheNelFile();
+        }));
+        EXPECT_EQ(mostrate, nelFile);
+        EXPECT_EQ(std::count(mostrate.begin(), mostrate.end(), "10 Associazione Culturale Il Torchio"), 0);
+        const auto& domande = g.dialoghi.calls;
+        ASSERT_FALSE(domande.empty());
+        EXPECT_NE(domande.back().text.find("un altro programma"), std::string::npos) << domande.back().text;
+        EXPECT_EQ(g.PagamentoNellIndice(9), "") << "nothing paid";
+    }
 }
 
 } // namespace

@@ -267,6 +267,8 @@ TEST_F(Postino, ServerFaultsComeBackAsTextsAndNothingIsDelivered)
         {"", "mario@bianchi.it", "sbagliata", "Autenticazione rifiutata dal server SMTP"},
         {"rifiuta", "rifiutato@bianchi.it", "segreta", "Destinatario rifiutato dal server SMTP"},
         {"chiudi", "mario@bianchi.it", "segreta", "La connessione con il server SMTP si è interrotta"},
+        {"respingi", "mario@bianchi.it", "segreta",
+         "Il server SMTP ha rifiutato la mail. (554 5.7.1 Messaggio respinto: contenuto non ammesso)"},
     };
     FidatiComeServer();
     for (const auto& caso : casi) {

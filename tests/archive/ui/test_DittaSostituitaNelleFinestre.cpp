@@ -1,0 +1,100 @@
+// Another program restored a backup over the company while this one had it
+// open: each command of the program's windows that meets the company tells
+// the user so in the plain error box, as the archive manager does, with no
+// error report and no word of a damaged file. "Modifica" of the main window,
+// the year of the summary window and of the document list opened from it.
+// The restore is a real second process that writes the folder's new identity.
+#include "archive/BloccoDitta.h"
+#include "platform/os/BloccoCartella.h"
+#include "platform/rtl/DateTime.h"
+#include "tests/documents/ui/Pilota.h"
+#include "tests/helpers/AltroProgramma.h"
+#include "tests/helpers/FinestraPrincipaleAperta.h"
+#include "tests/helpers/Tastiera.h"
+
+#include "Support/GestioneEccezioni.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+namespace {
+
+const std::string Sostituita =
+    "La ditta \"Esempio\" è stata sostituita dal ripristino di un backup: riavviare il programma.";
+
+struct DittaSostituita : testsupport::FinestraPrincipaleAperta {
+    std::vector<support::DatiEccezione> rapporti;
+
+    // An invoice shown, then the company folder replaced by another program.
+    DittaSostituita()
+    {
+        support::ImpostaMostraEccezione(
+            [this](const support::DatiEccezione& d, support::IExceptSender*) { rapporti.push_back(d); });
+        archivio->SelezionaArchivioDaTipologia("FT");
+        EXPECT_TRUE(archivio->ApriDocumento(1, "", "Alfa Costruzioni S.p.A.", rtl::EncodeDate(2025, 1, 15)));
+        const std::string identita = t.Dati() + "Esempio/" + os::BloccoCartella::NomeFile;
+        testsupport::AltroProgramma ripristino([&](const std::function<void()>& fermati) {
+            std::ofstream(identita, std::ios::binary | std::ios::trunc) << "ripristino di un altro programma";
+            fermati();
+            return true;
+        });
+        EXPECT_TRUE(ripristino.Fermo());
+        EXPECT_TRUE(ripristino.Prosegui());
+        dialoghi.calls.clear();
+    }
+    ~DittaSostituita() { support::ImpostaMostraEccezione(nullptr); }
+
+    // The user read the plain message, and nothing else.
+    void SoloIlMessaggio()
+    {
+        for (const support::DatiEccezione& r : rapporti)
+            ADD_FAILURE() << "rapporto di livello " << int(r.livello) << ": " << r.testo << " / " << r.messaggio;
+        ASSERT_FALSE(dialoghi.calls.empty());
+        for (const auto& c : dialoghi.calls)
+            EXPECT_EQ(c.text, Sostituita);
+    }
+
+    // A command of the main window that opens a window, driven there by azione.
+    ::testing::AssertionResult Apri(const char* comando, const QString& finestra,
+                                    const std::function<void(QWidget*)>& azione)
+    {
+        documentstest::Pilota pilota;
+        pilota.Quando(finestra, azione);
+        f->findChild<QAction*>(comando)->trigger();
+        if (pilota.Finito())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << pilota.Mancante().toStdString();
+    }
+};
+
+} // namespace
+
+TEST(DittaSostituitaNelleFinestre, ModificaDiceCheLaDittaESostituita)
+{
+    DittaSostituita d;
+    d.f->findChild<QAction*>("PopupModifica")->trigger();
+    d.SoloIlMessaggio();
+}
+
+// The year of the summary window and of the document list, each opened from
+// its command of the main window.
+TEST(DittaSostituitaNelleFinestre, LAnnoDelRiepilogoEDellElencoDiceCheLaDittaESostituita)
+{
+    const std::pair<const char*, const char*> finestre[] = {{"PopupRiepilogoFatture", "FormSceltaRiepilogo"},
+                                                            {"PopupStampaMultipla", "FormListaDocumenti"}};
+    for (const auto& [comando, finestra] : finestre) {
+        SCOPED_TRACE(finestra);
+        DittaSostituita d;
+        ASSERT_TRUE(d.Apri(comando, finestra, [](QWidget* w) {
+            testsupport::Scegli(w->findChild<QComboBox*>("EditAnno"), "2025");
+            static_cast<QDialog*>(w)->reject();
+        }));
+        d.SoloIlMessaggio();
+    }
+}
