@@ -53,7 +53,7 @@ xcb_connection_t* ConnessioneX()
 xcb_atom_t Atomo(xcb_connection_t* x, const char* nome)
 {
     xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(strlen(nome)), nome), nullptr);
-    const xcb_atom_t atomo = r ? r->atom : XCB_ATOM_NONE;
+    const xcb_atom_t atomo = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(r);
     return atomo;
 }
