@@ -3,6 +3,8 @@
 
 #include "StatoBackup.h"
 
+#include "Support/ui/DialogoFile.h"
+
 #include <QDateTime>
 #include <QDialog>
 #include <QFileDialog>
@@ -89,11 +91,12 @@ private:
         const QString estensione = QString::fromStdString(Stato().Estensione);
         QString cartella = QString::fromStdString(Stato().UltimaCartella());
         if (cartella.isEmpty()) cartella = QString::fromStdString(Stato().CartellaDocumenti);
-        const QString file = QFileDialog::getSaveFileName(
-            this, "Nuovo backup", cartella,
-            QString("File di backup (*.%1);;Tutti i file (*)").arg(estensione));
-        if (file.isEmpty()) return;
-        QString nome = file;
+        const auto dialogo = support::CreaDialogoFile(
+            this, "Nuovo backup", cartella.toStdString(),
+            QString("File di backup (*.%1);;Tutti i file (*)").arg(estensione).toStdString(),
+            support::ModoDialogoFile::Salva);
+        if (dialogo->exec() != QDialog::Accepted || dialogo->selectedFiles().isEmpty()) return;
+        QString nome = dialogo->selectedFiles().constFirst();
         if (QFileInfo(nome).suffix().isEmpty()) nome += "." + estensione;
         if (!Stato().Comprimi(nome.toStdString()))
             QMessageBox::critical(this, "Backup non riuscito", QString::fromStdString(Stato().UltimoErrore));

@@ -174,7 +174,7 @@ inline void ProgrammaAlPasso()
 inline xcb_atom_t Atomo(xcb_connection_t* x, const char* nome)
 {
     xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(strlen(nome)), nome), nullptr);
-    const xcb_atom_t atomo = r ? r->atom : XCB_ATOM_NONE;
+    const xcb_atom_t atomo = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(r);
     return atomo;
 }
@@ -396,8 +396,9 @@ inline void Clic(const QWidget* w)
 inline bool ClicSuMinimizza(const QWidget* finestra)
 {
     ProgrammaAlPasso();
-    const std::optional<QPoint> pulsante = PulsanteMinimizza(finestra);
-    if (!pulsante) return false;
+    // A window just brought back may still be settling into its frame.
+    std::optional<QPoint> pulsante;
+    if (!Attendi([&] { return (pulsante = PulsanteMinimizza(finestra)).has_value(); })) return false;
     ClicSulloSchermo(*pulsante);
     return true;
 }

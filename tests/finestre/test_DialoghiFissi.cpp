@@ -51,8 +51,9 @@ void VerificaDialogoFisso(QWidget* dialogo)
     // Its smallest and largest size are one: icewm lists resizing among the
     // actions all the same, and does not resize it.
     EXPECT_TRUE(DimensioneFissa(dialogo)) << nome << ": " << Proprieta(dialogo, "WM_NORMAL_HINTS").toStdString();
-    if (GestoreFinestre() != "icewm")
+    if (GestoreFinestre() != "icewm") {
         EXPECT_FALSE(azioni.contains("_NET_WM_ACTION_RESIZE")) << nome << " offers resizing";
+    }
     const int decorazioni = DecorazioniChieste(dialogo);
     ASSERT_GE(decorazioni, 0) << nome;
     EXPECT_EQ(decorazioni & 0x60, 0) << nome << ": asks for minimise or maximise buttons";

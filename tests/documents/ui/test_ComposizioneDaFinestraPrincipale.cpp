@@ -471,12 +471,12 @@ TEST(ComposizioneDaFinestraPrincipale, IlNomeArticoloSiFermaAllaMisuraDelCampo)
         QTest::mouseClick(p->findChild<QPushButton*>("BtnAvanti"), Qt::LeftButton);
         auto* griglia = p->findChild<QTableView*>("GrigliaDB");
         nellaGriglia = griglia->model()->index(0, 0).data().toString();
-        // A line whose article goes into the registry: once that is ticked, its
-        // unit stops where the registry's does.
+        // A line whose article goes into the registry, with a unit as long as
+        // the registry holds (a longer one is refused, not cut).
         QTest::keyClicks(p->findChild<QComboBox*>("EditS_Nome")->lineEdit(), "Carta A4");
         QLineEdit* unita = p->findChild<QComboBox*>("EditS_Misura")->lineEdit();
         unita->selectAll();
-        QTest::keyClicks(unita, "Pezzi");
+        QTest::keyClicks(unita, "Conf");
         QTest::mouseClick(p->findChild<QWidget*>("CheckArchivia"), Qt::LeftButton);
         unitaMostrata = unita->text();
         QTest::mouseClick(p->findChild<QPushButton*>("BtnFatto"), Qt::LeftButton);

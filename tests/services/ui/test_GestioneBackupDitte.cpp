@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 using namespace backuptest;
 using testsupport::RunCommand;
@@ -48,6 +49,10 @@ struct GestioneBackup : DitteAlLavoro, ::testing::Test {
                 return;
             }
             testsupport::SulDialogoFile([zip](QFileDialog& d) {
+                // The program's own dialog, in Italian.
+                auto* vista = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+                EXPECT_EQ(vista ? vista->model()->headerData(2, Qt::Horizontal).toString() : QString(), "Tipo");
+                EXPECT_EQ(d.nameFilters().value(0), "File di backup (*.bkp)");
                 auto* nome = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
                 QTest::keyClicks(nome, QString::fromStdString(zip));
                 QTest::keyClick(nome, Qt::Key_Return);
