@@ -42,7 +42,12 @@ export DISPLAY=":$numero"
 # id to xfwm4 through exec.
 mkfifo "$dir/pid"
 case "$gestore" in
-  openbox) sh -c 'echo $$ >"$1"; exec openbox --sm-disable' sh "$dir/pid" >"$dir/wm.log" 2>&1 & ;;
+  # openbox with its own settings but for the iconify animation: a window
+  # still sliding back from its icon has its frame's buttons elsewhere than
+  # where the test reads them.
+  openbox)
+    sed 's|<animateIconify>yes</animateIconify>|<animateIconify>no</animateIconify>|' /etc/xdg/openbox/rc.xml >"$dir/rc.xml"
+    sh -c 'echo $$ >"$1"; exec openbox --sm-disable --config-file "$2"' sh "$dir/pid" "$dir/rc.xml" >"$dir/wm.log" 2>&1 & ;;
   xfwm4) NO_AT_BRIDGE=1 dbus-run-session -- sh -c 'echo $$ >"$1"; exec xfwm4 --compositor=off' sh "$dir/pid" \
     >"$dir/wm.log" 2>&1 & ;;
   icewm) sh -c 'echo $$ >"$1"; exec icewm' sh "$dir/pid" >"$dir/wm.log" 2>&1 & ;;
