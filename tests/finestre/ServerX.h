@@ -396,9 +396,17 @@ inline void Clic(const QWidget* w)
 inline bool ClicSuMinimizza(const QWidget* finestra)
 {
     ProgrammaAlPasso();
-    // A window just brought back may still be settling into its frame.
+    // A window just brought back or maximised may still be settling into its
+    // frame: the button counts once two readings a round trip apart agree.
     std::optional<QPoint> pulsante;
-    if (!Attendi([&] { return (pulsante = PulsanteMinimizza(finestra)).has_value(); })) return false;
+    const bool fermo = Attendi([&] {
+        const std::optional<QPoint> prima = PulsanteMinimizza(finestra);
+        GestoreAlPasso();
+        ProgrammaAlPasso();
+        pulsante = PulsanteMinimizza(finestra);
+        return pulsante.has_value() && pulsante == prima;
+    });
+    if (!fermo) return false;
     ClicSulloSchermo(*pulsante);
     return true;
 }
