@@ -7,6 +7,7 @@
 #include "tests/finestre/ServerX.h"
 
 #include "archive/ui/FormSceltaRiepilogo.h"
+#include "components/PosizioneDalServer.h"
 #include "documents/FormatiStampa.h"
 #include "documents/ui/AnteprimaFattura.h"
 #include "programma/CollegamentiProgramma.h"
@@ -35,6 +36,7 @@ struct Programma : testsupport::AziendaEsempioAperta {
 
     Programma()
     {
+        components::PosizioneDalServer(); // as the program's start does
         support::ImpostaCartellaLingue(PV_DIST_DIR "/Langs/");
         documents::InstallaFormatiComuni(PV_DIST_DIR "/Report/");
         dialoghi.Answer(support::IDYES); // import the common styles

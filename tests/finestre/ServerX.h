@@ -21,6 +21,8 @@
 
 #include <xcb/xcb.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -257,7 +259,8 @@ inline QPoint PosizioneServer(const QWidget* finestra)
 inline void PuntatoreSu(const QWidget* w, QPoint punto)
 {
     const QWidget* finestra = w->window();
-    Attendi([&] { return PosizioneServer(finestra) == finestra->mapToGlobal(QPoint(0, 0)); });
+    if (!Attendi([&] { return PosizioneServer(finestra) == finestra->mapToGlobal(QPoint(0, 0)); }))
+        ADD_FAILURE() << finestra->objectName().toStdString() << " is elsewhere than the program has it";
     const QPoint globale = w->mapToGlobal(punto);
     Esegui("xdotool", {"mousemove", QString::number(globale.x()), QString::number(globale.y())});
     GestoreAlPasso();

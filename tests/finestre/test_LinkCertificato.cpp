@@ -1,4 +1,4 @@
-// The certificate question's link under openbox, with the real pointer: lit
+// The certificate question's link under a window manager, with the real pointer: lit
 // while the pointer is over it, pressed while the button is down, a press
 // dragged off it opens nothing and loses the pressed look, a click opens the
 // presented certificate.
@@ -7,6 +7,7 @@
 #include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
 #include "Support/ScriptedDialogs.h"
+#include "components/PosizioneDalServer.h"
 #include "components/TantLabel.h"
 #include "services/LibreriaMail.h"
 #include "services/ui/FormConfermaCertificato.h"
@@ -29,6 +30,7 @@ using components::TantRunTimeState;
 TEST(LinkCertificato, IlLinkSegueIlPuntatoreEUnClicApreIlCertificato)
 {
     testsupport::EnsureWidgetApp();
+    components::PosizioneDalServer(); // as the program's start does
     testsupport::TempDir dir;
     support::InizializzaConfigurazioni("Ventoblu\\Pennaverde3", dir.path() + "prog/");
     support::ScriptedDialogs dialoghi;

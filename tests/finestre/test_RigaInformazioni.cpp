@@ -1,4 +1,4 @@
-// The "..." of a registry under openbox, with the real pointer: "Elenco
+// The "..." of a registry under a window manager, with the real pointer: "Elenco
 // Aliquote Iva" opened from the main window's tool bar, a click in "Dicitura"
 // shows its help line, and a click on "..." shows that line in the tips window
 // while the field keeps the focus.
