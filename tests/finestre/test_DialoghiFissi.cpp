@@ -124,8 +124,6 @@ TEST(DialoghiFissi, LaPrimaNumerazioneEUnDialogoFisso)
 
 TEST(DialoghiFissi, IlPassoArticoliRestituisceLaLarghezzaDelPannelloALato)
 {
-    // icewm keeps a window whose size is fixed at the size it was mapped with.
-    if (GestoreFinestre() == "icewm") GTEST_SKIP() << "icewm does not resize a fixed-size window";
     Programma p;
     TFormAnteprimaFattura& f = *p.f;
     documentstest::Pilota pilota;
@@ -137,7 +135,7 @@ TEST(DialoghiFissi, IlPassoArticoliRestituisceLaLarghezzaDelPannelloALato)
         pilota.Quando("FormInserimentoIVA", [](QWidget* w) { Pulsante(w, "BtnAvanti")->click(); });
     };
     // The window's width as the window manager has it.
-    const auto larghezza = [](QWidget* w) { return w->frameGeometry().width(); };
+    const auto larghezza = [](QWidget* w) { return GeometriaCornice(w).width(); };
     int iniziale = 0;
     primiPassi();
     pilota.Quando("FormInserimentoArticoli", [&](QWidget* w) {
