@@ -131,6 +131,7 @@ inline void RiportaDallaBarra(QWidget& principale)
 //   in its window menu all the same (openbox) is tried instead;
 // - the main window's minimise button, back by activating the modal window
 //   (a window list), or from the task bar when the first round did not run;
+// - the minimise of the main window's window menu, back by Alt+Tab;
 // - the window manager's key on the modal window, back by activating the
 //   main window.
 inline void MinimizzaERiporta(QWidget* modale, QWidget& principale)
@@ -157,6 +158,8 @@ inline void MinimizzaERiporta(QWidget* modale, QWidget& principale)
             else
                 RiportaDallaBarra(principale);
         });
+    Giro(modale, principale, "the main window's window menu, back by Alt+Tab", [&] { MinimizzaDalMenu(&principale); },
+         [] { AltTab(); });
     if (!TastoMinimizza().isEmpty() && minimizzabile)
         Giro(modale, principale, "the window manager's key", [&] {
             ProgrammaAlPasso();

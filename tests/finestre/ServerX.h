@@ -241,6 +241,19 @@ inline void Tasti(const QString& tasti)
     Esegui("xdotool", {"key", "--clearmodifiers", tasti});
 }
 
+// Alt+Tab as a user presses it: Alt held down, Tab pressed once, Alt let go
+// once the window manager has taken each key; it switches to the next window
+// of its list, a minimised one too.
+inline void AltTab()
+{
+    ProgrammaAlPasso();
+    Esegui("xdotool", {"keydown", "alt"});
+    GestoreAlPasso();
+    Esegui("xdotool", {"key", "Tab"});
+    GestoreAlPasso();
+    Esegui("xdotool", {"keyup", "alt"});
+}
+
 // Where the server has the window's client area.
 inline QPoint PosizioneServer(const QWidget* finestra)
 {

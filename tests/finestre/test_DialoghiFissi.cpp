@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <functional>
+
 using documents::TFormAnteprimaFattura;
 using namespace finestretest;
 
@@ -73,26 +75,24 @@ TEST(DialoghiFissi, OgniPassoEUnDialogoFissoCheMinimizzaIlProgramma)
     Programma p;
     TFormAnteprimaFattura& f = *p.f;
     documentstest::Pilota pilota;
-    pilota.Quando("FormInserimentoCliente", [&](QWidget* w) {
-        VerificaDialogoFisso(w);
-        MinimizzaERiporta(w, f);
+    // Each step checked, minimised and brought back, then taken on.
+    const auto passo = [&](const char* nome, std::function<void(QWidget*)> avanti) {
+        pilota.Quando(nome, [&f, avanti = std::move(avanti)](QWidget* w) {
+            VerificaDialogoFisso(w);
+            MinimizzaERiporta(w, f);
+            avanti(w);
+        });
+    };
+    passo("FormInserimentoCliente", [](QWidget* w) {
         QTest::keyClicks(w->findChild<QComboBox*>("EditS_Denominazione")->lineEdit(), "Alfa Costruzioni S.p.A.");
         Pulsante(w, "BtnAvanti")->click();
     });
-    pilota.Quando("FormInserimentoIVA", [&](QWidget* w) {
-        VerificaDialogoFisso(w);
-        MinimizzaERiporta(w, f);
-        Pulsante(w, "BtnAvanti")->click();
-    });
-    pilota.Quando("FormInserimentoArticoli", [&](QWidget* w) {
-        VerificaDialogoFisso(w);
-        MinimizzaERiporta(w, f);
+    passo("FormInserimentoIVA", [](QWidget* w) { Pulsante(w, "BtnAvanti")->click(); });
+    passo("FormInserimentoArticoli", [](QWidget* w) {
         QTest::keyClicks(w->findChild<QComboBox*>("EditS_Nome")->lineEdit(), "BV100");
         Pulsante(w, "BtnFatto")->click();
     });
-    pilota.Quando("FormInserimentoAccompagnatoria", [&](QWidget* w) {
-        VerificaDialogoFisso(w);
-        MinimizzaERiporta(w, f);
+    passo("FormInserimentoAccompagnatoria", [&p](QWidget* w) {
         p.dialoghi.Answer(support::IDNO); // back to the lines
         w->close();
     });

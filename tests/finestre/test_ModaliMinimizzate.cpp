@@ -1,10 +1,10 @@
 // The modal windows the main window opens, on the sample company, under each
 // window manager: each asks for a minimise button; every control the window
 // manager offers to minimise the modal window or the main window takes the
-// whole program off the screen, where it stays; the task bar, a window list
-// or an activation brings it back maximised as it was, with the modal window
-// above it and active; a modal window closed while the program is minimised
-// brings the main window back.
+// whole program off the screen, where it stays; the task bar, a window list,
+// Alt+Tab or an activation brings it back maximised as it was, with the modal
+// window above it and active; a modal window closed while the program is
+// minimised brings the main window back.
 #include "tests/finestre/ProgrammaAperto.h"
 
 #include "archive/ui/FormCaricaFattura.h"
