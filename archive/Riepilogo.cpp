@@ -74,7 +74,12 @@ int RiempiRiepilogo(data::TDC& dc, TArchivioDocumenti& archivio, const Parametri
         }
         throw;
     }
-    ripristina();
+    // The year's index of the archive the user had is read again only where
+    // the summary read another one in its place.
+    if (p.Archivio == ricordato)
+        dc.TabellaFatture.First();
+    else
+        ripristina();
     report.First();
     return righe;
 }

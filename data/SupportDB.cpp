@@ -5,10 +5,13 @@
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/db/NumericFields.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 
+#include <cmath>
 #include <functional>
+#include <typeinfo>
 
 
 namespace data {
@@ -19,6 +22,45 @@ namespace {
 void CopiaCampiPerNome(const db::TDataSet& sorgente, db::TDataSet& destinazione)
 {
     CopiaPerNome(sorgente, destinazione).Copia();
+}
+
+// Copies a number whose trip through text is known without writing the text,
+// into a field of the same class; false for any other value, which then
+// travels as text. An integer comes back as it was. A float comes back as
+// its 15 significant digits read in the reader's extended precision: for
+// zero that is +0, and for an amount in hundredths below 10^13 (the double
+// nearest to n/100) those digits are n/100 exactly, read as n divided by 100
+// in the same precision.
+bool CopiaNumeroSenzaTesto(const db::TField& da, db::TField& a)
+{
+    const std::type_info& tipo = typeid(da);
+    if (tipo != typeid(a))
+        return false;
+    if (tipo == typeid(db::TIntegerField) || tipo == typeid(db::TSmallintField) || tipo == typeid(db::TWordField)) {
+        if (da.IsNull())
+            a.Clear();
+        else
+            a.SetAsInteger(da.AsInteger());
+        return true;
+    }
+    if (tipo != typeid(db::TFloatField) || da.Settings().DecimalSeparator != a.Settings().DecimalSeparator)
+        return false;
+    if (da.IsNull()) {
+        a.Clear();
+        return true;
+    }
+    const double valore = da.AsFloat();
+    if (valore == 0) {
+        a.SetAsFloat(0.0);
+        return true;
+    }
+    if (!(std::fabs(valore) < 1e13))
+        return false;
+    const double centesimi = std::nearbyint(valore * 100);
+    if (centesimi / 100 != valore)
+        return false;
+    a.SetAsFloat(static_cast<double>(static_cast<long double>(centesimi) / 100));
+    return true;
 }
 
 // Appends the copy's source row to the target and posts it; any error cancels
@@ -69,11 +111,21 @@ void CopiaPerNome::Copia() const
 {
     for (const Coppia& c : coppie_) {
         // A definition without its field fails as a look-up by name does.
-        const std::string testo = (c.da ? c.da : sorgente_.FieldByName(c.nome).Get())->AsString();
+        const db::TField& da = *(c.da ? c.da : sorgente_.FieldByName(c.nome).Get());
+        const auto rifiuta = [&c](const std::string& testo) {
+            throw rtl::EConvertError("Il valore \"" + testo + "\" non è valido per il campo \"" + c.nome + "\".");
+        };
+        try {
+            if (CopiaNumeroSenzaTesto(da, *c.a))
+                continue;
+        } catch (const rtl::Exception&) {
+            rifiuta(da.AsString());
+        }
+        const std::string testo = da.AsString();
         try {
             c.a->SetAsString(testo);
         } catch (const rtl::Exception&) {
-            throw rtl::EConvertError("Il valore \"" + testo + "\" non è valido per il campo \"" + c.nome + "\".");
+            rifiuta(testo);
         }
     }
 }

@@ -146,9 +146,10 @@ public:
     // The next unique identifier (for tests of the counter's limit).
     void SetNextUniqueRecordID(std::int32_t n) { nextUniqueID_ = n; }
 
-    // Compares two records over a field list (at most limit fields when limit > 0).
+    // Compares two records over a field list (at most limit fields when limit > 0),
+    // from its field first on (the fields before it known equal).
     int _InternalCompareRecords(TnuvFieldList& list, int limit, TnuvRecord* key, TnuvRecord* other,
-                                bool ignoreNulls, bool partial, TnuvCompareHow how);
+                                bool ignoreNulls, bool partial, TnuvCompareHow how, int first = 0);
     // The stored value of a field in a record (after its marker), or null when
     // the field is null. Variable-length values not held by the record come from
     // the stored row with the record's identifier; packed ones are unpacked into scratch.

@@ -375,9 +375,14 @@ bool TnuvIndex::SortByTextKeys(int first, int last)
             }
             if (c != 0)
                 return c < 0;
-            if (keyDecides)
-                return a.Row->UniqueRecordID < b.Row->UniqueRecordID;
-            return CompareRecords(fieldList_, a.Row, b.Row, true, false) < 0;
+            // Equal keys are equal first fields: the comparison goes on from the second.
+            if (!keyDecides) {
+                c = table_->Common()._InternalCompareRecords(fieldList_, 0, a.Row, b.Row, false, false,
+                                                             TnuvCompareHow::chBreakNE, 1);
+                if (c != 0)
+                    return c < 0;
+            }
+            return a.Row->UniqueRecordID < b.Row->UniqueRecordID;
         };
         // Rows often come in order already (a file saved sorted, a column of one value).
         if (!std::is_sorted(items.begin(), items.end(), less))

@@ -65,7 +65,7 @@ const std::uint8_t* VarLengthValue(TnuvCommon& store, TnuvRecord* record, const 
 }
 
 int TnuvCommon::_InternalCompareRecords(TnuvFieldList& list, int limit, TnuvRecord* key, TnuvRecord* other,
-                                        bool ignoreNulls, bool partial, TnuvCompareHow how)
+                                        bool ignoreNulls, bool partial, TnuvCompareHow how, int first)
 {
     if (!key || !other)
         return 0;
@@ -74,7 +74,7 @@ int TnuvCommon::_InternalCompareRecords(TnuvFieldList& list, int limit, TnuvReco
         count = limit;
     int result = 0;
     std::vector<std::uint8_t> sa, sb;
-    for (int i = 0; i < count; ++i) {
+    for (int i = first; i < count; ++i) {
         TnuvMemTableCompareOptions o = list.GetVal(i);
         if (how != TnuvCompareHow::chBreakNE)
             o &= ~mtcoDescending;

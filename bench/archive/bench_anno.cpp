@@ -45,6 +45,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -904,9 +905,14 @@ void BM_SalvaDopoAltroProcesso(benchmark::State& state)
 
 // Ours fills the summary's table with every row of the year ordered by
 // customer; SQLite opens its database and reads the year's index rows in the
-// same order.
+// same order. It runs before the saves, so that both read the year as it was
+// set up. The heap keeps what it is given back, as a program that has been
+// running for a while has it: otherwise the rows SQLite's side gathers cost
+// fresh pages or not according to what ran before (up to 4x at 10,000).
 void BM_RiepilogoPerCliente(benchmark::State& state)
 {
+    ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     Ambiente& amb = Condiviso();
     Anno_& a = AnnoDi(state);
     amb.archivio->SelezionaArchivioDaTipologia(a.codice);
@@ -1009,6 +1015,7 @@ void MisureRade(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_ApriElenco)->Apply(Misure);
 BENCHMARK(BM_FiltraCliente)->Apply(Misure);
+BENCHMARK(BM_RiepilogoPerCliente)->Apply(Misure);
 BENCHMARK(BM_Ricostruisci)->Apply(Misure);
 BENCHMARK(BM_Salva)->Apply(Misure);
 BENCHMARK(BM_PrimoSalvataggio)->Apply(Misure);
@@ -1020,7 +1027,6 @@ BENCHMARK(BM_RisalvaRicostruita)->Apply(MisureRade);
 BENCHMARK(BM_RisalvaNomeLungo)->Apply(Misure);
 BENCHMARK(BM_PrimoInProcessoNuovo)->Apply(MisureRade);
 BENCHMARK(BM_SalvaDopoAltroProcesso)->Apply(MisureRade);
-BENCHMARK(BM_RiepilogoPerCliente)->Apply(Misure);
 
 int main(int argc, char** argv)
 {

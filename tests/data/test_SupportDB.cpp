@@ -6,10 +6,14 @@
 
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
+#include "platform/db/NumericFields.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 using namespace data;
 using memtable::TnuvMemTable;
@@ -140,6 +144,55 @@ TEST(SupportDB, CopiaAccoppiataUnaVolta)
     sorgente->Open();
     EXPECT_FALSE(copia.Valida());
     EXPECT_TRUE(CopiaPerNome(*sorgente, *destinazione).Valida());
+}
+
+// A number copied into a field of its own type comes out as the trip through
+// its text gives it, bit for bit: amounts, values the text rounds, zeros of
+// both signs, extremes, and an integer out of the target's range.
+TEST(SupportDB, UnNumeroCopiatoEQuelloCheDaIlSuoTesto)
+{
+    const std::vector<double> valori{2.5,         1234.56,   -0.01,     0.1 + 0.2,     1.0 / 3,      -0.0,
+                                     0.005,       1e-7,      -1e-7,     9999999999999.99, 1e13 - 0.01, 1e13,
+                                     123456.7891, 1e15 + 2,  -4.35e-320, 1.7e308,       0.285,        -80.15};
+    auto sorgente = Tabella({{"Importo", db::ftFloat}, {"Numero", db::ftSmallint}});
+    auto destinazione = Tabella({{"Importo", db::ftFloat}, {"Numero", db::ftSmallint}});
+    auto comeTesto = Tabella({{"Importo", db::ftFloat}});
+    for (const double v : valori) {
+        SCOPED_TRACE(v);
+        sorgente->Append();
+        sorgente->FieldByName("Importo")->SetAsFloat(v);
+        sorgente->FieldByName("Numero")->SetAsInteger(-7);
+        sorgente->Post();
+        ASSERT_TRUE(AccodaRecordPerNome(*sorgente, *destinazione));
+        comeTesto->Append();
+        comeTesto->FieldByName("Importo")->SetAsString(sorgente->FieldByName("Importo")->AsString());
+        comeTesto->Post();
+        const double copiato = destinazione->FieldByName("Importo")->AsFloat();
+        const double atteso = comeTesto->FieldByName("Importo")->AsFloat();
+        EXPECT_EQ(std::memcmp(&copiato, &atteso, sizeof copiato), 0) << copiato << " / " << atteso;
+        EXPECT_EQ(destinazione->FieldByName("Numero")->AsInteger(), -7);
+    }
+    // Nulls stay null.
+    sorgente->Append();
+    sorgente->Post();
+    ASSERT_TRUE(AccodaRecordPerNome(*sorgente, *destinazione));
+    EXPECT_TRUE(destinazione->FieldByName("Importo")->IsNull());
+    EXPECT_TRUE(destinazione->FieldByName("Numero")->IsNull());
+
+    // A number the target's range refuses is reported with its text.
+    auto limitato = Tabella({{"Importo", db::ftFloat}, {"Numero", db::ftSmallint}});
+    static_cast<db::TFloatField*>(limitato->FieldByName("Importo").Get())->SetMaxValue(100);
+    sorgente->First();
+    sorgente->Edit();
+    sorgente->FieldByName("Importo")->SetAsFloat(1234.56);
+    sorgente->Post();
+    try {
+        AccodaRecordPerNome(*sorgente, *limitato);
+        ADD_FAILURE() << "a field up to 100 took 1234,56";
+    } catch (const rtl::EConvertError& e) {
+        EXPECT_NE(std::string(e.what()).find("\"1234,56\""), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(limitato->IsEmpty());
 }
 
 TEST(SupportDB, CopiaTuttiRecordEPerTabella)
