@@ -159,11 +159,14 @@ bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& 
     const std::size_t expected = read.rows.size();
     const std::size_t first = std::size_t(store.Records().size());
     TakeOverRows(adapter, *scratch, &read);
-    if (inFileOrder)
+    if (inFileOrder) {
+        // Each goes to its place at once (a table's own posts put off the
+        // sort of the index its cursor walks, which the cursor then pays for
+        // with a merge of every row).
         for (std::size_t i = first; i < store.Records().size(); ++i)
-            store.ReflectToIndexes(&core, TnuvIndexUpdateHow::mtiuhInsert, store.RecordAt(std::int32_t(i)),
+            store.ReflectToIndexes(nullptr, TnuvIndexUpdateHow::mtiuhInsert, store.RecordAt(std::int32_t(i)),
                                    store.RecordAt(std::int32_t(i)), -1);
-    else {
+    } else {
         store.MarkIndexesDirty();
         store.RebuildOutdatedIndexes();
     }

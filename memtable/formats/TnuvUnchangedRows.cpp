@@ -16,6 +16,23 @@
 
 namespace memtable {
 
+namespace {
+
+// How many of the first count bytes of a and b are the same: whole pieces
+// compared at once, then the one that differs byte by byte.
+std::size_t SamePrefix(const char* a, const char* b, std::size_t count)
+{
+    constexpr std::size_t piece = 4096;
+    std::size_t at = 0;
+    while (at + piece <= count && std::memcmp(a + at, b + at, piece) == 0)
+        at += piece;
+    while (at < count && a[at] == b[at])
+        ++at;
+    return at;
+}
+
+} // namespace
+
 TnuvSharedPrefix FileSharedPrefix(const std::string& file, std::string_view bytes)
 {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -43,9 +60,9 @@ TnuvSharedPrefix FileSharedPrefix(const std::string& file, std::string_view byte
             return shared;
         const std::size_t at = std::size_t(shared.length);
         const std::size_t count = std::min(std::size_t(n), bytes.size() - std::min(at, bytes.size()));
-        const auto differ = std::mismatch(block, block + count, bytes.data() + at).first;
-        shared.length += differ - block;
-        if (differ != block + n)
+        const std::size_t same = SamePrefix(block, bytes.data() + at, count);
+        shared.length += std::int64_t(same);
+        if (same != std::size_t(n))
             return shared;
     }
 }
