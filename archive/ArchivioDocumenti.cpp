@@ -16,12 +16,14 @@
 #include "documents/ArrotondamentoImporti.h"
 #include "documents/CalcolaImporti.h"
 #include "documents/DocumentoFile.h"
+#include "memtable/formats/TnuvTableFileReload.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/RenameNoReplace.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/TextCompare.h"
 
 #include <algorithm>
@@ -184,18 +186,40 @@ void TArchivioDocumenti::CaricaElencoDocumenti(int anno)
     elenco_ = {DittaCorrente(), CodiceArchivioCorrente(), anno, file, elenco.RecordCount(), std::move(posti)};
 }
 
-bool TArchivioDocumenti::ElencoAllineato(int anno) const
+bool TArchivioDocumenti::ElencoDellAnno(int anno) const
 {
     return !elenco_.codice.empty() && elenco_.anno == anno && elenco_.codice == CodiceArchivioCorrente() &&
-           elenco_.ditta == DittaCorrente() && dc_.TabellaFatture.RecordCount() == elenco_.righe &&
-           rtl::StampOf(PercorsoElencoArchivio(anno)) == elenco_.file;
+           elenco_.ditta == DittaCorrente() && dc_.TabellaFatture.RecordCount() == elenco_.righe;
+}
+
+bool TArchivioDocumenti::ElencoAllineato(int anno) const
+{
+    return ElencoDellAnno(anno) && rtl::StampOf(PercorsoElencoArchivio(anno)) == elenco_.file;
+}
+
+bool TArchivioDocumenti::RileggiRigheCambiate(int anno)
+{
+    if (!ElencoDellAnno(anno))
+        return false;
+    const std::string percorso = PercorsoElencoArchivio(anno);
+    const rtl::FileStamp file = rtl::StampOf(percorso);
+    try {
+        if (!memtable::ReloadChangedRows(dc_.TabellaFatture, dc_.SaveFormat, percorso, elenco_.posti))
+            return false;
+    } catch (const std::exception&) {
+        // The whole load that follows reports what is wrong with the file.
+        return false;
+    }
+    elenco_.file = file;
+    elenco_.righe = dc_.TabellaFatture.RecordCount();
+    return true;
 }
 
 void TArchivioDocumenti::PreparaElenco(int anno)
 {
     const BloccoDitta blocco = Blocca(UsoDitta::Lettura);
     RecuperaSalvataggioInterrotto();
-    if (!ElencoAllineato(anno))
+    if (!ElencoAllineato(anno) && !RileggiRigheCambiate(anno))
         CaricaElencoDocumenti(anno);
 }
 
@@ -323,8 +347,12 @@ void TArchivioDocumenti::ScriviElenco(const std::string& percorso)
     memtable::TnuvRowPlaces posti;
     dc_.SaveFormat.NoteRowPlaces(&posti);
     try {
-        rtl::AtomicSave(percorso,
-                        [&](rtl::TStream& s) { dc_.TabellaFatture.SaveToStreamViaFormat(s, &dc_.SaveFormat); });
+        // The bytes written are kept with the places, to tell later what
+        // another program changed.
+        rtl::TMemoryStream bytes;
+        dc_.TabellaFatture.SaveToStreamViaFormat(bytes, &dc_.SaveFormat);
+        posti.bytes.assign(static_cast<const char*>(bytes.Memory()), std::size_t(bytes.Size()));
+        rtl::AtomicSave(percorso, posti.bytes);
     } catch (...) {
         dc_.SaveFormat.NoteRowPlaces(nullptr);
         elenco_ = {};

@@ -251,6 +251,13 @@ private:
     // True when TabellaFatture holds the year's index of the current company
     // and archive as its file holds it now; otherwise loads it.
     bool ElencoAllineato(int anno) const;
+    // Whether TabellaFatture holds the year's index of the current company
+    // and archive as this service last read or wrote it, whatever its file
+    // holds now.
+    bool ElencoDellAnno(int anno) const;
+    // After another program wrote the year's index, reads again only the
+    // rows it changed; false when the index is to be loaded whole.
+    bool RileggiRigheCambiate(int anno);
     // An index row as this program knows it: which index, its key and
     // recipient, and every value it holds.
     struct RigaNota {

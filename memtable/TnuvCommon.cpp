@@ -6,6 +6,7 @@
 #include "memtable/TnuvTableCore.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <random>
@@ -386,6 +387,48 @@ void TnuvCommon::_InternalPackRecords()
     }
     records_.resize(n);
     nextRecordID_ = static_cast<std::int32_t>(n);
+    freeSlots_.clear();
+}
+
+void TnuvCommon::_InternalDropSlotsFrom(int slot)
+{
+    {
+        valuepool::ReleaseRun run;
+        for (int i = int(records_.size()) - 1; i >= slot; --i)
+            if (records_[std::size_t(i)])
+                ReleaseRecord(records_[std::size_t(i)], true, true, run);
+    }
+    records_.resize(std::size_t(slot));
+    nextRecordID_ = slot;
+    freeSlots_.erase(std::remove_if(freeSlots_.begin(), freeSlots_.end(), [&](int s) { return s >= slot; }),
+                     freeSlots_.end());
+}
+
+void TnuvCommon::_InternalPlaceInOrder(const std::vector<TnuvRecord*>& rows)
+{
+    const auto held = std::size_t(std::count_if(records_.begin(), records_.end(), [](TnuvRecord* r) { return r; }));
+    const auto notTheStore = [] { return rtl::EMemTableError("The rows to order are not the store's rows."); };
+    if (held != rows.size())
+        throw notTheStore();
+    std::vector<bool> named(records_.size());
+    for (TnuvRecord* r : rows) {
+        if (!r || RecordAt(r->RecordID) != r || named[std::size_t(r->RecordID)])
+            throw notTheStore();
+        named[std::size_t(r->RecordID)] = true;
+    }
+    if (std::int64_t(nextUniqueID_) + std::int64_t(rows.size()) > 2147483599)
+        throw rtl::EMemTableError("Bookmark counter is out of range. Please close and reopen table.");
+    records_ = rows;
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        TnuvRecord* row = records_[i];
+        const std::int32_t was = row->UniqueRecordID;
+        const std::int32_t id = nextUniqueID_++;
+        for (TnuvRecord* version = row; version; version = version->OlderVersion)
+            if (version->UniqueRecordID == was)
+                version->UniqueRecordID = id;
+        row->RecordID = static_cast<std::int32_t>(i);
+    }
+    nextRecordID_ = static_cast<std::int32_t>(records_.size());
     freeSlots_.clear();
 }
 

@@ -129,6 +129,14 @@ public:
     void PackRecords();
     void _InternalPackRecords();
     void _InternalEmpty();
+    // Frees the rows of the slots from slot on (with their versions): rows
+    // added next take the slots after the others.
+    void _InternalDropSlotsFrom(int slot);
+    // Holds these rows, which must be every row of the store, in this order
+    // in the first slots, each under a new identifier taken in that order
+    // (as a load gives them: equal keys of a sorted index keep that order);
+    // raises (changing nothing) when they are not the store's rows.
+    void _InternalPlaceInOrder(const std::vector<TnuvRecord*>& rows);
     int RecordCount();
     int DeletedRecordCount();
     int GetDeletedRecordsCount() const { return deletedCount_; }

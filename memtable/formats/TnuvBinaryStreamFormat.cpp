@@ -499,24 +499,23 @@ TnuvRowPlaces* TnuvCustomBinaryStreamFormat::StartNotingReadPlaces(std::int64_t 
     // Offsets of a decompressed stream are none in the file.
     if (OnDeCompress || rowsStart <= 0)
         return nullptr;
-    // The bytes before the rows, read behind the reader's back: it finds the
-    // stream where it left it.
+    // The stream's bytes, read behind the reader's back (it finds the stream
+    // where it left it): the ones before the rows, and all of them, kept to
+    // tell later what another writer changed.
     rtl::TStream& stream = WorkStream();
     const std::int64_t resume = stream.Position();
-    std::string head(std::size_t(rowsStart), '\0');
+    std::string bytes(std::size_t(streamSize_), '\0');
     stream.SetPosition(0);
-    const bool read = stream.Read(head.data(), rowsStart) == rowsStart;
+    const bool read = streamSize_ >= rowsStart && stream.Read(bytes.data(), streamSize_) == streamSize_;
     stream.SetPosition(resume);
     if (!read)
         return nullptr;
-    rowPlaces_->head = std::move(head);
+    rowPlaces_->head = bytes.substr(0, std::size_t(rowsStart));
+    rowPlaces_->bytes = std::move(bytes);
     return rowPlaces_;
 }
 
-namespace {
-// Whether rows of one store can live in the other: the same places for every
-// field and area, and the same fields read in the same order.
-bool SameRows(TnuvFormatTable& table, TnuvFormatTable& other)
+bool RowsLaidOutAlike(TnuvFormatTable& table, TnuvFormatTable& other)
 {
     const TnuvCommon& a = table.Core().Common();
     const TnuvCommon& b = other.Core().Common();
@@ -539,28 +538,20 @@ bool SameRows(TnuvFormatTable& table, TnuvFormatTable& other)
             return false;
     return true;
 }
-} // namespace
 
-bool TnuvCustomBinaryStreamFormat::TakeOverOfferedRows(TnuvFormatTable& table)
+int TakeOverRows(TnuvFormatTable& table, TnuvFormatTable& from, TnuvRowPlaces* places)
 {
-    TnuvTableCore& core = table.Core();
-    if (table.HasLoadEvents() || core.OnProgress || table.LoadLimit() > 0 || OnDeCompress ||
-        !SameRows(table, *offeredRows_))
-        return false;
-    TnuvCommon& store = core.Common();
-    TnuvCommon& from = offeredRows_->Core().Common();
-    // The places the reading pass noted name its rows; they follow them here,
-    // in the order it read them.
-    TnuvRowPlaces* places = rowPlaces_ && rowPlaces_->Known() ? rowPlaces_ : nullptr;
+    if (!RowsLaidOutAlike(table, from))
+        return -1;
+    TnuvCommon& store = table.Core().Common();
+    TnuvCommon& source = from.Core().Common();
     std::size_t placed = 0;
-    int loadCount = 0;
-    table.SetLoadCount(0);
-    table.SetLoadedCompletely(true);
-    for (int slot = 0; slot < int(from.Records().size()); ++slot) {
-        TnuvRecord* row = from.RecordAt(slot);
+    int moved = 0;
+    for (int slot = 0; slot < int(source.Records().size()); ++slot) {
+        TnuvRecord* row = source.RecordAt(slot);
         if (!row)
             continue;
-        from.SetRecordAt(slot, nullptr);
+        source.SetRecordAt(slot, nullptr);
         const db::TUpdateStatus status = row->UpdateStatus;
         row->RecordNo = -1;
         TnuvRowPlace* place = places && placed < places->rows.size() ? &places->rows[placed++] : nullptr;
@@ -574,12 +565,25 @@ bool TnuvCustomBinaryStreamFormat::TakeOverOfferedRows(TnuvFormatTable& table)
         row->UpdateStatus = status;
         if (status == db::usDeleted)
             store.SetDeletedRecordsCount(store.GetDeletedRecordsCount() + 1);
-        table.SetLoadCount(++loadCount);
+        ++moved;
     }
-    if (from.GetAutoIncMax() > store.GetAutoIncMax())
-        store.SetAutoIncMax(from.GetAutoIncMax());
+    if (source.GetAutoIncMax() > store.GetAutoIncMax())
+        store.SetAutoIncMax(source.GetAutoIncMax());
     if (places && placed != places->rows.size())
         places->Clear();
+    return moved;
+}
+
+bool TnuvCustomBinaryStreamFormat::TakeOverOfferedRows(TnuvFormatTable& table)
+{
+    if (table.HasLoadEvents() || table.Core().OnProgress || table.LoadLimit() > 0 || OnDeCompress)
+        return false;
+    // The places the reading pass noted name its rows; they follow them here.
+    const int moved = TakeOverRows(table, *offeredRows_, rowPlaces_ && rowPlaces_->Known() ? rowPlaces_ : nullptr);
+    if (moved < 0)
+        return false;
+    table.SetLoadCount(moved);
+    table.SetLoadedCompletely(true);
     return true;
 }
 

@@ -53,6 +53,16 @@ const char* FieldKindName(db::TFieldKind kind);
 // The kind of a kind name (exact); an unknown name, and "Aggregate", read as data.
 db::TFieldKind FieldKindFromName(const std::string& name);
 
+// Whether rows of one store can live in the other: the same places for every
+// field and area, and the same fields read in the same order.
+bool RowsLaidOutAlike(TnuvFormatTable& table, TnuvFormatTable& other);
+// Moves every row of the table from (in the order of its slots) to the end of
+// the table's store; the places noted for them (null: none) then name them
+// where they went, or are cleared when they do not name them in that order.
+// The number of rows moved; -1 (nothing moved) when rows of the one cannot
+// live in the other.
+int TakeOverRows(TnuvFormatTable& table, TnuvFormatTable& from, TnuvRowPlaces* places);
+
 class TnuvCustomBinaryStreamFormat : public TnuvCustomStreamFormat {
 public:
     TnuvCustomBinaryStreamFormat();

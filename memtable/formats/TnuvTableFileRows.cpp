@@ -6,6 +6,7 @@
 #include "memtable/TnuvCustomMemTable.h"
 #include "memtable/TnuvRecord.h"
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
+#include "memtable/formats/TnuvUnchangedRows.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Filer.h"
@@ -319,22 +320,11 @@ std::string ReadFileBytes(const std::string& file, std::int64_t offset, std::int
 
 bool FileHoldsBytes(const std::string& file, const std::string& bytes)
 {
-    Descriptor d{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (d.fd < 0)
+    try {
+        const TnuvSharedPrefix shared = FileSharedPrefix(file, bytes);
+        return shared.length == std::int64_t(bytes.size()) && shared.fileSize == shared.length;
+    } catch (const rtl::EReadError&) {
         return false;
-    std::string block(std::min<std::size_t>(bytes.size() + 1, 1 << 16), '\0');
-    std::size_t done = 0;
-    for (;;) {
-        const ssize_t n = ::read(d.fd, block.data(), block.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return done == bytes.size();
-        if (std::size_t(n) > bytes.size() - done || bytes.compare(done, std::size_t(n), block.data(), std::size_t(n)) != 0)
-            return false;
-        done += std::size_t(n);
     }
 }
 
@@ -381,6 +371,20 @@ void TnuvTableFileChange::ApplyTo(TnuvRowPlaces& places) const
     places.rows.insert(places.rows.end(), placed.begin(), placed.end());
     places.end = end;
     places.head.clear();
+    std::string& file = places.bytes;
+    const auto fits = [&](std::int64_t at, std::size_t count) {
+        return at >= 0 && std::size_t(at) <= file.size() && count <= file.size() - std::size_t(at);
+    };
+    if (file.empty() || (moved.offset >= 0 && !fits(moved.offset, moved.bytes.size())) ||
+        !fits(offset, overwriting ? bytes.size() : 0)) {
+        file.clear();
+        return;
+    }
+    if (moved.offset >= 0)
+        file.replace(std::size_t(moved.offset), moved.bytes.size(), moved.bytes);
+    if (!overwriting)
+        file.resize(std::size_t(offset));
+    file.replace(std::size_t(offset), bytes.size(), bytes);
 }
 
 void WriteFileChange(const std::string& file, const TnuvTableFileChange& change)

@@ -46,12 +46,17 @@ struct TnuvRowPlaces {
     // another version, or with other definitions, is written whole. Empty for
     // places the writer noted.
     std::string head;
+    // The file's bytes as the places describe them, kept by a load and by the
+    // changes since, so that what another writer changed can be told from
+    // what it left; empty when not kept.
+    std::string bytes;
     bool Known() const { return end >= 0; }
     void Clear()
     {
         rows.clear();
         end = -1;
         head.clear();
+        bytes.clear();
     }
     void Add(const TnuvRecord& row, std::int64_t offset);
     void SetEnd(std::int64_t offset) { end = offset; }
@@ -80,8 +85,8 @@ struct TnuvTableFileChange {
     std::vector<TnuvRowPlace> placed;
     std::int64_t end = -1;
     std::int64_t NewSize() const { return overwriting ? oldSize : offset + std::int64_t(bytes.size()); }
-    // Brings the places the change was made from in step with the file it
-    // was written into.
+    // Brings the places the change was made from (and the bytes they keep)
+    // in step with the file it was written into.
     void ApplyTo(TnuvRowPlaces& places) const;
 };
 

@@ -466,3 +466,63 @@ TEST_F(DittaCondivisa, UnFileGiaPresenteSulNomeDiUnDocumentoRestaComE)
     std::filesystem::remove(preso);
     EXPECT_EQ(Cambiati(prima, tree.Istantanea()), std::set<std::string>{});
 }
+
+// This program holds the year's list; another program stores a document,
+// changes one or deletes one and renumbers the later ones. The list this
+// program reads again then holds, value for value and in the same order,
+// what reading the index whole gives, and it read only what the other
+// program changed: its store was kept, not emptied and filled again.
+TEST_F(DittaCondivisa, DopoUnAltroProgrammaLElencoRilettoEQuelloCheLeggerebbeIntero)
+{
+    const auto contenuto = [&] {
+        std::vector<std::string> righe;
+        auto& e = tree.dc->TabellaFatture;
+        for (e.First(); !e.Eof(); e.Next()) {
+            std::string riga;
+            for (int i = 0; i < e.Fields().Count(); ++i)
+                riga += e.Fields()[i]->AsString() + '|';
+            righe.push_back(riga);
+        }
+        return righe;
+    };
+    const Caso casi[] = {
+        {"nuovo documento", "giornale",
+         [](DittaCondivisa& t) {
+             t.Salva(5, "Neri");
+             return true;
+         },
+         {}},
+        {"modifica", "giornale",
+         [](DittaCondivisa& t) {
+             t.Salva(2, "Verdi", 2, 250);
+             return true;
+         },
+         {}},
+        {"eliminazione con rinumerazione", "elenco",
+         [](DittaCondivisa& t) { return t.tree.archivio->EliminaFattura(2, "", true); }, {}},
+    };
+    const auto prima = tree.Istantanea();
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        tree.Ripristina(prima);
+        Righe();
+        tree.archivio->ProssimoNumero(2012);
+        const std::int32_t righeTenute = tree.dc->TabellaFatture.Common().DataID();
+        {
+            AltroProgramma altro(*tree.archivio, c.passo, [&] { return c.operazione(*this); });
+            ASSERT_TRUE(altro.Fermo());
+            ASSERT_TRUE(altro.Prosegui());
+        }
+        tree.archivio->ProssimoNumero(2012);
+        EXPECT_EQ(tree.dc->TabellaFatture.Common().DataID(), righeTenute);
+        const std::vector<std::string> riletto = contenuto();
+        tree.archivio->CaricaElencoDocumenti(2012);
+        EXPECT_NE(tree.dc->TabellaFatture.Common().DataID(), righeTenute);
+        EXPECT_EQ(riletto, contenuto());
+        // The next save of this program goes on from the list read again.
+        Salva(6, "Viola");
+        const auto [righe, documenti] = tree.RigheEDocumenti(2012);
+        EXPECT_EQ(righe.back(), "6 Viola 100");
+        EXPECT_EQ(documenti, righe);
+    }
+}

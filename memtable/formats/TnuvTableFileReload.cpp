@@ -1,0 +1,187 @@
+// A table file read again from the first row another writer changed: the
+// file compared with the bytes kept a block at a time, the changed part read
+// through the format like a whole file (its head, then its rows from there),
+// and the table's rows from that place replaced by it. Where the store holds
+// the rows in file order (as a load and the rows added since leave it), only
+// the replaced rows leave the store and its indexes and the rows read join
+// them; otherwise the store is laid out again in file order and its indexes
+// sorted again.
+#include "memtable/formats/TnuvTableFileReload.h"
+
+#include "memtable/TnuvCommon.h"
+#include "memtable/TnuvCustomMemTable.h"
+#include "memtable/TnuvRecord.h"
+#include "memtable/formats/TnuvBinaryStreamFormat.h"
+#include "memtable/formats/TnuvMemTableFormatAdapter.h"
+#include "memtable/formats/TnuvTableFile.h"
+#include "memtable/formats/TnuvTableFileRows.h"
+#include "memtable/formats/TnuvUnchangedRows.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/rtl/Streams.h"
+
+#include <vector>
+
+namespace memtable {
+
+namespace {
+
+// Whether a whole load could give the table more than its rows: a unique
+// index checked across all of them, or a counter taken from the highest value.
+bool LoadChecksAllRows(TnuvCustomMemTable& table)
+{
+    const db::TIndexDefs& defs = table.IndexDefs();
+    for (int i = 0; i < defs.Count(); ++i)
+        if (defs[i].Options.Contains(db::ixUnique))
+            return true;
+    for (int i = 0; i < table.Fields().Count(); ++i)
+        if (table.Fields()[i]->DataType() == db::ftAutoInc)
+            return true;
+    return false;
+}
+
+TnuvRecord* RowAtPlace(TnuvCommon& store, const TnuvRowPlace& place)
+{
+    TnuvRecord* row = store.RecordAt(place.row.recordID);
+    return row && row->UniqueRecordID == place.row.uniqueID ? row : nullptr;
+}
+
+// Whether slot i of the store holds the row of place i, under identifiers
+// that grow along the file: read from the places alone, without visiting
+// the rows.
+bool InFileOrder(TnuvCommon& store, const TnuvRowPlaces& places)
+{
+    if (store.Records().size() != places.rows.size())
+        return false;
+    for (std::size_t i = 0; i < places.rows.size(); ++i)
+        if (places.rows[i].row.recordID != std::int32_t(i) || !store.RecordAt(std::int32_t(i)) ||
+            (i > 0 && places.rows[i].row.uniqueID <= places.rows[i - 1].row.uniqueID))
+            return false;
+    return true;
+}
+
+// The rows at the places, every one of the store's, in file order; empty when
+// the store holds others.
+std::vector<TnuvRecord*> RowsAtPlaces(TnuvCommon& store, const TnuvRowPlaces& places)
+{
+    std::vector<TnuvRecord*> rows;
+    if (std::size_t(store.RecordCount()) != places.rows.size())
+        return rows;
+    rows.reserve(places.rows.size());
+    for (const TnuvRowPlace& place : places.rows) {
+        TnuvRecord* row = RowAtPlace(store, place);
+        if (!row)
+            return {};
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format, const std::string& file,
+                       TnuvRowPlaces& places)
+{
+    TnuvMemTableFormatAdapter adapter(table);
+    TnuvCommon& store = table.Common();
+    if (places.bytes.empty() || !table.Active() || table.State() != db::dsBrowse || adapter.HasLoadEvents() ||
+        table.OnLoad || table.OnProgress || adapter.LoadLimit() > 0 || format.OnDeCompress ||
+        LoadChecksAllRows(table))
+        return false;
+    const bool inFileOrder = InFileOrder(store, places);
+    std::vector<TnuvRecord*> rows;
+    if (!inFileOrder) {
+        rows = RowsAtPlaces(store, places);
+        if (rows.size() != places.rows.size())
+            return false;
+    }
+
+    const TnuvSharedPrefix shared = FileSharedPrefix(file, places.bytes);
+    const std::optional<TnuvUnchangedRows> kept = UnchangedRows(places, shared);
+    if (!kept)
+        return false;
+    if (kept->same)
+        return true;
+    // The replaced rows, checked against the places (the kept ones are left alone).
+    for (std::size_t i = kept->rows; inFileOrder && i < places.rows.size(); ++i)
+        if (!RowAtPlace(store, places.rows[i]))
+            return false;
+
+    // The file without the rows it kept: its head, then the rest.
+    const std::string rest = ReadFileBytes(file, kept->offset, shared.fileSize - kept->offset);
+    rtl::TMemoryStream changed;
+    const std::int64_t head = kept->listTag + 1;
+    changed.WriteBuffer(places.bytes.data(), head);
+    changed.WriteBuffer(rest.data(), std::int64_t(rest.size()));
+    changed.SetPosition(0);
+    const std::unique_ptr<TnuvFormatTable> scratch = adapter.NewScratchTable();
+    TnuvRowPlaces read;
+    struct StopNoting {
+        TnuvCustomBinaryStreamFormat& format;
+        ~StopNoting() { format.NoteRowPlaces(nullptr); }
+    } stop{format};
+    format.NoteRowPlaces(&read);
+    LoadTableFromStream(*scratch, format, changed);
+    format.NoteRowPlaces(nullptr);
+    if (!read.Known() || read.rows.size() != std::size_t(scratch->Core().Common().RecordCount()) ||
+        !RowsLaidOutAlike(adapter, *scratch))
+        return false;
+
+    const db::TDataSet::ControlsDisabledScope quiet(table);
+    TnuvCommon::Guard guard(store);
+    TnuvTableCore& core = adapter.Core();
+    const auto leaving = [&](TnuvRecord* row) {
+        if (row->UpdateStatus == db::usDeleted)
+            store.SetDeletedRecordsCount(store.GetDeletedRecordsCount() - 1);
+    };
+    if (inFileOrder) {
+        // The replaced rows hold the last slots: they leave the indexes and
+        // the store, and the rows read take their slots, joining the indexes
+        // as added rows (after the rows of equal keys, in file order).
+        for (std::size_t i = places.rows.size(); i-- > kept->rows;) {
+            TnuvRecord* row = store.RecordAt(std::int32_t(i));
+            leaving(row);
+            store.ReflectToIndexes(&core, TnuvIndexUpdateHow::mtiuhDelete, row, row, -1);
+        }
+        store._InternalDropSlotsFrom(int(kept->rows));
+        places.rows.resize(kept->rows);
+    } else {
+        for (std::size_t i = kept->rows; i < rows.size(); ++i) {
+            leaving(rows[i]);
+            store._InternalDeleteRecord(rows[i]);
+        }
+        rows.resize(kept->rows);
+        store._InternalPlaceInOrder(rows);
+        places.rows.resize(kept->rows);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            places.rows[i].row = {rows[i]->RecordID, rows[i]->UniqueRecordID};
+    }
+    const std::size_t expected = read.rows.size();
+    const std::size_t first = std::size_t(store.Records().size());
+    TakeOverRows(adapter, *scratch, &read);
+    if (inFileOrder) {
+        // Each goes to its place at once (a table's own posts put off the
+        // sort of the index its cursor walks, which the cursor then pays for
+        // with a merge of every row).
+        for (std::size_t i = first; i < store.Records().size(); ++i)
+            store.ReflectToIndexes(nullptr, TnuvIndexUpdateHow::mtiuhInsert, store.RecordAt(std::int32_t(i)),
+                                   store.RecordAt(std::int32_t(i)), -1);
+    } else {
+        store.MarkIndexesDirty();
+        store.RebuildOutdatedIndexes();
+    }
+    const std::int64_t shift = kept->offset - head;
+    for (const TnuvRowPlace& place : read.rows)
+        places.rows.push_back({place.row, place.offset + shift});
+    places.end = read.end + shift;
+    places.bytes.resize(std::size_t(kept->offset));
+    places.bytes += rest;
+    // Places that no longer name the rows read are not known.
+    if (!read.Known() || read.rows.size() != expected)
+        places.Clear();
+    adapter.ClearBuffers();
+    table.First();
+    return true;
+}
+
+} // namespace memtable

@@ -1,0 +1,29 @@
+// Reading a table file again after another writer changed it, at the cost of
+// what it changed: the rows before the first one whose bytes changed stay as
+// the table holds them, and only the rest of the file is read, into a scratch
+// table laid out as the table, whose rows then take the place of the table's
+// from there. The table ends as a whole load of the file leaves it: its rows
+// in file order, each with what the file holds, its indexes sorted again.
+#pragma once
+
+#include <string>
+
+namespace memtable {
+
+class TnuvCustomMemTable;
+class TnuvCustomBinaryStreamFormat;
+struct TnuvRowPlaces;
+
+// The table as loaded from the file (whole, or by the changes it wrote
+// since), with the places (and bytes) that load or change noted, is brought
+// in step with the file as it lies now; the places and their bytes follow.
+// False, with the table and the places as they were, when it cannot be done
+// safely (the bytes were not kept, the table is not as they describe it, or
+// watches its loads, the head of the file changed, the rows of the changed
+// part are laid out otherwise): the file is then to be loaded whole.
+// Raises when the file cannot be read or its changed part is damaged; the
+// table may then have lost rows, and is to be loaded whole.
+bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format, const std::string& file,
+                       TnuvRowPlaces& places);
+
+} // namespace memtable

@@ -1,0 +1,39 @@
+// Which rows of a table file another writer left as they were: the file's
+// bytes now beside the bytes its places were noted in (kept with them). The
+// rows of the longest prefix the two share are the same rows (a row's bytes,
+// read from the same place after the same head, read alike); the rows from
+// the first place whose bytes differ on are the only ones to read again.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace memtable {
+
+struct TnuvRowPlaces;
+
+// How far a file holds the same bytes as bytes, and how long it is: read a
+// block at a time, without holding the file in memory. Raises EReadError
+// when the file cannot be read.
+struct TnuvSharedPrefix {
+    std::int64_t length = 0, fileSize = 0;
+};
+TnuvSharedPrefix FileSharedPrefix(const std::string& file, std::string_view bytes);
+
+struct TnuvUnchangedRows {
+    std::size_t rows = 0;     // the places [0, rows) hold the same bytes in both
+    std::int64_t offset = 0;  // where the rows to read again begin (the place rows, or the end tag)
+    std::int64_t listTag = 0; // the list's begin tag, the head's last byte
+    bool same = false;        // the file holds the bytes it held
+};
+
+// The rows of the places (with the bytes they keep) that a file sharing that
+// prefix with them kept. Nothing when the places do not describe their
+// bytes (another size, no list tag where the rows begin) or the file's head
+// differs: the file is to be read whole.
+std::optional<TnuvUnchangedRows> UnchangedRows(const TnuvRowPlaces& places, const TnuvSharedPrefix& shared);
+
+} // namespace memtable

@@ -1,0 +1,228 @@
+// A table file read again after another writer changed it: whatever the
+// writer did (rows added, edited in place, removed, renumbered, the file
+// written whole with the same bytes or another head, cut short), the table
+// read again from the first changed row holds exactly what a whole load
+// gives, in the same order, and its places serve the next change in place.
+#include "MemTableFixture.h"
+
+#include "memtable/formats/TnuvBinaryStreamFormat.h"
+#include "memtable/formats/TnuvTableFileReload.h"
+#include "memtable/formats/TnuvTableFileRows.h"
+#include "tests/helpers/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace memtable;
+using namespace memtable::testing;
+
+namespace {
+
+// Pairs of rows share a code, so that the order on the code keeps ties in
+// file order.
+std::unique_ptr<TnuvMemTable> Year(int n)
+{
+    std::vector<Cliente> rows;
+    for (int i = 0; i < n; ++i)
+        rows.push_back({i / 2, "Cliente " + std::to_string(i), i * 1.5});
+    return Clienti(rows);
+}
+
+// Every value of every row, in the order on the code, then in file order.
+std::vector<std::string> Contents(TnuvMemTable& t)
+{
+    std::vector<std::string> rows;
+    for (const char* order : {"Codice", ""}) {
+        t.SortOn(order, 0);
+        for (t.First(); !t.Eof(); t.Next()) {
+            std::string row;
+            for (int i = 0; i < t.Fields().Count(); ++i)
+                row += (t.Fields()[i]->IsNull() ? "<null>" : t.Fields()[i]->AsString()) + '|';
+            rows.push_back(row);
+        }
+        rows.emplace_back("--");
+    }
+    t.SortOn("Codice", 0);
+    return rows;
+}
+
+struct TableFileReload : ::testing::Test {
+    testsupport::TempDir dir;
+    std::string file = dir.file("Fatture.DAT");
+    TnuvBinaryStreamFormat format;
+
+    // The file loaded whole into a new table sorted on the code, noting its places.
+    std::unique_ptr<TnuvMemTable> Load(TnuvRowPlaces* places = nullptr)
+    {
+        auto t = std::make_unique<TnuvMemTable>();
+        format.NoteRowPlaces(places);
+        t->LoadFromFileViaFormat(file, &format);
+        format.NoteRowPlaces(nullptr);
+        t->SortOn("Codice", 0);
+        return t;
+    }
+    // Another writer: reads the file, changes its table and writes the rows
+    // it named in place, or the whole file when it named none.
+    void OtherWriter(const std::function<std::vector<TnuvRowRef>(TnuvMemTable&)>& change)
+    {
+        TnuvRowPlaces places;
+        auto t = Load(&places);
+        const std::vector<TnuvRowRef> changed = change(*t);
+        if (changed.empty()) {
+            t->SaveToFileViaFormat(file, &format);
+            return;
+        }
+        const auto inPlace = TableFileChange(*t, format, file, places, changed, 1 << 20, true);
+        ASSERT_TRUE(inPlace);
+        WriteFileChange(file, *inPlace);
+    }
+};
+
+TnuvRowRef Edit(TnuvMemTable& t, int recNo, const std::function<void()>& edit)
+{
+    t.SetRecNo(recNo);
+    const TnuvRowRef row = CurrentRow(t);
+    t.Edit();
+    edit();
+    t.Post();
+    return row;
+}
+
+} // namespace
+
+TEST_F(TableFileReload, TheTableReadAgainFromTheFirstChangeHoldsWhatAWholeLoadGives)
+{
+    struct Case {
+        const char* name;
+        std::function<std::vector<TnuvRowRef>(TnuvMemTable&)> change;
+    };
+    const Case cases[] = {
+        {"a row appended",
+         [](TnuvMemTable& t) {
+             AppendCliente(t, {7, "Nuovo", 99});
+             return std::vector{CurrentRow(t)};
+         }},
+        {"a middle row rewritten in place",
+         [](TnuvMemTable& t) {
+             return std::vector{Edit(t, 9, [&] { t.FieldByName("Importo")->SetAsFloat(-4.25); })};
+         }},
+        {"a middle row made longer",
+         [](TnuvMemTable& t) {
+             return std::vector{Edit(t, 5, [&] { t.FieldByName("Nome")->SetAsString("Un nome molto più lungo"); })};
+         }},
+        {"a row removed",
+         [](TnuvMemTable& t) {
+             t.SetRecNo(4);
+             const TnuvRowRef row = CurrentRow(t);
+             t.Delete();
+             return std::vector{row};
+         }},
+        {"the rows after a removed one renumbered",
+         [](TnuvMemTable& t) {
+             t.SetRecNo(6);
+             std::vector<TnuvRowRef> changed{CurrentRow(t)};
+             t.Delete();
+             for (int recNo = 6; recNo <= t.RecordCount(); ++recNo)
+                 changed.push_back(Edit(t, recNo, [&] {
+                     t.FieldByName("Codice")->SetAsInteger(t.FieldByName("Codice")->AsInteger() - 1);
+                 }));
+             return changed;
+         }},
+        {"the same bytes written whole", [](TnuvMemTable&) { return std::vector<TnuvRowRef>{}; }},
+        {"an edit near the start written whole",
+         [](TnuvMemTable& t) {
+             Edit(t, 2, [&] { t.FieldByName("Nome")->SetAsString("Altro"); });
+             return std::vector<TnuvRowRef>{};
+         }},
+        {"the last rows removed",
+         [](TnuvMemTable& t) {
+             std::vector<TnuvRowRef> changed;
+             for (int i = 0; i < 2; ++i) {
+                 t.Last();
+                 changed.push_back(CurrentRow(t));
+                 t.Delete();
+             }
+             return changed;
+         }},
+    };
+    for (const Case& c : cases)
+        for (const bool ownChangeFirst : {false, true}) {
+            SCOPED_TRACE(c.name + std::string(ownChangeFirst ? ", after a change of ours" : ""));
+            Year(12)->SaveToFileViaFormat(file, &format);
+            TnuvRowPlaces places;
+            auto ours = Load(&places);
+            ASSERT_TRUE(places.Known());
+            if (ownChangeFirst) {
+                // A row deleted and one added, which takes its slot in the store
+                // but goes to the end of the file.
+                ours->SetRecNo(3);
+                std::vector<TnuvRowRef> changed{CurrentRow(*ours)};
+                ours->Delete();
+                AppendCliente(*ours, {3, "Nostro", 3});
+                changed.push_back(CurrentRow(*ours));
+                const auto change = TableFileChange(*ours, format, file, places, changed, 1 << 20, true);
+                ASSERT_TRUE(change);
+                WriteFileChange(file, *change);
+                change->ApplyTo(places);
+            }
+            OtherWriter(c.change);
+
+            ASSERT_TRUE(ReloadChangedRows(*ours, format, file, places));
+            EXPECT_EQ(Contents(*ours), Contents(*Load()));
+            EXPECT_EQ(places.bytes, testsupport::TempDir::read(file));
+
+            // The places serve the next change in place.
+            AppendCliente(*ours, {20, "Dopo", 1});
+            const auto next = TableFileChange(*ours, format, file, places, {CurrentRow(*ours)}, 1 << 20, true);
+            ASSERT_TRUE(next);
+            WriteFileChange(file, *next);
+            next->ApplyTo(places);
+            EXPECT_EQ(Contents(*ours), Contents(*Load()));
+            EXPECT_EQ(places.bytes, testsupport::TempDir::read(file));
+        }
+}
+
+TEST_F(TableFileReload, AFileWithAnotherHeadOrCutShortIsLeftToAWholeLoad)
+{
+    const std::function<void(const TnuvRowPlaces&)> cases[] = {
+        // A field added.
+        [&](const TnuvRowPlaces&) {
+            auto other = std::make_unique<TnuvMemTable>();
+            DefineClienti(*other);
+            other->FieldDefs().Add("Note", db::ftString, 20);
+            other->Open();
+            for (int i = 0; i < 12; ++i)
+                AppendCliente(*other, {i / 2, "Cliente " + std::to_string(i), i * 1.5});
+            other->SaveToFileViaFormat(file, &format);
+        },
+        // Cut inside a row.
+        [&](const TnuvRowPlaces& places) {
+            dir.write("Fatture.DAT", testsupport::TempDir::read(file).substr(0, std::size_t(places.rows[7].offset + 3)));
+        },
+        // Cut after a row, without the list's end.
+        [&](const TnuvRowPlaces& places) {
+            dir.write("Fatture.DAT", testsupport::TempDir::read(file).substr(0, std::size_t(places.rows[7].offset)));
+        },
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        Year(12)->SaveToFileViaFormat(file, &format);
+        TnuvRowPlaces places;
+        auto ours = Load(&places);
+        const TnuvRowPlaces noted = places;
+        const std::vector<std::string> before = Contents(*ours);
+        cases[i](places);
+        bool reloaded = false;
+        try {
+            reloaded = ReloadChangedRows(*ours, format, file, places);
+        } catch (const std::exception&) {
+        }
+        EXPECT_FALSE(reloaded);
+        EXPECT_EQ(Contents(*ours), before);
+        EXPECT_EQ(places.bytes, noted.bytes);
+        EXPECT_EQ(places.end, noted.end);
+    }
+}
