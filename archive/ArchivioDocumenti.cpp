@@ -351,6 +351,7 @@ void TArchivioDocumenti::ScriviElenco(const std::string& percorso)
         // another program changed.
         rtl::TMemoryStream bytes;
         dc_.TabellaFatture.SaveToStreamViaFormat(bytes, &dc_.SaveFormat);
+        posti.ReserveBytes(std::size_t(bytes.Size()));
         posti.bytes.assign(static_cast<const char*>(bytes.Memory()), std::size_t(bytes.Size()));
         rtl::AtomicSave(percorso, posti.bytes);
     } catch (...) {

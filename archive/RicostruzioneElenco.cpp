@@ -249,13 +249,16 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
             }
         }
         chiudiProgresso();
-        blocco.reset();
+        // The company is released only while the user has something to answer.
+        const bool domande = !ripetuti.empty() || errori.Count() != 0;
+        if (domande)
+            blocco.reset();
         if (!ripetuti.empty() && !ProcediSenzaRipetuti(ripetuti)) {
             archivioCorrente_ = archivioPrima;
             return false;
         }
         risultato = ConfermaRicostruzione(errori);
-        if (risultato) {
+        if (risultato && domande) {
             blocco.emplace(CartellaDitta(), DittaCorrente(), AttesaDitta);
             RecuperaSalvataggioInterrotto();
             if (FotografaDocumenti(cartella, anno) != foto) {
@@ -265,6 +268,8 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
                                          "dell'archivio: l'elenco non è stato scritto. Ripetere la ricostruzione.");
                 return false;
             }
+        }
+        if (risultato) {
             SalvaTabellaElenco(temporanea, anno);
             // The loaded index of this year is read again, so the next save
             // finds it in step with its file; should that fail, the save

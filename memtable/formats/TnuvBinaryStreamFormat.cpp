@@ -504,14 +504,17 @@ TnuvRowPlaces* TnuvCustomBinaryStreamFormat::StartNotingReadPlaces(std::int64_t 
     // tell later what another writer changed.
     rtl::TStream& stream = WorkStream();
     const std::int64_t resume = stream.Position();
-    std::string bytes(std::size_t(streamSize_), '\0');
+    std::string& bytes = rowPlaces_->bytes;
+    rowPlaces_->ReserveBytes(std::size_t(streamSize_));
+    bytes.resize(std::size_t(streamSize_));
     stream.SetPosition(0);
     const bool read = streamSize_ >= rowsStart && stream.Read(bytes.data(), streamSize_) == streamSize_;
     stream.SetPosition(resume);
-    if (!read)
+    if (!read) {
+        rowPlaces_->Clear();
         return nullptr;
+    }
     rowPlaces_->head = bytes.substr(0, std::size_t(rowsStart));
-    rowPlaces_->bytes = std::move(bytes);
     return rowPlaces_;
 }
 

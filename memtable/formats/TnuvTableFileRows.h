@@ -51,6 +51,14 @@ struct TnuvRowPlaces {
     // what it left; empty when not kept.
     std::string bytes;
     bool Known() const { return end >= 0; }
+    // Empties the kept bytes with room for a file of size bytes and for the
+    // rows later saves add to it: a save that lengthens the file then copies
+    // none of what is kept.
+    void ReserveBytes(std::size_t size)
+    {
+        bytes.clear();
+        bytes.reserve(size + size / 4 + 65536);
+    }
     void Clear()
     {
         rows.clear();
