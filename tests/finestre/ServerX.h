@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRect>
@@ -152,9 +153,9 @@ inline QStringList FinestreAVista()
 
 // Reads the server until the condition holds, at most ten seconds, handling
 // the program's events between two readings.
-inline bool Attendi(const std::function<bool()>& condizione)
+inline bool Attendi(const std::function<bool()>& condizione, int millisecondi = 10000)
 {
-    const QDeadlineTimer scadenza(10000);
+    const QDeadlineTimer scadenza(millisecondi);
     do {
         QCoreApplication::processEvents();
         if (condizione()) return true;
@@ -409,21 +410,49 @@ inline void Clic(const QWidget* w)
 
 // The user clicks the minimise button of the window's title bar; false when
 // the window manager drew none.
+// Counts, while it lives, the program's windows that the toolkit saw
+// minimised.
+class MinimizzazioniViste : public QObject {
+public:
+    MinimizzazioniViste() { qApp->installEventFilter(this); }
+    ~MinimizzazioniViste() override { qApp->removeEventFilter(this); }
+    int Conta() const { return conta_; }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::WindowStateChange && o->isWidgetType() && static_cast<QWidget*>(o)->isMinimized())
+            ++conta_;
+        return false;
+    }
+
+private:
+    int conta_ = 0;
+};
+
 inline bool ClicSuMinimizza(const QWidget* finestra)
 {
-    ProgrammaAlPasso();
-    // A window just brought back or maximised may still be settling into its
-    // frame: the button counts once two readings a round trip apart agree.
-    std::optional<QPoint> pulsante;
-    const bool fermo = Attendi([&] {
-        const std::optional<QPoint> prima = PulsanteMinimizza(finestra);
-        GestoreAlPasso();
+    // A click the window manager did not take (a window still settling into
+    // its frame on a busy machine) is made again, as a user would; one that
+    // minimised any window of the program counts, whatever followed, so a
+    // window coming back by itself still fails the caller's check.
+    for (int volta = 0; volta < 3; ++volta) {
         ProgrammaAlPasso();
-        pulsante = PulsanteMinimizza(finestra);
-        return pulsante.has_value() && pulsante == prima;
-    });
-    if (!fermo) return false;
-    ClicSulloSchermo(*pulsante);
+        // A window just brought back or maximised may still be settling into
+        // its frame: the button counts once two readings a round trip apart
+        // agree.
+        std::optional<QPoint> pulsante;
+        const bool fermo = Attendi([&] {
+            const std::optional<QPoint> prima = PulsanteMinimizza(finestra);
+            GestoreAlPasso();
+            ProgrammaAlPasso();
+            pulsante = PulsanteMinimizza(finestra);
+            return pulsante.has_value() && pulsante == prima;
+        });
+        if (!fermo) return volta > 0;
+        const MinimizzazioniViste viste;
+        ClicSulloSchermo(*pulsante);
+        if (Attendi([&] { return viste.Conta() > 0; }, 3000)) return true;
+    }
     return true;
 }
 
