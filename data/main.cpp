@@ -6,7 +6,6 @@
 #include "archive/PassaggioDocumento.h"
 #include "archive/ui/FinestreArchivio.h"
 #include "archive/ui/FormCaricaFattura.h"
-#include "components/PosizioneDalServer.h"
 #include "data/AvvioProgramma.h"
 #include "data/DataModule.h"
 #include "data/ui/Avanzamento.h"
@@ -69,7 +68,6 @@ void ChiudiAvanzamento()
 int main(int argc, char** argv)
 {
     support::TApplicazione app(argc, argv);
-    components::PosizioneDalServer();
     support::InstallaTraduzioniQt(app);
     std::vector<std::string> argomenti;
     for (int i = 0; i < argc; ++i)

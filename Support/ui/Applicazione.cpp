@@ -5,6 +5,7 @@
 #include "Support/GestioneEccezioni.h"
 #include "Support/ui/AiutoFinestre.h"
 #include "Support/ui/FormExceptMessage.h"
+#include "components/PosizioneDalServer.h"
 #include "platform/db/DataSet.h"
 
 #include <QKeyEvent>
@@ -31,7 +32,10 @@ void MostraSulThreadInterfaccia(const DatiEccezione& dati, IExceptSender* sender
 
 } // namespace
 
-TApplicazione::TApplicazione(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplicazione::TApplicazione(int& argc, char** argv) : QApplication(argc, argv)
+{
+    components::PosizioneDalServer();
+}
 
 bool TApplicazione::notify(QObject* destinatario, QEvent* evento)
 {

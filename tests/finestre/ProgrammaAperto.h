@@ -36,7 +36,7 @@ struct Programma : testsupport::AziendaEsempioAperta {
 
     Programma()
     {
-        components::PosizioneDalServer(); // as the program's start does
+        components::PosizioneDalServer(); // as the program's application object does
         support::ImpostaCartellaLingue(PV_DIST_DIR "/Langs/");
         documents::InstallaFormatiComuni(PV_DIST_DIR "/Report/");
         dialoghi.Answer(support::IDYES); // import the common styles

@@ -30,7 +30,7 @@ using components::TantRunTimeState;
 TEST(LinkCertificato, IlLinkSegueIlPuntatoreEUnClicApreIlCertificato)
 {
     testsupport::EnsureWidgetApp();
-    components::PosizioneDalServer(); // as the program's start does
+    components::PosizioneDalServer(); // as the program's application object does
     testsupport::TempDir dir;
     support::InizializzaConfigurazioni("Ventoblu\\Pennaverde3", dir.path() + "prog/");
     support::ScriptedDialogs dialoghi;
