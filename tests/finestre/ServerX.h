@@ -408,8 +408,6 @@ inline void Clic(const QWidget* w)
     Clic(w, w->rect().center());
 }
 
-// The user clicks the minimise button of the window's title bar; false when
-// the window manager drew none.
 // Counts, while it lives, the program's windows that the toolkit saw
 // minimised.
 class MinimizzazioniViste : public QObject {
@@ -429,6 +427,8 @@ private:
     int conta_ = 0;
 };
 
+// The user clicks the minimise button of the window's title bar; false when
+// the window manager drew none.
 inline bool ClicSuMinimizza(const QWidget* finestra)
 {
     // A click the window manager did not take (a window still settling into

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QList>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -41,6 +43,9 @@ private:
         if (inAttesa_ || (azioni_.empty() && !attiva)) return;
         // A disabled window waits for a program it started (the layout designer).
         if (attiva && !attiva->isEnabled()) return;
+        // A window whose action is still running waits for that action (a test
+        // waiting on a window manager), not for the script.
+        if (attiva && inCorso_.contains(attiva)) return;
         if (azioni_.empty()) {
             // A window the script has no action for would wait for ever.
             if (++attesa_ > 20000) Rinuncia("nessuna azione per " + attiva->objectName());
@@ -55,7 +60,10 @@ private:
             inAttesa_ = true;
             QTimer::singleShot(0, attiva, [this, azione, attiva] {
                 inAttesa_ = false;
+                inCorso_.append(attiva);
                 azione(attiva);
+                inCorso_.removeAll(attiva);
+                inCorso_.removeAll(nullptr);
             });
             return;
         }
@@ -79,6 +87,8 @@ private:
         Azione azione;
     };
     std::deque<Voce> azioni_;
+    // The windows whose actions are running, the innermost last.
+    QList<QPointer<QWidget>> inCorso_;
     QTimer timer_;
     int attesa_ = 0;
     bool inAttesa_ = false;
