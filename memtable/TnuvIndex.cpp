@@ -95,6 +95,10 @@ void TnuvIndex::PlacePending()
         SortRange(kept, int(refs_.size()) - 1);
         if (kept == 0)
             return; // the sort of the whole range made the keys where it could
+        if (added.size() <= MaxPlacedInPlace) {
+            PlaceInPlace(std::size_t(kept));
+            return;
+        }
         if (keys_.Valid())
             for (std::size_t j = std::size_t(kept); j < refs_.size(); ++j)
                 addedKeys.push_back(TextKeyOf(refs_[j]));
@@ -106,14 +110,7 @@ void TnuvIndex::PlacePending()
         int from = 0;
         for (std::size_t j = std::size_t(kept); j < refs_.size(); ++j) {
             TnuvRecord* row = refs_[j];
-            int first = from, last = kept;
-            while (first < last) {
-                int middle = (first + last) / 2;
-                if (CompareRecords(fieldList_, row, refs_[std::size_t(middle)], false, false) < 0)
-                    last = middle;
-                else
-                    first = middle + 1;
-            }
+            const int first = PlaceAmong(row, from, kept);
             merged.insert(merged.end(), refs_.begin() + from, refs_.begin() + first);
             merged.push_back(row);
             places.push_back(first);
@@ -142,6 +139,33 @@ void TnuvIndex::PlacePending()
         keys_.Drop();
         upToDate_ = false;
         throw;
+    }
+}
+
+int TnuvIndex::PlaceAmong(TnuvRecord* row, int first, int last)
+{
+    while (first < last) {
+        int middle = (first + last) / 2;
+        if (CompareRecords(fieldList_, row, refs_[std::size_t(middle)], false, false) < 0)
+            last = middle;
+        else
+            first = middle + 1;
+    }
+    return first;
+}
+
+void TnuvIndex::PlaceInPlace(std::size_t kept)
+{
+    // Each row moves down from the tail to its place, the rows between shift
+    // up by one: every row stays in the references whatever happens.
+    int from = 0;
+    for (std::size_t j = kept; j < refs_.size(); ++j) {
+        TnuvRecord* row = refs_[j];
+        const int first = PlaceAmong(row, from, int(j));
+        std::rotate(refs_.begin() + first, refs_.begin() + std::ptrdiff_t(j), refs_.begin() + std::ptrdiff_t(j) + 1);
+        if (keys_.Valid())
+            keys_.Insert(first, TextKeyOf(row));
+        from = first + 1;
     }
 }
 

@@ -110,6 +110,14 @@ private:
     bool CanDeferRebuild() const;
     void RebuildNow();
     void PlacePending();
+    // Places the few rows after kept (sorted among themselves) among the rows
+    // before them, each moved into its place rather than the whole index
+    // copied: what a save adding one row leaves pending.
+    void PlaceInPlace(std::size_t kept);
+    static constexpr std::size_t MaxPlacedInPlace = 8;
+    // The place of a row after every row of the references [first, last) that
+    // does not sort after it.
+    int PlaceAmong(TnuvRecord* row, int first, int last);
     void SortRange(int first, int last);
     // Collation keys of the first field (see TnuvIndexKeys): whether this index
     // can keep them, the key of a record, whether they serve a comparison over

@@ -38,8 +38,9 @@ TEST(TnuvIndexBatches, BatchesGiveTheOrderOfSingleInserts)
         t.SetCurrentIndexRaw(single);
         std::mt19937 gen(7);
         // A large first batch into the empty index, then large and small ones
-        // among the rows already placed.
-        for (int rows : {100, 150, 3, 70}) {
+        // among the rows already placed (a few rows move into their places,
+        // more are merged with the placed ones).
+        for (int rows : {100, 150, 3, 70, 1, 8, 9}) {
             for (int i = 0; i < rows; ++i)
                 t.AddText(Text(gen).c_str());
             ASSERT_EQ(batched->References(), single->References());
