@@ -32,9 +32,12 @@ void CopiaCampiPerNome(const db::TDataSet& sorgente, db::TDataSet& destinazione)
 
 // A float whose trip through text is known without writing the text: its 15
 // significant digits read in the reader's extended precision. For zero that
-// is +0, and for an amount in hundredths below 10^13 (the double nearest to
-// n/100) those digits are n/100 exactly, read as n divided by 100 in the same
-// precision. False for any other value, which then travels as text.
+// is +0, and for an amount in hundredths below 10^13 those digits are n/100
+// exactly, read as n divided by 100 in the same precision. An amount is the
+// double nearest to n/100 or one of its two neighbours (a sum that gathered
+// an error in its last bit): all three lie nearer n/100 than half a unit of
+// the 15th digit, which is more than four spacings of doubles there. False
+// for any other value, which then travels as text.
 bool CopiaDecimale(const db::TField& da, db::TField& a)
 {
     if (da.Settings().DecimalSeparator != a.Settings().DecimalSeparator)
@@ -51,7 +54,8 @@ bool CopiaDecimale(const db::TField& da, db::TField& a)
     if (!(std::fabs(valore) < 1e13))
         return false;
     const double centesimi = std::nearbyint(valore * 100);
-    if (centesimi / 100 != valore)
+    const double vicino = centesimi / 100;
+    if (centesimi == 0 || (vicino != valore && std::nextafter(vicino, valore) != valore))
         return false;
     a.SetAsFloat(static_cast<double>(static_cast<long double>(centesimi) / 100));
     return true;

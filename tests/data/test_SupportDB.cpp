@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -150,13 +151,19 @@ TEST(SupportDB, CopiaAccoppiataUnaVolta)
 }
 
 // A number copied into a field of its own type comes out as the trip through
-// its text gives it, bit for bit: amounts, values the text rounds, zeros of
-// both signs, extremes, and an integer out of the target's range.
+// its text gives it, bit for bit: amounts, amounts a spacing or two off,
+// values the text rounds, zeros of both signs, extremes, and an integer out
+// of the target's range.
 TEST(SupportDB, UnNumeroCopiatoEQuelloCheDaIlSuoTesto)
 {
     const std::vector<double> valori{2.5,         1234.56,   -0.01,     0.1 + 0.2,     1.0 / 3,      -0.0,
                                      0.005,       1e-7,      -1e-7,     9999999999999.99, 1e13 - 0.01, 1e13,
-                                     123456.7891, 1e15 + 2,  -4.35e-320, 1.7e308,       0.285,        -80.15};
+                                     123456.7891, 1e15 + 2,  -4.35e-320, 1.7e308,       0.285,        -80.15,
+                                     // one and two spacings of doubles from an amount, about a power of ten
+                                     std::nextafter(99.99, 100.0), std::nextafter(99.99, 0.0),
+                                     std::nextafter(std::nextafter(99.99, 100.0), 100.0), std::nextafter(100.0, 0.0),
+                                     std::nextafter(100.0, 200.0), std::nextafter(-0.01, -1.0),
+                                     std::nextafter(9999999999999.99, 0.0), std::nextafter(0.01, 0.0), 4.9e-324};
     auto sorgente = Tabella({{"Importo", db::ftFloat}, {"Numero", db::ftSmallint}});
     auto destinazione = Tabella({{"Importo", db::ftFloat}, {"Numero", db::ftSmallint}});
     auto comeTesto = Tabella({{"Importo", db::ftFloat}});
