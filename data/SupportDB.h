@@ -2,7 +2,8 @@
 // field name or by position, locating a row, reading a field by name with a
 // fallback and listing field names. A copy by name carries each value as text
 // (the source field's text becomes the target field's text), so a null source
-// gives an empty text, which leaves a number or date target null.
+// gives an empty text, which leaves a number or date target null; between
+// fields of one class it writes the stored value that text would give.
 #pragma once
 
 #include "platform/db/Bookmark.h"
