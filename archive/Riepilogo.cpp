@@ -46,8 +46,9 @@ int RiempiRiepilogo(data::TDC& dc, TArchivioDocumenti& archivio, const Parametri
 {
     const std::string ricordato = archivio.ArchivioCorrente();
     memtable::TnuvMemTable& report = dc.TabellaFattureReport;
-    report.SortOn(p.Ordine == OrdineNumero ? "Fattura" : "Denominazione;Fattura", report.SortOptions());
+    // Emptied first, so that the last summary's rows are not sorted again.
     report.EmptyTable();
+    report.SortOn(p.Ordine == OrdineNumero ? "Fattura" : "Denominazione;Fattura", report.SortOptions());
     int righe = 0;
     const auto ripristina = [&] {
         archivio.SelezionaArchivio(ricordato);
@@ -58,6 +59,8 @@ int RiempiRiepilogo(data::TDC& dc, TArchivioDocumenti& archivio, const Parametri
         CaricaElencoAnnuale(archivio, p.Anno);
         memtable::TnuvMemTable& elenco = dc.TabellaFatture;
         const db::TDataSet::ControlsDisabledScope quiete(elenco);
+        // The views of the summary hear of its rows once, when all are in.
+        const db::TDataSet::ControlsDisabledScope quieteReport(report);
         // The fields are paired by name once for all the rows.
         const data::CopiaPerNome copia(elenco, report);
         for (elenco.First(); !elenco.Eof(); elenco.Next())

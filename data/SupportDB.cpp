@@ -3,13 +3,19 @@
 
 #include "Support/GestioneEccezioni.h"
 #include "memtable/TnuvMemTable.h"
+#include "platform/db/BooleanField.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DateTimeFields.h"
 #include "platform/db/Field.h"
 #include "platform/db/NumericFields.h"
+#include "platform/db/StringField.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <typeinfo>
 
@@ -24,26 +30,17 @@ void CopiaCampiPerNome(const db::TDataSet& sorgente, db::TDataSet& destinazione)
     CopiaPerNome(sorgente, destinazione).Copia();
 }
 
-// Copies a number whose trip through text is known without writing the text,
-// into a field of the same class; false for any other value, which then
-// travels as text. An integer comes back as it was. A float comes back as
-// its 15 significant digits read in the reader's extended precision: for
-// zero that is +0, and for an amount in hundredths below 10^13 (the double
-// nearest to n/100) those digits are n/100 exactly, read as n divided by 100
-// in the same precision.
-bool CopiaNumeroSenzaTesto(const db::TField& da, db::TField& a)
+// A float whose trip through text is known without writing the text: its 15
+// significant digits read in the reader's extended precision. For zero that
+// is +0, and for an amount in hundredths below 10^13 those digits are n/100
+// exactly, read as n divided by 100 in the same precision. An amount is the
+// double nearest to n/100 or one of its two neighbours (a sum that gathered
+// an error in its last bit): all three lie nearer n/100 than half a unit of
+// the 15th digit, which is more than four spacings of doubles there. False
+// for any other value, which then travels as text.
+bool CopiaDecimale(const db::TField& da, db::TField& a)
 {
-    const std::type_info& tipo = typeid(da);
-    if (tipo != typeid(a))
-        return false;
-    if (tipo == typeid(db::TIntegerField) || tipo == typeid(db::TSmallintField) || tipo == typeid(db::TWordField)) {
-        if (da.IsNull())
-            a.Clear();
-        else
-            a.SetAsInteger(da.AsInteger());
-        return true;
-    }
-    if (tipo != typeid(db::TFloatField) || da.Settings().DecimalSeparator != a.Settings().DecimalSeparator)
+    if (da.Settings().DecimalSeparator != a.Settings().DecimalSeparator)
         return false;
     if (da.IsNull()) {
         a.Clear();
@@ -57,9 +54,71 @@ bool CopiaNumeroSenzaTesto(const db::TField& da, db::TField& a)
     if (!(std::fabs(valore) < 1e13))
         return false;
     const double centesimi = std::nearbyint(valore * 100);
-    if (centesimi / 100 != valore)
+    const double vicino = centesimi / 100;
+    if (centesimi == 0 || (vicino != valore && std::nextafter(vicino, valore) != valore))
         return false;
     a.SetAsFloat(static_cast<double>(static_cast<long double>(centesimi) / 100));
+    return true;
+}
+
+// A date of a year from 1 to 9999 is written "dd/mm/yyyy" and read back as
+// the same day: its stored day number travels as it is. A null date gives an
+// empty text, which leaves the target null. Other settings, and days out of
+// that range, travel as text.
+bool CopiaGiorno(const db::TField& da, db::TField& a)
+{
+    constexpr std::int32_t PrimoGiorno = 1, UltimoGiorno = 3652059; // 0001-01-01, 9999-12-31
+    const auto conGiornoPieno = [](const rtl::FormatSettings& fs) {
+        return fs.ShortDateFormat == "dd/mm/yyyy" && fs.DateSeparator == '/';
+    };
+    if (!conGiornoPieno(da.Settings()) || !conGiornoPieno(a.Settings()))
+        return false;
+    unsigned char letto[8];
+    if (!da.GetData(letto)) {
+        a.Clear();
+        return true;
+    }
+    std::int32_t giorno = 0;
+    std::memcpy(&giorno, letto, sizeof giorno);
+    if (giorno < PrimoGiorno || giorno > UltimoGiorno)
+        return false;
+    unsigned char scritto[8] = {};
+    std::memcpy(scritto, &giorno, sizeof giorno);
+    a.SetData(scritto);
+    return true;
+}
+
+// A text field's text is its stored Windows-1252 bytes up to the first zero,
+// and every byte reads as a character that writes back as that byte: the
+// target takes the bytes as they are, cut to its size as its text would be.
+// A null source gives an empty text, which the target holds as a value.
+void CopiaCaratteri(const db::TField& da, db::TField& a, std::vector<char>& valore)
+{
+    const std::size_t letti = static_cast<std::size_t>(da.DataSize());
+    const std::size_t scritti = static_cast<std::size_t>(a.DataSize());
+    valore.resize(std::max(letti, scritti));
+    std::size_t lunghezza = 0;
+    if (da.GetData(valore.data()))
+        lunghezza = std::min(strnlen(valore.data(), letti), static_cast<std::size_t>(a.Size()));
+    std::memset(valore.data() + lunghezza, 0, scritti - lunghezza);
+    a.SetData(valore.data());
+}
+
+// True and false read as "True" and "False" and write back as the class
+// library's true (all bits set) and false, where neither field shows other
+// texts; false where one does, and the value travels as text.
+bool CopiaVeroFalso(const db::TField& da, db::TField& a)
+{
+    if (!static_cast<const db::TBooleanField&>(da).DisplayValues().empty() ||
+        !static_cast<const db::TBooleanField&>(a).DisplayValues().empty())
+        return false;
+    std::int16_t valore = 0;
+    if (!da.GetData(&valore)) {
+        a.Clear();
+        return true;
+    }
+    const std::int16_t scritto = valore != 0 ? -1 : 0;
+    a.SetData(&scritto);
     return true;
 }
 
@@ -86,6 +145,27 @@ bool TabellaAltroMotore(const db::TDataSet& ds)
 
 } // namespace
 
+enum class CopiaPerNome::Via : unsigned char { Testo, Intero, Decimale, Giorno, Caratteri, VeroFalso };
+
+// Fields of different classes, and a class not named here, travel as text.
+CopiaPerNome::Via CopiaPerNome::ViaDi(const db::TField& da, const db::TField& a)
+{
+    const std::type_info& tipo = typeid(da);
+    if (tipo != typeid(a))
+        return Via::Testo;
+    if (tipo == typeid(db::TIntegerField) || tipo == typeid(db::TSmallintField) || tipo == typeid(db::TWordField))
+        return Via::Intero;
+    if (tipo == typeid(db::TFloatField))
+        return Via::Decimale;
+    if (tipo == typeid(db::TDateField))
+        return Via::Giorno;
+    if (tipo == typeid(db::TStringField))
+        return Via::Caratteri;
+    if (tipo == typeid(db::TBooleanField))
+        return Via::VeroFalso;
+    return Via::Testo;
+}
+
 CopiaPerNome::CopiaPerNome(const db::TDataSet& sorgente, db::TDataSet& destinazione) : sorgente_(sorgente)
 {
     for (int i = 0; i < destinazione.Fields().Count(); ++i) {
@@ -93,7 +173,7 @@ CopiaPerNome::CopiaPerNome(const db::TDataSet& sorgente, db::TDataSet& destinazi
         if (sorgente.FieldDefs().IndexOf(campo->FieldName()) < 0)
             continue;
         const db::TField* da = sorgente.Fields().FindField(campo->FieldName());
-        coppie_.push_back({da, campo, campo->FieldName()});
+        coppie_.push_back({da, campo, campo->FieldName(), da ? ViaDi(*da, *campo) : Via::Testo});
         campi_.emplace_back(const_cast<db::TField*>(da));
         campi_.emplace_back(campo);
     }
@@ -116,7 +196,7 @@ void CopiaPerNome::Copia() const
             throw rtl::EConvertError("Il valore \"" + testo + "\" non è valido per il campo \"" + c.nome + "\".");
         };
         try {
-            if (CopiaNumeroSenzaTesto(da, *c.a))
+            if (CopiaSenzaTesto(c, da))
                 continue;
         } catch (const rtl::Exception&) {
             rifiuta(da.AsString());
@@ -128,6 +208,25 @@ void CopiaPerNome::Copia() const
             rifiuta(testo);
         }
     }
+}
+
+bool CopiaPerNome::CopiaSenzaTesto(const Coppia& c, const db::TField& da) const
+{
+    switch (c.via) {
+    case Via::Intero:
+        // An integer comes back from its text as it was.
+        if (da.IsNull())
+            c.a->Clear();
+        else
+            c.a->SetAsInteger(da.AsInteger());
+        return true;
+    case Via::Decimale: return CopiaDecimale(da, *c.a);
+    case Via::Giorno: return CopiaGiorno(da, *c.a);
+    case Via::Caratteri: CopiaCaratteri(da, *c.a, valore_); return true;
+    case Via::VeroFalso: return CopiaVeroFalso(da, *c.a);
+    case Via::Testo: break;
+    }
+    return false;
 }
 
 PosizioneSalvata::PosizioneSalvata(db::TDataSet& ds) : ds_(ds)

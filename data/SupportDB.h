@@ -2,7 +2,8 @@
 // field name or by position, locating a row, reading a field by name with a
 // fallback and listing field names. A copy by name carries each value as text
 // (the source field's text becomes the target field's text), so a null source
-// gives an empty text, which leaves a number or date target null.
+// gives an empty text, which leaves a number or date target null; between
+// fields of one class it writes the stored value that text would give.
 #pragma once
 
 #include "platform/db/Bookmark.h"
@@ -76,14 +77,23 @@ public:
     void Copia() const;
 
 private:
+    // How a pair travels: as text, or by its stored value where the pair's
+    // classes give that value the same as its text would.
+    enum class Via : unsigned char;
     struct Coppia {
         const db::TField* da;  // null: defined in the source without a field
         db::TField* a;
         std::string nome;
+        Via via;
     };
+    static Via ViaDi(const db::TField& da, const db::TField& a);
+    // Copies the pair by its stored value where it can; false when it travels as text.
+    bool CopiaSenzaTesto(const Coppia& c, const db::TField& da) const;
+
     const db::TDataSet& sorgente_;
     std::vector<Coppia> coppie_;
     std::vector<db::TFieldRef> campi_;
+    mutable std::vector<char> valore_; // a stored text on its way, reused row after row
 };
 // AppendRecordByFieldName with the fields paired beforehand (the pairing's sets).
 bool AppendRecordByFieldName(const CopiaPerNome& copia, db::TDataSet& destinazione);

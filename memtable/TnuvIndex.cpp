@@ -389,28 +389,38 @@ bool TnuvIndex::SortByTextKeys(int first, int last)
         for (Item& item : items)
             if (item.Key)
                 LoadKeyHead(item.Key, shared, item.Head);
-        const auto less = [&](const Item& a, const Item& b) {
-            int c = 0;
+        const auto compareKeys = [&](const Item& a, const Item& b) {
             if (a.Key && b.Key && (a.Head[0] != b.Head[0] || a.Head[1] != b.Head[1])) {
                 const bool less = a.Head[0] != b.Head[0] ? a.Head[0] < b.Head[0] : a.Head[1] < b.Head[1];
-                c = (less != descending) ? -1 : 1;
-            } else {
-                c = TnuvIndexKeys::Compare(a.Key, b.Key, descending); // nulls first, in both directions
+                return (less != descending) ? -1 : 1;
             }
-            if (c != 0)
-                return c < 0;
-            // Equal keys are equal first fields: the comparison goes on from the second.
+            return TnuvIndexKeys::Compare(a.Key, b.Key, descending); // nulls first, in both directions
+        };
+        // Equal keys are equal first fields: the comparison goes on from the second.
+        const auto restLess = [&](const Item& a, const Item& b) {
             if (!keyDecides) {
-                c = table_->Common()._InternalCompareRecords(fieldList_, 0, a.Row, b.Row, false, false,
-                                                             TnuvCompareHow::chBreakNE, 1);
+                const int c = table_->Common()._InternalCompareRecords(fieldList_, 0, a.Row, b.Row, false, false,
+                                                                       TnuvCompareHow::chBreakNE, 1);
                 if (c != 0)
                     return c < 0;
             }
             return a.Row->UniqueRecordID < b.Row->UniqueRecordID;
         };
+        const auto less = [&](const Item& a, const Item& b) {
+            const int c = compareKeys(a, b);
+            return c != 0 ? c < 0 : restLess(a, b);
+        };
         // Rows often come in order already (a file saved sorted, a column of one value).
-        if (!std::is_sorted(items.begin(), items.end(), less))
+        if (std::is_sorted(items.begin(), items.end(), less)) {
+        } else if (std::is_sorted(items.begin(), items.end(), restLess)) {
+            // Rows in the order of the fields after the first (a list walked by
+            // number, sorted by name and number) are in order within each first
+            // field: sorting by that field alone, ties kept as they came, is enough.
+            std::stable_sort(items.begin(), items.end(),
+                             [&](const Item& a, const Item& b) { return compareKeys(a, b) < 0; });
+        } else {
             std::sort(items.begin(), items.end(), less);
+        }
     } catch (...) {
         for (const Item& item : items)
             FreeValueBlock(item.Key);

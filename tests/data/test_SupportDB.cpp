@@ -5,13 +5,17 @@
 #include "Support/GestioneEccezioni.h"
 
 #include "memtable/TnuvMemTable.h"
+#include "platform/db/BooleanField.h"
 #include "platform/db/Field.h"
 #include "platform/db/NumericFields.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -147,13 +151,19 @@ TEST(SupportDB, CopiaAccoppiataUnaVolta)
 }
 
 // A number copied into a field of its own type comes out as the trip through
-// its text gives it, bit for bit: amounts, values the text rounds, zeros of
-// both signs, extremes, and an integer out of the target's range.
+// its text gives it, bit for bit: amounts, amounts a spacing or two off,
+// values the text rounds, zeros of both signs, extremes, and an integer out
+// of the target's range.
 TEST(SupportDB, UnNumeroCopiatoEQuelloCheDaIlSuoTesto)
 {
     const std::vector<double> valori{2.5,         1234.56,   -0.01,     0.1 + 0.2,     1.0 / 3,      -0.0,
                                      0.005,       1e-7,      -1e-7,     9999999999999.99, 1e13 - 0.01, 1e13,
-                                     123456.7891, 1e15 + 2,  -4.35e-320, 1.7e308,       0.285,        -80.15};
+                                     123456.7891, 1e15 + 2,  -4.35e-320, 1.7e308,       0.285,        -80.15,
+                                     // one and two spacings of doubles from an amount, about a power of ten
+                                     std::nextafter(99.99, 100.0), std::nextafter(99.99, 0.0),
+                                     std::nextafter(std::nextafter(99.99, 100.0), 100.0), std::nextafter(100.0, 0.0),
+                                     std::nextafter(100.0, 200.0), std::nextafter(-0.01, -1.0),
+                                     std::nextafter(9999999999999.99, 0.0), std::nextafter(0.01, 0.0), 4.9e-324};
     auto sorgente = Tabella({{"Importo", db::ftFloat}, {"Numero", db::ftSmallint}});
     auto destinazione = Tabella({{"Importo", db::ftFloat}, {"Numero", db::ftSmallint}});
     auto comeTesto = Tabella({{"Importo", db::ftFloat}});
@@ -193,6 +203,89 @@ TEST(SupportDB, UnNumeroCopiatoEQuelloCheDaIlSuoTesto)
         EXPECT_NE(std::string(e.what()).find("\"1234,56\""), std::string::npos) << e.what();
     }
     EXPECT_TRUE(limitato->IsEmpty());
+}
+
+// The stored form of a field, its null state first.
+std::string Memorizzato(const db::TField& f)
+{
+    std::string byte(static_cast<std::size_t>(f.DataSize()), '\0');
+    return f.GetData(byte.data()) ? "valore:" + byte : "<null>";
+}
+
+// Texts, dates and true/false copied into fields of their own class store
+// what the trip through their text stores, byte for byte: texts cut to a
+// shorter field, every Windows-1252 byte, an empty text and a null one (the
+// target holds an empty text), the first and last day of the years a date
+// writes in four digits, null dates, and true as any nonzero value.
+TEST(SupportDB, UnTestoUnaDataEUnSiCopiatiSonoQuelliCheDaIlLoroTesto)
+{
+    std::string ogniByte;
+    for (int b = 1; b < 256; ++b)
+        ogniByte += static_cast<char>(b);
+    const auto giorno = [](int anno, int mese, int g) { return rtl::EncodeDate(anno, mese, g); };
+    struct Caso {
+        const char* nome;
+        std::string testo; // Windows-1252 bytes; "<null>" leaves the fields null
+        double data;       // 0: null
+        int si;            // stored value; 99: null
+    };
+    const Caso casi[] = {
+        {"testo piu' lungo del campo corto", "Rossi Srl", giorno(2011, 2, 3), -1},
+        {"lettere accentate al taglio", "Citt\xe0 \xe8 gi\xf9", giorno(1899, 12, 30), 0},
+        {"ogni byte", ogniByte, giorno(1, 1, 1), 1},
+        {"lungo quanto il campo corto", "Verdi", giorno(9999, 12, 31), 99},
+        {"testo vuoto", "", giorno(5, 3, 4), 7},
+        {"tutto nullo", "<null>", 0, 99},
+        {"anni a due cifre", "\x80uro", giorno(99, 12, 31), -1},
+        {"anni a tre cifre", "x", giorno(100, 1, 1), 0},
+        {"bisestile", "y", giorno(2024, 2, 29), 0},
+    };
+    const auto tabella = [](int lunghezza) {
+        return Tabella({{"Nome", db::ftString, lunghezza}, {"Corto", db::ftString, 5}, {"Giorno", db::ftDate},
+                        {"Si", db::ftBoolean}});
+    };
+    auto sorgente = tabella(255);
+    auto copiata = tabella(255);
+    auto comeTesto = tabella(255);
+    const CopiaPerNome copia(*sorgente, *copiata);
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        sorgente->Append();
+        if (c.testo != "<null>") {
+            for (const char* campo : {"Nome", "Corto"}) {
+                std::string byte(256, '\0');
+                std::memcpy(byte.data(), c.testo.data(), c.testo.size());
+                sorgente->FieldByName(campo)->SetData(byte.data());
+            }
+        }
+        if (c.data != 0)
+            sorgente->FieldByName("Giorno")->SetAsDateTime(c.data);
+        if (c.si != 99) {
+            const std::int16_t si = static_cast<std::int16_t>(c.si);
+            sorgente->FieldByName("Si")->SetData(&si);
+        }
+        sorgente->Post();
+        ASSERT_TRUE(AppendRecordByFieldName(copia, *copiata));
+        comeTesto->Append();
+        for (int i = 0; i < comeTesto->Fields().Count(); ++i)
+            comeTesto->Fields()[i]->SetAsString(sorgente->Fields()[i]->AsString());
+        comeTesto->Post();
+        for (int i = 0; i < comeTesto->Fields().Count(); ++i)
+            EXPECT_EQ(Memorizzato(*copiata->Fields()[i]), Memorizzato(*comeTesto->Fields()[i]))
+                << comeTesto->Fields()[i]->FieldName();
+    }
+    copiata->First();
+    EXPECT_EQ(copiata->FieldByName("Corto")->AsString(), "Rossi");
+    copiata->Last();
+    EXPECT_FALSE(copiata->FieldByName("Nome")->IsNull()) << "a null text arrives as an empty one";
+
+    // True and false shown as other texts travel as those texts: "True" is
+    // neither "Si" nor "No", and the row is refused naming it.
+    auto siNo = Tabella({{"Si", db::ftBoolean}});
+    static_cast<db::TBooleanField*>(siNo->FieldByName("Si").Get())->SetDisplayValues("Si;No");
+    sorgente->First();
+    EXPECT_THROW(AccodaRecordPerNome(*sorgente, *siNo), rtl::EConvertError);
+    EXPECT_TRUE(siNo->IsEmpty());
 }
 
 TEST(SupportDB, CopiaTuttiRecordEPerTabella)

@@ -1,7 +1,8 @@
 // Sorting an index gives the one order of its key then the order in which the
 // rows were added, however the rows come: already in order (a file saved
-// sorted), reversed, in runs of one value (a column of few values), with
-// nulls. Each case is checked against the plain row-by-row comparison.
+// sorted), reversed, in runs of one value (a column of few values), in the
+// order of the second field (a list walked by number), with nulls. Each case
+// is checked against the plain row-by-row comparison.
 #include "CoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,12 @@ std::vector<Row> Rows(const std::string& shape)
             rows.push_back({"N" + std::to_string(1000 + n - i), n - i});
         else if (shape == "runs")
             rows.push_back({std::string(Words[(i / 7) % 10]), i % 5});
+        else if (shape == "interleaved by number")
+            rows.push_back({std::string(Words[(i * 7) % 10]), i});
+        else if (shape == "interleaved by number, last out of place")
+            rows.push_back({std::string(Words[(i * 7) % 10]), i + 1 < n ? i : -1});
+        else if (shape == "interleaved, equal numbers")
+            rows.push_back({std::string(Words[(i * 3) % 10]), i / 40});
         else if (shape == "mixed with nulls")
             rows.push_back({i % 9 == 0 ? std::nullopt : std::optional<std::string>(Words[(i * 7) % 10]), (i * 13) % 17});
     }
@@ -59,7 +66,14 @@ std::vector<Row> Rows(const std::string& shape)
 
 TEST(TnuvIndexSort, EveryShapeOfRowsGivesTheOrderOfRowByRowComparison)
 {
-    const char* const shapes[] = {"one value", "in order", "reversed", "runs", "mixed with nulls"};
+    const char* const shapes[] = {"one value",
+                                  "in order",
+                                  "reversed",
+                                  "runs",
+                                  "interleaved by number",
+                                  "interleaved by number, last out of place",
+                                  "interleaved, equal numbers",
+                                  "mixed with nulls"};
     struct Key {
         const char* fields;
         TnuvMemTableCompareOptions options;
