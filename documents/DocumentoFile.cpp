@@ -220,7 +220,7 @@ void ScorsaDocumenti::Carica(memtable::TnuvMemTable& tabella, std::string& defin
     memtable::TnuvMemTableFormatAdapter adattatore(tabella);
     rtl::TStringStream stream(entrata);
     const bool stesse = StesseDefinizioni(tabella, definizioni, entrata);
-    const std::string ultime = std::move(definizioni);
+    std::string ultime = std::move(definizioni);
     definizioni.clear();
     if (stesse) {
         tabella.EmptyTable();
@@ -240,7 +240,7 @@ void ScorsaDocumenti::Carica(memtable::TnuvMemTable& tabella, std::string& defin
             throw;
         }
         ripristina();
-        definizioni = ultime;
+        definizioni = std::move(ultime);
         return;
     }
     formato_.LoadFrom(adattatore, stream);
