@@ -259,7 +259,7 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
                 temporanea.Append();
                 if (!riga || !riga->Valida())
                     riga.emplace(testata, temporanea);
-                riga->Scrivi(riga->TotaliTestata(), false);
+                riga->ScriviDati(riga->TotaliTestata(), false);
                 fattura.SetAsInteger(f.numero);
                 modificatore.SetAsString(f.modificatore);
                 dataDocumento.SetAsDateTime(f.data);

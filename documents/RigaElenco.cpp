@@ -67,10 +67,20 @@ bool RigaElenco::Valida() const
 
 void RigaElenco::Scrivi(const TAggregazioneImporti& totali, bool protetta) const
 {
+    ScriviChiave();
+    ScriviDati(totali, protetta);
+}
+
+void RigaElenco::ScriviChiave() const
+{
     fattura_->SetAsInteger(numero_->AsInteger());
     CopiaTesto(modificatore_.da, modificatore_.a);
     CopiaTesto(data_.da, data_.a);
     CopiaTesto(denominazione_.da, denominazione_.a);
+}
+
+void RigaElenco::ScriviDati(const TAggregazioneImporti& totali, bool protetta) const
+{
     CopiaTesto(ritenuta_.da, ritenuta_.a);
     const std::array<double, 6> valori = {totali.ImportoTotale,  totali.ScontoTotale,   totali.AliquotaTotale,
                                           totali.IvaTotale,      totali.RitenutaTotale, totali.RitenutaEnasarcoTotale};

@@ -23,10 +23,13 @@ public:
     // again): the fields are then to be found again.
     bool Valida() const;
     // Fills the current row (in insert or edit mode; the caller posts it):
-    // number, suffix, date, recipient and withholding rate from the header,
-    // the six totals, the kind, the due date, the paid state and date, and the
-    // protection flag.
+    // ScriviChiave, then ScriviDati.
     void Scrivi(const TAggregazioneImporti& totali, bool protetta) const;
+    // Number, suffix, date and recipient from the header.
+    void ScriviChiave() const;
+    // The withholding rate from the header, the six totals, the kind, the due
+    // date, the paid state and date, and the protection flag.
+    void ScriviDati(const TAggregazioneImporti& totali, bool protetta) const;
     // The six totals as the header holds them.
     TAggregazioneImporti TotaliTestata() const;
 
