@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <climits>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fnmatch.h>
@@ -54,14 +55,33 @@ std::string NomeEseguibile()
 }
 
 // Wildcard of the name part, matched without case; "[" has no special meaning.
-bool Corrisponde(const std::string& modello, const std::string& nome)
+// Made once for a whole listing.
+class Filtro {
+public:
+    explicit Filtro(const std::string& modello) : tutti_(modello == "*.*")
+    {
+        for (const char c : modello)
+            glob_ += c == '[' ? std::string("[[]") : std::string(1, c);
+    }
+    bool Corrisponde(const char* nome) const
+    {
+        return tutti_ || fnmatch(glob_.c_str(), nome, FNM_NOESCAPE | FNM_CASEFOLD) == 0;
+    }
+
+private:
+    bool tutti_;
+    std::string glob_;
+};
+
+// Whether the folder's entry is a folder, or a link to one.
+bool VoceCartella(const std::string& cartella, const dirent& voce)
 {
-    if (modello == "*.*")
+    if (voce.d_type == DT_DIR)
         return true;
-    std::string glob;
-    for (const char c : modello)
-        glob += c == '[' ? std::string("[[]") : std::string(1, c);
-    return fnmatch(glob.c_str(), nome.c_str(), FNM_NOESCAPE | FNM_CASEFOLD) == 0;
+    if (voce.d_type != DT_UNKNOWN && voce.d_type != DT_LNK)
+        return false;
+    struct stat info {};
+    return ::stat((fs::path(cartella) / voce.d_name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 } // namespace
@@ -200,17 +220,18 @@ rtl::TStringList* ElencoFilesFiltrato(const std::string& modello, bool soloCarte
 {
     auto* lista = new rtl::TStringList;
     const std::string cartella = rtl::ExtractFilePath(modello);
-    const std::string filtro = rtl::ExtractFileName(modello);
+    const Filtro filtro(rtl::ExtractFileName(modello));
     std::vector<std::string> nomi;
-    std::error_code ec;
     const std::string reale = rtl::ResolvePathCase(cartella.empty() ? "./" : cartella);
-    for (fs::directory_iterator it(reale, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string nome = it->path().filename().string();
-        std::error_code tipo;
-        if (soloCartelle && !it->is_directory(tipo))
-            continue;
-        if (Corrisponde(filtro, nome))
-            nomi.push_back(nome);
+    if (DIR* elenco = ::opendir(reale.c_str())) {
+        while (const dirent* voce = ::readdir(elenco)) {
+            const std::string_view nome = voce->d_name;
+            if (nome == "." || nome == ".." || (soloCartelle && !VoceCartella(reale, *voce)))
+                continue;
+            if (filtro.Corrisponde(voce->d_name))
+                nomi.emplace_back(nome);
+        }
+        ::closedir(elenco);
     }
     std::sort(nomi.begin(), nomi.end());
     for (const std::string& nome : nomi)

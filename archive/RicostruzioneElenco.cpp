@@ -14,8 +14,8 @@
 #include "Support/Supportstring.h"
 #include "Support/UserDialogs.h"
 #include "data/DataModule.h"
-#include "documents/CalcolaImporti.h"
 #include "documents/DocumentoFile.h"
+#include "documents/RigaElenco.h"
 #include "memtable/TnuvCopy.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
@@ -141,19 +141,28 @@ bool ProcediSenzaRipetuti(const std::vector<std::string>& ripetuti)
            support::IDYES;
 }
 
+// The names of the year's document files in the folder, in order.
+std::vector<std::string> ElencaDocumenti(const std::string& cartella, int anno)
+{
+    const std::unique_ptr<rtl::TStringList> elenco(
+        support::ElencoFilesFiltrato(cartella + "*" + std::to_string(anno) + ").pnt", false, false));
+    std::vector<std::string> nomi;
+    nomi.reserve(static_cast<std::size_t>(elenco->Count()));
+    for (int i = 0; i < elenco->Count(); ++i)
+        nomi.push_back(elenco->Strings(i));
+    return nomi;
+}
+
 // The year's document files of the folder by name, each with its stamp: the
 // folder as the rebuild read it, found again before its index is written.
 using FotoDocumenti = std::vector<std::pair<std::string, rtl::FileStamp>>;
 
 FotoDocumenti FotografaDocumenti(const std::string& cartella, int anno)
 {
-    const std::unique_ptr<rtl::TStringList> elenco(
-        support::ElencoFiles(cartella + "*" + std::to_string(anno) + ").pnt"));
     FotoDocumenti foto;
-    foto.reserve(static_cast<std::size_t>(elenco->Count()));
-    for (int i = 0; i < elenco->Count(); ++i) {
-        const std::string nome = rtl::ExtractFileName(elenco->Strings(i));
-        foto.emplace_back(nome, rtl::StampOf(cartella + nome));
+    for (std::string& nome : ElencaDocumenti(cartella, anno)) {
+        rtl::FileStamp stato = rtl::StampOf(cartella + nome);
+        foto.emplace_back(std::move(nome), stato);
     }
     return foto;
 }
@@ -178,12 +187,17 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
         std::optional<BloccoDitta> blocco;
         blocco.emplace(CartellaDitta(), DittaCorrente(), AttesaDitta);
         RecuperaSalvataggioInterrotto();
-        const FotoDocumenti foto = FotografaDocumenti(CartellaArchivio(codice), anno);
+        const std::string cartella = CartellaArchivio(codice);
+        const std::vector<std::string> nomi = ElencaDocumenti(cartella, anno);
         std::vector<FileElencato> files;
-        files.reserve(foto.size());
-        for (const auto& [nome, stato] : foto)
+        files.reserve(nomi.size());
+        for (const std::string& nome : nomi)
             files.push_back(LeggiNome(nome, anno));
         const std::vector<std::string> ripetuti = SegnaNumeriRipetuti(files);
+        // Each file's stamp as it was read, from the file opened for reading
+        // where it could be.
+        FotoDocumenti foto;
+        foto.reserve(files.size());
 
         memtable::TnuvMemTable temporanea;
         memtable::CreateTableAs(temporanea, &dc_.TabellaFatture, {});
@@ -196,11 +210,13 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
         // whose lines do not load is listed as unreadable: it would not open.
         documents::ScorsaDocumenti scorsa(dc_.SaveFormat);
         memtable::TnuvMemTable& testata = scorsa.Testata();
-        const std::string cartella = CartellaArchivio(codice);
         db::TField& fattura = *temporanea.FieldByName("Fattura");
         db::TField& modificatore = *temporanea.FieldByName("Modificatore");
         db::TField& dataDocumento = *temporanea.FieldByName("Data");
         db::TField& denominazione = *temporanea.FieldByName("Denominazione");
+        // The header's fields stay from one document to the next while their
+        // definitions are the same.
+        std::optional<documents::RigaElenco> riga;
         rtl::TStringList errori;
         const int totale = static_cast<int>(files.size());
         const int passoProgresso = std::max(1, totale / 100);
@@ -216,26 +232,34 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
                               totale);
             }
             const FileElencato& f = files[static_cast<std::size_t>(i)];
+            const std::string file = cartella + f.nome;
             if (!f.errore.empty()) {
+                foto.emplace_back(f.nome, rtl::StampOf(file));
                 errori.Add(InizioErrore + f.nome + "' " + f.errore);
                 continue;
             }
+            // A file that cannot be read is reported by the loading and
+            // listed here too, so the rebuild does not claim success.
+            bool letto = true;
             try {
-                // A file that cannot be read is reported by the loading and
-                // listed here too, so the rebuild does not claim success.
-                const std::string file = cartella + f.nome;
-                try {
-                    scorsa.Leggi(file);
-                } catch (const std::exception& e) {
-                    support::GestisciEccezione("", e, "RicostruisciElencoDocumenti", __LINE__, "CaricaFattura", 2);
-                    errori.Add(InizioErrore + f.nome + "' ( il documento non può essere letto )");
-                    continue;
-                }
+                scorsa.Leggi(file);
+            } catch (const std::exception& e) {
+                support::GestisciEccezione("", e, "RicostruisciElencoDocumenti", __LINE__, "CaricaFattura", 2);
+                letto = false;
+            }
+            foto.emplace_back(f.nome, scorsa.StatoLetto().exists ? scorsa.StatoLetto() : rtl::StampOf(file));
+            if (!letto) {
+                errori.Add(InizioErrore + f.nome + "' ( il documento non può essere letto )");
+                continue;
+            }
+            try {
                 // The row as the save writes it, with the key, the date and
                 // the recipient that the file's name gives.
                 testata.First();
                 temporanea.Append();
-                documents::ScriviRigaElenco(testata, temporanea, documents::TotaliTestata(testata), false);
+                if (!riga || !riga->Valida())
+                    riga.emplace(testata, temporanea);
+                riga->ScriviDati(riga->TotaliTestata(), false);
                 fattura.SetAsInteger(f.numero);
                 modificatore.SetAsString(f.modificatore);
                 dataDocumento.SetAsDateTime(f.data);

@@ -6,6 +6,7 @@
 #include "documents/ArrotondamentoImporti.h"
 #include "documents/ModuloDati.h"
 #include "documents/PrezziRiga.h"
+#include "documents/RigaElenco.h"
 #include "documents/ServizioArchivio.h"
 #include "memtable/TnuvCustomMemTable.h"
 #include "Support/OwnedLists.h"
@@ -40,21 +41,6 @@ struct CampiRiga {
 long double ArrotondaAliquotaRitenuta(long double aliquota)
 {
     return ArrotondaImporto(aliquota, std::max(DecimaliTotali(), 2));
-}
-
-void CopiaData(const db::TDataSet& da, db::TDataSet& a, const char* campoDa, const char* campoA)
-{
-    const db::TFieldRef origine = da.FieldByName(campoDa);
-    const db::TFieldRef destinazione = a.FieldByName(campoA);
-    if (origine->IsNull())
-        destinazione->Clear();
-    else
-        destinazione->SetAsDateTime(origine->AsDateTime());
-}
-
-void CopiaTesto(const db::TDataSet& da, db::TDataSet& a, const char* campo)
-{
-    a.FieldByName(campo)->SetAsString(da.FieldByName(campo)->AsString());
 }
 
 // The six totals, stored alike in the document's header and in the document list.
@@ -203,7 +189,7 @@ int TCalcolaImporti::AggiornaElencoDocumenti(const TAggregazioneImporti& totali,
         elenco.Edit();
     else
         elenco.Append();
-    ScriviRigaElenco(testata, elenco, totali, protetta);
+    RigaElenco(testata, elenco).Scrivi(totali, protetta);
     elenco.Post();
     return numero;
 }
@@ -282,35 +268,6 @@ bool TrovaDocumento(db::TDataSet& elenco, int numero, const std::string& modific
     }
     elenco.GotoBookmark(posizione);
     return false;
-}
-
-void ScriviRigaElenco(const db::TDataSet& testata, db::TDataSet& riga, const TAggregazioneImporti& totali,
-                      bool protetta)
-{
-    riga.FieldByName("Fattura")->SetAsInteger(testata.FieldByName("Numero")->AsInteger());
-    CopiaTesto(testata, riga, "Modificatore");
-    CopiaTesto(testata, riga, "Data");
-    CopiaTesto(testata, riga, "Denominazione");
-    CopiaTesto(testata, riga, "Ritenuta");
-    ScriviTotali(riga, totali);
-    CopiaTesto(testata, riga, "Tipologia");
-    // An empty date stays empty: a row without a due date is not due in 1899.
-    CopiaData(testata, riga, "DataScadenza", "DataScadenza");
-    riga.FieldByName("Pagato")->SetAsBoolean(testata.FieldByName("Pagato")->AsBoolean());
-    CopiaData(testata, riga, "DataPagamento", "DataPagamento");
-    riga.FieldByName("Protetta")->SetAsBoolean(protetta);
-}
-
-TAggregazioneImporti TotaliTestata(const db::TDataSet& testata)
-{
-    TAggregazioneImporti totali;
-    totali.ImportoTotale = testata.FieldByName("ImportoTotale")->AsFloat();
-    totali.ScontoTotale = testata.FieldByName("ScontoTotale")->AsFloat();
-    totali.AliquotaTotale = testata.FieldByName("AliquotaTotale")->AsFloat();
-    totali.IvaTotale = testata.FieldByName("IVATotale")->AsFloat();
-    totali.RitenutaTotale = testata.FieldByName("RitenutaTotale")->AsFloat();
-    totali.RitenutaEnasarcoTotale = testata.FieldByName("RitenutaEnasarcoTotale")->AsFloat();
-    return totali;
 }
 
 } // namespace documents

@@ -67,14 +67,4 @@ void EliminaRigheVuote(db::TDataSet& righe);
 // without one) and returns true; otherwise leaves it where it was and returns false.
 bool TrovaDocumento(db::TDataSet& elenco, int numero, const std::string& modificatore);
 
-// Fills an index row (in insert or edit mode; the caller posts it) from a
-// document's header as every writer of the yearly index fills it, the save and
-// the rebuild alike, so that both give the same bytes: number, suffix, date,
-// recipient and withholding rate from the header, the six totals, the kind,
-// the due date, the paid state and date, and the protection flag.
-void ScriviRigaElenco(const db::TDataSet& testata, db::TDataSet& riga, const TAggregazioneImporti& totali,
-                      bool protetta);
-// The six totals as a stored document's header holds them.
-TAggregazioneImporti TotaliTestata(const db::TDataSet& testata);
-
 } // namespace documents

@@ -97,7 +97,10 @@ struct Entrate {
     std::string articoli, cliente;
 };
 
-Entrate Decodifica(const std::string& file, const std::function<void(const std::string&)>& avviso)
+// stato, when given, receives the stamp of the file opened under the name as
+// given (not existing when none could be).
+Entrate Decodifica(const std::string& file, const std::function<void(const std::string&)>& avviso,
+                   rtl::FileStamp* stato = nullptr)
 {
     std::vector<std::string> messaggi;
     std::vector<std::string> contenuti;
@@ -106,7 +109,12 @@ Entrate Decodifica(const std::string& file, const std::function<void(const std::
         unzip.SetArchiveName(percorso);
         messaggi.clear();
         unzip.OnMessage = [&](const std::string& m) { messaggi.push_back(m); };
-        return unzip.ExtractToMemory({EntrataArticoli, EntrataCliente}, contenuti);
+        const bool letto = unzip.ExtractToMemory({EntrataArticoli, EntrataCliente}, contenuti);
+        if (stato) {
+            *stato = unzip.ArchiveStamp();
+            stato = nullptr;
+        }
+        return letto;
     };
     // The name as given is the usual case: one look-up; another case of it
     // only when that fails.
@@ -202,7 +210,7 @@ ScorsaDocumenti::~ScorsaDocumenti() = default;
 
 void ScorsaDocumenti::Leggi(const std::string& file)
 {
-    const Entrate entrate = Decodifica(file, {});
+    const Entrate entrate = Decodifica(file, {}, &stato_);
     Carica(*testata_, definizioniTestata_, entrate.cliente);
     Carica(*righe_, definizioniRighe_, entrate.articoli);
 }
@@ -212,7 +220,7 @@ void ScorsaDocumenti::Carica(memtable::TnuvMemTable& tabella, std::string& defin
     memtable::TnuvMemTableFormatAdapter adattatore(tabella);
     rtl::TStringStream stream(entrata);
     const bool stesse = StesseDefinizioni(tabella, definizioni, entrata);
-    const std::string ultime = std::move(definizioni);
+    std::string ultime = std::move(definizioni);
     definizioni.clear();
     if (stesse) {
         tabella.EmptyTable();
@@ -232,7 +240,7 @@ void ScorsaDocumenti::Carica(memtable::TnuvMemTable& tabella, std::string& defin
             throw;
         }
         ripristina();
-        definizioni = ultime;
+        definizioni = std::move(ultime);
         return;
     }
     formato_.LoadFrom(adattatore, stream);

@@ -12,6 +12,8 @@
 // ignores anything else the archive holds.
 #pragma once
 
+#include "platform/rtl/FolderNames.h"
+
 #include <memory>
 #include <string>
 
@@ -57,6 +59,10 @@ public:
 
     // Raises as LeggiDocumentoFile.
     void Leggi(const std::string& file);
+    // The stamp of the file the last Leggi opened under its name as given,
+    // taken from the open file, also when its content was damaged; not
+    // existing when it could not be opened.
+    const rtl::FileStamp& StatoLetto() const { return stato_; }
     memtable::TnuvMemTable& Righe() { return *righe_; }
     memtable::TnuvMemTable& Testata() { return *testata_; }
 
@@ -68,6 +74,7 @@ private:
     // The definition bytes of the entry last read into each table; empty
     // after a failure.
     std::string definizioniRighe_, definizioniTestata_;
+    rtl::FileStamp stato_;
 };
 
 // The main window's operations on the data module's in-document tables. They

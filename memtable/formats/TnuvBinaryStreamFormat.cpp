@@ -262,6 +262,13 @@ void TnuvCustomBinaryStreamFormat::AfterSave(TnuvFormatTable& table)
 
 // ---- Load ----
 
+// The definitions read (the row load plan) say which field each entry is:
+// there are no names to match, only the table's fields to count.
+void TnuvCustomBinaryStreamFormat::DetermineLoadFields(TnuvFormatTable& table, TnuvDetermineLoadFieldsSituation)
+{
+    SetUnmatchedLoadFields(table.DataSet().Fields().Count());
+}
+
 void TnuvCustomBinaryStreamFormat::BeforeLoad(TnuvFormatTable& table)
 {
     TnuvCustomStreamFormat::BeforeLoad(table);

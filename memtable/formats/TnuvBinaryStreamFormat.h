@@ -99,6 +99,7 @@ public:
     void SaveDef(TnuvFormatTable& table) override;
     void SaveData(TnuvFormatTable& table) override;
     void AfterSave(TnuvFormatTable& table) override;
+    void DetermineLoadFields(TnuvFormatTable& table, TnuvDetermineLoadFieldsSituation situation) override;
     void BeforeLoad(TnuvFormatTable& table) override;
     void LoadDef(TnuvFormatTable& table) override;
     void LoadData(TnuvFormatTable& table) override;

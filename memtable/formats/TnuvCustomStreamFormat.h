@@ -146,6 +146,13 @@ protected:
     int SaveFieldCount() const { return saveFieldCount_; }
     int LoadPosition(int entry) const { return loadPositions_[std::size_t(entry)]; }
     int LoadFieldCount() const { return loadFieldCount_; }
+    // For a format whose stream says which field each entry is: count entries,
+    // none matched to a field by name.
+    void SetUnmatchedLoadFields(int count)
+    {
+        loadFieldCount_ = count;
+        loadPositions_.assign(std::size_t(count), -1);
+    }
 
 private:
     void Prepare(TnuvFormatTable& table, TnuvState state);

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace rtl {
 
 // A file replaced by an atomic save has a new inode; one rewritten in place a
@@ -28,6 +30,8 @@ struct FileStamp {
 };
 // The stamp of the path as given (no case resolution); not existing when stat fails.
 FileStamp StampOf(const std::string& path);
+// The stamp of a file whose status was read (by stat or fstat).
+FileStamp StampOf(const struct stat& info);
 
 // A file name folded for comparison without case, as ResolvePathCase compares.
 std::string FoldFileNameCase(std::string_view name);

@@ -48,7 +48,10 @@ bool MappedFile::Open(const std::string& path)
     if (fd < 0)
         return false;
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    bool ok = ::fstat(fd, &info) == 0;
+    if (ok)
+        stamp_ = rtl::StampOf(info);
+    ok = ok && S_ISREG(info.st_mode);
     const auto size = static_cast<std::size_t>(info.st_size);
     if (ok && size > 0 && size <= kReadLimit) {
         ok = ReadAll(fd, read_, size);

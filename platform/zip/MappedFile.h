@@ -4,6 +4,8 @@
 // are decoded straight from the bytes.
 #pragma once
 
+#include "platform/rtl/FolderNames.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -22,6 +24,10 @@ public:
     // Opens the regular file at path; false when it cannot be opened or read.
     bool Open(const std::string& path);
     std::span<const std::uint8_t> Bytes() const { return {data_, size_}; }
+    // The stamp of the file opened, taken from its descriptor: the file these
+    // bytes are, whatever its name leads to since. Not existing when it could
+    // not be opened.
+    const rtl::FileStamp& Stamp() const { return stamp_; }
 
     // Files up to this size are read rather than mapped.
     static constexpr std::size_t kReadLimit = std::size_t(1) << 20;
@@ -30,6 +36,7 @@ private:
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
     bool mapped_ = false;
+    rtl::FileStamp stamp_;
     std::vector<std::uint8_t> read_;
 };
 

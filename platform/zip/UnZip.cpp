@@ -175,6 +175,7 @@ bool TUnZip::CrcMatches(const ZipEntry& entry, std::uint32_t crc) const
 bool TUnZip::Run()
 {
     extracted_.clear();
+    archiveStamp_ = {};
     try {
         return Extract();
     } catch (const std::exception& e) {
@@ -253,9 +254,11 @@ bool TUnZip::RoomFor(const std::vector<ZipEntry>& entries, const fs::path& base)
     return false;
 }
 
-bool TUnZip::OpenArchive(detail::MappedFile& file, std::vector<ZipEntry>& entries) const
+bool TUnZip::OpenArchive(detail::MappedFile& file, std::vector<ZipEntry>& entries)
 {
-    if (!file.Open(archiveName_)) {
+    const bool opened = file.Open(archiveName_);
+    archiveStamp_ = file.Stamp();
+    if (!opened) {
         Report("Impossibile leggere l'archivio '" + archiveName_ + "'.");
         return false;
     }
@@ -308,6 +311,7 @@ namespace zip {
 bool TUnZip::ExtractToMemory(const std::vector<std::string>& names, std::vector<std::string>& contents)
 {
     contents.clear();
+    archiveStamp_ = {};
     try {
         if (ReadToMemory(names, contents))
             return true;

@@ -11,6 +11,8 @@
 // memory instead, writing nothing.
 #pragma once
 
+#include "platform/rtl/FolderNames.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -50,10 +52,13 @@ public:
     // OnMessage, when a named entry is missing, is there more than once, or
     // cannot be decoded whole; contents is then empty.
     bool ExtractToMemory(const std::vector<std::string>& names, std::vector<std::string>& contents);
+    // The stamp of the archive file the last run or extraction opened, from
+    // the open file itself; not existing when it could not be opened.
+    const rtl::FileStamp& ArchiveStamp() const { return archiveStamp_; }
 
 private:
     // Maps the archive and reads its directory; false with the reason.
-    bool OpenArchive(detail::MappedFile& file, std::vector<ZipEntry>& entries) const;
+    bool OpenArchive(detail::MappedFile& file, std::vector<ZipEntry>& entries);
     bool Extract();
     bool ReadToMemory(const std::vector<std::string>& names, std::vector<std::string>& contents);
     bool Decodable(const ZipEntry& entry) const;
@@ -66,6 +71,7 @@ private:
     std::string extractPath_;
     bool overwrite_ = false;
     std::vector<std::string> extracted_;
+    rtl::FileStamp archiveStamp_;
 };
 
 } // namespace zip

@@ -1,0 +1,45 @@
+// Filling a row of the yearly index from a document's header, the save and the
+// rebuild alike, so that both give the same bytes. The fields of the two
+// tables are found once: a rebuild writes thousands of rows between the same
+// two tables.
+#pragma once
+
+#include "documents/AggregazioneImporti.h"
+#include "platform/db/Fields.h"
+
+#include <array>
+
+namespace db {
+class TDataSet;
+}
+
+namespace documents {
+
+class RigaElenco {
+public:
+    RigaElenco(const db::TDataSet& testata, db::TDataSet& riga);
+
+    // False once a field of either table is gone (its definitions were loaded
+    // again): the fields are then to be found again.
+    bool Valida() const;
+    // Fills the current row (in insert or edit mode; the caller posts it):
+    // ScriviChiave, then ScriviDati.
+    void Scrivi(const TAggregazioneImporti& totali, bool protetta) const;
+    // Number, suffix, date and recipient from the header.
+    void ScriviChiave() const;
+    // The withholding rate from the header, the six totals, the kind, the due
+    // date, the paid state and date, and the protection flag.
+    void ScriviDati(const TAggregazioneImporti& totali, bool protetta) const;
+    // The six totals as the header holds them.
+    TAggregazioneImporti TotaliTestata() const;
+
+private:
+    struct Coppia {
+        db::TFieldRef da, a;
+    };
+    db::TFieldRef numero_, fattura_, pagato_, pagatoRiga_, protetta_;
+    Coppia modificatore_, data_, denominazione_, ritenuta_, tipologia_, scadenza_, pagamento_;
+    std::array<db::TFieldRef, 6> totaliTestata_, totaliRiga_;
+};
+
+} // namespace documents
