@@ -43,15 +43,10 @@ long double ArrotondaAliquotaRitenuta(long double aliquota)
     return ArrotondaImporto(aliquota, std::max(DecimaliTotali(), 2));
 }
 
-// The six totals, stored alike in the document's header and in the document list.
 void ScriviTotali(db::TDataSet& tabella, const TAggregazioneImporti& totali)
 {
-    tabella.FieldByName("ImportoTotale")->SetAsFloat(totali.ImportoTotale);
-    tabella.FieldByName("ScontoTotale")->SetAsFloat(totali.ScontoTotale);
-    tabella.FieldByName("AliquotaTotale")->SetAsFloat(totali.AliquotaTotale);
-    tabella.FieldByName("IVATotale")->SetAsFloat(totali.IvaTotale);
-    tabella.FieldByName("RitenutaTotale")->SetAsFloat(totali.RitenutaTotale);
-    tabella.FieldByName("RitenutaEnasarcoTotale")->SetAsFloat(totali.RitenutaEnasarcoTotale);
+    for (const CampoTotale& campo : CampiTotali)
+        tabella.FieldByName(campo.nome)->SetAsFloat(totali.*campo.valore);
 }
 
 } // namespace

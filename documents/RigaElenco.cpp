@@ -6,15 +6,11 @@
 namespace documents {
 namespace {
 
-// The six totals, stored under these names alike in the header and in the index.
-constexpr std::array<const char*, 6> CampiTotali = {"ImportoTotale",  "ScontoTotale",   "AliquotaTotale",
-                                                    "IVATotale",      "RitenutaTotale", "RitenutaEnasarcoTotale"};
-
 std::array<db::TFieldRef, 6> Totali(const db::TDataSet& tabella)
 {
     std::array<db::TFieldRef, 6> campi;
     for (std::size_t i = 0; i < campi.size(); ++i)
-        campi[i] = tabella.FieldByName(CampiTotali[i]);
+        campi[i] = tabella.FieldByName(CampiTotali[i].nome);
     return campi;
 }
 
@@ -82,10 +78,8 @@ void RigaElenco::ScriviChiave() const
 void RigaElenco::ScriviDati(const TAggregazioneImporti& totali, bool protetta) const
 {
     CopiaTesto(ritenuta_.da, ritenuta_.a);
-    const std::array<double, 6> valori = {totali.ImportoTotale,  totali.ScontoTotale,   totali.AliquotaTotale,
-                                          totali.IvaTotale,      totali.RitenutaTotale, totali.RitenutaEnasarcoTotale};
-    for (std::size_t i = 0; i < valori.size(); ++i)
-        totaliRiga_[i]->SetAsFloat(valori[i]);
+    for (std::size_t i = 0; i < CampiTotali.size(); ++i)
+        totaliRiga_[i]->SetAsFloat(totali.*CampiTotali[i].valore);
     CopiaTesto(tipologia_.da, tipologia_.a);
     CopiaData(scadenza_.da, scadenza_.a);
     pagatoRiga_->SetAsBoolean(pagato_->AsBoolean());
@@ -96,12 +90,8 @@ void RigaElenco::ScriviDati(const TAggregazioneImporti& totali, bool protetta) c
 TAggregazioneImporti RigaElenco::TotaliTestata() const
 {
     TAggregazioneImporti totali;
-    totali.ImportoTotale = totaliTestata_[0]->AsFloat();
-    totali.ScontoTotale = totaliTestata_[1]->AsFloat();
-    totali.AliquotaTotale = totaliTestata_[2]->AsFloat();
-    totali.IvaTotale = totaliTestata_[3]->AsFloat();
-    totali.RitenutaTotale = totaliTestata_[4]->AsFloat();
-    totali.RitenutaEnasarcoTotale = totaliTestata_[5]->AsFloat();
+    for (std::size_t i = 0; i < CampiTotali.size(); ++i)
+        totali.*CampiTotali[i].valore = totaliTestata_[i]->AsFloat();
     return totali;
 }
 

@@ -15,6 +15,20 @@ class TDataSet;
 
 namespace documents {
 
+// The six totals, stored under these names alike in a document's header and
+// in the index, each with its member of the totals.
+struct CampoTotale {
+    const char* nome;
+    double TAggregazioneImporti::*valore;
+};
+inline constexpr std::array<CampoTotale, 6> CampiTotali = {{{"ImportoTotale", &TAggregazioneImporti::ImportoTotale},
+                                                            {"ScontoTotale", &TAggregazioneImporti::ScontoTotale},
+                                                            {"AliquotaTotale", &TAggregazioneImporti::AliquotaTotale},
+                                                            {"IVATotale", &TAggregazioneImporti::IvaTotale},
+                                                            {"RitenutaTotale", &TAggregazioneImporti::RitenutaTotale},
+                                                            {"RitenutaEnasarcoTotale",
+                                                             &TAggregazioneImporti::RitenutaEnasarcoTotale}}};
+
 class RigaElenco {
 public:
     RigaElenco(const db::TDataSet& testata, db::TDataSet& riga);
