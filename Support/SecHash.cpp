@@ -1,8 +1,10 @@
-// SHA-1 through OpenSSL's libcrypto; the file is read in blocks so that large
-// files need no memory of their size.
+// SHA-1 through Qt's own digest code, which needs nothing set up first: a
+// program just started pays no library start-up for its first digest (the
+// save's journal takes one). The file is read in blocks so that large files
+// need no memory of their size.
 #include "Support/SecHash.h"
 
-#include <openssl/evp.h>
+#include <QCryptographicHash>
 
 #include <cstdio>
 #include <memory>
@@ -11,26 +13,14 @@ namespace support {
 
 namespace {
 
-using Contesto = std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)>;
-
-Contesto NuovoContesto()
+TSecHash::Digest Parole(const QByteArray& md)
 {
-    Contesto ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha1(), nullptr) != 1)
+    if (md.size() != 20)
         throw rtl::Exception("Impossibile calcolare l'impronta SHA-1.");
-    return ctx;
-}
-
-TSecHash::Digest Concludi(EVP_MD_CTX* ctx)
-{
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int lunghezza = 0;
-    if (EVP_DigestFinal_ex(ctx, md, &lunghezza) != 1 || lunghezza != 20)
-        throw rtl::Exception("Impossibile calcolare l'impronta SHA-1.");
+    const auto byte = [&](int i) { return std::uint32_t(static_cast<unsigned char>(md[i])); };
     TSecHash::Digest h{};
     for (int w = 0; w < 5; ++w)
-        h[w] = (std::uint32_t(md[4 * w]) << 24) | (std::uint32_t(md[4 * w + 1]) << 16) |
-               (std::uint32_t(md[4 * w + 2]) << 8) | std::uint32_t(md[4 * w + 3]);
+        h[w] = (byte(4 * w) << 24) | (byte(4 * w + 1) << 16) | (byte(4 * w + 2) << 8) | byte(4 * w + 3);
     return h;
 }
 
@@ -38,10 +28,9 @@ TSecHash::Digest Concludi(EVP_MD_CTX* ctx)
 
 TSecHash::Digest TSecHash::HashText(const std::string& byte)
 {
-    const Contesto ctx = NuovoContesto();
-    if (EVP_DigestUpdate(ctx.get(), byte.data(), byte.size()) != 1)
-        throw rtl::Exception("Impossibile calcolare l'impronta SHA-1.");
-    h_ = Concludi(ctx.get());
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QByteArrayView(byte.data(), qsizetype(byte.size())));
+    h_ = Parole(hash.result());
     return h_;
 }
 
@@ -51,13 +40,11 @@ TSecHash::Digest TSecHash::HashFile(const std::string& path)
     if (!f)
         throw ESecHashException("File not found !");
 
-    const Contesto ctx = NuovoContesto();
-
-    unsigned char blocco[65536];
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    char blocco[65536];
     for (;;) {
         const std::size_t letti = std::fread(blocco, 1, sizeof blocco, f.get());
-        if (letti > 0 && EVP_DigestUpdate(ctx.get(), blocco, letti) != 1)
-            throw rtl::Exception("Impossibile calcolare l'impronta SHA-1.");
+        hash.addData(QByteArrayView(blocco, qsizetype(letti)));
         if (letti < sizeof blocco) {
             if (std::ferror(f.get()))
                 throw rtl::EReadError("Errore di lettura del file " + path);
@@ -65,7 +52,7 @@ TSecHash::Digest TSecHash::HashFile(const std::string& path)
         }
     }
 
-    h_ = Concludi(ctx.get());
+    h_ = Parole(hash.result());
     return h_;
 }
 

@@ -104,7 +104,7 @@ void TnuvIndex::PlacePending()
                 addedKeys.push_back(TextKeyOf(refs_[j]));
         // Each new row goes after every row of equal key, as one insert would put it.
         std::vector<TnuvRecord*> merged;
-        merged.reserve(refs_.size());
+        merged.reserve(refs_.capacity());
         std::vector<int> places;
         places.reserve(added.size());
         int from = 0;
@@ -238,7 +238,7 @@ bool TnuvIndex::TextKeysServe(TnuvFieldList& list, bool search)
         changesWithoutSearch_ = 0;
     if (search && !keys_.Valid() && upToDate_ && CanKeepTextKeys()) {
         std::vector<TnuvValueBlock*> keys;
-        keys.reserve(refs_.size());
+        keys.reserve(refs_.capacity());
         for (TnuvRecord* r : refs_)
             keys.push_back(TextKeyOf(r));
         keys_.Adopt(std::move(keys));
@@ -269,7 +269,9 @@ void TnuvIndex::LoadAll()
     Clear();
     TnuvCommon& s = table_->Common();
     TnuvCommon::Guard g(s);
-    refs_.reserve(filtered_ ? 100 : s.Records().size());
+    // The table's own room for rows added later, so that the first row added
+    // after a load does not copy every reference into a new array.
+    refs_.reserve(filtered_ ? 100 : s.Records().capacity());
     for (TnuvRecord* r : s.Records())
         if (r && Filter(r))
             refs_.push_back(r);
@@ -430,7 +432,7 @@ bool TnuvIndex::SortByTextKeys(int first, int last)
         refs_[std::size_t(first) + i] = items[i].Row;
     const bool keep = first == 0 && last == int(refs_.size()) - 1 && CanKeepTextKeys();
     std::vector<TnuvValueBlock*> keys;
-    keys.reserve(keep ? items.size() : 0);
+    keys.reserve(keep ? refs_.capacity() : 0);
     for (const Item& item : items) {
         if (keep)
             keys.push_back(item.Key);
