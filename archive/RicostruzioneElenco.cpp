@@ -209,6 +209,11 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
         // are left alone. The index takes the header alone, but a document
         // whose lines do not load is listed as unreadable: it would not open.
         documents::ScorsaDocumenti scorsa(dc_.SaveFormat);
+        std::vector<std::string> daLeggere;
+        for (const FileElencato& f : files)
+            if (f.errore.empty())
+                daLeggere.push_back(cartella + f.nome);
+        scorsa.LeggiInAnticipo(std::move(daLeggere));
         memtable::TnuvMemTable& testata = scorsa.Testata();
         db::TField& fattura = *temporanea.FieldByName("Fattura");
         db::TField& modificatore = *temporanea.FieldByName("Modificatore");

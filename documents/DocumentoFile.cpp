@@ -16,6 +16,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Streams.h"
+#include "platform/zip/ReadAhead.h"
 #include "platform/zip/UnZip.h"
 #include "platform/zip/Zip.h"
 
@@ -98,15 +99,20 @@ struct Entrate {
 };
 
 // stato, when given, receives the stamp of the file opened under the name as
-// given (not existing when none could be).
+// given (not existing when none could be); anticipo, when given, may hold
+// that file already read.
 Entrate Decodifica(const std::string& file, const std::function<void(const std::string&)>& avviso,
-                   rtl::FileStamp* stato = nullptr)
+                   rtl::FileStamp* stato = nullptr, zip::ReadAhead* anticipo = nullptr)
 {
     std::vector<std::string> messaggi;
     std::vector<std::string> contenuti;
     const auto estrai = [&](const std::string& percorso) {
         zip::TUnZip unzip;
         unzip.SetArchiveName(percorso);
+        if (anticipo) {
+            unzip.TakeFrom(*anticipo);
+            anticipo = nullptr;
+        }
         messaggi.clear();
         unzip.OnMessage = [&](const std::string& m) { messaggi.push_back(m); };
         const bool letto = unzip.ExtractToMemory({EntrataArticoli, EntrataCliente}, contenuti);
@@ -208,9 +214,14 @@ ScorsaDocumenti::ScorsaDocumenti(memtable::TnuvCustomBinaryStreamFormat& formato
 
 ScorsaDocumenti::~ScorsaDocumenti() = default;
 
+void ScorsaDocumenti::LeggiInAnticipo(std::vector<std::string> files)
+{
+    anticipo_ = std::make_unique<zip::ReadAhead>(std::move(files));
+}
+
 void ScorsaDocumenti::Leggi(const std::string& file)
 {
-    const Entrate entrate = Decodifica(file, {}, &stato_);
+    const Entrate entrate = Decodifica(file, {}, &stato_, anticipo_.get());
     Carica(*testata_, definizioniTestata_, entrate.cliente);
     Carica(*righe_, definizioniRighe_, entrate.articoli);
 }

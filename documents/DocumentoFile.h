@@ -16,6 +16,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+namespace zip {
+class ReadAhead;
+}
 
 namespace memtable {
 class TnuvCustomBinaryStreamFormat;
@@ -57,6 +62,10 @@ public:
     ScorsaDocumenti(const ScorsaDocumenti&) = delete;
     ScorsaDocumenti& operator=(const ScorsaDocumenti&) = delete;
 
+    // The files the walk will read, in its order: a thread of their own reads
+    // them from disk a few ahead while the walk decodes. A file read under
+    // another name or out of order is simply read when asked for.
+    void LeggiInAnticipo(std::vector<std::string> files);
     // Raises as LeggiDocumentoFile.
     void Leggi(const std::string& file);
     // The stamp of the file the last Leggi opened under its name as given,
@@ -75,6 +84,7 @@ private:
     // after a failure.
     std::string definizioniRighe_, definizioniTestata_;
     rtl::FileStamp stato_;
+    std::unique_ptr<zip::ReadAhead> anticipo_;
 };
 
 // The main window's operations on the data module's in-document tables. They

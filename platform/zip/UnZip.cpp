@@ -16,6 +16,7 @@
 #include "platform/zip/Explode.h"
 #include "platform/zip/MappedFile.h"
 #include "platform/zip/OutputWindow.h"
+#include "platform/zip/ReadAhead.h"
 #include "platform/zip/Unreduce.h"
 #include "platform/zip/Unshrink.h"
 #include "platform/zip/ZipDirectory.h"
@@ -254,9 +255,17 @@ bool TUnZip::RoomFor(const std::vector<ZipEntry>& entries, const fs::path& base)
     return false;
 }
 
-bool TUnZip::OpenArchive(detail::MappedFile& file, std::vector<ZipEntry>& entries)
+TUnZip::TUnZip() = default;
+TUnZip::~TUnZip() = default;
+
+void TUnZip::TakeFrom(ReadAhead& readAhead)
 {
-    const bool opened = file.Open(archiveName_);
+    given_ = readAhead.Take(archiveName_);
+}
+
+bool TUnZip::OpenArchive(detail::MappedFile& file, bool given, std::vector<ZipEntry>& entries)
+{
+    const bool opened = given || file.Open(archiveName_);
     archiveStamp_ = file.Stamp();
     if (!opened) {
         Report("Impossibile leggere l'archivio '" + archiveName_ + "'.");
@@ -272,9 +281,11 @@ bool TUnZip::OpenArchive(detail::MappedFile& file, std::vector<ZipEntry>& entrie
 
 bool TUnZip::Extract()
 {
-    detail::MappedFile file;
+    const std::unique_ptr<detail::MappedFile> given = std::move(given_);
+    detail::MappedFile opened;
+    detail::MappedFile& file = given ? *given : opened;
     std::vector<ZipEntry> entries;
-    if (!OpenArchive(file, entries))
+    if (!OpenArchive(file, given != nullptr, entries))
         return false;
     const std::span<const std::uint8_t> archive = file.Bytes();
 
@@ -324,9 +335,11 @@ bool TUnZip::ExtractToMemory(const std::vector<std::string>& names, std::vector<
 
 bool TUnZip::ReadToMemory(const std::vector<std::string>& names, std::vector<std::string>& contents)
 {
-    detail::MappedFile file;
+    const std::unique_ptr<detail::MappedFile> given = std::move(given_);
+    detail::MappedFile opened;
+    detail::MappedFile& file = given ? *given : opened;
     std::vector<ZipEntry> entries;
-    if (!OpenArchive(file, entries))
+    if (!OpenArchive(file, given != nullptr, entries))
         return false;
     const std::span<const std::uint8_t> archive = file.Bytes();
     // Each name must match exactly one entry: a second one would leave the

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,12 +24,18 @@
 namespace zip {
 
 struct ZipEntry;
+class ReadAhead;
 namespace detail {
 class MappedFile;
 }
 
 class TUnZip {
 public:
+    TUnZip();
+    ~TUnZip();
+    TUnZip(const TUnZip&) = delete;
+    TUnZip& operator=(const TUnZip&) = delete;
+
     const std::string& ArchiveName() const { return archiveName_; }
     void SetArchiveName(const std::string& name) { archiveName_ = name; }
     // The folder that receives the entries; created when missing.
@@ -55,10 +62,15 @@ public:
     // The stamp of the archive file the last run or extraction opened, from
     // the open file itself; not existing when it could not be opened.
     const rtl::FileStamp& ArchiveStamp() const { return archiveStamp_; }
+    // The next run or extraction takes the archive already read by readAhead
+    // when it is the next file there under the archive's name; otherwise it
+    // opens the archive itself.
+    void TakeFrom(ReadAhead& readAhead);
 
 private:
-    // Maps the archive and reads its directory; false with the reason.
-    bool OpenArchive(detail::MappedFile& file, std::vector<ZipEntry>& entries);
+    // Maps the archive (unless it was given already read) and reads its
+    // directory; false with the reason.
+    bool OpenArchive(detail::MappedFile& file, bool given, std::vector<ZipEntry>& entries);
     bool Extract();
     bool ReadToMemory(const std::vector<std::string>& names, std::vector<std::string>& contents);
     bool Decodable(const ZipEntry& entry) const;
@@ -72,6 +84,7 @@ private:
     bool overwrite_ = false;
     std::vector<std::string> extracted_;
     rtl::FileStamp archiveStamp_;
+    std::unique_ptr<detail::MappedFile> given_;  // the archive already read, for the next use
 };
 
 } // namespace zip
