@@ -6,9 +6,9 @@
 namespace documents {
 namespace {
 
-std::array<db::TFieldRef, 6> Totali(const db::TDataSet& tabella)
+std::array<db::TFieldRef, CampiTotali.size()> Totali(const db::TDataSet& tabella)
 {
-    std::array<db::TFieldRef, 6> campi;
+    std::array<db::TFieldRef, CampiTotali.size()> campi;
     for (std::size_t i = 0; i < campi.size(); ++i)
         campi[i] = tabella.FieldByName(CampiTotali[i].nome);
     return campi;

@@ -37,10 +37,8 @@ public:
     // again): the fields are then to be found again.
     bool Valida() const;
     // Fills the current row (in insert or edit mode; the caller posts it):
-    // ScriviChiave, then ScriviDati.
+    // the key, then ScriviDati.
     void Scrivi(const TAggregazioneImporti& totali, bool protetta) const;
-    // Number, suffix, date and recipient from the header.
-    void ScriviChiave() const;
     // The withholding rate from the header, the six totals, the kind, the due
     // date, the paid state and date, and the protection flag.
     void ScriviDati(const TAggregazioneImporti& totali, bool protetta) const;
@@ -48,12 +46,16 @@ public:
     TAggregazioneImporti TotaliTestata() const;
 
 private:
+    // Number, suffix, date and recipient from the header.
+    void ScriviChiave() const;
+
+    using CampiDeiTotali = std::array<db::TFieldRef, CampiTotali.size()>;
     struct Coppia {
         db::TFieldRef da, a;
     };
     db::TFieldRef numero_, fattura_, pagato_, pagatoRiga_, protetta_;
     Coppia modificatore_, data_, denominazione_, ritenuta_, tipologia_, scadenza_, pagamento_;
-    std::array<db::TFieldRef, 6> totaliTestata_, totaliRiga_;
+    CampiDeiTotali totaliTestata_, totaliRiga_;
 };
 
 } // namespace documents
