@@ -197,10 +197,11 @@ TEST_P(SuCartellaDiRete, UnaUccisioneInOgniChiamataLasciaUnoStatoCoerente)
     }
 }
 
-// A kill at a move of a delete, then one at each rename, link or unlink of the
-// recovery at the next start, which moves the documents back: the start after
-// that still finds the state before or after the delete. The same for an edit
-// that keeps its name, whose recovery moves the old file back.
+// A kill at a move of a delete or an edit, then one at each rename, link or
+// unlink of the recovery at the next start, which moves the documents back
+// (the deleted one, the renumbered ones, the edited one's old file under its
+// own name or under another): the start after that still finds the state
+// before or after the operation.
 TEST_P(SuCartellaDiRete, UnRecuperoUccisoInOgniChiamataSiRiprende)
 {
     const auto prima = tree.Istantanea();
@@ -212,8 +213,8 @@ TEST_P(SuCartellaDiRete, UnRecuperoUccisoInOgniChiamataSiRiprende)
     };
     const auto apri = [&] { tree.archivio->CaricaElencoDocumenti(2012); };
     for (const Operazione& o : Operazioni()) {
-        if (std::string(o.nome) != "eliminazione con rinumerazione" &&
-            std::string(o.nome) != "modifica con lo stesso nome")
+        // A new document's recovery moves nothing back.
+        if (std::string(o.nome) == "nuovo documento")
             continue;
         // Every kill of the operation after which the next start has a journal to act on.
         for (int n = 1;; ++n) {
