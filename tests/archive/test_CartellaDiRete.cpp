@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +52,14 @@ struct SuCartellaDiRete : ::testing::TestWithParam<Condivisione> {
     {
         tree.Componi("FT", numero, "", cliente, Giorno(2012, 5, 4), {{"A1", "Consulenza", 1, prezzo}});
         documents::IstanzaCalcolaImporti().SalvaDocumento(vecchio, "", false, false);
+    }
+    // The company folder as a snapshot holds it, with no save folder, set aside or not.
+    void Ripristina(const std::map<std::string, std::string>& istantanea)
+    {
+        for (const auto& f : fs::directory_iterator(tree.Ditta()))
+            if (f.path().filename().string().starts_with(".salvataggio"))
+                fs::remove_all(f.path());
+        tree.Ripristina(istantanea);
     }
     // The customer of an index row.
     std::string Cliente(int numero)
@@ -173,17 +182,11 @@ TEST_P(SuCartellaDiRete, OgniOperazioneRiesce)
 TEST_P(SuCartellaDiRete, UnaUccisioneInOgniChiamataLasciaUnoStatoCoerente)
 {
     const auto prima = tree.Istantanea();
-    const auto ripristina = [&] {
-        for (const auto& f : fs::directory_iterator(tree.Ditta()))
-            if (f.path().filename().string().starts_with(".salvataggio"))
-                fs::remove_all(f.path());
-        tree.Ripristina(prima);
-    };
     for (const Operazione& o : Operazioni()) {
         int n = 1;
         for (;; ++n) {
             SCOPED_TRACE(std::string(o.nome) + ", chiamata " + std::to_string(n));
-            ripristina();
+            Ripristina(prima);
             tree.archivio->CaricaElencoDocumenti(2012);
             if (!UccisaAlPasso(n, [&] { o.esegui(*this); }))
                 break;
@@ -205,12 +208,6 @@ TEST_P(SuCartellaDiRete, UnaUccisioneInOgniChiamataLasciaUnoStatoCoerente)
 TEST_P(SuCartellaDiRete, UnRecuperoUccisoInOgniChiamataSiRiprende)
 {
     const auto prima = tree.Istantanea();
-    const auto ripristina = [&] {
-        for (const auto& f : fs::directory_iterator(tree.Ditta()))
-            if (f.path().filename().string().starts_with(".salvataggio"))
-                fs::remove_all(f.path());
-        tree.Ripristina(prima);
-    };
     const auto apri = [&] { tree.archivio->CaricaElencoDocumenti(2012); };
     for (const Operazione& o : Operazioni()) {
         // A new document's recovery moves nothing back.
@@ -218,7 +215,7 @@ TEST_P(SuCartellaDiRete, UnRecuperoUccisoInOgniChiamataSiRiprende)
             continue;
         // Every kill of the operation after which the next start has a journal to act on.
         for (int n = 1;; ++n) {
-            ripristina();
+            Ripristina(prima);
             apri();
             if (!UccisaAlPasso(n, [&] { o.esegui(*this); }))
                 break;
@@ -228,8 +225,7 @@ TEST_P(SuCartellaDiRete, UnRecuperoUccisoInOgniChiamataSiRiprende)
             for (int m = 1;; ++m) {
                 SCOPED_TRACE(std::string(o.nome) + ", chiamata " + std::to_string(n) + ", recupero " +
                              std::to_string(m));
-                ripristina();
-                tree.Ripristina(uccisa);
+                Ripristina(uccisa);
                 if (!UccisaAlPasso(m, apri))
                     break;
                 const Righe righe = Apri();
