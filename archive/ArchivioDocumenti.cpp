@@ -689,16 +689,24 @@ std::function<void()> TArchivioDocumenti::RegistraSottoBlocco(int vecchioNumero,
         if (TrovaDocumento(numero, modificatore))
             sostituisci(PercorsoRiga(elenco));
         // A file under the new name that no replaced row names is none of the
-        // archive's to write over: the document takes a number whose name is
-        // free (the numbers after the highest have no row).
+        // archive's to write over: a new document takes a number whose name is
+        // free (the numbers after the highest have no row); an edited one
+        // keeps its number, or its number would stay empty, and nothing is
+        // stored.
         const auto nomePreso = [&](const std::string& file) {
             return rtl::StampOf(file).exists &&
                    std::find(sostituiti.begin(), sostituiti.end(), file) == sostituiti.end();
         };
         while (nomePreso(percorsoNuovo(numero))) {
+            const std::string preso = "Il file \"" + rtl::ExtractFileName(percorsoNuovo(numero)) +
+                                      "\" c'era già, senza essere un documento dell'elenco, e resta com'è";
+            if (modificata && !nuovaChiave)
+                throw rtl::EWriteError(preso + ": la modifica non è stata salvata, perché il documento " +
+                                       std::to_string(numero) + modificatore +
+                                       " non può cambiare numero. Spostare o rinominare quel file e salvare di "
+                                       "nuovo.");
             if (avviso.empty())
-                avviso = "Il file \"" + rtl::ExtractFileName(percorsoNuovo(numero)) +
-                         "\" c'era già, senza essere un documento dell'elenco, e resta com'è";
+                avviso = preso;
             numero = std::max(numero + 1, NumeroDopoUltimo());
         }
         if (numero != testata.FieldByName("Numero")->AsInteger())

@@ -19,6 +19,7 @@
 #include "platform/rtl/FolderNames.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/RenameNoReplace.h"
+#include "platform/rtl/TextCompare.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -67,6 +68,15 @@ void Sposta(const std::string& da, const std::string& a)
 {
     if (!rtl::RenameNoReplace(da, a))
         throw rtl::EWriteError("Impossibile rimettere al suo posto il file \"" + a + "\". " + std::strerror(errno));
+}
+
+// A move by link and unlink stopped between its two steps (on a share that
+// cannot rename without replacing) leaves one file under both names: the one
+// the recovery goes on from stays, the other goes.
+void UnNomeSolo(const std::string& resta, const std::string& va)
+{
+    if (rtl::BothNamesOneFile(resta, va))
+        Rimuovi(va);
 }
 
 // A table's copy goes back over the table as the operation left it.
@@ -386,6 +396,24 @@ bool ScritturaInterrotta(const std::string& elenco, const GiornaleSalvataggio& g
                               g.spostataPrima, g.spostataDopo, g.byteProvati);
 }
 
+// The index that lists a document: the company folder's file named after the
+// archive folder that holds the document and the year its name ends with
+// ("FT/Doc3 - Rossi (4-5-2012).pnt": "FT2012.DAT"); empty for a name that is
+// not a document's.
+std::string ElencoDelDocumento(const std::string& documento)
+{
+    const std::size_t barra = documento.find('/');
+    const std::size_t chiusa = documento.rfind(").pnt");
+    if (barra == std::string::npos || documento.find('/', barra + 1) != std::string::npos ||
+        chiusa == std::string::npos || chiusa + 5 != documento.size())
+        return {};
+    const std::size_t trattino = documento.rfind('-', chiusa);
+    const std::string anno = trattino == std::string::npos ? "" : documento.substr(trattino + 1, chiusa - trattino - 1);
+    if (anno.size() != 4 || anno.find_first_not_of("0123456789") != std::string::npos)
+        return {};
+    return documento.substr(0, barra) + anno + ".DAT";
+}
+
 // A save: every path inside the company, and a change in place that fits the
 // index as it was (the old bytes from da on make its old size; a table file's
 // rows follow its header, and a change rewrites at least the list's end tag)
@@ -398,6 +426,11 @@ void ControllaRegistrazione(const std::string& cartellaDitta, const std::string&
 {
     ControllaPercorso(cartellaDitta, reale, g.elenco);
     ControllaPercorso(cartellaDitta, reale, g.documento);
+    // The recovery may take away the document in its place only after it
+    // read that document's own index.
+    if (!rtl::SameText(g.elenco, ElencoDelDocumento(g.documento)))
+        throw GiornaleRifiutato("Il giornale di salvataggio nomina l'elenco \"" + g.elenco +
+                                "\", che non è quello del documento \"" + g.documento + "\".");
     for (const std::string& s : g.sostituiti)
         ControllaPercorso(cartellaDitta, reale, s);
     const Impronta& prima = g.elencoPrima;
@@ -418,7 +451,8 @@ void ControllaRegistrazione(const std::string& cartellaDitta, const std::string&
                      std::uint64_t(g.spostataDa) + g.spostataPrima.size() <= da;
         adatto = adatto && ScritturaInterrotta(cartellaDitta + g.elenco, g, ora.size);
     } else {
-        adatto = g.spostataDa < 0 && (!prima.esiste || !prima.sha1.empty());
+        // A save never takes an index away.
+        adatto = g.spostataDa < 0 && (!prima.esiste || (!prima.sha1.empty() && Esiste(cartellaDitta + g.elenco)));
     }
     if (!adatto)
         throw GiornaleRifiutato("Il giornale di salvataggio non corrisponde al file \"" + g.elenco + "\".");
@@ -527,6 +561,11 @@ bool RecuperaRegistrazione(const std::string& cartellaDitta, const GiornaleSalva
             Rimuovi(FileSostituito(cartellaDitta, i));
         Rimuovi(FileNuovo(cartellaDitta));
     } else {
+        // A move stopped half way counts as done: the new document as moved
+        // into its place, a replaced file as back in its own.
+        UnNomeSolo(documento, FileNuovo(cartellaDitta));
+        for (std::size_t i = 0; i < g.sostituiti.size(); ++i)
+            UnNomeSolo(cartellaDitta + g.sostituiti[i], FileSostituito(cartellaDitta, i));
         // A file the new document replaces was moved aside before the new one
         // took its place: while its copy is aside, the file in its place (if
         // any) is the new one. A place no file held before only the new one
@@ -606,6 +645,13 @@ void RecuperaEliminazione(const std::string& cartellaDitta, const GiornaleSalvat
                                     "\" non è quella che il giornale di salvataggio nomina.");
         daRimettere.push_back(i);
     }
+    // A move stopped half way, by the delete or by an undo before this one,
+    // counts as not done: the deleted document as in its place, a later
+    // document under its old name.
+    if (!g.eliminato.empty())
+        UnNomeSolo(cartellaDitta + g.eliminato, aParte);
+    for (const auto& [da, a] : g.spostati)
+        UnNomeSolo(cartellaDitta + da, cartellaDitta + a);
     // Renamed in order, so undone from the last: a rename is done when its
     // source is gone and its target is there, once the later ones are undone.
     // The deleted document goes back to a place those leave empty, never over

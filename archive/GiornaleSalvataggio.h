@@ -44,25 +44,33 @@
 // their copies back, the renames are reversed from the last, the deleted
 // document returns.
 //
+// On a share that cannot rename without replacing, a document moves by a link
+// and an unlink (rtl::RenameNoReplace): a kill between the two leaves one file
+// under both names. The recovery takes such a pair for one move and drops one
+// name first: a save's new document counts as moved into its place and a
+// replaced file as back in its own, a delete's moves as not done; then it goes
+// on as above.
+//
 // Either way the journal is removed last, so a recovery stopped half way runs
 // again. The program that ran the operation to its end removes the journal
 // itself (ConcludiSalvataggio), whatever the files hold.
 //
 // A journal is acted on only when every path it names stays inside the company
-// folder (after symbolic links), the save folder is a real folder of plain
-// files, its offsets and sizes fit the files they name, and the files are as
-// its operation can have left them: each region of an index changed in place
-// that the journal names holds exactly its bytes before or exactly those after
-// the save, or, when the journal carries the SHA-1 digests of those bytes
-// (every journal this program writes does), each byte is its byte before or
-// after (a write stopped half way); a delete removes no table that was not
-// there before it; nothing goes back over a file in its place, the new
-// document's place is emptied only once the new document left the save
-// folder, and never of a document that the index before the save lists. One that cannot be read whole was never acted on (it is on disk
+// folder (after symbolic links), a save's index is the one of its document's
+// archive and year (and, when it was there before, is there still), the save
+// folder is a real folder of plain files, its offsets and sizes fit the files
+// they name, and the files are as its operation can have left them: each
+// region of an index changed in place that the journal names holds exactly its
+// bytes before or exactly those after the save, or, when the journal carries
+// the SHA-1 digests of those bytes (every journal this program writes does),
+// each byte is its byte before or after (a write stopped half way); a delete
+// removes no table that was not there before it; nothing goes back over a file
+// in its place, the new document's place is emptied only once the new document
+// left the save folder, and never of a document that the index before the save
+// lists. One that cannot be read whole was never acted on (it is on disk
 // before anything changes); it, and one that does not fit, is set aside with
-// its save folder
-// (".salvataggio-scartato-N"), the log says so, and the archive opens as its
-// files stand.
+// its save folder (".salvataggio-scartato-N"), the log says so, and the
+// archive opens as its files stand.
 #pragma once
 
 #include <cstdint>

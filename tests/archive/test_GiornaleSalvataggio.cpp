@@ -294,6 +294,8 @@ TEST_F(Giornale, UnGiornaleCheNonProvaCiòCheHaFattoNonToccaNulla)
              "\nelencoSpostataDa=" + std::to_string(verdi) + "\nelencoSpostataPrimaByte=" + Hex("Bianc") +
              "\nelencoSpostataDopoByte=" + Hex("Viola") + "\n"},
         {"indice che non c'era", "eliminato=\ntabella=FT2012.DAT\ntabellaPrima=\n" + eliminazione},
+        {"indice che non c'è", "elenco=FT2099.DAT\nelencoPrima=\ndocumento=" + Documento(2, "Verdi") + "\n"},
+        {"indice di un altro archivio", "elenco=NA2012.DAT\nelencoPrima=\ndocumento=" + Documento(2, "Verdi") + "\n"},
         {"documento nuovo ancora da parte", intero + "documento=" + Documento(2, "Verdi") + "\n",
          {{"nuovo.pnt", "nuovo"}}},
         {"posto del file sostituito preso", intero + "documento=FT/altro.pnt\nsostituito=" + Documento(1, "Rossi") + "\n",

@@ -357,6 +357,40 @@ TEST_F(Salvataggio, UnSalvataggioUccisoDopoOgniPassoLasciaUnoStatoCoerente)
     }
 }
 
+// An edit whose new name a file outside the index holds, found before the
+// save or made while it wrote, stores nothing: moved to another number, the
+// document would leave its own number empty. The file, the index and the
+// document stay as they were.
+TEST_F(Salvataggio, UnaModificaIlCuiNomeEPresoDaUnFileEstraneoNonSalvaNulla)
+{
+    SalvaPrimiDue();
+    const auto prima = tree.Istantanea();
+    const std::string estraneo = "FT/Doc1 - Rossi Mario (4-5-2012).pnt";
+    for (const bool primaDelSalvataggio : {true, false}) {
+        SCOPED_TRACE(primaDelSalvataggio ? "prima del salvataggio" : "durante il salvataggio");
+        tree.Ripristina(prima);
+        const auto mettiEstraneo = [&] { tree.dir.write("Comune/Data/Rossi/" + estraneo, "di un altro"); };
+        if (primaDelSalvataggio)
+            mettiEstraneo();
+        tree.archivio->OnPasso = [&](const std::string& passo) {
+            if (passo == "file documento" && !rtl::FileExists(tree.Ditta() + estraneo))
+                mettiEstraneo();
+        };
+        try {
+            SalvaCaso({"altro nome", 1, 1, "Rossi Mario", 4});
+            ADD_FAILURE() << "the edit was stored";
+        } catch (const rtl::Exception& e) {
+            EXPECT_NE(e.Message().find("il documento 1 non può cambiare numero"), std::string::npos) << e.Message();
+        }
+        tree.archivio->OnPasso = nullptr;
+        auto attesa = prima;
+        attesa[estraneo] = "di un altro";
+        EXPECT_EQ(tree.Istantanea(), attesa);
+        EXPECT_EQ(Righe(2012), (std::vector<std::string>{"1 Rossi 100", "2 Verdi 100"}));
+        ControllaAvanzi();
+    }
+}
+
 // A save that leaves the index's bytes as they were (only a line's text
 // changed) is kept: the program that made it ends it whatever the index holds.
 TEST_F(Salvataggio, UnaModificaCheLasciaLIndiceComEraResta)

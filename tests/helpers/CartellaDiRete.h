@@ -1,0 +1,87 @@
+// A folder of a test moved onto a mount that behaves as many network shares
+// do (the program cartella_di_rete of tests/helpers): renameat2's flags answer
+// EINVAL and, in one mode, hard links answer EPERM; every other call passes
+// through to the folder's files, which stay where they were. The mount can
+// kill a chosen process at its nth rename, link or unlink, right after the call.
+// Tests that include this are built with PV_CARTELLA_DI_RETE, the program's path.
+#pragma once
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+enum class Condivisione { SenzaFlag, SenzaLink };
+
+class CartellaDiRete {
+public:
+    // cartella ends with "/"; its files are seen through the mount from now on.
+    CartellaDiRete(const std::string& cartella, Condivisione modo)
+        : punto_(cartella.substr(0, cartella.size() - 1)), fondo_(punto_ + ".fondo"), controllo_(punto_ + ".controllo")
+    {
+        if (std::rename(punto_.c_str(), fondo_.c_str()) != 0 || ::mkdir(punto_.c_str(), 0755) != 0)
+            return;
+        int pronto[2];
+        if (::pipe(pronto) != 0)
+            return;
+        const std::string fd = std::to_string(pronto[1]);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(pronto[0]);
+            // The mount goes with the test, however the test ends.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            ::execl(PV_CARTELLA_DI_RETE, PV_CARTELLA_DI_RETE, fondo_.c_str(), punto_.c_str(),
+                    modo == Condivisione::SenzaLink ? "senza-link" : "senza-flag", controllo_.c_str(), fd.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(pronto[1]);
+        char c = 0;
+        montata_ = pid_ > 0 && ::read(pronto[0], &c, 1) == 1;
+        ::close(pronto[0]);
+        if (!montata_)
+            Smonta();
+    }
+    ~CartellaDiRete() { Smonta(); }
+    CartellaDiRete(const CartellaDiRete&) = delete;
+    CartellaDiRete& operator=(const CartellaDiRete&) = delete;
+
+    // False where FUSE cannot be mounted (no /dev/fuse, no right to mount).
+    bool Montata() const { return montata_; }
+
+    // From now on process pid is killed at its nth rename, link or unlink on
+    // the mount (counted from 1); 0 kills nothing.
+    void UccidiAlPasso(pid_t pid, int n) const { std::ofstream(controllo_) << pid << ' ' << n << '\n'; }
+
+private:
+    void Smonta()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            int stato = 0;
+            ::waitpid(pid_, &stato, 0);
+            pid_ = -1;
+        }
+        // Where the program could not unmount it, the mount goes now.
+        if (montata_ && ::umount2(punto_.c_str(), MNT_DETACH) != 0 && errno != EINVAL)
+            std::perror("umount2");
+        montata_ = false;
+        ::rmdir(punto_.c_str());
+        std::rename(fondo_.c_str(), punto_.c_str());
+        std::remove(controllo_.c_str());
+    }
+
+    std::string punto_, fondo_, controllo_;
+    pid_t pid_ = -1;
+    bool montata_ = false;
+};
+
+} // namespace testsupport

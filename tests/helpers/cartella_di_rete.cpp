@@ -1,0 +1,313 @@
+// A folder mounted as many network shares behave, for the tests: every call
+// passes through to a folder on the local disk, except that a rename with
+// flags (renameat2's RENAME_NOREPLACE) answers EINVAL, and, in the mode
+// "senza-link", a hard link answers EPERM. It can also kill a chosen process
+// at its nth rename, link or unlink, right after doing it, as a kill at that
+// system call would leave the files.
+//
+//   cartella_di_rete FONDO PUNTO senza-flag|senza-link CONTROLLO PRONTO
+//
+// FONDO is the folder passed through, PUNTO where it is mounted. CONTROLLO is
+// a file read at every rename, link or unlink: "pid n" kills process pid (the
+// whole process, whichever of its threads calls) at its nth such call; while
+// it is missing or empty nothing is killed. PRONTO is a descriptor on which one
+// byte is written once the folder is mounted. The program runs in the
+// foreground until it is told to end (SIGTERM) and unmounts then.
+#define FUSE_USE_VERSION 35
+
+#include <fuse.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace {
+
+std::string fondo;
+bool senzaLink = false;
+std::string controllo;
+int pronto = -1;
+
+// The kill asked for, and how many calls of that process were counted.
+pid_t vittimaContata = 0;
+long contate = 0;
+
+std::string Percorso(const char* path)
+{
+    return fondo + path;
+}
+
+int Esito(int risultato)
+{
+    return risultato < 0 ? -errno : 0;
+}
+
+// The process a calling thread belongs to.
+pid_t Processo(pid_t thread)
+{
+    std::ifstream stato("/proc/" + std::to_string(thread) + "/status");
+    std::string riga;
+    while (std::getline(stato, riga))
+        if (riga.rfind("Tgid:", 0) == 0)
+            return pid_t(std::atol(riga.c_str() + 5));
+    return thread;
+}
+
+// Counts a rename, link or unlink that was just done, and kills its caller
+// when the control file asks for this one.
+void Conta()
+{
+    std::ifstream file(controllo);
+    long pid = 0, passo = 0;
+    if (!(file >> pid >> passo) || pid <= 0)
+        return;
+    const pid_t chi = Processo(fuse_get_context()->pid);
+    if (chi != pid_t(pid))
+        return;
+    if (vittimaContata != chi) {
+        vittimaContata = chi;
+        contate = 0;
+    }
+    if (++contate == passo)
+        ::kill(chi, SIGKILL);
+}
+
+void* Inizia(fuse_conn_info*, fuse_config* cfg)
+{
+    // Every change goes through the mount, and nothing is kept in the kernel's
+    // caches: two programs see each other's changes at once.
+    cfg->use_ino = 1;
+    cfg->hard_remove = 1;
+    cfg->entry_timeout = 0;
+    cfg->attr_timeout = 0;
+    cfg->negative_timeout = 0;
+    if (pronto >= 0) {
+        const char c = 'x';
+        (void)!::write(pronto, &c, 1);
+        ::close(pronto);
+        pronto = -1;
+    }
+    return nullptr;
+}
+
+int Attributi(const char* path, struct stat* st, fuse_file_info* fi)
+{
+    if (fi)
+        return Esito(::fstat(int(fi->fh), st));
+    return Esito(::lstat(Percorso(path).c_str(), st));
+}
+
+int Accesso(const char* path, int modo)
+{
+    return Esito(::access(Percorso(path).c_str(), modo));
+}
+
+int LeggiLink(const char* path, char* buf, size_t size)
+{
+    const ssize_t n = ::readlink(Percorso(path).c_str(), buf, size - 1);
+    if (n < 0)
+        return -errno;
+    buf[n] = '\0';
+    return 0;
+}
+
+int LeggiCartella(const char* path, void* buf, fuse_fill_dir_t riempi, off_t, fuse_file_info*, fuse_readdir_flags)
+{
+    DIR* dir = ::opendir(Percorso(path).c_str());
+    if (!dir)
+        return -errno;
+    while (const dirent* voce = ::readdir(dir)) {
+        struct stat st {};
+        st.st_ino = voce->d_ino;
+        st.st_mode = mode_t(voce->d_type) << 12;
+        if (riempi(buf, voce->d_name, &st, 0, fuse_fill_dir_flags(0)))
+            break;
+    }
+    ::closedir(dir);
+    return 0;
+}
+
+int CreaCartella(const char* path, mode_t modo)
+{
+    return Esito(::mkdir(Percorso(path).c_str(), modo));
+}
+
+int Elimina(const char* path)
+{
+    const int esito = Esito(::unlink(Percorso(path).c_str()));
+    Conta();
+    return esito;
+}
+
+int EliminaCartella(const char* path)
+{
+    return Esito(::rmdir(Percorso(path).c_str()));
+}
+
+int LinkSimbolico(const char* a, const char* path)
+{
+    return Esito(::symlink(a, Percorso(path).c_str()));
+}
+
+int Rinomina(const char* da, const char* a, unsigned int flags)
+{
+    // The share knows only the plain rename, which replaces the target.
+    int esito = -EINVAL;
+    if (flags == 0)
+        esito = Esito(::rename(Percorso(da).c_str(), Percorso(a).c_str()));
+    Conta();
+    return esito;
+}
+
+int Link(const char* da, const char* a)
+{
+    int esito = -EPERM;
+    if (!senzaLink)
+        esito = Esito(::link(Percorso(da).c_str(), Percorso(a).c_str()));
+    Conta();
+    return esito;
+}
+
+int Permessi(const char* path, mode_t modo, fuse_file_info*)
+{
+    return Esito(::chmod(Percorso(path).c_str(), modo));
+}
+
+int Proprietario(const char* path, uid_t uid, gid_t gid, fuse_file_info*)
+{
+    return Esito(::lchown(Percorso(path).c_str(), uid, gid));
+}
+
+int Tronca(const char* path, off_t dimensione, fuse_file_info* fi)
+{
+    if (fi)
+        return Esito(::ftruncate(int(fi->fh), dimensione));
+    return Esito(::truncate(Percorso(path).c_str(), dimensione));
+}
+
+int Tempi(const char* path, const struct timespec tempi[2], fuse_file_info* fi)
+{
+    if (fi)
+        return Esito(::futimens(int(fi->fh), tempi));
+    return Esito(::utimensat(AT_FDCWD, Percorso(path).c_str(), tempi, AT_SYMLINK_NOFOLLOW));
+}
+
+int Crea(const char* path, mode_t modo, fuse_file_info* fi)
+{
+    const int fd = ::open(Percorso(path).c_str(), fi->flags, modo);
+    if (fd < 0)
+        return -errno;
+    fi->fh = std::uint64_t(fd);
+    return 0;
+}
+
+int Apri(const char* path, fuse_file_info* fi)
+{
+    const int fd = ::open(Percorso(path).c_str(), fi->flags);
+    if (fd < 0)
+        return -errno;
+    fi->fh = std::uint64_t(fd);
+    return 0;
+}
+
+int Leggi(const char*, char* buf, size_t size, off_t offset, fuse_file_info* fi)
+{
+    const ssize_t n = ::pread(int(fi->fh), buf, size, offset);
+    return n < 0 ? -errno : int(n);
+}
+
+int Scrivi(const char*, const char* buf, size_t size, off_t offset, fuse_file_info* fi)
+{
+    const ssize_t n = ::pwrite(int(fi->fh), buf, size, offset);
+    return n < 0 ? -errno : int(n);
+}
+
+int Spazio(const char* path, struct statvfs* st)
+{
+    return Esito(::statvfs(Percorso(path).c_str(), st));
+}
+
+int Chiudi(const char*, fuse_file_info* fi)
+{
+    ::close(int(fi->fh));
+    return 0;
+}
+
+int Riversa(const char*, int soloDati, fuse_file_info* fi)
+{
+    return Esito(soloDati ? ::fdatasync(int(fi->fh)) : ::fsync(int(fi->fh)));
+}
+
+int RiversaCartella(const char* path, int, fuse_file_info*)
+{
+    const int fd = ::open(Percorso(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -errno;
+    const int esito = Esito(::fsync(fd));
+    ::close(fd);
+    return esito;
+}
+
+int Alloca(const char*, int modo, off_t offset, off_t lunghezza, fuse_file_info* fi)
+{
+    if (modo != 0)
+        return -EOPNOTSUPP;
+    return -::posix_fallocate(int(fi->fh), offset, lunghezza);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 6) {
+        std::fprintf(stderr, "uso: %s FONDO PUNTO senza-flag|senza-link CONTROLLO PRONTO\n", argv[0]);
+        return 2;
+    }
+    fondo = argv[1];
+    while (fondo.size() > 1 && fondo.back() == '/')
+        fondo.pop_back();
+    senzaLink = std::strcmp(argv[3], "senza-link") == 0;
+    controllo = argv[4];
+    pronto = std::atoi(argv[5]);
+
+    fuse_operations op{};
+    op.init = Inizia;
+    op.getattr = Attributi;
+    op.access = Accesso;
+    op.readlink = LeggiLink;
+    op.readdir = LeggiCartella;
+    op.mkdir = CreaCartella;
+    op.unlink = Elimina;
+    op.rmdir = EliminaCartella;
+    op.symlink = LinkSimbolico;
+    op.rename = Rinomina;
+    op.link = Link;
+    op.chmod = Permessi;
+    op.chown = Proprietario;
+    op.truncate = Tronca;
+    op.utimens = Tempi;
+    op.create = Crea;
+    op.open = Apri;
+    op.read = Leggi;
+    op.write = Scrivi;
+    op.statfs = Spazio;
+    op.release = Chiudi;
+    op.fsync = Riversa;
+    op.fsyncdir = RiversaCartella;
+    op.fallocate = Alloca;
+
+    ::umask(0);
+    char* args[] = {argv[0], argv[2], const_cast<char*>("-f"), const_cast<char*>("-s"), const_cast<char*>("-o"),
+                    const_cast<char*>("fsname=cartella_di_rete"), nullptr};
+    return fuse_main(6, args, &op, nullptr);
+}
