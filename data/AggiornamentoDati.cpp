@@ -3,7 +3,8 @@
 // structures, with the payment-mode copy that follows it. The data version is
 // kept with the data ("Versione.ini" in the shared "Data" folder), so every
 // program on one data folder judges it alike; data written before that file
-// existed are judged by their tables' structure. The upgrade holds the lock of
+// existed, and data whose version file cannot be read (which the user is
+// told), are judged by their tables' structure. The upgrade holds the lock of
 // every company folder, so no other program saves while documents are rewritten.
 #include "data/DataModule.h"
 

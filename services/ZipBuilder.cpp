@@ -511,7 +511,8 @@ bool ComprimiCartella(const std::string& radice, const std::vector<std::string>&
         const std::string relativo = fs::relative(it->path(), base, ec).generic_string();
         // The run's own folder holds what it writes: never data to pack.
         if (it->is_directory(ec) &&
-            (DellaDitta(relativo + "/", dati) || fs::absolute(it->path(), ec).lexically_normal() == lavoro.Percorso())) {
+            (DellaDitta(relativo + "/", dati) ||
+             fs::absolute(it->path(), ec).lexically_normal() == lavoro.Percorso())) {
             it.disable_recursion_pending();
             continue;
         }

@@ -87,9 +87,10 @@ bool ArchivioContieneFile(const std::string& archivio, const std::string& relati
 // matching a preserved mask ("*.bkp") are linked in (over any file of that name
 // the archive brought), the companies' own files (below dati) are not
 // restored, every company that had a lock file gets one with a new identity,
-// and the two folders are exchanged in one step; the old tree is then removed. An archive whose declared sizes do not fit the disk is refused before
-// anything is written, and an entry that inflates past its declared size stops
-// the restore. A failure leaves radice as it was.
+// and the two folders are exchanged in one step; the old tree is then
+// removed. An archive whose declared sizes do not fit the disk is refused
+// before anything is written, and an entry that inflates past its declared
+// size stops the restore. A failure leaves radice as it was.
 bool RipristinaCartella(const std::string& archivio, const std::string& radice,
                         const std::vector<std::string>& preservati, const std::string& dati, std::string& errore);
 

@@ -392,7 +392,9 @@ TEST(AggiornamentoDati, UnFileDellaVersioneIlleggibileNonEUnaVersionePrecedente)
     const struct {
         const char* nome;
         const char* contenuto; // null: a folder of that name
-    } casi[] = {{"vuoto", ""}, {"illeggibile", "\x01\xff\x7fPK\x03\x04"}, {"non una versione", "[Versioning]\nDatabase=abc\n"},
+    } casi[] = {{"vuoto", ""},
+                {"illeggibile", "\x01\xff\x7fPK\x03\x04"},
+                {"non una versione", "[Versioning]\nDatabase=abc\n"},
                 {"cartella", nullptr}};
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);

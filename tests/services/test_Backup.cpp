@@ -121,7 +121,8 @@ TEST(Backup, RipristinoInterrottoLasciaIlVecchioAlbero)
     AlberoUtente a;
     const std::string archivio = a.dir.path() + "copia.bkp";
     std::string errore;
-    ASSERT_TRUE(services::ComprimiCartella(a.utente, {"."}, {"*.bkp"}, archivio, "", "Shared/Data/", errore)) << errore;
+    ASSERT_TRUE(services::ComprimiCartella(a.utente, {"."}, {"*.bkp"}, archivio, "", "Shared/Data/", errore))
+        << errore;
     const auto prima = a.Istantanea();
     // Folders beside the data named as a restore's: not the data, and not the
     // restore's to remove.
@@ -402,11 +403,13 @@ TEST(Backup, ImportaBackupRifiutaCioCheNonStaSulDisco)
         << a.dialoghi.calls.back().text;
     // The restore itself refuses it too, whoever calls it.
     std::string errore;
-    EXPECT_FALSE(services::RipristinaCartella(a.dir.path() + "bomba.bkp", a.utente, {"*.bkp"}, "Shared/Data/", errore));
+    EXPECT_FALSE(
+        services::RipristinaCartella(a.dir.path() + "bomba.bkp", a.utente, {"*.bkp"}, "Shared/Data/", errore));
     EXPECT_TRUE(ContieneParte(errore, "Spazio su disco insufficiente")) << errore;
 
     // The entry that lies about its size stops where its size ends.
-    EXPECT_FALSE(services::RipristinaCartella(a.dir.path() + "gonfia.bkp", a.utente, {"*.bkp"}, "Shared/Data/", errore));
+    EXPECT_FALSE(
+        services::RipristinaCartella(a.dir.path() + "gonfia.bkp", a.utente, {"*.bkp"}, "Shared/Data/", errore));
     EXPECT_TRUE(ContieneParte(errore, "il contenuto supera la dimensione dichiarata")) << errore;
     EXPECT_FALSE(a.Importa(a.dir.path() + "gonfia.bkp", 6));
     EXPECT_NE(a.Domanda(), nullptr);

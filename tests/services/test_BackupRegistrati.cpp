@@ -27,9 +27,9 @@ namespace {
 std::vector<std::string> Registrati()
 {
     std::vector<std::string> percorsi;
+    auto* programma = support::ConfigurazioneApplicazione();
     for (int posto = 1; posto <= 8; ++posto)
-        if (std::string p = support::ConfigurazioneApplicazione()->ReadString("Backup", "Temporaneo" + std::to_string(posto), "");
-            !p.empty())
+        if (std::string p = programma->ReadString("Backup", "Temporaneo" + std::to_string(posto), ""); !p.empty())
             percorsi.push_back(p);
     return percorsi;
 }
@@ -102,7 +102,8 @@ TEST(BackupRegistrati, ImpostazioniDelProgrammaDiSolaLetturaRifiutanoIlBackup)
             std::string testo = UltimoMessaggio(a.dialoghi) + "\n";
             auto backup = a.Backup();
             backup->AddPath(".\\");
-            testo += backup->ComprimiBackup(nullptr, a.dir.path() + "Salvataggi/libreria.bkp", false) ? "fatto" : "rifiutato";
+            const bool fatto = backup->ComprimiBackup(nullptr, a.dir.path() + "Salvataggi/libreria.bkp", false);
+            testo += fatto ? "fatto" : "rifiutato";
             testo += "\n" + BackupAutomatico(a.utente, a.dir.path() + "Salvataggi/automatico.bkp").back().first;
             return testo;
         },
