@@ -1,6 +1,7 @@
 // The record of the temporary names of atomic saves. A record holds lines
 // "+<path>" (the name is about to be taken) and "-<path>" (it was another
-// file's); it is emptied whenever no save of its process holds a name. A
+// file's); it is emptied, once it has grown, when no save of its process
+// holds a name. Names it lists that no longer exist are passed over. A
 // forked child leaves its parent's record to the parent and starts its own.
 #include "platform/rtl/AtomicSaveRecord_p.h"
 
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <cstddef>
 #include <mutex>
 #include <pthread.h>
 #include <set>
@@ -23,6 +25,10 @@ namespace {
 std::mutex mutex;
 int recordFd = -1;
 int inFlight = 0;
+// What this process wrote into its record since it last emptied it.
+std::size_t recordSize = 0;
+// A record is emptied, while no save holds a name, once it passes this.
+constexpr std::size_t RecordLimit = 64 * 1024;
 bool forkHandled = false;
 
 std::string RecordFolder()
@@ -107,6 +113,7 @@ void ForkChild()
         ::close(recordFd);
     recordFd = -1;
     inFlight = 0;
+    recordSize = 0;
     mutex.unlock();
 }
 
@@ -151,7 +158,10 @@ bool OpenOwn()
 void Append(char sign, const std::string& path)
 {
     const std::string line = sign + path + '\n';
-    if (recordFd >= 0 && ::write(recordFd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+    if (recordFd < 0)
+        return;
+    recordSize += line.size();
+    if (::write(recordFd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
         // A record cut short could name what it should not: it is given up.
         ::close(recordFd);
         recordFd = -2;
@@ -160,8 +170,10 @@ void Append(char sign, const std::string& path)
 
 void Release()
 {
-    if (--inFlight == 0 && recordFd >= 0)
+    if (--inFlight == 0 && recordFd >= 0 && recordSize > RecordLimit) {
         (void)!::ftruncate(recordFd, 0);
+        recordSize = 0;
+    }
 }
 
 } // namespace
