@@ -766,7 +766,7 @@ bool RecuperaSalvataggio(const std::string& cartellaDitta, std::vector<std::stri
 {
     // Temporary files of atomic saves killed before their rename (the year's
     // index, the linked tables) that no running program can still own.
-    rtl::RemoveAtomicSaveLeftovers(cartellaDitta);
+    rtl::RemoveAtomicSaveLeftovers();
     const std::string cartella = cartellaDitta + NomeCartella;
     struct stat info {};
     if (::lstat(cartella.c_str(), &info) != 0)

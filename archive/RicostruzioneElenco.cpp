@@ -2,8 +2,9 @@
 // comes from each file's name, the rest from the header stored inside it, and
 // each row is filled as a save fills it. The files are read once each, in one
 // pass with progress; files that share a number are listed and left out, never
-// indexed twice. Nothing is written unless the user confirms, and a stopped
-// rebuild writes nothing: the old index then stays.
+// indexed twice. Nothing is written unless the user confirms and every file
+// read is still as it was read, and a stopped rebuild writes nothing: the old
+// index then stays.
 #include "archive/RicostruzioneElenco.h"
 
 #include "archive/ArchivioDocumenti.h"
@@ -290,11 +291,17 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
         if (risultato && domande) {
             blocco.emplace(CartellaDitta(), DittaCorrente(), AttesaDitta);
             RecuperaSalvataggioInterrotto();
+        }
+        // Each file read, read ahead ones included, must still be as it was
+        // read: a program that ignores the lock may have deleted, emptied or
+        // replaced one meanwhile, and the index would name what is not there.
+        if (risultato) {
             if (FotografaDocumenti(cartella, anno) != foto) {
                 blocco.reset();
                 archivioCorrente_ = archivioPrima;
-                support::MessaggioAvviso("Mentre si rispondeva, un altro programma ha cambiato i documenti "
-                                         "dell'archivio: l'elenco non è stato scritto. Ripetere la ricostruzione.");
+                support::MessaggioAvviso(std::string(domande ? "Mentre si rispondeva" : "Durante la ricostruzione") +
+                                         ", un altro programma ha cambiato i documenti dell'archivio: l'elenco "
+                                         "non è stato scritto. Ripetere la ricostruzione.");
                 return false;
             }
         }

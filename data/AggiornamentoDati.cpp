@@ -3,7 +3,8 @@
 // structures, with the payment-mode copy that follows it. The data version is
 // kept with the data ("Versione.ini" in the shared "Data" folder), so every
 // program on one data folder judges it alike; data written before that file
-// existed are judged by their tables' structure. The upgrade holds the lock of
+// existed, and data whose version file cannot be read (which the user is
+// told), are judged by their tables' structure. The upgrade holds the lock of
 // every company folder, so no other program saves while documents are rewritten.
 #include "data/DataModule.h"
 
@@ -81,7 +82,8 @@ support::TConfigurazione& Configurazione() { return *support::ConfigurazioneUten
 // upgrade is running. Read and written whole, with no lock file beside it, so
 // that reading it leaves the data folder as it is.
 struct VersioneDati {
-    bool presente = false;
+    bool presente = false;  // something stands under the file's name
+    bool leggibile = false; // a file that holds a data version
     std::string database;
     bool inCorso = false;
 };
@@ -94,15 +96,20 @@ std::string FileVersioneDati()
 VersioneDati LeggiVersioneDati()
 {
     VersioneDati v;
-    std::ifstream in(FileVersioneDati(), std::ios::binary);
-    v.presente = bool(in);
-    for (std::string riga; std::getline(in, riga);) {
+    std::error_code ec;
+    const auto stato = std::filesystem::status(FileVersioneDati(), ec);
+    v.presente = std::filesystem::exists(stato);
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(stato))
+        in.open(FileVersioneDati(), std::ios::binary);
+    for (std::string riga; in && std::getline(in, riga);) {
         const std::string testo(rtl::Trim(riga));
         if (testo.rfind("Database=", 0) == 0)
             v.database = testo.substr(9);
         else if (testo.rfind("AggiornamentoInCorso=", 0) == 0)
             v.inCorso = testo.substr(21) == "1";
     }
+    v.leggibile = !PartiVersione(v.database).empty();
     return v;
 }
 
@@ -164,10 +171,11 @@ bool StrutturaPrecedente(const std::string& percorso, const memtable::TnuvMemTab
 bool TDC::VerificaVersioneDatabase()
 {
     const VersioneDati dati = LeggiVersioneDati();
-    if (dati.presente)
+    if (dati.leggibile)
         return dati.inCorso || VersionePrecedente(dati.database, support::VersioneArchivi);
-    // Data written before their version was kept with them: an upgrade this
-    // user started and that was cut off, or tables of an earlier structure.
+    // Data written before their version was kept with them, or whose version
+    // file cannot be read: an upgrade this user started and that was cut off,
+    // or tables of an earlier structure.
     return Configurazione().ReadBool(Sezione, "AggiornamentoInCorso", false) || StrutturaDatiPrecedente();
 }
 
@@ -221,11 +229,18 @@ bool TDC::ConfermaAggiornamento() const
 void TDC::DCCreate()
 {
     AggiornamentoRifiutato = false;
+    const VersioneDati versione = LeggiVersioneDati();
+    if (versione.presente && !versione.leggibile)
+        support::MessaggioAvvisoTitolo("Il file della versione dei dati \"" + FileVersioneDati() +
+                                           "\" non è leggibile: la versione dei dati sarà ricavata dalla struttura "
+                                           "delle tabelle.",
+                                       "Versione dei dati");
     const bool forzato = ForzaAggiornamentoDati();
     const bool daAggiornare = forzato || (!NessunDatoMemorizzato() && VerificaVersioneDatabase());
-    if (!daAggiornare && !LeggiVersioneDati().presente) {
-        // A new installation, or data written before their version was kept
-        // with them, start at the program's data version.
+    if (!daAggiornare && !versione.leggibile) {
+        // A new installation, data written before their version was kept
+        // with them and data whose version file cannot be read start at the
+        // program's data version.
         try {
             SalvaVersioneDatabase();
         } catch (const std::exception& e) {
@@ -357,8 +372,20 @@ void TDC::ImpostaAggiornamentoInCorso(bool inCorso)
 {
     Configurazione().WriteBool(Sezione, "AggiornamentoInCorso", inCorso);
     VersioneDati dati = LeggiVersioneDati();
+    // A version file that could not be read gets the user's version, so
+    // that an upgrade cut off is still found older.
+    if (!dati.leggibile) {
+        dati.database = Configurazione().ReadString(Sezione, "Database", "");
+        if (PartiVersione(dati.database).empty())
+            dati.database = "1.0.0";
+    }
     dati.inCorso = inCorso;
-    ScriviVersioneDati(dati);
+    try {
+        ScriviVersioneDati(dati);
+    } catch (const std::exception& e) {
+        // The user's settings keep the mark: this user is asked again.
+        support::GestisciEccezione("", e, "ImpostaAggiornamentoInCorso", __LINE__, "DataModule", 2);
+    }
 }
 
 void TDC::ConvertiModalitaPagamento()

@@ -14,6 +14,7 @@
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
 
+#include <cstdio>
 #include <memory>
 
 namespace data {
@@ -101,12 +102,19 @@ int ConvertiArchiviZip(const std::string& modello, const std::string& cartellaLa
     for (const VoceArchivio& v : voci)
         elenco.Add(v.first);
     std::unique_ptr<rtl::TStringList> archivi(support::ElencoFiles(modello));
+    // What was extracted goes whether the document was packed again or not,
+    // so that the work folder is left empty.
+    const auto rimuoviEstratti = [&] {
+        for (const VoceArchivio& v : voci)
+            std::remove(v.first.c_str());
+    };
     int contati = 0;
     for (int n = 0; n < archivi->Count(); ++n) {
         const std::string& archivio = archivi->Strings(n);
         support::CreaCartella(cartellaLavoro);
         if (!support::EstraiFiles(archivio, elenco, cartellaLavoro, false)) {
             errori.Add("Impossibile aprire il file '" + archivio + "'.");
+            rimuoviEstratti();
             continue;
         }
         bool cambiato = false;
@@ -123,6 +131,7 @@ int ConvertiArchiviZip(const std::string& modello, const std::string& cartellaLa
         // A document already of the current structure is left as it is.
         if (cambiato && !support::ComprimiFiles(archivio, elenco, cartellaLavoro, true, false))
             errori.Add("Impossibile chiudere il file '" + archivio + "'.");
+        rimuoviEstratti();
         ++contati;
     }
     return contati;

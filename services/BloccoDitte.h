@@ -21,6 +21,9 @@ namespace services {
 // The company folders of the shared "Data" folder when it lies inside radice,
 // in the order of their names.
 std::vector<std::filesystem::path> DitteDentro(const std::string& radice);
+// Where the shared "Data" folder, whose folders are the companies, lies in
+// radice ("Shared/Data/"); "" when it lies outside.
+std::string DatiDentro(const std::string& radice);
 
 class BloccoDitte {
 public:

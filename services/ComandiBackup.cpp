@@ -245,8 +245,8 @@ void CreaBackup()
         // while its files are fixed.
         const std::string radice = support::CartellaUtente();
         const std::string cartella = CartellaTemporaneaIstantanea(radice);
+        // The library records the archive's work folder itself.
         const TemporaneoRegistrato temporaneoIstantanea(cartella);
-        const TemporaneoRegistrato temporaneo(CartellaTemporaneaArchivio(file));
         const IstantaneaBackup istantanea(radice, cartella, FileDelProgramma(), {EsclusioneBackup});
         const IstantaneaPerLaLibreria perLaLibreria(istantanea);
         if (backup->ComprimiBackup(support::ConfigurazioneUtente(), file, true))
@@ -285,7 +285,8 @@ bool ImportaBackup()
     // and the user agreed.
     std::string errore;
     std::vector<VoceArchivio> voci;
-    if (!BackupDelProgramma(file, errore) || !ElencaArchivio(file, voci, errore) ||
+    if (!BackupDelProgramma(file, errore) ||
+        !ElencaArchivio(file, DatiDentro(support::CartellaUtente()), voci, errore) ||
         !SpazioDisponibile(support::CartellaUtente(), SpazioOccupato(voci), errore)) {
         support::MessaggioErroreTitolo(errore, "Importa backup");
         return false;
@@ -321,12 +322,12 @@ bool ImportaBackup()
             return rifiuta("Le aziende sono state modificate da un altro programma mentre si conservavano i dati "
                            "attuali: riprovare tra qualche istante.");
         const std::string cartella = CartellaTemporaneaIstantanea(radice);
-        const TemporaneoRegistrato temporaneoIstantanea(cartella);
-        const TemporaneoRegistrato temporaneoCopia(CartellaTemporaneaArchivio(copia));
         try {
+            const TemporaneoRegistrato temporaneoIstantanea(cartella);
+            const TemporaneoRegistrato temporaneoCopia(CartellaTemporaneaArchivio(copia));
             const IstantaneaBackup istantanea(radice, cartella, FileDelProgramma(), {EsclusioneBackup});
             if (!ComprimiCartella(istantanea.Cartella(), {"."}, {EsclusioneBackup}, copia, "Pennaverde backup",
-                                  errore))
+                                  DatiDentro(radice), errore))
                 return rifiuta("Impossibile conservare i dati attuali prima del ripristino: " + errore);
             ditte.emplace(radice);
             if (!istantanea.Attuale()) ditte.reset();
@@ -335,9 +336,11 @@ bool ImportaBackup()
         }
     }
     const std::vector<DataDiBackup> date = LeggiDateDiBackup();
-    {
+    try {
         const TemporaneoRegistrato temporaneoRipristino(CartellaTemporaneaRipristino(radice));
         if (!backup->EstraiBackup(file, true)) return rifiuta("");
+    } catch (const std::exception& e) {
+        return rifiuta(e.what());
     }
     ConservaDateDiBackup(date);
     ConservaCopia(copia);

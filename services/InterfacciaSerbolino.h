@@ -29,16 +29,32 @@ using TGetBackupPath = void (*)(char* buffer, int* lunghezza);
 // the program to fix what it will pack: given the root, the program answers
 // nonzero and writes into the buffer (of the given size) the folder that
 // holds the root's picture, which the library packs in the root's place and
-// then hands back; zero, with the reason in the buffer, refuses the backup.
+// then hands back; zero, with the reason in the buffer, refuses the backup
+// (also when the folder's path does not fit the buffer whole).
 // Without these symbols the library packs the root as it stands.
 using TFissaBackup = int (*)(const char* radice, char* buffer, int dimensione);
 using TRilasciaBackup = void (*)(const char* cartella);
+// Before a backup makes its work folder, the library asks the program to
+// record it (by its exact path), so that the program's next start removes
+// what a killed backup left there: nonzero when recorded; zero, with the
+// reason in the buffer, refuses the backup. Once the folder is gone the
+// library tells the program to forget it.
+using TRegistraBackup = int (*)(const char* cartella, char* buffer, int dimensione);
+using TDimenticaBackup = void (*)(const char* cartella);
+// Where the root holds the companies, whose own save-journal folders and
+// lock files a restore does not bring: the relative folder ("Shared/Data/",
+// "" when none) written whole into the buffer, nonzero; zero when it does not
+// fit.
+using TDatiBackup = int (*)(const char* radice, char* buffer, int dimensione);
 }
 
 namespace services {
 constexpr int LunghezzaPercorsoBackup = 260;
 constexpr const char* NomeFissaBackup = "PennaverdeFissaBackup";
 constexpr const char* NomeRilasciaBackup = "PennaverdeRilasciaBackup";
+constexpr const char* NomeRegistraBackup = "PennaverdeRegistraBackup";
+constexpr const char* NomeDimenticaBackup = "PennaverdeDimenticaBackup";
+constexpr const char* NomeDatiBackup = "PennaverdeDatiBackup";
 // The room the library gives the answer of PennaverdeFissaBackup.
 constexpr int LunghezzaRispostaFissa = 8192;
 }

@@ -31,7 +31,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const CartellaGiornale = ".salvataggio";
+// The journal of an operation left half done in a company (archive/GiornaleSalvataggio).
+const char* const GiornaleInSospeso = ".salvataggio/giornale";
 
 std::string Minuscolo(std::string testo)
 {
@@ -68,25 +69,32 @@ void Fissa(const fs::path& origine, const fs::path& destinazione)
     Copia(origine, destinazione);
 }
 
-// What the walk of a folder leaves out.
+// What the walk of a folder leaves out: the paths excluded, the masks, the
+// companies' own save-journal folders and lock files (right in a company's
+// folder: the same names elsewhere are the user's) and the temporary files
+// of atomic saves, by their real paths.
 struct Filtro {
     std::set<fs::path> esclusi;
     std::vector<std::string> maschere;
     std::set<fs::path> ditte; // fixed on their own, under their locks
+    std::set<fs::path> temporanei = TemporaneiDiSalvataggio();
 
-    bool Escluso(const fs::directory_entry& voce, bool cartella) const
+    bool Escluso(const fs::directory_entry& voce, const fs::path& reale, bool cartella) const
     {
-        const std::string nome = voce.path().filename().string();
-        if (esclusi.count(voce.path().lexically_normal())) return true;
-        if (cartella) return CartellaDiGiornale(nome) || ditte.count(voce.path().lexically_normal());
-        if (nome == os::BloccoCartella::NomeFile) return true;
+        const fs::path percorso = voce.path().lexically_normal();
+        const std::string nome = percorso.filename().string();
+        if (esclusi.count(percorso)) return true;
+        const bool nellaDitta = ditte.count(percorso.parent_path()) != 0;
+        if (cartella) return (nellaDitta && CartellaDiGiornale(nome)) || ditte.count(percorso);
+        if ((nellaDitta && nome == os::BloccoCartella::NomeFile) || temporanei.count(reale)) return true;
         return std::any_of(maschere.begin(), maschere.end(),
                            [&](const std::string& m) { return CorrispondeMaschera(nome, m); });
     }
 };
 
-// The folder's tree into destinazione, as the filter lets it.
-void FissaAlbero(const fs::path& origine, const fs::path& destinazione, const Filtro& filtro)
+// The folder's tree into destinazione, as the filter lets it; reale is the
+// folder's real path.
+void FissaAlbero(const fs::path& origine, const fs::path& reale, const fs::path& destinazione, const Filtro& filtro)
 {
     std::error_code ec;
     fs::create_directories(destinazione, ec);
@@ -95,11 +103,12 @@ void FissaAlbero(const fs::path& origine, const fs::path& destinazione, const Fi
          it.increment(ec)) {
         if (it->is_symlink(ec)) continue;
         const bool cartella = it->is_directory(ec);
-        if (filtro.Escluso(*it, cartella)) {
+        const fs::path relativo = it->path().lexically_relative(origine);
+        if (filtro.Escluso(*it, reale / relativo, cartella)) {
             if (cartella) it.disable_recursion_pending();
             continue;
         }
-        const fs::path copia = destinazione / it->path().lexically_relative(origine);
+        const fs::path copia = destinazione / relativo;
         if (cartella) {
             fs::create_directory(copia, ec);
             if (ec) throw rtl::Exception("Impossibile creare la cartella \"" + copia.string() + "\": " + ec.message());
@@ -119,7 +128,8 @@ std::string Firma(const fs::path& ditta)
     for (auto it = fs::recursive_directory_iterator(ditta, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         struct stat stato {};
-        if (it->path().filename() == os::BloccoCartella::NomeFile || ::lstat(it->path().c_str(), &stato) != 0)
+        if ((it->path().filename() == os::BloccoCartella::NomeFile && it->path().parent_path() == ditta) ||
+            ::lstat(it->path().c_str(), &stato) != 0)
             continue;
         righe.push_back(it->path().lexically_relative(ditta).string() + "|" + std::to_string(stato.st_ino) + "|" +
                         std::to_string(stato.st_size) + "|" + std::to_string(stato.st_mtim.tv_sec) + "." +
@@ -149,7 +159,10 @@ IstantaneaBackup::IstantaneaBackup(const std::string& radice, const std::string&
         if (origine.filename().empty()) origine = origine.parent_path();
         Filtro filtro;
         filtro.maschere = esclusioni;
-        for (const std::string& e : esclusi) {
+        // The picture itself, when it lies in the folder.
+        std::vector<std::string> fuori = esclusi;
+        fuori.push_back(cartella);
+        for (const std::string& e : fuori) {
             fs::path p = fs::absolute(e).lexically_normal();
             if (p.filename().empty()) p = p.parent_path();
             filtro.esclusi.insert(p);
@@ -164,12 +177,13 @@ IstantaneaBackup::IstantaneaBackup(const std::string& radice, const std::string&
             struct stat giornale {};
             if (!blocco.SolaLettura())
                 archive::RecuperaSalvataggio(ditta.string() + "/");
-            else if (::lstat((ditta / CartellaGiornale).c_str(), &giornale) == 0)
+            else if (::lstat((ditta / GiornaleInSospeso).c_str(), &giornale) == 0)
                 inSospeso_.push_back(ditta.filename().string());
-            FissaAlbero(nellaRadice, fs::path(cartella) / relativa, filtro);
+            FissaAlbero(nellaRadice, ditta, fs::path(cartella) / relativa, filtro);
             firme_.emplace_back(ditta.string(), Firma(ditta));
         }
-        FissaAlbero(origine, cartella, filtro);
+        std::error_code ec;
+        FissaAlbero(origine, fs::weakly_canonical(origine, ec), cartella, filtro);
     } catch (...) {
         Rimuovi();
         throw;
@@ -215,6 +229,8 @@ struct PerLaLibreria {
     std::unique_ptr<IstantaneaBackup> istantanea;
 };
 std::map<std::string, PerLaLibreria> fatte;
+// The folders the library's backups are about to make, each with its record.
+std::map<std::string, std::unique_ptr<TemporaneoRegistrato>> registrate;
 
 bool StessaCartella(const std::string& a, const std::string& b)
 {
@@ -222,12 +238,19 @@ bool StessaCartella(const std::string& a, const std::string& b)
     return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
 }
 
-void Scrivi(const std::string& testo, char* buffer, int dimensione)
+// Writes as much of the text as the buffer holds; true when it held it whole.
+bool Scrivi(const std::string& testo, char* buffer, int dimensione)
 {
-    if (!buffer || dimensione <= 0) return;
+    if (!buffer || dimensione <= 0) return false;
     const std::size_t n = std::min<std::size_t>(testo.size(), std::size_t(dimensione - 1));
     std::memcpy(buffer, testo.data(), n);
     buffer[n] = '\0';
+    return n == testo.size();
+}
+
+std::string TroppoLungo(const std::string& percorso)
+{
+    return "Il percorso \"" + percorso + "\" è troppo lungo per la libreria di backup.";
 }
 
 } // namespace
@@ -250,19 +273,25 @@ extern "C" __attribute__((visibility("default"))) int PennaverdeFissaBackup(cons
                                                                           int dimensione)
 {
     using namespace services;
+    // Without room for a path the library could not pack what is fixed.
+    if (!buffer || dimensione <= 0) return 0;
     const std::string root = radice ? radice : "";
     try {
         if (preparata && StessaCartella(preparata->Radice(), root)) {
-            Scrivi(preparata->Cartella(), buffer, dimensione);
-            return 1;
+            if (Scrivi(preparata->Cartella(), buffer, dimensione)) return 1;
+            Scrivi(TroppoLungo(preparata->Cartella()), buffer, dimensione);
+            return 0;
         }
         PerLaLibreria nuova;
         const std::string cartella = CartellaTemporaneaIstantanea(root);
         nuova.registro = std::make_unique<TemporaneoRegistrato>(cartella);
         nuova.istantanea =
             std::make_unique<IstantaneaBackup>(root, cartella, FileDelProgramma(), std::vector<std::string>{"*.bkp"});
+        if (!Scrivi(cartella, buffer, dimensione)) {
+            Scrivi(TroppoLungo(cartella), buffer, dimensione);
+            return 0;
+        }
         fatte[cartella] = std::move(nuova);
-        Scrivi(cartella, buffer, dimensione);
         return 1;
     } catch (const std::exception& e) {
         Scrivi(e.what(), buffer, dimensione);
@@ -273,4 +302,29 @@ extern "C" __attribute__((visibility("default"))) int PennaverdeFissaBackup(cons
 extern "C" __attribute__((visibility("default"))) void PennaverdeRilasciaBackup(const char* cartella)
 {
     if (cartella) services::fatte.erase(cartella);
+}
+
+extern "C" __attribute__((visibility("default"))) int PennaverdeRegistraBackup(const char* cartella, char* buffer,
+                                                                             int dimensione)
+{
+    using namespace services;
+    if (!cartella) return 0;
+    try {
+        registrate[cartella] = std::make_unique<TemporaneoRegistrato>(cartella);
+        return 1;
+    } catch (const std::exception& e) {
+        Scrivi(e.what(), buffer, dimensione);
+        return 0;
+    }
+}
+
+extern "C" __attribute__((visibility("default"))) void PennaverdeDimenticaBackup(const char* cartella)
+{
+    if (cartella) services::registrate.erase(cartella);
+}
+
+extern "C" __attribute__((visibility("default"))) int PennaverdeDatiBackup(const char* radice, char* buffer,
+                                                                         int dimensione)
+{
+    return services::Scrivi(services::DatiDentro(radice ? radice : ""), buffer, dimensione) ? 1 : 0;
 }

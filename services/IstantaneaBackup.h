@@ -24,10 +24,13 @@ namespace services {
 class IstantaneaBackup {
 public:
     // Fixes radice into cartella (CartellaTemporaneaIstantanea, recorded by
-    // the caller), which is made new. Left out: the paths in esclusi (the
-    // program's own files, whole folders included), the files whose name an
-    // exclusion mask matches, save-journal folders, lock files and symbolic
-    // links. A read-only company keeps an unfinished journal (GiornaliInSospeso).
+    // the caller), which is made new. Left out: cartella itself, the paths in
+    // esclusi (the program's own files, whole folders included), the files
+    // whose name an exclusion mask matches, the save-journal folders and the
+    // lock file right in each company's folder (the same names elsewhere are
+    // the user's), the temporary files of saves (by their recorded paths) and
+    // symbolic links. A read-only company keeps an unfinished journal
+    // (GiornaliInSospeso).
     // Raises archive::EDittaInUso when a company stays in use past attesa and
     // rtl::Exception when a journal or a file cannot be dealt with; nothing of
     // the picture is then left.

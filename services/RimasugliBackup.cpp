@@ -5,6 +5,7 @@
 
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace services {
 
@@ -26,9 +27,18 @@ TemporaneoRegistrato::TemporaneoRegistrato(const std::string& percorso)
 {
     support::TConfigurazione* programma = support::ConfigurazioneApplicazione();
     for (int posto = 1; programma && posto <= Posti && chiave_.empty(); ++posto)
-        if (programma->ReadString(Sezione, Chiave(posto), "").empty() &&
-            programma->WriteString(Sezione, Chiave(posto), percorso))
+        if (programma->ReadString(Sezione, Chiave(posto), "").empty()) {
+            if (!programma->WriteString(Sezione, Chiave(posto), percorso) ||
+                programma->ReadString(Sezione, Chiave(posto), "") != percorso)
+                break;
             chiave_ = Chiave(posto);
+        }
+    if (chiave_.empty())
+        throw rtl::Exception("Impossibile annotare la cartella di lavoro \"" + percorso +
+                             "\" nelle impostazioni del programma" +
+                             (programma ? " (\"" + programma->FileIni() + "\")" : std::string()) +
+                             ": se il lavoro fosse interrotto, la cartella resterebbe sul disco. Controllare che "
+                             "le impostazioni del programma si possano scrivere e riprovare.");
 }
 
 TemporaneoRegistrato::~TemporaneoRegistrato()
@@ -52,7 +62,8 @@ void RimuoviRimasugliBackup()
     support::TConfigurazione* programma = support::ConfigurazioneApplicazione();
     for (int posto = 1; programma && posto <= Posti; ++posto) {
         const std::string cartella = programma->ReadString(Sezione, Chiave(posto), "");
-        if (!cartella.empty() && RimuoviCartellaTemporanea(cartella))
+        // A folder of another user sharing the program is left to that user's start.
+        if (!cartella.empty() && RimuoviCartellaTemporanea(cartella) == EsitoRimozione::Rimossa)
             programma->WriteString(Sezione, Chiave(posto), "");
     }
 }

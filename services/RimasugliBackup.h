@@ -12,8 +12,10 @@
 namespace services {
 
 // [Backup] "Temporaneo1" ... of the application-level settings: the path,
-// recorded for as long as the object lives. On the GUI thread, as every use of
-// the settings.
+// recorded for as long as the object lives. Raises rtl::Exception, with a
+// message for the user, when it cannot be recorded (settings that cannot be
+// written, every place taken): the run must then not begin. On the GUI
+// thread, as every use of the settings.
 class TemporaneoRegistrato {
 public:
     explicit TemporaneoRegistrato(const std::string& percorso);
@@ -32,7 +34,8 @@ std::vector<std::string> TemporaneiRegistrati();
 // At the start: removes each recorded folder that no living run holds and
 // that still is a folder of this user with the name the program gave it
 // (RimuoviCartellaTemporanea), and forgets it; a recorded path that is not
-// such a folder is forgotten and left alone.
+// such a folder is forgotten and left alone, and one of another user who
+// shares the program stays recorded for that user's start.
 void RimuoviRimasugliBackup();
 
 } // namespace services

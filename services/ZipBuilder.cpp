@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <limits>
 #include <random>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,24 +50,6 @@ bool StessoTesto(const std::string& a, const std::string& b)
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
-}
-
-// True when a part of the relative path ("/" between parts) is a save-journal
-// folder or one that the recovery set aside.
-bool NelGiornale(const std::string& relativo)
-{
-    std::size_t inizio = 0;
-    while (inizio < relativo.size()) {
-        const std::size_t fine = std::min(relativo.find('/', inizio), relativo.size());
-        if (CartellaDiGiornale(relativo.substr(inizio, fine - inizio))) return true;
-        inizio = fine + 1;
-    }
-    return false;
-}
-
-bool FileBloccoCartella(const std::string& relativo)
-{
-    return fs::path(relativo).filename() == FileBlocco;
 }
 
 std::string SenzaBarraFinale(std::string percorso)
@@ -176,7 +159,7 @@ bool LeggiVoce(zip_t* archivio, zip_uint64_t indice, std::string& originale, std
 }
 
 // Reads every entry whole; with a target folder, writes each file there (synced).
-bool LeggiEntrate(zip_t* archivio, const std::string& destinazione, std::string& errore)
+bool LeggiEntrate(zip_t* archivio, const std::string& destinazione, const std::string& dati, std::string& errore)
 {
     const zip_int64_t quante = zip_get_num_entries(archivio, 0);
     std::vector<char> buffer(1 << 16);
@@ -184,7 +167,7 @@ bool LeggiEntrate(zip_t* archivio, const std::string& destinazione, std::string&
         std::string originale, nome;
         zip_stat_t stato;
         if (!LeggiVoce(archivio, zip_uint64_t(i), originale, nome, stato, errore)) return false;
-        if (NelGiornale(nome) || FileBloccoCartella(nome)) continue;
+        if (DellaDitta(nome, dati)) continue;
         if (EntrataCollegamento(archivio, zip_uint64_t(i))) {
             errore = "Il backup contiene un collegamento simbolico: \"" + originale + "\".";
             return false;
@@ -285,7 +268,7 @@ zip_t* ApriArchivio(const std::string& archivio, std::string& errore)
 }
 
 // The entries of an open archive as ElencaArchivio lists them.
-bool ElencaVoci(zip_t* archivio, std::vector<VoceArchivio>& voci, std::string& errore)
+bool ElencaVoci(zip_t* archivio, const std::string& dati, std::vector<VoceArchivio>& voci, std::string& errore)
 {
     voci.clear();
     const zip_int64_t quante = zip_get_num_entries(archivio, 0);
@@ -293,7 +276,7 @@ bool ElencaVoci(zip_t* archivio, std::vector<VoceArchivio>& voci, std::string& e
         std::string originale, nome;
         zip_stat_t stato;
         if (!LeggiVoce(archivio, zip_uint64_t(i), originale, nome, stato, errore)) return false;
-        if (!NelGiornale(nome) && !FileBloccoCartella(nome)) voci.push_back({nome, stato.size});
+        if (!DellaDitta(nome, dati)) voci.push_back({nome, stato.size});
     }
     return true;
 }
@@ -372,18 +355,20 @@ private:
     int fd_ = -1;
 };
 
-// Every folder of the old tree that programs lock gets, in the new tree, a
+// Every company of the old tree that had a lock file gets, in the new tree, a
 // lock file holding a new identity (created with its folder when the archive
 // brings none): a program that knew the old folder finds it replaced.
-bool RinnovaIdentita(const fs::path& vecchia, const fs::path& nuova, std::string& errore)
+bool RinnovaIdentita(const fs::path& vecchia, const fs::path& nuova, const std::string& dati, std::string& errore)
 {
     std::error_code ec;
-    if (!fs::is_directory(vecchia, ec)) return true;
+    if (dati.empty() || !fs::is_directory(vecchia / dati, ec)) return true;
     std::random_device casuale;
-    for (auto it = fs::recursive_directory_iterator(vecchia, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        if (it->is_symlink(ec) || !it->is_regular_file(ec) || it->path().filename() != FileBlocco) continue;
-        const fs::path blocco = nuova / fs::relative(it->path(), vecchia, ec);
+    for (const auto& ditta : fs::directory_iterator(vecchia / dati, ec)) {
+        const fs::path vecchio = ditta.path() / FileBlocco;
+        if (ditta.is_symlink(ec) || !ditta.is_directory(ec) || fs::is_symlink(vecchio, ec) ||
+            !fs::is_regular_file(vecchio, ec))
+            continue;
+        const fs::path blocco = nuova / dati / ditta.path().filename() / FileBlocco;
         fs::create_directories(blocco.parent_path(), ec);
         char identita[33] = {};
         for (int i = 0; i < 4; ++i)
@@ -397,7 +382,7 @@ bool RinnovaIdentita(const fs::path& vecchia, const fs::path& nuova, std::string
         }
     }
     if (ec) {
-        errore = "Impossibile leggere \"" + vecchia.string() + "\": " + ec.message();
+        errore = "Impossibile leggere \"" + (vecchia / dati).string() + "\": " + ec.message();
         return false;
     }
     return true;
@@ -442,6 +427,32 @@ bool CartellaDiGiornale(const std::string& nome)
             nome.find_first_not_of("0123456789", scartato.size()) == std::string::npos);
 }
 
+bool DellaDitta(const std::string& relativo, const std::string& dati)
+{
+    std::string base = Normalizza(dati);
+    if (!base.empty() && base.back() != '/') base += '/';
+    if (base.empty() || relativo.size() <= base.size() || !StessoTesto(relativo.substr(0, base.size()), base))
+        return false;
+    // "<company>/<name>" and what lies below it.
+    const std::string resto = relativo.substr(base.size());
+    const std::size_t barra = resto.find('/');
+    if (barra == std::string::npos || barra == 0) return false;
+    const std::size_t fine = std::min(resto.find('/', barra + 1), resto.size());
+    const std::string nome = resto.substr(barra + 1, fine - barra - 1);
+    return CartellaDiGiornale(nome) || (nome == FileBlocco && fine == resto.size());
+}
+
+std::set<fs::path> TemporaneiDiSalvataggio()
+{
+    std::set<fs::path> temporanei;
+    for (const std::string& t : rtl::AtomicSaveTemporaries()) {
+        std::error_code ec;
+        const fs::path percorso(t);
+        temporanei.insert(fs::weakly_canonical(percorso.parent_path(), ec) / percorso.filename());
+    }
+    return temporanei;
+}
+
 bool CorrispondeMaschera(const std::string& nome, const std::string& maschera)
 {
     std::size_t n = 0, m = 0, stellaM = std::string::npos, stellaN = 0;
@@ -469,7 +480,7 @@ bool CorrispondeMaschera(const std::string& nome, const std::string& maschera)
 
 bool ComprimiCartella(const std::string& radice, const std::vector<std::string>& inclusioni,
                       const std::vector<std::string>& esclusioni, const std::string& archivio,
-                      const std::string& commento, std::string& errore)
+                      const std::string& commento, const std::string& dati, std::string& errore)
 {
     const fs::path base = SenzaBarraFinale(radice);
     std::error_code ec;
@@ -480,6 +491,9 @@ bool ComprimiCartella(const std::string& radice, const std::vector<std::string>&
     const fs::path percorsoArchivio = fs::absolute(archivio, ec).lexically_normal();
     CartellaDiLavoro lavoro;
     if (!lavoro.Crea(CartellaTemporaneaArchivio(archivio), errore)) return false;
+    const std::set<fs::path> temporanei = TemporaneiDiSalvataggio();
+    std::error_code ecReale;
+    const fs::path reale = fs::weakly_canonical(base, ecReale);
     const fs::path scritto = lavoro.Percorso() / percorsoArchivio.filename();
     int codice = 0;
     zip_t* z = zip_open(scritto.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &codice);
@@ -497,7 +511,8 @@ bool ComprimiCartella(const std::string& radice, const std::vector<std::string>&
         const std::string relativo = fs::relative(it->path(), base, ec).generic_string();
         // The run's own folder holds what it writes: never data to pack.
         if (it->is_directory(ec) &&
-            (NelGiornale(relativo) || fs::absolute(it->path(), ec).lexically_normal() == lavoro.Percorso())) {
+            (DellaDitta(relativo + "/", dati) ||
+             fs::absolute(it->path(), ec).lexically_normal() == lavoro.Percorso())) {
             it.disable_recursion_pending();
             continue;
         }
@@ -509,8 +524,8 @@ bool ComprimiCartella(const std::string& radice, const std::vector<std::string>&
             continue;
         }
         if (!it->is_regular_file(ec) || !Inclusa(relativo, inclusioni) || Esclusa(relativo, esclusioni) ||
-            FileBloccoCartella(relativo) ||
-            rtl::IsAtomicSaveTemp(it->path().filename().string()) ||
+            DellaDitta(relativo, dati) ||
+            temporanei.count(reale / relativo) ||
             fs::absolute(it->path(), ec).lexically_normal() == percorsoArchivio)
             continue;
         zip_source_t* sorgente = zip_source_file(z, it->path().c_str(), 0, 0);
@@ -553,7 +568,7 @@ bool VerificaArchivio(const std::string& archivio, std::string& errore)
 {
     zip_t* z = ApriArchivio(archivio, errore);
     if (!z) return false;
-    const bool riuscito = LeggiEntrate(z, "", errore);
+    const bool riuscito = LeggiEntrate(z, "", "", errore);
     zip_discard(z);
     return riuscito;
 }
@@ -573,11 +588,12 @@ bool ArchivioContieneFile(const std::string& archivio, const std::string& relati
     return trovato;
 }
 
-bool ElencaArchivio(const std::string& archivio, std::vector<VoceArchivio>& voci, std::string& errore)
+bool ElencaArchivio(const std::string& archivio, const std::string& dati, std::vector<VoceArchivio>& voci,
+                    std::string& errore)
 {
     zip_t* z = ApriArchivio(archivio, errore);
     if (!z) return false;
-    const bool riuscito = ElencaVoci(z, voci, errore);
+    const bool riuscito = ElencaVoci(z, dati, voci, errore);
     zip_discard(z);
     return riuscito;
 }
@@ -616,7 +632,7 @@ bool SpazioDisponibile(const std::string& cartella, std::uint64_t richiesti, std
 }
 
 bool RipristinaCartella(const std::string& archivio, const std::string& radice,
-                        const std::vector<std::string>& preservati, std::string& errore)
+                        const std::vector<std::string>& preservati, const std::string& dati, std::string& errore)
 {
     const fs::path cartella = fs::absolute(SenzaBarraFinale(radice));
     const fs::path genitore = cartella.parent_path();
@@ -627,16 +643,16 @@ bool RipristinaCartella(const std::string& archivio, const std::string& radice,
     // The declared sizes must fit before anything is written.
     std::vector<VoceArchivio> voci;
     CartellaDiLavoro lavoro;
-    if (!ElencaVoci(z, voci, errore) || !SpazioDisponibile(genitore.string(), SpazioOccupato(voci), errore) ||
+    if (!ElencaVoci(z, dati, voci, errore) || !SpazioDisponibile(genitore.string(), SpazioOccupato(voci), errore) ||
         !lavoro.Crea(CartellaTemporaneaRipristino(radice), errore)) {
         zip_discard(z);
         return false;
     }
     const fs::path& nuova = lavoro.Percorso();
-    bool riuscito = LeggiEntrate(z, nuova.string(), errore);
+    bool riuscito = LeggiEntrate(z, nuova.string(), dati, errore);
     zip_discard(z);
     if (riuscito) riuscito = PortaPreservati(cartella, nuova, preservati, errore);
-    if (riuscito) riuscito = RinnovaIdentita(cartella, nuova, errore);
+    if (riuscito) riuscito = RinnovaIdentita(cartella, nuova, dati, errore);
     if (riuscito) {
         struct stat vecchia {};
         ::chmod(nuova.c_str(), ::stat(cartella.c_str(), &vecchia) == 0 ? (vecchia.st_mode & 07777) : 0700);
@@ -676,31 +692,35 @@ std::string CartellaTemporaneaIstantanea(const std::string& radice)
 {
     static std::atomic<unsigned> progressivo{0};
     const fs::path cartella = fs::absolute(SenzaBarraFinale(radice)).lexically_normal();
-    return (cartella.parent_path() / ("." + cartella.filename().string() + SuffissoIstantanea +
-                                      std::to_string(::getpid()) + "-" + std::to_string(++progressivo)))
+    // Beside the folder, or in it when the user may not write beside it.
+    const fs::path dove =
+        ::access(cartella.parent_path().c_str(), W_OK | X_OK) == 0 ? cartella.parent_path() : cartella;
+    return (dove / ("." + cartella.filename().string() + SuffissoIstantanea + std::to_string(::getpid()) + "-" +
+                    std::to_string(++progressivo)))
         .string();
 }
 
-bool RimuoviCartellaTemporanea(const std::string& cartella)
+EsitoRimozione RimuoviCartellaTemporanea(const std::string& cartella)
 {
     struct stat stato {};
-    if (::lstat(cartella.c_str(), &stato) != 0) return errno == ENOENT;
+    if (::lstat(cartella.c_str(), &stato) != 0)
+        return errno == ENOENT ? EsitoRimozione::Rimossa : EsitoRimozione::Rimasta;
     // Only a folder of this user with the name the program gave it is a run's
     // own; anything else there is left alone.
-    if (!S_ISDIR(stato.st_mode) || stato.st_uid != ::geteuid() ||
-        !NomeDiUnaCorsa(fs::path(SenzaBarraFinale(cartella)).filename().string()))
-        return true;
+    if (!S_ISDIR(stato.st_mode) || !NomeDiUnaCorsa(fs::path(SenzaBarraFinale(cartella)).filename().string()))
+        return EsitoRimozione::Rimossa;
+    if (stato.st_uid != ::geteuid()) return EsitoRimozione::DiAltroUtente;
     const int fd = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return false;
+    if (fd < 0) return EsitoRimozione::Rimasta;
     // A run still at work holds its folder's lock.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
-        return false;
+        return EsitoRimozione::Rimasta;
     }
     std::error_code ec;
     fs::remove_all(cartella, ec);
     ::close(fd);
-    return !ec;
+    return ec ? EsitoRimozione::Rimasta : EsitoRimozione::Rimossa;
 }
 
 } // namespace services

@@ -3,9 +3,10 @@
 // exclusion masks, checking an archive, and restoring one into a folder so that
 // the folder is either the old tree or the restored one, never a mix. Entries
 // that would leave the target (absolute names, "..", drive letters) and
-// symbolic links are refused; every entry's CRC and size is checked. A company's
-// save-journal folder (".salvataggio") and a folder's lock file (".blocco") are
-// never packed nor restored. What a run writes before it is done lies in a
+// symbolic links are refused; every entry's CRC and size is checked. A
+// company's own save-journal folders (".salvataggio") and lock file
+// (".blocco"), right in the company's folder, are never packed nor restored;
+// the same names anywhere else are the user's. What a run writes before it is done lies in a
 // folder of its own whose exact name the caller can know beforehand (to record
 // it, so that a killed run's leftovers can go at the next start), locked while
 // the run lives. No Qt, no raise: failures are a false result with a readable
@@ -13,15 +14,26 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace services {
 
-// A company's save-journal folder (".salvataggio"), or one that the recovery
-// set aside (".salvataggio-scartato-<n>"), compared without case: never packed
-// nor restored.
+// The name of a company's save-journal folder (".salvataggio"), or of one that
+// the recovery set aside (".salvataggio-scartato-<n>"), compared without case.
 bool CartellaDiGiornale(const std::string& nome);
+
+// True when the relative path ("/" between parts; a folder ends with "/") is,
+// or lies in, what the program keeps in a company's own folder for itself: a
+// save-journal folder or the lock file. dati is the relative folder whose
+// folders are the companies ("Shared/Data/"), empty when the tree holds none.
+bool DellaDitta(const std::string& relativo, const std::string& dati);
+
+// The temporary files of atomic saves at work or left by killed ones, as
+// their records name them, by their real paths (symbolic links resolved).
+std::set<std::filesystem::path> TemporaneiDiSalvataggio();
 
 // Windows-style wildcard ("*", "?") compared without case.
 bool CorrispondeMaschera(const std::string& nome, const std::string& maschera);
@@ -32,12 +44,13 @@ bool CorrispondeMaschera(const std::string& nome, const std::string& maschera);
 // relative folder names. The archive is written in CartellaTemporaneaArchivio
 // and replaces any earlier file of that name only once it is written whole;
 // with nothing to pack it is not written, and that is a failure. Symbolic
-// links, special files, save-journal folders, lock files, the temporary
-// files of unfinished atomic saves and the run's own folder are skipped; any
-// other file is the user's, whatever its name.
+// links, special files, the companies' own files (DellaDitta, companies
+// below dati), the temporary files of unfinished atomic saves (by their
+// recorded paths) and the run's own folder are skipped; any other file is
+// the user's, whatever its name.
 bool ComprimiCartella(const std::string& radice, const std::vector<std::string>& inclusioni,
                       const std::vector<std::string>& esclusioni, const std::string& archivio,
-                      const std::string& commento, std::string& errore);
+                      const std::string& commento, const std::string& dati, std::string& errore);
 
 // True when the archive holds at least one file and every entry reads whole
 // with its CRC and stays inside its target.
@@ -51,9 +64,10 @@ struct VoceArchivio {
 };
 
 // The entries a restore would bring, by their relative paths ("\" read as "/"),
-// save-journal folders left out. False, with the reason, when the archive cannot
-// be read, holds no file or names a path outside its target.
-bool ElencaArchivio(const std::string& archivio, std::vector<VoceArchivio>& voci, std::string& errore);
+// the companies' own files (below dati) left out. False, with the reason, when
+// the archive cannot be read, holds no file or names a path outside its target.
+bool ElencaArchivio(const std::string& archivio, const std::string& dati, std::vector<VoceArchivio>& voci,
+                    std::string& errore);
 
 // The room the files among the entries take on disk at least: each one's
 // declared size in whole blocks, one block for an empty file.
@@ -71,13 +85,14 @@ bool ArchivioContieneFile(const std::string& archivio, const std::string& relati
 // Restores the archive (refused unless it holds a file) as the folder radice:
 // the entries go into CartellaTemporaneaRipristino, the files of radice
 // matching a preserved mask ("*.bkp") are linked in (over any file of that name
-// the archive brought), every folder that had a lock file gets one with a new
-// identity, and the two folders are exchanged in one step; the old tree is
-// then removed. An archive whose declared sizes do not fit the disk is refused before
-// anything is written, and an entry that inflates past its declared size stops
-// the restore. A failure leaves radice as it was.
+// the archive brought), the companies' own files (below dati) are not
+// restored, every company that had a lock file gets one with a new identity,
+// and the two folders are exchanged in one step; the old tree is then
+// removed. An archive whose declared sizes do not fit the disk is refused
+// before anything is written, and an entry that inflates past its declared
+// size stops the restore. A failure leaves radice as it was.
 bool RipristinaCartella(const std::string& archivio, const std::string& radice,
-                        const std::vector<std::string>& preservati, std::string& errore);
+                        const std::vector<std::string>& preservati, const std::string& dati, std::string& errore);
 
 // The folder where a backup into archivio, or a restore of radice, of this
 // process writes before it is done: hidden, beside the archive or the folder.
@@ -85,13 +100,16 @@ std::string CartellaTemporaneaArchivio(const std::string& archivio);
 std::string CartellaTemporaneaRipristino(const std::string& radice);
 
 // The private folder beside radice where a backup fixes what it will pack
-// (IstantaneaBackup): ".<name>.istantanea-<process>-<n>", new for each call.
+// (IstantaneaBackup): ".<name>.istantanea-<process>-<n>", new for each call;
+// in radice itself when this user may not write the folder that holds it.
 std::string CartellaTemporaneaIstantanea(const std::string& radice);
 
-// Removes the folder of a killed run by its exact path, with what it holds;
-// true when nothing of it is left. Not a folder of this user named as the
-// program names a run's folder: left alone (true). Locked by a run still at
-// work: left alone (false).
-bool RimuoviCartellaTemporanea(const std::string& cartella);
+// Removes the folder of a killed run by its exact path, with what it holds:
+// Rimossa when nothing of it is left. Not a folder named as the program names
+// a run's folder: left alone (Rimossa, nothing of the run is there). A folder
+// of another user: left alone (DiAltroUtente). Locked by a run still at work,
+// or not removed whole: left alone (Rimasta).
+enum class EsitoRimozione { Rimossa, Rimasta, DiAltroUtente };
+EsitoRimozione RimuoviCartellaTemporanea(const std::string& cartella);
 
 } // namespace services

@@ -1,6 +1,7 @@
 // The background backup thread.
 #include "services/ZipThread.h"
 
+#include "services/BloccoDitte.h"
 #include "services/IstantaneaBackup.h"
 #include "services/RimasugliBackup.h"
 #include "services/Serbolino.h"
@@ -50,17 +51,27 @@ void TZipThread::Execute()
     const std::string cartellaIstantanea = CartellaTemporaneaIstantanea(radice_);
     std::optional<TemporaneoRegistrato> temporaneo, temporaneoIstantanea;
     std::vector<std::string> delProgramma;
+    std::string dati;
     Synchronize([&] {
-        temporaneo.emplace(CartellaTemporaneaArchivio(archivio_));
-        temporaneoIstantanea.emplace(cartellaIstantanea);
+        try {
+            temporaneo.emplace(CartellaTemporaneaArchivio(archivio_));
+            temporaneoIstantanea.emplace(cartellaIstantanea);
+        } catch (const std::exception& e) {
+            errore = e.what();
+        }
         delProgramma = FileDelProgramma();
+        dati = DatiDentro(radice_);
     });
     bool riuscito = false;
     try {
-        // The companies are locked only while their files are fixed; the
-        // picture is packed with no lock held.
-        const IstantaneaBackup istantanea(radice_, cartellaIstantanea, delProgramma, esclusioni_);
-        riuscito = ComprimiCartella(istantanea.Cartella(), inclusioni_, esclusioni_, archivio_, commento, errore);
+        // Nothing is made that its clean-up would not find. The companies are
+        // locked only while their files are fixed; the picture is packed with
+        // no lock held.
+        if (errore.empty()) {
+            const IstantaneaBackup istantanea(radice_, cartellaIstantanea, delProgramma, esclusioni_);
+            riuscito =
+                ComprimiCartella(istantanea.Cartella(), inclusioni_, esclusioni_, archivio_, commento, dati, errore);
+        }
     } catch (const std::exception& e) {
         errore = e.what();
     }

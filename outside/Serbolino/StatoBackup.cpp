@@ -15,8 +15,25 @@ namespace serbolino {
 namespace fs = std::filesystem;
 
 namespace {
+
 const char* const ChiaveCartella = "UltimaCartella=";
+
+// A hook the program that loaded the library offers (services/InterfacciaSerbolino.h), or null.
+template <class Gancio>
+Gancio CercaGancio(const char* nome)
+{
+    return reinterpret_cast<Gancio>(::dlsym(RTLD_DEFAULT, nome));
 }
+
+// Where the root holds the companies, as the program says; "" without it.
+std::string DatiNellaRadice(const std::string& radice)
+{
+    const auto dati = CercaGancio<TDatiBackup>(services::NomeDatiBackup);
+    std::vector<char> risposta(services::LunghezzaRispostaFissa, '\0');
+    return dati && dati(radice.c_str(), risposta.data(), int(risposta.size())) != 0 ? risposta.data() : "";
+}
+
+} // namespace
 
 std::vector<std::string> LeggiMaschere(const std::string& testo)
 {
@@ -59,24 +76,38 @@ bool StatoBackup::Comprimi(const std::string& archivio)
 {
     UltimoErrore.clear();
     const std::vector<std::string> inclusioni = Percorsi.empty() ? std::vector<std::string>{"."} : Percorsi;
-    // The program that loaded the library fixes what the backup packs, when
-    // it offers to (services/InterfacciaSerbolino.h).
-    const auto fissa = reinterpret_cast<TFissaBackup>(::dlsym(RTLD_DEFAULT, services::NomeFissaBackup));
-    const auto rilascia = reinterpret_cast<TRilasciaBackup>(::dlsym(RTLD_DEFAULT, services::NomeRilasciaBackup));
+    // The program that loaded the library records the backup's work folder
+    // and fixes what the backup packs, when it offers to
+    // (services/InterfacciaSerbolino.h).
+    const auto fissa = CercaGancio<TFissaBackup>(services::NomeFissaBackup);
+    const auto rilascia = CercaGancio<TRilasciaBackup>(services::NomeRilasciaBackup);
+    const auto registra = CercaGancio<TRegistraBackup>(services::NomeRegistraBackup);
+    const auto dimentica = CercaGancio<TDimenticaBackup>(services::NomeDimenticaBackup);
+    const bool programma = fissa && rilascia && registra && dimentica;
     std::string radice = Radice;
-    if (fissa && rilascia) {
+    const std::string lavoro = services::CartellaTemporaneaArchivio(archivio);
+    if (programma) {
         std::vector<char> risposta(services::LunghezzaRispostaFissa, '\0');
+        if (registra(lavoro.c_str(), risposta.data(), int(risposta.size())) == 0) {
+            risposta.back() = '\0';
+            UltimoErrore = risposta.data();
+            return false;
+        }
         const bool fissata = fissa(Radice.c_str(), risposta.data(), int(risposta.size())) != 0;
         risposta.back() = '\0';
         if (!fissata) {
+            dimentica(lavoro.c_str());
             UltimoErrore = risposta.data();
             return false;
         }
         radice = risposta.data();
     }
-    const bool riuscito =
-        services::ComprimiCartella(radice, inclusioni, Esclusioni, archivio, Prodotto + " backup", UltimoErrore);
-    if (fissa && rilascia) rilascia(radice.c_str());
+    const bool riuscito = services::ComprimiCartella(radice, inclusioni, Esclusioni, archivio, Prodotto + " backup",
+                                                     programma ? DatiNellaRadice(Radice) : "", UltimoErrore);
+    if (programma) {
+        rilascia(radice.c_str());
+        dimentica(lavoro.c_str());
+    }
     if (riuscito) RegistraCartella(archivio);
     return riuscito;
 }
@@ -84,8 +115,9 @@ bool StatoBackup::Comprimi(const std::string& archivio)
 bool StatoBackup::Estrai(const std::string& archivio, bool ripristina)
 {
     UltimoErrore.clear();
-    const bool riuscito = ripristina ? services::RipristinaCartella(archivio, Radice, Esclusioni, UltimoErrore)
-                                     : services::VerificaArchivio(archivio, UltimoErrore);
+    const bool riuscito =
+        ripristina ? services::RipristinaCartella(archivio, Radice, Esclusioni, DatiNellaRadice(Radice), UltimoErrore)
+                   : services::VerificaArchivio(archivio, UltimoErrore);
     if (riuscito) RegistraCartella(archivio);
     return riuscito;
 }

@@ -3,12 +3,15 @@
 // under a temporary name and renamed over the target at once. Where the file
 // system has no nameless files, a named temporary file is written instead.
 // Temporary names are "." + target name + "." + writer's process id + "." +
-// six random characters, so that the next save of the same target (or a
-// clearing of the whole folder) removes those left by a writer that was killed
-// half way; files of a running writer, and names of any other form, are never
-// touched. New files get the usual
-// permissions (0666 less the umask).
+// six random characters. Each is recorded by its exact path before a file
+// takes it (AtomicSaveRecord_p.h), so that the next save, or a clearing of
+// leftovers, removes those that a writer killed half way left, and nothing
+// else: files of a running writer stay, and a file that is not in a record is
+// never touched, whatever its name. New files get the usual permissions
+// (0666 less the umask).
 #include "platform/rtl/AtomicSave.h"
+
+#include "platform/rtl/AtomicSaveRecord_p.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
@@ -16,9 +19,7 @@
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <random>
@@ -70,63 +71,12 @@ std::string TempPrefix(const std::string& name)
     return "." + name + ".";
 }
 
-// A temporary file's name taken apart: its target's name and its writer's
-// process id (0 when the entry has not the program's form).
-struct ParsedTempName {
-    std::string target;
-    pid_t writer = 0;
-};
-
-ParsedTempName ParseTempName(const std::string& entry)
+std::string AbsoluteFolder(const std::string& folder)
 {
-    // "." target "." pid "." suffix, read from the end: the target may hold dots.
-    if (entry.size() < 1 + 1 + 1 + 1 + 1 + SuffixLength || entry[0] != '.')
-        return {};
-    const std::size_t suffixDot = entry.size() - SuffixLength - 1;
-    if (entry[suffixDot] != '.')
-        return {};
-    for (std::size_t i = suffixDot + 1; i < entry.size(); ++i)
-        if (SuffixChars.find(entry[i]) == std::string_view::npos)
-            return {};
-    const std::size_t pidDot = entry.rfind('.', suffixDot - 1);
-    if (pidDot == std::string::npos || pidDot <= 1 || suffixDot - pidDot - 1 == 0 || suffixDot - pidDot - 1 > 10)
-        return {};
-    long long pid = 0;
-    for (std::size_t i = pidDot + 1; i < suffixDot; ++i) {
-        if (entry[i] < '0' || entry[i] > '9')
-            return {};
-        pid = pid * 10 + (entry[i] - '0');
-    }
-    if (pid <= 0 || pid > 0x7FFFFFFF)
-        return {};
-    return {entry.substr(1, pidDot - 1), static_cast<pid_t>(pid)};
-}
-
-bool WriterGone(pid_t pid)
-{
-    // This process may be saving the same file on another thread.
-    if (pid == ::getpid())
-        return false;
-    return ::kill(pid, 0) != 0 && errno == ESRCH;
-}
-
-// Removes the temporary files that a writer no longer running left behind:
-// those of one target, or of every target when the name is empty. Failures
-// are ignored: the save itself does not depend on it.
-void RemoveLeftovers(const std::string& folder, const std::string& name)
-{
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir)
-        return;
-    const int dirFd = ::dirfd(dir);
-    while (const dirent* entry = ::readdir(dir)) {
-        const ParsedTempName temp = ParseTempName(entry->d_name);
-        struct stat info {};
-        if (temp.writer != 0 && (name.empty() || temp.target == name) && WriterGone(temp.writer) &&
-            ::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
-            ::unlinkat(dirFd, entry->d_name, 0);
-    }
-    ::closedir(dir);
+    if (!folder.empty() && folder[0] == '/')
+        return folder;
+    char cwd[4096];
+    return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + folder : folder;
 }
 
 std::string TempName(const std::string& folder, const std::string& name)
@@ -136,14 +86,14 @@ std::string TempName(const std::string& folder, const std::string& name)
 
 } // namespace
 
-bool IsAtomicSaveTemp(const std::string& fileName)
+void RemoveAtomicSaveLeftovers()
 {
-    return ParseTempName(fileName).writer != 0;
+    atomicsaverecord::RemoveLeftovers();
 }
 
-void RemoveAtomicSaveLeftovers(const std::string& folder)
+std::vector<std::string> AtomicSaveTemporaries()
 {
-    RemoveLeftovers(folder, std::string());
+    return atomicsaverecord::Existing();
 }
 
 void SetAtomicSaveHook(void (*hook)(AtomicSaveStage))
@@ -164,7 +114,9 @@ void AtomicSave(const std::string& target, const std::function<void(TStream&)>& 
     const std::string resolved = ResolvePathCase(target);
     const std::string folder = ExtractFilePath(resolved);
     const std::string name = ExtractFileName(resolved);
-    RemoveLeftovers(folder, name);
+    atomicsaverecord::RemoveLeftovers();
+    // The record names each temporary file by its absolute path.
+    const std::string tempFolder = AbsoluteFolder(folder);
 
     struct stat info {};
     const mode_t mode = stat(resolved.c_str(), &info) == 0 ? (info.st_mode & 07777) : (0666 & ~CurrentUmask());
@@ -174,21 +126,33 @@ void AtomicSave(const std::string& target, const std::function<void(TStream&)>& 
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-            temp = TempName(folder, name);
+            temp = TempName(tempFolder, name);
+            atomicsaverecord::Taken(temp);
             fd = ::open(temp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-            if (fd < 0 && errno != EEXIST)
-                break;
+            if (fd < 0) {
+                const int error = errno;
+                atomicsaverecord::Refused(temp);
+                temp.clear();
+                errno = error;
+                if (error != EEXIST)
+                    break;
+            }
         }
     }
     if (fd < 0)
         throw EFCreateError("Cannot create file \"" + target + "\". " + std::strerror(errno));
 
     // Drops the temporary file (closing it first while it is open) and reports the error.
+    auto dropTemp = [&] {
+        if (temp.empty())
+            return;
+        ::unlink(temp.c_str());
+        atomicsaverecord::Done();
+    };
     auto fail = [&](int error, bool open) {
         if (open)
             ::close(fd);
-        if (!temp.empty())
-            ::unlink(temp.c_str());
+        dropTemp();
         throw EWriteError(SaveError(target, error));
     };
 
@@ -200,8 +164,7 @@ void AtomicSave(const std::string& target, const std::function<void(TStream&)>& 
         writer(stream);
     } catch (...) {
         ::close(fd);
-        if (!temp.empty())
-            ::unlink(temp.c_str());
+        dropTemp();
         throw;
     }
     if (fsync(fd) != 0)
@@ -212,19 +175,23 @@ void AtomicSave(const std::string& target, const std::function<void(TStream&)>& 
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
         int error = EEXIST;
         for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-            temp = TempName(folder, name);
+            temp = TempName(tempFolder, name);
+            atomicsaverecord::Taken(temp);
             error = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+            if (error != 0) {
+                atomicsaverecord::Refused(temp);
+                temp.clear();
+            }
         }
-        if (error != 0) {
-            temp.clear();
+        if (error != 0)
             fail(error, true);
-        }
     }
     if (::close(fd) != 0)
         fail(errno, false);
     Stage(AtomicSaveStage::Named);
     if (std::rename(temp.c_str(), resolved.c_str()) != 0)
         fail(errno, false);
+    atomicsaverecord::Done();
     // The rename is durable once the folder entry is on disk too.
     if (flush == FolderFlush::ByCaller)
         return;

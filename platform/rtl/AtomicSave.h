@@ -2,13 +2,14 @@
 // in the target's folder, which is flushed to disk and then renamed over the
 // target. On any failure the temporary file is removed, the old file stays as it
 // was and the caller gets the error. A save killed half way leaves at most a
-// temporary file that the next save of the same target removes, or that
-// RemoveAtomicSaveLeftovers removes for a whole folder.
+// temporary file, recorded by its exact path, that the next save removes, or
+// RemoveAtomicSaveLeftovers.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rtl {
 
@@ -25,14 +26,14 @@ void AtomicSave(const std::string& target, std::string_view bytes, FolderFlush f
 void AtomicSave(const std::string& target, const std::function<void(TStream&)>& writer,
                 FolderFlush flush = FolderFlush::Now);
 
-// True for a name that the temporary files of a save take
-// (".Clienti.DAT.1234.aB3xYz"), whatever their target.
-bool IsAtomicSaveTemp(const std::string& fileName);
+// Removes the temporary files that saves of processes no longer running left
+// behind, wherever they are, as the records of those saves name them; those of
+// a running writer, and any file no record names, stay. Failures are ignored.
+void RemoveAtomicSaveLeftovers();
 
-// Removes from the folder the temporary files of every target that a writer no
-// longer running left behind; those of a running writer, and files of any other
-// name or kind, stay. Failures are ignored.
-void RemoveAtomicSaveLeftovers(const std::string& folder);
+// The temporary files of saves that exist now, by their absolute paths: those
+// of saves at work and those left behind.
+std::vector<std::string> AtomicSaveTemporaries();
 
 // The points a save passes, reported to a hook so that a test can stop a
 // writer process at a known moment: the temporary file is open, its bytes

@@ -14,6 +14,7 @@
 #include "documents/CalcolaImporti.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/DateTime.h"
+#include "tests/helpers/SalvataggioInterrotto.h"
 
 #include <gtest/gtest.h>
 
@@ -392,18 +393,20 @@ TEST_F(Giornale, UnGiornaleCheScegleIByteUnoAllaVoltaNonToccaNulla)
 }
 
 // A save killed right before its rename leaves a temporary file beside the
-// index; the opening removes those that no running program can own.
+// index; the opening removes it by the path its save recorded, and leaves a
+// user's file named as one.
 TEST_F(Giornale, LAperturaTogliePoiFileTemporaneiDiSalvataggiUccisi)
 {
-    const std::string vivo = ".FT2012.DAT." + std::to_string(::getppid()) + ".abcDEF";
-    const std::string morti[] = {".FT2012.DAT.999999999.abcDEF", ".Riba.DAT.999999998.x0Y1z2"};
-    tree.dir.write("Comune/Data/Rossi/" + vivo, "in scrittura");
-    for (const std::string& m : morti)
-        tree.dir.write("Comune/Data/Rossi/" + m, "avanzo");
+    const std::string dellUtente = ".FT2012.DAT.999999999.abcDEF";
+    tree.dir.write("Comune/Data/Rossi/" + dellUtente, "dell'utente");
+    ASSERT_TRUE(testsupport::UccidiDuranteIlSalvataggio(testsupport::Momento::Nominato, [&](int i) {
+        rtl::AtomicSave(tree.Ditta() + "Riba.DAT", std::string(std::size_t(10 + i), 'r'));
+    }));
+    const auto avanzi = rtl::AtomicSaveTemporaries();
+    ASSERT_EQ(avanzi.size(), 1u);
     EXPECT_EQ(Apri(), (std::vector<std::string>{"1 Rossi", "2 Verdi"}));
-    EXPECT_TRUE(fs::exists(tree.Ditta() + vivo));
-    for (const std::string& m : morti)
-        EXPECT_FALSE(fs::exists(tree.Ditta() + m)) << m;
+    EXPECT_FALSE(fs::exists(avanzi[0]));
+    EXPECT_EQ(testsupport::TempDir::read(tree.Ditta() + dellUtente), "dell'utente");
 }
 
 } // namespace

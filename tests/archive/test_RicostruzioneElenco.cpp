@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 using namespace archivetest;
@@ -268,6 +269,52 @@ TEST_F(Ricostruzione, UnaRicostruzioneInterrottaLasciaIlVecchioIndice)
     tree.archivio->SelezionaArchivio("Fatture");
     tree.archivio->CaricaElencoDocumenti(2011);
     EXPECT_EQ(tree.dc->TabellaFatture.RecordCount(), 5);
+}
+
+// A program that ignores the lock deletes, empties or replaces a file the
+// rebuild already read (or read ahead): the rebuild writes no index naming
+// it and never says that all went well.
+TEST_F(Ricostruzione, UnFileCambiatoDopoLaLetturaNonEDatoPerRicostruito)
+{
+    for (int n = 1; n <= 4; ++n)
+        Salva("FT", n, "", "Cliente " + std::to_string(n), Giorno(2011, 3, n));
+    const std::string cartella = tree.Ditta() + "FT/";
+    const std::string primo = cartella + "Doc1 - Cliente 1 (1-3-2011).pnt";
+    const std::string secondo = cartella + "Doc2 - Cliente 2 (2-3-2011).pnt";
+    const struct {
+        const char* nome;
+        std::function<void()> cambia;
+    } modi[] = {
+        {"eliminato", [&] { std::filesystem::remove(primo); }},
+        {"svuotato", [&] { std::filesystem::resize_file(primo, 0); }},
+        {"sostituito",
+         [&] {
+             std::filesystem::copy_file(secondo, primo + ".nuovo");
+             std::filesystem::rename(primo + ".nuovo", primo);
+         }},
+    };
+    const std::string salvato = testsupport::TempDir::read(primo);
+    for (const auto& modo : modi) {
+        SCOPED_TRACE(modo.nome);
+        tree.dir.write("Comune/Data/Rossi/FT/Doc1 - Cliente 1 (1-3-2011).pnt", salvato);
+        const auto prima = tree.Istantanea();
+        dialoghi.calls.clear();
+        // Changed once every file was read or read ahead, before the index is written.
+        tree.archivio->Progresso = [&](const std::string&, const std::string&, int posizione, int) {
+            if (posizione == 3)
+                modo.cambia();
+        };
+        EXPECT_FALSE(tree.archivio->RicostruisciElencoDocumenti("FT", 2011));
+        tree.archivio->Progresso = nullptr;
+        ASSERT_EQ(dialoghi.calls.size(), 1u);
+        EXPECT_EQ(dialoghi.calls[0].text, "Durante la ricostruzione, un altro programma ha cambiato i documenti "
+                                          "dell'archivio: l'elenco non è stato scritto. Ripetere la ricostruzione.");
+        auto dopo = tree.Istantanea();
+        auto attesa = prima;
+        dopo.erase("FT/Doc1 - Cliente 1 (1-3-2011).pnt");
+        attesa.erase("FT/Doc1 - Cliente 1 (1-3-2011).pnt");
+        EXPECT_EQ(dopo, attesa) << "the old index stays";
+    }
 }
 
 TEST(NomeFile, NumeroSuffissoEData)

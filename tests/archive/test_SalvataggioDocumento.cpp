@@ -123,9 +123,8 @@ struct Salvataggio : ::testing::Test {
     // file beside the index, nothing in the save folder.
     void ControllaAvanzi()
     {
-        for (const auto& e : std::filesystem::directory_iterator(tree.Ditta()))
-            if (rtl::IsAtomicSaveTemp(e.path().filename().string()))
-                ADD_FAILURE() << "left behind: " << e.path();
+        for (const std::string& temporaneo : rtl::AtomicSaveTemporaries())
+            ADD_FAILURE() << "left behind: " << temporaneo;
         for (const auto& e : std::filesystem::recursive_directory_iterator(tree.Ditta() + ".salvataggio/"))
             ADD_FAILURE() << "left behind: " << e.path();
     }

@@ -158,8 +158,9 @@ TEST(AggiornamentoDati, VersioniConfrontatePerParti)
     t.dc->SalvaTabella(t.dc->TabellaDitta, "Data", "Ditta", 1);
     const struct { const char* memorizzata; bool inCorso; bool chiede; } casi[] = {
         {"3.4.13", false, false}, {"3.4.9", false, true},  {"3.4.14", false, false}, {"3.10", false, false},
-        {"3.4", false, true},     {"abc", false, true},    {"3.4.13", true, true},   {"1.0.0", false, true}};
-    // The version kept with the data decides, whatever the user's settings say.
+        {"3.4", false, true},     {"abc", false, false},    {"3.4.13", true, true},   {"1.0.0", false, true}};
+    // The version kept with the data decides, whatever the user's settings say;
+    // one that is no version ("abc") leaves it to the tables' structure.
     Cfg().WriteString("Versioning", "Database", "1.0.0");
     for (const auto& c : casi) {
         t.dir.write("Comune/Data/Versione.ini", std::string("[Versioning]\nDatabase=") + c.memorizzata +
@@ -379,6 +380,62 @@ TEST(AggiornamentoDati, UnAggiornamentoForzatoNonRiscriveIDocumentiGiaAttuali)
     EXPECT_EQ(dialoghi.calls.size(), 2u);
     EXPECT_EQ(Inode(documento), inode);
     EXPECT_EQ(TempDir::read(documento), byte);
+    // The entries extracted to be checked do not stay in the work folder.
+    EXPECT_FALSE(std::filesystem::exists(t.comune + "ImportsTemp/Articoli.aft"));
+    EXPECT_FALSE(std::filesystem::exists(t.comune + "ImportsTemp/Cliente.cft"));
+}
+
+// A version file that cannot be read is said to be so, never taken for an
+// older version: the tables' structure decides, and the start goes on.
+TEST(AggiornamentoDati, UnFileDellaVersioneIlleggibileNonEUnaVersionePrecedente)
+{
+    const struct {
+        const char* nome;
+        const char* contenuto; // null: a folder of that name
+    } casi[] = {{"vuoto", ""},
+                {"illeggibile", "\x01\xff\x7fPK\x03\x04"},
+                {"non una versione", "[Versioning]\nDatabase=abc\n"},
+                {"cartella", nullptr}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        DataTree t;
+        InstallazioneAttuale(t);
+        const std::string versione = t.Dati() + "Versione.ini";
+        std::filesystem::remove(versione);
+        if (c.contenuto)
+            t.dir.write("Comune/Data/Versione.ini", c.contenuto);
+        else
+            std::filesystem::create_directories(versione + "/sotto");
+        support::ScriptedDialogs dialoghi;
+        Riavvia(t);
+        ASSERT_EQ(dialoghi.calls.size(), 1u);
+        EXPECT_EQ(dialoghi.calls[0].text, "Il file della versione dei dati \"" + versione +
+                                              "\" non è leggibile: la versione dei dati sarà ricavata dalla "
+                                              "struttura delle tabelle.");
+        EXPECT_FALSE(t.dc->AggiornamentoRifiutato);
+        EXPECT_EQ(t.dc->TabellaDitta.RecordCount(), 1);
+        // A file is written again with the data's version; a folder stays, and
+        // each start says so and goes on.
+        dialoghi.calls.clear();
+        Riavvia(t);
+        EXPECT_EQ(dialoghi.calls.size(), c.contenuto ? 0u : 1u);
+        EXPECT_EQ(t.dc->TabellaDitta.RecordCount(), 1);
+        if (c.contenuto)
+            EXPECT_NE(TempDir::read(versione).find("Database=3.4.13"), std::string::npos);
+    }
+    // Forced, the upgrade runs to its end beside the folder.
+    DataTree t;
+    InstallazioneAttuale(t);
+    std::filesystem::remove(t.Dati() + "Versione.ini");
+    std::filesystem::create_directories(t.Dati() + "Versione.ini/sotto");
+    support::ScriptedDialogs dialoghi;
+    dialoghi.Answer(Si); // unreadable (an information)
+    dialoghi.Answer(Si);
+    dialoghi.Answer(Si);
+    Riavvia(t, {"Pennaverde3", "FORCE_DATA_UPDATE:1"});
+    EXPECT_FALSE(t.dc->AggiornamentoRifiutato);
+    EXPECT_EQ(t.dc->TabellaDitta.RecordCount(), 1);
+    EXPECT_FALSE(Cfg().ReadBool("Versioning", "AggiornamentoInCorso", true));
 }
 
 TEST(AggiornamentoDati, LAggiornamentoAspettaLaDittaInUsoEDiceQualeSenzaCambiareNulla)

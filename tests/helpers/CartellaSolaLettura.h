@@ -6,6 +6,7 @@
 // instead. The child hands back a text; the parent's files and state stay.
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -16,15 +17,17 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace testsupport {
 
 // The text the child's prova returned (or the exception that ended it), or
 // nothing when this system lets no folder be made read-only (the reason then
-// in motivo).
+// in motivo). The folders in scrivibili, inside cartella, stay writable.
 inline std::optional<std::string> InCartellaSolaLettura(const std::string& cartella,
                                                         const std::function<std::string()>& prova,
-                                                        std::string& motivo)
+                                                        std::string& motivo,
+                                                        const std::vector<std::string>& scrivibili = {})
 {
     struct stat prima {};
     const bool permessi = ::geteuid() != 0;
@@ -46,6 +49,11 @@ inline std::optional<std::string> InCartellaSolaLettura(const std::string& carte
              ::mount(cartella.c_str(), cartella.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
              ::mount(nullptr, cartella.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)) {
             testo = "\x01mount in sola lettura: " + std::string(std::strerror(errno));
+        } else if (!permessi && std::any_of(scrivibili.begin(), scrivibili.end(), [](const std::string& s) {
+                       return ::mount(s.c_str(), s.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+                              ::mount(nullptr, s.c_str(), nullptr, MS_BIND | MS_REMOUNT, nullptr) != 0;
+                   })) {
+            testo = "\x01mount scrivibile: " + std::string(std::strerror(errno));
         } else {
             try {
                 testo = prova();

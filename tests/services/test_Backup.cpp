@@ -15,6 +15,7 @@
 #include "services/RimasugliBackup.h"
 #include "services/ZipBuilder.h"
 
+#include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/DateTime.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +121,8 @@ TEST(Backup, RipristinoInterrottoLasciaIlVecchioAlbero)
     AlberoUtente a;
     const std::string archivio = a.dir.path() + "copia.bkp";
     std::string errore;
-    ASSERT_TRUE(services::ComprimiCartella(a.utente, {"."}, {"*.bkp"}, archivio, "", errore)) << errore;
+    ASSERT_TRUE(services::ComprimiCartella(a.utente, {"."}, {"*.bkp"}, archivio, "", "Shared/Data/", errore))
+        << errore;
     const auto prima = a.Istantanea();
     // Folders beside the data named as a restore's: not the data, and not the
     // restore's to remove.
@@ -129,7 +131,7 @@ TEST(Backup, RipristinoInterrottoLasciaIlVecchioAlbero)
     EXPECT_EQ(a.Istantanea(), prima);
     // The next restore completes and leaves nothing of its own, nor touches them.
     a.dir.write("Utente/Shared/Data/Esempio/Clienti.DAT", "cambiato");
-    ASSERT_TRUE(services::RipristinaCartella(archivio, a.utente, {"*.bkp"}, errore)) << errore;
+    ASSERT_TRUE(services::RipristinaCartella(archivio, a.utente, {"*.bkp"}, "Shared/Data/", errore)) << errore;
     EXPECT_EQ(a.Istantanea(), prima);
     EXPECT_FALSE(a.AvanziRipristino());
     EXPECT_EQ(testsupport::TempDir::read(a.dir.path() + ".Utente.ripristino-def456/Config/vecchio.ini"),
@@ -142,7 +144,7 @@ TEST(Backup, RipristinoInterrottoLasciaIlVecchioAlbero)
         const pid_t figlio = ::fork();
         if (figlio == 0) {
             std::string e;
-            services::RipristinaCartella(archivio, a.utente, {"*.bkp"}, e);
+            services::RipristinaCartella(archivio, a.utente, {"*.bkp"}, "Shared/Data/", e);
             ::_exit(0);
         }
         // Killed after a growing amount of the parent's own work, so that the
@@ -262,46 +264,98 @@ std::size_t ContaFile(const std::string& cartella, const std::string& estensione
 
 } // namespace
 
-TEST(Backup, GiornaliEAvanziDiSalvataggioMaiNelBackupNeRipristinati)
+namespace {
+std::function<void()> allaRinomina;
+void FermaAllaRinomina(rtl::AtomicSaveStage stage)
+{
+    if (stage == rtl::AtomicSaveStage::Named && allaRinomina) allaRinomina();
+}
+} // namespace
+
+// What the program keeps for itself in a company's own folder (its save
+// journals, its lock file) and the temporary files of its saves are never
+// packed nor restored. The same names anywhere else, and a user's file named
+// as a temporary file, are the user's: packed by each kind of backup, left
+// where they are, and restored.
+TEST(Backup, SoloCioCheIlProgrammaHaFattoRestaFuoriDaBackupERipristini)
 {
     Importazione a;
-    // An interrupted save's journal, whose paths only that save may act on,
-    // and the temporary file of a killed atomic save of the year's index.
+    // An interrupted save's journal whose paths no save wrote: the backup's
+    // recovery sets it aside, in the company's own folder too.
     a.dir.write("Utente/Shared/Data/Esempio/.salvataggio/giornale", "../../../../fuori.txt");
     a.dir.write("Utente/Shared/Data/Esempio/.salvataggio/nuovo.pnt", "documento a metà");
-    a.dir.write("Utente/Shared/Data/Esempio/.FT2025.DAT.4321.aB3xYz", "indice a metà");
-    const std::string archivio = a.dir.path() + "copia.bkp";
+    // Another program stopped right before the rename of a save in the company.
+    testsupport::AltroProgramma altro([&](const std::function<void()>& fermati) {
+        allaRinomina = fermati;
+        rtl::SetAtomicSaveHook(&FermaAllaRinomina);
+        rtl::AtomicSave(a.utente + "Shared/Data/Esempio/Note.DAT", std::string("nota"));
+        return true;
+    });
+    ASSERT_TRUE(altro.Fermo());
+    const auto temporanei = rtl::AtomicSaveTemporaries();
+    ASSERT_EQ(temporanei.size(), 1u);
+    const std::string temporaneo = fs::path(temporanei[0]).filename().string();
+    const std::vector<std::string> dellUtente = {
+        "Shared/Data/Esempio/.Listino.txt.4242.abcdef", "Shared/Data/Esempio/FT/.salvataggio/nota.txt",
+        "Shared/Data/Esempio/Lavori/.blocco",           "Documenti/.salvataggio-scartato-2/tesi.odt",
+        ".salvataggio/giornale",                        "Shared/Data/.blocco"};
+    for (const std::string& nome : dellUtente)
+        a.dir.write("Utente/" + nome, "dell'utente: " + nome);
+
+    const std::string esporta = a.dir.path() + "esporta.bkp", libreria = a.dir.path() + "libreria.bkp",
+                      automatico = a.dir.path() + "automatico.bkp";
+    a.dialoghi.Answer(esporta);
+    services::CreaBackup();
+    a.dialoghi.answers.clear();
     {
         auto backup = a.Backup();
         backup->AddPath(".\\");
-        ASSERT_TRUE(backup->ComprimiBackup(nullptr, archivio, false));
+        ASSERT_TRUE(backup->ComprimiBackup(nullptr, libreria, false));
     }
-    std::string errore;
-    ASSERT_TRUE(services::ComprimiCartella(a.utente, {"."}, {"*.bkp"}, a.dir.path() + "auto.bkp", "", errore));
-    for (const std::string& zip : {archivio, a.dir.path() + "auto.bkp"}) {
+    ASSERT_EQ(BackupAutomatico(a.utente, automatico).back().second, 0x8000);
+    for (const std::string& zip : {esporta, libreria, automatico}) {
+        SCOPED_TRACE(zip);
         const auto elenco = RunCommand("unzip -l " + ShellQuoted(zip));
         EXPECT_EQ(elenco.exitCode, 0);
         EXPECT_TRUE(ContieneParte(elenco.output, "Shared/Data/Esempio/Clienti.DAT")) << elenco.output;
-        EXPECT_FALSE(ContieneParte(elenco.output, ".salvataggio")) << elenco.output;
-        EXPECT_FALSE(ContieneParte(elenco.output, ".FT2025.DAT.")) << elenco.output;
+        for (const std::string& nome : dellUtente)
+            EXPECT_TRUE(ContieneParte(elenco.output, nome)) << nome << elenco.output;
+        EXPECT_FALSE(ContieneParte(elenco.output, "Esempio/.salvataggio")) << elenco.output;
+        EXPECT_FALSE(ContieneParte(elenco.output, "Esempio/.blocco")) << elenco.output;
+        EXPECT_FALSE(ContieneParte(elenco.output, temporaneo)) << elenco.output;
     }
+    for (const std::string& nome : dellUtente)
+        EXPECT_EQ(testsupport::TempDir::read(a.utente + nome), "dell'utente: " + nome);
+    EXPECT_TRUE(fs::exists(temporanei[0])) << "the other program's save is at work";
+    altro.Uccidi();
 
-    // A crafted backup bringing journals, at any depth and in any case: the
-    // rest is restored, the journals are not.
+    // Gone from the data folder, the user's files come back with the restore.
+    for (const std::string& nome : dellUtente)
+        fs::remove(a.utente + nome);
+    ASSERT_TRUE(a.Importa(esporta, 6));
+    for (const std::string& nome : dellUtente)
+        EXPECT_EQ(testsupport::TempDir::read(a.utente + nome), "dell'utente: " + nome);
+
+    // A crafted backup bringing a company's own journals and lock file, in any
+    // case: the rest is restored, they are not.
     a.CreaArchivi("with zipfile.ZipFile(d+'giornali.bkp','w') as z:\n"
                   "  z.writestr(ini,'[Avvio]\\r\\n')\n"
                   "  z.writestr('Shared/Data/Esempio/Clienti.DAT','clienti')\n"
                   "  z.writestr('Shared/Data/Esempio/.salvataggio/giornale','../../../../fuori.txt')\n"
-                  "  z.writestr('.salvataggio/giornale','x')\n"
-                  "  z.writestr('Shared/Data/Altra/FT/.SALVATAGGIO/eliminato','x')\n"
-                  "  z.writestr('Shared/Data/Altra/.salvataggio/','')\n");
+                  "  z.writestr('Shared/Data/Esempio/.blocco','0123456789abcdef0123456789abcdef')\n"
+                  "  z.writestr('Shared/Data/Altra/.SALVATAGGIO-scartato-3/eliminato','x')\n"
+                  "  z.writestr('Shared/Data/Altra/.salvataggio/','')\n"
+                  "  z.writestr('Shared/Data/Altra/FT/.salvataggio/nota.txt','della nota')\n");
     ASSERT_TRUE(a.Importa(a.dir.path() + "giornali.bkp", 6));
     EXPECT_EQ(testsupport::TempDir::read(a.utente + "Shared/Data/Esempio/Clienti.DAT"), "clienti");
-    for (const auto& voce : fs::recursive_directory_iterator(a.utente)) {
-        std::string percorso = voce.path().string();
-        std::transform(percorso.begin(), percorso.end(), percorso.begin(), ::tolower);
-        EXPECT_FALSE(ContieneParte(percorso, ".salvataggio")) << voce.path();
-    }
+    EXPECT_EQ(testsupport::TempDir::read(a.utente + "Shared/Data/Altra/FT/.salvataggio/nota.txt"), "della nota");
+    for (const std::string ditta : {"Esempio", "Altra"})
+        for (const auto& voce : fs::directory_iterator(a.utente + "Shared/Data/" + ditta)) {
+            std::string nome = voce.path().filename().string();
+            std::transform(nome.begin(), nome.end(), nome.begin(), ::tolower);
+            EXPECT_FALSE(ContieneParte(nome, ".salvataggio")) << voce.path();
+        }
+    EXPECT_NE(testsupport::TempDir::read(a.utente + "Shared/Data/Esempio/.blocco"), "0123456789abcdef0123456789abcdef");
 }
 
 TEST(Backup, ImportaBackupRifiutaCioCheNonStaSulDisco)
@@ -349,11 +403,13 @@ TEST(Backup, ImportaBackupRifiutaCioCheNonStaSulDisco)
         << a.dialoghi.calls.back().text;
     // The restore itself refuses it too, whoever calls it.
     std::string errore;
-    EXPECT_FALSE(services::RipristinaCartella(a.dir.path() + "bomba.bkp", a.utente, {"*.bkp"}, errore));
+    EXPECT_FALSE(
+        services::RipristinaCartella(a.dir.path() + "bomba.bkp", a.utente, {"*.bkp"}, "Shared/Data/", errore));
     EXPECT_TRUE(ContieneParte(errore, "Spazio su disco insufficiente")) << errore;
 
     // The entry that lies about its size stops where its size ends.
-    EXPECT_FALSE(services::RipristinaCartella(a.dir.path() + "gonfia.bkp", a.utente, {"*.bkp"}, errore));
+    EXPECT_FALSE(
+        services::RipristinaCartella(a.dir.path() + "gonfia.bkp", a.utente, {"*.bkp"}, "Shared/Data/", errore));
     EXPECT_TRUE(ContieneParte(errore, "il contenuto supera la dimensione dichiarata")) << errore;
     EXPECT_FALSE(a.Importa(a.dir.path() + "gonfia.bkp", 6));
     EXPECT_NE(a.Domanda(), nullptr);

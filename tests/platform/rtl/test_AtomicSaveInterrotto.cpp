@@ -1,7 +1,6 @@
-// A save killed at any point leaves the old file whole, and the next save of
-// the same target leaves no temporary file of it behind; temporary files of a
-// running writer and files the program did not make are left alone. A whole
-// folder can be cleared of every target's leftovers at once.
+// A save killed at any point leaves the old file whole, and the next save
+// leaves no temporary file of it behind; temporary files of a running writer
+// and files the program did not make, whatever their names, are left alone.
 #include "platform/rtl/AtomicSave.h"
 
 #include "platform/rtl/IniFile.h"
@@ -75,51 +74,55 @@ TEST(AtomicSaveInterrotto, IlFileDelleImpostazioni)
     }
 }
 
-TEST(AtomicSaveInterrotto, SoloIFileLasciatiDaChiNonCePiu)
+// Files the program did not make stay, whatever their names: a user's file
+// named as a temporary file of a writer long gone is no leftover.
+TEST(AtomicSaveInterrotto, IFileDellUtenteConNomiDaTemporaneoRestano)
 {
     testsupport::TempDir dir;
     const std::string bersaglio = dir.write("Ditta.DAT", "old");
-    const std::string vivo = ".Ditta.DAT." + std::to_string(::getppid()) + ".abcDEF";
-    const std::string morto = ".Ditta.DAT.999999999.abcDEF"; // beyond any process id
-    const std::string estranei[] = {".Ditta.DAT.XyZ123", ".Ditta.DAT.12.abc", "Ditta.DAT.12.abcdef",
-                                    ".Ditta.DAT.12.abcdef.bak", ".Altro.DAT.999999999.abcDEF"};
-    dir.write(vivo, "in scrittura");
-    dir.write(morto, "avanzo");
-    for (const std::string& e : estranei)
-        dir.write(e, "non nostro");
+    const std::string dellUtente[] = {".Ditta.DAT.999999999.abcDEF", ".Listino.txt.4242.abcdef",
+                                      ".Clienti.DAT.999999998.Zz0123"};
+    for (const std::string& nome : dellUtente)
+        dir.write(nome, "dell'utente");
     rtl::AtomicSave(bersaglio, std::string("new"));
-    EXPECT_TRUE(fs::exists(dir.file(vivo)));
-    EXPECT_FALSE(fs::exists(dir.file(morto)));
-    for (const std::string& e : estranei)
-        EXPECT_TRUE(fs::exists(dir.file(e))) << e;
+    rtl::RemoveAtomicSaveLeftovers();
+    for (const std::string& nome : dellUtente)
+        EXPECT_EQ(testsupport::TempDir::read(dir.file(nome)), "dell'utente") << nome;
+    EXPECT_TRUE(rtl::AtomicSaveTemporaries().empty());
 }
 
-TEST(AtomicSaveInterrotto, GliAvanziDiOgniFileDellaCartella)
+namespace {
+std::vector<std::string> durante;
+void GuardaDurante(rtl::AtomicSaveStage stage)
+{
+    if (stage != rtl::AtomicSaveStage::Named)
+        return;
+    // A save of this process at work: its temporary file is listed and stays.
+    rtl::RemoveAtomicSaveLeftovers();
+    durante = rtl::AtomicSaveTemporaries();
+}
+} // namespace
+
+// The leftover of a writer killed in one folder is listed, then removed by
+// its recorded path by a save in another folder; the temporary file of a
+// save at work stays.
+TEST(AtomicSaveInterrotto, GliAvanziDiChiNonCePiuOvunqueSiano)
 {
     testsupport::TempDir dir;
-    const std::string vivo = ".FT2031.DAT." + std::to_string(::getppid()) + ".abcDEF";
-    const std::string morti[] = {".FT2031.DAT.999999999.abcDEF", ".Clienti.DAT.999999998.Zz0123",
-                                 ".Doc2 - Rossi S.r.l. (1-1-2031).pnt.999999997.aaaaaa"};
-    const std::string estranei[] = {"FT2031.DAT", ".FT2031.DAT.XyZ123", ".FT2031.DAT.12.abc", "..12.abcdef",
-                                    ".FT2031.DAT.12.abcdef.bak", ".FT2031.DAT.-12.abcdef"};
-    dir.write(vivo, "in scrittura");
-    for (const std::string& m : morti) {
-        dir.write(m, "avanzo");
-        EXPECT_TRUE(rtl::IsAtomicSaveTemp(m)) << m;
-    }
-    for (const std::string& e : estranei) {
-        dir.write(e, "non nostro");
-        EXPECT_FALSE(rtl::IsAtomicSaveTemp(e)) << e;
-    }
-    // A folder of that name is no file of ours.
-    fs::create_directory(dir.file(".Cartella.999999996.abcdef"));
-    rtl::RemoveAtomicSaveLeftovers(dir.path());
-    EXPECT_TRUE(fs::exists(dir.file(vivo)));
-    for (const std::string& m : morti)
-        EXPECT_FALSE(fs::exists(dir.file(m))) << m;
-    for (const std::string& e : estranei)
-        EXPECT_TRUE(fs::exists(dir.file(e))) << e;
-    EXPECT_TRUE(fs::is_directory(dir.file(".Cartella.999999996.abcdef")));
+    const std::string bersaglio = dir.write("Ditta/FT2031.DAT", "");
+    ASSERT_TRUE(testsupport::UccidiDuranteIlSalvataggio(
+        Momento::Nominato, [&](int i) { rtl::AtomicSave(bersaglio, Contenuto(i)); }));
+    const auto avanzi = Temporanei(dir.path() + "Ditta/", "FT2031.DAT");
+    ASSERT_EQ(avanzi.size(), 1u);
+    EXPECT_EQ(rtl::AtomicSaveTemporaries(), std::vector<std::string>{dir.path() + "Ditta/" + avanzi[0]});
+
+    rtl::SetAtomicSaveHook(&GuardaDurante);
+    rtl::AtomicSave(dir.file("Altro.DAT"), std::string("x"));
+    rtl::SetAtomicSaveHook(nullptr);
+    ASSERT_EQ(durante.size(), 1u);
+    EXPECT_EQ(fs::path(durante[0]).parent_path(), fs::path(dir.file("Altro.DAT")).parent_path());
+    EXPECT_TRUE(Temporanei(dir.path() + "Ditta/", "FT2031.DAT").empty());
+    EXPECT_TRUE(rtl::AtomicSaveTemporaries().empty());
 }
 
 } // namespace
