@@ -138,8 +138,47 @@ bool TComposizione::OffriSalvataggioComeNuovo(const EDocumentoCambiato& rifiuto)
                                  "Documento non salvato", support::MB_YESNO | support::MB_ICONWARNING) !=
         support::IDYES)
         return false;
+    // The refused save read the index of the document's year again: the
+    // date order is asked about on it.
+    return ComeNuovoDocumento(rifiuto.ProssimoNumero());
+}
+
+bool TComposizione::OffriSalvataggioNellaDittaRipristinata(const std::string& motivo)
+{
+    if (support::MostraMessaggio(motivo +
+                                     "\n\nIl documento non è stato salvato: quanto scritto è ancora nella "
+                                     "composizione. Salvarlo come nuovo documento nella ditta ripristinata?",
+                                 "Documento non salvato", support::MB_YESNO | support::MB_ICONWARNING) !=
+        support::IDYES)
+        return false;
+    servizi_.AmmettiDittaRipristinata(true);
+    try {
+        auto& testata = data::DC->TabellaClienteInFattura;
+        testata.First();
+        // The number after the highest of the restored company's year.
+        if (ComeNuovoDocumento(
+                servizi_.ProssimoNumero(support::AnnoData(testata.FieldByName("Data")->AsDateTime()))))
+            return true;
+    } catch (...) {
+        servizi_.AmmettiDittaRipristinata(false);
+        throw;
+    }
+    servizi_.AmmettiDittaRipristinata(false);
+    return false;
+}
+
+bool TComposizione::ComeNuovoDocumento(int numero)
+{
+    auto& testata = data::DC->TabellaClienteInFattura;
+    testata.First();
+    if (!servizi_.VerificaProgressivita(numero, testata.FieldByName("Modificatore")->AsString(),
+                                        testata.FieldByName("Data")->AsDateTime()))
+        return false;
     testata.Edit();
-    testata.FieldByName("Numero")->SetAsInteger(rifiuto.ProssimoNumero());
+    testata.FieldByName("Numero")->SetAsInteger(numero);
+    // The payment was the other document's.
+    testata.FieldByName("Pagato")->SetAsBoolean(false);
+    testata.FieldByName("DataPagamento")->Clear();
     testata.Post();
     stato_.modifica = false;
     return true;

@@ -70,8 +70,21 @@ public:
     // The save of an edit was refused: another program renumbered, changed or
     // deleted the document. Tells the user so and offers to store what was
     // typed as a new document, under the number after the highest of its
-    // year; true, with that number in the header, when the user accepts.
+    // year; true, with the header made a new document's (ComeNuovoDocumento),
+    // when the user accepts.
     bool OffriSalvataggioComeNuovo(const EDocumentoCambiato& rifiuto);
+    // The save met the company replaced by a restore (motivo says so). Offers
+    // to store what was typed in the restored company as a new document,
+    // under the number after the highest of its year there; true, with the
+    // header made a new document's (ComeNuovoDocumento) and the archive
+    // admitting the restored company for the save, when the user accepts.
+    bool OffriSalvataggioNellaDittaRipristinata(const std::string& motivo);
+    // What was typed becomes a new document of that number, as step 2 gives
+    // a new number: the user is asked when the number breaks the date order
+    // of the loaded index, and the header loses what belonged to the stored
+    // document (its payment). False, with the header as it was, when the
+    // user declines.
+    bool ComeNuovoDocumento(int numero);
 
     // Runs the steps, each modally, until one hands back none.
     static void ComponiDocumento(std::unique_ptr<PassoComposizione> passo);

@@ -39,6 +39,10 @@ public:
     // withdrawn). The save stores over no other row: a row that another
     // program stored or changed meanwhile keeps its number.
     virtual void ConfermaSovrascrittura(int numero, const std::string& modificatore) = 0;
+    // The company was replaced by a restore while the document was composed,
+    // and the user agreed to store it there (true), or withdrew (false):
+    // until the next save ends, the archive works on the restored company.
+    virtual void AmmettiDittaRipristinata(bool ammessa) = 0;
     // Clears the protection of a stored document of the current archive and
     // stores it in the year's index; false when there is no such document.
     virtual bool RendiModificabile(int numero, const std::string& modificatore, int anno) = 0;

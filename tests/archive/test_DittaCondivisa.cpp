@@ -526,3 +526,113 @@ TEST_F(DittaCondivisa, DopoUnAltroProgrammaLElencoRilettoEQuelloCheLeggerebbeInt
         EXPECT_EQ(documenti, righe);
     }
 }
+
+namespace {
+
+// "Applica" on the list row of that number, ticking it paid on 1 June 2012.
+bool Paga(DittaCondivisa& t, int numero)
+{
+    archive::FiltriElenco filtri;
+    filtri.AnnoIntero(2012);
+    auto& lista = t.tree.dc->TabellaFattureFiltrate;
+    t.Righe();
+    archive::FiltraElenco(t.tree.dc->TabellaFatture, lista, filtri, false);
+    return documents::TrovaDocumento(lista, numero, "") &&
+           archive::ApplicaStatoPagamento(*t.tree.archivio, lista, true, "01/06/2012");
+}
+
+// "Modifica" of the invoice shown, then "Fatto", its line's price changed or
+// not: what the refusal says, empty when the edit was stored.
+std::string Modifica(DittaCondivisa& t, int numero, bool cambiata)
+{
+    t.tree.archivio->IniziaModifica(2012);
+    if (cambiata) {
+        auto& righe = t.tree.dc->TabellaArticoliInFattura;
+        righe.First();
+        righe.Edit();
+        righe.FieldByName("Prezzo")->SetAsFloat(999);
+        righe.Post();
+    }
+    try {
+        documents::IstanzaCalcolaImporti().SalvaDocumento(numero, "", false, false);
+    } catch (const documents::EDocumentoCambiato& e) {
+        return e.Message();
+    }
+    return {};
+}
+
+} // namespace
+
+// This program shows invoice 4 as "Carica" opens it; another program then
+// pays it, changes it, renumbers or deletes it, or stores a replica of it
+// (same recipient, date and lines) as number 5 and deletes number 3 with
+// renumbering, so that the replica takes the invoice's number. "Modifica"
+// starts from the invoice as it was shown: its save, with the lines changed
+// or not, stores nothing and says what became of it. With nothing done
+// meanwhile, or a payment made by this program, the edit is stored.
+TEST_F(DittaCondivisa, LaModificaParteDalDocumentoComeEraMostrato)
+{
+    struct CasoMostrato {
+        const char* nome;
+        const char* passo; // where the other program's operation is held, then let go
+        std::function<bool(DittaCondivisa&)> altro;
+        std::string motivo;
+    };
+    const std::string documento = "Il documento 4 intestato a \"Gialli\"";
+    const std::string rinumerato = documento + " è stato rinumerato da un altro programma: ora è il documento 3.";
+    const std::string modificato = documento + " è stato modificato da un altro programma.";
+    const CasoMostrato casi[] = {
+        {"pagato", "giornale", [](DittaCondivisa& t) { return Paga(t, 4); }, modificato},
+        {"modificato", "giornale",
+         [](DittaCondivisa& t) {
+             t.Salva(4, "Gialli", 4, 250);
+             return true;
+         },
+         modificato},
+        {"rinumerato", "elenco", [](DittaCondivisa& t) { return t.tree.archivio->EliminaFattura(1, "", true); },
+         rinumerato},
+        {"eliminato", "elenco", [](DittaCondivisa& t) { return t.tree.archivio->EliminaFattura(4, "", false); },
+         documento + " non è più nell'archivio: un altro programma lo ha eliminato o rinumerato."},
+        {"replicato e rinumerato", "giornale",
+         [](DittaCondivisa& t) {
+             t.Salva(5, "Gialli");
+             t.Righe();
+             return t.tree.archivio->EliminaFattura(3, "", true);
+         },
+         rinumerato},
+    };
+    const auto prima = tree.Istantanea();
+    const auto mostra = [&] {
+        tree.Ripristina(prima);
+        Righe();
+        ASSERT_TRUE(tree.archivio->ApriDocumento(4, "", "Gialli", Giorno(2012, 5, 4)));
+    };
+    for (const CasoMostrato& c : casi)
+        for (const bool cambiata : {false, true}) {
+            SCOPED_TRACE(std::string(c.nome) + (cambiata ? ", righe cambiate" : ", nulla cambiato"));
+            mostra();
+            {
+                AltroProgramma altro(*tree.archivio, c.passo, [&] { return c.altro(*this); });
+                ASSERT_TRUE(altro.Fermo());
+                ASSERT_TRUE(altro.Prosegui());
+            }
+            const auto lasciato = tree.Istantanea();
+            dialoghi.calls.clear();
+            EXPECT_EQ(Modifica(*this, 4, cambiata), c.motivo);
+            EXPECT_TRUE(dialoghi.calls.empty());
+            EXPECT_EQ(Cambiati(lasciato, tree.Istantanea()), std::set<std::string>{});
+        }
+
+    // Nothing done meanwhile, or the invoice paid by this program: stored,
+    // the payment kept.
+    for (const bool pagata : {false, true}) {
+        SCOPED_TRACE(pagata ? "pagato da questo programma" : "nulla fatto");
+        mostra();
+        if (pagata)
+            ASSERT_TRUE(Paga(*this, 4));
+        EXPECT_EQ(Modifica(*this, 4, true), "");
+        const auto [righe, documenti] = tree.RigheEDocumenti(2012);
+        EXPECT_EQ(righe, Con(Quattro, 3, pagata ? "4 Gialli 999 pagato 01/06/2012" : "4 Gialli 999"));
+        EXPECT_EQ(documenti, righe);
+    }
+}
