@@ -266,9 +266,14 @@ std::optional<support::TSecHash::Digest> TArchivioDocumenti::ImprontaDocumento(c
     }
 }
 
-std::string TArchivioDocumenti::CopiaCambiata(const CopiaLetta& copia)
+std::string TArchivioDocumenti::CopiaCambiata(const CopiaLetta& copia, int* numeroAttuale)
 {
     const RigaNota& riga = copia.riga;
+    const auto esito = [&](int numero, std::string testo) {
+        if (numeroAttuale)
+            *numeroAttuale = numero;
+        return testo;
+    };
     const BloccoDitta blocco = Blocca();
     PreparaElenco(riga.anno);
     memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
@@ -286,12 +291,12 @@ std::string TArchivioDocumenti::CopiaCambiata(const CopiaLetta& copia)
                                 : altra == riga;
         return valori && (!copia.file || ImprontaDocumento(PercorsoRiga(elenco)) == copia.file);
     };
-    bool cambiato = false;
+    bool allaSuaRiga = false;
     if (TrovaDocumento(riga.numero, riga.modificatore) &&
         elenco.FieldByName("Denominazione")->AsString() == riga.nome) {
         if (stessoDocumento())
-            return {};
-        cambiato = true;
+            return esito(riga.numero, {});
+        allaSuaRiga = true;
     }
     // The document under another number: a delete renumbered it.
     if (!riga.valori.empty() || copia.file) {
@@ -300,13 +305,13 @@ std::string TArchivioDocumenti::CopiaCambiata(const CopiaLetta& copia)
             const int numero = elenco.FieldByName("Fattura")->AsInteger();
             if (numero != riga.numero && elenco.FieldByName("Denominazione")->AsString() == riga.nome &&
                 stessoDocumento())
-                return documento + " è stato rinumerato da un altro programma: ora è il documento " +
-                       std::to_string(numero) + riga.modificatore + ".";
+                return esito(numero, documento + " è stato rinumerato da un altro programma: ora è il documento " +
+                                         std::to_string(numero) + riga.modificatore + ".");
         }
     }
-    if (cambiato)
-        return documento + " è stato modificato da un altro programma.";
-    return documento + " non è più nell'archivio: un altro programma lo ha eliminato o rinumerato.";
+    if (allaSuaRiga)
+        return esito(riga.numero, documento + " è stato modificato da un altro programma.");
+    return esito(-1, documento + " non è più nell'archivio: un altro programma lo ha eliminato o rinumerato.");
 }
 
 TArchivioDocumenti::CopiaLetta TArchivioDocumenti::CopiaDelDocumento(int numero, const std::string& modificatore,
@@ -756,9 +761,10 @@ std::function<void()> TArchivioDocumenti::RegistraSottoBlocco(int vecchioNumero,
         if (modificata) {
             // The edited document as the edit found it, or nothing is stored:
             // stored over another row, the edit would replace another document.
-            const std::string cambiata = CopiaCambiata(*modificata);
+            int numeroAttuale = -1;
+            const std::string cambiata = CopiaCambiata(*modificata, &numeroAttuale);
             if (!cambiata.empty())
-                throw documents::EDocumentoCambiato(cambiata, NumeroDopoUltimo());
+                throw documents::EDocumentoCambiato(cambiata, NumeroDopoUltimo(), numeroAttuale);
             sostituisci(PercorsoRiga(elenco));
             cambiate.push_back(memtable::CurrentRow(elenco));
             elenco.Delete();

@@ -9,11 +9,14 @@
 #include "Support/OwnedLists.h"
 #include "Support/Supportstring.h"
 #include "data/DataModule.h"
+#include "documents/CalcolaImporti.h"
 #include "documents/ServiziComposizione.h"
 #include "documents/ServizioArchivio.h"
 #include "documents/TipologiaCorrente.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+
+#include <utility>
 
 namespace documents {
 
@@ -129,6 +132,9 @@ bool TComposizione::OffriSalvataggioComeNuovo(const EDocumentoCambiato& rifiuto)
 {
     auto& testata = data::DC->TabellaClienteInFattura;
     testata.First();
+    rifiutato_ = DocumentoRifiutato{TipologiaCorrente(), testata.FieldByName("Modificatore")->AsString(),
+                                    rifiuto.NumeroAttuale(),
+                                    support::AnnoData(testata.FieldByName("Data")->AsDateTime())};
     const std::string numero =
         std::to_string(rifiuto.ProssimoNumero()) + testata.FieldByName("Modificatore")->AsString();
     if (support::MostraMessaggio(rifiuto.Message() +
@@ -181,6 +187,7 @@ bool TComposizione::ComeNuovoDocumento(int numero)
     testata.FieldByName("DataPagamento")->Clear();
     testata.Post();
     stato_.modifica = false;
+    rifiutato_.reset();
     return true;
 }
 
@@ -191,7 +198,28 @@ void TComposizione::ComponiDocumento(std::unique_ptr<PassoComposizione> passo)
 
 void TComposizione::Componi(bool daDati)
 {
+    rifiutato_.reset();
     ComponiDocumento(creaPasso_(*this, daDati));
+    if (rifiutato_)
+        RileggiDocumentoRifiutato();
+}
+
+void TComposizione::RileggiDocumentoRifiutato()
+{
+    const DocumentoRifiutato documento = *std::exchange(rifiutato_, std::nullopt);
+    try {
+        servizi_.SelezionaArchivioDaTipologia(documento.parte);
+        servizi_.ProssimoNumero(documento.anno);
+        auto& elenco = data::DC->TabellaFatture;
+        if (documento.numero >= 0 && TrovaDocumento(elenco, documento.numero, documento.modificatore))
+            ServizioArchivio().ApriDocumento(documento.numero, documento.modificatore,
+                                             elenco.FieldByName("Denominazione")->AsString(),
+                                             elenco.FieldByName("Data")->AsDateTime());
+        else
+            MostraDocumentoVuoto();
+    } catch (const std::exception& e) {
+        support::GestisciEccezione(e.what(), e, "RileggiDocumentoRifiutato", __LINE__, "Composizione", 1);
+    }
 }
 
 } // namespace documents

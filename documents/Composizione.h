@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace documents {
@@ -71,7 +72,9 @@ public:
     // deleted the document. Tells the user so and offers to store what was
     // typed as a new document, under the number after the highest of its
     // year; true, with the header made a new document's (ComeNuovoDocumento),
-    // when the user accepts.
+    // when the user accepts. Otherwise what was typed stays in the steps,
+    // and when the composition ends without storing it the main window
+    // shows the document as the archive holds it now.
     bool OffriSalvataggioComeNuovo(const EDocumentoCambiato& rifiuto);
     // The save met the company replaced by a restore (motivo says so). Offers
     // to store what was typed in the restored company as a new document,
@@ -90,11 +93,21 @@ public:
     static void ComponiDocumento(std::unique_ptr<PassoComposizione> passo);
 
 private:
+    // Runs the steps; a refused edit not stored as new leaves the main window
+    // showing the document as the archive holds it now.
     void Componi(bool daDati);
+    void RileggiDocumentoRifiutato();
 
     ServiziComposizione& servizi_;
     CreaPassoCliente creaPasso_;
     StatoComposizione stato_;
+    // The document whose edit was refused, under its number now (-1: gone),
+    // until the typing is stored as a new document.
+    struct DocumentoRifiutato {
+        std::string parte, modificatore;
+        int numero = -1, anno = 0;
+    };
+    std::optional<DocumentoRifiutato> rifiutato_;
 };
 
 } // namespace documents

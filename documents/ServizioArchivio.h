@@ -17,22 +17,25 @@ namespace documents {
 struct TAggregazioneImporti;
 
 // The save of an edit refused: another program renumbered, changed or deleted
-// the edited document since the edit began, and nothing was stored. The
+// the edited document since it was shown, and nothing was stored. The
 // message says which document and what happened to it; ProssimoNumero is the
 // number after the highest of the document's year, which it can take as a
-// new document.
+// new document; NumeroAttuale the document's number now, -1 when the archive
+// no longer holds it.
 class EDocumentoCambiato : public rtl::Exception {
 public:
-    EDocumentoCambiato(const std::string& messaggio, int prossimoNumero,
+    EDocumentoCambiato(const std::string& messaggio, int prossimoNumero, int numeroAttuale,
                        std::source_location dove = std::source_location::current())
-        : rtl::Exception(messaggio, dove), prossimoNumero_(prossimoNumero)
+        : rtl::Exception(messaggio, dove), prossimoNumero_(prossimoNumero), numeroAttuale_(numeroAttuale)
     {
     }
     const char* ClassName() const noexcept override { return "EDocumentoCambiato"; }
     int ProssimoNumero() const { return prossimoNumero_; }
+    int NumeroAttuale() const { return numeroAttuale_; }
 
 private:
     int prossimoNumero_;
+    int numeroAttuale_;
 };
 
 class IServizioArchivio {

@@ -270,3 +270,43 @@ TEST(ModificaDiUnDocumentoCambiato, SalvatoComeNuovoEUnDocumentoNuovo)
     EXPECT_EQ(Pagato(a, 1, Ferrari, GiornoFerrari), std::make_pair(true, true));
     EXPECT_EQ(Pagato(a, 3, Ferrari, GiornoFerrari), std::make_pair(false, false));
 }
+
+// Quote 2 shown; another program pays it. The edit refused, "No" to the
+// offer and the composition abandoned: the main window shows the quote as
+// the other program left it, read again, so that the next "Modifica" starts
+// from the payment and stores without a word.
+TEST(ModificaDiUnDocumentoCambiato, AbbandonataLaModificaRifiutataIlDocumentoERiletto)
+{
+    testsupport::FinestraPrincipaleAperta a;
+    const std::string cartella = a.t.Dati() + "Esempio/PV/";
+    a.archivio->SelezionaArchivioDaTipologia("PV");
+    a.archivio->CaricaElencoDocumenti(2025);
+    ASSERT_TRUE(a.archivio->ApriDocumento(2, "", Ferrari, GiornoFerrari));
+    AltroProgrammaFa([&] { return a.archivio->RegistraPagamento(2, "", true, rtl::EncodeDate(2025, 6, 30)); });
+    const auto pagati = Preventivi(cartella);
+
+    std::string riga;
+    ASSERT_TRUE(Modifica(a, [&](QWidget* p) {
+        riga = Riga(p, "EditS_Nome")->text().toStdString();
+        QLineEdit* quantita = Riga(p, "EditS_Quantita");
+        quantita->setFocus();
+        quantita->selectAll();
+        QTest::keyClicks(quantita, "7");
+        a.dialoghi.calls.clear();
+        a.dialoghi.Answer(No);
+        Clic(p, "BtnFatto");
+        EXPECT_EQ(a.dialoghi.calls.size(), 1u);
+        a.dialoghi.Answer(Si);
+        QTest::keyClick(p, Qt::Key_Escape);
+    }));
+    EXPECT_EQ(Preventivi(cartella), pagati);
+    const auto& testata = a.t.dc->TabellaClienteInFattura;
+    EXPECT_EQ(testata.FieldByName("Numero")->AsInteger(), 2);
+    EXPECT_TRUE(testata.FieldByName("Pagato")->AsBoolean());
+    EXPECT_NE(QuantitaDi(a.t.dc->TabellaArticoliInFattura, riga), 7);
+
+    a.dialoghi.calls.clear();
+    ASSERT_TRUE(Modifica(a, [&](QWidget* p) { Clic(p, "BtnFatto"); }));
+    EXPECT_TRUE(a.dialoghi.calls.empty()) << a.dialoghi.calls[0].text;
+    EXPECT_EQ(Pagato(a, 2, Ferrari, GiornoFerrari), std::make_pair(true, true));
+}
