@@ -248,6 +248,18 @@ void Intreccia(DittaCondivisa& t, const Intreccio& c)
     EXPECT_EQ(nomi, files);
 }
 
+// "Applica" on the row of that number of the list filtered from the index as
+// this program loaded it last, ticking it paid on 1 June 2012.
+bool Paga(DittaCondivisa& t, int numero)
+{
+    archive::FiltriElenco filtri;
+    filtri.AnnoIntero(2012);
+    auto& lista = t.tree.dc->TabellaFattureFiltrate;
+    archive::FiltraElenco(t.tree.dc->TabellaFatture, lista, filtri, false);
+    EXPECT_TRUE(documents::TrovaDocumento(lista, numero, ""));
+    return archive::ApplicaStatoPagamento(*t.tree.archivio, lista, true, "01/06/2012");
+}
+
 const std::vector<std::string> Quattro{"1 Rossi 100", "2 Verdi 100", "3 Bianchi 100", "4 Gialli 100"};
 
 std::vector<std::string> Con(std::vector<std::string> righe, std::size_t indice, const std::string& riga)
@@ -308,15 +320,7 @@ TEST_F(DittaCondivisa, EliminazioniEPagamentiAgisconoSullElencoComeLoHaScrittoLA
         t.Salva(2, "Verdi", 2, 250);
         return true;
     };
-    // "Applica" on the list row of number 2, ticking it paid.
-    const auto paga = [](DittaCondivisa& t) {
-        archive::FiltriElenco filtri;
-        filtri.AnnoIntero(2012);
-        auto& lista = t.tree.dc->TabellaFattureFiltrate;
-        archive::FiltraElenco(t.tree.dc->TabellaFatture, lista, filtri, false);
-        EXPECT_TRUE(documents::TrovaDocumento(lista, 2, ""));
-        return archive::ApplicaStatoPagamento(*t.tree.archivio, lista, true, "01/06/2012");
-    };
+    const auto paga = [](DittaCondivisa& t) { return Paga(t, 2); };
     const auto elimina = [](int numero) {
         return [=](DittaCondivisa& t) { return t.tree.archivio->EliminaFattura(numero, "", false); };
     };
@@ -349,15 +353,22 @@ TEST_F(DittaCondivisa, EliminazioniEPagamentiAgisconoSullElencoComeLoHaScrittoLA
 // renumbers, changes or deletes it; step 2 of the composition reads the index
 // again. The save of the edit stores nothing and says which and by what; the
 // typing stored as a new document takes the number after the highest.
+namespace {
+
+// What another program does to a document being edited, and what the
+// refused save of the edit says.
+struct CasoModifica {
+    const char* nome;
+    const char* passo; // where the other program's operation is held, then let go
+    std::function<bool(DittaCondivisa&)> altro;
+    std::string motivo;
+    std::vector<std::string> dopo; // the index as the other program left it, when checked
+};
+
+} // namespace
+
 TEST_F(DittaCondivisa, LaModificaDiUnDocumentoCambiatoDaUnAltroProgrammaNonSalvaNulla)
 {
-    struct CasoModifica {
-        const char* nome;
-        const char* passo; // where the other program's operation is held, then let go
-        std::function<bool(DittaCondivisa&)> altro;
-        std::string motivo;
-        std::vector<std::string> dopo; // the index as the other program left it
-    };
     const std::string documento = "Il documento 3 intestato a \"Bianchi\"";
     const CasoModifica casi[] = {
         {"rinumerato", "elenco", [](DittaCondivisa& t) { return t.tree.archivio->EliminaFattura(1, "", true); },
@@ -529,18 +540,6 @@ TEST_F(DittaCondivisa, DopoUnAltroProgrammaLElencoRilettoEQuelloCheLeggerebbeInt
 
 namespace {
 
-// "Applica" on the list row of that number, ticking it paid on 1 June 2012.
-bool Paga(DittaCondivisa& t, int numero)
-{
-    archive::FiltriElenco filtri;
-    filtri.AnnoIntero(2012);
-    auto& lista = t.tree.dc->TabellaFattureFiltrate;
-    t.Righe();
-    archive::FiltraElenco(t.tree.dc->TabellaFatture, lista, filtri, false);
-    return documents::TrovaDocumento(lista, numero, "") &&
-           archive::ApplicaStatoPagamento(*t.tree.archivio, lista, true, "01/06/2012");
-}
-
 // "Modifica" of the invoice shown, then "Fatto", its line's price changed or
 // not: what the refusal says, empty when the edit was stored.
 std::string Modifica(DittaCondivisa& t, int numero, bool cambiata)
@@ -572,17 +571,16 @@ std::string Modifica(DittaCondivisa& t, int numero, bool cambiata)
 // meanwhile, or a payment made by this program, the edit is stored.
 TEST_F(DittaCondivisa, LaModificaParteDalDocumentoComeEraMostrato)
 {
-    struct CasoMostrato {
-        const char* nome;
-        const char* passo; // where the other program's operation is held, then let go
-        std::function<bool(DittaCondivisa&)> altro;
-        std::string motivo;
-    };
     const std::string documento = "Il documento 4 intestato a \"Gialli\"";
     const std::string rinumerato = documento + " è stato rinumerato da un altro programma: ora è il documento 3.";
     const std::string modificato = documento + " è stato modificato da un altro programma.";
-    const CasoMostrato casi[] = {
-        {"pagato", "giornale", [](DittaCondivisa& t) { return Paga(t, 4); }, modificato},
+    const CasoModifica casi[] = {
+        {"pagato", "giornale",
+         [](DittaCondivisa& t) {
+             t.Righe();
+             return Paga(t, 4);
+         },
+         modificato},
         {"modificato", "giornale",
          [](DittaCondivisa& t) {
              t.Salva(4, "Gialli", 4, 250);
@@ -607,7 +605,7 @@ TEST_F(DittaCondivisa, LaModificaParteDalDocumentoComeEraMostrato)
         Righe();
         ASSERT_TRUE(tree.archivio->ApriDocumento(4, "", "Gialli", Giorno(2012, 5, 4)));
     };
-    for (const CasoMostrato& c : casi)
+    for (const CasoModifica& c : casi)
         for (const bool cambiata : {false, true}) {
             SCOPED_TRACE(std::string(c.nome) + (cambiata ? ", righe cambiate" : ", nulla cambiato"));
             mostra();
@@ -628,8 +626,9 @@ TEST_F(DittaCondivisa, LaModificaParteDalDocumentoComeEraMostrato)
     for (const bool pagata : {false, true}) {
         SCOPED_TRACE(pagata ? "pagato da questo programma" : "nulla fatto");
         mostra();
-        if (pagata)
+        if (pagata) {
             ASSERT_TRUE(Paga(*this, 4));
+        }
         EXPECT_EQ(Modifica(*this, 4, true), "");
         const auto [righe, documenti] = tree.RigheEDocumenti(2012);
         EXPECT_EQ(righe, Con(Quattro, 3, pagata ? "4 Gialli 999 pagato 01/06/2012" : "4 Gialli 999"));
