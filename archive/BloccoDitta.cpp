@@ -57,10 +57,11 @@ bool RipristinoInCorso(const std::string& cartellaDitta)
         cartella = cartella.parent_path();
     for (; cartella.has_relative_path(); cartella = cartella.parent_path()) {
         const std::string prefisso = "." + cartella.filename().string() + ".ripristino-";
-        for (const auto& voce : fs::directory_iterator(cartella.parent_path(), ec)) {
-            if (voce.path().filename().string().rfind(prefisso, 0) != 0)
+        for (fs::directory_iterator voce(cartella.parent_path(), ec); !ec && voce != fs::directory_iterator();
+             voce.increment(ec)) {
+            if (voce->path().filename().string().rfind(prefisso, 0) != 0)
                 continue;
-            const int fd = ::open(voce.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+            const int fd = ::open(voce->path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
             if (fd < 0)
                 continue;
             const bool bloccata = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;

@@ -107,8 +107,8 @@ void TComposizione::ModificaDocumento()
     stato_.primoNumeroScelto = false;
     servizi_.SelezionaArchivioDaTipologia(TipologiaCorrente());
     // The index of the document's own year (the document may have been opened
-    // from another year than the archive window's), and the document's row in
-    // it, which the save of the edit finds again.
+    // from another year than the archive window's); the save of the edit
+    // checks the document as it was shown.
     servizi_.IniziaModifica(
         support::AnnoData(data::DC->TabellaClienteInFattura.FieldByName("Data")->AsDateTime()));
     Componi(false);

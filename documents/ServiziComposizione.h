@@ -24,8 +24,8 @@ public:
     // The folder of an archive code in the current company.
     virtual std::string CartellaArchivio(const std::string& codice) = 0;
     // An edit of the document the in-document tables hold begins: loads the
-    // yearly index of the current archive into TabellaFatture and notes the
-    // document's row, which the save of the edit finds again.
+    // yearly index of the current archive into TabellaFatture; the save of
+    // the edit checks the document as it was shown.
     virtual void IniziaModifica(int anno) = 0;
     // Loads the index of that year and returns its highest number + 1 (1 when empty).
     virtual int ProssimoNumero(int anno) = 0;

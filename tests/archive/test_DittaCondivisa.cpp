@@ -621,17 +621,33 @@ TEST_F(DittaCondivisa, LaModificaParteDalDocumentoComeEraMostrato)
             EXPECT_EQ(Cambiati(lasciato, tree.Istantanea()), std::set<std::string>{});
         }
 
-    // Nothing done meanwhile, or the invoice paid by this program: stored,
-    // the payment kept.
-    for (const bool pagata : {false, true}) {
-        SCOPED_TRACE(pagata ? "pagato da questo programma" : "nulla fatto");
+    // Nothing done meanwhile, or the invoice paid or unlocked by this
+    // program: stored, the payment kept.
+    struct Proprio {
+        const char* nome;
+        std::function<bool(DittaCondivisa&)> fatto;
+        std::string dopo;
+    };
+    const Proprio propri[] = {
+        {"nulla fatto", [](DittaCondivisa&) { return true; }, "4 Gialli 999"},
+        {"pagato da questo programma", [](DittaCondivisa& t) { return Paga(t, 4); },
+         "4 Gialli 999 pagato 01/06/2012"},
+        {"sprotetto da questo programma",
+         [](DittaCondivisa& t) {
+             // Stored protected first, and shown so.
+             t.Componi(4, "Gialli");
+             documents::IstanzaCalcolaImporti().SalvaDocumento(4, "", true, false);
+             return t.tree.archivio->RendiModificabile(4, "", 2012);
+         },
+         "4 Gialli 999"},
+    };
+    for (const Proprio& p : propri) {
+        SCOPED_TRACE(p.nome);
         mostra();
-        if (pagata) {
-            ASSERT_TRUE(Paga(*this, 4));
-        }
+        ASSERT_TRUE(p.fatto(*this));
         EXPECT_EQ(Modifica(*this, 4, true), "");
         const auto [righe, documenti] = tree.RigheEDocumenti(2012);
-        EXPECT_EQ(righe, Con(Quattro, 3, pagata ? "4 Gialli 999 pagato 01/06/2012" : "4 Gialli 999"));
+        EXPECT_EQ(righe, Con(Quattro, 3, p.dopo));
         EXPECT_EQ(documenti, righe);
     }
 }
