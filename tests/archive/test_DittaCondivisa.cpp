@@ -568,7 +568,8 @@ std::string Modifica(DittaCondivisa& t, int numero, bool cambiata)
 // renumbering, so that the replica takes the invoice's number. "Modifica"
 // starts from the invoice as it was shown: its save, with the lines changed
 // or not, stores nothing and says what became of it. With nothing done
-// meanwhile, or a payment made by this program, the edit is stored.
+// meanwhile, a payment or an unlock made by this program, or a replica
+// stored by the other, the edit is stored.
 TEST_F(DittaCondivisa, LaModificaParteDalDocumentoComeEraMostrato)
 {
     const std::string documento = "Il documento 4 intestato a \"Gialli\"";
@@ -650,4 +651,20 @@ TEST_F(DittaCondivisa, LaModificaParteDalDocumentoComeEraMostrato)
         EXPECT_EQ(righe, Con(Quattro, 3, p.dopo));
         EXPECT_EQ(documenti, righe);
     }
+
+    // A replica stored by another program leaves the invoice as it was shown:
+    // the edit is stored, the replica stays.
+    mostra();
+    {
+        AltroProgramma altro(*tree.archivio, "giornale", [&] {
+            Salva(5, "Gialli");
+            return true;
+        });
+        ASSERT_TRUE(altro.Fermo());
+        ASSERT_TRUE(altro.Prosegui());
+    }
+    EXPECT_EQ(Modifica(*this, 4, true), "");
+    const auto [righe, documenti] = tree.RigheEDocumenti(2012);
+    EXPECT_EQ(righe, Con(Con(Quattro, 3, "4 Gialli 999"), 4, "5 Gialli 100"));
+    EXPECT_EQ(documenti, righe);
 }
