@@ -640,7 +640,13 @@ void TFormInserimentoArticoli::ChiudiDocumento()
         } catch (const archive::EDittaSostituita& rifiuto) {
             if (!Composizione().OffriSalvataggioNellaDittaRipristinata(rifiuto.Message()))
                 return;
-            comeNuovo();
+            try {
+                comeNuovo();
+            } catch (...) {
+                // The restored company was admitted for this save only.
+                Composizione().Servizi().AmmettiDittaRipristinata(false);
+                throw;
+            }
             const auto& testata = data::DC->TabellaClienteInFattura;
             support::MessaggioInformazione(
                 "Il documento è stato salvato nella ditta ripristinata con il numero " +
