@@ -257,6 +257,32 @@ TArchivioDocumenti::RigaNota TArchivioDocumenti::RigaCorrente() const
     return riga;
 }
 
+std::string TArchivioDocumenti::CambiamentoDellaRiga(const RigaNota& riga) const
+{
+    const db::TDataSet& elenco = dc_.TabellaFatture;
+    const std::string valori = RigaCorrente().valori;
+    // The fields whose values differ, in the order RigaCorrente writes them.
+    bool soloPagamento = !riga.valori.empty() && valori != riga.valori;
+    std::size_t prima = 0, ora = 0;
+    for (int i = 0; i < elenco.FieldCount() && soloPagamento; ++i) {
+        const std::string nome = elenco.Fields()[i]->FieldName();
+        if (nome == "Fattura")
+            continue;
+        const std::size_t finePrima = riga.valori.find('\x1f', prima), fineOra = valori.find('\x1f', ora);
+        if (finePrima == std::string::npos || fineOra == std::string::npos)
+            break;
+        if (riga.valori.compare(prima, finePrima - prima, valori, ora, fineOra - ora) != 0 && nome != "Pagato" &&
+            nome != "DataPagamento")
+            soloPagamento = false;
+        prima = finePrima + 1;
+        ora = fineOra + 1;
+    }
+    if (!soloPagamento)
+        return " è stato modificato da un altro programma.";
+    return elenco.FieldByName("Pagato")->AsBoolean() ? " è stato segnato come pagato da un altro programma."
+                                                     : " è stato segnato come non pagato da un altro programma.";
+}
+
 std::optional<support::TSecHash::Digest> TArchivioDocumenti::ImprontaDocumento(const std::string& percorso)
 {
     try {
@@ -291,12 +317,14 @@ std::string TArchivioDocumenti::CopiaCambiata(const CopiaLetta& copia, int* nume
                                 : altra == riga;
         return valori && (!copia.file || ImprontaDocumento(PercorsoRiga(elenco)) == copia.file);
     };
-    bool allaSuaRiga = false;
+    // What another program changed in the document at its number, when it
+    // is still there.
+    std::string cambiamento;
     if (TrovaDocumento(riga.numero, riga.modificatore) &&
         elenco.FieldByName("Denominazione")->AsString() == riga.nome) {
         if (stessoDocumento())
             return esito(riga.numero, {});
-        allaSuaRiga = true;
+        cambiamento = CambiamentoDellaRiga(riga);
     }
     // The document under another number: a delete renumbered it.
     if (!riga.valori.empty() || copia.file) {
@@ -309,8 +337,8 @@ std::string TArchivioDocumenti::CopiaCambiata(const CopiaLetta& copia, int* nume
                                          std::to_string(numero) + riga.modificatore + ".");
         }
     }
-    if (allaSuaRiga)
-        return esito(riga.numero, documento + " è stato modificato da un altro programma.");
+    if (!cambiamento.empty())
+        return esito(riga.numero, documento + cambiamento);
     return esito(-1, documento + " non è più nell'archivio: un altro programma lo ha eliminato o rinumerato.");
 }
 

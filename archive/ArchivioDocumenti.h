@@ -295,9 +295,14 @@ private:
     // again by number and recipient (it is then the current row), holding
     // the values it was read with, its file the bytes. Empty then; otherwise
     // what another program did to the document, for the user: renumbered
-    // (and to which number), changed or replaced, or removed; numeroAttuale,
-    // when given, gets the document's number now (-1: the index lacks it).
+    // (and to which number), paid, changed or replaced, or removed;
+    // numeroAttuale, when given, gets the document's number now (-1: the
+    // index lacks it).
     std::string CopiaCambiata(const CopiaLetta& copia, int* numeroAttuale = nullptr);
+    // What another program changed in the current row, which holds the
+    // document of the row read earlier, said for the user after the
+    // document's name: its payment alone, or the document.
+    std::string CambiamentoDellaRiga(const RigaNota& riga) const;
     // The digest of a document file's bytes; none when it cannot be read.
     static std::optional<support::TSecHash::Digest> ImprontaDocumento(const std::string& percorso);
     std::optional<support::TSecHash::Digest> ImprontaDocumento(int numero, const std::string& modificatore,

@@ -581,7 +581,7 @@ TEST_F(DittaCondivisa, LaModificaParteDalDocumentoComeEraMostrato)
              t.Righe();
              return Paga(t, 4);
          },
-         modificato},
+         documento + " è stato segnato come pagato da un altro programma."},
         {"modificato", "giornale",
          [](DittaCondivisa& t) {
              t.Salva(4, "Gialli", 4, 250);

@@ -259,7 +259,9 @@ TEST(ModificaDiUnDocumentoCambiato, UnPagamentoDiUnAltroProgrammaResta)
     std::vector<std::string> detti;
     ASSERT_TRUE(Modifica(a, [&](QWidget* p) { detti = Fatto(a, p, {Si, Si}); }));
     const std::vector<std::string> attesi{
-        RifiutoComeNuovo("Il documento 2 intestato a \"" + Ferrari + "\" è stato modificato da un altro programma.", 4),
+        RifiutoComeNuovo("Il documento 2 intestato a \"" + Ferrari +
+                             "\" è stato segnato come pagato da un altro programma.",
+                         4),
         Progressivita(3)};
     EXPECT_EQ(detti, attesi);
     NuovoPreventivoNonPagato(a, pagati, 4, 2);
