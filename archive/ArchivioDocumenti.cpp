@@ -257,33 +257,121 @@ TArchivioDocumenti::RigaNota TArchivioDocumenti::RigaCorrente() const
     return riga;
 }
 
-std::string TArchivioDocumenti::RigaCambiata(const RigaNota& riga)
+std::string TArchivioDocumenti::CambiamentoDellaRiga(const RigaNota& riga) const
 {
+    const db::TDataSet& elenco = dc_.TabellaFatture;
+    const std::string valori = RigaCorrente().valori;
+    // The fields whose values differ, in the order RigaCorrente writes them.
+    bool soloPagamento = !riga.valori.empty() && valori != riga.valori;
+    std::size_t prima = 0, ora = 0;
+    for (int i = 0; i < elenco.FieldCount() && soloPagamento; ++i) {
+        const std::string nome = elenco.Fields()[i]->FieldName();
+        if (nome == "Fattura")
+            continue;
+        const std::size_t finePrima = riga.valori.find('\x1f', prima), fineOra = valori.find('\x1f', ora);
+        if (finePrima == std::string::npos || fineOra == std::string::npos)
+            break;
+        if (riga.valori.compare(prima, finePrima - prima, valori, ora, fineOra - ora) != 0 && nome != "Pagato" &&
+            nome != "DataPagamento")
+            soloPagamento = false;
+        prima = finePrima + 1;
+        ora = fineOra + 1;
+    }
+    if (!soloPagamento)
+        return " è stato modificato da un altro programma.";
+    return elenco.FieldByName("Pagato")->AsBoolean() ? " è stato segnato come pagato da un altro programma."
+                                                     : " è stato segnato come non pagato da un altro programma.";
+}
+
+std::optional<support::TSecHash::Digest> TArchivioDocumenti::ImprontaDocumento(const std::string& percorso)
+{
+    try {
+        return support::TSecHash().HashFile(percorso);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::string TArchivioDocumenti::CopiaCambiata(const CopiaLetta& copia, int* numeroAttuale)
+{
+    const RigaNota& riga = copia.riga;
+    const auto esito = [&](int numero, std::string testo) {
+        if (numeroAttuale)
+            *numeroAttuale = numero;
+        return testo;
+    };
     const BloccoDitta blocco = Blocca();
     PreparaElenco(riga.anno);
     memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
     const std::string documento = "Il documento " + std::to_string(riga.numero) + riga.modificatore +
                                   " intestato a \"" + riga.nome + "\"";
+    // A row holds the copy's document when it holds the values the copy was
+    // read with (only its recipient, when none were read) and its file the
+    // same bytes: a row of the same recipient and date under the number, a
+    // replica another program renumbered there, is another document.
+    const auto stessoDocumento = [&] {
+        RigaNota altra = RigaCorrente();
+        altra.numero = riga.numero;
+        const bool valori = riga.valori.empty()
+                                ? altra.nome == riga.nome && altra.modificatore == riga.modificatore
+                                : altra == riga;
+        return valori && (!copia.file || ImprontaDocumento(PercorsoRiga(elenco)) == copia.file);
+    };
+    // What another program changed in the document at its number, when it
+    // is still there.
+    std::string cambiamento;
     if (TrovaDocumento(riga.numero, riga.modificatore) &&
         elenco.FieldByName("Denominazione")->AsString() == riga.nome) {
-        if (RigaCorrente() == riga)
-            return {};
-        return documento + " è stato modificato da un altro programma.";
+        if (stessoDocumento())
+            return esito(riga.numero, {});
+        cambiamento = CambiamentoDellaRiga(riga);
     }
-    // A row that holds every value the document had, under another number.
-    if (!riga.valori.empty()) {
+    // The document under another number: a delete renumbered it.
+    if (!riga.valori.empty() || copia.file) {
         const db::TDataSet::ControlsDisabledScope quiete(elenco);
         for (elenco.First(); !elenco.Eof(); elenco.Next()) {
-            if (elenco.FieldByName("Denominazione")->AsString() != riga.nome)
-                continue;
-            RigaNota altra = RigaCorrente();
-            altra.numero = riga.numero;
-            if (altra == riga)
-                return documento + " è stato rinumerato da un altro programma: ora è il documento " +
-                       std::to_string(elenco.FieldByName("Fattura")->AsInteger()) + riga.modificatore + ".";
+            const int numero = elenco.FieldByName("Fattura")->AsInteger();
+            if (numero != riga.numero && elenco.FieldByName("Denominazione")->AsString() == riga.nome &&
+                stessoDocumento())
+                return esito(numero, documento + " è stato rinumerato da un altro programma: ora è il documento " +
+                                         std::to_string(numero) + riga.modificatore + ".");
         }
     }
-    return documento + " non è più nell'archivio: un altro programma lo ha eliminato o rinumerato.";
+    if (!cambiamento.empty())
+        return esito(riga.numero, documento + cambiamento);
+    return esito(-1, documento + " non è più nell'archivio: un altro programma lo ha eliminato o rinumerato.");
+}
+
+TArchivioDocumenti::CopiaLetta TArchivioDocumenti::CopiaDelDocumento(int numero, const std::string& modificatore,
+                                                                     const std::string& nome, rtl::TDateTime data,
+                                                                     std::optional<support::TSecHash::Digest> file)
+{
+    const int anno = support::AnnoData(data);
+    const db::TDataSet& elenco = dc_.TabellaFatture;
+    if (ElencoDellAnno(anno) && TrovaDocumento(numero, modificatore) &&
+        elenco.FieldByName("Denominazione")->AsString() == nome && elenco.FieldByName("Data")->AsDateTime() == data)
+        return {RigaCorrente(), file};
+    return {{DittaCorrente(), CodiceArchivioCorrente(), anno, numero, modificatore, nome, {}}, file};
+}
+
+bool TArchivioDocumenti::DiQuestaChiave(const RigaNota& riga, int numero, const std::string& modificatore,
+                                        int anno) const
+{
+    return riga.ditta == DittaCorrente() && riga.codice == CodiceArchivioCorrente() && riga.anno == anno &&
+           riga.numero == numero && riga.modificatore == modificatore;
+}
+
+std::optional<support::TSecHash::Digest> TArchivioDocumenti::ImprontaDocumento(int numero,
+                                                                                const std::string& modificatore,
+                                                                                const std::string& nome,
+                                                                                rtl::TDateTime data) const
+{
+    try {
+        return ImprontaDocumento(PercorsoDocumento(numero, modificatore, nome, data));
+    } catch (const std::exception&) {
+        // A name that cannot be a file's: no stored document has it.
+        return std::nullopt;
+    }
 }
 
 void TArchivioDocumenti::IniziaModifica(int anno)
@@ -291,36 +379,46 @@ void TArchivioDocumenti::IniziaModifica(int anno)
     modifica_.reset();
     CaricaElencoDocumenti(anno);
     const db::TDataSet& testata = dc_.TabellaClienteInFattura;
-    const db::TDataSet& elenco = dc_.TabellaFatture;
-    RigaNota riga = RigaInModifica(testata.FieldByName("Numero")->AsInteger(),
-                                   testata.FieldByName("Modificatore")->AsString(), anno);
-    // The row of that number is the edited document's only when it names the
-    // document's recipient and date; otherwise any row found there later is
-    // another document.
-    const std::string nome = testata.FieldByName("Denominazione")->AsString();
-    if (!(TrovaDocumento(riga.numero, riga.modificatore) &&
-          elenco.FieldByName("Denominazione")->AsString() == nome &&
-          elenco.FieldByName("Data")->AsDateTime() == testata.FieldByName("Data")->AsDateTime())) {
-        riga.nome = nome;
-        riga.valori.clear();
+    const int numero = testata.FieldByName("Numero")->AsInteger();
+    const std::string modificatore = testata.FieldByName("Modificatore")->AsString();
+    // The document as the user saw it; what the index holds now may already
+    // be another program's work. A document the tables hold without having
+    // been shown from the archive starts from the archive as it is now.
+    if (mostrata_ && DiQuestaChiave(mostrata_->riga, numero, modificatore, anno)) {
+        modifica_ = mostrata_;
+        return;
     }
-    modifica_ = riga;
+    const std::string nome = testata.FieldByName("Denominazione")->AsString();
+    const rtl::TDateTime data = testata.FieldByName("Data")->AsDateTime();
+    modifica_ = CopiaDelDocumento(numero, modificatore, nome, data, ImprontaDocumento(numero, modificatore, nome, data));
 }
 
-TArchivioDocumenti::RigaNota TArchivioDocumenti::RigaInModifica(int numero, const std::string& modificatore,
-                                                                int anno)
+TArchivioDocumenti::CopiaLetta TArchivioDocumenti::CopiaInModifica(int numero, const std::string& modificatore,
+                                                                   int anno)
 {
-    if (modifica_ && modifica_->ditta == DittaCorrente() && modifica_->codice == CodiceArchivioCorrente() &&
-        modifica_->anno == anno && modifica_->numero == numero && modifica_->modificatore == modificatore)
+    if (modifica_ && DiQuestaChiave(modifica_->riga, numero, modificatore, anno))
         return *modifica_;
     // No edit noted: the row as the loaded index lists it, that index read
     // first when it is not the year's.
     if (elenco_.ditta != DittaCorrente() || elenco_.codice != CodiceArchivioCorrente() || elenco_.anno != anno)
         CaricaElencoDocumenti(anno);
     if (TrovaDocumento(numero, modificatore))
-        return RigaCorrente();
-    return {DittaCorrente(), CodiceArchivioCorrente(), anno, numero, modificatore,
-            dc_.TabellaClienteInFattura.FieldByName("Denominazione")->AsString(), {}};
+        return {RigaCorrente(), std::nullopt};
+    return {{DittaCorrente(), CodiceArchivioCorrente(), anno, numero, modificatore,
+             dc_.TabellaClienteInFattura.FieldByName("Denominazione")->AsString(), {}},
+            std::nullopt};
+}
+
+void TArchivioDocumenti::SeguiCopiaMostrata(int numero, const std::string& modificatore, int anno,
+                                            const std::function<void()>& scrivi)
+{
+    const BloccoDitta blocco = Blocca();
+    const bool segue =
+        mostrata_ && DiQuestaChiave(mostrata_->riga, numero, modificatore, anno) && CopiaCambiata(*mostrata_).empty();
+    TrovaDocumento(numero, modificatore);
+    scrivi();
+    if (segue && TrovaDocumento(numero, modificatore))
+        mostrata_ = CopiaLetta{RigaCorrente(), ImprontaDocumento(PercorsoRiga(dc_.TabellaFatture))};
 }
 
 void TArchivioDocumenti::SalvaElencoDocumenti(int anno)
@@ -386,7 +484,8 @@ std::string TArchivioDocumenti::Relativo(const std::string& percorso) const
 
 BloccoDitta TArchivioDocumenti::Blocca(UsoDitta uso) const
 {
-    return BloccoDitta(CartellaDitta(), DittaCorrente(), AttesaDitta, uso);
+    const std::string cartella = CartellaDitta();
+    return BloccoDitta(cartella, DittaCorrente(), AttesaDitta, uso, ripristinoAmmesso_ == cartella);
 }
 
 bool TArchivioDocumenti::RecuperaSalvataggioInterrotto()
@@ -428,20 +527,24 @@ bool TArchivioDocumenti::RendiModificabile(int numero, const std::string& modifi
     PreparaElenco(anno);
     if (!TrovaDocumento(numero, modificatore))
         return false;
-    memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
-    elenco.Edit();
-    elenco.FieldByName("Protetta")->SetAsBoolean(false);
-    elenco.Post();
-    try {
-        SalvaElencoDocumenti(anno);
-    } catch (...) {
-        // The table goes back to what its file holds.
+    // The shown document unlocked here stays the copy an edit of it starts
+    // from.
+    SeguiCopiaMostrata(numero, modificatore, anno, [&] {
+        memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
+        elenco.Edit();
+        elenco.FieldByName("Protetta")->SetAsBoolean(false);
+        elenco.Post();
         try {
-            CaricaElencoDocumenti(anno);
-        } catch (const std::exception&) {
+            SalvaElencoDocumenti(anno);
+        } catch (...) {
+            // The table goes back to what its file holds.
+            try {
+                CaricaElencoDocumenti(anno);
+            } catch (const std::exception&) {
+            }
+            throw;
         }
-        throw;
-    }
+    });
     return true;
 }
 
@@ -523,11 +626,17 @@ bool TArchivioDocumenti::CaricaDocumento(int numero, const std::string& modifica
 bool TArchivioDocumenti::ApriDocumento(int numero, const std::string& modificatore, const std::string& nome,
                                        rtl::TDateTime data)
 {
+    // The file's digest is taken before the tables are filled from it: a
+    // change by another program in between leaves a copy that differs from
+    // both, which an edit then refuses to store over.
+    const std::optional<support::TSecHash::Digest> file = ImprontaDocumento(numero, modificatore, nome, data);
     const bool aperto = CaricaDocumento(numero, modificatore, nome, data);
-    if (aperto)
+    if (aperto) {
+        mostrata_ = CopiaDelDocumento(numero, modificatore, nome, data, file);
         documents::MostraDocumento(numero, modificatore, nome, data);
-    else
+    } else {
         documents::MostraDocumentoVuoto();
+    }
     return aperto;
 }
 
@@ -587,6 +696,16 @@ void TArchivioDocumenti::EliminaFileDocumento(int numero, const std::string& mod
 
 // ---- saving ----
 
+void TArchivioDocumenti::AmmettiDittaRipristinata(bool ammessa)
+{
+    ripristinoAmmesso_ = ammessa ? CartellaDitta() : std::string();
+    elenco_ = {};
+    nomiArchivio_ = {};
+    sovrascrittura_.reset();
+    modifica_.reset();
+    mostrata_.reset();
+}
+
 void TArchivioDocumenti::ConfermaSovrascrittura(int numero, const std::string& modificatore)
 {
     sovrascrittura_.reset();
@@ -598,6 +717,11 @@ void TArchivioDocumenti::RegistraDocumento(int vecchioNumero, const std::string&
                                            const documents::TAggregazioneImporti& totali, bool protetta)
 {
     const std::optional<RigaNota> confermata = std::exchange(sovrascrittura_, std::nullopt);
+    // A restored company admitted for this save is for this save only.
+    struct FineAmmissione {
+        std::string& cartella;
+        ~FineAmmissione() { cartella.clear(); }
+    } fineAmmissione{ripristinoAmmesso_};
     memtable::TnuvMemTable& testata = dc_.TabellaClienteInFattura;
     const int numeroScelto = testata.FieldByName("Numero")->AsInteger();
     int numero = numeroScelto;
@@ -645,8 +769,8 @@ std::function<void()> TArchivioDocumenti::RegistraSottoBlocco(int vecchioNumero,
         return dc_.PercorsoDocumento(CodiceArchivioCorrente(), n, modificatore, nome, data);
     };
     percorsoNuovo(numero);
-    const std::optional<RigaNota> modificata =
-        vecchioNumero >= 0 ? std::optional(RigaInModifica(vecchioNumero, vecchioModificatore, anno)) : std::nullopt;
+    const std::optional<CopiaLetta> modificata =
+        vecchioNumero >= 0 ? std::optional(CopiaInModifica(vecchioNumero, vecchioModificatore, anno)) : std::nullopt;
     const BloccoDitta blocco = Blocca();
     memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
     // Once more when another program takes the document's name while it is
@@ -665,9 +789,10 @@ std::function<void()> TArchivioDocumenti::RegistraSottoBlocco(int vecchioNumero,
         if (modificata) {
             // The edited document as the edit found it, or nothing is stored:
             // stored over another row, the edit would replace another document.
-            const std::string cambiata = RigaCambiata(*modificata);
+            int numeroAttuale = -1;
+            const std::string cambiata = CopiaCambiata(*modificata, &numeroAttuale);
             if (!cambiata.empty())
-                throw documents::EDocumentoCambiato(cambiata, NumeroDopoUltimo());
+                throw documents::EDocumentoCambiato(cambiata, NumeroDopoUltimo(), numeroAttuale);
             sostituisci(PercorsoRiga(elenco));
             cambiate.push_back(memtable::CurrentRow(elenco));
             elenco.Delete();
@@ -723,6 +848,9 @@ std::function<void()> TArchivioDocumenti::RegistraSottoBlocco(int vecchioNumero,
             elenco_ = {};
             continue;
         }
+        // The in-document tables hold the document as it was stored.
+        if (TrovaDocumento(numero, modificatore))
+            mostrata_ = CopiaLetta{RigaCorrente(), ImprontaDocumento(percorsoNuovo(numero))};
         if (!avviso.empty())
             avviso += ": questo documento è stato salvato con il numero " + std::to_string(numero) +
                       modificatore + ".";

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "archive/BloccoDitta.h"
+#include "Support/SecHash.h"
 #include "documents/ServizioArchivio.h"
 #include "memtable/formats/TnuvTableFileRows.h"
 #include "platform/rtl/DateTime.h"
@@ -108,6 +109,9 @@ public:
     // or nothing; a missing or damaged file is reported (level 1) and gives false.
     bool CaricaFattura(const std::string& nome);
     bool CaricaDocumento(int numero, const std::string& modificatore, const std::string& nome, rtl::TDateTime data);
+    // CaricaDocumento, then the main window shows the document; the copy
+    // shown (the index row its payment came from, the digest of its file) is
+    // noted, for an edit of it to start from.
     bool ApriDocumento(int numero, const std::string& modificatore, const std::string& nome,
                        rtl::TDateTime data) override;
 
@@ -136,16 +140,18 @@ public:
     bool EliminaFattura(int numero, const std::string& modificatore, bool rinumera);
 
     // ---- saving (the document core's save) ----
-    // Loads the index of the year of the document the in-document tables hold
-    // and notes that document's row as it stands there: the save of the edit
-    // finds that row again.
+    // Loads the index of the year of the document the in-document tables hold;
+    // the edit starts from that document as it was shown (its row and file
+    // as they were read when it was opened or stored), not as they stand now:
+    // the save of the edit checks that copy (CopiaCambiata).
     void IniziaModifica(int anno);
-    // The edited document's row (noted when the edit began, otherwise as the
-    // loaded index lists it) is found again, under the lock, in the index of
-    // the year of the header's date (a stored document keeps its year), as a
-    // delete finds its row; when another program renumbered, changed or
-    // deleted it, nothing is stored and the save raises
-    // documents::EDocumentoCambiato, which says which and by what.
+    // The edited document's copy (noted when the edit began, otherwise the
+    // row as the loaded index lists it) is checked, under the lock, against
+    // the index of the year of the header's date (a stored document keeps its
+    // year) and the document's file (CopiaCambiata); when another program
+    // renumbered, changed, replaced or deleted it since, nothing is stored and
+    // the save raises documents::EDocumentoCambiato, which says which and by
+    // what.
     // The save is journaled on disk: a kill at any point leaves, at the next
     // opening, either the old state or the new one. A date of 0 (none) is
     // refused.
@@ -161,6 +167,12 @@ public:
     // disk reported an error. The user is told only once the lock is released.
     void RegistraDocumento(int vecchioNumero, const std::string& vecchioModificatore,
                            const documents::TAggregazioneImporti& totali, bool protetta) override;
+    // The user agreed to store the document being composed in the company
+    // that a restore replaced (ammessa), or withdrew: until the next save
+    // ends, the archive works on the restored folder as it is, having
+    // forgotten what it read of the old one. Everything else this program
+    // does with the company is still refused.
+    void AmmettiDittaRipristinata(bool ammessa);
     // The user agreed that the document being composed replaces the loaded
     // index's row of that number and suffix, as the row stands now. A number
     // below 0, or no such row, withdraws the agreement; the next save uses it
@@ -268,13 +280,48 @@ private:
     };
     // The current row of TabellaFatture.
     RigaNota RigaCorrente() const;
-    // Under the lock: the row's index read again when it changed on disk, and
-    // the row found again there by number and recipient (it is then the
-    // current row). Empty then; otherwise what another program did to it, for
-    // the user: renumbered (and to which number), changed, or removed.
-    std::string RigaCambiata(const RigaNota& riga);
-    // The row the save of an edit of that document finds again.
-    RigaNota RigaInModifica(int numero, const std::string& modificatore, int anno);
+    // A copy of a stored document that the user works on, as it was read:
+    // the index row it came from (without values when no row was read, only
+    // its number and recipient being known) and the digest of the bytes of
+    // the document's file (none for a list's row, which reads no file).
+    struct CopiaLetta {
+        RigaNota riga;
+        std::optional<support::TSecHash::Digest> file;
+    };
+    // The rule of every write made from a copy read earlier (the document
+    // shown, then edited; a list's row paid or deleted): it goes on only when
+    // the archive still holds the copy as it was read. Under the lock, the
+    // row's index is read again when it changed on disk and the row found
+    // again by number and recipient (it is then the current row), holding
+    // the values it was read with, its file the bytes. Empty then; otherwise
+    // what another program did to the document, for the user: renumbered
+    // (and to which number), paid, changed or replaced, or removed;
+    // numeroAttuale, when given, gets the document's number now (-1: the
+    // index lacks it).
+    std::string CopiaCambiata(const CopiaLetta& copia, int* numeroAttuale = nullptr);
+    // What another program changed in the current row, which holds the
+    // document of the row read earlier, said for the user after the
+    // document's name: its payment alone, or the document.
+    std::string CambiamentoDellaRiga(const RigaNota& riga) const;
+    // The digest of a document file's bytes; none when it cannot be read.
+    static std::optional<support::TSecHash::Digest> ImprontaDocumento(const std::string& percorso);
+    std::optional<support::TSecHash::Digest> ImprontaDocumento(int numero, const std::string& modificatore,
+                                                               const std::string& nome, rtl::TDateTime data) const;
+    // Whether the row is of the document of that key in the current company
+    // and archive.
+    bool DiQuestaChiave(const RigaNota& riga, int numero, const std::string& modificatore, int anno) const;
+    // The copy of the document of that key as the loaded index lists it (its
+    // row when the index is of its year and names its recipient and date)
+    // with the digest given.
+    CopiaLetta CopiaDelDocumento(int numero, const std::string& modificatore, const std::string& nome,
+                                 rtl::TDateTime data, std::optional<support::TSecHash::Digest> file);
+    // The copy the save of an edit of that document checks.
+    CopiaLetta CopiaInModifica(int numero, const std::string& modificatore, int anno);
+    // A write of this program on a stored document of the current archive:
+    // when the in-document tables hold that document as its files hold it
+    // now, the copy shown follows the write.
+    void SeguiCopiaMostrata(int numero, const std::string& modificatore, int anno,
+                            const std::function<void()>& scrivi);
     // The save under the lock, from finding the rows it replaces to the index
     // written; numero becomes the number the document took. Gives what the
     // user is to be told once the company is released (another number taken,
@@ -337,8 +384,13 @@ private:
     } elenco_;
     // The index row the user agreed to replace by the next save.
     std::optional<RigaNota> sovrascrittura_;
-    // The row of the document being edited, as the edit found it.
-    std::optional<RigaNota> modifica_;
+    // The document the in-document tables hold as it was read when it was
+    // shown (opened from the archive, or stored by this program).
+    std::optional<CopiaLetta> mostrata_;
+    // The copy the edit being composed started from.
+    std::optional<CopiaLetta> modifica_;
+    // The company folder whose restore the user admitted for the next save.
+    std::string ripristinoAmmesso_;
     // The names of the archive folder, listed once and kept in step by the saves.
     mutable rtl::FolderNames nomiArchivio_;
     std::string DittaCorrente() const;

@@ -1,15 +1,20 @@
 // The company lock and its refusals. Each program remembers what the lock file
 // of every company folder it used held the first time (empty, or the identity
-// a restore wrote there) and checks it again under every hold.
+// a restore wrote there) and checks it again under every hold. A lock another
+// program holds too long is told apart when that program is restoring.
 #include "archive/BloccoDitta.h"
 
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace archive {
 
@@ -35,6 +40,37 @@ bool StessaCartella(const std::string& cartellaDitta)
     const std::string identita = IdentitaCartella(cartellaDitta);
     const std::lock_guard<std::mutex> guardia(mutex);
     return viste.try_emplace(ec ? cartellaDitta : reale, identita).first->second == identita;
+}
+
+// Whether a restore is at work on a folder that holds the company's: the
+// restore extracts the backup beside the folder it replaces, into a folder
+// named after it (".<name>.ripristino-<process>", the restore's own naming)
+// that it keeps locked until it is done.
+bool RipristinoInCorso(const std::string& cartellaDitta)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path cartella = fs::weakly_canonical(cartellaDitta, ec);
+    if (ec)
+        return false;
+    if (cartella.filename().empty())
+        cartella = cartella.parent_path();
+    for (; cartella.has_relative_path(); cartella = cartella.parent_path()) {
+        const std::string prefisso = "." + cartella.filename().string() + ".ripristino-";
+        for (fs::directory_iterator voce(cartella.parent_path(), ec); !ec && voce != fs::directory_iterator();
+             voce.increment(ec)) {
+            if (voce->path().filename().string().rfind(prefisso, 0) != 0)
+                continue;
+            const int fd = ::open(voce->path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+            if (fd < 0)
+                continue;
+            const bool bloccata = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            ::close(fd);
+            if (bloccata)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -69,21 +105,25 @@ void EseguiSullaDitta(const std::function<void()>& comando)
 }
 
 BloccoDitta::BloccoDitta(const std::string& cartellaDitta, const std::string& ditta,
-                         std::chrono::milliseconds attesa, UsoDitta uso)
+                         std::chrono::milliseconds attesa, UsoDitta uso, bool ripristinoAmmesso)
     : blocco_(cartellaDitta, attesa)
 {
     if (uso == UsoDitta::Scrittura && blocco_.SolaLettura())
         throw EDittaSolaLettura("La cartella della ditta \"" + ditta + "\" (\"" + cartellaDitta +
                                 "\") è di sola lettura: i documenti si possono consultare, stampare ed "
                                 "esportare, ma non modificare.");
+    if (!blocco_.Preso() && RipristinoInCorso(cartellaDitta))
+        throw EDittaInUso("La ditta \"" + ditta +
+                          "\" è in uso: un altro programma sta ripristinando un backup. Riprovare al termine del "
+                          "ripristino.");
     if (!blocco_.Preso())
         throw EDittaInUso(TestoDittaInUso(ditta));
     // What this program holds of the company (its lists, the document being
     // composed) belongs to the folder that was replaced: nothing of it may go
-    // into the restored one.
-    if (!StessaCartella(cartellaDitta))
-        throw EDittaInUso("La ditta \"" + ditta +
-                          "\" è stata sostituita dal ripristino di un backup: riavviare il programma.");
+    // into the restored one, unless the caller made it the restored folder's.
+    if (!StessaCartella(cartellaDitta) && !ripristinoAmmesso)
+        throw EDittaSostituita("La ditta \"" + ditta +
+                               "\" è stata sostituita dal ripristino di un backup: riavviare il programma.");
 }
 
 } // namespace archive

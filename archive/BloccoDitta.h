@@ -30,6 +30,15 @@ public:
 // another program holds the company.
 std::string TestoDittaInUso(const std::string& ditta);
 
+// A restore replaced the company folder since this program first held it:
+// what this program holds of the company belongs to the old folder. Reported
+// as a company in use is, with its own message.
+class EDittaSostituita : public EDittaInUso {
+public:
+    using EDittaInUso::EDittaInUso;
+    const char* ClassName() const noexcept override { return "EDittaSostituita"; }
+};
+
 // The company folder cannot be written by this program (a read-only medium
 // or share): it can be read, never changed. Reported as a company in use is,
 // with its own message.
@@ -61,12 +70,15 @@ enum class UsoDitta { Lettura, Scrittura };
 class BloccoDitta {
 public:
     // Takes the lock of the company folder (ditta names the company for the
-    // message); raises EDittaInUso when another program holds it past attesa,
-    // when a restore replaced the folder since this program first held it,
-    // and EDittaSolaLettura when the operation writes and the folder is
-    // read-only to this program.
+    // message); raises EDittaInUso when another program holds it past attesa
+    // (saying so when that program is restoring a backup over it),
+    // EDittaSostituita when a restore replaced the folder since this program
+    // first held it (unless ripristinoAmmesso: the caller works on the
+    // restored folder as it is), and EDittaSolaLettura when the operation
+    // writes and the folder is read-only to this program.
     BloccoDitta(const std::string& cartellaDitta, const std::string& ditta,
-                std::chrono::milliseconds attesa = AttesaDittaInUso, UsoDitta uso = UsoDitta::Scrittura);
+                std::chrono::milliseconds attesa = AttesaDittaInUso, UsoDitta uso = UsoDitta::Scrittura,
+                bool ripristinoAmmesso = false);
 
     // The folder is read-only to this program: nothing in it can be changed.
     bool SolaLettura() const { return blocco_.SolaLettura(); }

@@ -2,6 +2,7 @@
 #include "archive/ElencoAnnuale.h"
 
 #include "archive/ArchivioDocumenti.h"
+#include "archive/BloccoDitta.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <string>
@@ -12,6 +13,10 @@ void CaricaElencoAnnuale(TArchivioDocumenti& archivio, int anno)
 {
     try {
         archivio.CaricaElencoDocumenti(anno);
+    } catch (const EDittaInUso&) {
+        // The file was not read: the company in use, replaced or read-only
+        // says so itself.
+        throw;
     } catch (const std::exception& e) {
         throw rtl::EDatabaseError("Impossibile leggere l'elenco dei documenti dell'anno " + std::to_string(anno) +
                                   ": il file potrebbe essere danneggiato.\n" + e.what());

@@ -8,7 +8,9 @@ namespace archive {
 class TArchivioDocumenti;
 
 // CaricaElencoDocumenti of the current archive; raises rtl::EDatabaseError
-// "Impossibile leggere l'elenco dei documenti dell'anno N: ..." on failure.
+// "Impossibile leggere l'elenco dei documenti dell'anno N: ..." on failure,
+// and EDittaInUso as it is when the company could not be opened (in use,
+// replaced by a restore, read-only).
 void CaricaElencoAnnuale(TArchivioDocumenti& archivio, int anno);
 
 } // namespace archive

@@ -181,7 +181,7 @@ bool TArchivioDocumenti::EliminaFattura(int numero, const std::string& modificat
             // An operation stopped earlier is dealt with before this one's
             // journal, and the row is found again in the index as its file
             // holds it now.
-            if (const std::string cambiata = RigaCambiata(riga); !cambiata.empty()) {
+            if (const std::string cambiata = CopiaCambiata({riga, std::nullopt}); !cambiata.empty()) {
                 rifiuta([cambiata] { support::MessaggioErrore(cambiata + " Non è stato cambiato nulla."); });
             } else {
                 transazione.ProteggiTabella(elenco, dc_.SaveFormat);

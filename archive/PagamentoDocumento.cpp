@@ -75,7 +75,7 @@ bool TArchivioDocumenti::RegistraPagamento(int numero, const std::string& modifi
                                                      "Non è stato possibile salvare i dati del documento indicato",
                                                      "Errore accesso documento");
             };
-        } else if (const RigaNota riga = RigaCorrente(); !(cambiata = RigaCambiata(riga)).empty()) {
+        } else if (const RigaNota riga = RigaCorrente(); !(cambiata = CopiaCambiata({riga, std::nullopt})).empty()) {
             avviso = [cambiata] { support::MessaggioErrore(cambiata + " Non è stato cambiato nulla."); };
         } else {
             memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
@@ -83,19 +83,27 @@ bool TArchivioDocumenti::RegistraPagamento(int numero, const std::string& modifi
             memtable::TnuvMemTable& mostrata = dc_.TabellaClienteInFattura;
             const bool pagatoIlMostrato =
                 DocumentoMostrato(mostrata, CodiceArchivioCorrente(), numero, modificatore, riga.anno);
-            {
-                // The document is read through the in-document tables, which
-                // hold the document shown in the main window: they get it back
-                // however the payment ends.
-                TransazioneFile tabelleMostrate;
-                tabelleMostrate.ProteggiTabella(mostrata, dc_.SaveFormat);
-                tabelleMostrate.ProteggiTabella(dc_.TabellaArticoliInFattura, dc_.SaveFormat);
-                avviso = ScriviPagamento(numero, modificatore, pagato, dataPagamento, riga.anno, file);
-            }
-            if (pagatoIlMostrato) {
-                mostrata.First();
-                Imposta(mostrata, pagato, dataPagamento);
-            }
+            const auto paga = [&] {
+                {
+                    // The document is read through the in-document tables,
+                    // which hold the document shown in the main window: they
+                    // get it back however the payment ends.
+                    TransazioneFile tabelleMostrate;
+                    tabelleMostrate.ProteggiTabella(mostrata, dc_.SaveFormat);
+                    tabelleMostrate.ProteggiTabella(dc_.TabellaArticoliInFattura, dc_.SaveFormat);
+                    avviso = ScriviPagamento(numero, modificatore, pagato, dataPagamento, riga.anno, file);
+                }
+                if (pagatoIlMostrato) {
+                    mostrata.First();
+                    Imposta(mostrata, pagato, dataPagamento);
+                }
+            };
+            // The shown document paid here stays the copy an edit of it
+            // starts from.
+            if (pagatoIlMostrato)
+                SeguiCopiaMostrata(numero, modificatore, riga.anno, paga);
+            else
+                paga();
             registrato = true;
         }
     }

@@ -68,6 +68,12 @@ int RiempiRiepilogo(data::TDC& dc, TArchivioDocumenti& archivio, const Parametri
                 data::AppendRecordByFieldName(copia, report);
                 ++righe;
             }
+    } catch (const EDittaInUso&) {
+        // The company could not be opened: its index would not be read
+        // again either, after another wait.
+        report.EmptyTable();
+        archivio.SelezionaArchivio(ricordato);
+        throw;
     } catch (...) {
         report.EmptyTable();
         try {

@@ -9,11 +9,14 @@
 #include "Support/OwnedLists.h"
 #include "Support/Supportstring.h"
 #include "data/DataModule.h"
+#include "documents/CalcolaImporti.h"
 #include "documents/ServiziComposizione.h"
 #include "documents/ServizioArchivio.h"
 #include "documents/TipologiaCorrente.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+
+#include <utility>
 
 namespace documents {
 
@@ -104,8 +107,8 @@ void TComposizione::ModificaDocumento()
     stato_.primoNumeroScelto = false;
     servizi_.SelezionaArchivioDaTipologia(TipologiaCorrente());
     // The index of the document's own year (the document may have been opened
-    // from another year than the archive window's), and the document's row in
-    // it, which the save of the edit finds again.
+    // from another year than the archive window's); the save of the edit
+    // checks the document as it was shown.
     servizi_.IniziaModifica(
         support::AnnoData(data::DC->TabellaClienteInFattura.FieldByName("Data")->AsDateTime()));
     Componi(false);
@@ -129,6 +132,9 @@ bool TComposizione::OffriSalvataggioComeNuovo(const EDocumentoCambiato& rifiuto)
 {
     auto& testata = data::DC->TabellaClienteInFattura;
     testata.First();
+    rifiutato_ = DocumentoRifiutato{TipologiaCorrente(), testata.FieldByName("Modificatore")->AsString(),
+                                    rifiuto.NumeroAttuale(),
+                                    support::AnnoData(testata.FieldByName("Data")->AsDateTime())};
     const std::string numero =
         std::to_string(rifiuto.ProssimoNumero()) + testata.FieldByName("Modificatore")->AsString();
     if (support::MostraMessaggio(rifiuto.Message() +
@@ -138,10 +144,50 @@ bool TComposizione::OffriSalvataggioComeNuovo(const EDocumentoCambiato& rifiuto)
                                  "Documento non salvato", support::MB_YESNO | support::MB_ICONWARNING) !=
         support::IDYES)
         return false;
+    // The refused save read the index of the document's year again: the
+    // date order is asked about on it.
+    return ComeNuovoDocumento(rifiuto.ProssimoNumero());
+}
+
+bool TComposizione::OffriSalvataggioNellaDittaRipristinata(const std::string& motivo)
+{
+    if (support::MostraMessaggio(motivo +
+                                     "\n\nIl documento non è stato salvato: quanto scritto è ancora nella "
+                                     "composizione. Salvarlo come nuovo documento nella ditta ripristinata?",
+                                 "Documento non salvato", support::MB_YESNO | support::MB_ICONWARNING) !=
+        support::IDYES)
+        return false;
+    servizi_.AmmettiDittaRipristinata(true);
+    try {
+        auto& testata = data::DC->TabellaClienteInFattura;
+        testata.First();
+        // The number after the highest of the restored company's year.
+        if (ComeNuovoDocumento(
+                servizi_.ProssimoNumero(support::AnnoData(testata.FieldByName("Data")->AsDateTime()))))
+            return true;
+    } catch (...) {
+        servizi_.AmmettiDittaRipristinata(false);
+        throw;
+    }
+    servizi_.AmmettiDittaRipristinata(false);
+    return false;
+}
+
+bool TComposizione::ComeNuovoDocumento(int numero)
+{
+    auto& testata = data::DC->TabellaClienteInFattura;
+    testata.First();
+    if (!servizi_.VerificaProgressivita(numero, testata.FieldByName("Modificatore")->AsString(),
+                                        testata.FieldByName("Data")->AsDateTime()))
+        return false;
     testata.Edit();
-    testata.FieldByName("Numero")->SetAsInteger(rifiuto.ProssimoNumero());
+    testata.FieldByName("Numero")->SetAsInteger(numero);
+    // The payment was the other document's.
+    testata.FieldByName("Pagato")->SetAsBoolean(false);
+    testata.FieldByName("DataPagamento")->Clear();
     testata.Post();
     stato_.modifica = false;
+    rifiutato_.reset();
     return true;
 }
 
@@ -152,7 +198,28 @@ void TComposizione::ComponiDocumento(std::unique_ptr<PassoComposizione> passo)
 
 void TComposizione::Componi(bool daDati)
 {
+    rifiutato_.reset();
     ComponiDocumento(creaPasso_(*this, daDati));
+    if (rifiutato_)
+        RileggiDocumentoRifiutato();
+}
+
+void TComposizione::RileggiDocumentoRifiutato()
+{
+    const DocumentoRifiutato documento = *std::exchange(rifiutato_, std::nullopt);
+    try {
+        servizi_.SelezionaArchivioDaTipologia(documento.parte);
+        servizi_.ProssimoNumero(documento.anno);
+        auto& elenco = data::DC->TabellaFatture;
+        if (documento.numero >= 0 && TrovaDocumento(elenco, documento.numero, documento.modificatore))
+            ServizioArchivio().ApriDocumento(documento.numero, documento.modificatore,
+                                             elenco.FieldByName("Denominazione")->AsString(),
+                                             elenco.FieldByName("Data")->AsDateTime());
+        else
+            MostraDocumentoVuoto();
+    } catch (const std::exception& e) {
+        support::GestisciEccezione(e.what(), e, "RileggiDocumentoRifiutato", __LINE__, "Composizione", 1);
+    }
 }
 
 } // namespace documents

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace documents {
@@ -70,18 +71,43 @@ public:
     // The save of an edit was refused: another program renumbered, changed or
     // deleted the document. Tells the user so and offers to store what was
     // typed as a new document, under the number after the highest of its
-    // year; true, with that number in the header, when the user accepts.
+    // year; true, with the header made a new document's (ComeNuovoDocumento),
+    // when the user accepts. Otherwise what was typed stays in the steps,
+    // and when the composition ends without storing it the main window
+    // shows the document as the archive holds it now.
     bool OffriSalvataggioComeNuovo(const EDocumentoCambiato& rifiuto);
+    // The save met the company replaced by a restore (motivo says so). Offers
+    // to store what was typed in the restored company as a new document,
+    // under the number after the highest of its year there; true, with the
+    // header made a new document's (ComeNuovoDocumento) and the archive
+    // admitting the restored company for the save, when the user accepts.
+    bool OffriSalvataggioNellaDittaRipristinata(const std::string& motivo);
+    // What was typed becomes a new document of that number, as step 2 gives
+    // a new number: the user is asked when the number breaks the date order
+    // of the loaded index, and the header loses what belonged to the stored
+    // document (its payment). False, with the header as it was, when the
+    // user declines.
+    bool ComeNuovoDocumento(int numero);
 
     // Runs the steps, each modally, until one hands back none.
     static void ComponiDocumento(std::unique_ptr<PassoComposizione> passo);
 
 private:
+    // Runs the steps; a refused edit not stored as new leaves the main window
+    // showing the document as the archive holds it now.
     void Componi(bool daDati);
+    void RileggiDocumentoRifiutato();
 
     ServiziComposizione& servizi_;
     CreaPassoCliente creaPasso_;
     StatoComposizione stato_;
+    // The document whose edit was refused, under its number now (-1: gone),
+    // until the typing is stored as a new document.
+    struct DocumentoRifiutato {
+        std::string parte, modificatore;
+        int numero = -1, anno = 0;
+    };
+    std::optional<DocumentoRifiutato> rifiutato_;
 };
 
 } // namespace documents

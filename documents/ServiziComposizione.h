@@ -24,8 +24,8 @@ public:
     // The folder of an archive code in the current company.
     virtual std::string CartellaArchivio(const std::string& codice) = 0;
     // An edit of the document the in-document tables hold begins: loads the
-    // yearly index of the current archive into TabellaFatture and notes the
-    // document's row, which the save of the edit finds again.
+    // yearly index of the current archive into TabellaFatture; the save of
+    // the edit checks the document as it was shown.
     virtual void IniziaModifica(int anno) = 0;
     // Loads the index of that year and returns its highest number + 1 (1 when empty).
     virtual int ProssimoNumero(int anno) = 0;
@@ -39,6 +39,10 @@ public:
     // withdrawn). The save stores over no other row: a row that another
     // program stored or changed meanwhile keeps its number.
     virtual void ConfermaSovrascrittura(int numero, const std::string& modificatore) = 0;
+    // The company was replaced by a restore while the document was composed,
+    // and the user agreed to store it there (true), or withdrew (false):
+    // until the next save ends, the archive works on the restored company.
+    virtual void AmmettiDittaRipristinata(bool ammessa) = 0;
     // Clears the protection of a stored document of the current archive and
     // stores it in the year's index; false when there is no such document.
     virtual bool RendiModificabile(int numero, const std::string& modificatore, int anno) = 0;

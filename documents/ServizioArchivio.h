@@ -17,22 +17,25 @@ namespace documents {
 struct TAggregazioneImporti;
 
 // The save of an edit refused: another program renumbered, changed or deleted
-// the edited document since the edit began, and nothing was stored. The
+// the edited document since it was shown, and nothing was stored. The
 // message says which document and what happened to it; ProssimoNumero is the
 // number after the highest of the document's year, which it can take as a
-// new document.
+// new document; NumeroAttuale the document's number now, -1 when the archive
+// no longer holds it.
 class EDocumentoCambiato : public rtl::Exception {
 public:
-    EDocumentoCambiato(const std::string& messaggio, int prossimoNumero,
+    EDocumentoCambiato(const std::string& messaggio, int prossimoNumero, int numeroAttuale,
                        std::source_location dove = std::source_location::current())
-        : rtl::Exception(messaggio, dove), prossimoNumero_(prossimoNumero)
+        : rtl::Exception(messaggio, dove), prossimoNumero_(prossimoNumero), numeroAttuale_(numeroAttuale)
     {
     }
     const char* ClassName() const noexcept override { return "EDocumentoCambiato"; }
     int ProssimoNumero() const { return prossimoNumero_; }
+    int NumeroAttuale() const { return numeroAttuale_; }
 
 private:
     int prossimoNumero_;
+    int numeroAttuale_;
 };
 
 class IServizioArchivio {
@@ -52,15 +55,18 @@ public:
     // user accepts breaking it.
     virtual bool VerificaProgressivita(int numero, const std::string& modificatore, rtl::TDateTime data) = 0;
     // Opens a stored document of the current archive into the in-document
-    // tables and shows it; false (and the empty layout) when it failed.
+    // tables and shows it, noting the copy shown (its index row and file as
+    // read), from which an edit of it starts; false (and the empty layout)
+    // when it failed.
     virtual bool ApriDocumento(int numero, const std::string& modificatore, const std::string& nome,
                                rtl::TDateTime data) = 0;
     // Stores the in-document tables, whose totals are written, as the document
     // of the header's number and suffix: the new document file first, then the
     // index, then the old files go. A previous number of 0 or more names the
-    // document being edited, found again in its year's index as the edit found
-    // it (EDocumentoCambiato when another program renumbered, changed or
-    // deleted it). Raises on failure, with every file as it was.
+    // document being edited, which must still be in its year's index and
+    // file as it was shown (EDocumentoCambiato when another program
+    // renumbered, changed, replaced or deleted it since). Raises on failure,
+    // with every file as it was.
     virtual void RegistraDocumento(int vecchioNumero, const std::string& vecchioModificatore,
                                    const TAggregazioneImporti& totali, bool protetta) = 0;
 };

@@ -1,6 +1,7 @@
 // The customer ledger window.
 #include "archive/ui/FormMastrinoCliente.h"
 
+#include "archive/BloccoDitta.h"
 #include "archive/ui/FinestreRiepiloghi.h"
 
 #include "components/TEventDBGrid.h"
@@ -211,7 +212,7 @@ void TFormMastrinoCliente::CalcolaMastrino(const std::string& cliente, rtl::TDat
         try {
             totali_ = archive::CalcolaMastrino(*data::DC, archivio_, cliente, da, a);
         } catch (const std::exception& e) {
-            support::GestisciEccezione(e.what(), e, "CalcolaMastrino", __LINE__, Unita, 1);
+            archive::SegnalaErrore(e.what(), e, "CalcolaMastrino", __LINE__, Unita, 1);
         }
     }
     MostraTotali();

@@ -1,6 +1,7 @@
 // The summary parameters dialog and the summary in the print preview.
 #include "archive/ui/FormSceltaRiepilogo.h"
 
+#include "archive/BloccoDitta.h"
 #include "archive/ui/FinestreRiepiloghi.h"
 
 #include "archive/ArchivioDocumenti.h"
@@ -267,7 +268,7 @@ void TFormSceltaRiepilogo::CreaRiepilogo(rtl::TDateTime da, rtl::TDateTime a, co
         FormAnteprimaStampa->ShowReport();
     } catch (const std::exception& e) {
         delete FormAnteprimaStampa.data();
-        support::GestisciEccezione(e.what(), e, "CreaRiepilogo", __LINE__, Unita, 1);
+        archive::SegnalaErrore(e.what(), e, "CreaRiepilogo", __LINE__, Unita, 1);
         return;
     }
     FormAnteprimaStampa->EseguiMassimizzata();

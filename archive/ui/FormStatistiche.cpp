@@ -1,6 +1,7 @@
 // The statistics window: filters, tabs and the chart.
 #include "archive/ui/FormStatistiche.h"
 
+#include "archive/BloccoDitta.h"
 #include "archive/ui/FinestreRiepiloghi.h"
 
 #include "archive/ElencoAnnuale.h"
@@ -164,7 +165,7 @@ void TFormStatistiche::FiltroCambiato()
         archive::CaricaElencoAnnuale(archivio_, anno);
     } catch (const std::exception& e) {
         // The chart shows the empty index: a flat line at 0.
-        support::GestisciEccezione(e.what(), e, "FiltroCambiato", __LINE__, Unita, 1);
+        archive::SegnalaErrore(e.what(), e, "FiltroCambiato", __LINE__, Unita, 1);
     }
     CambiaFiltro(Tabs->currentIndex());
 }

@@ -10,6 +10,7 @@
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
+#include "archive/BloccoDitta.h"
 #include "components/TEventDBGrid.h"
 #include "components/TMinModal.h"
 #include "data/DataModule.h"
@@ -623,16 +624,35 @@ void TFormInserimentoArticoli::ChiudiDocumento()
 {
     const bool protetta = CbFatturaProtetta->isChecked();
     try {
-        try {
-            Composizione().Servizi().SalvaDocumento(numeroPrecedente_, modificatorePrecedente_, protetta, true);
-        } catch (const EDocumentoCambiato& rifiuto) {
-            // Nothing was stored: what was typed stays here, unless the user
-            // stores it as a new document.
-            if (!Composizione().OffriSalvataggioComeNuovo(rifiuto))
-                return;
+        // Nothing was stored: what was typed stays here, unless the user
+        // stores it as a new document.
+        const auto comeNuovo = [&] {
             numeroPrecedente_ = -1;
             modificatorePrecedente_.clear();
             Composizione().Servizi().SalvaDocumento(-1, "", protetta, true);
+        };
+        try {
+            Composizione().Servizi().SalvaDocumento(numeroPrecedente_, modificatorePrecedente_, protetta, true);
+        } catch (const EDocumentoCambiato& rifiuto) {
+            if (!Composizione().OffriSalvataggioComeNuovo(rifiuto))
+                return;
+            comeNuovo();
+        } catch (const archive::EDittaSostituita& rifiuto) {
+            if (!Composizione().OffriSalvataggioNellaDittaRipristinata(rifiuto.Message()))
+                return;
+            try {
+                comeNuovo();
+            } catch (...) {
+                // The restored company was admitted for this save only.
+                Composizione().Servizi().AmmettiDittaRipristinata(false);
+                throw;
+            }
+            const auto& testata = data::DC->TabellaClienteInFattura;
+            support::MessaggioInformazione(
+                "Il documento è stato salvato nella ditta ripristinata con il numero " +
+                std::to_string(testata.FieldByName("Numero")->AsInteger()) +
+                testata.FieldByName("Modificatore")->AsString() +
+                ". Riavviare il programma per lavorare sui dati ripristinati.");
         }
     } catch (const std::exception& e) {
         support::GestisciEccezione("Impossibile salvare il documento.\n" + std::string(e.what()), e, "ChiudiDocumento", __LINE__,

@@ -59,6 +59,11 @@ void ServiziProgramma::ConfermaSovrascrittura(int numero, const std::string& mod
     archivio_.ConfermaSovrascrittura(numero, modificatore);
 }
 
+void ServiziProgramma::AmmettiDittaRipristinata(bool ammessa)
+{
+    archivio_.AmmettiDittaRipristinata(ammessa);
+}
+
 bool ServiziProgramma::RendiModificabile(int numero, const std::string& modificatore, int anno)
 {
     return archivio_.RendiModificabile(numero, modificatore, anno);

@@ -46,6 +46,7 @@ public:
     bool VerificaProgressivita(int numero, const std::string& modificatore, rtl::TDateTime data) override;
     bool TrovaDocumento(int numero, const std::string& modificatore) override;
     void ConfermaSovrascrittura(int numero, const std::string& modificatore) override;
+    void AmmettiDittaRipristinata(bool ammessa) override;
     bool RendiModificabile(int numero, const std::string& modificatore, int anno) override;
     // The first-number window of the archive.
     int ChiediNumeroIniziale(const std::string& nomeTipo) override;

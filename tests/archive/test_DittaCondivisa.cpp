@@ -248,6 +248,18 @@ void Intreccia(DittaCondivisa& t, const Intreccio& c)
     EXPECT_EQ(nomi, files);
 }
 
+// "Applica" on the row of that number of the list filtered from the index as
+// this program loaded it last, ticking it paid on 1 June 2012.
+bool Paga(DittaCondivisa& t, int numero)
+{
+    archive::FiltriElenco filtri;
+    filtri.AnnoIntero(2012);
+    auto& lista = t.tree.dc->TabellaFattureFiltrate;
+    archive::FiltraElenco(t.tree.dc->TabellaFatture, lista, filtri, false);
+    EXPECT_TRUE(documents::TrovaDocumento(lista, numero, ""));
+    return archive::ApplicaStatoPagamento(*t.tree.archivio, lista, true, "01/06/2012");
+}
+
 const std::vector<std::string> Quattro{"1 Rossi 100", "2 Verdi 100", "3 Bianchi 100", "4 Gialli 100"};
 
 std::vector<std::string> Con(std::vector<std::string> righe, std::size_t indice, const std::string& riga)
@@ -308,15 +320,7 @@ TEST_F(DittaCondivisa, EliminazioniEPagamentiAgisconoSullElencoComeLoHaScrittoLA
         t.Salva(2, "Verdi", 2, 250);
         return true;
     };
-    // "Applica" on the list row of number 2, ticking it paid.
-    const auto paga = [](DittaCondivisa& t) {
-        archive::FiltriElenco filtri;
-        filtri.AnnoIntero(2012);
-        auto& lista = t.tree.dc->TabellaFattureFiltrate;
-        archive::FiltraElenco(t.tree.dc->TabellaFatture, lista, filtri, false);
-        EXPECT_TRUE(documents::TrovaDocumento(lista, 2, ""));
-        return archive::ApplicaStatoPagamento(*t.tree.archivio, lista, true, "01/06/2012");
-    };
+    const auto paga = [](DittaCondivisa& t) { return Paga(t, 2); };
     const auto elimina = [](int numero) {
         return [=](DittaCondivisa& t) { return t.tree.archivio->EliminaFattura(numero, "", false); };
     };
@@ -349,15 +353,22 @@ TEST_F(DittaCondivisa, EliminazioniEPagamentiAgisconoSullElencoComeLoHaScrittoLA
 // renumbers, changes or deletes it; step 2 of the composition reads the index
 // again. The save of the edit stores nothing and says which and by what; the
 // typing stored as a new document takes the number after the highest.
+namespace {
+
+// What another program does to a document being edited, and what the
+// refused save of the edit says.
+struct CasoModifica {
+    const char* nome;
+    const char* passo; // where the other program's operation is held, then let go
+    std::function<bool(DittaCondivisa&)> altro;
+    std::string motivo;
+    std::vector<std::string> dopo; // the index as the other program left it, when checked
+};
+
+} // namespace
+
 TEST_F(DittaCondivisa, LaModificaDiUnDocumentoCambiatoDaUnAltroProgrammaNonSalvaNulla)
 {
-    struct CasoModifica {
-        const char* nome;
-        const char* passo; // where the other program's operation is held, then let go
-        std::function<bool(DittaCondivisa&)> altro;
-        std::string motivo;
-        std::vector<std::string> dopo; // the index as the other program left it
-    };
     const std::string documento = "Il documento 3 intestato a \"Bianchi\"";
     const CasoModifica casi[] = {
         {"rinumerato", "elenco", [](DittaCondivisa& t) { return t.tree.archivio->EliminaFattura(1, "", true); },
@@ -525,4 +536,135 @@ TEST_F(DittaCondivisa, DopoUnAltroProgrammaLElencoRilettoEQuelloCheLeggerebbeInt
         EXPECT_EQ(righe.back(), "6 Viola 100");
         EXPECT_EQ(documenti, righe);
     }
+}
+
+namespace {
+
+// "Modifica" of the invoice shown, then "Fatto", its line's price changed or
+// not: what the refusal says, empty when the edit was stored.
+std::string Modifica(DittaCondivisa& t, int numero, bool cambiata)
+{
+    t.tree.archivio->IniziaModifica(2012);
+    if (cambiata) {
+        auto& righe = t.tree.dc->TabellaArticoliInFattura;
+        righe.First();
+        righe.Edit();
+        righe.FieldByName("Prezzo")->SetAsFloat(999);
+        righe.Post();
+    }
+    try {
+        documents::IstanzaCalcolaImporti().SalvaDocumento(numero, "", false, false);
+    } catch (const documents::EDocumentoCambiato& e) {
+        return e.Message();
+    }
+    return {};
+}
+
+} // namespace
+
+// This program shows invoice 4 as "Carica" opens it; another program then
+// pays it, changes it, renumbers or deletes it, or stores a replica of it
+// (same recipient, date and lines) as number 5 and deletes number 3 with
+// renumbering, so that the replica takes the invoice's number. "Modifica"
+// starts from the invoice as it was shown: its save, with the lines changed
+// or not, stores nothing and says what became of it. With nothing done
+// meanwhile, a payment or an unlock made by this program, or a replica
+// stored by the other, the edit is stored.
+TEST_F(DittaCondivisa, LaModificaParteDalDocumentoComeEraMostrato)
+{
+    const std::string documento = "Il documento 4 intestato a \"Gialli\"";
+    const std::string rinumerato = documento + " è stato rinumerato da un altro programma: ora è il documento 3.";
+    const std::string modificato = documento + " è stato modificato da un altro programma.";
+    const CasoModifica casi[] = {
+        {"pagato", "giornale",
+         [](DittaCondivisa& t) {
+             t.Righe();
+             return Paga(t, 4);
+         },
+         documento + " è stato segnato come pagato da un altro programma."},
+        {"modificato", "giornale",
+         [](DittaCondivisa& t) {
+             t.Salva(4, "Gialli", 4, 250);
+             return true;
+         },
+         modificato},
+        {"rinumerato", "elenco", [](DittaCondivisa& t) { return t.tree.archivio->EliminaFattura(1, "", true); },
+         rinumerato},
+        {"eliminato", "elenco", [](DittaCondivisa& t) { return t.tree.archivio->EliminaFattura(4, "", false); },
+         documento + " non è più nell'archivio: un altro programma lo ha eliminato o rinumerato."},
+        {"replicato e rinumerato", "giornale",
+         [](DittaCondivisa& t) {
+             t.Salva(5, "Gialli");
+             t.Righe();
+             return t.tree.archivio->EliminaFattura(3, "", true);
+         },
+         rinumerato},
+    };
+    const auto prima = tree.Istantanea();
+    const auto mostra = [&] {
+        tree.Ripristina(prima);
+        Righe();
+        ASSERT_TRUE(tree.archivio->ApriDocumento(4, "", "Gialli", Giorno(2012, 5, 4)));
+    };
+    for (const CasoModifica& c : casi)
+        for (const bool cambiata : {false, true}) {
+            SCOPED_TRACE(std::string(c.nome) + (cambiata ? ", righe cambiate" : ", nulla cambiato"));
+            mostra();
+            {
+                AltroProgramma altro(*tree.archivio, c.passo, [&] { return c.altro(*this); });
+                ASSERT_TRUE(altro.Fermo());
+                ASSERT_TRUE(altro.Prosegui());
+            }
+            const auto lasciato = tree.Istantanea();
+            dialoghi.calls.clear();
+            EXPECT_EQ(Modifica(*this, 4, cambiata), c.motivo);
+            EXPECT_TRUE(dialoghi.calls.empty());
+            EXPECT_EQ(Cambiati(lasciato, tree.Istantanea()), std::set<std::string>{});
+        }
+
+    // Nothing done meanwhile, or the invoice paid or unlocked by this
+    // program: stored, the payment kept.
+    struct Proprio {
+        const char* nome;
+        std::function<bool(DittaCondivisa&)> fatto;
+        std::string dopo;
+    };
+    const Proprio propri[] = {
+        {"nulla fatto", [](DittaCondivisa&) { return true; }, "4 Gialli 999"},
+        {"pagato da questo programma", [](DittaCondivisa& t) { return Paga(t, 4); },
+         "4 Gialli 999 pagato 01/06/2012"},
+        {"sprotetto da questo programma",
+         [](DittaCondivisa& t) {
+             // Stored protected first, and shown so.
+             t.Componi(4, "Gialli");
+             documents::IstanzaCalcolaImporti().SalvaDocumento(4, "", true, false);
+             return t.tree.archivio->RendiModificabile(4, "", 2012);
+         },
+         "4 Gialli 999"},
+    };
+    for (const Proprio& p : propri) {
+        SCOPED_TRACE(p.nome);
+        mostra();
+        ASSERT_TRUE(p.fatto(*this));
+        EXPECT_EQ(Modifica(*this, 4, true), "");
+        const auto [righe, documenti] = tree.RigheEDocumenti(2012);
+        EXPECT_EQ(righe, Con(Quattro, 3, p.dopo));
+        EXPECT_EQ(documenti, righe);
+    }
+
+    // A replica stored by another program leaves the invoice as it was shown:
+    // the edit is stored, the replica stays.
+    mostra();
+    {
+        AltroProgramma altro(*tree.archivio, "giornale", [&] {
+            Salva(5, "Gialli");
+            return true;
+        });
+        ASSERT_TRUE(altro.Fermo());
+        ASSERT_TRUE(altro.Prosegui());
+    }
+    EXPECT_EQ(Modifica(*this, 4, true), "");
+    const auto [righe, documenti] = tree.RigheEDocumenti(2012);
+    EXPECT_EQ(righe, Con(Con(Quattro, 3, "4 Gialli 999"), 4, "5 Gialli 100"));
+    EXPECT_EQ(documenti, righe);
 }

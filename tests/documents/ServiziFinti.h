@@ -59,6 +59,10 @@ struct ServiziFinti : documents::ServiziComposizione {
     {
         sovrascrittura = {numero, numero < 0 ? "" : modificatore};
     }
+    void AmmettiDittaRipristinata(bool ammessa) override
+    {
+        chiamate.push_back(std::string("AmmettiDittaRipristinata ") + (ammessa ? "si" : "no"));
+    }
     bool RendiModificabile(int numero, const std::string& modificatore, int a) override
     {
         chiamate.push_back("RendiModificabile " + std::to_string(numero) + modificatore + " " + std::to_string(a));

@@ -14,13 +14,16 @@
 
 #include "Support/GestioneEccezioni.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <memory>
 #include <functional>
 
 namespace {
@@ -30,14 +33,28 @@ const std::string Sostituita =
 
 struct DittaSostituita : testsupport::FinestraPrincipaleAperta {
     std::vector<support::DatiEccezione> rapporti;
+    // Another program that holds the company, when it was not replaced.
+    std::unique_ptr<testsupport::AltroProgramma> occupante;
 
-    // An invoice shown, then the company folder replaced by another program.
-    DittaSostituita()
+    // An invoice shown, then the company folder replaced by another program;
+    // or, not sostituita, held by another program from then on.
+    explicit DittaSostituita(bool sostituita = true)
     {
         support::ImpostaMostraEccezione(
             [this](const support::DatiEccezione& d, support::IExceptSender*) { rapporti.push_back(d); });
         archivio->SelezionaArchivioDaTipologia("FT");
         EXPECT_TRUE(archivio->ApriDocumento(1, "", "Alfa Costruzioni S.p.A.", rtl::EncodeDate(2025, 1, 15)));
+        if (!sostituita) {
+            archivio->AttesaDitta = std::chrono::milliseconds(200);
+            occupante = std::make_unique<testsupport::AltroProgramma>([&](const std::function<void()>& fermati) {
+                const os::BloccoCartella blocco(t.Dati() + "Esempio", std::chrono::seconds(5));
+                fermati();
+                return blocco.Preso();
+            });
+            EXPECT_TRUE(occupante->Fermo());
+            dialoghi.calls.clear();
+            return;
+        }
         const std::string identita = t.Dati() + "Esempio/" + os::BloccoCartella::NomeFile;
         testsupport::AltroProgramma ripristino([&](const std::function<void()>& fermati) {
             std::ofstream(identita, std::ios::binary | std::ios::trunc) << "ripristino di un altro programma";
@@ -97,4 +114,50 @@ TEST(DittaSostituitaNelleFinestre, LAnnoDelRiepilogoEDellElencoDiceCheLaDittaESo
         }));
         d.SoloIlMessaggio();
     }
+}
+
+// The summary ("Riepilogo"), the customer ledger ("Filtra") and the
+// statistics (another year) read a year's index: with the company replaced
+// by a restore, or held by another program, each says so once, and not that
+// the index may be damaged.
+TEST(DittaSostituitaNelleFinestre, RiepilogoMastrinoEStatisticheLoDiconoUnaVolta)
+{
+    struct Lettura {
+        const char* comando;
+        const char* finestra;
+        const char* controllo; // the button clicked, or the year list of the statistics
+    };
+    const Lettura letture[] = {{"PopupRiepilogoFatture", "FormSceltaRiepilogo", "BtnRiepilogo"},
+                               {"PopupMastrinoCliente", "FormMastrinoCliente", "BtnFiltra"},
+                               {"BtnStatistiche", "FormStatistiche", "EditAnno"}};
+    const auto leggi = [](DittaSostituita& d, const Lettura& l, const std::string& atteso) {
+        SCOPED_TRACE(l.finestra);
+        std::vector<std::string> detti;
+        const auto apri = [&](QWidget* w) {
+            d.dialoghi.calls.clear();
+            if (auto* anni = w->findChild<QComboBox*>(l.controllo))
+                testsupport::Scegli(anni, "2025");
+            else
+                QTest::mouseClick(w->findChild<QAbstractButton*>(l.controllo), Qt::LeftButton);
+            for (const auto& c : d.dialoghi.calls)
+                detti.push_back(c.text);
+            static_cast<QDialog*>(w)->reject();
+        };
+        documentstest::Pilota pilota;
+        pilota.Quando(l.finestra, apri);
+        if (QAction* azione = d.f->findChild<QAction*>(l.comando))
+            azione->trigger();
+        else
+            QTest::mouseClick(d.f->findChild<QAbstractButton*>(l.comando), Qt::LeftButton);
+        ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+        EXPECT_EQ(detti, std::vector<std::string>{atteso});
+        for (const support::DatiEccezione& r : d.rapporti)
+            ADD_FAILURE() << "rapporto di livello " << int(r.livello) << ": " << r.testo;
+    };
+    for (const Lettura& l : letture)
+        for (const bool sostituita : {true, false}) {
+            SCOPED_TRACE(sostituita ? "sostituita" : "in uso");
+            DittaSostituita d(sostituita);
+            leggi(d, l, sostituita ? Sostituita : archive::TestoDittaInUso("Esempio"));
+        }
 }
