@@ -1,43 +1,12 @@
-// The company lock and its refusals. Each program remembers what the lock file
-// of every company folder it used held the first time (empty, or the identity
-// a restore wrote there) and checks it again under every hold.
+// The company lock and its refusals. The folder's identity, noted the first
+// time this program met the company, is checked again under every hold.
 #include "archive/BloccoDitta.h"
 
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
-
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <mutex>
+#include "platform/os/IdentitaCartella.h"
 
 namespace archive {
-
-namespace {
-
-// The identity of a company folder: what its lock file holds.
-std::string IdentitaCartella(const std::string& cartellaDitta)
-{
-    std::ifstream file(std::filesystem::path(cartellaDitta) / os::BloccoCartella::NomeFile, std::ios::binary);
-    char testo[64];
-    file.read(testo, sizeof testo);
-    return std::string(testo, std::size_t(file.gcount()));
-}
-
-// False when the folder holds another identity than the first time this
-// program held it: a restore replaced it since.
-bool StessaCartella(const std::string& cartellaDitta)
-{
-    static std::mutex mutex;
-    static std::map<std::string, std::string> viste;
-    std::error_code ec;
-    const std::string reale = std::filesystem::weakly_canonical(cartellaDitta, ec).string();
-    const std::string identita = IdentitaCartella(cartellaDitta);
-    const std::lock_guard<std::mutex> guardia(mutex);
-    return viste.try_emplace(ec ? cartellaDitta : reale, identita).first->second == identita;
-}
-
-} // namespace
 
 std::string TestoDittaInUso(const std::string& ditta)
 {
@@ -81,7 +50,7 @@ BloccoDitta::BloccoDitta(const std::string& cartellaDitta, const std::string& di
     // What this program holds of the company (its lists, the document being
     // composed) belongs to the folder that was replaced: nothing of it may go
     // into the restored one.
-    if (!StessaCartella(cartellaDitta))
+    if (!os::StessaCartella(cartellaDitta))
         throw EDittaInUso("La ditta \"" + ditta +
                           "\" è stata sostituita dal ripristino di un backup: riavviare il programma.");
 }
