@@ -238,6 +238,8 @@ private:
     bool Seguita(const db::TDataSet& tabella) const;
     // Loads the table from the bytes of its file, as a load of the file does.
     void CaricaDaByte(memtable::TnuvMemTable& tabella, const std::string& byte);
+    // What follows a load: the table open, readable again, its fields set up.
+    void DopoCaricamento(memtable::TnuvMemTable& tabella);
     // The table holds what its file held (esiste: the file was there) as read or written now.
     void NotaFileLetto(memtable::TnuvMemTable& tabella, const std::string& percorso, bool esiste, std::string byte);
     // A folder whose tables this program reads: its lock file is made when

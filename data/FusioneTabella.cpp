@@ -103,9 +103,11 @@ std::string TestoRiga(const RigaContesa& r)
     const bool mia = !r.mia.empty(), altrui = !r.altrui.empty();
     std::string testo;
     if (r.aggiunta)
-        testo = "Anche l'altro programma ha aggiunto la riga " + Tra(r.riga) + ": quella aggiunta qui non è stata salvata.";
+        testo = "Anche l'altro programma ha aggiunto la riga " + Tra(r.riga) +
+                ": quella aggiunta qui non è stata salvata.";
     else if (!mia)
-        testo = "La riga " + Tra(r.riga) + ", eliminata qui, è stata modificata dall'altro programma: non è stata eliminata.";
+        testo = "La riga " + Tra(r.riga) +
+                ", eliminata qui, è stata modificata dall'altro programma: non è stata eliminata.";
     else if (!altrui)
         testo = "La riga " + Tra(r.riga) + " non è più nel file: l'altro programma l'ha eliminata o le ha cambiato nome; "
                 "la modifica fatta qui non è stata salvata.";
@@ -133,12 +135,18 @@ std::string TestoRiga(const RigaContesa& r)
 
 ETabellaCambiata::ETabellaCambiata(const std::string& file, std::vector<RigaContesa> righe)
     : rtl::Exception([&] {
-          std::string testo = "Un altro programma ha cambiato la tabella " + Tra(file) + " dopo che questo l'aveva letta.";
+          std::string testo =
+              "Un altro programma ha cambiato la tabella " + Tra(file) + " dopo che questo programma l'aveva letta.";
           for (const RigaContesa& r : righe) testo += "\n" + TestoRiga(r);
           return testo + "\nLa tabella è stata letta di nuovo con le modifiche dell'altro programma.";
       }()),
       righe_(std::move(righe))
 {
+}
+
+std::string ETabellaCambiata::TestoConCampiTenuti() const
+{
+    return std::string(what()) + "\nI dati digitati sono rimasti nei campi.";
 }
 
 std::vector<RigaContesa> FondiModifiche(db::TDataSet& base, db::TDataSet& mia, db::TDataSet& disco,

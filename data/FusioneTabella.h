@@ -37,6 +37,9 @@ public:
     const char* ClassName() const noexcept override { return "ETabellaCambiata"; }
     const std::vector<RigaContesa>& Righe() const { return righe_; }
 
+    // The message for a window whose fields keep what the user typed.
+    std::string TestoConCampiTenuti() const;
+
 private:
     std::vector<RigaContesa> righe_;
 };

@@ -50,10 +50,15 @@ std::string TDC::LeggiFile(const std::string& percorso)
 
 void TDC::CaricaDaByte(memtable::TnuvMemTable& tabella, const std::string& byte)
 {
-    // The load reads the whole file into a scratch table first: a damaged
-    // file leaves the table as it was.
     rtl::TStringStream stream(byte);
     tabella.LoadFromStreamViaFormat(stream, &SaveFormat);
+    DopoCaricamento(tabella);
+}
+
+void TDC::DopoCaricamento(memtable::TnuvMemTable& tabella)
+{
+    // The load read the whole file into a scratch table first: a damaged
+    // file left the table as it was.
     if (!tabella.Active())
         tabella.Open();
     nonCaricate_.erase(&tabella);
@@ -84,11 +89,14 @@ void TDC::BloccaCartellaTabelle(const os::BloccoCartella& blocco, const std::str
                                              "tra qualche istante."
                                            : "La ditta \"" + ditta + "\" è in uso da un altro programma: riprovare "
                                              "tra qualche istante.");
+    // A restore replaces the shared data with the companies: the user hears
+    // of the company at work.
+    const std::string corrente = DittaCorrente();
     if (!os::StessaCartella(cartella))
-        throw ECartellaSostituita(ditta.empty() ? "I dati comuni alle ditte sono stati sostituiti dal ripristino di "
-                                                  "un backup: riavviare il programma."
-                                                : "La ditta \"" + ditta + "\" è stata sostituita dal ripristino di "
-                                                  "un backup: riavviare il programma.");
+        throw ECartellaSostituita(corrente.empty() ? "I dati comuni alle ditte sono stati sostituiti dal ripristino "
+                                                     "di un backup: riavviare il programma."
+                                                   : "La ditta \"" + corrente + "\" è stata sostituita dal "
+                                                     "ripristino di un backup: riavviare il programma.");
 }
 
 bool TDC::FileCambiato(const memtable::TnuvMemTable& tabella, const std::string& percorso) const

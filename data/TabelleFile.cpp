@@ -102,11 +102,14 @@ void TDC::CaricaTabellaDaFile(bool condivisa, db::TDataSet& tabella, const std::
         NotaCartella(cartella);
     const bool esiste = rtl::FileExists(percorso);
     std::string byte;
-    if (esiste) {
+    if (esiste && seguita) {
         // The bytes read are the ones the table holds: a later save compares
         // the file with them.
         byte = LeggiFile(percorso);
         CaricaDaByte(*t, byte);
+    } else if (esiste) {
+        t->LoadFromFileViaFormat(percorso, &SaveFormat);
+        DopoCaricamento(*t);
     }
     if (const std::string campi(rtl::Trim(ordinamento)); !campi.empty())
         t->SortOn(campi, t->SortOptions());

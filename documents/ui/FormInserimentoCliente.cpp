@@ -265,7 +265,7 @@ void TFormInserimentoCliente::AvantiClick()
         } catch (const data::ETabellaCambiata& e) {
             // Another program changed this customer meanwhile: the step stays,
             // with what the user typed, to be stored again over its version.
-            support::MessaggioErrore(std::string(e.what()) + "\nI dati digitati sono rimasti nei campi.");
+            support::MessaggioErrore(e.TestoConCampiTenuti());
             return;
         }
     }

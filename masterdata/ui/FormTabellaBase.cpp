@@ -427,7 +427,10 @@ bool TFormTabellaBase::SalvaTabellaCorrente()
         // The table shows the other program's rows, the current one its
         // version of the row; the fields keep what the user typed, to be
         // stored again over it.
-        support::MessaggioErrore(std::string(e.what()) + "\nI dati digitati sono rimasti nei campi.");
+        support::MessaggioErrore(e.TestoConCampiTenuti());
+    } catch (const data::ECartellaSostituita& e) {
+        // As the archive says it: the program is to be started again.
+        support::MessaggioErrore(e.what());
     } catch (const std::exception& e) {
         // The rows in memory stay as the user left them; the file keeps its last good state.
         support::MessaggioErrore("Impossibile salvare la tabella \"" + file + "\".\n" + e.what());

@@ -5,17 +5,22 @@
 // alone; where both changed a row (modified by both, modified against
 // deleted), nothing is written, the table holds the file as the other left it
 // and the user reads both versions. A company (or the shared data) replaced
-// by a restore since the program read it takes no table.
+// by a restore since the program read it takes no table. A user-defined
+// field added to a registry keeps the rows the other program added.
 #include "data/FusioneTabella.h"
 #include "data/StruttureTabelle.h"
+#include "masterdata/CampiAggiuntivi.h"
 #include "platform/os/BloccoCartella.h"
 #include "tests/data/DataTree.h"
 #include "tests/helpers/AltroProgramma.h"
 
 #include "platform/db/Field.h"
+#include "platform/db/FieldType.h"
+#include "platform/rtl/StringList.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -141,7 +146,7 @@ struct Programmi : ::testing::TestWithParam<Tabella> {
         Riempi(t, tag, 1);
         t.Edit();
         for (int i = 0; i < t.FieldCount(); ++i)
-            if (t.Fields()[i]->DataType() == db::ftInteger) t.Fields()[i]->SetAsInteger(t.Fields()[i]->AsInteger() + 500);
+            if (db::TField* f = t.Fields()[i]; f->DataType() == db::ftInteger) f->SetAsInteger(f->AsInteger() + 500);
         t.Post();
     }
     void Elimina(int n)
@@ -247,17 +252,42 @@ TEST_P(Programmi, UnaCartellaSostituitaDalRipristinoNonPrendeLaTabella)
     ASSERT_TRUE(ripristino.Fermo());
     ASSERT_TRUE(ripristino.Prosegui());
     Modifica(0, "A");
-    const bool condivisa = Cartella() == albero.Dati();
     try {
         Salva();
         ADD_FAILURE() << "the table was written into the restored folder";
     } catch (const ECartellaSostituita& e) {
         EXPECT_EQ(std::string(e.what()),
-                  condivisa ? "I dati comuni alle ditte sono stati sostituiti dal ripristino di un backup: riavviare "
-                              "il programma."
-                            : "La ditta \"Prova\" è stata sostituita dal ripristino di un backup: riavviare il programma.");
+                  "La ditta \"Prova\" è stata sostituita dal ripristino di un backup: riavviare il programma.");
     }
     EXPECT_EQ(SulDisco(), prima);
+}
+
+// The user-defined fields rebuild the whole table: the rows another program
+// added since this one read it go into the rebuilt file too.
+TEST(CampiAggiuntiviDueProgrammi, IlCampoAggiuntoTieneLeRigheDellAltro)
+{
+    DataTree albero;
+    albero.AggiungiDitta("Prova");
+    albero.Passa("Prova");
+    memtable::TnuvMemTable& clienti = albero.dc->TabellaClienti;
+    Riempi(clienti, "R", 2);
+    albero.dc->SalvaTabella(clienti, "Data", "Clienti", 1);
+    testsupport::AltroProgramma altro([&](const std::function<void()>& fermati) {
+        Riempi(clienti, "B", 1);
+        albero.dc->SalvaTabella(clienti, "Data", "Clienti", 1);
+        fermati();
+        return true;
+    });
+    ASSERT_TRUE(altro.Fermo());
+    ASSERT_TRUE(altro.Prosegui());
+    const rtl::TStringList esclusi;
+    masterdata::AggiungiCampoAggiuntivo({*albero.dc, clienti, "Clienti", "Denominazione", esclusi}, "Codice",
+                                        db::ftString, 10, false);
+    memtable::TnuvMemTable letta;
+    letta.LoadFromFileViaFormat(albero.Dati() + "Clienti.DAT", &albero.dc->SaveFormat);
+    EXPECT_EQ(letta.RecordCount(), 3);
+    EXPECT_TRUE(letta.FindField("CstPn_Codice"));
+    EXPECT_EQ(clienti.RecordCount(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabelle, Programmi, ::testing::ValuesIn(Tabelle),

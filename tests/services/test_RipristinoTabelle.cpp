@@ -34,14 +34,12 @@ TEST_F(RipristinoTabelle, UnRegistroNonScriveNeiDatiCheUnRipristinoHaSostituito)
         clienti.Edit();
         clienti.FieldByName("Telefono")->SetAsString("000 000");
         clienti.Post();
-        const std::string atteso =
-            dc->TabellaCondivisa("Clienti")
-                ? "I dati comuni alle ditte sono stati sostituiti dal ripristino di un backup: riavviare il programma."
-                : "La ditta \"Esempio\" è stata sostituita dal ripristino di un backup: riavviare il programma.";
         try {
             dc->SalvaTabella(clienti, "Data", "Clienti", 1);
         } catch (const data::ECartellaSostituita& e) {
-            return e.what() == atteso;
+            return e.what() ==
+                   std::string("La ditta \"Esempio\" è stata sostituita dal ripristino di un backup: riavviare il "
+                               "programma.");
         }
         return false;
     });

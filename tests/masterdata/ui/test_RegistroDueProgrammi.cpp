@@ -3,6 +3,8 @@
 // modifies another customer; a customer both changed is not written over the
 // other's change, the user reads both versions and finds what was typed still
 // in the fields, and "Modifica" again stores it over the other's version.
+// After another program restored a backup over the data, "Modifica" writes
+// nothing and says that the program is to be started again.
 #include "tests/masterdata/ui/RegistroProva.h"
 #include "tests/helpers/AltroProgramma.h"
 
@@ -10,9 +12,12 @@
 #include "data/SupportDB.h"
 #include "masterdata/ui/FormDatiClienti.h"
 #include "platform/widgets/Controls.h"
+#include "platform/os/BloccoCartella.h"
 #include "platform/widgets/Edits.h"
 
 #include <QPointer>
+
+#include <fstream>
 
 using namespace registriprova;
 using namespace masterdata;
@@ -121,4 +126,25 @@ TEST_F(DueProgrammi, LoStessoClienteCambiatoDaEntrambiMostraLeDueVersioniETieneQ
     f->BtnAggiorna->click();
     EXPECT_EQ(a.dialoghi.calls.size(), 1u);
     EXPECT_EQ(SulFile(), (std::map<std::string, std::string>{{"Bianchi", "02 100"}, {"Rossi", "02 999"}}));
+}
+
+TEST_F(DueProgrammi, DopoUnRipristinoLaModificaNonScriveNullaEDiceDiRiavviare)
+{
+    // The restore gives the replacing folder a new identity in its lock file.
+    testsupport::AltroProgramma ripristino([&](const std::function<void()>& fermati) {
+        std::ofstream(a.albero.Dati() + os::BloccoCartella::NomeFile, std::ios::binary | std::ios::trunc)
+            << "0123456789abcdef0123456789abcdef";
+        fermati();
+        return true;
+    });
+    ASSERT_TRUE(ripristino.Fermo());
+    ASSERT_TRUE(ripristino.Prosegui());
+    const std::string prima = a.File("Clienti");
+    Clicca("Rossi");
+    Telefono("02 999");
+    ASSERT_EQ(a.dialoghi.calls.size(), 1u);
+    EXPECT_EQ(a.dialoghi.calls.front().text,
+              "La ditta \"Prova\" è stata sostituita dal ripristino di un backup: riavviare il programma.");
+    EXPECT_EQ(a.File("Clienti"), prima);
+    EXPECT_EQ(f->EditS_Telefono->text(), "02 999");
 }
