@@ -8,6 +8,7 @@
 #include "data/StruttureTabelle.h"
 
 #include "memtable/formats/TnuvTableFileRows.h"
+#include "platform/db/Fields.h"
 #include "platform/os/BloccoCartella.h"
 #include "platform/os/IdentitaCartella.h"
 #include "platform/rtl/AtomicSave.h"
@@ -15,23 +16,6 @@
 #include "platform/rtl/Streams.h"
 
 namespace data {
-
-namespace {
-
-std::vector<std::string> CampiChiave(const DefinizioneTabella* d)
-{
-    std::vector<std::string> campi;
-    if (!d) return campi;
-    std::size_t inizio = 0;
-    while (inizio < d->chiave.size()) {
-        const std::size_t fine = std::min(d->chiave.find(';', inizio), d->chiave.size());
-        campi.push_back(d->chiave.substr(inizio, fine - inizio));
-        inizio = fine + 1;
-    }
-    return campi;
-}
-
-} // namespace
 
 bool TDC::Seguita(const db::TDataSet& tabella) const
 {
@@ -123,7 +107,7 @@ void TDC::ScriviTabella(memtable::TnuvMemTable& tabella, const std::string& perc
     }
     // Another program wrote the file since this one read it.
     const DefinizioneTabella* d = Definizione(tabella);
-    const std::vector<std::string> chiave = CampiChiave(d);
+    const std::vector<std::string> chiave = d ? db::SplitFieldNames(d->chiave) : std::vector<std::string>{};
     const std::string ora = LeggiFile(percorso);
     const FileLetto& letto = letti_.at(&tabella);
     memtable::TnuvMemTable base, disco;

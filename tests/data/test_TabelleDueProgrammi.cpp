@@ -16,6 +16,7 @@
 
 #include "platform/db/Field.h"
 #include "platform/db/FieldType.h"
+#include "platform/db/Fields.h"
 #include "platform/rtl/StringList.h"
 
 #include <gtest/gtest.h>
@@ -100,11 +101,7 @@ struct Programmi : ::testing::TestWithParam<Tabella> {
     // The key's fields, as the save pairs rows.
     std::vector<std::string> Chiave()
     {
-        const std::string& c = StrutturaTabella(GetParam().nome)->chiave;
-        std::vector<std::string> campi;
-        std::stringstream s(c);
-        for (std::string campo; std::getline(s, campo, ';');) campi.push_back(campo);
-        return campi;
+        return db::SplitFieldNames(StrutturaTabella(GetParam().nome)->chiave);
     }
     // Goes to the row of the key that the n-th row had as loaded.
     void VaiA(int n)
