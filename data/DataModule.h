@@ -195,7 +195,9 @@ public:
     void SalvaTabella(db::TDataSet& tabella, const std::string& sottocartella, const std::string& file, int salva);
     // Writes a copy of a table (its rows under a new field list) over that
     // table's file, where the table's own save would write it; refused as that
-    // save is when the table's file could not be read (CampiPersonalizzati.cpp).
+    // save is when the table's file could not be read, when another program
+    // holds its folder or a restore replaced it. Rows another program wrote
+    // since the table was read are read first (CampiPersonalizzati.cpp).
     void SalvaCopiaTabella(db::TDataSet& tabella, db::TDataSet& copia, const std::string& sottocartella,
                            const std::string& file) override;
     // After the user-defined fields of customers (articles) changed, with the
@@ -209,6 +211,7 @@ public:
     // Loads every table of the current company; a file that cannot be read is
     // reported in the result, its table is left empty and refuses to be saved
     // over the damaged file until it was read again, and the other tables load.
+    // The identity of each folder read is noted the first time (NotaCartella).
     std::vector<ErroreCaricamento> LoadTabelle();
     void InizializzaFormati();
     void CaricaUnitaMisura();
@@ -234,7 +237,7 @@ private:
                               std::vector<ErroreCaricamento>& errori);
     // ---- what this program read of each table file (SalvataggioTabelle.cpp) ----
     // Whether the table's file is followed: a registry, shared or company
-    // table, or a structure sample (not the yearly indexes, kept apart).
+    // table (not the structure samples, nor the yearly indexes, kept apart).
     bool Seguita(const db::TDataSet& tabella) const;
     // Loads the table from the bytes of its file, as a load of the file does.
     void CaricaDaByte(memtable::TnuvMemTable& tabella, const std::string& byte);
