@@ -1,46 +1,21 @@
-// The company lock and its refusals. Each program remembers what the lock file
-// of every company folder it used held the first time (empty, or the identity
-// a restore wrote there) and checks it again under every hold. A lock another
-// program holds too long is told apart when that program is restoring.
+// The company lock and its refusals. The folder's identity, noted the first
+// time this program met the company, is checked again under every hold. A lock
+// another program holds too long is told apart when that program is restoring.
 #include "archive/BloccoDitta.h"
 
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
+#include "platform/os/IdentitaCartella.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <mutex>
 #include <sys/file.h>
 #include <unistd.h>
 
 namespace archive {
 
 namespace {
-
-// The identity of a company folder: what its lock file holds.
-std::string IdentitaCartella(const std::string& cartellaDitta)
-{
-    std::ifstream file(std::filesystem::path(cartellaDitta) / os::BloccoCartella::NomeFile, std::ios::binary);
-    char testo[64];
-    file.read(testo, sizeof testo);
-    return std::string(testo, std::size_t(file.gcount()));
-}
-
-// False when the folder holds another identity than the first time this
-// program held it: a restore replaced it since.
-bool StessaCartella(const std::string& cartellaDitta)
-{
-    static std::mutex mutex;
-    static std::map<std::string, std::string> viste;
-    std::error_code ec;
-    const std::string reale = std::filesystem::weakly_canonical(cartellaDitta, ec).string();
-    const std::string identita = IdentitaCartella(cartellaDitta);
-    const std::lock_guard<std::mutex> guardia(mutex);
-    return viste.try_emplace(ec ? cartellaDitta : reale, identita).first->second == identita;
-}
 
 // Whether a restore is at work on a folder that holds the company's: the
 // restore extracts the backup beside the folder it replaces, into a folder
@@ -121,7 +96,7 @@ BloccoDitta::BloccoDitta(const std::string& cartellaDitta, const std::string& di
     // What this program holds of the company (its lists, the document being
     // composed) belongs to the folder that was replaced: nothing of it may go
     // into the restored one, unless the caller made it the restored folder's.
-    if (!StessaCartella(cartellaDitta) && !ripristinoAmmesso)
+    if (!os::StessaCartella(cartellaDitta) && !ripristinoAmmesso)
         throw EDittaSostituita("La ditta \"" + ditta +
                                "\" è stata sostituita dal ripristino di un backup: riavviare il programma.");
 }

@@ -3,7 +3,7 @@
 // (two users, or two computers on a shared folder) never run into each other's
 // half-done save. The second waits a few seconds, then is refused with a
 // message that says the company is in use; nested holds in one program are free.
-// A program whose company folder a restore replaced since it first held it is
+// A program whose company folder a restore replaced since it first met it is
 // refused too (the restore writes a new identity into the folder's lock file):
 // what it holds of the company belongs to the old folder.
 #pragma once

@@ -9,6 +9,8 @@
 #include "data/DataModule.h"
 #include "data/SupportDB.h"
 #include "memtable/TnuvMemTable.h"
+#include "platform/os/BloccoCartella.h"
+#include "platform/rtl/Paths.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/db/FieldDefs.h"
 #include "platform/rtl/StringList.h"
@@ -69,8 +71,16 @@ void TDC::SalvaCopiaTabella(db::TDataSet& tabella, db::TDataSet& copia, const st
         throw rtl::EDatabaseError("Il file della tabella \"" + file +
                                   "\" non è stato letto perché danneggiato: la tabella non viene salvata, "
                                   "per non sostituire il file.");
+    const bool condivisa = CondivisaPer(tabella, file);
+    const std::string cartella = CartellaTabelle(condivisa, sottocartella);
+    const os::BloccoCartella blocco(cartella, AttesaTabelle);
+    BloccaCartellaTabelle(blocco, cartella, condivisa);
+    // The rows another program wrote since this one read the table go into the copy too.
+    if (auto* t = dynamic_cast<memtable::TnuvMemTable*>(&tabella);
+        t && FileCambiato(*t, rtl::ResolvePathCase(cartella + file + ".DAT")))
+        RicaricaTabella(tabella, sottocartella, file);
     CopiaTuttiRecord(tabella, copia, false);
-    SalvaTabellaSuFile(CondivisaPer(tabella, file), copia, sottocartella, file, 1);
+    SalvaTabellaSuFile(condivisa, copia, sottocartella, file, 1);
 }
 
 namespace {

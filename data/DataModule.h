@@ -18,14 +18,21 @@
 #include "platform/db/DataSource.h"
 #include "platform/report/prepare/TrpDataSet.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+namespace os {
+class BloccoCartella;
+}
 namespace rtl {
 class TStringList;
 }
@@ -34,6 +41,14 @@ namespace data {
 
 class TContesto;
 struct DefinizioneTabella;
+
+// A table save refused because a restore replaced the folder the table lies
+// in since this program first met it: what it holds belongs to the old folder.
+class ECartellaSostituita : public rtl::Exception {
+public:
+    using rtl::Exception::Exception;
+    const char* ClassName() const noexcept override { return "ECartellaSostituita"; }
+};
 
 // A table file that could not be read while the company's tables were loaded.
 struct ErroreCaricamento {
@@ -142,6 +157,8 @@ public:
     static void CopiaCampiPersonalizzati(const db::TDataSet& sorgente, db::TDataSet& destinazione);
 
     // ---- table files (TabelleFile.cpp) ----
+    // How long a table save waits for another program that holds the table's folder.
+    std::chrono::milliseconds AttesaTabelle{5000};
     // True unless TabellaDitta has a field "Cnd" + nome that is true for the
     // current company.
     bool TabellaCondivisa(const std::string& nome) const;
@@ -164,12 +181,23 @@ public:
     // (TabellaRiba in the company folder, TabellaFiscaleClienti beside the
     // customers); other file names follow TabellaCondivisa.
     void RicaricaTabella(db::TDataSet& tabella, const std::string& sottocartella, const std::string& file) override;
+    // A save holds the lock of the table's folder and is refused (rtl::Exception
+    // with the user's message) when another program holds it, or when a restore
+    // replaced the folder since this program first met it. A table file that
+    // another program wrote since this one read it is read again: this
+    // program's changes go into it where they touch rows the other left as
+    // they were, and the table then holds the file as written; where both
+    // changed a row, nothing is written, the table holds the file as the
+    // other left it and ETabellaCambiata (FusioneTabella.h) says which rows
+    // (SalvataggioTabelle.cpp).
     void SalvaTabellaSuFile(bool condivisa, db::TDataSet& tabella, const std::string& sottocartella,
                             const std::string& file, int salva);
     void SalvaTabella(db::TDataSet& tabella, const std::string& sottocartella, const std::string& file, int salva);
     // Writes a copy of a table (its rows under a new field list) over that
     // table's file, where the table's own save would write it; refused as that
-    // save is when the table's file could not be read (CampiPersonalizzati.cpp).
+    // save is when the table's file could not be read, when another program
+    // holds its folder or a restore replaced it. Rows another program wrote
+    // since the table was read are read first (CampiPersonalizzati.cpp).
     void SalvaCopiaTabella(db::TDataSet& tabella, db::TDataSet& copia, const std::string& sottocartella,
                            const std::string& file) override;
     // After the user-defined fields of customers (articles) changed, with the
@@ -183,6 +211,7 @@ public:
     // Loads every table of the current company; a file that cannot be read is
     // reported in the result, its table is left empty and refuses to be saved
     // over the damaged file until it was read again, and the other tables load.
+    // The identity of each folder read is noted the first time (NotaCartella).
     std::vector<ErroreCaricamento> LoadTabelle();
     void InizializzaFormati();
     void CaricaUnitaMisura();
@@ -206,6 +235,30 @@ private:
     bool CondivisaPer(const db::TDataSet& tabella, const std::string& file) const;
     void CaricaTabellaDiDitta(const DefinizioneTabella& definizione, memtable::TnuvMemTable& tabella,
                               std::vector<ErroreCaricamento>& errori);
+    // ---- what this program read of each table file (SalvataggioTabelle.cpp) ----
+    // Whether the table's file is followed: a registry, shared or company
+    // table (not the structure samples, nor the yearly indexes, kept apart).
+    bool Seguita(const db::TDataSet& tabella) const;
+    // Loads the table from the bytes of its file, as a load of the file does.
+    void CaricaDaByte(memtable::TnuvMemTable& tabella, const std::string& byte);
+    // What follows a load: the table open, readable again, its fields set up.
+    void DopoCaricamento(memtable::TnuvMemTable& tabella);
+    // The table holds what its file held (esiste: the file was there) as read or written now.
+    void NotaFileLetto(memtable::TnuvMemTable& tabella, const std::string& percorso, bool esiste, std::string byte);
+    // A folder whose tables this program reads: its lock file is made when
+    // missing (a restore then gives the replacing folder another identity)
+    // and its identity is noted the first time.
+    static void NotaCartella(const std::string& cartella);
+    static std::string LeggiFile(const std::string& percorso);
+    // Under the lock of a table folder (its holder given): refused with the
+    // user's message when another program holds it or a restore replaced it.
+    void BloccaCartellaTabelle(const os::BloccoCartella& blocco, const std::string& cartella, bool condivisa) const;
+    // Whether another program wrote the followed table's file since this one
+    // read it into the table.
+    bool FileCambiato(const memtable::TnuvMemTable& tabella, const std::string& percorso) const;
+    // Writes the table over its file, from a table that another program may
+    // have written since this one read it; under the folder's lock.
+    void ScriviTabella(memtable::TnuvMemTable& tabella, const std::string& percorso, const std::string& file);
     std::string DittaCorrente() const;
 
     std::vector<Voce> tabelle_;
@@ -215,6 +268,16 @@ private:
     // Tables whose file failed to load in LoadTabelle: a save would overwrite
     // the damaged file with an empty table.
     std::set<const db::TDataSet*> nonCaricate_;
+    // What a followed table's file held when this program last read or wrote
+    // it, and the table's rows then (the store's data identity, which a load
+    // by other means changes).
+    struct FileLetto {
+        std::string percorso;
+        bool esiste = false;
+        std::string byte;
+        std::int32_t righe = 0;
+    };
+    std::map<const db::TDataSet*, FileLetto> letti_;
 };
 
 // The data module of the running program; null before it is made and after.

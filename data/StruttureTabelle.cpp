@@ -97,6 +97,12 @@ DefinizioneTabella ComeCampione(DefinizioneTabella t, const char* file, const ch
     return t;
 }
 
+DefinizioneTabella ConChiave(DefinizioneTabella t, const char* chiave)
+{
+    t.chiave = chiave;
+    return t;
+}
+
 DefinizioneTabella Filtrata(DefinizioneTabella t, bool confrontoEsatto = false)
 {
     t.filtrata = true;
@@ -210,9 +216,9 @@ std::vector<DefinizioneTabella> Costruisci()
     v.push_back(Collegata(Tabella("TabellaDettaglioCalcolo", {S("Descrizione", 96), F("Importo")}),
                         "SourceDettaglioCalcolo", "ReportDettaglioCalcolo"));
 
-    v.push_back(Filtrata(Archiviata(Tabella("TabellaAltroFatture",
+    v.push_back(Filtrata(ConChiave(Archiviata(Tabella("TabellaAltroFatture",
         {S("Tipologia", 2), I("Fattura"), S("Modificatore", 5), D("Data"), D("DataInvioMail"), I("Anno")}),
-        Conservazione::Ditta, "AltroFatture", "Tipologia;Fattura"), true));
+        Conservazione::Ditta, "AltroFatture", "Tipologia;Fattura"), "Tipologia;Fattura;Modificatore;Anno"), true));
 
     v.push_back(Archiviata(Tabella("TabellaUnitaMisura", {S("Unita", 6), S("Descrizione", 32)}),
                            Conservazione::SecondoCnd, "UnitaMisura"));
@@ -220,8 +226,9 @@ std::vector<DefinizioneTabella> Costruisci()
     v.push_back(Archiviata(Tabella("TabellaDiciture", {S("IdDicitura", 32), S("Dicitura", 256)}),
                            Conservazione::SecondoCnd, "Diciture"));
 
-    v.push_back(Archiviata(Tabella("TabellaCommenti",
-        {S("IdCommento", 32), S("IdTipologia", 2), S("Commento", 1024)}), Conservazione::SecondoCnd, "Commenti"));
+    v.push_back(ConChiave(Archiviata(Tabella("TabellaCommenti",
+        {S("IdCommento", 32), S("IdTipologia", 2), S("Commento", 1024)}), Conservazione::SecondoCnd, "Commenti"),
+        "IdCommento;IdTipologia"));
 
     {
         DefinizioneTabella t = Archiviata(Tabella("TabellaFiscaleClienti",
@@ -237,9 +244,10 @@ std::vector<DefinizioneTabella> Costruisci()
     v.push_back(Collegata(Filtrata(ConIndice(Tabella("TabellaDocumentiFiltrati", campiDocumenti), IndiceTipologia)),
                         "SourceDocumentiFiltrati"));
 
-    v.push_back(Filtrata(ConIndice(Archiviata(Tabella("TabellaRiba",
+    v.push_back(Filtrata(ConIndice(ConChiave(Archiviata(Tabella("TabellaRiba",
         {I("NumeroAutorizzazione"), I("Fattura"), S("Modificatore", 5), D("Data"), S("Tipologia", 2),
-         D("DataRiba"), I("Anno")}), Conservazione::Ditta, "Riba"), IndiceTipologia)));
+         D("DataRiba"), I("Anno")}), Conservazione::Ditta, "Riba"), "Tipologia;Fattura;Modificatore;Anno"),
+        IndiceTipologia)));
 
     v.push_back(ConIndice(Archiviata(Tabella("TabellaFormati", {S("Tipologia", 5), S("Formato", 256)}),
                                      Conservazione::SecondoCnd, "Formati"),
@@ -271,8 +279,9 @@ std::vector<DefinizioneTabella> Costruisci()
          S("BancaAppoggio", 128), S("Destinazione", 1024), S("CodiceIva", 16), Etichetta(B("Selezione"), " ")}),
         "ScrClientiFiltrati"));
 
-    v.push_back(Archiviata(Tabella("TabellaGruppiClienti", {S("Denominazione", 128), S("Gruppo", 64)}),
-                           Conservazione::Condivisa, "GruppiClienti"));
+    v.push_back(ConChiave(Archiviata(Tabella("TabellaGruppiClienti", {S("Denominazione", 128), S("Gruppo", 64)}),
+                                     Conservazione::Condivisa, "GruppiClienti"),
+                          "Denominazione;Gruppo"));
     v.push_back(Archiviata(Tabella("TabellaGruppi", {S("Gruppo", 64)}), Conservazione::Condivisa, "Gruppi"));
     v.push_back(Archiviata(Tabella("TabellaTrasporto",
         {S("Identificativo", 32), S("Vettore", 128), S("CausaleTrasporto", 64), S("AspettoEsteriore", 128),

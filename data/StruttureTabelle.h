@@ -52,6 +52,7 @@ struct DefinizioneTabella {
     std::string estensione;           // "DAT", or the sample's own ("aft", "cft")
     std::string regola;               // the name the Cnd rule is asked for ("Clienti")
     std::string ordinamento;          // sort fields after a load ("Tipologia;Fattura")
+    std::string chiave;               // the fields that name a row to the user ("" = the first field)
     std::vector<DefinizioneIndice> indici;
     bool filtrata = false;            // Filtered, with no filter ever set
     bool confrontoEsatto = false;     // filter options without partial compare

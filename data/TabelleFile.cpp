@@ -11,6 +11,7 @@
 #include "Support/OwnedLists.h"
 #include "masterdata/TipologieDocumenti.h"
 #include "platform/db/Field.h"
+#include "platform/os/BloccoCartella.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
@@ -94,20 +95,26 @@ void TDC::CaricaTabellaDaFile(bool condivisa, db::TDataSet& tabella, const std::
     memtable::TnuvMemTable* t = SoloTnuvMemTable(tabella);
     if (!t)
         return;
-    const std::string percorso = rtl::ResolvePathCase(
-        rtl::SafeFilePath(CartellaTabelle(condivisa, sottocartella), file + "." + Estensione(estensione)));
-    if (rtl::FileExists(percorso)) {
-        // The load reads the whole file into a scratch table first: a damaged
-        // file leaves the table as it was.
+    const std::string cartella = CartellaTabelle(condivisa, sottocartella);
+    const std::string percorso = rtl::ResolvePathCase(rtl::SafeFilePath(cartella, file + "." + Estensione(estensione)));
+    const bool seguita = Seguita(*t);
+    if (seguita)
+        NotaCartella(cartella);
+    const bool esiste = rtl::FileExists(percorso);
+    std::string byte;
+    if (esiste && seguita) {
+        // The bytes read are the ones the table holds: a later save compares
+        // the file with them.
+        byte = LeggiFile(percorso);
+        CaricaDaByte(*t, byte);
+    } else if (esiste) {
         t->LoadFromFileViaFormat(percorso, &SaveFormat);
-        if (!t->Active())
-            t->Open();
-        nonCaricate_.erase(t);
-        if (const DefinizioneTabella* d = Definizione(*t))
-            ApplicaImpostazioniCampi(*t, *d);
+        DopoCaricamento(*t);
     }
     if (const std::string campi(rtl::Trim(ordinamento)); !campi.empty())
         t->SortOn(campi, t->SortOptions());
+    if (seguita)
+        NotaFileLetto(*t, percorso, esiste, std::move(byte));
 }
 
 void TDC::CaricaTabellaDat(bool condivisa, db::TDataSet& tabella, const std::string& sottocartella,
@@ -153,9 +160,12 @@ void TDC::SalvaTabellaSuFile(bool condivisa, db::TDataSet& tabella, const std::s
         throw rtl::EDatabaseError("Il file della tabella \"" + file +
                                   "\" non è stato letto perché danneggiato: la tabella non viene salvata, "
                                   "per non sostituire il file.");
-    const std::string percorso =
-        rtl::SafeFilePath(CartellaTabelle(condivisa, sottocartella), file + "." + EstensioneTabelle);
-    rtl::AtomicSave(percorso, [&](rtl::TStream& stream) { t->SaveToStreamViaFormat(stream, &SaveFormat); });
+    const std::string cartella = CartellaTabelle(condivisa, sottocartella);
+    // Over the file the load read, whatever the case of its name.
+    const std::string percorso = rtl::ResolvePathCase(rtl::SafeFilePath(cartella, file + "." + EstensioneTabelle));
+    const os::BloccoCartella blocco(cartella, AttesaTabelle);
+    BloccaCartellaTabelle(blocco, cartella, condivisa);
+    ScriviTabella(*t, percorso, file);
 }
 
 void TDC::SalvaTabella(db::TDataSet& tabella, const std::string& sottocartella, const std::string& file, int salva)

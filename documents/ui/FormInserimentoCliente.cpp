@@ -3,12 +3,14 @@
 #include "documents/ui/FormInserimentoCliente.h"
 #include "platform/widgets/ControlliNominati.h"
 
+#include "Support/MessaggiChiave.h"
 #include "Support/Supporto.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
 #include "components/TMinModal.h"
 #include "data/DataModule.h"
+#include "data/FusioneTabella.h"
 #include "data/SupportDB.h"
 #include "data/ui/CampiControlli.h"
 #include "documents/PassoCliente.h"
@@ -258,7 +260,14 @@ void TFormInserimentoCliente::AvantiClick()
         if (ConfermaArchiviazioneCliente(clienti, nome)
             && !data::SalvaDaControlli(clienti, this, LabelInfo, "Denominazione", nome))
             return;
-        data::DC->SalvaTabella(clienti, "Data", "Clienti", 1);
+        try {
+            data::DC->SalvaTabella(clienti, "Data", "Clienti", 1);
+        } catch (const data::ETabellaCambiata& e) {
+            // Another program changed this customer meanwhile: the step stays,
+            // with what the user typed, to be stored again over its version.
+            support::MessaggioErrore(e.TestoConCampiTenuti());
+            return;
+        }
     }
     if (!data::ModificaDaControlli(data::DC->TabellaClienteInFattura, this, LabelInfo)) return;
     auto prossimo = TFormInserimentoIVA::Create(Composizione(), daDati_);

@@ -3,6 +3,7 @@
 
 #include "components/TAHListBox.h"
 #include "data/DataModule.h"
+#include "data/FusioneTabella.h"
 #include "services/ui/FormPromemoria.h"
 #include "services/ui/FormSelezioneData.h"
 
@@ -329,6 +330,12 @@ void TPannelloAppunti::SalvaAppunto(ModoAppunto modo)
     } catch (const rtl::EDatabaseError& e) {
         // A character the notes file cannot hold: the boxes keep what was typed.
         support::MessaggioErroreTitolo(std::string("L'appunto non è stato salvato.\n") + e.what(), "Errore formato");
+        return;
+    } catch (const data::ETabellaCambiata& e) {
+        // Another program changed that note meanwhile: the list shows the
+        // notes as they are now, the boxes what was typed.
+        support::MessaggioErrore(e.TestoConCampiTenuti());
+        AggiornaElencoAppunti();
         return;
     }
     // Without an alarm the boxes show what was stored: today and now.

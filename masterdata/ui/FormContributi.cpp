@@ -124,7 +124,8 @@ bool TFormContributi::SalvaRecord(int modo)
                                                          : ProssimoIdContributo(t);
             salvato = ScriviRiga(modo, [&t, chiave] { t.FieldByName("IdContributo")->SetAsInteger(chiave); });
         }
-        SalvaTabellaCorrente();
+        const bool scritto = SalvaTabellaCorrente();
+        salvato = salvato && scritto;
     }
     // A refused row stays in the controls as typed.
     if (salvato || modo == 2) AggiornaControlli();

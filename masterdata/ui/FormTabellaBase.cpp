@@ -15,6 +15,7 @@
 #include "components/TEventDBGrid.h"
 #include "components/TMinModal.h"
 #include "data/DataModule.h"
+#include "data/FusioneTabella.h"
 #include "data/SupportDB.h"
 #include "data/ui/CampiControlli.h"
 #include "masterdata/CampiObbligatori.h"
@@ -355,8 +356,8 @@ bool TFormTabellaBase::SalvaRecord(int modo)
 {
     if (!ValidaRecord(modo)) return false;
     const bool salvato = modo == 2 ? EliminaRecord() : ScriviRiga(modo, {});
-    SalvaTabellaCorrente();
-    return salvato;
+    const bool scritto = SalvaTabellaCorrente();
+    return salvato && scritto;
 }
 
 bool TFormTabellaBase::ScriviRiga(int modo, const std::function<void()>& primaDelPost)
@@ -415,16 +416,26 @@ void TFormTabellaBase::ImpostaPulsanti()
         if (b->objectName().startsWith("BtnSrc_")) support::ImpostaImmaginePulsante(b, "IcoLente", 2);
 }
 
-void TFormTabellaBase::SalvaTabellaCorrente()
+bool TFormTabellaBase::SalvaTabellaCorrente()
 {
-    if (!data::DC) return;
+    if (!data::DC) return true;
+    const std::string file = NomeFileTabella(TabellaCorrente->Name());
     try {
-        data::DC->SalvaTabella(*TabellaCorrente, "Data", NomeFileTabella(TabellaCorrente->Name()), 1);
+        data::DC->SalvaTabella(*TabellaCorrente, "Data", file, 1);
+        return true;
+    } catch (const data::ETabellaCambiata& e) {
+        // The table shows the other program's rows, the current one its
+        // version of the row; the fields keep what the user typed, to be
+        // stored again over it.
+        support::MessaggioErrore(e.TestoConCampiTenuti());
+    } catch (const data::ECartellaSostituita& e) {
+        // As the archive says it: the program is to be started again.
+        support::MessaggioErrore(e.what());
     } catch (const std::exception& e) {
         // The rows in memory stay as the user left them; the file keeps its last good state.
-        support::MessaggioErrore(std::string("Impossibile salvare la tabella \"") +
-                                 NomeFileTabella(TabellaCorrente->Name()) + "\".\n" + e.what());
+        support::MessaggioErrore("Impossibile salvare la tabella \"" + file + "\".\n" + e.what());
     }
+    return false;
 }
 
 void TFormTabellaBase::RicaricaTabellaCorrente()

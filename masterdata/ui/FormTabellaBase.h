@@ -81,7 +81,8 @@ public:
     virtual void DopoVisualizzazione() {}
     virtual void AllaChiusura() {}
     virtual void StampaElenco();
-    virtual void SalvaTabellaCorrente();
+    // Writes the table to its file; false, the user told why, when it was not written.
+    virtual bool SalvaTabellaCorrente();
     virtual void RicaricaTabellaCorrente();
     virtual ElencoCampiObbligatori CampiObbligatori() { return {}; }
     virtual memtable::TnuvMemTable& Tabella() = 0;

@@ -247,7 +247,7 @@ TEST(TabelleFile, CaricamentoTrovaIlFileInAltreMaiuscole)
     EXPECT_EQ(dc.TabellaTrasporto.RecordCount(), 2);
     // A save replaces that file rather than adding a second spelling.
     dc.SalvaTabella(dc.TabellaTrasporto, "Data", "Trasporto", 1);
-    EXPECT_EQ(FileSotto(t.Dati()), std::vector<std::string>{"trasporto.dat"});
+    EXPECT_EQ(FileSotto(t.Dati()), (std::vector<std::string>{".blocco", "trasporto.dat"}));
 
     // The same for a company folder and an archive folder.
     t.AggiungiDitta("Alfa", {"Clienti"});
@@ -396,9 +396,10 @@ TEST(TabelleFile, DittaConUnNomeCheNonPuoEssereUnaCartella)
         EXPECT_EQ(tabelle, (std::vector<std::string>{"TabellaAltroFatture", "TabellaFiscaleClienti", "TabellaRiba",
                                                      "TabellaClienti"}));
         EXPECT_EQ(u.dc->TabellaClienti.RecordCount(), 0);
-        // Nothing was written anywhere but the shared table folder itself.
+        // Nothing was written anywhere but the shared table folder itself (its
+        // table and its lock file).
         for (const std::string& f : FileSotto(u.dir.path()))
-            EXPECT_TRUE(f.rfind("Comune/Data/Formati.DAT", 0) == 0 || f.rfind("Utente/", 0) == 0 ||
+            EXPECT_TRUE(f == "Comune/Data/Formati.DAT" || f == "Comune/Data/.blocco" || f.rfind("Utente/", 0) == 0 ||
                         f.rfind("prog/", 0) == 0)
                 << f;
     }

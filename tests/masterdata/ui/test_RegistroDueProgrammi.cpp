@@ -1,0 +1,150 @@
+// The customer registry open in two programs on one data folder, the other
+// one a real child process: a customer it added stays when this window then
+// modifies another customer; a customer both changed is not written over the
+// other's change, the user reads both versions and finds what was typed still
+// in the fields, and "Modifica" again stores it over the other's version.
+// After another program restored a backup over the data, "Modifica" writes
+// nothing and says that the program is to be started again.
+#include "tests/masterdata/ui/RegistroProva.h"
+#include "tests/helpers/AltroProgramma.h"
+
+#include "components/TEventDBGrid.h"
+#include "data/SupportDB.h"
+#include "masterdata/ui/FormDatiClienti.h"
+#include "platform/widgets/Controls.h"
+#include "platform/os/BloccoCartella.h"
+#include "platform/widgets/Edits.h"
+
+#include <QPointer>
+
+#include <fstream>
+
+using namespace registriprova;
+using namespace masterdata;
+
+namespace {
+
+struct DueProgrammi : ::testing::Test {
+    Ambiente a;
+    QPointer<TFormDatiClienti> f = TFormDatiClienti::Create();
+    memtable::TnuvMemTable& clienti = a.DC().TabellaClienti;
+
+    // Two customers stored through the window.
+    DueProgrammi()
+    {
+        Mostra(f);
+        for (const char* nome : {"Bianchi", "Rossi"}) {
+            f->EditS_Denominazione->setText(nome);
+            f->EditS_Telefono->setText("02 100");
+            f->BtnAggiungi->click();
+        }
+    }
+    ~DueProgrammi() override
+    {
+        if (f) f->close();
+    }
+
+    // The other program, with the registry as this one read it, changes it and saves.
+    void Altro(const std::function<void()>& cambia)
+    {
+        testsupport::AltroProgramma altro([&](const std::function<void()>& fermati) {
+            cambia();
+            a.DC().SalvaTabella(clienti, "Data", "Clienti", 1);
+            fermati();
+            return true;
+        });
+        ASSERT_TRUE(altro.Fermo());
+        ASSERT_TRUE(altro.Prosegui());
+    }
+    // The customer's row clicked in the grid.
+    void Clicca(const char* nome)
+    {
+        int riga = 0;
+        for (clienti.First(); !clienti.Eof() && Valore(clienti, "Denominazione") != nome; clienti.Next()) ++riga;
+        QTest::mouseClick(f->Grid->viewport(), Qt::LeftButton, {},
+                          f->Grid->visualRect(f->Grid->model()->index(riga, 0)).center());
+        ASSERT_EQ(f->EditS_Denominazione->text().toStdString(), nome);
+    }
+    // The customers on file: name and telephone.
+    std::map<std::string, std::string> SulFile()
+    {
+        memtable::TnuvMemTable letta;
+        letta.LoadFromFileViaFormat(a.albero.Dati() + "Clienti.DAT", &a.DC().SaveFormat);
+        std::map<std::string, std::string> righe;
+        for (letta.First(); !letta.Eof(); letta.Next()) righe[Valore(letta, "Denominazione")] = Valore(letta, "Telefono");
+        return righe;
+    }
+    void Telefono(const char* numero)
+    {
+        f->EditS_Telefono->setFocus();
+        f->EditS_Telefono->selectAll();
+        Scrivi(numero);
+        f->BtnAggiorna->click();
+    }
+};
+
+} // namespace
+
+TEST_F(DueProgrammi, IlClienteAggiuntoDallAltroRestaDopoLaModificaDiUnAltro)
+{
+    Altro([&] {
+        clienti.Append();
+        clienti.FieldByName("Denominazione")->SetAsString("Verdi");
+        clienti.Post();
+    });
+    Clicca("Rossi");
+    Telefono("02 999");
+    EXPECT_TRUE(a.dialoghi.calls.empty());
+    EXPECT_EQ(SulFile(), (std::map<std::string, std::string>{{"Bianchi", "02 100"}, {"Rossi", "02 999"}, {"Verdi", ""}}));
+    // The window shows the other's customer too, and stays on the one changed.
+    EXPECT_EQ(clienti.RecordCount(), 3);
+    EXPECT_EQ(f->EditS_Denominazione->text(), "Rossi");
+}
+
+TEST_F(DueProgrammi, LoStessoClienteCambiatoDaEntrambiMostraLeDueVersioniETieneQuantoDigitato)
+{
+    Altro([&] {
+        data::LocalizzaRecord(clienti, "Denominazione", "Rossi");
+        clienti.Edit();
+        clienti.FieldByName("Telefono")->SetAsString("02 111");
+        clienti.Post();
+    });
+    Clicca("Rossi");
+    Telefono("02 999");
+    ASSERT_EQ(a.dialoghi.calls.size(), 1u);
+    const std::string messaggio = a.dialoghi.calls.front().text;
+    EXPECT_NE(messaggio.find("La riga \"Rossi\" è stata modificata anche dall'altro programma"), std::string::npos)
+        << messaggio;
+    EXPECT_NE(messaggio.find("Telefono: \"02 111\" nell'altro programma, \"02 999\" qui"), std::string::npos)
+        << messaggio;
+    EXPECT_NE(messaggio.find("I dati digitati sono rimasti nei campi."), std::string::npos) << messaggio;
+    EXPECT_EQ(SulFile(), (std::map<std::string, std::string>{{"Bianchi", "02 100"}, {"Rossi", "02 111"}}));
+    // What the user typed is still there, over the other's version of the row.
+    EXPECT_EQ(f->EditS_Telefono->text(), "02 999");
+    EXPECT_EQ(Valore(clienti, "Telefono"), "02 111");
+    // "Modifica" again stores it, now that the other's change was seen.
+    f->BtnAggiorna->click();
+    EXPECT_EQ(a.dialoghi.calls.size(), 1u);
+    EXPECT_EQ(SulFile(), (std::map<std::string, std::string>{{"Bianchi", "02 100"}, {"Rossi", "02 999"}}));
+}
+
+TEST_F(DueProgrammi, DopoUnRipristinoLaModificaNonScriveNullaEDiceDiRiavviare)
+{
+    // The restore gives the replacing folder a new identity in its lock file.
+    testsupport::AltroProgramma ripristino([&](const std::function<void()>& fermati) {
+        std::ofstream(a.albero.Dati() + os::BloccoCartella::NomeFile, std::ios::binary | std::ios::trunc)
+            << "0123456789abcdef0123456789abcdef";
+        fermati();
+        return true;
+    });
+    ASSERT_TRUE(ripristino.Fermo());
+    ASSERT_TRUE(ripristino.Prosegui());
+    const std::string prima = a.File("Clienti");
+    Clicca("Rossi");
+    Telefono("02 999");
+    ASSERT_EQ(a.dialoghi.calls.size(), 1u);
+    EXPECT_EQ(a.dialoghi.calls.front().text,
+              "La ditta \"Prova\" è stata sostituita dal ripristino di un backup: riavviare il programma.");
+    EXPECT_EQ(a.File("Clienti"), prima);
+    EXPECT_EQ(f->EditS_Telefono->text(), "02 999");
+}
