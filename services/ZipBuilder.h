@@ -72,8 +72,10 @@ bool ArchivioContieneFile(const std::string& archivio, const std::string& relati
 // the entries go into CartellaTemporaneaRipristino, the files of radice
 // matching a preserved mask ("*.bkp") are linked in (over any file of that name
 // the archive brought), every folder that had a lock file gets one with a new
-// identity, and the two folders are exchanged in one step; the old tree is
-// then removed. An archive whose declared sizes do not fit the disk is refused before
+// identity, and the new tree takes the old one's place (SostituisciCartella:
+// in one step, or where the file system cannot, in two moves that the next
+// start ends when a kill comes between them); the old tree is then removed.
+// An archive whose declared sizes do not fit the disk is refused before
 // anything is written, and an entry that inflates past its declared size stops
 // the restore. A failure leaves radice as it was.
 bool RipristinaCartella(const std::string& archivio, const std::string& radice,
@@ -91,7 +93,9 @@ std::string CartellaTemporaneaIstantanea(const std::string& radice);
 // Removes the folder of a killed run by its exact path, with what it holds;
 // true when nothing of it is left. Not a folder of this user named as the
 // program names a run's folder: left alone (true). Locked by a run still at
-// work: left alone (false).
+// work: left alone (false). A restore's folder holding the old tree of a swap
+// left half way puts it back in place first (RimettiAlberoPrecedente), and is
+// left alone (false) when it cannot.
 bool RimuoviCartellaTemporanea(const std::string& cartella);
 
 } // namespace services
