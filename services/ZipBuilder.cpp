@@ -335,10 +335,9 @@ fs::path CartellaDelRipristino(const fs::path& lavoro)
 {
     const std::string nome = lavoro.filename().string();
     const std::size_t dove = nome.rfind(SuffissoRipristino);
-    const std::size_t numero = dove + std::strlen(SuffissoRipristino);
-    if (dove == std::string::npos || dove < 2 || numero == nome.size() ||
-        nome.find_first_not_of("0123456789", numero) != std::string::npos)
-        return {};
+    if (dove == std::string::npos || dove < 2) return {};
+    const std::string numero = nome.substr(dove + std::strlen(SuffissoRipristino));
+    if (numero.empty() || numero.find_first_not_of("0123456789") != std::string::npos) return {};
     return lavoro.parent_path() / nome.substr(1, dove - 1);
 }
 
