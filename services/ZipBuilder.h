@@ -77,7 +77,8 @@ bool ArchivioContieneFile(const std::string& archivio, const std::string& relati
 // start ends when a kill comes between them); the old tree is then removed.
 // An archive whose declared sizes do not fit the disk is refused before
 // anything is written, and an entry that inflates past its declared size stops
-// the restore. A failure leaves radice as it was.
+// the restore. A failure leaves radice as it was, unless neither tree could be
+// moved back into it: the reason then says where the old one is kept.
 bool RipristinaCartella(const std::string& archivio, const std::string& radice,
                         const std::vector<std::string>& preservati, std::string& errore);
 

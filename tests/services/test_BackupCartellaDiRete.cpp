@@ -2,7 +2,8 @@
 // shares do (no rename with flags, in one mode no hard links): the backup is
 // made whole and read by unzip, and a restore, which cannot exchange the two
 // folders there, puts the new tree in place in two moves, through the library
-// and through "Importa backup". A restore killed at any rename, link or unlink
+// and through "Importa backup", and puts the old one back where the new one
+// cannot follow. A restore killed at any rename, link or unlink
 // leaves, after the next start, the old tree or the restored one, whole, and
 // nothing behind; the start puts back a data folder left moved aside before
 // the data module makes one, and keeps both trees where a folder was made at
@@ -12,6 +13,7 @@
 
 #include "services/RimasugliBackup.h"
 #include "services/RipristinoInterrotto.h"
+#include "services/SostituzioneCartella.h"
 #include "services/ZipBuilder.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +147,25 @@ TEST_P(BackupSuCartellaDiRete, UnRipristinoUccisoInOgniChiamataLasciaUnAlberoInt
         EXPECT_TRUE(Registrati().empty()) << Registrati()[0];
     }
     EXPECT_TRUE(mancava) << "no kill came between the two moves";
+}
+
+// The new tree cannot take the old one's place once the old one was moved
+// aside (here the data folder lies inside the new tree, into which no folder
+// moves): the old one goes back, and the reason is given.
+TEST_P(BackupSuCartellaDiRete, UnaSostituzioneNonRiuscitaRimetteIlVecchioAlbero)
+{
+    testsupport::TempDir d;
+    const std::string lavoro = d.path() + ".Dati.ripristino-1";
+    const std::string cartella = services::AlberoRipristinato(lavoro).string() + "/Dati";
+    d.write(".Dati.ripristino-1/ripristinato/Dati/segno.txt", "vecchio");
+    const testsupport::CartellaDiRete rete(d.path(), GetParam());
+    if (!rete.Montata())
+        GTEST_SKIP() << "FUSE cannot be mounted here";
+    std::string errore;
+    EXPECT_FALSE(services::SostituisciCartella(lavoro, cartella, errore));
+    EXPECT_EQ(errore, "Impossibile sostituire \"" + cartella + "\": Invalid argument");
+    EXPECT_EQ(testsupport::TempDir::read(cartella + "/segno.txt"), "vecchio");
+    EXPECT_FALSE(fs::exists(services::AlberoPrecedente(lavoro)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Condivisioni, BackupSuCartellaDiRete,
