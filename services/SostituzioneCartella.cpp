@@ -22,6 +22,19 @@ bool Esiste(const fs::path& percorso)
     return ::lstat(percorso.c_str(), &stato) == 0;
 }
 
+// Removes a folder that holds nothing but empty folders, from the bottom up
+// and by rmdir alone, so that no file goes, not even one that another program
+// writes meanwhile; false, leaving the rest, at anything else.
+bool RimuoviCartelleVuote(const fs::path& cartella)
+{
+    struct stat stato {};
+    if (::lstat(cartella.c_str(), &stato) != 0 || !S_ISDIR(stato.st_mode)) return false;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(cartella, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        if (!RimuoviCartelleVuote(it->path())) return false;
+    return !ec && ::rmdir(cartella.c_str()) == 0;
+}
+
 } // namespace
 
 void SincronizzaCartella(const fs::path& cartella)
@@ -84,11 +97,16 @@ bool RimettiAlberoPrecedente(const fs::path& lavoro, const fs::path& cartella)
 {
     if (!Esiste(AlberoPrecedente(lavoro))) return errno == ENOENT;
     if (Esiste(cartella)) {
-        // The new tree took the old one's place, which may go; or a folder was
-        // made at the data folder's name since the kill, and both trees stay.
-        return !Esiste(AlberoRipristinato(lavoro)) && errno == ENOENT;
+        // The new tree took the old one's place, which may go.
+        if (!Esiste(AlberoRipristinato(lavoro))) return errno == ENOENT;
+        // A folder was made at the data folder's name since the kill (by a
+        // colleague's program that found the shared data missing): empty
+        // folders give way; anything more keeps both trees where they are.
+        if (!RimuoviCartelleVuote(cartella)) return false;
+    } else if (errno != ENOENT) {
+        return false;
     }
-    if (errno != ENOENT || ::rename(AlberoPrecedente(lavoro).c_str(), cartella.c_str()) != 0) return false;
+    if (::rename(AlberoPrecedente(lavoro).c_str(), cartella.c_str()) != 0) return false;
     SincronizzaCartella(cartella.parent_path());
     return true;
 }

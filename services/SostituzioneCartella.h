@@ -34,10 +34,12 @@ bool SostituisciCartella(const std::filesystem::path& lavoro, const std::filesys
 // For the folder of a restore's run killed at any point, held by no living
 // run: when it holds the old tree and the data folder cartella is missing
 // (the kill came between the two moves), the old tree goes back in place.
-// True when the run's folder may go with what it holds: the old tree is back,
-// or the new one took its place, or the run had not got that far. False,
-// leaving everything, when the old tree is there and cannot go back (a
-// folder was made at the data folder's name since).
+// A folder made at the data folder's name since the kill that holds nothing
+// but empty folders gives way to it. True when the run's folder may go with
+// what it holds: the old tree is back, or the new one took its place, or the
+// run had not got that far. False, leaving everything, when the old tree is
+// there and cannot go back (a folder holding files was made at the data
+// folder's name since).
 bool RimettiAlberoPrecedente(const std::filesystem::path& lavoro, const std::filesystem::path& cartella);
 
 } // namespace services

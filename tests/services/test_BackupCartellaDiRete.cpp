@@ -6,8 +6,8 @@
 // cannot follow. A restore killed at any rename, link or unlink
 // leaves, after the next start, the old tree or the restored one, whole, and
 // nothing behind; the start puts back a data folder left moved aside before
-// the data module makes one, and keeps both trees where a folder was made at
-// its name since.
+// the data module makes one, past empty folders made at its name since, and
+// keeps both trees where a folder holding files was made there.
 #include "tests/services/AlberoBackup.h"
 #include "tests/helpers/CartellaDiRete.h"
 
@@ -181,16 +181,20 @@ TEST(RipristinoInterrotto, LAvvioRimetteIlVecchioAlberoOLoLasciaDovE)
 {
     const struct {
         const char* caso;
-        bool ripristinato, cartella, precedente;
-        // After the start: the data folder holds "vecchio" or "nuovo" or
-        // "altro" (a folder made since the kill); the restore's folder stays.
+        bool ripristinato, precedente;
+        // The data folder at the start: missing (nullptr), empty folders
+        // (""), or its file's text.
+        const char* cartella;
+        // After the start: the data folder's file, and whether the
+        // restore's folder stays.
         const char* dati;
         bool resta;
     } casi[] = {
-        {"ucciso tra le due mosse", true, false, true, "vecchio", false},
-        {"ucciso dopo la seconda mossa", false, true, true, "nuovo", false},
-        {"ucciso prima delle mosse", true, true, false, "vecchio", false},
-        {"una cartella fatta dopo l'uccisione", true, true, true, "altro", true},
+        {"ucciso tra le due mosse", true, true, nullptr, "vecchio", false},
+        {"ucciso dopo la seconda mossa", false, true, "nuovo", "nuovo", false},
+        {"ucciso prima delle mosse", true, false, "vecchio", "vecchio", false},
+        {"cartelle vuote fatte dopo l'uccisione", true, true, "", "vecchio", false},
+        {"una cartella con un file fatta dopo l'uccisione", true, true, "altro", "altro", true},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
@@ -199,8 +203,8 @@ TEST(RipristinoInterrotto, LAvvioRimetteIlVecchioAlberoOLoLasciaDovE)
         fs::remove_all(a.utente);
         if (c.ripristinato) a.dir.write(".Utente.ripristino-4321/ripristinato/dati.txt", "nuovo");
         if (c.precedente) a.dir.write(".Utente.ripristino-4321/precedente/dati.txt", "vecchio");
-        if (c.cartella)
-            a.dir.write("Utente/dati.txt", c.precedente && c.ripristinato ? "altro" : c.precedente ? "nuovo" : "vecchio");
+        if (c.cartella && *c.cartella) a.dir.write("Utente/dati.txt", c.cartella);
+        if (c.cartella && !*c.cartella) fs::create_directories(a.utente + "Shared/Data");
         support::ConfigurazioneApplicazione()->WriteString("Backup", "Temporaneo1", lavoro.substr(0, lavoro.size() - 1));
         Avvio(a);
         EXPECT_EQ(testsupport::TempDir::read(a.utente + "dati.txt"), c.dati);
