@@ -18,6 +18,7 @@ std::unique_ptr<TConfigurazione> configurazioneApplicazione;
 std::unique_ptr<TConfigurazione> configurazioneUtente;
 std::string cartellaUtente;
 std::string cartellaCondivisa;
+void (*primaDellaCartellaUtente)() = nullptr;
 
 const char* const kSezioneAvvio = "Avvio";
 const char* const kUserDirPredefinita = "<UserAppData>";
@@ -56,6 +57,7 @@ void InizializzaConfigurazioni(const std::string& nome, const std::string& carte
     const std::string programma = rtl::IncludeTrailingPathDelimiter(cartellaProgramma);
     configurazioneApplicazione = std::make_unique<TConfigurazione>(
         CreaCartella(programma + "Config/"), nome, TConfigurazione::ModalitaIni, programma);
+    if (primaDellaCartellaUtente) primaDellaCartellaUtente();
 
     const std::string userDir = UserDir();
     switch (Scelta(userDir)) {
@@ -67,6 +69,11 @@ void InizializzaConfigurazioni(const std::string& nome, const std::string& carte
 
     configurazioneUtente = std::make_unique<TConfigurazione>(
         SottocartellaUtente("Config"), nome, TConfigurazione::ModalitaIni, programma);
+}
+
+void ImpostaPrimaDellaCartellaUtente(void (*passo)())
+{
+    primaDellaCartellaUtente = passo;
 }
 
 void LiberaConfigurazioni()

@@ -14,11 +14,13 @@
 #include "printing/ui/FPrgrs.h"
 #include "services/AziendaEsempio.h"
 #include "services/RimasugliBackup.h"
+#include "services/RipristinoInterrotto.h"
 #include "services/SuggerimentoDelGiorno.h"
 #include "services/ui/ComandiServiziFinestra.h"
 #include "services/ui/FormRicercaInTabella.h"
 
 #include "Support/Arrotondamento.h"
+#include "Support/Configurazioni.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/ui/Applicazione.h"
@@ -96,6 +98,9 @@ int main(int argc, char** argv)
 
     int esito = 0;
     try {
+        // A restore killed half way left the data folder moved aside: back
+        // before the data module makes or reads it.
+        support::ImpostaPrimaDellaCartellaUtente(services::RimettiDatiDiUnRipristinoInterrotto);
         data::TDC dc;
         dc.Argomenti = argomenti;
         dc.OnAvanzamento = MostraAvanzamento;

@@ -1,9 +1,11 @@
 // Backup archives on libzip: packing by masks, checking, and the restore that
-// extracts into a new folder and exchanges it with the old one
-// (renameat2 RENAME_EXCHANGE), so a run killed at any point leaves either tree.
+// extracts into a new folder and puts it in place of the old one
+// (SostituzioneCartella), so a run killed at any point leaves either tree.
 // What a run writes before it is done lies in one folder of its own, named
 // after the target and the process, locked (flock) while the run lives.
 #include "services/ZipBuilder.h"
+
+#include "services/SostituzioneCartella.h"
 
 #include "platform/rtl/AtomicSave.h"
 
@@ -281,15 +283,6 @@ bool ElencaVoci(zip_t* archivio, const std::string& dati, std::vector<VoceArchiv
     return true;
 }
 
-void SincronizzaCartella(const fs::path& cartella)
-{
-    const int fd = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // The name of a run's own folder as the program makes it: ".<name>" followed
 // by the run's suffix and the process number, and for a snapshot a sequence
 // number ("-<n>").
@@ -317,6 +310,18 @@ bool NomeDiUnaCorsa(const std::string& nome)
         if (cifre(coda)) return true;
     }
     return false;
+}
+
+// The folder that a restore's own folder (CartellaTemporaneaRipristino) was
+// made for; empty for any other name.
+fs::path CartellaDelRipristino(const fs::path& lavoro)
+{
+    const std::string nome = lavoro.filename().string();
+    const std::size_t dove = nome.rfind(SuffissoRipristino);
+    if (dove == std::string::npos || dove < 2) return {};
+    const std::string numero = nome.substr(dove + std::strlen(SuffissoRipristino));
+    if (numero.empty() || numero.find_first_not_of("0123456789") != std::string::npos) return {};
+    return lavoro.parent_path() / nome.substr(1, dove - 1);
 }
 
 // A run's own folder for what it writes before it is done: made new (never
@@ -349,6 +354,8 @@ public:
         return true;
     }
     const fs::path& Percorso() const { return percorso_; }
+    // What the folder holds outlives the run (its lock does not).
+    void Conserva() { percorso_.clear(); }
 
 private:
     fs::path percorso_;
@@ -648,7 +655,8 @@ bool RipristinaCartella(const std::string& archivio, const std::string& radice,
         zip_discard(z);
         return false;
     }
-    const fs::path& nuova = lavoro.Percorso();
+    const fs::path nuova = AlberoRipristinato(lavoro.Percorso());
+    fs::create_directory(nuova, ec);
     bool riuscito = LeggiEntrate(z, nuova.string(), dati, errore);
     zip_discard(z);
     if (riuscito) riuscito = PortaPreservati(cartella, nuova, preservati, errore);
@@ -657,18 +665,13 @@ bool RipristinaCartella(const std::string& archivio, const std::string& radice,
         struct stat vecchia {};
         ::chmod(nuova.c_str(), ::stat(cartella.c_str(), &vecchia) == 0 ? (vecchia.st_mode & 07777) : 0700);
         SincronizzaCartella(nuova);
-        const bool esiste = fs::exists(cartella, ec);
-        const int esito = esiste ? ::renameat2(AT_FDCWD, nuova.c_str(), AT_FDCWD, cartella.c_str(), RENAME_EXCHANGE)
-                                 : ::rename(nuova.c_str(), cartella.c_str());
-        if (esito != 0) {
-            errore = "Impossibile sostituire \"" + cartella.string() + "\": " + std::strerror(errno);
-            riuscito = false;
-        } else {
-            SincronizzaCartella(genitore);
-        }
+        riuscito = SostituisciCartella(lavoro.Percorso(), cartella, errore);
+        // The old tree that could not go back in place stays where the
+        // message says.
+        if (!riuscito && fs::exists(AlberoPrecedente(lavoro.Percorso()), ec)) lavoro.Conserva();
     }
-    // The run's folder goes: after the exchange it holds the old tree, after a
-    // failure the partial one.
+    // The run's folder goes: after the swap it holds the old tree, after a
+    // failure the partial new one.
     return riuscito;
 }
 
@@ -712,8 +715,12 @@ EsitoRimozione RimuoviCartellaTemporanea(const std::string& cartella)
     if (stato.st_uid != ::geteuid()) return EsitoRimozione::DiAltroUtente;
     const int fd = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return EsitoRimozione::Rimasta;
-    // A run still at work holds its folder's lock.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // A run still at work holds its folder's lock. A restore killed between
+    // the two moves of its swap left the old tree in its folder: back in
+    // place first, never removed.
+    const fs::path ripristinata = CartellaDelRipristino(SenzaBarraFinale(cartella));
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+        (!ripristinata.empty() && !RimettiAlberoPrecedente(SenzaBarraFinale(cartella), ripristinata))) {
         ::close(fd);
         return EsitoRimozione::Rimasta;
     }

@@ -87,10 +87,13 @@ bool ArchivioContieneFile(const std::string& archivio, const std::string& relati
 // matching a preserved mask ("*.bkp") are linked in (over any file of that name
 // the archive brought), the companies' own files (below dati) are not
 // restored, every company that had a lock file gets one with a new identity,
-// and the two folders are exchanged in one step; the old tree is then
-// removed. An archive whose declared sizes do not fit the disk is refused
-// before anything is written, and an entry that inflates past its declared
-// size stops the restore. A failure leaves radice as it was.
+// and the new tree takes the old one's place (SostituisciCartella: in one
+// step, or where the file system cannot, in two moves that the next start
+// ends when a kill comes between them); the old tree is then removed. An
+// archive whose declared sizes do not fit the disk is refused before anything
+// is written, and an entry that inflates past its declared size stops the
+// restore. A failure leaves radice as it was, unless neither tree could be
+// moved back into it: the reason then says where the old one is kept.
 bool RipristinaCartella(const std::string& archivio, const std::string& radice,
                         const std::vector<std::string>& preservati, const std::string& dati, std::string& errore);
 
@@ -108,7 +111,9 @@ std::string CartellaTemporaneaIstantanea(const std::string& radice);
 // Rimossa when nothing of it is left. Not a folder named as the program names
 // a run's folder: left alone (Rimossa, nothing of the run is there). A folder
 // of another user: left alone (DiAltroUtente). Locked by a run still at work,
-// or not removed whole: left alone (Rimasta).
+// or not removed whole: left alone (Rimasta). A restore's folder holding the
+// old tree of a swap left half way puts it back in place first
+// (RimettiAlberoPrecedente), and is left alone (Rimasta) when it cannot.
 enum class EsitoRimozione { Rimossa, Rimasta, DiAltroUtente };
 EsitoRimozione RimuoviCartellaTemporanea(const std::string& cartella);
 

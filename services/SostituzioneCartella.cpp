@@ -1,0 +1,114 @@
+// The restore's swap of the data folder, in one step or in two moves, and the
+// old tree put back at a start after a kill between them. Plain renames only:
+// a folder renamed onto a name replaces nothing but an empty folder there.
+#include "services/SostituzioneCartella.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace services {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Esiste(const fs::path& percorso)
+{
+    struct stat stato {};
+    return ::lstat(percorso.c_str(), &stato) == 0;
+}
+
+// Removes a folder that holds nothing but empty folders, from the bottom up
+// and by rmdir alone, so that no file goes, not even one that another program
+// writes meanwhile; false, leaving the rest, at anything else.
+bool RimuoviCartelleVuote(const fs::path& cartella)
+{
+    struct stat stato {};
+    if (::lstat(cartella.c_str(), &stato) != 0 || !S_ISDIR(stato.st_mode)) return false;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(cartella, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        if (!RimuoviCartelleVuote(it->path())) return false;
+    return !ec && ::rmdir(cartella.c_str()) == 0;
+}
+
+} // namespace
+
+void SincronizzaCartella(const fs::path& cartella)
+{
+    const int fd = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+fs::path AlberoRipristinato(const fs::path& lavoro)
+{
+    return lavoro / "ripristinato";
+}
+
+fs::path AlberoPrecedente(const fs::path& lavoro)
+{
+    return lavoro / "precedente";
+}
+
+bool SostituisciCartella(const fs::path& lavoro, const fs::path& cartella, std::string& errore)
+{
+    const fs::path nuova = AlberoRipristinato(lavoro);
+    const fs::path precedente = AlberoPrecedente(lavoro);
+    const fs::path genitore = cartella.parent_path();
+    const auto fallita = [&](int codice, const std::string& seguito = "") {
+        errore = "Impossibile sostituire \"" + cartella.string() + "\": " + std::strerror(codice) + seguito;
+        return false;
+    };
+    if (!Esiste(cartella)) {
+        if (errno != ENOENT || ::rename(nuova.c_str(), cartella.c_str()) != 0) return fallita(errno);
+        SincronizzaCartella(genitore);
+        return true;
+    }
+    if (::renameat2(AT_FDCWD, nuova.c_str(), AT_FDCWD, cartella.c_str(), RENAME_EXCHANGE) == 0) {
+        SincronizzaCartella(genitore);
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return fallita(errno);
+    // The file system cannot exchange two folders. The old tree moves into the
+    // run's folder, whose lock keeps every other program's cleanup away, and
+    // the new one into its place; until the second move the data folder is
+    // missing, and the next start puts the old tree back.
+    if (::rename(cartella.c_str(), precedente.c_str()) != 0) return fallita(errno);
+    SincronizzaCartella(genitore);
+    SincronizzaCartella(lavoro);
+    if (::rename(nuova.c_str(), cartella.c_str()) == 0) {
+        SincronizzaCartella(genitore);
+        return true;
+    }
+    const int motivo = errno;
+    if (::rename(precedente.c_str(), cartella.c_str()) != 0)
+        return fallita(motivo, ". I dati precedenti sono stati conservati in \"" + precedente.string() + "\".");
+    SincronizzaCartella(genitore);
+    return fallita(motivo);
+}
+
+bool RimettiAlberoPrecedente(const fs::path& lavoro, const fs::path& cartella)
+{
+    if (!Esiste(AlberoPrecedente(lavoro))) return errno == ENOENT;
+    if (Esiste(cartella)) {
+        // The new tree took the old one's place, which may go.
+        if (!Esiste(AlberoRipristinato(lavoro))) return errno == ENOENT;
+        // A folder was made at the data folder's name since the kill (by a
+        // colleague's program that found the shared data missing): empty
+        // folders give way; anything more keeps both trees where they are.
+        if (!RimuoviCartelleVuote(cartella)) return false;
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    if (::rename(AlberoPrecedente(lavoro).c_str(), cartella.c_str()) != 0) return false;
+    SincronizzaCartella(cartella.parent_path());
+    return true;
+}
+
+} // namespace services
