@@ -364,18 +364,17 @@ private:
 
 // Every company of the old tree that had a lock file gets, in the new tree, a
 // lock file holding a new identity (created with its folder when the archive
-// brings none): a program that knew the old folder finds it replaced.
+// brings none), and so does the shared data folder that holds them: a program
+// that knew the old folder finds it replaced.
 bool RinnovaIdentita(const fs::path& vecchia, const fs::path& nuova, const std::string& dati, std::string& errore)
 {
     std::error_code ec;
     if (dati.empty() || !fs::is_directory(vecchia / dati, ec)) return true;
     std::random_device casuale;
-    for (const auto& ditta : fs::directory_iterator(vecchia / dati, ec)) {
-        const fs::path vecchio = ditta.path() / FileBlocco;
-        if (ditta.is_symlink(ec) || !ditta.is_directory(ec) || fs::is_symlink(vecchio, ec) ||
-            !fs::is_regular_file(vecchio, ec))
-            continue;
-        const fs::path blocco = nuova / dati / ditta.path().filename() / FileBlocco;
+    const auto rinnova = [&](const fs::path& cartella) {
+        const fs::path vecchio = vecchia / dati / cartella / FileBlocco;
+        if (fs::is_symlink(vecchio, ec) || !fs::is_regular_file(vecchio, ec)) return true;
+        const fs::path blocco = nuova / dati / cartella / FileBlocco;
         fs::create_directories(blocco.parent_path(), ec);
         char identita[33] = {};
         for (int i = 0; i < 4; ++i)
@@ -383,10 +382,13 @@ bool RinnovaIdentita(const fs::path& vecchia, const fs::path& nuova, const std::
         const int fd = ::open(blocco.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
         const bool scritto = fd >= 0 && ::write(fd, identita, 32) == 32;
         if (fd >= 0) ::close(fd);
-        if (!scritto) {
-            errore = "Impossibile scrivere \"" + blocco.string() + "\": " + std::strerror(errno);
-            return false;
-        }
+        if (!scritto) errore = "Impossibile scrivere \"" + blocco.string() + "\": " + std::strerror(errno);
+        return scritto;
+    };
+    if (!rinnova({})) return false;
+    for (const auto& ditta : fs::directory_iterator(vecchia / dati, ec)) {
+        if (ditta.is_symlink(ec) || !ditta.is_directory(ec)) continue;
+        if (!rinnova(ditta.path().filename())) return false;
     }
     if (ec) {
         errore = "Impossibile leggere \"" + (vecchia / dati).string() + "\": " + ec.message();

@@ -87,6 +87,24 @@ TEST_F(RipristinoTabelle, UnRegistroNonScriveNeiDatiCheUnRipristinoHaSostituito)
     });
 }
 
+// A table every company shares lies in the shared data folder, which the
+// restore replaces too.
+TEST_F(RipristinoTabelle, UnaTabellaComuneNonScriveNeiDatiCheUnRipristinoHaSostituito)
+{
+    DopoIlRipristino("Esempio", [this] {
+        auto& gruppi = dc->TabellaGruppi;
+        gruppi.Append();
+        gruppi.FieldByName("Gruppo")->SetAsString("Aggiunto prima del ripristino");
+        gruppi.Post();
+        try {
+            dc->SalvaTabella(gruppi, "Data", "Gruppi", 1);
+        } catch (const data::ECartellaSostituita& e) {
+            return e.what() == Sostituita("Esempio");
+        }
+        return false;
+    });
+}
+
 TEST_F(RipristinoTabelle, LArchivioNonSiApreSullaDittaCheUnRipristinoHaSostituito)
 {
     DopoIlRipristino("Nuova", [this] {
