@@ -15,6 +15,7 @@
 #include "components/TMinModal.h"
 #include "data/DataModule.h"
 #include "data/SupportDB.h"
+#include "data/FusioneTabella.h"
 #include "data/ui/CampiControlli.h"
 #include "documents/PassoArticoli.h"
 #include "documents/ServiziComposizione.h"
@@ -535,7 +536,16 @@ bool TFormInserimentoArticoli::SalvaRigaCorrente()
     righe.FieldByName("Valuta")->SetAsString(valuta_);
     righe.Post();
     caricando_ = false;
-    if (CheckArchivia->isChecked()) ArchiviaArticolo();
+    if (CheckArchivia->isChecked()) {
+        try {
+            ArchiviaArticolo();
+        } catch (const data::ETabellaCambiata& e) {
+            // Another program changed this article meanwhile: the line stays
+            // in the controls, to be stored again over its version.
+            support::MessaggioErrore(e.TestoConCampiTenuti());
+            return false;
+        }
+    }
     return true;
 }
 

@@ -24,6 +24,7 @@
 #include "tests/data/DataTree.h"
 #include "tests/documents/ServiziFinti.h"
 #include "tests/documents/ui/Pilota.h"
+#include "tests/helpers/AltroProgramma.h"
 #include "tests/helpers/DomandeDaTastiera.h"
 #include "tests/helpers/QtApp.h"
 
@@ -554,7 +555,9 @@ TEST_F(Prova, InvioRegistraLaRigaDaOgniControllo)
         }
         QTest::keyClick(f, Qt::Key_Escape);
     });
-    dialoghi.Answer(6);
+    // "Sì" to updating the registry's article at the first Enter, "OK" to the
+    // other program's change, "Sì" at the second Enter and to leaving.
+    for (int i = 0; i < 4; ++i) dialoghi.Answer(6);
     EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
     ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
 }
@@ -851,4 +854,60 @@ TEST_F(Prova, ChiusoComeModelloERiusato)
     ASSERT_EQ(righe.RecordCount(), 1);
     EXPECT_EQ(righe.FieldByName("Nome")->AsString(), "Consulenza");
     EXPECT_DOUBLE_EQ(righe.FieldByName("Quantita")->AsFloat(), 2);
+}
+
+// An article stored into the registry from step 3 after another program
+// changed it: nothing is written over the other's version, the user is told,
+// and the line stays in the controls; Enter again stores it over that version.
+TEST_F(Prova, UnArticoloCambiatoDaUnAltroProgrammaNonVieneSovrascritto)
+{
+    albero.dir.write("Archivio/FT/Fattura 1 - Verdi (01-02-2026).pnt", "x");
+    auto& articoli = dc().TabellaArticoli;
+    dc().SalvaTabella(articoli, "Data", "Articoli", 1);
+    dc().RicaricaTabella(articoli, "Data", "Articoli");
+    const auto prezzoNelFile = [this] {
+        data::TDC& d = dc();
+        d.RicaricaTabella(d.TabellaArticoli, "Data", "Articoli");
+        return data::LocalizzaRecord(d.TabellaArticoli, "Nome", "Consulenza")
+                   ? d.TabellaArticoli.FieldByName("Prezzo")->AsFloat()
+                   : -1.0;
+    };
+    pilota.Quando("FormInserimentoCliente", [](QWidget* f) { Clic(f, "BtnAvanti"); });
+    pilota.Quando("FormInserimentoIVA", [](QWidget* f) { Clic(f, "BtnAvanti"); });
+    pilota.Quando("FormInserimentoArticoli", [&](QWidget* f) {
+        Scrivi(f, "EditS_Nome", "Consulenza");
+        Scrivi(f, "EditS_Prezzo", "90");
+        Clic(f, "CheckArchivia");
+        testsupport::AltroProgramma altro([&](const std::function<void()>& fermati) {
+            data::TDC& d = dc();
+            d.RicaricaTabella(d.TabellaArticoli, "Data", "Articoli");
+            if (!data::LocalizzaRecord(d.TabellaArticoli, "Nome", "Consulenza")) return false;
+            d.TabellaArticoli.Edit();
+            d.TabellaArticoli.FieldByName("Prezzo")->SetAsFloat(120);
+            d.TabellaArticoli.Post();
+            d.SalvaTabella(d.TabellaArticoli, "Data", "Articoli", 1);
+            fermati();
+            return true;
+        });
+        ASSERT_TRUE(altro.Fermo());
+        ASSERT_TRUE(altro.Prosegui());
+        Riga(f, "EditS_Prezzo")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_FALSE(dialoghi.calls.empty());
+        EXPECT_NE(dialoghi.calls.back().text.find("Un altro programma ha cambiato la tabella \"Articoli\""),
+                  std::string::npos)
+            << dialoghi.calls.back().text;
+        EXPECT_EQ(Testo(f, "EditS_Nome"), "Consulenza") << "the line stays in the controls";
+        EXPECT_EQ(prezzoNelFile(), 120.0) << "the other program's version stays";
+        Riga(f, "EditS_Prezzo")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(Testo(f, "EditS_Nome"), "");
+        EXPECT_EQ(prezzoNelFile(), 90.0) << "stored again over the other's version";
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    // "Sì" to updating the registry's article at the first Enter, "OK" to the
+    // other program's change, "Sì" at the second Enter and to leaving.
+    for (int i = 0; i < 4; ++i) dialoghi.Answer(6);
+    EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
 }
