@@ -208,6 +208,31 @@ TEST(ComandiServiziFinestra, EsportaArchivioApreNeiDocumentiInItaliano)
     support::UserDialogs::SetCurrent(&a.dialoghi);
 }
 
+// "Salva backup" typed "prova" where "prova.bkp" lies: the dialog asks about
+// "prova.bkp", and No keeps the earlier backup as it was.
+TEST(ComandiServiziFinestra, SalvaBackupChiedePrimaDiSostituireIlFileConLEstensione)
+{
+    Avvio a;
+    ASSERT_TRUE(support::InstallaTraduzioniQt(*qApp));
+    TFormAnteprimaFattura f;
+    a.Collega(f);
+    f.show();
+    f.SelezionaAzienda(services::NomeAziendaEsempio);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const std::string precedente = documents::CartellaDocumentiUtente() + "prova.bkp";
+    std::ofstream(precedente) << "un backup";
+    support::QtUserDialogs qt;
+    support::UserDialogs::SetCurrent(&qt);
+    testsupport::SostituzioneNegata esito;
+    testsupport::NegaSostituzione("prova", esito);
+    f.findChild<QAction*>("PopupEsportaArchivio")->trigger();
+    support::UserDialogs::SetCurrent(&a.dialoghi);
+    EXPECT_TRUE(esito.restaAperto);
+    EXPECT_TRUE(esito.domanda.contains("prova.bkp")) << esito.domanda.toStdString();
+    EXPECT_EQ(testsupport::TempDir::read(precedente), "un backup");
+}
+
 TEST(ComandiServiziFinestra, ImportaSoloUnBackupDelProgrammaEDopoLaConferma)
 {
     Avvio a;
