@@ -120,9 +120,16 @@ int main(int argc, char** argv)
     ConNomeLungo(dc);
     vista.MostraDocumento(27, "", "Rossi Impianti S.r.l.", rtl::EncodeDate(2025, 3, 31));
     ok = SalvaPagina(vista, 0, "Documento_AC_NomeLungo") && ok;
-    // Its second page: "Riporto" right above the lines, wherever they start.
+    // Its second page, with three more lines of delivery place: "Riporto"
+    // right above the lines, wherever they start.
     testsupport::CompilaDocumento(dc, "AC", 150);
     ConNomeLungo(dc);
+    auto& testata = dc.TabellaClienteInFattura;
+    testata.Edit();
+    testata.FieldByName("Destinazione")
+        ->SetAsString(testata.FieldByName("Destinazione")->AsString() +
+                      "\r\nChiedere del sig. Bianchi\r\nTel. 0363 123456\r\nScarico con muletto");
+    testata.Post();
     vista.MostraDocumento(27, "", "Rossi Impianti S.r.l.", rtl::EncodeDate(2025, 3, 31));
     ok = SalvaPagina(vista, 1, "Documento_AC_NomeLungo_pagina2") && ok;
 

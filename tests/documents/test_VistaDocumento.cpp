@@ -264,8 +264,8 @@ TEST_F(VistaDocumento, FatturaLungaConRiportiENumeriDiPagina)
 }
 
 // From the second page on, "Riporto" and its amount stand together right
-// above the lines' column titles, however far a long place of delivery on an
-// accompanying invoice pushed the grid down.
+// above the lines' column titles, however far a place of delivery of eight
+// lines on an accompanying invoice pushed the grid down.
 TEST_F(VistaDocumento, IlRiportoStaSopraLeRighe)
 {
     for (const char* tipo : {"FT", "AC"}) {
@@ -274,8 +274,9 @@ TEST_F(VistaDocumento, IlRiportoStaSopraLeRighe)
         auto& testata = dc->TabellaClienteInFattura;
         testata.Edit();
         testata.FieldByName("Destinazione")
-            ->SetAsString("Cantiere Nord\r\nVia dell'Artigianato 112\r\nPiano terra\r\n24047 Treviglio (BG)\r\n"
-                          "Consegna dalle 8:00 alle 12:00");
+            ->SetAsString("Cantiere Nord\r\nVia dell'Artigianato 112\r\nCapannone B\r\nPiano terra\r\n"
+                          "Ingresso merci dal cortile\r\n24047 Treviglio (BG)\r\nConsegna dalle 8:00 alle 12:00\r\n"
+                          "Chiedere del sig. Bianchi");
         testata.Post();
         vista->MostraDocumento(27, "", "Rossi Impianti S.r.l.", rtl::EncodeDate(2025, 3, 31));
         ASSERT_GE(vista->Report.PageCount(), 2);
