@@ -78,6 +78,17 @@ struct Avvio {
         });
     }
 
+    // Shows the connected window on the sample company; the questions of the
+    // start are answered before real dialogs come in.
+    void MostraSullEsempio(TFormAnteprimaFattura& f)
+    {
+        Collega(f);
+        f.show();
+        f.SelezionaAzienda(services::NomeAziendaEsempio);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
     bool Chiesto(const std::string& testo) const
     {
         for (const auto& c : dialoghi.calls)
@@ -149,12 +160,7 @@ TEST(ComandiServiziFinestra, EsportaArchivioApreNeiDocumentiInItaliano)
     Avvio a;
     ASSERT_TRUE(support::InstallaTraduzioniQt(*qApp));
     TFormAnteprimaFattura f;
-    a.Collega(f);
-    f.show();
-    f.SelezionaAzienda(services::NomeAziendaEsempio);
-    // The questions of the start are answered before the real dialogs come in.
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    a.MostraSullEsempio(f);
     const std::string documenti = documents::CartellaDocumentiUtente();
     std::ofstream(documenti + "precedente.bkp") << "un backup";
     support::QtUserDialogs qt;
@@ -215,11 +221,7 @@ TEST(ComandiServiziFinestra, SalvaBackupChiedePrimaDiSostituireIlFileConLEstensi
     Avvio a;
     ASSERT_TRUE(support::InstallaTraduzioniQt(*qApp));
     TFormAnteprimaFattura f;
-    a.Collega(f);
-    f.show();
-    f.SelezionaAzienda(services::NomeAziendaEsempio);
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    a.MostraSullEsempio(f);
     const std::string precedente = documents::CartellaDocumentiUtente() + "prova.bkp";
     std::ofstream(precedente) << "un backup";
     support::QtUserDialogs qt;
