@@ -5,6 +5,8 @@
 // its extension is added, where the user declines to replace it. Header-only.
 #pragma once
 
+#include "Support/ui/QtUserDialogs.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -32,6 +34,20 @@ inline void SulDialogoFile(std::function<void(QFileDialog&)> passi)
         passi(*d);
     });
 }
+
+// The program's real dialogs in force while it lives; the ones in force before
+// come back after, even when a test stops half-way.
+class DialoghiVeri {
+public:
+    DialoghiVeri() : prima_(&support::UserDialogs::Current()) { support::UserDialogs::SetCurrent(&qt_); }
+    ~DialoghiVeri() { support::UserDialogs::SetCurrent(prima_); }
+    DialoghiVeri(const DialoghiVeri&) = delete;
+    DialoghiVeri& operator=(const DialoghiVeri&) = delete;
+
+private:
+    support::QtUserDialogs qt_;
+    support::UserDialogs* prima_;
+};
 
 // What the user met: the question about replacing a file ("" when none came)
 // and whether the save dialog stayed open after the answer No.

@@ -309,8 +309,7 @@ TEST(FormCaricaFattura, EsportazioneXlsSiRiapreDoveLasciataEChiedePrimaDiSostitu
     QAction* xls = f.PopupEsportaTabella->findChild<QAction*>("PopEsportaXLS");
     ASSERT_NE(xls, nullptr);
     std::filesystem::create_directories(dir.file("Fogli"));
-    support::QtUserDialogs qt;
-    support::UserDialogs::SetCurrent(&qt);
+    const testsupport::DialoghiVeri veri;
     testsupport::SulDialogoFile([&](QFileDialog& d) {
         auto* nome = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (!nome) return d.reject();
@@ -334,7 +333,6 @@ TEST(FormCaricaFattura, EsportazioneXlsSiRiapreDoveLasciataEChiedePrimaDiSostitu
         d.reject();
     });
     xls->trigger();
-    support::UserDialogs::SetCurrent(&e.dialoghi);
     EXPECT_EQ(cartella, dir.file("Fogli/"));
     EXPECT_TRUE(esito.restaAperto);
     EXPECT_TRUE(esito.domanda.contains("archivio.xls")) << esito.domanda.toStdString();

@@ -256,8 +256,7 @@ TEST(EsportazioneFinestra, IlSecondoInvioChiedeSulPdfGiaScritto)
     Avvio a;
     TFormAnteprimaFattura f;
     a.Mostra(f);
-    support::QtUserDialogs qt;
-    support::UserDialogs::SetCurrent(&qt);
+    const testsupport::DialoghiVeri veri;
     QString proposto;
     std::string pdf;
     testsupport::SulDialogoFile([&](QFileDialog& d) {
@@ -283,7 +282,6 @@ TEST(EsportazioneFinestra, IlSecondoInvioChiedeSulPdfGiaScritto)
         d.reject();
     });
     QTest::mouseClick(f.findChild<QAbstractButton*>("BtnEsportaPdf"), Qt::LeftButton);
-    support::UserDialogs::SetCurrent(&a.dialoghi);
     EXPECT_TRUE(esito.restaAperto);
     EXPECT_TRUE(esito.domanda.contains(proposto + ".pdf")) << esito.domanda.toStdString();
     EXPECT_EQ(testsupport::TempDir::read(pdf), scritto);
