@@ -1,6 +1,8 @@
 // Scripted user dialogs for tests.
 #include "Support/ScriptedDialogs.h"
 
+#include "Support/EstensioneNome.h"
+
 namespace support {
 
 ScriptedDialogs::ScriptedDialogs()
@@ -36,23 +38,26 @@ std::string ScriptedDialogs::OpenFileName(const std::string& caption, const std:
 }
 
 std::string ScriptedDialogs::SaveFileName(const std::string& caption, const std::string& folder,
-                                          const std::string& filter)
+                                          const std::string& filter, const std::string& extension)
 {
     calls.push_back({"save", folder + "|" + filter, caption, 0});
-    return Next().value_or("");
+    const std::string answer = Next().value_or("");
+    return answer.empty() ? answer : NomeConEstensione(answer, extension);
 }
 
 std::string ScriptedDialogs::SaveFileNameFiltro(const std::string& caption, const std::string& folder,
-                                                const std::string& filter, int& filterIndex)
+                                                const std::string& filter, const std::string& extension,
+                                                int& filterIndex)
 {
-    std::string answer = SaveFileName(caption, folder, filter);
+    calls.push_back({"save", folder + "|" + filter, caption, 0});
+    std::string answer = Next().value_or("");
     filterIndex = 1;
     const std::size_t bar = answer.rfind('|');
     if (bar != std::string::npos) {
         filterIndex = std::stoi(answer.substr(bar + 1));
         answer.erase(bar);
     }
-    return answer;
+    return answer.empty() ? answer : NomeConEstensione(answer, extension);
 }
 
 std::string ScriptedDialogs::FolderName(const std::string& caption, const std::string& folder)

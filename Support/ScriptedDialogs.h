@@ -1,6 +1,7 @@
 // User dialogs that answer from a script, for tests: each call is recorded, and
 // answers are taken in order from a queue (texts; boxes read theirs as numbers).
-// A save dialog's answer may end with "|N" to choose the filter's entry N.
+// A save dialog's answer may end with "|N" to choose the filter's entry N; a
+// name answered without an extension gets the default one, as the dialog adds it.
 // A box without a scripted answer gets the base answer (OK, No or Cancel), a
 // dialog the empty text. Installs itself as the current instance while it lives.
 #pragma once
@@ -34,10 +35,10 @@ public:
     int Message(const std::string& text, const std::string& caption, int flags) override;
     std::string OpenFileName(const std::string& caption, const std::string& folder,
                              const std::string& filter) override;
-    std::string SaveFileName(const std::string& caption, const std::string& folder,
-                             const std::string& filter) override;
+    std::string SaveFileName(const std::string& caption, const std::string& folder, const std::string& filter,
+                             const std::string& extension) override;
     std::string SaveFileNameFiltro(const std::string& caption, const std::string& folder, const std::string& filter,
-                                   int& filterIndex) override;
+                                   const std::string& extension, int& filterIndex) override;
     std::string FolderName(const std::string& caption, const std::string& folder) override;
     bool ChooseColour(int& colour) override;
     std::string Prompt(const std::string& caption, const std::string& label, int maxLength, char passwordChar,

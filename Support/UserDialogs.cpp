@@ -46,16 +46,17 @@ std::string UserDialogs::OpenFileNameFiltro(const std::string& caption, const st
     return OpenFileName(caption, folder, filter);
 }
 
-std::string UserDialogs::SaveFileName(const std::string&, const std::string&, const std::string&)
+std::string UserDialogs::SaveFileName(const std::string&, const std::string&, const std::string&, const std::string&)
 {
     return {};
 }
 
 std::string UserDialogs::SaveFileNameFiltro(const std::string& caption, const std::string& folder,
-                                            const std::string& filter, int& filterIndex)
+                                            const std::string& filter, const std::string& extension,
+                                            int& filterIndex)
 {
     filterIndex = 1;
-    return SaveFileName(caption, folder, filter);
+    return SaveFileName(caption, folder, filter, extension);
 }
 
 std::string UserDialogs::FolderName(const std::string&, const std::string&)

@@ -37,12 +37,17 @@ public:
     // The open dialog with the filter of that number (1 the first) chosen at the start.
     virtual std::string OpenFileNameFiltro(const std::string& caption, const std::string& folder,
                                            const std::string& filter, int filterIndex);
+    // The save dialog: a name chosen without an extension gets the default
+    // one (".pdf"; none when empty) before the dialog asks whether to replace
+    // an existing file, so the question is about the file the caller writes,
+    // and the answer carries it.
     virtual std::string SaveFileName(const std::string& caption, const std::string& folder,
-                                     const std::string& filter);
+                                     const std::string& filter, const std::string& extension);
     // The save dialog that also tells which entry of the filter was chosen
     // (1 the first), as the "(Opzioni avanzate)" entries need.
     virtual std::string SaveFileNameFiltro(const std::string& caption, const std::string& folder,
-                                           const std::string& filter, int& filterIndex);
+                                           const std::string& filter, const std::string& extension,
+                                           int& filterIndex);
     virtual std::string FolderName(const std::string& caption, const std::string& folder);
     // The colour dialog on a class-library colour (0x00BBGGRR); false when cancelled.
     virtual bool ChooseColour(int& colour);

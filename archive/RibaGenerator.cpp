@@ -243,12 +243,11 @@ bool EsportaTracciatoRiba(data::TDC& dc, const std::function<std::optional<TDati
                                              "Operazione non eseguita");
         return false;
     }
-    std::string file = support::UserDialogs::Current().SaveFileName(
+    const std::string file = support::UserDialogs::Current().SaveFileName(
         "Salva tracciato Ri.Ba.", documents::CartellaDocumentiUtente(),
-        "File di testo (*.txt *.TXT);;Tutti i file (*)");
+        "File di testo (*.txt *.TXT);;Tutti i file (*)", ".txt");
     if (file.empty())
         return false;
-    file = documents::NomeConEstensione(file, ".txt");
     try {
         rtl::AtomicSave(file, TestoTracciato(record));
     } catch (const std::exception& e) {

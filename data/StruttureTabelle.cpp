@@ -161,8 +161,10 @@ std::vector<DefinizioneTabella> Costruisci()
     v.push_back(Collegata(Tabella("TabellaFattureReport", CampiRigaIndice()), "SourceFattureReport",
                         "ReportDocumenti"));
 
+    // The unit as long as a document line and the units window take it, so
+    // that a unit chosen from the list is stored whole.
     v.push_back(Collegata(Archiviata(Tabella("TabellaArticoli",
-        {S("Nome", 64), S("Descrizione", 1024), B("Descrittivo"), S("Misura", 4), F("Prezzo"),
+        {S("Nome", 64), S("Descrizione", 1024), B("Descrittivo"), S("Misura", 5), F("Prezzo"),
          B("ScontoPercentuale"), F("Sconto"), S("CodiceIva", 16), F("IVA"), B("Ivato"), S("DicituraIva", 128),
          B("NoContributi"), B("NoRitenuta"), B("NoRitenutaEnasarco")}),
         Conservazione::SecondoCnd, "Articoli", "Nome"), "SourceArticoli", "ReportArticoli"));

@@ -5,10 +5,6 @@
 #include "platform/report/export/TrpExportFilter.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/SpecialFolders.h"
-#include "platform/rtl/TextCompare.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace documents {
 
@@ -37,31 +33,6 @@ const std::vector<VoceEsportazioneImmagine>& VociEsportazioneImmagine()
         {"PopupJPG", "File JPG (*.jpg)|*.JPG", ".jpg"},         {"PopupWMF", "File WMF (*.wmf)|*.WMF", ".wmf"},
         {"PopupEMF", "File EMF (*.emf)|*.EMF", ".emf"}};
     return voci;
-}
-
-std::string EstensioneNome(const std::string& nome)
-{
-    const std::string esistente = rtl::ExtractFileExt(rtl::ExtractFileName(nome));
-    // One letter after a full stop ends a company's form ("Rossi S.p.A"), not a file's name.
-    const bool estensione = esistente.size() >= 3 && esistente.size() <= 6 &&
-                            std::all_of(esistente.begin() + 1, esistente.end(),
-                                        [](unsigned char c) { return std::isalnum(c) != 0; });
-    return estensione ? esistente : std::string();
-}
-
-std::string NomeSenzaEstensione(const std::string& nome)
-{
-    return nome.substr(0, nome.size() - EstensioneNome(nome).size());
-}
-
-std::string NomeConEstensione(const std::string& nome, const std::string& estensione)
-{
-    if (!EstensioneNome(nome).empty())
-        return nome;
-    std::string aggiunta = rtl::LowerCase(estensione);
-    if (!aggiunta.empty() && aggiunta[0] == '*')
-        aggiunta.erase(0, 1);
-    return nome + aggiunta;
 }
 
 std::string CartellaDocumentiUtente()

@@ -33,20 +33,6 @@ struct VoceEsportazioneImmagine {
 };
 const std::vector<VoceEsportazioneImmagine>& VociEsportazioneImmagine();
 
-// The extension of a chosen name with its full stop, "" when it has none.
-// Document names hold full stops ("Fattura 3.A - Rossi S.r.l. (1-3-2026)"):
-// only a short run of two to five letters and digits after the last one is an
-// extension ("Rossi S.p.A" has none).
-std::string EstensioneNome(const std::string& nome);
-
-// The chosen name with the default extension added (in lower case, without
-// its "*") when the name has none; a name with an extension keeps it, in the
-// user's case.
-std::string NomeConEstensione(const std::string& nome, const std::string& estensione);
-
-// The chosen name less its extension.
-std::string NomeSenzaEstensione(const std::string& nome);
-
 // The folder an export's save dialog opens in the first time: the user's
 // documents folder, or the home folder when that does not exist.
 std::string CartellaDocumentiUtente();

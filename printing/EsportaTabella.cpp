@@ -29,13 +29,13 @@ std::string Maiuscolo(std::string testo)
     return testo;
 }
 
-// The save dialog, opened in the user's documents folder as every export's:
-// the chosen name with the default extension when it has none, "" when cancelled.
+// The save dialog, opened the first time in the user's documents folder as
+// every export's: the chosen name with the default extension when it has none,
+// "" when cancelled.
 std::string ChiediFile(const std::string& filtro, const std::string& estensione)
 {
-    const std::string scelto = support::UserDialogs::Current().SaveFileName(
-        "Salva con nome", documents::CartellaDocumentiUtente(), filtro);
-    return scelto.empty() ? "" : documents::NomeConEstensione(scelto, "." + estensione);
+    return support::UserDialogs::Current().SaveFileName("Salva con nome", documents::CartellaDocumentiUtente(),
+                                                         filtro, "." + estensione);
 }
 
 std::string& PercorsoImpostato()

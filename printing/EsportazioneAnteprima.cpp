@@ -1,7 +1,6 @@
 // The preview window's exports: item table, dialog memory, the export itself.
 #include "printing/EsportazioneAnteprima.h"
 
-#include "documents/EsportazioneDocumento.h"
 #include "platform/report/TrpReport.h"
 #include "platform/rtl/Paths.h"
 #include "printing/ExportRP.h"
@@ -43,10 +42,9 @@ void TDialogoEsporta::Prepara(const VoceEsportazione& voce, const std::string& p
 
 std::string TDialogoEsporta::Scelto(const std::string& percorso)
 {
-    const std::string scelto = documents::NomeConEstensione(percorso, Estensione);
-    Cartella = rtl::ExtractFilePath(scelto);
-    NomeFile = rtl::ExtractFileName(scelto);
-    return scelto;
+    Cartella = rtl::ExtractFilePath(percorso);
+    NomeFile = rtl::ExtractFileName(percorso);
+    return percorso;
 }
 
 bool EseguiEsportazione(const VoceEsportazione& voce, report::TrpReport& report, TExportRP& rp,

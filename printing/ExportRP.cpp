@@ -2,9 +2,9 @@
 // the writers of each kind.
 #include "printing/ExportRP.h"
 
+#include "Support/EstensioneNome.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
-#include "documents/EsportazioneDocumento.h"
 #include "platform/report/TrpReport.h"
 #include "platform/report/render/TrpRenderer.h"
 #include "platform/rtl/AtomicSave.h"
@@ -203,10 +203,10 @@ bool TExportRP::ExportRPWMF(const std::string& nome, bool daAnteprima, const std
 bool EsportaPagineImmagine(TExportRP& rp, const std::string& estensioneFormato, const std::string& percorso)
 {
     const std::string formato = rtl::LowerCase(estensioneFormato);
-    std::string estensione = documents::EstensioneNome(percorso);
+    std::string estensione = support::EstensioneNome(percorso);
     if (rtl::LowerCase(estensione) != formato)
         estensione = formato;
-    const std::string base = documents::NomeSenzaEstensione(percorso);
+    const std::string base = support::NomeSenzaEstensione(percorso);
     if (formato == ".pdf") return rp.ExportRPPDF(base, false, false, estensione);
     if (formato == ".bmp") return rp.ExportRPBMP(base, false, estensione);
     if (formato == ".jpg") return rp.ExportRPJPG(base, false, estensione);

@@ -7,7 +7,8 @@
 // wider than its cell ("Documento_FT_CodiceLungo.png"); and the accompanying
 // invoice to a recipient whose name fills its 128 characters, with a place
 // of delivery of five lines and a unit of five characters
-// ("Documento_AC_NomeLungo.png").
+// ("Documento_AC_NomeLungo.png") with its second page
+// ("Documento_AC_NomeLungo_pagina2.png").
 #include "screens/Schermata.h"
 
 #include "Support/Configurazione.h"
@@ -119,6 +120,18 @@ int main(int argc, char** argv)
     ConNomeLungo(dc);
     vista.MostraDocumento(27, "", "Rossi Impianti S.r.l.", rtl::EncodeDate(2025, 3, 31));
     ok = SalvaPagina(vista, 0, "Documento_AC_NomeLungo") && ok;
+    // Its second page, with three more lines of delivery place: "Riporto"
+    // right above the lines, wherever they start.
+    testsupport::CompilaDocumento(dc, "AC", 150);
+    ConNomeLungo(dc);
+    auto& testata = dc.TabellaClienteInFattura;
+    testata.Edit();
+    testata.FieldByName("Destinazione")
+        ->SetAsString(testata.FieldByName("Destinazione")->AsString() +
+                      "\r\nChiedere del sig. Bianchi\r\nTel. 0363 123456\r\nScarico con muletto");
+    testata.Post();
+    vista.MostraDocumento(27, "", "Rossi Impianti S.r.l.", rtl::EncodeDate(2025, 3, 31));
+    ok = SalvaPagina(vista, 1, "Documento_AC_NomeLungo_pagina2") && ok;
 
     testsupport::CompilaDocumento(dc, "FT", 150);
     vista.MostraDocumento(28, "", "Rossi Impianti S.r.l.", rtl::EncodeDate(2025, 3, 31));

@@ -206,11 +206,15 @@ def intestazione(tipo):
     else:
         altezza = 226
 
-    # From the second page on, the total of the lines on the pages before.
+    # From the second page on, the total of the lines on the pages before,
+    # right above the lines. Both texts reach across the page from its left
+    # edge (each aligned to the right), so that whatever grows above them, the
+    # place of delivery or the recipient, pushes them down together with the
+    # lines.
     if tipo in CON_PREZZI:
-        v.append(testo("EtichettaRiporto", 378, altezza - 20, 162, 16, "[IF(PAGE# > 1, 'Riporto', '')]",
+        v.append(testo("EtichettaRiporto", 0, altezza - 20, 540, 16, "[IF(PAGE# > 1, 'Riporto', '')]",
                        size=8.5, bold=True, align=DESTRA))
-        v.append(numero("TotRiporto", 546, altezza - 20, 94, 16,
+        v.append(numero("TotRiporto", 0, altezza - 20, 640, 16,
                         f"IF(PAGE# > 1, SUM({campo(A, 'ImportoTotale')}), '')", bold=True))
     return banda("PageHeader", "Intestazione", altezza, v)
 

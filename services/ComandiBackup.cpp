@@ -234,10 +234,9 @@ std::unique_ptr<TSerbolino> CreaOggettoBackup()
 void CreaBackup()
 {
     auto backup = CreaOggettoBackup();
-    std::string file = support::UserDialogs::Current().SaveFileName("Salva backup", CartellaIniziale(*backup),
-                                                                    FiltroBackup);
+    const std::string file = support::UserDialogs::Current().SaveFileName("Salva backup", CartellaIniziale(*backup),
+                                                                          FiltroBackup, ".bkp");
     if (file.empty()) return;
-    if (std::filesystem::path(file).extension().empty()) file += ".bkp";
     backup->AddPath(".\\");
     AssicuraImpostazioni();
     try {

@@ -2,6 +2,7 @@
 #include "Support/ui/DialogoFile.h"
 
 #include "Support/EditorImpostazioni.h"
+#include "Support/EstensioneNome.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/SpecialFolders.h"
 
@@ -36,15 +37,6 @@ public:
 
     enum Colonna { Nome, Dimensione, Tipo, DataModifica };
 
-    // A folder, or a file named by its extension ("File PDF").
-    static QString TipoFile(const QString& nome, bool cartella)
-    {
-        if (cartella) return QStringLiteral("Cartella");
-        const int punto = nome.lastIndexOf(QLatin1Char('.'));
-        return punto <= 0 || punto == nome.size() - 1 ? QStringLiteral("File")
-                                                      : QStringLiteral("File ") + nome.mid(punto + 1).toUpper();
-    }
-
     QVariant data(const QModelIndex& indice, int ruolo) const override
     {
         const auto* file = qobject_cast<const QFileSystemModel*>(sourceModel());
@@ -53,7 +45,7 @@ public:
             if (indice.column() == DataModifica)
                 return Italiano().toString(file->lastModified(origine), QStringLiteral("dd/MM/yyyy HH:mm"));
             if (indice.column() == Dimensione && !file->isDir(origine))
-                return Italiano().formattedDataSize(file->size(origine), 1, QLocale::DataSizeTraditionalFormat);
+                return TestoDimensione(file->size(origine));
             if (indice.column() == Tipo) return TipoFile(file->fileInfo(origine).fileName(), file->isDir(origine));
         }
         return QIdentityProxyModel::data(indice, ruolo);
@@ -76,20 +68,56 @@ std::map<std::string, std::string>& CartellePerTipo()
     return cartelle;
 }
 
-// Where a dialog of that kind opens: the path given when it names a folder,
-// else the name given in the last folder of its kind or in the user's
-// documents folder (the home folder when there is none).
-QString PercorsoIniziale(const std::string& titolo, const std::string& percorso)
+// Where a dialog of that kind opens: the folder its kind was last left in,
+// else the folder the path names, else the user's documents folder (the home
+// folder when there is none); a file dialog proposes the path's file name
+// there.
+QString PercorsoIniziale(const std::string& titolo, const std::string& percorso, ModoDialogoFile modo)
 {
-    if (!percorso.empty() && percorso.front() == '/') return QString::fromStdString(percorso);
+    const bool assoluto = !percorso.empty() && percorso.front() == '/';
+    const std::string nome =
+        modo == ModoDialogoFile::Cartella && assoluto ? std::string() : assoluto ? rtl::ExtractFileName(percorso) : percorso;
     const auto ultima = CartellePerTipo().find(titolo);
     std::string cartella = ultima != CartellePerTipo().end() ? ultima->second : std::string();
     if (cartella.empty() || !rtl::DirectoryExists(cartella)) {
+        if (assoluto) return QString::fromStdString(percorso);
         cartella = rtl::SpecialFolderPath(rtl::SpecialFolder::Documents);
         if (!rtl::DirectoryExists(cartella)) cartella = rtl::HomeFolder();
     }
-    return QString::fromStdString(rtl::IncludeTrailingPathDelimiter(cartella) + percorso);
+    return QString::fromStdString(rtl::IncludeTrailingPathDelimiter(cartella) + nome);
 }
+
+// The program's file dialog. Saving, Qt's dialog asks before replacing the
+// file named in the name field; a name without an extension gets the default
+// one there first, so the question is about the file really written.
+class DialogoFileProgramma : public QFileDialog {
+public:
+    DialogoFileProgramma(QWidget* parent, const QString& titolo, const QString& percorso, const QString& filtro,
+                 std::string estensione)
+        : QFileDialog(parent, titolo, percorso, filtro), estensione_(std::move(estensione))
+    {
+    }
+
+    void accept() override
+    {
+        auto* nome = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString scritto = nome ? nome->text() : QString();
+        // A folder's name opens the folder, as in every dialog.
+        if (!estensione_.empty() && !scritto.trimmed().isEmpty() && !QFileInfo(directory(), scritto).isDir()) {
+            const QString completo = QString::fromStdString(NomeConEstensione(scritto.toStdString(), estensione_));
+            if (completo != scritto) {
+                // The list's selection would name the file picked before.
+                if (auto* elenco = findChild<QAbstractItemView*>(QStringLiteral("listView")))
+                    elenco->clearSelection();
+                nome->setText(completo);
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    std::string estensione_;
+};
 
 // Qt's "description (masks)" entries as the class library's pairs.
 std::string FiltroInCoppie(const std::string& filtro)
@@ -147,7 +175,7 @@ void ConservaNomeAlCambioFiltro(QFileDialog& dialogo)
 }
 
 // Columns wide enough for their titles and for a date and a size, the name
-// taking the rest.
+// taking the rest of the list's width, however wide the window is made.
 void DimensionaColonne(QFileDialog& dialogo)
 {
     auto* elenco = dialogo.findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -155,7 +183,7 @@ void DimensionaColonne(QFileDialog& dialogo)
     QHeaderView* intestazione = elenco->header();
     const QFontMetrics metrica = elenco->fontMetrics();
     const int margine = 3 * metrica.averageCharWidth();
-    const int larghezze[] = {0, metrica.horizontalAdvance(QStringLiteral("999,9 KB")),
+    const int larghezze[] = {0, metrica.horizontalAdvance(TestoDimensione(1023 * 1024)),
                              std::max(metrica.horizontalAdvance(QStringLiteral("Cartella")),
                                       metrica.horizontalAdvance(QStringLiteral("File XLSX"))),
                              metrica.horizontalAdvance(QStringLiteral("00/00/0000 00:00"))};
@@ -167,11 +195,26 @@ void DimensionaColonne(QFileDialog& dialogo)
     }
     intestazione->resizeSection(ModelloItaliano::Nome, std::max(intestazione->sectionSize(0), 36 * metrica.averageCharWidth()));
     occupata += intestazione->sectionSize(ModelloItaliano::Nome);
+    intestazione->setStretchLastSection(false);
+    intestazione->setSectionResizeMode(ModelloItaliano::Nome, QHeaderView::Stretch);
     // The folder list at the left and the frames take about a third more.
     dialogo.resize(std::max(dialogo.width(), occupata * 4 / 3 + 8 * margine), std::max(dialogo.height(), 440));
 }
 
 } // namespace
+
+QString TipoFile(const QString& nome, bool cartella)
+{
+    if (cartella) return QStringLiteral("Cartella");
+    const int punto = nome.lastIndexOf(QLatin1Char('.'));
+    return punto <= 0 || punto == nome.size() - 1 ? QStringLiteral("File")
+                                                  : QStringLiteral("File ") + nome.mid(punto + 1).toUpper();
+}
+
+QString TestoDimensione(qint64 byte)
+{
+    return Italiano().formattedDataSize(byte, 1, QLocale::DataSizeTraditionalFormat);
+}
 
 QString FiltroDialogo(const std::string& filtro)
 {
@@ -180,10 +223,12 @@ QString FiltroDialogo(const std::string& filtro)
 
 std::unique_ptr<QFileDialog> CreaDialogoFile(QWidget* parent, const std::string& titolo,
                                              const std::string& percorso, const std::string& filtro,
-                                             ModoDialogoFile modo, int filtroIniziale)
+                                             ModoDialogoFile modo, int filtroIniziale,
+                                             const std::string& estensione)
 {
-    auto dialogo = std::make_unique<QFileDialog>(parent, QString::fromStdString(titolo),
-                                                 PercorsoIniziale(titolo, percorso), FiltroDialogo(filtro));
+    auto dialogo = std::make_unique<DialogoFileProgramma>(parent, QString::fromStdString(titolo),
+                                                  PercorsoIniziale(titolo, percorso, modo), FiltroDialogo(filtro),
+                                                  modo == ModoDialogoFile::Salva ? estensione : std::string());
     dialogo->setOption(QFileDialog::DontUseNativeDialog);
     dialogo->setProxyModel(new ModelloItaliano(dialogo.get()));
     const bool salva = modo == ModoDialogoFile::Salva;

@@ -3,11 +3,13 @@
 // types "File PDF" and "Cartella", dates "14/12/2026 10:30", sizes with a
 // decimal comma) and wide enough to show its columns. Filters in the class
 // library's form ("File CSV (*.csv)|*.CSV") or in Qt's are shown with each
-// mask once. A dialog given no folder opens where the last dialog of its
-// kind (its title) was left, else in the user's documents folder, never in
-// the program's working folder. In a save dialog a change of filter swaps only
-// a filter's extension at the end of the name: Qt's dialog would replace
-// whatever follows the last full stop ("Rossi S.r.l. (3-2-2026)").
+// mask once. Each kind of dialog (its title) opens where it was last left,
+// whatever folder the caller proposes; the first time in that folder, else
+// in the user's documents folder, never in the program's working folder. In
+// a save dialog a change of filter swaps only a filter's extension at the end
+// of the name: Qt's dialog would replace whatever follows the last full stop
+// ("Rossi S.r.l. (3-2-2026)"). The name column takes the width the others
+// leave.
 #pragma once
 
 #include <QString>
@@ -27,12 +29,21 @@ QString FiltroDialogo(const std::string& filtro);
 enum class ModoDialogoFile { Apri, Salva, Cartella };
 
 // A dialog to open an existing file, to save one or to choose a folder, over
-// the parent, opening in the folder or on the file the path names (a bare
-// name or nothing: in the folder of its kind). The filter of that number
-// (from 1) is chosen at the start. The folder of the accepted choice becomes
-// the folder of its kind.
+// the parent, opening in the folder its kind was last left in, else in the
+// folder the path names (a bare name or nothing: the documents folder), with
+// the path's file name proposed. The filter of that number (from 1) is chosen
+// at the start. A save dialog adds the extension (".bkp"; none when empty) to
+// a name that has none before it asks whether to replace the file. The folder
+// of the accepted choice becomes the folder of its kind.
 std::unique_ptr<QFileDialog> CreaDialogoFile(QWidget* parent, const std::string& titolo,
                                              const std::string& percorso, const std::string& filtro,
-                                             ModoDialogoFile modo, int filtroIniziale = 1);
+                                             ModoDialogoFile modo, int filtroIniziale = 1,
+                                             const std::string& estensione = "");
+
+// The kind of a file as the dialogs name it: "Cartella", "File PDF", "File".
+QString TipoFile(const QString& nome, bool cartella);
+
+// A file's size as the dialogs show it ("12,5 kB").
+QString TestoDimensione(qint64 byte);
 
 } // namespace support

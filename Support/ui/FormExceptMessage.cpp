@@ -237,7 +237,7 @@ void TFormExceptMessage::BtnInviaClick()
 
 void TFormExceptMessage::BtnSalvaClick()
 {
-    const std::string destinazione = UserDialogs::Current().SaveFileName("Salva", "", "");
+    const std::string destinazione = UserDialogs::Current().SaveFileName("Salva", "", "", "");
     if (destinazione.empty()) return;
     const std::string archivio = ComprimiRapportoErrore();
     if (archivio.empty()) return;

@@ -49,8 +49,12 @@ int TFormLogViewer::MostraLog(const std::string& didascalia, const rtl::TStringL
     resize(larghezza, altezza);
     setWindowTitle(QString::fromStdString(didascalia));
     Log->clear();
-    for (const std::string& voce : VociElencoMessaggi(righe))
-        Log->addItem(QString::fromStdString(voce));
+    // A long line (a server's refusal with its reason) is cut at the window's
+    // edge: its tip shows it whole.
+    for (const std::string& voce : VociElencoMessaggi(righe)) {
+        auto* riga = new QListWidgetItem(QString::fromStdString(voce), Log);
+        riga->setToolTip(riga->text());
+    }
     // The list is the caller's and lives while the window runs.
     Log->OnGetImageIndex = [&righe](components::TAHListBox* lista, int riga, int& indice) {
         indice = IconaVoceMessaggio(righe, lista->item(riga)->text().toStdString());

@@ -103,12 +103,12 @@ namespace {
 
 // The file or folder chosen in the program's dialog, "" when cancelled; with
 // an index, the filter of that number (from 1) is chosen at the start, and
-// the index gets the filter in force.
+// the index gets the filter in force. A save dialog adds the extension.
 std::string SceltaFile(const std::string& titolo, const std::string& percorso, const std::string& filtro,
-                       ModoDialogoFile modo, int* indiceFiltro = nullptr)
+                       ModoDialogoFile modo, int* indiceFiltro = nullptr, const std::string& estensione = "")
 {
     const std::unique_ptr<QFileDialog> dialogo = CreaDialogoFile(FinestraProprietaria(), titolo, percorso, filtro, modo,
-                                                                 indiceFiltro ? *indiceFiltro : 1);
+                                                                 indiceFiltro ? *indiceFiltro : 1, estensione);
     if (dialogo->exec() != QDialog::Accepted || dialogo->selectedFiles().isEmpty()) return {};
     if (indiceFiltro)
         *indiceFiltro = std::max<int>(1, int(dialogo->nameFilters().indexOf(dialogo->selectedNameFilter())) + 1);
@@ -130,16 +130,17 @@ std::string QtUserDialogs::OpenFileNameFiltro(const std::string& caption, const 
 }
 
 std::string QtUserDialogs::SaveFileName(const std::string& caption, const std::string& folder,
-                                        const std::string& filter)
+                                        const std::string& filter, const std::string& extension)
 {
-    return SceltaFile(caption, folder, filter, ModoDialogoFile::Salva);
+    return SceltaFile(caption, folder, filter, ModoDialogoFile::Salva, nullptr, extension);
 }
 
 std::string QtUserDialogs::SaveFileNameFiltro(const std::string& caption, const std::string& folder,
-                                              const std::string& filter, int& filterIndex)
+                                              const std::string& filter, const std::string& extension,
+                                              int& filterIndex)
 {
     filterIndex = 1;
-    return SceltaFile(caption, folder, filter, ModoDialogoFile::Salva, &filterIndex);
+    return SceltaFile(caption, folder, filter, ModoDialogoFile::Salva, &filterIndex, extension);
 }
 
 std::string QtUserDialogs::FolderName(const std::string& caption, const std::string& folder)

@@ -24,10 +24,10 @@ public:
                              const std::string& filter) override;
     std::string OpenFileNameFiltro(const std::string& caption, const std::string& folder, const std::string& filter,
                                    int filterIndex) override;
-    std::string SaveFileName(const std::string& caption, const std::string& folder,
-                             const std::string& filter) override;
+    std::string SaveFileName(const std::string& caption, const std::string& folder, const std::string& filter,
+                             const std::string& extension) override;
     std::string SaveFileNameFiltro(const std::string& caption, const std::string& folder, const std::string& filter,
-                                   int& filterIndex) override;
+                                   const std::string& extension, int& filterIndex) override;
     std::string FolderName(const std::string& caption, const std::string& folder) override;
     bool ChooseColour(int& colour) override;
     std::string Prompt(const std::string& caption, const std::string& label, int maxLength, char passwordChar,

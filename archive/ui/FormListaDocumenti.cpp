@@ -411,12 +411,10 @@ void TFormListaDocumenti::StampaDocumentiSelezionati(const std::string& destinaz
                             report::PrintReport(vista_->Report, stampante);
                             return;
                         }
-                        std::string file = support::UserDialogs::Current().SaveFileName(
-                            "Esporta documento", NomeFileStampa(d) + ".pdf", "File PDF (*.pdf *.PDF)");
+                        const std::string file = support::UserDialogs::Current().SaveFileName(
+                            "Esporta documento", NomeFileStampa(d) + ".pdf", "File PDF (*.pdf *.PDF)", ".pdf");
                         if (file.empty())
                             return;
-                        if (file.find('.', file.find_last_of('/') + 1) == std::string::npos)
-                            file += ".pdf";
                         vista_->Report.ExportTo("TrpTNPDFExportFilter", file);
                     });
 }

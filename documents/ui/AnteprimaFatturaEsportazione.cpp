@@ -52,7 +52,7 @@ void TFormAnteprimaFattura::EsportaConFiltro(const VoceEsportazione& voce)
     int filtroScelto = 1;
     const std::string scelto = support::UserDialogs::Current().SaveFileNameFiltro(
         "Esporta documento", cartellaEsportazione_.Cartella() + proposto, support::FiltroQt(voce.Filtro),
-        filtroScelto);
+        voce.Estensione, filtroScelto);
     if (scelto.empty())
         return;
     cartellaEsportazione_.Ricorda(scelto);
@@ -61,7 +61,7 @@ void TFormAnteprimaFattura::EsportaConFiltro(const VoceEsportazione& voce)
     std::unique_ptr<report::TrpExportOptions> opzioni;
     if (filtroScelto == 2 && ChiediOpzioniEsportazione)
         opzioni = ChiediOpzioniEsportazione(voce.ClasseFiltro);
-    EsportaDocumento(vista_->Report, voce.ClasseFiltro, NomeConEstensione(scelto, voce.Estensione), opzioni.get());
+    EsportaDocumento(vista_->Report, voce.ClasseFiltro, scelto, opzioni.get());
 }
 
 void TFormAnteprimaFattura::EsportaImmagine(const VoceEsportazioneImmagine& voce)
@@ -71,7 +71,8 @@ void TFormAnteprimaFattura::EsportaImmagine(const VoceEsportazioneImmagine& voce
     // Always the user's documents folder and the document's name; the folder
     // kept for the filter exports stays as it is.
     const std::string scelto = support::UserDialogs::Current().SaveFileName(
-        "Esporta documento", CartellaDocumentiUtente() + vista_->Documento().Nome, support::FiltroQt(voce.Filtro));
+        "Esporta documento", CartellaDocumentiUtente() + vista_->Documento().Nome, support::FiltroQt(voce.Filtro),
+        voce.Estensione);
     if (scelto.empty())
         return;
     printing::TExportRP rpExport;

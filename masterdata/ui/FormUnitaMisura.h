@@ -20,6 +20,7 @@ public:
     memtable::TnuvMemTable& Tabella() override;
     std::string TitoloElenco() override;
     void DopoCreazione() override;
+    void AllaVisualizzazione() override;
 
     widgets::TGroupBox* GrpCampi;
     widgets::TEdit* EditS_Unita;

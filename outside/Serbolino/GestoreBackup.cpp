@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -66,7 +65,6 @@ private:
     void Aggiorna()
     {
         Lista->clear();
-        const QLocale italiano(QLocale::Italian, QLocale::Italy);
         for (const std::string& archivio : Stato().ElencoArchivi()) {
             const QFileInfo info(QString::fromStdString(archivio));
             auto* riga = new QTreeWidgetItem(Lista);
@@ -74,7 +72,7 @@ private:
             riga->setToolTip(0, info.absoluteFilePath());
             riga->setData(0, Qt::UserRole, info.absoluteFilePath());
             riga->setText(1, info.lastModified().toString("dd/MM/yyyy hh:mm"));
-            riga->setText(2, italiano.formattedDataSize(info.size()));
+            riga->setText(2, support::TestoDimensione(info.size()));
             riga->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         }
         Lista->resizeColumnToContents(1);
@@ -94,11 +92,9 @@ private:
         const auto dialogo = support::CreaDialogoFile(
             this, "Nuovo backup", cartella.toStdString(),
             QString("File di backup (*.%1);;Tutti i file (*)").arg(estensione).toStdString(),
-            support::ModoDialogoFile::Salva);
+            support::ModoDialogoFile::Salva, 1, "." + estensione.toStdString());
         if (dialogo->exec() != QDialog::Accepted || dialogo->selectedFiles().isEmpty()) return;
-        QString nome = dialogo->selectedFiles().constFirst();
-        if (QFileInfo(nome).suffix().isEmpty()) nome += "." + estensione;
-        if (!Stato().Comprimi(nome.toStdString()))
+        if (!Stato().Comprimi(dialogo->selectedFiles().constFirst().toStdString()))
             QMessageBox::critical(this, "Backup non riuscito", QString::fromStdString(Stato().UltimoErrore));
         Aggiorna();
     }

@@ -278,7 +278,7 @@ void TFormAnteprimaStampa::Esporta(int indice)
     const VoceEsportazione& voce = voci[indice];
     DialogoEsporta.Prepara(voce, documents::CartellaDocumentiUtente());
     const std::string scelto = support::UserDialogs::Current().SaveFileName(
-        "Esporta", DialogoEsporta.Cartella + DialogoEsporta.NomeFile, voce.Filtro);
+        "Esporta", DialogoEsporta.Cartella + DialogoEsporta.NomeFile, voce.Filtro, voce.Estensione);
     if (scelto.empty())
         return;
     const std::string percorso = DialogoEsporta.Scelto(scelto);

@@ -3,6 +3,7 @@
 
 #include "Support/UserDialogs.h"
 #include "Support/ui/Aspetto.h"
+#include "Support/ui/DialogoFile.h"
 #include "Support/ui/ImmaginiSistema.h"
 #include "components/TantLabel.h"
 #include "platform/rtl/StringList.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QMimeDatabase>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
@@ -113,7 +113,7 @@ void AggiungiFileAllegato(widgets::TListView& lista, const support::TImmaginiSis
     voce->setIcon(ColNome, icone.IconaFile(file.absoluteFilePath()));
     voce->setText(ColPercorso, QString::fromStdString(percorso));
     voce->setText(ColDimensione, QString::fromStdString(DimensioneKB(static_cast<std::uint64_t>(file.size()))));
-    voce->setText(ColTipo, QMimeDatabase().mimeTypeForFile(file).comment());
+    voce->setText(ColTipo, support::TipoFile(file.fileName(), false));
     voce->setText(ColAttributi, QString::number(attributi));
 }
 

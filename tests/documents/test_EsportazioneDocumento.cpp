@@ -8,6 +8,7 @@
 #include "documents/VistaDocumento.h"
 
 #include "Support/Arrotondamento.h"
+#include "Support/EstensioneNome.h"
 #include "Support/FileHelpers.h"
 #include "platform/report/prepare/TrpRounding.h"
 #include "platform/rtl/Paths.h"
@@ -23,6 +24,8 @@
 #include <filesystem>
 
 using namespace documents;
+using support::NomeConEstensione;
+using support::NomeSenzaEstensione;
 using testsupport::RunCommand;
 using testsupport::ShellQuoted;
 

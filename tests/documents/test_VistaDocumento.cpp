@@ -26,6 +26,7 @@
 
 #include <QPrinter>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -260,6 +261,40 @@ TEST_F(VistaDocumento, FatturaLungaConRiportiENumeriDiPagina)
     EXPECT_NEAR(progressivo, atteso, 1e-6);
     EXPECT_NE(testo.find(FormattaImporto(atteso, 2)), std::string::npos) << "Italian thousands and decimals";
     EXPECT_TRUE(std::regex_search(testo, std::regex("A riportare +[0-9]\\.[0-9]{3},[0-9]{2}")));
+}
+
+// From the second page on, "Riporto" and its amount stand together right
+// above the lines' column titles, however far a place of delivery of eight
+// lines on an accompanying invoice pushed the grid down.
+TEST_F(VistaDocumento, IlRiportoStaSopraLeRighe)
+{
+    for (const char* tipo : {"FT", "AC"}) {
+        SCOPED_TRACE(tipo);
+        testsupport::CompilaDocumento(*dc, tipo, 150);
+        auto& testata = dc->TabellaClienteInFattura;
+        testata.Edit();
+        testata.FieldByName("Destinazione")
+            ->SetAsString("Cantiere Nord\r\nVia dell'Artigianato 112\r\nCapannone B\r\nPiano terra\r\n"
+                          "Ingresso merci dal cortile\r\n24047 Treviglio (BG)\r\nConsegna dalle 8:00 alle 12:00\r\n"
+                          "Chiedere del sig. Bianchi");
+        testata.Post();
+        vista->MostraDocumento(27, "", "Rossi Impianti S.r.l.", rtl::EncodeDate(2025, 3, 31));
+        ASSERT_GE(vista->Report.PageCount(), 2);
+        const report::TrpPreparedObject *etichetta = nullptr, *importo = nullptr;
+        double titoli = 1e9;
+        for (const auto& o : vista->Report.PreparedPages()[1].Objects) {
+            if (o.Band == report::TrpBandType::btPageHeader && o.Text == "Riporto")
+                etichetta = &o;
+            if (o.Band == report::TrpBandType::btPageHeader && o.IsNumber)
+                importo = &o;
+            if (o.Band == report::TrpBandType::btMasterHeader)
+                titoli = std::min(titoli, o.Top);
+        }
+        ASSERT_TRUE(etichetta && importo);
+        EXPECT_EQ(etichetta->Top, importo->Top);
+        EXPECT_GE(titoli, etichetta->Top + etichetta->Height - 1);
+        EXPECT_LE(titoli, etichetta->Top + etichetta->Height + 6) << "Riporto stands away from the lines";
+    }
 }
 
 // What a customer reads is never cut: a recipient's name as long as the field

@@ -92,7 +92,8 @@ private:
         {
             return Prossimo();
         }
-        std::string SaveFileName(const std::string&, const std::string&, const std::string&) override
+        std::string SaveFileName(const std::string&, const std::string&, const std::string&,
+                                 const std::string&) override
         {
             return Prossimo();
         }

@@ -1,12 +1,18 @@
 // The program's real file dialog answered as a user answers it: the steps run
 // once a file dialog is the modal window in front, inside its own event loop,
 // with the dialog active and its file name field holding the focus, as a user
-// finds it. Header-only.
+// finds it; and a save dialog given a name that names an existing file once
+// its extension is added, where the user declines to replace it. Header-only.
 #pragma once
+
+#include "Support/ui/QtUserDialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -26,6 +32,56 @@ inline void SulDialogoFile(std::function<void(QFileDialog&)> passi)
         if (auto* nome = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
             nome->setFocus();
         passi(*d);
+    });
+}
+
+// The program's real dialogs in force while it lives; the ones in force before
+// come back after, even when a test stops half-way.
+class DialoghiVeri {
+public:
+    DialoghiVeri() : prima_(&support::UserDialogs::Current()) { support::UserDialogs::SetCurrent(&qt_); }
+    ~DialoghiVeri() { support::UserDialogs::SetCurrent(prima_); }
+    DialoghiVeri(const DialoghiVeri&) = delete;
+    DialoghiVeri& operator=(const DialoghiVeri&) = delete;
+
+private:
+    support::QtUserDialogs qt_;
+    support::UserDialogs* prima_;
+};
+
+// What the user met: the question about replacing a file ("" when none came)
+// and whether the save dialog stayed open after the answer No.
+struct SostituzioneNegata {
+    QString domanda;
+    bool restaAperto = false;
+};
+
+// Answers No to the question the dialog asks, while the dialog is open.
+inline void RispondiNoAllaDomanda(QPointer<QFileDialog> dialogo, SostituzioneNegata& esito)
+{
+    QTimer::singleShot(0, [dialogo, &esito] {
+        if (!dialogo || !dialogo->isVisible()) return;
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return RispondiNoAllaDomanda(dialogo, esito);
+        esito.domanda = box->text();
+        if (QAbstractButton* no = box->button(QMessageBox::No)) no->click();
+        else box->reject();
+    });
+}
+
+// The next save dialog: the name typed as a user types it, then Enter; the
+// question about replacing the file answered No; the dialog then cancelled.
+inline void NegaSostituzione(const QString& nome, SostituzioneNegata& esito)
+{
+    SulDialogoFile([nome, &esito](QFileDialog& d) {
+        auto* campo = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!campo) return d.reject();
+        campo->selectAll();
+        QTest::keyClicks(campo, nome);
+        RispondiNoAllaDomanda(&d, esito);
+        QTest::keyClick(campo, Qt::Key_Return);
+        esito.restaAperto = d.isVisible();
+        d.reject();
     });
 }
 

@@ -10,12 +10,14 @@
 
 #include "Support/UserDialogs.h"
 #include "Support/ui/Aspetto.h"
+#include "Support/ui/TraduzioniQt.h"
 #include "platform/report/TrpReport.h"
 #include "platform/report/ui/TrpPreview.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -345,6 +347,7 @@ void TFormModulista::closeEvent(QCloseEvent* e)
 
 int EseguiModulista(const std::vector<std::string>& argomenti)
 {
+    support::InstallaTraduzioniQt(*QCoreApplication::instance());
     if (argomenti.empty()) {
         std::cerr << "Uso: Modulista <formato.frf> [<modulo dati> <cartella dei dati di prova> <data set>...]\n";
         return EsitoNonAperto;

@@ -72,7 +72,8 @@ private:
 };
 
 // Runs the designer on its command line (layout, data module name, dump
-// folder, report data set names) inside an existing application; returns an
+// folder, report data set names) inside an existing application, with Qt's
+// own dialogs in Italian as in the invoicing program; returns an
 // EsitoModulista.
 int EseguiModulista(const std::vector<std::string>& argomenti);
 

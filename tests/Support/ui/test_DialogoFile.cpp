@@ -3,7 +3,9 @@
 // wide enough for what they show, each filter written once and matching
 // either case, the folder browser the same dialog; a dialog given no folder
 // opens where the last dialog of its kind was left, else in the user's
-// documents folder, never in the working folder.
+// documents folder, never in the working folder, whatever folder the caller
+// proposes; a save dialog asks about replacing the file it really writes,
+// extension included; the name column takes the width left.
 #include "Support/ui/QtUserDialogs.h"
 
 #include "Support/ui/TraduzioniQt.h"
@@ -17,6 +19,9 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTreeView>
@@ -191,15 +196,126 @@ TEST(DialogoFile, OgniTipoDiDialogoRicordaLaSuaCartella)
     };
     std::string esporta, backup, campione;
     rispondi(esporta, a.dir.file("Esportati/Doc1.pdf"));
-    EXPECT_EQ(a.dialoghi.SaveFileName("Esporta documento", "Doc1.pdf", "File PDF (*.pdf)|*.PDF"),
+    EXPECT_EQ(a.dialoghi.SaveFileName("Esporta documento", "Doc1.pdf", "File PDF (*.pdf)|*.PDF", ".pdf"),
               a.dir.file("Esportati/Doc1.pdf"));
     EXPECT_EQ(esporta, documenti) << "not the working folder";
     rispondi(backup, a.dir.file("Backup/copia.bkp"));
-    a.dialoghi.SaveFileName("Salva backup", a.dir.file("Backup/"), "File di backup (*.bkp)|*.bkp");
+    a.dialoghi.SaveFileName("Salva backup", a.dir.file("Backup/"), "File di backup (*.bkp)|*.bkp", ".bkp");
     rispondi(campione, "");
     a.dialoghi.OpenFileName("File CSV d'esempio", "", "File CSV (*.CSV)|*.CSV");
     EXPECT_EQ(campione, documenti) << "not the backup's folder";
     rispondi(esporta, "");
-    a.dialoghi.SaveFileName("Esporta documento", "Doc2.pdf", "File PDF (*.pdf)|*.PDF");
+    a.dialoghi.SaveFileName("Esporta documento", "Doc2.pdf", "File PDF (*.pdf)|*.PDF", ".pdf");
     EXPECT_EQ(esporta, a.dir.file("Esportati/"));
+}
+
+// A name typed without its extension names the file really written: the save
+// dialog adds the extension before it asks whether to replace the file. No
+// keeps the dialog open and the file as it was; Yes answers the whole name. A
+// folder's name still opens the folder.
+TEST(DialogoFile, SalvandoChiedeSulFileConLEstensione)
+{
+    Ambiente a;
+    a.dir.write("prova.bkp", "vecchio");
+    std::filesystem::create_directories(a.dir.file("Anno 2025"));
+    const char* filtro = "File di backup (*.bkp)|*.bkp|Tutti i file (*.*)|*.*";
+
+    testsupport::SostituzioneNegata negata;
+    testsupport::NegaSostituzione("prova", negata);
+    EXPECT_EQ(a.dialoghi.SaveFileName("Salva backup", a.dir.path(), filtro, ".bkp"), "");
+    EXPECT_TRUE(negata.restaAperto);
+    EXPECT_TRUE(negata.domanda.contains("prova.bkp")) << negata.domanda.toStdString();
+    EXPECT_EQ(testsupport::TempDir::read(a.dir.file("prova.bkp")), "vecchio");
+
+    QString domanda;
+    testsupport::SulDialogoFile([&](QFileDialog& d) {
+        auto* nome = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!nome) return d.reject();
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            domanda = box ? box->text() : QString();
+            if (box) box->button(QMessageBox::Yes)->click();
+        });
+        nome->selectAll();
+        QTest::keyClicks(nome, "prova");
+        QTest::keyClick(nome, Qt::Key_Return);
+    });
+    EXPECT_EQ(a.dialoghi.SaveFileName("Salva backup", a.dir.path(), filtro, ".bkp"), a.dir.file("prova.bkp"));
+    EXPECT_TRUE(domanda.contains("prova.bkp")) << domanda.toStdString();
+
+    QString aperta;
+    testsupport::SulDialogoFile([&](QFileDialog& d) {
+        auto* nome = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!nome) return d.reject();
+        nome->selectAll();
+        QTest::keyClicks(nome, "Anno 2025");
+        QTest::keyClick(nome, Qt::Key_Return);
+        aperta = d.directory().absolutePath();
+        nome->selectAll();
+        QTest::keyClicks(nome, "copia");
+        QTest::keyClick(nome, Qt::Key_Return);
+    });
+    EXPECT_EQ(a.dialoghi.SaveFileName("Salva backup", a.dir.path(), filtro, ".bkp"),
+              a.dir.file("Anno 2025/copia.bkp"));
+    EXPECT_EQ(rtl::IncludeTrailingPathDelimiter(aperta.toStdString()), a.dir.file("Anno 2025/"));
+}
+
+// A caller's absolute folder (the exports propose the documents folder each
+// time) does not send a kind of dialog back there once it was left elsewhere;
+// the proposed file name comes along.
+TEST(DialogoFile, LaCartellaDelTipoVinceSulPercorsoAssoluto)
+{
+    Ambiente a;
+    std::filesystem::create_directories(a.dir.file("Documenti"));
+    std::filesystem::create_directories(a.dir.file("Fogli"));
+    std::string cartella, proposto;
+    const auto guarda = [&](const std::string& file) {
+        testsupport::SulDialogoFile([&cartella, &proposto, file](QFileDialog& d) {
+            cartella = rtl::IncludeTrailingPathDelimiter(d.directory().absolutePath().toStdString());
+            auto* nome = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!nome) return d.reject();
+            proposto = nome->text().toStdString();
+            if (file.empty()) return d.reject();
+            nome->setText(QString::fromStdString(file));
+            QTest::keyClick(nome, Qt::Key_Return);
+        });
+    };
+    guarda(a.dir.file("Fogli/elenco.xls"));
+    a.dialoghi.SaveFileName("Salva con nome", a.dir.file("Documenti/"), "File Excel (*.xls)|*.XLS", ".xls");
+    EXPECT_EQ(cartella, a.dir.file("Documenti/"));
+    guarda("");
+    a.dialoghi.SaveFileName("Salva con nome", a.dir.file("Documenti/"), "File Excel (*.xls)|*.XLS", ".xls");
+    EXPECT_EQ(cartella, a.dir.file("Fogli/"));
+    guarda("");
+    a.dialoghi.SaveFileName("Salva con nome", a.dir.file("Documenti/Clienti.xls"), "File Excel (*.xls)|*.XLS", ".xls");
+    EXPECT_EQ(cartella, a.dir.file("Fogli/"));
+    EXPECT_EQ(proposto, "Clienti.xls");
+}
+
+// The name column takes the width the other columns leave: in a wide dialog a
+// long document name shows whole, and the size column says "kB".
+TEST(DialogoFile, IlNomeUsaLoSpazioCheResta)
+{
+    Ambiente a;
+    const QString lungo = "Fattura 1234.A - Tipografia Rossi e Figli S.r.l. (14-12-2026).pdf";
+    a.dir.write(lungo.toStdString(), std::string(3000, 'x'));
+    Elenco elenco;
+    int nome = 0, serve = 0, data = 0, dataServe = 0;
+    testsupport::SulDialogoFile([&](QFileDialog& d) {
+        d.resize(1400, d.height());
+        elenco = Leggi(d, {lungo});
+        auto* vista = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!vista) return d.reject();
+        QTest::qWaitFor([&] { return vista->viewport()->width() > 900; });
+        nome = vista->header()->sectionSize(0);
+        serve = vista->fontMetrics().horizontalAdvance(lungo) + vista->iconSize().width() + 24;
+        data = vista->header()->sectionSize(3);
+        dataServe = vista->header()->sectionSizeHint(3) + 6 * vista->fontMetrics().averageCharWidth();
+        d.reject();
+    });
+    a.dialoghi.OpenFileName("Apri documento", a.dir.path(), "File PDF (*.pdf)|*.PDF");
+    EXPECT_GE(nome, serve) << "the name is cut";
+    EXPECT_LE(data, dataServe) << "the date column takes the space";
+    ASSERT_TRUE(elenco.righe.count(lungo));
+    EXPECT_TRUE(elenco.righe[lungo][0].endsWith(" kB")) << elenco.righe[lungo][0].toStdString();
 }

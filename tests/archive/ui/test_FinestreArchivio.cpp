@@ -14,6 +14,7 @@
 #include "platform/widgets/Edits.h"
 #include "tests/helpers/QtApp.h"
 
+#include <QFontMetrics>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -36,6 +37,11 @@ TEST(FormImpostaPrimaFattura, ConfermaRifiutaEChiude)
     AlloStart([f] {
         EXPECT_EQ(f->windowTitle(), "Imposta numero iniziale - Preventivo");
         EXPECT_EQ(f->LabelPrimoDocumento->text(), "Numero Preventivo");
+        // Wide enough for its title in bold and the frame's buttons.
+        QFont grassetto = f->font();
+        grassetto.setBold(true);
+        const QFontMetrics titolo(grassetto);
+        EXPECT_GE(f->width(), titolo.horizontalAdvance(f->windowTitle()) + 4 * titolo.height());
         QTest::mouseClick(f->BtnConferma, Qt::LeftButton);
     });
     EXPECT_EQ(archive::ChiediNumeroIniziale(f, "Preventivo"), 1);

@@ -24,6 +24,7 @@
 #include "platform/db/Field.h"
 #include "platform/report/prepare/TrpRounding.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/Paths.h"
 #include "platform/rtl/SpecialFolders.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
@@ -38,9 +39,11 @@
 #include "tests/helpers/CartellaProgramma.h"
 #include "tests/helpers/DomandeDaTastiera.h"
 #include "tests/helpers/QtApp.h"
+#include "tests/helpers/SulDialogoFile.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -287,6 +290,53 @@ TEST(FormCaricaFattura, DomandeERisultatiSiApronoSopraLArchivio)
         EXPECT_EQ(v.proprietaria, &f) << v.testo;
         EXPECT_TRUE(v.sopra) << v.testo;
     }
+}
+
+// The archive's spreadsheet export in the program's real dialog: the next
+// export opens in the folder the last one was saved in, not in the documents
+// folder; a name typed without ".xls" over an existing sheet asks about that
+// sheet, and No leaves it as it was.
+TEST(FormCaricaFattura, EsportazioneXlsSiRiapreDoveLasciataEChiedePrimaDiSostituire)
+{
+    Esempio e;
+    testsupport::TempDir dir;
+    printing::ImpostaPercorsoQuadrello(PV_DIST_DIR "/libs/Quadrello.so");
+    archive::TFormCaricaFattura f(*e.archivio);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ScegliAnno(f.EditAnno, 2025);
+    QAction* xls = f.PopupEsportaTabella->findChild<QAction*>("PopEsportaXLS");
+    ASSERT_NE(xls, nullptr);
+    std::filesystem::create_directories(dir.file("Fogli"));
+    const testsupport::DialoghiVeri veri;
+    testsupport::SulDialogoFile([&](QFileDialog& d) {
+        auto* nome = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!nome) return d.reject();
+        QTest::keyClicks(nome, QString::fromStdString(dir.file("Fogli/archivio")));
+        QTest::keyClick(nome, Qt::Key_Return);
+    });
+    xls->trigger();
+    ASSERT_TRUE(std::filesystem::exists(dir.file("Fogli/archivio.xls")));
+    const std::string foglio = testsupport::TempDir::read(dir.file("Fogli/archivio.xls"));
+
+    std::string cartella;
+    testsupport::SostituzioneNegata esito;
+    testsupport::SulDialogoFile([&](QFileDialog& d) {
+        cartella = rtl::IncludeTrailingPathDelimiter(d.directory().absolutePath().toStdString());
+        auto* nome = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!nome) return d.reject();
+        QTest::keyClicks(nome, "archivio");
+        testsupport::RispondiNoAllaDomanda(&d, esito);
+        QTest::keyClick(nome, Qt::Key_Return);
+        esito.restaAperto = d.isVisible();
+        d.reject();
+    });
+    xls->trigger();
+    EXPECT_EQ(cartella, dir.file("Fogli/"));
+    EXPECT_TRUE(esito.restaAperto);
+    EXPECT_TRUE(esito.domanda.contains("archivio.xls")) << esito.domanda.toStdString();
+    EXPECT_EQ(testsupport::TempDir::read(dir.file("Fogli/archivio.xls")), foglio);
 }
 
 // Search, exports and prints of the archive act on the rows it shows: here the

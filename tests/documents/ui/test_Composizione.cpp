@@ -631,11 +631,10 @@ TEST_F(Prova, ImportoDelPassoTreComeStampato)
     EXPECT_NEAR(double(totale), 90 + 32.82 + 101 + 100, 1e-9);
 }
 
-// The unit takes what the line holds (5 characters), and no box changes it:
-// "Pacch" from the units list stays whole when "Inserisci in archivio
-// articoli" is ticked, which is refused with a box naming both sizes (the
-// registry holds 4); a unit made longer after the tick refuses the line
-// until it fits or the box is unticked; a unit that fits goes into both.
+// The unit takes what the line holds (5 characters), as the article registry
+// does: "Pacch" from the units list stays whole when "Inserisci in archivio
+// articoli" is ticked and goes whole into the line and the registry; a unit
+// typed longer stops at what both hold.
 TEST_F(Prova, UnitaDiMisuraQuantoLaRiga)
 {
     albero.dir.write("Archivio/FT/Fattura 1 - Verdi (01-02-2026).pnt", "x");
@@ -655,50 +654,28 @@ TEST_F(Prova, UnitaDiMisuraQuantoLaRiga)
         Scrivi(f, "EditS_Misura", "P");
         EXPECT_EQ(Testo(f, "EditS_Misura"), "Pacch") << "completed from the list, whole";
         Clic(f, "CheckArchivia");
-        EXPECT_FALSE(archivia->isChecked()) << "the registry cannot hold it";
+        EXPECT_TRUE(archivia->isChecked()) << "the registry holds it";
         EXPECT_EQ(Testo(f, "EditS_Misura"), "Pacch");
-        ASSERT_EQ(avvisi().size(), 1u);
-        EXPECT_NE(avvisi()[0].find("\"Pacch\" ha 5 caratteri"), std::string::npos) << avvisi()[0];
-        EXPECT_NE(avvisi()[0].find("fino a 5, l'archivio articoli fino a 4"), std::string::npos) << avvisi()[0];
-        Clic(f, "CheckArchivia");
-        EXPECT_EQ(Testo(f, "EditS_Misura"), "Pacch") << "the unit stays on every tick";
-        EXPECT_EQ(avvisi().size(), 2u);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 
-        // A unit that fits, ticked first, then made longer: the line waits.
         Scrivi(f, "EditS_Nome", "Buste");
-        Scrivi(f, "EditS_Misura", "Conf");
-        Clic(f, "CheckArchivia");
-        EXPECT_TRUE(archivia->isChecked());
-        Scrivi(f, "EditS_Misura", "Conf.");
-        EXPECT_EQ(Testo(f, "EditS_Misura"), "Conf.");
+        Scrivi(f, "EditS_Misura", "Conf.1");
+        EXPECT_EQ(Testo(f, "EditS_Misura"), "Conf.") << "typing stops at what a line holds";
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        EXPECT_EQ(avvisi().size(), 3u) << ::testing::PrintToString(avvisi());
-        EXPECT_EQ(Testo(f, "EditS_Nome"), "Buste") << "the line stays in the controls";
-        Scrivi(f, "EditS_Misura", "Conf");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-
-        Clic(f, "BtnIndietro");
-        EXPECT_EQ(Testo(f, "EditS_Nome"), "Buste");
-        EXPECT_EQ(Testo(f, "EditS_Misura"), "Conf");
-        Clic(f, "BtnIndietro");
-        EXPECT_EQ(Testo(f, "EditS_Nome"), "Cartoncini");
-        EXPECT_EQ(Testo(f, "EditS_Misura"), "Pacch");
         Clic(f, "BtnFatto");
     });
     EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
     ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
-    EXPECT_EQ(avvisi().size(), 3u);
+    EXPECT_TRUE(avvisi().empty()) << ::testing::PrintToString(avvisi());
     auto& righe = dc().TabellaArticoliInFattura;
     righe.First();
     EXPECT_EQ(Campo(righe, "Nome"), "Cartoncini");
     EXPECT_EQ(Campo(righe, "Misura"), "Pacch");
     righe.Next();
     EXPECT_EQ(Campo(righe, "Nome"), "Buste");
-    EXPECT_EQ(Campo(righe, "Misura"), "Conf");
-    EXPECT_FALSE(data::LocalizzaRecord(dc().TabellaArticoli, "Nome", "Cartoncini"));
-    ASSERT_TRUE(data::LocalizzaRecord(dc().TabellaArticoli, "Nome", "Buste"));
-    EXPECT_EQ(Campo(dc().TabellaArticoli, "Misura"), "Conf");
+    EXPECT_EQ(Campo(righe, "Misura"), "Conf.");
+    ASSERT_TRUE(data::LocalizzaRecord(dc().TabellaArticoli, "Nome", "Cartoncini"));
+    EXPECT_EQ(Campo(dc().TabellaArticoli, "Misura"), "Pacch");
 }
 
 // Dates as an Italian user types them: "12012027" is the 12th of January 2027;

@@ -476,7 +476,7 @@ TEST(ComposizioneDaFinestraPrincipale, IlNomeArticoloSiFermaAllaMisuraDelCampo)
         QTest::keyClicks(p->findChild<QComboBox*>("EditS_Nome")->lineEdit(), "Carta A4");
         QLineEdit* unita = p->findChild<QComboBox*>("EditS_Misura")->lineEdit();
         unita->selectAll();
-        QTest::keyClicks(unita, "Conf");
+        QTest::keyClicks(unita, "Conf.");
         QTest::mouseClick(p->findChild<QWidget*>("CheckArchivia"), Qt::LeftButton);
         unitaMostrata = unita->text();
         QTest::mouseClick(p->findChild<QPushButton*>("BtnFatto"), Qt::LeftButton);

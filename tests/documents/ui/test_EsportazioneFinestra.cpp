@@ -247,3 +247,42 @@ TEST(EsportazioneFinestra, IlSecondoFiltroTieneIlNomeDelDocumento)
     a.dialoghi.Answer(support::IDYES);
     f.close();
 }
+
+// The PDF button in the program's real dialog, Enter twice on the proposed
+// name (the document's, without extension): the first writes it with ".pdf",
+// the second asks about that very file, and No leaves it as it was.
+TEST(EsportazioneFinestra, IlSecondoInvioChiedeSulPdfGiaScritto)
+{
+    Avvio a;
+    TFormAnteprimaFattura f;
+    a.Mostra(f);
+    const testsupport::DialoghiVeri veri;
+    QString proposto;
+    std::string pdf;
+    testsupport::SulDialogoFile([&](QFileDialog& d) {
+        auto* nome = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!nome) return d.reject();
+        proposto = nome->text();
+        pdf = d.directory().absoluteFilePath(proposto + ".pdf").toStdString();
+        std::filesystem::remove(pdf); // an earlier export's
+        QTest::keyClick(nome, Qt::Key_Return);
+    });
+    QTest::mouseClick(f.findChild<QAbstractButton*>("BtnEsportaPdf"), Qt::LeftButton);
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
+    std::filesystem::resize_file(pdf, 10);
+    const std::string scritto = testsupport::TempDir::read(pdf);
+
+    testsupport::SostituzioneNegata esito;
+    testsupport::SulDialogoFile([&](QFileDialog& d) {
+        auto* nome = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!nome) return d.reject();
+        testsupport::RispondiNoAllaDomanda(&d, esito);
+        QTest::keyClick(nome, Qt::Key_Return);
+        esito.restaAperto = d.isVisible();
+        d.reject();
+    });
+    QTest::mouseClick(f.findChild<QAbstractButton*>("BtnEsportaPdf"), Qt::LeftButton);
+    EXPECT_TRUE(esito.restaAperto);
+    EXPECT_TRUE(esito.domanda.contains(proposto + ".pdf")) << esito.domanda.toStdString();
+    EXPECT_EQ(testsupport::TempDir::read(pdf), scritto);
+}

@@ -1,13 +1,16 @@
 // The article registry: the VAT rate by code or by preset, an unknown code,
 // the unique name, the discount kind stored with the row, descriptive
-// articles, the pick mode, and typing that stops at the fields' sizes.
+// articles, the pick mode, typing that stops at the fields' sizes, and a unit
+// of the units window stored whole.
 #include "tests/masterdata/ui/RegistroProva.h"
 
 #include "components/TEventDBGrid.h"
 #include "masterdata/ui/FormDatiArticoli.h"
+#include "masterdata/ui/FormUnitaMisura.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 
+#include <QAbstractItemView>
 #include <QPointer>
 #include <QTimer>
 
@@ -143,17 +146,51 @@ TEST(FormDatiArticoli, TypingStopsAtTheFieldSize)
     TabFino("EditS_Nome");
     Scrivi(nome);
     TabFino("EditS_Misura");
-    Scrivi("Pezzi");
+    Scrivi("Pezzi1");
     auto& articoli = a.DC().TabellaArticoli;
     const int misuraNome = articoli.FieldByName("Nome")->Size();
     EXPECT_EQ(f->EditS_Nome->text().toStdString(), nome.left(misuraNome).toStdString());
-    EXPECT_EQ(f->EditS_Misura->currentText().toStdString(), "Pezz");
+    EXPECT_EQ(f->EditS_Misura->currentText().toStdString(), "Pezzi");
     TabFino("BtnAggiungi");
     Premi(Qt::Key_Space);
 
     ASSERT_EQ(articoli.RecordCount(), 1) << f->LabelInfo->text().toStdString();
     EXPECT_EQ(Valore(articoli, "Nome"), nome.left(misuraNome).toStdString());
-    EXPECT_EQ(Valore(articoli, "Misura"), "Pezz");
+    EXPECT_EQ(Valore(articoli, "Misura"), "Pezzi");
     EXPECT_EQ(f->Grid->model()->index(0, 0).data().toString().toStdString(), nome.left(misuraNome).toStdString());
+    f->close();
+}
+
+// A unit the units window accepts ("Mazzi", as long as a document line holds
+// it) is picked from the article's unit list whole and stored whole.
+TEST(FormDatiArticoli, AUnitFromTheUnitsWindowIsStoredWhole)
+{
+    Ambiente a;
+    QPointer<TFormTabellaBase> unita = TFormUnitaMisura::Create();
+    Mostra(unita);
+    TabFino("EditS_Unita");
+    Scrivi("Mazzi");
+    TabFino("BtnAggiungi");
+    Premi(Qt::Key_Space);
+    unita->close();
+    ASSERT_EQ(a.DC().TabellaUnitaMisura.RecordCount(), 1);
+    a.DC().CaricaUnitaMisura(); // as the main window does when the units window closes
+
+    QPointer<TFormDatiArticoli> f = TFormDatiArticoli::Create();
+    Mostra(f);
+    TabFino("EditS_Nome");
+    Scrivi("Rose rosse");
+    TabFino("EditS_Misura");
+    // Alt+Down opens the list, Enter picks its unit.
+    Premi(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->EditS_Misura->view()->isVisible(); }));
+    QTest::keyClick(f->EditS_Misura->view(), Qt::Key_Return);
+    EXPECT_EQ(f->EditS_Misura->currentText().toStdString(), "Mazzi");
+    TabFino("BtnAggiungi");
+    Premi(Qt::Key_Space);
+    auto& articoli = a.DC().TabellaArticoli;
+    ASSERT_EQ(articoli.RecordCount(), 1) << f->LabelInfo->text().toStdString();
+    EXPECT_EQ(Valore(articoli, "Misura"), "Mazzi");
+    EXPECT_EQ(a.File("Articoli"), a.albero.Bytes(articoli));
     f->close();
 }

@@ -5,6 +5,7 @@
 // left as it was.
 #include "tests/masterdata/ui/RegistroProva.h"
 #include "tests/helpers/DomandeDaTastiera.h"
+#include "tests/helpers/TempDir.h"
 
 #include "components/TEventDBGrid.h"
 #include "masterdata/ui/FormAliquoteIva.h"
@@ -15,6 +16,7 @@
 #include "masterdata/ui/FormTrasporto.h"
 #include "masterdata/ui/FormUnitaMisura.h"
 #include "platform/db/qt/TDataSetModel.h"
+#include "platform/rtl/IniFile.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 
@@ -363,9 +365,10 @@ TEST(RegistriSemplici, WindowsShowTheirTitlesColumnsAndFreeThemselves)
     c->close();
 }
 
-// A unit of measure goes onto document lines, which hold 5 characters: the
-// window takes no more ("Pacchi" typed stores "Pacch") and says so under
-// the unit's field.
+// A unit of measure goes onto articles and document lines, which hold 5
+// characters: the window takes no more ("Pacchi" typed stores "Pacch") and
+// says so under the unit's field, in the help line and on the help page; the
+// list shows the unit whole.
 TEST(RegistriSemplici, UnitaDiMisuraLungaQuantoUnaRigaDelDocumento)
 {
     Ambiente a;
@@ -377,7 +380,13 @@ TEST(RegistriSemplici, UnitaDiMisuraLungaQuantoUnaRigaDelDocumento)
     auto* limite = f->findChild<QLabel*>("LabelLimiteUnita");
     ASSERT_TRUE(limite);
     EXPECT_TRUE(limite->isVisible());
-    EXPECT_EQ(limite->text().toStdString(), "Al massimo 5 caratteri, quanti ne tiene una riga del documento.");
+    EXPECT_EQ(limite->text().toStdString(),
+              "Al massimo 5 caratteri, quanti ne tengono gli articoli e le righe dei documenti.");
+    rtl::TIniFile aiuti(PV_SOURCE_DIR "/resources/Helper/Helper.ini");
+    EXPECT_EQ(aiuti.ReadString("FormUnitaMisura", "EditS_Unita", ""), "Sigla dell'unità (al massimo 5 caratteri)");
+    const std::string pagina = testsupport::TempDir::read(PV_SOURCE_DIR "/resources/Help/FormUnitaMisura.htm");
+    EXPECT_NE(pagina.find("(al massimo 5 caratteri)"), std::string::npos);
+    EXPECT_EQ(pagina.find("al massimo 6"), std::string::npos);
     ScriviCampi({{"EditS_Unita", "Pacchi"}, {"EditS_Descrizione", "Pacchi da 10"}});
     TabFino("BtnAggiungi");
     Premi(Qt::Key_Space);
@@ -385,5 +394,8 @@ TEST(RegistriSemplici, UnitaDiMisuraLungaQuantoUnaRigaDelDocumento)
     ASSERT_EQ(t.RecordCount(), 1) << f->LabelInfo->text().toStdString();
     EXPECT_EQ(Valore(t, "Unita"), "Pacch");
     EXPECT_EQ(a.File("UnitaMisura"), a.albero.Bytes(t));
+    const QFontMetrics metrica = f->Grid->fontMetrics();
+    EXPECT_GE(f->Grid->columnWidth(0), metrica.horizontalAdvance("Pacch") + 2 * metrica.averageCharWidth())
+        << "the unit is cut in the list";
     f->close();
 }

@@ -1,7 +1,8 @@
 // The designer's window driven offscreen with keys, clicks and a dropped
 // field: what reaches the layout file, the preview over the sample rows, the
 // question on closing, a read-only file, and the program's run on the
-// hand-off's command line with the exit status that tells whether it saved.
+// hand-off's command line with the exit status that tells whether it saved,
+// its standard dialogs in Italian on an English system.
 #include "outside/Modulista/DatiCampione.h"
 #include "outside/Modulista/ProgettoModulo.h"
 #include "outside/Modulista/ui/FormModulista.h"
@@ -11,12 +12,14 @@
 
 #include "Support/Arrotondamento.h"
 #include "Support/ScriptedDialogs.h"
+#include "Support/ui/QtUserDialogs.h"
 #include "platform/report/TrpReport.h"
 #include "platform/report/layout/TrpLayoutFile.h"
 #include "platform/report/prepare/TrpRounding.h"
 #include "printing/EditorReport.h"
 #include "tests/helpers/Command.h"
 #include "tests/helpers/QtApp.h"
+#include "tests/helpers/SulDialogoFile.h"
 #include "tests/helpers/TempDir.h"
 
 #include <QAction>
@@ -25,6 +28,10 @@
 #include <QMenu>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -34,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 using modulista::TDatiCampione;
@@ -42,6 +50,14 @@ using modulista::TProgettoModulo;
 using testsupport::TempDir;
 
 namespace {
+
+// The system speaks English before Qt starts.
+const bool SistemaInglese = [] {
+    setenv("LANG", "en_GB.UTF-8", 1);
+    setenv("LANGUAGE", "en_GB:en", 1);
+    setenv("LC_ALL", "en_GB.UTF-8", 1);
+    return true;
+}();
 
 class FormModulista : public ::testing::Test {
 protected:
@@ -305,6 +321,43 @@ TEST(AvvioModulista, TheHandOffsCommandLineIsEditedSavedAndTheExitStatusTellsIt)
     ASSERT_EQ(dialoghi.calls.size(), 1u);
     EXPECT_NE(dialoghi.calls.back().text.find("manca.frf"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.file("manca.frf")));
+}
+
+// On a system that speaks English, the designer's "Carica immagine" dialog
+// is Qt's own in Italian, as in the invoicing program.
+TEST(AvvioModulista, IlDialogoCaricaImmagineParlaItaliano)
+{
+    ASSERT_TRUE(SistemaInglese);
+    testsupport::EnsureWidgetApp();
+    // The real dialogs; the question on closing is declined.
+    struct Dialoghi : support::QtUserDialogs {
+        int Message(const std::string&, const std::string&, int) override { return support::IDNO; }
+    } dialoghi;
+    support::UserDialogs::SetCurrent(&dialoghi);
+    TempDir dir;
+    const auto argomenti = printing::ArgomentiEditorReport(modulistatest::CopiaFormato(dir, "FT.Predefinito.frf"),
+                                                           modulistatest::ScriviDump(dir));
+    QString cerca, apri;
+    bool attivo = false;
+    Esegui(argomenti, [&](TFormModulista& f) {
+        f.AzioneImmagine->trigger();
+        auto* carica = f.findChild<QPushButton*>("BtnImmagine");
+        attivo = carica && carica->isEnabled();
+        if (!attivo) return;
+        testsupport::SulDialogoFile([&](QFileDialog& d) {
+            if (auto* etichetta = d.findChild<QLabel*>("lookInLabel")) cerca = etichetta->text();
+            if (auto* pulsanti = d.findChild<QDialogButtonBox*>("buttonBox"))
+                if (QPushButton* p = pulsanti->button(QDialogButtonBox::Open)) apri = p->text();
+            d.reject();
+        });
+        QTest::mouseClick(carica, Qt::LeftButton);
+    });
+    support::UserDialogs::SetCurrent(nullptr);
+    ASSERT_TRUE(attivo);
+    EXPECT_FALSE(cerca.isEmpty());
+    EXPECT_NE(cerca, "Look in:");
+    EXPECT_FALSE(apri.isEmpty());
+    EXPECT_NE(apri.remove('&'), "Open");
 }
 
 TEST(AvvioModulista, TheProgramLiesWhereTheHandOffStartsItAndRefusesAMissingLayout)

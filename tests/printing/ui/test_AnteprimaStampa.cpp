@@ -3,7 +3,8 @@
 // their limits as specified, every tool-bar button shows its picture and
 // hint and is reached from the keyboard, the printer set up is the one the
 // print dialog prints on (both dialogs in Italian), the export dialog starts
-// in the documents folder and remembers its folder and name, the page
+// in the documents folder and remembers its folder and name, asks before
+// replacing the file it writes, extension included, the page
 // exports write numbered files, and the option dialogs give back what their
 // controls say (or nothing on "Annulla").
 #include "printing/ui/AnteprimaStampa.h"
@@ -11,12 +12,14 @@
 
 #include "Support/ScriptedDialogs.h"
 #include "Support/ui/Aspetto.h"
+#include "Support/ui/QtUserDialogs.h"
 #include "Support/ui/TraduzioniQt.h"
 #include "data/Contesto.h"
 #include "platform/report/ui/TrpPreview.h"
 #include "platform/rtl/SpecialFolders.h"
 #include "tests/documents/ui/Pilota.h"
 #include "tests/helpers/QtApp.h"
+#include "tests/helpers/SulDialogoFile.h"
 #include "tests/helpers/TempDir.h"
 
 #include <QApplication>
@@ -240,6 +243,23 @@ TEST_F(Anteprima, ExportsRememberTheDialogAndWriteNumberedPages)
     finestra->Esporta(10);
     EXPECT_EQ(dialoghi.calls.size(), chiamate);
     EXPECT_EQ(finestra->PopupEsportaStampa->actions().size(), 13);
+}
+
+// "Esporta come TXT" in the program's real dialog, typed "Lista" where
+// "Lista.txt" lies: the dialog asks about "Lista.txt", and No leaves it.
+TEST_F(Anteprima, ExportAsksBeforeReplacingTheFileWithItsExtension)
+{
+    finestra->ShowReport();
+    dir.write("Lista.txt", "di prima");
+    support::QtUserDialogs qt;
+    support::UserDialogs::SetCurrent(&qt);
+    testsupport::SostituzioneNegata esito;
+    testsupport::NegaSostituzione(QString::fromStdString(dir.file("Lista")), esito);
+    finestra->PopupEsportaStampa->actions().at(4)->trigger();
+    support::UserDialogs::SetCurrent(&dialoghi);
+    EXPECT_TRUE(esito.restaAperto);
+    EXPECT_TRUE(esito.domanda.contains("Lista.txt")) << esito.domanda.toStdString();
+    EXPECT_EQ(testsupport::TempDir::read(dir.file("Lista.txt")), "di prima");
 }
 
 TEST_F(Anteprima, FirstExportStartsInTheDocumentsFolder)

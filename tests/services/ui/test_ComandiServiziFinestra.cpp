@@ -78,6 +78,17 @@ struct Avvio {
         });
     }
 
+    // Shows the connected window on the sample company; the questions of the
+    // start are answered before real dialogs come in.
+    void MostraSullEsempio(TFormAnteprimaFattura& f)
+    {
+        Collega(f);
+        f.show();
+        f.SelezionaAzienda(services::NomeAziendaEsempio);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
     bool Chiesto(const std::string& testo) const
     {
         for (const auto& c : dialoghi.calls)
@@ -149,12 +160,7 @@ TEST(ComandiServiziFinestra, EsportaArchivioApreNeiDocumentiInItaliano)
     Avvio a;
     ASSERT_TRUE(support::InstallaTraduzioniQt(*qApp));
     TFormAnteprimaFattura f;
-    a.Collega(f);
-    f.show();
-    f.SelezionaAzienda(services::NomeAziendaEsempio);
-    // The questions of the start are answered before the real dialogs come in.
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    a.MostraSullEsempio(f);
     const std::string documenti = documents::CartellaDocumentiUtente();
     std::ofstream(documenti + "precedente.bkp") << "un backup";
     support::QtUserDialogs qt;
@@ -206,6 +212,27 @@ TEST(ComandiServiziFinestra, EsportaArchivioApreNeiDocumentiInItaliano)
     f.findChild<QAction*>("PopupEsportaArchivio")->trigger();
     EXPECT_EQ(cartella.toStdString(), altrove);
     support::UserDialogs::SetCurrent(&a.dialoghi);
+}
+
+// "Salva backup" typed "prova" where "prova.bkp" lies: the dialog asks about
+// "prova.bkp", and No keeps the earlier backup as it was.
+TEST(ComandiServiziFinestra, SalvaBackupChiedePrimaDiSostituireIlFileConLEstensione)
+{
+    Avvio a;
+    ASSERT_TRUE(support::InstallaTraduzioniQt(*qApp));
+    TFormAnteprimaFattura f;
+    a.MostraSullEsempio(f);
+    const std::string precedente = documents::CartellaDocumentiUtente() + "prova.bkp";
+    std::ofstream(precedente) << "un backup";
+    support::QtUserDialogs qt;
+    support::UserDialogs::SetCurrent(&qt);
+    testsupport::SostituzioneNegata esito;
+    testsupport::NegaSostituzione("prova", esito);
+    f.findChild<QAction*>("PopupEsportaArchivio")->trigger();
+    support::UserDialogs::SetCurrent(&a.dialoghi);
+    EXPECT_TRUE(esito.restaAperto);
+    EXPECT_TRUE(esito.domanda.contains("prova.bkp")) << esito.domanda.toStdString();
+    EXPECT_EQ(testsupport::TempDir::read(precedente), "un backup");
 }
 
 TEST(ComandiServiziFinestra, ImportaSoloUnBackupDelProgrammaEDopoLaConferma)

@@ -89,6 +89,7 @@ TEST_F(FormMailTo, ConfirmedMailCarriesWhatTheUserEntered)
         ASSERT_EQ(lista->topLevelItemCount(), 1);
         EXPECT_EQ(lista->topLevelItem(0)->text(0), "ExpFattura 12.pdf");
         EXPECT_EQ(lista->topLevelItem(0)->text(2), "0 KB");
+        EXPECT_EQ(lista->topLevelItem(0)->text(3), "File PDF") << "the kind named in Italian";
 
         QTest::keyClicks(C<QLineEdit>(d, "EditS_CC"), "ufficio@bianchi.it");
         QTest::keyClicks(C<QLineEdit>(d, "EditS_BCC"), "archivio@rossi.it");

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 
 using namespace backuptest;
 using testsupport::RunCommand;
@@ -107,4 +108,36 @@ TEST_F(GestioneBackup, IlBackupDellaFinestraNonFaAspettareNessuno)
     EXPECT_TRUE(altro->Prosegui()) << "the other program paid while the backup packed";
     EXPECT_EQ(RunCommand("unzip -tq " + ShellQuoted(zip)).exitCode, 0);
     EXPECT_TRUE(ContieneParte(Elenco(zip), "Shared/Data/Esempio/Grande.bin")) << Elenco(zip);
+}
+
+// The window lists its backups with sizes in "kB", as the file dialogs show
+// them; "Nuovo backup..." typed without the extension over an existing backup
+// asks about that very file, and No leaves it as it was.
+TEST_F(GestioneBackup, NuovoBackupChiedePrimaDiSostituireIlFileConLEstensione)
+{
+    const std::string zip = dir.path() + "finestra.bkp";
+    ASSERT_TRUE(NuovoBackupDallaFinestra(zip).empty());
+    const std::string scritto = testsupport::TempDir::read(zip);
+    QString dimensione;
+    testsupport::SostituzioneNegata esito;
+    QTimer::singleShot(0, [&] {
+        QWidget* gestore = QApplication::activeModalWidget();
+        auto* lista = gestore ? gestore->findChild<QTreeWidget*>("ListaBackup") : nullptr;
+        auto* nuovo = gestore ? gestore->findChild<QPushButton*>("BtnNuovoBackup") : nullptr;
+        if (!lista || !nuovo) {
+            ADD_FAILURE() << "no backup manager";
+            return;
+        }
+        for (int i = 0; i < lista->topLevelItemCount(); ++i)
+            if (lista->topLevelItem(i)->text(0) == "finestra.bkp") dimensione = lista->topLevelItem(i)->text(2);
+        testsupport::NegaSostituzione(QString::fromStdString(dir.path() + "finestra"), esito);
+        nuovo->click();
+        gestore->close();
+    });
+    services::Gestionebackup();
+    EXPECT_TRUE(dimensione.endsWith(" kB") || dimensione.endsWith(" MB")) << dimensione.toStdString();
+    EXPECT_FALSE(dimensione.contains("KiB") || dimensione.contains("MiB")) << dimensione.toStdString();
+    EXPECT_TRUE(esito.restaAperto);
+    EXPECT_TRUE(esito.domanda.contains("finestra.bkp")) << esito.domanda.toStdString();
+    EXPECT_EQ(testsupport::TempDir::read(zip), scritto);
 }
