@@ -187,7 +187,6 @@ std::string FissaDitta(const fs::path& ditta, const fs::path& nellaRadice, const
         } catch (...) {
             errore = std::current_exception();
         }
-        if (DopoFissaggioSenzaBlocco) DopoFissaggioSenzaBlocco(ditta.string());
         if (prendi()->Modifiche() == prima) {
             if (errore) std::rethrow_exception(errore);
             return firma;
@@ -199,8 +198,6 @@ std::string FissaDitta(const fs::path& ditta, const fs::path& nellaRadice, const
 }
 
 } // namespace
-
-std::function<void(const std::string&)> DopoFissaggioSenzaBlocco;
 
 IstantaneaBackup::IstantaneaBackup(const std::string& radice, const std::string& cartella,
                                    const std::vector<std::string>& esclusi, const std::vector<std::string>& esclusioni,

@@ -18,17 +18,11 @@
 #include "archive/BloccoDitta.h"
 
 #include <chrono>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace services {
-
-// Called, when set, after a company's files were fixed with no lock held and
-// before its lock is taken to look whether anybody changed it meanwhile: the
-// tests change the company there.
-extern std::function<void(const std::string& ditta)> DopoFissaggioSenzaBlocco;
 
 class IstantaneaBackup {
 public:

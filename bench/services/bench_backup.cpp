@@ -6,7 +6,8 @@
 //   thread takes the lock again and again, each time at once releasing it;
 // - the same save made by a colleague (another thread with its own lock
 //   file's handle, as another program has) started halfway through the
-//   picture, timed from its start to its end.
+//   picture, timed from its start to its end, with the picture's own time
+//   ("backup_ms").
 // The lock of a save is the company's, as any program on the same shared
 // folder takes it.
 #include "archive/ArchivioDocumenti.h"
@@ -208,7 +209,7 @@ void BM_SalvataggioDuranteIlBackup(benchmark::State& state)
     Ditta& d = DittaDi(static_cast<int>(state.range(0)));
     // The colleague starts halfway through a picture as long as the last one.
     const auto durata = d.Fissa();
-    double peggiore = 0;
+    double peggiore = 0, backup = 0;
     int rifiutati = 0;
     for (auto _ : state) {
         Orologio::duration salvataggio{};
@@ -223,13 +224,15 @@ void BM_SalvataggioDuranteIlBackup(benchmark::State& state)
                 ++rifiutati;
             }
         });
-        d.Fissa();
+        backup += Millisecondi(d.Fissa());
         collega.join();
         peggiore = std::max(peggiore, Millisecondi(salvataggio));
         state.SetIterationTime(std::chrono::duration<double>(salvataggio).count());
     }
     state.counters["peggiore_ms"] = peggiore;
     state.counters["rifiutati"] = rifiutati;
+    // The picture's own time, made again when the colleague's save fell in it.
+    state.counters["backup_ms"] = backup / double(state.iterations());
 }
 
 } // namespace
