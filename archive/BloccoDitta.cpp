@@ -8,7 +8,6 @@
 #include "Support/MessaggiChiave.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -21,14 +20,13 @@ namespace archive {
 
 namespace {
 
-// The identity of a company folder: the text at the head of its lock file (the
-// lock's count of changes follows it, past zeros).
+// The identity of a company folder: what its lock file holds.
 std::string IdentitaCartella(const std::string& cartellaDitta)
 {
     std::ifstream file(std::filesystem::path(cartellaDitta) / os::BloccoCartella::NomeFile, std::ios::binary);
     char testo[64];
     file.read(testo, sizeof testo);
-    return std::string(testo, ::strnlen(testo, std::size_t(file.gcount())));
+    return std::string(testo, std::size_t(file.gcount()));
 }
 
 // False when the folder holds another identity than the first time this

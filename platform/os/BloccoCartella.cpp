@@ -1,7 +1,6 @@
 // The folder lock: one open lock file per folder and thread, its holds
 // counted; the wait polls with growing pauses (flock has no time-out). A
-// read-only folder without a lock file is held without one. The count of
-// changes is 8 bytes, least significant first, at offset 64 of the lock file.
+// read-only folder without a lock file is held without one.
 #include "platform/os/BloccoCartella.h"
 
 #include "platform/rtl/Exceptions.h"
@@ -15,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace os {
@@ -28,28 +28,38 @@ struct Tenuto {
     bool contato = false;    // this hold counted its change
 };
 
-constexpr off_t PosizioneModifiche = 64;
+// The count of changes, 8 bytes least significant first, in an extended
+// attribute of the lock file: its text stays the folder's own.
+constexpr const char* AttributoModifiche = "user.pennaverde.modifiche";
 
-std::uint64_t LeggiModifiche(int fd)
+// False when the file system keeps no extended attributes, or refuses to
+// give this one.
+bool LeggiModifiche(int fd, std::uint64_t& n)
 {
     unsigned char byte[8] = {};
-    std::uint64_t n = 0;
-    if (::pread(fd, byte, sizeof byte, PosizioneModifiche) == ssize_t(sizeof byte))
-        for (int i = 7; i >= 0; --i)
-            n = n << 8 | byte[i];
-    return n;
+    const ssize_t letti = ::fgetxattr(fd, AttributoModifiche, byte, sizeof byte);
+    n = 0;
+    if (letti < 0)
+        return errno == ENODATA || errno == ERANGE;
+    for (int i = int(letti) - 1; i >= 0; --i)
+        n = n << 8 | byte[i];
+    return true;
 }
 
-// Counts a change of the folder in its lock file.
+// Counts a change of the folder in its lock file; true too where the file
+// system keeps no count (nobody then trusts one).
 bool ContaModifica(int fd)
 {
-    std::uint64_t n = LeggiModifiche(fd) + 1;
+    std::uint64_t n = 0;
+    if (!LeggiModifiche(fd, n))
+        return errno == ENOTSUP;
+    ++n;
     unsigned char byte[8];
     for (unsigned char& b : byte) {
         b = static_cast<unsigned char>(n & 0xff);
         n >>= 8;
     }
-    return ::pwrite(fd, byte, sizeof byte, PosizioneModifiche) == ssize_t(sizeof byte);
+    return ::fsetxattr(fd, AttributoModifiche, byte, sizeof byte, 0) == 0 || errno == ENOTSUP;
 }
 
 // The folders this thread holds, by their real path.
@@ -158,9 +168,11 @@ StatoModifiche BloccoCartella::Modifiche() const
 {
     const auto t = tenuti.find(cartella_);
     struct stat stato {};
+    std::uint64_t modifiche = 0;
     if (!preso_ || t == tenuti.end() || t->second.fd < 0 || ::fstat(t->second.fd, &stato) != 0)
         return {};
-    return {stato.st_dev, stato.st_ino, LeggiModifiche(t->second.fd)};
+    LeggiModifiche(t->second.fd, modifiche);
+    return {stato.st_dev, stato.st_ino, modifiche};
 }
 
 bool BloccoCartella::ModificheContate() const
@@ -172,7 +184,9 @@ bool BloccoCartella::ModificheContate() const
     if (t->second.fd < 0)
         return true;
     struct stat cartella {}, file {};
-    if (::stat(cartella_.c_str(), &cartella) != 0 || ::fstat(t->second.fd, &file) != 0)
+    std::uint64_t modifiche = 0;
+    if (::stat(cartella_.c_str(), &cartella) != 0 || ::fstat(t->second.fd, &file) != 0 ||
+        !LeggiModifiche(t->second.fd, modifiche))
         return false;
     if (file.st_mode & S_IWOTH)
         return true;

@@ -35,7 +35,7 @@ public:
     // was taken, or whether there is none to take (a folder this program cannot
     // write, without a lock file). Raises rtl::EFOpenError when the lock file
     // can be neither opened nor made in a folder this program may write, or
-    // the system refuses to lock it or to count a change.
+    // the system refuses to lock it or to count a change where it keeps counts.
     BloccoCartella(const std::string& cartella, std::chrono::milliseconds attesa,
                    UsoCartella uso = UsoCartella::Scrittura);
     ~BloccoCartella();
@@ -48,9 +48,9 @@ public:
     bool SolaLettura() const { return solaLettura_; }
     // Read while held: the changes counted so far.
     StatoModifiche Modifiche() const;
-    // Whoever may write the folder may write its lock file too, and so counts
-    // the changes: false when a class of users (owner, group, others) may
-    // write the folder but not the lock file.
+    // Whoever may write the folder counts the changes: false when a class of
+    // users (owner, group, others) may write the folder but not the lock
+    // file, or the file system keeps no extended attributes.
     bool ModificheContate() const;
 
 private:
