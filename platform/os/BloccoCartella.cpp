@@ -46,20 +46,32 @@ bool LeggiModifiche(int fd, std::uint64_t& n)
     return true;
 }
 
-// Counts a change of the folder in its lock file; true too where the file
-// system keeps no count (nobody then trusts one).
-bool ContaModifica(int fd)
+// Writes the count; false with errno when the file system refuses it.
+bool ScriviModifiche(int fd, std::uint64_t n)
 {
-    std::uint64_t n = 0;
-    if (!LeggiModifiche(fd, n))
-        return errno == ENOTSUP;
-    ++n;
     unsigned char byte[8];
     for (unsigned char& b : byte) {
         b = static_cast<unsigned char>(n & 0xff);
         n >>= 8;
     }
-    return ::fsetxattr(fd, AttributoModifiche, byte, sizeof byte, 0) == 0 || errno == ENOTSUP;
+    return ::fsetxattr(fd, AttributoModifiche, byte, sizeof byte, 0) == 0;
+}
+
+// The file system keeps no extended attributes for this program (nobody then
+// trusts a count there: ModificheContate).
+bool SenzaAttributi(int codice)
+{
+    return codice == ENOTSUP || codice == EPERM;
+}
+
+// Counts a change of the folder in its lock file; true too where the file
+// system keeps no count.
+bool ContaModifica(int fd)
+{
+    std::uint64_t n = 0;
+    if (!LeggiModifiche(fd, n))
+        return SenzaAttributi(errno);
+    return ScriviModifiche(fd, n + 1) || SenzaAttributi(errno);
 }
 
 // The folders this thread holds, by their real path.
@@ -187,6 +199,9 @@ bool BloccoCartella::ModificheContate() const
     std::uint64_t modifiche = 0;
     if (::stat(cartella_.c_str(), &cartella) != 0 || ::fstat(t->second.fd, &file) != 0 ||
         !LeggiModifiche(t->second.fd, modifiche))
+        return false;
+    // A file system that refuses to keep the count refuses it to everybody.
+    if (t->second.scrivibile && !ScriviModifiche(t->second.fd, modifiche))
         return false;
     if (file.st_mode & S_IWOTH)
         return true;

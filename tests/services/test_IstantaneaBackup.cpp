@@ -77,7 +77,10 @@ TEST_F(IstantaneaConCollega, UnCollegaPagaMentreSiFissanoIFileSenzaAttendereEDen
     bool libera = false, pagato = false;
     FissaMentre([&] {
         libera = os::BloccoCartella(ditta, 0ms).Preso();
-        pagato = Paga(3);
+        try {
+            pagato = Paga(3);
+        } catch (const archive::EDittaInUso&) {
+        }
     });
     EXPECT_TRUE(libera) << "the picture held the company lock while it fixed the files";
     EXPECT_TRUE(pagato);
