@@ -19,6 +19,7 @@
 #include "platform/os/BloccoCartella.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/TempFiles.h"
+#include "services/BloccoDitte.h"
 #include "services/IstantaneaBackup.h"
 
 #include <benchmark/benchmark.h>
@@ -32,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <sys/file.h>
 #include <thread>
@@ -79,8 +81,8 @@ struct Ditta {
         bencharchivio::ScriviFileDocumenti(archivio->CartellaArchivio("FT"), 2, n, Anno, {byte});
         bencharchivio::AggiungiRigheIndice(dc->TabellaFatture, 2, n, Anno, "FT");
         archivio->SalvaElencoDocumenti(Anno);
-        for (const auto& voce : std::filesystem::directory_iterator(cartella + "Comune/Data/"))
-            bloccoDitta = voce.path().string() + "/" + os::BloccoCartella::NomeFile;
+        bloccoDitta = services::DitteDentro(cartella).at(0).string() + "/" + os::BloccoCartella::NomeFile;
+        if (!std::filesystem::exists(bloccoDitta)) throw std::runtime_error("nessun file di blocco: " + bloccoDitta);
     }
     ~Ditta()
     {
@@ -151,8 +153,10 @@ Ditta& DittaDi(int n)
 class Osservatore {
 public:
     explicit Osservatore(const std::string& file)
-        : fd_(::open(file.c_str(), O_RDWR | O_CLOEXEC)), filo_([this] { Osserva(); })
+        : fd_(::open(file.c_str(), O_RDWR | O_CLOEXEC))
     {
+        if (fd_ < 0) throw std::runtime_error("impossibile aprire " + file);
+        filo_ = std::thread([this] { Osserva(); });
     }
     ~Osservatore() { Ferma(); }
     // Stops watching; the longest wait seen.
