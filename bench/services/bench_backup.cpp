@@ -29,10 +29,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <sys/file.h>
@@ -49,71 +46,18 @@ double Millisecondi(Orologio::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-std::string Leggi(const std::string& percorso)
-{
-    std::ifstream in(percorso, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // A company, "Bench", whose invoice archive of the year holds n documents;
 // the run's folder holds the user and the shared data folders, and is the
 // root the backup fixes.
-struct Ditta {
-    std::string cartella = rtl::CreateTempFolder("bench_backup.");
-    std::unique_ptr<data::TDC> dc;
-    std::unique_ptr<archive::TArchivioDocumenti> archivio;
+struct Ditta : bencharchivio::FattureDellAnno {
     std::string bloccoDitta;
-    int picture = 0;
+    int istantanee = 0;
 
     explicit Ditta(int n)
+        : FattureDellAnno("bench_backup.", n, Anno),
+          bloccoDitta(services::DitteDentro(cartella).at(0).string() + "/" + os::BloccoCartella::NomeFile)
     {
-        dc = bencharchivio::CreaDittaDiProva(cartella);
-        archivio = std::make_unique<archive::TArchivioDocumenti>(*dc);
-        archivio->SelezionaArchivio("Fatture");
-        archivio->ProssimoNumero(Anno);
-        Componi(1);
-        documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
-        const std::string byte = Leggi(archivio->PercorsoDocumento(1, "", bencharchivio::Cliente(1),
-                                                                   bencharchivio::DataDi(Anno, 1)));
-        archivio->CaricaElencoDocumenti(Anno);
-        bencharchivio::ScriviFileDocumenti(archivio->CartellaArchivio("FT"), 2, n, Anno, {byte});
-        bencharchivio::AggiungiRigheIndice(dc->TabellaFatture, 2, n, Anno, "FT");
-        archivio->SalvaElencoDocumenti(Anno);
-        bloccoDitta = services::DitteDentro(cartella).at(0).string() + "/" + os::BloccoCartella::NomeFile;
         if (!std::filesystem::exists(bloccoDitta)) throw std::runtime_error("nessun file di blocco: " + bloccoDitta);
-    }
-    ~Ditta()
-    {
-        archivio.reset();
-        dc.reset();
-        std::filesystem::remove_all(cartella);
-    }
-
-    // An invoice of five lines for the number.
-    void Componi(int numero)
-    {
-        auto& t = dc->TabellaClienteInFattura;
-        t.EmptyTable();
-        t.Append();
-        t.FieldByName("Tipologia")->SetAsString("FT");
-        t.FieldByName("Numero")->SetAsInteger(numero);
-        t.FieldByName("Denominazione")->SetAsString(bencharchivio::Cliente(numero));
-        t.FieldByName("Data")->SetAsDateTime(bencharchivio::DataDi(Anno, numero));
-        t.Post();
-        auto& r = dc->TabellaArticoliInFattura;
-        if (!r.IsEmpty())
-            return;
-        for (int i = 0; i < 5; ++i) {
-            r.Append();
-            r.FieldByName("Nome")->SetAsString("ART" + std::to_string(i));
-            r.FieldByName("Descrizione")->SetAsString("Articolo numero " + std::to_string(i));
-            r.FieldByName("Quantita")->SetAsFloat(1 + i);
-            r.FieldByName("Prezzo")->SetAsFloat(10.5 + i);
-            r.FieldByName("IVA")->SetAsFloat(22);
-            r.Post();
-        }
     }
 
     // One more invoice saved, as the composition saves it; its time.
@@ -129,7 +73,7 @@ struct Ditta {
     // time it took to make.
     Orologio::duration Fissa()
     {
-        const std::string istantanea = cartella + ".istantanea-" + std::to_string(++picture);
+        const std::string istantanea = cartella + ".istantanea-" + std::to_string(++istantanee);
         const auto inizio = Orologio::now();
         const services::IstantaneaBackup fissata(cartella, istantanea, {}, {"*.bkp"});
         return Orologio::now() - inizio;
@@ -138,13 +82,7 @@ struct Ditta {
 
 Ditta& DittaDi(int n)
 {
-    // One company at a time: the previous size's folder goes before the next is made.
-    static std::map<int, std::unique_ptr<Ditta>> ditte;
-    if (!ditte.count(n)) {
-        ditte.clear();
-        ditte.emplace(n, std::make_unique<Ditta>(n));
-    }
-    return *ditte.at(n);
+    return bencharchivio::UnaDimensioneAllaVolta<Ditta>(n);
 }
 
 // Watches a company lock from its own handle of the lock file, as another
