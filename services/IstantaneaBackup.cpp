@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
@@ -142,6 +143,60 @@ std::string Firma(const fs::path& ditta)
     return firma;
 }
 
+// How many times a company's files are fixed with no lock held before, its
+// colleagues changing it each time, they are fixed under the lock.
+constexpr int TentativiSenzaBlocco = 3;
+
+// Fixes a company's files into copia as they stood at one moment, holding the
+// company's lock only to finish what a killed program left half done and to
+// look at its count of changes, before and after fixing them with no lock
+// held; gives what the company held (Firma). A read-only company with an
+// unfinished journal goes into inSospeso.
+std::string FissaDitta(const fs::path& ditta, const fs::path& nellaRadice, const fs::path& copia,
+                       const Filtro& filtro, std::chrono::milliseconds attesa, std::vector<std::string>& inSospeso)
+{
+    const auto prendi = [&] {
+        auto blocco = std::make_unique<os::BloccoCartella>(ditta.string(), attesa, os::UsoCartella::Lettura);
+        if (!blocco->Preso()) throw archive::EDittaInUso(archive::TestoDittaInUso(ditta.filename().string()));
+        return blocco;
+    };
+    for (int prova = 1;; ++prova) {
+        os::StatoModifiche prima;
+        {
+            const auto blocco = prendi();
+            struct stat giornale {};
+            if (!blocco->SolaLettura())
+                archive::RecuperaSalvataggio(ditta.string() + "/");
+            else if (prova == 1 && ::lstat((ditta / GiornaleInSospeso).c_str(), &giornale) == 0)
+                inSospeso.push_back(ditta.filename().string());
+            // Where a change could go uncounted, or colleagues kept changing
+            // the company, its files are fixed under the lock.
+            if (prova > TentativiSenzaBlocco || !blocco->ModificheContate()) {
+                FissaAlbero(nellaRadice, ditta, copia, filtro);
+                return Firma(ditta);
+            }
+            prima = blocco->Modifiche();
+        }
+        // With no lock held: whatever a save does meanwhile, the count of
+        // changes tells, and the files are fixed again.
+        std::exception_ptr errore;
+        std::string firma;
+        try {
+            FissaAlbero(nellaRadice, ditta, copia, filtro);
+            firma = Firma(ditta);
+        } catch (...) {
+            errore = std::current_exception();
+        }
+        if (prendi()->Modifiche() == prima) {
+            if (errore) std::rethrow_exception(errore);
+            return firma;
+        }
+        std::error_code ec;
+        fs::remove_all(copia, ec);
+        if (ec) throw rtl::Exception("Impossibile eliminare la cartella \"" + copia.string() + "\": " + ec.message());
+    }
+}
+
 } // namespace
 
 IstantaneaBackup::IstantaneaBackup(const std::string& radice, const std::string& cartella,
@@ -167,20 +222,13 @@ IstantaneaBackup::IstantaneaBackup(const std::string& radice, const std::string&
             if (p.filename().empty()) p = p.parent_path();
             filtro.esclusi.insert(p);
         }
-        // Each company on its own, its lock held while its files are fixed.
+        // Each company on its own, its lock held only to look at it.
         for (const fs::path& ditta : DitteDentro(radice)) {
             const fs::path relativa = fs::weakly_canonical(ditta).lexically_relative(fs::weakly_canonical(origine));
             const fs::path nellaRadice = (origine / relativa).lexically_normal();
             filtro.ditte.insert(nellaRadice);
-            const os::BloccoCartella blocco(ditta.string(), attesa);
-            if (!blocco.Preso()) throw archive::EDittaInUso(archive::TestoDittaInUso(ditta.filename().string()));
-            struct stat giornale {};
-            if (!blocco.SolaLettura())
-                archive::RecuperaSalvataggio(ditta.string() + "/");
-            else if (::lstat((ditta / GiornaleInSospeso).c_str(), &giornale) == 0)
-                inSospeso_.push_back(ditta.filename().string());
-            FissaAlbero(nellaRadice, ditta, fs::path(cartella) / relativa, filtro);
-            firme_.emplace_back(ditta.string(), Firma(ditta));
+            firme_.emplace_back(ditta.string(),
+                                FissaDitta(ditta, nellaRadice, fs::path(cartella) / relativa, filtro, attesa, inSospeso_));
         }
         std::error_code ec;
         FissaAlbero(origine, fs::weakly_canonical(origine, ec), cartella, filtro);

@@ -1,9 +1,12 @@
 // A backup's picture of the user data folder: a private folder beside it that
 // holds each file as it stood when it was fixed, so that the packing, however
-// long, holds no lock and keeps no colleague waiting. Each company is fixed
-// under its own lock, held for that alone, after the operation a killed
-// program left half done there was finished: a file the program replaces by
-// rename (a document) is hard-linked, and the link keeps the version it took;
+// long, holds no lock and keeps no colleague waiting. Each company's lock is
+// held only to finish the operation a killed program left half done there and
+// to read the count of changes its lock file keeps; the files are fixed with
+// no lock held, and fixed again when the count moved meanwhile (under the
+// lock, after a few tries, or where a change could go uncounted). A file the
+// program replaces by rename (a document) is hard-linked, and the link keeps
+// the version it took;
 // a table file (".DAT", the year's index among them), which a save may change
 // in place, is copied; a file system that cannot link gets copies. The files
 // outside the companies are fixed the same way, with no lock. The backup

@@ -6,14 +6,19 @@
 // saves).
 #pragma once
 
+#include "archive/ArchivioDocumenti.h"
 #include "data/DataModule.h"
+#include "documents/CalcolaImporti.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/TempFiles.h"
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,6 +79,93 @@ inline void ScriviFileDocumenti(const std::string& cartellaArchivio, int da, int
         std::ofstream(cartellaArchivio + data::TDC::NomeDocumento(i, "", Cliente(i), DataDi(anno, i)) + ".pnt",
                       std::ios::binary)
             << modelli[std::size_t(i - 1) % modelli.size()];
+}
+
+// A file's bytes.
+inline std::string LeggiFile(const std::string& percorso)
+{
+    std::ifstream in(percorso, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// An invoice of five lines for the number, composed in the data module's
+// tables (the lines once: they stay for the next invoice).
+inline void ComponiFattura(data::TDC& dc, int numero, int anno)
+{
+    auto& t = dc.TabellaClienteInFattura;
+    t.EmptyTable();
+    t.Append();
+    t.FieldByName("Tipologia")->SetAsString("FT");
+    t.FieldByName("Numero")->SetAsInteger(numero);
+    t.FieldByName("Denominazione")->SetAsString(Cliente(numero));
+    t.FieldByName("Data")->SetAsDateTime(DataDi(anno, numero));
+    t.Post();
+    auto& r = dc.TabellaArticoliInFattura;
+    if (!r.IsEmpty())
+        return;
+    for (int i = 0; i < 5; ++i) {
+        r.Append();
+        r.FieldByName("Nome")->SetAsString("ART" + std::to_string(i));
+        r.FieldByName("Descrizione")->SetAsString("Articolo numero " + std::to_string(i));
+        r.FieldByName("Quantita")->SetAsFloat(1 + i);
+        r.FieldByName("Prezzo")->SetAsFloat(10.5 + i);
+        r.FieldByName("IVA")->SetAsFloat(22);
+        r.Post();
+    }
+}
+
+// A company whose invoice archive of the year holds n documents: the first
+// saved as the composition saves it, the others' rows and files written
+// directly as copies of it; in a temporary folder named from prefisso.
+struct FattureDellAnno {
+    const int anno;
+    std::string cartella;
+    std::unique_ptr<data::TDC> dc;
+    std::unique_ptr<archive::TArchivioDocumenti> archivio;
+    std::string documento, indice;
+
+    FattureDellAnno(const std::string& prefisso, int n, int annoFatture)
+        : anno(annoFatture), cartella(rtl::CreateTempFolder(prefisso))
+    {
+        dc = CreaDittaDiProva(cartella);
+        archivio = std::make_unique<archive::TArchivioDocumenti>(*dc);
+        archivio->SelezionaArchivio("Fatture");
+        archivio->ProssimoNumero(anno);
+        Componi(1);
+        documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
+        documento = archivio->PercorsoDocumento(1, "", Cliente(1), DataDi(anno, 1));
+        const std::string byte = LeggiFile(documento);
+        archivio->CaricaElencoDocumenti(anno);
+        ScriviFileDocumenti(archivio->CartellaArchivio("FT"), 2, n, anno, {byte});
+        AggiungiRigheIndice(dc->TabellaFatture, 2, n, anno, "FT");
+        archivio->SalvaElencoDocumenti(anno);
+        indice = archivio->PercorsoElencoArchivio(anno);
+    }
+    ~FattureDellAnno()
+    {
+        archivio.reset();
+        dc.reset();
+        std::filesystem::remove_all(cartella);
+    }
+    FattureDellAnno(const FattureDellAnno&) = delete;
+    FattureDellAnno& operator=(const FattureDellAnno&) = delete;
+
+    void Componi(int numero) { ComponiFattura(*dc, numero, anno); }
+};
+
+// The year of n documents a benchmark asks for, made once: one size at a
+// time, the previous size's folder goes before the next is made.
+template <class Anno>
+Anno& UnaDimensioneAllaVolta(int n)
+{
+    static std::map<int, std::unique_ptr<Anno>> anni;
+    if (!anni.count(n)) {
+        anni.clear();
+        anni.emplace(n, std::make_unique<Anno>(n));
+    }
+    return *anni.at(n);
 }
 
 } // namespace bencharchivio

@@ -18,94 +18,21 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace {
 
 constexpr int Anno = 2011;
 
-std::string Leggi(const std::string& percorso)
-{
-    std::ifstream in(percorso, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // A company whose invoice archive of the year holds n documents.
-struct Anno_ {
-    std::string cartella = rtl::CreateTempFolder("bench_salvataggio.");
-    std::unique_ptr<data::TDC> dc;
-    std::unique_ptr<archive::TArchivioDocumenti> archivio;
-    std::string documento, indice;
-
-    explicit Anno_(int n)
-    {
-        dc = bencharchivio::CreaDittaDiProva(cartella);
-        archivio = std::make_unique<archive::TArchivioDocumenti>(*dc);
-        archivio->SelezionaArchivio("Fatture");
-        archivio->ProssimoNumero(Anno);
-        Componi(1);
-        documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
-        documento = archivio->PercorsoDocumento(1, "", Cliente(1), DataDi(1));
-        const std::string byte = Leggi(documento);
-
-        // The other rows and files, written directly.
-        archivio->CaricaElencoDocumenti(Anno);
-        bencharchivio::ScriviFileDocumenti(archivio->CartellaArchivio("FT"), 2, n, Anno, {byte});
-        bencharchivio::AggiungiRigheIndice(dc->TabellaFatture, 2, n, Anno, "FT");
-        archivio->SalvaElencoDocumenti(Anno);
-        indice = archivio->PercorsoElencoArchivio(Anno);
-    }
-    ~Anno_()
-    {
-        archivio.reset();
-        dc.reset();
-        std::filesystem::remove_all(cartella);
-    }
-
-    static std::string Cliente(int i) { return bencharchivio::Cliente(i); }
-    static rtl::TDateTime DataDi(int i) { return bencharchivio::DataDi(Anno, i); }
-
-    // An invoice of five lines for the number.
-    void Componi(int numero)
-    {
-        auto& t = dc->TabellaClienteInFattura;
-        t.EmptyTable();
-        t.Append();
-        t.FieldByName("Tipologia")->SetAsString("FT");
-        t.FieldByName("Numero")->SetAsInteger(numero);
-        t.FieldByName("Denominazione")->SetAsString(Cliente(numero));
-        t.FieldByName("Data")->SetAsDateTime(DataDi(numero));
-        t.Post();
-        auto& r = dc->TabellaArticoliInFattura;
-        if (!r.IsEmpty())
-            return;
-        for (int i = 0; i < 5; ++i) {
-            r.Append();
-            r.FieldByName("Nome")->SetAsString("ART" + std::to_string(i));
-            r.FieldByName("Descrizione")->SetAsString("Articolo numero " + std::to_string(i));
-            r.FieldByName("Quantita")->SetAsFloat(1 + i);
-            r.FieldByName("Prezzo")->SetAsFloat(10.5 + i);
-            r.FieldByName("IVA")->SetAsFloat(22);
-            r.Post();
-        }
-    }
+struct Anno_ : bencharchivio::FattureDellAnno {
+    explicit Anno_(int n) : FattureDellAnno("bench_salvataggio.", n, Anno) {}
 };
 
 Anno_& Archivio(int n)
 {
-    // One year at a time: the previous size's folder goes before the next is made.
-    static std::map<int, std::unique_ptr<Anno_>> anni;
-    if (!anni.count(n)) {
-        anni.clear();
-        anni.emplace(n, std::make_unique<Anno_>(n));
-    }
-    return *anni.at(n);
+    return bencharchivio::UnaDimensioneAllaVolta<Anno_>(n);
 }
 
 void BM_SalvaUnDocumentoInPiu(benchmark::State& state)
@@ -115,13 +42,13 @@ void BM_SalvaUnDocumentoInPiu(benchmark::State& state)
         a.Componi(a.archivio->ProssimoNumero(Anno));
         documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
     }
-    state.SetLabel(std::to_string(Leggi(a.indice).size() / 1024) + " KiB index");
+    state.SetLabel(std::to_string(bencharchivio::LeggiFile(a.indice).size() / 1024) + " KiB index");
 }
 
 void BM_PavimentoScritturaAtomica(benchmark::State& state)
 {
     Anno_& a = Archivio(static_cast<int>(state.range(0)));
-    const std::string documento = Leggi(a.documento), indice = Leggi(a.indice);
+    const std::string documento = bencharchivio::LeggiFile(a.documento), indice = bencharchivio::LeggiFile(a.indice);
     const std::string cartella = a.cartella + "pavimento/";
     std::filesystem::create_directories(cartella);
     for (auto _ : state) {

@@ -13,6 +13,8 @@
 #include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace os {
@@ -22,7 +24,55 @@ struct Tenuto {
     int fd = -1; // -1: a read-only folder without a lock file
     int volte = 0;
     bool solaLettura = false;
+    bool scrivibile = false; // the lock file is open for writing
+    bool contato = false;    // this hold counted its change
 };
+
+// The count of changes, 8 bytes least significant first, in an extended
+// attribute of the lock file: its text stays the folder's own.
+constexpr const char* AttributoModifiche = "user.pennaverde.modifiche";
+
+// False when the file system keeps no extended attributes, or refuses to
+// give this one.
+bool LeggiModifiche(int fd, std::uint64_t& n)
+{
+    unsigned char byte[8] = {};
+    const ssize_t letti = ::fgetxattr(fd, AttributoModifiche, byte, sizeof byte);
+    n = 0;
+    if (letti < 0)
+        return errno == ENODATA || errno == ERANGE;
+    for (int i = int(letti) - 1; i >= 0; --i)
+        n = n << 8 | byte[i];
+    return true;
+}
+
+// Writes the count; false with errno when the file system refuses it.
+bool ScriviModifiche(int fd, std::uint64_t n)
+{
+    unsigned char byte[8];
+    for (unsigned char& b : byte) {
+        b = static_cast<unsigned char>(n & 0xff);
+        n >>= 8;
+    }
+    return ::fsetxattr(fd, AttributoModifiche, byte, sizeof byte, 0) == 0;
+}
+
+// The file system keeps no extended attributes for this program (nobody then
+// trusts a count there: ModificheContate).
+bool SenzaAttributi(int codice)
+{
+    return codice == ENOTSUP || codice == EPERM;
+}
+
+// Counts a change of the folder in its lock file; true too where the file
+// system keeps no count.
+bool ContaModifica(int fd)
+{
+    std::uint64_t n = 0;
+    if (!LeggiModifiche(fd, n))
+        return SenzaAttributi(errno);
+    return ScriviModifiche(fd, n + 1) || SenzaAttributi(errno);
+}
 
 // The folders this thread holds, by their real path.
 thread_local std::map<std::string, Tenuto> tenuti;
@@ -44,17 +94,30 @@ std::string PercorsoReale(const std::string& cartella)
 
 } // namespace
 
-BloccoCartella::BloccoCartella(const std::string& cartella, std::chrono::milliseconds attesa)
+BloccoCartella::BloccoCartella(const std::string& cartella, std::chrono::milliseconds attesa, UsoCartella uso)
     : cartella_(PercorsoReale(cartella))
 {
+    const std::string file = cartella_ + "/" + NomeFile;
+    // A hold for writing counts its change once, however it nests.
+    const auto conta = [&](Tenuto& t) {
+        if (uso != UsoCartella::Scrittura || t.contato || !t.scrivibile)
+            return;
+        if (!ContaModifica(t.fd)) {
+            const int codice = errno;
+            Lascia();
+            Errore(file, codice);
+        }
+        t.contato = true;
+    };
     if (auto t = tenuti.find(cartella_); t != tenuti.end()) {
         ++t->second.volte;
         preso_ = true;
         solaLettura_ = t->second.solaLettura;
+        conta(t->second);
         return;
     }
-    const std::string file = cartella_ + "/" + NomeFile;
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    const bool scrivibile = fd >= 0;
     if (fd < 0 && (errno == EACCES || errno == EROFS)) {
         // A lock file made by another user may be read-only to this one, and
         // a lock needs no more than reading it. In a folder this program
@@ -76,8 +139,9 @@ BloccoCartella::BloccoCartella(const std::string& cartella, std::chrono::millise
     std::chrono::milliseconds pausa = 2ms;
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            tenuti[cartella_] = {fd, 1, solaLettura_};
+            Tenuto& t = tenuti[cartella_] = {fd, 1, solaLettura_, scrivibile, false};
             preso_ = true;
+            conta(t);
             return;
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
@@ -96,14 +160,56 @@ BloccoCartella::BloccoCartella(const std::string& cartella, std::chrono::millise
 
 BloccoCartella::~BloccoCartella()
 {
+    Lascia();
+}
+
+void BloccoCartella::Lascia()
+{
     if (!preso_)
         return;
+    preso_ = false;
     const auto t = tenuti.find(cartella_);
     if (t == tenuti.end() || --t->second.volte > 0)
         return;
     if (t->second.fd >= 0)
         ::close(t->second.fd);
     tenuti.erase(t);
+}
+
+StatoModifiche BloccoCartella::Modifiche() const
+{
+    const auto t = tenuti.find(cartella_);
+    struct stat stato {};
+    std::uint64_t modifiche = 0;
+    if (!preso_ || t == tenuti.end() || t->second.fd < 0 || ::fstat(t->second.fd, &stato) != 0)
+        return {};
+    LeggiModifiche(t->second.fd, modifiche);
+    return {stato.st_dev, stato.st_ino, modifiche};
+}
+
+bool BloccoCartella::ModificheContate() const
+{
+    const auto t = tenuti.find(cartella_);
+    if (!preso_ || t == tenuti.end())
+        return false;
+    // Without a lock file nobody changed the folder: the first who does makes one.
+    if (t->second.fd < 0)
+        return true;
+    struct stat cartella {}, file {};
+    std::uint64_t modifiche = 0;
+    if (::stat(cartella_.c_str(), &cartella) != 0 || ::fstat(t->second.fd, &file) != 0 ||
+        !LeggiModifiche(t->second.fd, modifiche))
+        return false;
+    // A file system that refuses to keep the count refuses it to everybody.
+    if (t->second.scrivibile && !ScriviModifiche(t->second.fd, modifiche))
+        return false;
+    if (file.st_mode & S_IWOTH)
+        return true;
+    if (cartella.st_mode & S_IWOTH)
+        return false;
+    if ((cartella.st_mode & S_IWGRP) && !((file.st_mode & S_IWGRP) && file.st_gid == cartella.st_gid))
+        return false;
+    return !(cartella.st_mode & S_IWUSR) || ((file.st_mode & S_IWUSR) && file.st_uid == cartella.st_uid);
 }
 
 } // namespace os

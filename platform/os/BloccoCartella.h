@@ -13,6 +13,18 @@
 
 namespace os {
 
+// What a hold does with the folder: a hold for writing counts a change.
+enum class UsoCartella { Scrittura, Lettura };
+
+// Where the folder stands in its changes: its lock file (a new one is a new
+// folder) and the changes counted there.
+struct StatoModifiche {
+    dev_t dispositivo = 0;
+    ino_t file = 0;
+    std::uint64_t modifiche = 0;
+    bool operator==(const StatoModifiche&) const = default;
+};
+
 class BloccoCartella {
 public:
     // The lock file's name inside a locked folder.
@@ -23,8 +35,9 @@ public:
     // was taken, or whether there is none to take (a folder this program cannot
     // write, without a lock file). Raises rtl::EFOpenError when the lock file
     // can be neither opened nor made in a folder this program may write, or
-    // the system refuses to lock it.
-    BloccoCartella(const std::string& cartella, std::chrono::milliseconds attesa);
+    // the system refuses to lock it or to count a change where it keeps counts.
+    BloccoCartella(const std::string& cartella, std::chrono::milliseconds attesa,
+                   UsoCartella uso = UsoCartella::Scrittura);
     ~BloccoCartella();
     BloccoCartella(const BloccoCartella&) = delete;
     BloccoCartella& operator=(const BloccoCartella&) = delete;
@@ -33,8 +46,16 @@ public:
     // The folder refused this program the making of its lock file: it is on a
     // read-only medium or share, or this user may not write it.
     bool SolaLettura() const { return solaLettura_; }
+    // Read while held: the changes counted so far.
+    StatoModifiche Modifiche() const;
+    // Whoever may write the folder counts the changes: false when a class of
+    // users (owner, group, others) may write the folder but not the lock
+    // file, or the file system keeps no extended attributes.
+    bool ModificheContate() const;
 
 private:
+    void Lascia();
+
     std::string cartella_;
     bool preso_ = false;
     bool solaLettura_ = false;

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -109,4 +110,48 @@ TEST(BloccoCartella, UnaCartellaInSolaLetturaSiTieneESiDiceTale)
     os::BloccoCartella blocco(cartella, 0ms);
     EXPECT_TRUE(blocco.Preso());
     EXPECT_FALSE(blocco.SolaLettura());
+}
+
+// Each hold for writing counts one change, however it nests, and leaves the
+// lock file's text as it was; a hold for reading counts none. A lock file made
+// anew is another folder's.
+TEST(BloccoCartella, UnaPresaPerScrivereContaUnaModifica)
+{
+    using os::UsoCartella;
+    testsupport::TempDir dir;
+    const std::string cartella = dir.path();
+    dir.write(os::BloccoCartella::NomeFile, "identita");
+    const auto stato = [&] { return os::BloccoCartella(cartella, 0ms, UsoCartella::Lettura).Modifiche(); };
+    struct Caso {
+        const char* nome;
+        UsoCartella esterna, interna;
+        std::uint64_t contate;
+    };
+    for (const Caso& caso : {Caso{"lettura", UsoCartella::Lettura, UsoCartella::Lettura, 0},
+                             Caso{"scrittura", UsoCartella::Scrittura, UsoCartella::Scrittura, 1},
+                             Caso{"scrittura dentro una lettura", UsoCartella::Lettura, UsoCartella::Scrittura, 1}}) {
+        SCOPED_TRACE(caso.nome);
+        const os::StatoModifiche prima = stato();
+        {
+            os::BloccoCartella esterna(cartella, 0ms, caso.esterna);
+            os::BloccoCartella interna(cartella, 0ms, caso.interna);
+            os::BloccoCartella ancora(cartella, 0ms, caso.interna);
+        }
+        EXPECT_EQ(stato().modifiche, prima.modifiche + caso.contate);
+        EXPECT_EQ(stato().file, prima.file);
+    }
+    EXPECT_EQ(testsupport::TempDir::read(cartella + os::BloccoCartella::NomeFile), "identita");
+    {
+        os::BloccoCartella blocco(cartella, 0ms, UsoCartella::Lettura);
+        EXPECT_TRUE(blocco.ModificheContate());
+    }
+    // A restore puts a new lock file, whatever its count.
+    const os::StatoModifiche vecchio = stato();
+    std::filesystem::remove(cartella + os::BloccoCartella::NomeFile);
+    { os::BloccoCartella blocco(cartella, 0ms); }
+    EXPECT_NE(stato(), vecchio);
+    // A lock file nobody may write: a change there could go uncounted.
+    ASSERT_EQ(::chmod((cartella + os::BloccoCartella::NomeFile).c_str(), 0444), 0);
+    os::BloccoCartella blocco(cartella, 0ms, UsoCartella::Lettura);
+    EXPECT_FALSE(blocco.ModificheContate());
 }
