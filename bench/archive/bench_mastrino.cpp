@@ -1,0 +1,477 @@
+// The customer ledger of a year of 1,000, 10,000 and 50,000 invoices (a year
+// each: 2010, 2011 and 2012 of the invoice archive), beside SQLite holding the
+// same index rows in a database file and answering the same question: the
+// customer's invoices dated in the year, a debit line for each and a credit
+// line on the payment date of each paid one, the lines in date order. The
+// rows come from DittaDiProva.h (300 customers in turn, every other one paid);
+// SQLite's table has the index's columns and the key (year, number), as in
+// bench_anno. The ledger reads the index only, so the year has no document
+// files.
+//
+// Three cases, ours and SQLite's in the same repeat:
+// - the ledger computed again, nothing changed since (SQLite: its connection
+//   kept open, the query prepared each time, as a window asks it);
+// - after another program, a real process of its own, saved a new document
+//   into the year (SQLite: another process inserted a row into the database);
+// - the first ledger of a program just started, its archive service having
+//   read nothing yet (SQLite: its database opened, then the query).
+#include "Support/ScriptedDialogs.h"
+#include "archive/ArchivioDocumenti.h"
+#include "archive/MastrinoCliente.h"
+#include "archive/Riepilogo.h"
+#include "bench/archive/DittaDiProva.h"
+#include "bench/archive/ProcessoNuovo.h"
+#include "data/DataModule.h"
+#include "documents/ArrotondamentoImporti.h"
+#include "documents/CalcolaImporti.h"
+#include "memtable/TnuvMemTable.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/TempFiles.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using bencharchivio::Cliente;
+
+int AnnoDi(int documenti)
+{
+    return documenti <= 1000 ? 2010 : documenti <= 10000 ? 2011 : 2012;
+}
+
+// A date after every one the set-up gives, so that a new document keeps the
+// year's date order.
+rtl::TDateTime FineAnno(int anno)
+{
+    return rtl::EncodeDate(anno, 12, 31);
+}
+
+void Controlla(int rc, sqlite3* db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+// ---- SQLite: the index rows in a database file --------------------------------------
+
+const char* TipoSql(const db::TField& f)
+{
+    switch (f.DataType()) {
+    case db::ftString:
+    case db::ftMemo:
+        return "TEXT";
+    case db::ftSmallint:
+    case db::ftInteger:
+    case db::ftWord:
+    case db::ftBoolean:
+        return "INTEGER";
+    default:
+        return "REAL";
+    }
+}
+
+void LegaCampo(sqlite3_stmt* s, int n, const db::TField& f)
+{
+    if (f.IsNull()) {
+        sqlite3_bind_null(s, n);
+        return;
+    }
+    switch (f.DataType()) {
+    case db::ftString:
+    case db::ftMemo: {
+        const std::string testo = f.AsString();
+        sqlite3_bind_text(s, n, testo.data(), static_cast<int>(testo.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case db::ftSmallint:
+    case db::ftInteger:
+    case db::ftWord:
+        sqlite3_bind_int64(s, n, f.AsInteger());
+        break;
+    case db::ftBoolean:
+        sqlite3_bind_int64(s, n, f.AsBoolean());
+        break;
+    case db::ftDate:
+    case db::ftTime:
+    case db::ftDateTime:
+        sqlite3_bind_double(s, n, f.AsDateTime());
+        break;
+    default:
+        sqlite3_bind_double(s, n, f.AsFloat());
+    }
+}
+
+// The year's index as TabellaFatture holds it, written to a new database.
+void ScriviDatabase(const std::string& percorso, db::TDataSet& elenco, int anno)
+{
+    sqlite3* db = nullptr;
+    Controlla(sqlite3_open(percorso.c_str(), &db), db);
+    std::string tabella = "CREATE TABLE Indice (ChiaveAnno INTEGER, ChiaveNumero INTEGER";
+    std::string inserisci = "INSERT INTO Indice VALUES (?, ?";
+    for (int i = 0; i < elenco.Fields().Count(); ++i) {
+        const db::TField& f = *elenco.Fields()[i];
+        tabella += ", \"" + f.FieldName() + "\" " + TipoSql(f);
+        inserisci += ", ?";
+    }
+    Controlla(sqlite3_exec(db, (tabella + ", PRIMARY KEY (ChiaveAnno, ChiaveNumero))").c_str(), nullptr, nullptr,
+                           nullptr),
+              db);
+    Controlla(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+    sqlite3_stmt* s = nullptr;
+    Controlla(sqlite3_prepare_v2(db, (inserisci + ")").c_str(), -1, &s, nullptr), db);
+    for (elenco.First(); !elenco.Eof(); elenco.Next()) {
+        sqlite3_bind_int(s, 1, anno);
+        sqlite3_bind_int(s, 2, elenco.FieldByName("Fattura")->AsInteger());
+        for (int i = 0; i < elenco.Fields().Count(); ++i)
+            LegaCampo(s, i + 3, *elenco.Fields()[i]);
+        Controlla(sqlite3_step(s), db);
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    Controlla(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    sqlite3_close(db);
+}
+
+// A line of SQLite's ledger, as TabellaMastrino holds one.
+struct RigaMastrino {
+    double data, dare, avere;
+    std::string descrizione, cliente, valuta;
+};
+
+double Arrotonda(double importo)
+{
+    return static_cast<double>(documents::ArrotondaTotale(importo));
+}
+
+// The customer's ledger of the year from an open database; its lines.
+std::size_t MastrinoSqlite(sqlite3* db, const std::string& cliente, int anno, const std::string& valuta)
+{
+    sqlite3_stmt* s = nullptr;
+    Controlla(sqlite3_prepare_v2(db,
+                                 "SELECT Fattura, Data, ImportoTotale, AliquotaTotale, IVATotale, RitenutaTotale, "
+                                 "RitenutaEnasarcoTotale, Pagato, DataPagamento FROM Indice "
+                                 "WHERE ChiaveAnno = ?1 AND Denominazione = ?2 AND Data BETWEEN ?3 AND ?4",
+                                 -1, &s, nullptr),
+              db);
+    sqlite3_bind_int(s, 1, anno);
+    sqlite3_bind_text(s, 2, cliente.data(), static_cast<int>(cliente.size()), SQLITE_STATIC);
+    sqlite3_bind_double(s, 3, rtl::EncodeDate(anno, 1, 1));
+    sqlite3_bind_double(s, 4, FineAnno(anno));
+    std::vector<RigaMastrino> righe;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        double totale = 0;
+        for (int c = 2; c <= 6; ++c)
+            totale += Arrotonda(sqlite3_column_double(s, c));
+        const std::string numero = std::to_string(sqlite3_column_int(s, 0));
+        righe.push_back({sqlite3_column_double(s, 1), Arrotonda(totale), 0, "Fattura n." + numero, cliente, valuta});
+        if (sqlite3_column_int(s, 7) != 0)
+            righe.push_back(
+                {sqlite3_column_double(s, 8), 0, Arrotonda(totale), "Saldo fattura n." + numero, cliente, valuta});
+    }
+    sqlite3_finalize(s);
+    std::stable_sort(righe.begin(), righe.end(),
+                     [](const RigaMastrino& x, const RigaMastrino& y) { return x.data < y.data; });
+    return righe.size();
+}
+
+// ---- one company, a year for each size -----------------------------------------------
+
+struct Anno_ {
+    int anno = 0;
+    std::string database;
+    int prossimo = 0;     // the next number of our documents
+    int prossimoSql = 0;  // the next number of SQLite's rows
+};
+
+struct Ambiente {
+    std::string cartella = rtl::CreateTempFolder("bench_mastrino.");
+    std::unique_ptr<data::TDC> dc;
+    std::unique_ptr<archive::TArchivioDocumenti> archivio;
+    std::map<int, Anno_> anni;
+
+    Ambiente()
+    {
+        dc = bencharchivio::CreaDittaDiProva(cartella);
+        archivio = std::make_unique<archive::TArchivioDocumenti>(*dc);
+    }
+    ~Ambiente()
+    {
+        archivio.reset();
+        dc.reset();
+        std::filesystem::remove_all(cartella);
+    }
+
+    // The archive service as a program that has just started has it.
+    void Riavvia()
+    {
+        archivio.reset();
+        archivio = std::make_unique<archive::TArchivioDocumenti>(*dc);
+    }
+
+    Anno_& Prepara(int documenti)
+    {
+        auto trovato = anni.find(documenti);
+        if (trovato != anni.end())
+            return trovato->second;
+        Anno_& a = anni[documenti];
+        a.anno = AnnoDi(documenti);
+        archivio->SelezionaArchivio("FATTURA");
+        archivio->CaricaElencoDocumenti(a.anno);
+        auto& e = dc->TabellaFatture;
+        bencharchivio::AggiungiRigheIndice(e, 1, documenti, a.anno, "FT");
+        // Each paid document paid a month after its date.
+        for (e.First(); !e.Eof(); e.Next())
+            if (e.FieldByName("Pagato")->AsBoolean()) {
+                e.Edit();
+                e.FieldByName("DataPagamento")->SetAsDateTime(e.FieldByName("Data")->AsDateTime() + 30);
+                e.Post();
+            }
+        archivio->SalvaElencoDocumenti(a.anno);
+        a.database = cartella + "Indice" + std::to_string(a.anno) + ".sqlite";
+        ScriviDatabase(a.database, e, a.anno);
+        a.prossimo = a.prossimoSql = documenti + 1;
+        // The set-up's files reach the disk before anything is timed.
+        ::sync();
+        return a;
+    }
+};
+
+Ambiente& Condiviso()
+{
+    static Ambiente ambiente;
+    return ambiente;
+}
+
+// ---- ours and SQLite's in the same repeat ----------------------------------------------
+
+using Orologio = std::chrono::steady_clock;
+
+template <typename F>
+double Secondi(F f)
+{
+    const auto inizio = Orologio::now();
+    f();
+    return std::chrono::duration<double>(Orologio::now() - inizio).count();
+}
+
+// Our seconds are the benchmark's time; SQLite's and the ratio are counters.
+struct Coppia {
+    benchmark::State& state;
+    double nostro = 0, sqlite = 0;
+    ~Coppia()
+    {
+        const double n = static_cast<double>(state.iterations());
+        if (n == 0 || sqlite == 0)
+            return;
+        state.counters["SQLite_ms"] = sqlite / n * 1000;
+        state.counters["nostro/SQLite"] = nostro / sqlite;
+    }
+    template <typename Nostro, typename Sqlite>
+    void Misura(Nostro n, Sqlite s)
+    {
+        const double t = Secondi(n);
+        nostro += t;
+        state.SetIterationTime(t);
+        sqlite += Secondi(s);
+    }
+};
+
+// The ledger of the customer of repeat k, ours: its lines.
+int Mastrino(Ambiente& amb, const Anno_& a, int k)
+{
+    archive::CalcolaMastrino(*amb.dc, *amb.archivio, Cliente(k), rtl::EncodeDate(a.anno, 1, 1), FineAnno(a.anno));
+    return amb.dc->TabellaMastrino.RecordCount();
+}
+
+sqlite3* ApriDatabase(const Anno_& a)
+{
+    sqlite3* db = nullptr;
+    Controlla(sqlite3_open(a.database.c_str(), &db), db);
+    return db;
+}
+
+// Both sides give the same lines; a benchmark whose sides differ stops.
+bool Stesse(benchmark::State& state, int nostre, std::size_t sqlite)
+{
+    if (static_cast<std::size_t>(nostre) == sqlite)
+        return true;
+    state.SkipWithError("the two ledgers differ");
+    return false;
+}
+
+void BM_Mastrino(benchmark::State& state)
+{
+    Ambiente& amb = Condiviso();
+    const Anno_& a = amb.Prepara(static_cast<int>(state.range(0)));
+    const std::string valuta = archive::ValutaFatture();
+    sqlite3* db = ApriDatabase(a);
+    // Both read the year once before the repeats, as a program that shows it.
+    Mastrino(amb, a, 0);
+    MastrinoSqlite(db, Cliente(0), a.anno, valuta);
+    Coppia coppia{state};
+    int k = 0, righe = 0;
+    std::size_t righeSql = 0;
+    for (auto _ : state) {
+        ++k;
+        coppia.Misura([&] { righe = Mastrino(amb, a, k); },
+                      [&] { righeSql = MastrinoSqlite(db, Cliente(k), a.anno, valuta); });
+        if (!Stesse(state, righe, righeSql))
+            break;
+    }
+    sqlite3_close(db);
+    state.SetLabel(std::to_string(righe) + " lines");
+}
+
+// ---- after another process saved into the year ---------------------------------------
+
+// The other program, in a process of its own: ours starts, reads the year's
+// index and saves document numero of the year, to the customer of that
+// number; SQLite's inserts that row into the database.
+int LavoroFiglio(const std::vector<std::string>& arg)
+{
+    if (arg.size() < 4)
+        return 2;
+    const int anno = std::stoi(arg[2]), numero = std::stoi(arg[3]);
+    if (arg[0] == "sqlite") {
+        sqlite3* db = nullptr;
+        Controlla(sqlite3_open(arg[1].c_str(), &db), db);
+        sqlite3_stmt* s = nullptr;
+        Controlla(sqlite3_prepare_v2(db,
+                                     "INSERT INTO Indice (ChiaveAnno, ChiaveNumero, Fattura, Data, Denominazione, "
+                                     "ImportoTotale, IVATotale, Tipologia, Pagato) VALUES (?1, ?2, ?2, ?3, ?4, 100, "
+                                     "22, 'FT', 0)",
+                                     -1, &s, nullptr),
+                  db);
+        sqlite3_bind_int(s, 1, anno);
+        sqlite3_bind_int(s, 2, numero);
+        sqlite3_bind_double(s, 3, FineAnno(anno));
+        const std::string cliente = Cliente(numero);
+        sqlite3_bind_text(s, 4, cliente.data(), static_cast<int>(cliente.size()), SQLITE_STATIC);
+        Controlla(sqlite3_step(s), db);
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        return 0;
+    }
+    auto dc = bencharchivio::CreaDittaDiProva(arg[1]);
+    archive::TArchivioDocumenti archivio(*dc);
+    support::ScriptedDialogs dialoghi;
+    archivio.SelezionaArchivio("FATTURA");
+    archivio.ProssimoNumero(anno);
+    auto& t = dc->TabellaClienteInFattura;
+    t.EmptyTable();
+    t.Append();
+    t.FieldByName("Tipologia")->SetAsString("FT");
+    t.FieldByName("Numero")->SetAsInteger(numero);
+    t.FieldByName("Denominazione")->SetAsString(Cliente(numero));
+    t.FieldByName("Data")->SetAsDateTime(FineAnno(anno));
+    t.Post();
+    auto& r = dc->TabellaArticoliInFattura;
+    r.EmptyTable();
+    r.Append();
+    r.FieldByName("Nome")->SetAsString("ART1");
+    r.FieldByName("Descrizione")->SetAsString("Consulenza");
+    r.FieldByName("Quantita")->SetAsFloat(1);
+    r.FieldByName("Prezzo")->SetAsFloat(100);
+    r.FieldByName("IVA")->SetAsFloat(22);
+    r.Post();
+    documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
+    return 0;
+}
+
+bool SalvaInAltroProcesso(benchmark::State& state, const std::vector<std::string>& argomenti)
+{
+    if (bencharchivio::InProcessoNuovo(argomenti).riuscito)
+        return true;
+    state.SkipWithError("the other process failed");
+    return false;
+}
+
+void BM_MastrinoDopoAltroProcesso(benchmark::State& state)
+{
+    Ambiente& amb = Condiviso();
+    Anno_& a = amb.Prepara(static_cast<int>(state.range(0)));
+    const std::string valuta = archive::ValutaFatture();
+    const std::string anno = std::to_string(a.anno);
+    sqlite3* db = ApriDatabase(a);
+    Mastrino(amb, a, 0);
+    MastrinoSqlite(db, Cliente(0), a.anno, valuta);
+    Coppia coppia{state};
+    int righe = 0;
+    std::size_t righeSql = 0;
+    for (auto _ : state) {
+        // The ledger of the customer of the new document, which shows it.
+        const int numero = a.prossimo;
+        if (!SalvaInAltroProcesso(state, {"nostro", amb.cartella, anno, std::to_string(a.prossimo++)}) ||
+            !SalvaInAltroProcesso(state, {"sqlite", a.database, anno, std::to_string(a.prossimoSql++)}))
+            break;
+        coppia.Misura([&] { righe = Mastrino(amb, a, numero); },
+                      [&] { righeSql = MastrinoSqlite(db, Cliente(numero), a.anno, valuta); });
+        if (!Stesse(state, righe, righeSql))
+            break;
+    }
+    sqlite3_close(db);
+    state.SetLabel(std::to_string(righe) + " lines");
+}
+
+// ---- the first ledger after a start --------------------------------------------------------
+
+void BM_PrimoMastrinoDopoAvvio(benchmark::State& state)
+{
+    Ambiente& amb = Condiviso();
+    const Anno_& a = amb.Prepara(static_cast<int>(state.range(0)));
+    const std::string valuta = archive::ValutaFatture();
+    Coppia coppia{state};
+    int k = 0, righe = 0;
+    std::size_t righeSql = 0;
+    for (auto _ : state) {
+        ++k;
+        amb.Riavvia();
+        coppia.Misura([&] { righe = Mastrino(amb, a, k); },
+                      [&] {
+                          sqlite3* db = ApriDatabase(a);
+                          righeSql = MastrinoSqlite(db, Cliente(k), a.anno, valuta);
+                          sqlite3_close(db);
+                      });
+        if (!Stesse(state, righe, righeSql))
+            break;
+    }
+    state.SetLabel(std::to_string(righe) + " lines");
+}
+
+void Misure(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1000)->Arg(10000)->Arg(50000)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+    b->UseManualTime();
+}
+
+// For the cases that start processes or a new service before each repeat.
+void MisureRade(benchmark::internal::Benchmark* b)
+{
+    Misure(b);
+    b->Iterations(8);
+}
+
+} // namespace
+
+BENCHMARK(BM_Mastrino)->Apply(Misure);
+BENCHMARK(BM_MastrinoDopoAltroProcesso)->Apply(MisureRade);
+BENCHMARK(BM_PrimoMastrinoDopoAvvio)->Apply(MisureRade);
+
+int main(int argc, char** argv)
+{
+    return bencharchivio::AvviaBenchmark(argc, argv, LavoroFiglio);
+}
