@@ -19,8 +19,10 @@
 #include "archive/ArchivioDocumenti.h"
 #include "archive/MastrinoCliente.h"
 #include "archive/Riepilogo.h"
+#include "bench/archive/Coppia.h"
 #include "bench/archive/DittaDiProva.h"
 #include "bench/archive/ProcessoNuovo.h"
+#include "bench/archive/ValoriSqlite.h"
 #include "data/DataModule.h"
 #include "documents/ArrotondamentoImporti.h"
 #include "documents/CalcolaImporti.h"
@@ -35,7 +37,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -47,6 +48,10 @@
 namespace {
 
 using bencharchivio::Cliente;
+using bencharchivio::Coppia;
+using bencharchivio::LegaValore;
+using bencharchivio::TipoSql;
+using bencharchivio::ValoreDi;
 
 int AnnoDi(int documenti)
 {
@@ -66,54 +71,19 @@ void Controlla(int rc, sqlite3* db)
         throw std::runtime_error(sqlite3_errmsg(db));
 }
 
+sqlite3_stmt* Prepara(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* s = nullptr;
+    Controlla(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db);
+    return s;
+}
+
+void LegaTesto(sqlite3_stmt* s, int n, const std::string& testo)
+{
+    sqlite3_bind_text(s, n, testo.data(), static_cast<int>(testo.size()), SQLITE_TRANSIENT);
+}
+
 // ---- SQLite: the index rows in a database file --------------------------------------
-
-const char* TipoSql(const db::TField& f)
-{
-    switch (f.DataType()) {
-    case db::ftString:
-    case db::ftMemo:
-        return "TEXT";
-    case db::ftSmallint:
-    case db::ftInteger:
-    case db::ftWord:
-    case db::ftBoolean:
-        return "INTEGER";
-    default:
-        return "REAL";
-    }
-}
-
-void LegaCampo(sqlite3_stmt* s, int n, const db::TField& f)
-{
-    if (f.IsNull()) {
-        sqlite3_bind_null(s, n);
-        return;
-    }
-    switch (f.DataType()) {
-    case db::ftString:
-    case db::ftMemo: {
-        const std::string testo = f.AsString();
-        sqlite3_bind_text(s, n, testo.data(), static_cast<int>(testo.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    case db::ftSmallint:
-    case db::ftInteger:
-    case db::ftWord:
-        sqlite3_bind_int64(s, n, f.AsInteger());
-        break;
-    case db::ftBoolean:
-        sqlite3_bind_int64(s, n, f.AsBoolean());
-        break;
-    case db::ftDate:
-    case db::ftTime:
-    case db::ftDateTime:
-        sqlite3_bind_double(s, n, f.AsDateTime());
-        break;
-    default:
-        sqlite3_bind_double(s, n, f.AsFloat());
-    }
-}
 
 // The year's index as TabellaFatture holds it, written to a new database.
 void ScriviDatabase(const std::string& percorso, db::TDataSet& elenco, int anno)
@@ -131,13 +101,15 @@ void ScriviDatabase(const std::string& percorso, db::TDataSet& elenco, int anno)
                            nullptr),
               db);
     Controlla(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-    sqlite3_stmt* s = nullptr;
-    Controlla(sqlite3_prepare_v2(db, (inserisci + ")").c_str(), -1, &s, nullptr), db);
+    sqlite3_stmt* s = Prepara(db, (inserisci + ")").c_str());
+    std::vector<bencharchivio::Valore> valori(static_cast<std::size_t>(elenco.Fields().Count()));
     for (elenco.First(); !elenco.Eof(); elenco.Next()) {
         sqlite3_bind_int(s, 1, anno);
         sqlite3_bind_int(s, 2, elenco.FieldByName("Fattura")->AsInteger());
-        for (int i = 0; i < elenco.Fields().Count(); ++i)
-            LegaCampo(s, i + 3, *elenco.Fields()[i]);
+        for (int i = 0; i < elenco.Fields().Count(); ++i) {
+            valori[static_cast<std::size_t>(i)] = ValoreDi(*elenco.Fields()[i]);
+            LegaValore(s, i + 3, valori[static_cast<std::size_t>(i)]);
+        }
         Controlla(sqlite3_step(s), db);
         sqlite3_reset(s);
     }
@@ -160,15 +132,11 @@ double Arrotonda(double importo)
 // The customer's ledger of the year from an open database; its lines.
 std::size_t MastrinoSqlite(sqlite3* db, const std::string& cliente, int anno, const std::string& valuta)
 {
-    sqlite3_stmt* s = nullptr;
-    Controlla(sqlite3_prepare_v2(db,
-                                 "SELECT Fattura, Data, ImportoTotale, AliquotaTotale, IVATotale, RitenutaTotale, "
-                                 "RitenutaEnasarcoTotale, Pagato, DataPagamento FROM Indice "
-                                 "WHERE ChiaveAnno = ?1 AND Denominazione = ?2 AND Data BETWEEN ?3 AND ?4",
-                                 -1, &s, nullptr),
-              db);
+    sqlite3_stmt* s = Prepara(db, "SELECT Fattura, Data, ImportoTotale, AliquotaTotale, IVATotale, RitenutaTotale, "
+                                  "RitenutaEnasarcoTotale, Pagato, DataPagamento FROM Indice "
+                                  "WHERE ChiaveAnno = ?1 AND Denominazione = ?2 AND Data BETWEEN ?3 AND ?4");
     sqlite3_bind_int(s, 1, anno);
-    sqlite3_bind_text(s, 2, cliente.data(), static_cast<int>(cliente.size()), SQLITE_STATIC);
+    LegaTesto(s, 2, cliente);
     sqlite3_bind_double(s, 3, rtl::EncodeDate(anno, 1, 1));
     sqlite3_bind_double(s, 4, FineAnno(anno));
     std::vector<RigaMastrino> righe;
@@ -258,37 +226,6 @@ Ambiente& Condiviso()
 
 // ---- ours and SQLite's in the same repeat ----------------------------------------------
 
-using Orologio = std::chrono::steady_clock;
-
-template <typename F>
-double Secondi(F f)
-{
-    const auto inizio = Orologio::now();
-    f();
-    return std::chrono::duration<double>(Orologio::now() - inizio).count();
-}
-
-// Our seconds are the benchmark's time; SQLite's and the ratio are counters.
-struct Coppia {
-    benchmark::State& state;
-    double nostro = 0, sqlite = 0;
-    ~Coppia()
-    {
-        const double n = static_cast<double>(state.iterations());
-        if (n == 0 || sqlite == 0)
-            return;
-        state.counters["SQLite_ms"] = sqlite / n * 1000;
-        state.counters["nostro/SQLite"] = nostro / sqlite;
-    }
-    template <typename Nostro, typename Sqlite>
-    void Misura(Nostro n, Sqlite s)
-    {
-        const double t = Secondi(n);
-        nostro += t;
-        state.SetIterationTime(t);
-        sqlite += Secondi(s);
-    }
-};
 
 // The ledger of the customer of repeat k, ours: its lines.
 int Mastrino(Ambiente& amb, const Anno_& a, int k)
@@ -327,8 +264,8 @@ void BM_Mastrino(benchmark::State& state)
     std::size_t righeSql = 0;
     for (auto _ : state) {
         ++k;
-        coppia.Misura([&] { righe = Mastrino(amb, a, k); },
-                      [&] { righeSql = MastrinoSqlite(db, Cliente(k), a.anno, valuta); });
+        coppia.Nostro([&] { righe = Mastrino(amb, a, k); });
+        Coppia::Misura(coppia.sqlite, [&] { righeSql = MastrinoSqlite(db, Cliente(k), a.anno, valuta); });
         if (!Stesse(state, righe, righeSql))
             break;
     }
@@ -349,18 +286,13 @@ int LavoroFiglio(const std::vector<std::string>& arg)
     if (arg[0] == "sqlite") {
         sqlite3* db = nullptr;
         Controlla(sqlite3_open(arg[1].c_str(), &db), db);
-        sqlite3_stmt* s = nullptr;
-        Controlla(sqlite3_prepare_v2(db,
-                                     "INSERT INTO Indice (ChiaveAnno, ChiaveNumero, Fattura, Data, Denominazione, "
-                                     "ImportoTotale, IVATotale, Tipologia, Pagato) VALUES (?1, ?2, ?2, ?3, ?4, 100, "
-                                     "22, 'FT', 0)",
-                                     -1, &s, nullptr),
-                  db);
+        sqlite3_stmt* s = Prepara(db, "INSERT INTO Indice (ChiaveAnno, ChiaveNumero, Fattura, Data, Denominazione, "
+                                      "ImportoTotale, IVATotale, Tipologia, Pagato) "
+                                      "VALUES (?1, ?2, ?2, ?3, ?4, 100, 22, 'FT', 0)");
         sqlite3_bind_int(s, 1, anno);
         sqlite3_bind_int(s, 2, numero);
         sqlite3_bind_double(s, 3, FineAnno(anno));
-        const std::string cliente = Cliente(numero);
-        sqlite3_bind_text(s, 4, cliente.data(), static_cast<int>(cliente.size()), SQLITE_STATIC);
+        LegaTesto(s, 4, Cliente(numero));
         Controlla(sqlite3_step(s), db);
         sqlite3_finalize(s);
         sqlite3_close(db);
@@ -371,23 +303,7 @@ int LavoroFiglio(const std::vector<std::string>& arg)
     support::ScriptedDialogs dialoghi;
     archivio.SelezionaArchivio("FATTURA");
     archivio.ProssimoNumero(anno);
-    auto& t = dc->TabellaClienteInFattura;
-    t.EmptyTable();
-    t.Append();
-    t.FieldByName("Tipologia")->SetAsString("FT");
-    t.FieldByName("Numero")->SetAsInteger(numero);
-    t.FieldByName("Denominazione")->SetAsString(Cliente(numero));
-    t.FieldByName("Data")->SetAsDateTime(FineAnno(anno));
-    t.Post();
-    auto& r = dc->TabellaArticoliInFattura;
-    r.EmptyTable();
-    r.Append();
-    r.FieldByName("Nome")->SetAsString("ART1");
-    r.FieldByName("Descrizione")->SetAsString("Consulenza");
-    r.FieldByName("Quantita")->SetAsFloat(1);
-    r.FieldByName("Prezzo")->SetAsFloat(100);
-    r.FieldByName("IVA")->SetAsFloat(22);
-    r.Post();
+    bencharchivio::ComponiFattura(*dc, numero, FineAnno(anno), 1);
     documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
     return 0;
 }
@@ -418,8 +334,8 @@ void BM_MastrinoDopoAltroProcesso(benchmark::State& state)
         if (!SalvaInAltroProcesso(state, {"nostro", amb.cartella, anno, std::to_string(a.prossimo++)}) ||
             !SalvaInAltroProcesso(state, {"sqlite", a.database, anno, std::to_string(a.prossimoSql++)}))
             break;
-        coppia.Misura([&] { righe = Mastrino(amb, a, numero); },
-                      [&] { righeSql = MastrinoSqlite(db, Cliente(numero), a.anno, valuta); });
+        coppia.Nostro([&] { righe = Mastrino(amb, a, numero); });
+        Coppia::Misura(coppia.sqlite, [&] { righeSql = MastrinoSqlite(db, Cliente(numero), a.anno, valuta); });
         if (!Stesse(state, righe, righeSql))
             break;
     }
@@ -440,36 +356,33 @@ void BM_PrimoMastrinoDopoAvvio(benchmark::State& state)
     for (auto _ : state) {
         ++k;
         amb.Riavvia();
-        coppia.Misura([&] { righe = Mastrino(amb, a, k); },
-                      [&] {
-                          sqlite3* db = ApriDatabase(a);
-                          righeSql = MastrinoSqlite(db, Cliente(k), a.anno, valuta);
-                          sqlite3_close(db);
-                      });
+        coppia.Nostro([&] { righe = Mastrino(amb, a, k); });
+        Coppia::Misura(coppia.sqlite, [&] {
+            sqlite3* db = ApriDatabase(a);
+            righeSql = MastrinoSqlite(db, Cliente(k), a.anno, valuta);
+            sqlite3_close(db);
+        });
         if (!Stesse(state, righe, righeSql))
             break;
     }
     state.SetLabel(std::to_string(righe) + " lines");
 }
 
-void Misure(benchmark::internal::Benchmark* b)
+// The three sizes, three repeats of each; the cases that start processes or
+// a new service before each repeat make `volte` of them.
+void Misure(benchmark::internal::Benchmark* b, int volte = 0)
 {
     b->Arg(1000)->Arg(10000)->Arg(50000)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
     b->UseManualTime();
-}
-
-// For the cases that start processes or a new service before each repeat.
-void MisureRade(benchmark::internal::Benchmark* b)
-{
-    Misure(b);
-    b->Iterations(8);
+    if (volte > 0)
+        b->Iterations(volte);
 }
 
 } // namespace
 
-BENCHMARK(BM_Mastrino)->Apply(Misure);
-BENCHMARK(BM_MastrinoDopoAltroProcesso)->Apply(MisureRade);
-BENCHMARK(BM_PrimoMastrinoDopoAvvio)->Apply(MisureRade);
+BENCHMARK(BM_Mastrino)->Apply([](benchmark::internal::Benchmark* b) { Misure(b); });
+BENCHMARK(BM_MastrinoDopoAltroProcesso)->Apply([](benchmark::internal::Benchmark* b) { Misure(b, 8); });
+BENCHMARK(BM_PrimoMastrinoDopoAvvio)->Apply([](benchmark::internal::Benchmark* b) { Misure(b, 8); });
 
 int main(int argc, char** argv)
 {

@@ -72,29 +72,7 @@ struct Anno_ {
     static rtl::TDateTime DataDi(int i) { return bencharchivio::DataDi(Anno, i); }
 
     // An invoice of five lines for the number.
-    void Componi(int numero)
-    {
-        auto& t = dc->TabellaClienteInFattura;
-        t.EmptyTable();
-        t.Append();
-        t.FieldByName("Tipologia")->SetAsString("FT");
-        t.FieldByName("Numero")->SetAsInteger(numero);
-        t.FieldByName("Denominazione")->SetAsString(Cliente(numero));
-        t.FieldByName("Data")->SetAsDateTime(DataDi(numero));
-        t.Post();
-        auto& r = dc->TabellaArticoliInFattura;
-        if (!r.IsEmpty())
-            return;
-        for (int i = 0; i < 5; ++i) {
-            r.Append();
-            r.FieldByName("Nome")->SetAsString("ART" + std::to_string(i));
-            r.FieldByName("Descrizione")->SetAsString("Articolo numero " + std::to_string(i));
-            r.FieldByName("Quantita")->SetAsFloat(1 + i);
-            r.FieldByName("Prezzo")->SetAsFloat(10.5 + i);
-            r.FieldByName("IVA")->SetAsFloat(22);
-            r.Post();
-        }
-    }
+    void Componi(int numero) { bencharchivio::ComponiFattura(*dc, numero, DataDi(numero), 5); }
 };
 
 Anno_& Archivio(int n)
