@@ -28,14 +28,14 @@ struct RigheMastrino {
     {
     }
 
-    void Aggiungi(rtl::TDateTime giorno, const std::string& testo, double inDare, double inAvere,
+    void Aggiungi(rtl::TDateTime giorno, const std::string& testo, double addebito, double accredito,
                   const std::string& nome, const std::string& moneta)
     {
         tabella.Append();
         data.SetAsDateTime(giorno);
         descrizione.SetAsString(testo);
-        dare.SetAsFloat(inDare);
-        avere.SetAsFloat(inAvere);
+        dare.SetAsFloat(addebito);
+        avere.SetAsFloat(accredito);
         cliente.SetAsString(nome);
         valuta.SetAsString(moneta);
         tabella.Post();
