@@ -9,6 +9,7 @@
 #include "Support/FunzioniData.h"
 #include "data/DataModule.h"
 #include "documents/ArrotondamentoImporti.h"
+#include "memtable/TnuvRowWalk.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Paths.h"
 
@@ -53,8 +54,9 @@ TotaliMastrino CalcolaMastrino(data::TDC& dc, TArchivioDocumenti& archivio, cons
                                rtl::TDateTime da, rtl::TDateTime a)
 {
     memtable::TnuvMemTable& mastrino = dc.TabellaMastrino;
-    mastrino.SortOn("Data", mastrino.SortOptions());
+    // Emptied first, so that the last ledger's lines are not sorted again.
     mastrino.EmptyTable();
+    mastrino.SortOn("Data", mastrino.SortOptions());
     archivio.SelezionaArchivio("FATTURA");
     // The index as this program last read it, when no other program changed
     // it since: computing the ledger again reads nothing.
@@ -70,7 +72,7 @@ TotaliMastrino CalcolaMastrino(data::TDC& dc, TArchivioDocumenti& archivio, cons
                      &numeroFattura = *elenco.FieldByName("Fattura"), &pagato = *elenco.FieldByName("Pagato"),
                      &dataPagamento = *elenco.FieldByName("DataPagamento");
     std::string testo;
-    for (elenco.First(); !elenco.Eof(); elenco.Next()) {
+    for (memtable::TnuvRowWalk riga(elenco); riga.Next();) {
         if (denominazione.AsStringView(testo) != cliente)
             continue;
         const rtl::TDateTime data = dataFattura.AsDateTime();
