@@ -183,11 +183,13 @@ struct Ambiente {
         std::filesystem::remove_all(cartella);
     }
 
-    // The archive service as a program that has just started has it.
+    // The archive service and the year's index as a program that has just
+    // started has them: nothing read yet.
     void Riavvia()
     {
         archivio.reset();
         archivio = std::make_unique<archive::TArchivioDocumenti>(*dc);
+        dc->TabellaFatture.EmptyTable();
     }
 
     Anno_& Prepara(int documenti)
