@@ -37,7 +37,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -227,7 +226,6 @@ Ambiente& Condiviso()
 }
 
 // ---- ours and SQLite's in the same repeat ----------------------------------------------
-
 
 // The ledger of the customer of repeat k, ours: its lines.
 int Mastrino(Ambiente& amb, const Anno_& a, int k)
