@@ -84,6 +84,10 @@ public:
     // and leaves the table empty. A save of the company stopped half way is
     // finished or undone first.
     void CaricaElencoDocumenti(int anno);
+    // TabellaFatture holds the year's index of the current archive as its file
+    // holds it now: read whole only when it is not the index loaded, otherwise
+    // only the rows another program changed since, and not at all when none.
+    void PreparaElenco(int anno);
     // The number after the highest of the year's index, which TabellaFatture
     // then holds; an index already loaded and unchanged on disk is not read again.
     int ProssimoNumero(int anno) override;
@@ -331,7 +335,6 @@ private:
                                               const std::optional<RigaNota>& confermata);
     // The number after the highest of the loaded index.
     int NumeroDopoUltimo();
-    void PreparaElenco(int anno);
     // The file of the index TabellaFatture holds (the year given only when the
     // service did not load it).
     std::string FileElencoCaricato(int anno) const;

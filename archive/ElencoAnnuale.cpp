@@ -9,10 +9,13 @@
 
 namespace archive {
 
-void CaricaElencoAnnuale(TArchivioDocumenti& archivio, int anno)
+namespace {
+
+template <typename Lettura>
+void LeggiElencoAnnuale(int anno, Lettura leggi)
 {
     try {
-        archivio.CaricaElencoDocumenti(anno);
+        leggi();
     } catch (const EDittaInUso&) {
         // The file was not read: the company in use, replaced or read-only
         // says so itself.
@@ -21,6 +24,18 @@ void CaricaElencoAnnuale(TArchivioDocumenti& archivio, int anno)
         throw rtl::EDatabaseError("Impossibile leggere l'elenco dei documenti dell'anno " + std::to_string(anno) +
                                   ": il file potrebbe essere danneggiato.\n" + e.what());
     }
+}
+
+} // namespace
+
+void CaricaElencoAnnuale(TArchivioDocumenti& archivio, int anno)
+{
+    LeggiElencoAnnuale(anno, [&] { archivio.CaricaElencoDocumenti(anno); });
+}
+
+void PreparaElencoAnnuale(TArchivioDocumenti& archivio, int anno)
+{
+    LeggiElencoAnnuale(anno, [&] { archivio.PreparaElenco(anno); });
 }
 
 } // namespace archive

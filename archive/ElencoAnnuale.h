@@ -13,4 +13,8 @@ class TArchivioDocumenti;
 // replaced by a restore, read-only).
 void CaricaElencoAnnuale(TArchivioDocumenti& archivio, int anno);
 
+// The same, through PreparaElenco: an index already loaded is read again
+// only where another program changed its file since.
+void PreparaElencoAnnuale(TArchivioDocumenti& archivio, int anno);
+
 } // namespace archive

@@ -26,8 +26,9 @@ struct TotaliMastrino {
 // dates fall in different years, else "".
 std::string VerificaIntervalloMastrino(rtl::TDateTime da, rtl::TDateTime a);
 
-// Makes the invoice archive current, loads its index of the from date's year
-// and fills TabellaMastrino. Invoices, accompanying invoices and credit notes
+// Makes the invoice archive current, brings its index of the from date's year
+// in TabellaFatture up to date with its file (an index already loaded is read
+// again only where another program changed it) and fills TabellaMastrino. Invoices, accompanying invoices and credit notes
 // count alike with their stored amounts. A damaged index raises after the
 // table was emptied.
 TotaliMastrino CalcolaMastrino(data::TDC& dc, TArchivioDocumenti& archivio, const std::string& cliente,

@@ -69,6 +69,33 @@ inline void AggiungiRigheIndice(db::TDataSet& e, int da, int a, int anno, const 
     }
 }
 
+// The in-document tables holding invoice numero, to the customer of that
+// number and dated data; the article lines (righe of them) are written only
+// when the table has none, so that repeated saves compose only the header.
+inline void ComponiFattura(data::TDC& dc, int numero, rtl::TDateTime data, int righe)
+{
+    auto& t = dc.TabellaClienteInFattura;
+    t.EmptyTable();
+    t.Append();
+    t.FieldByName("Tipologia")->SetAsString("FT");
+    t.FieldByName("Numero")->SetAsInteger(numero);
+    t.FieldByName("Denominazione")->SetAsString(Cliente(numero));
+    t.FieldByName("Data")->SetAsDateTime(data);
+    t.Post();
+    auto& r = dc.TabellaArticoliInFattura;
+    if (!r.IsEmpty())
+        return;
+    for (int i = 0; i < righe; ++i) {
+        r.Append();
+        r.FieldByName("Nome")->SetAsString("ART" + std::to_string(i));
+        r.FieldByName("Descrizione")->SetAsString("Articolo numero " + std::to_string(i));
+        r.FieldByName("Quantita")->SetAsFloat(1 + i);
+        r.FieldByName("Prezzo")->SetAsFloat(10.5 + i);
+        r.FieldByName("IVA")->SetAsFloat(22);
+        r.Post();
+    }
+}
+
 // Writes the files of documents da to a into an archive folder, under the
 // names the program gives them (made without looking the folder up: nothing
 // else writes into it), as copies of the given documents' bytes in turn.
@@ -90,30 +117,10 @@ inline std::string LeggiFile(const std::string& percorso)
     return s.str();
 }
 
-// An invoice of five lines for the number, composed in the data module's
-// tables (the lines once: they stay for the next invoice).
+// An invoice of five lines for the number, dated as DataDi gives it.
 inline void ComponiFattura(data::TDC& dc, int numero, int anno)
 {
-    auto& t = dc.TabellaClienteInFattura;
-    t.EmptyTable();
-    t.Append();
-    t.FieldByName("Tipologia")->SetAsString("FT");
-    t.FieldByName("Numero")->SetAsInteger(numero);
-    t.FieldByName("Denominazione")->SetAsString(Cliente(numero));
-    t.FieldByName("Data")->SetAsDateTime(DataDi(anno, numero));
-    t.Post();
-    auto& r = dc.TabellaArticoliInFattura;
-    if (!r.IsEmpty())
-        return;
-    for (int i = 0; i < 5; ++i) {
-        r.Append();
-        r.FieldByName("Nome")->SetAsString("ART" + std::to_string(i));
-        r.FieldByName("Descrizione")->SetAsString("Articolo numero " + std::to_string(i));
-        r.FieldByName("Quantita")->SetAsFloat(1 + i);
-        r.FieldByName("Prezzo")->SetAsFloat(10.5 + i);
-        r.FieldByName("IVA")->SetAsFloat(22);
-        r.Post();
-    }
+    ComponiFattura(dc, numero, DataDi(anno, numero), 5);
 }
 
 // A company whose invoice archive of the year holds n documents: the first

@@ -30,8 +30,10 @@
 #include "archive/ArchivioDocumenti.h"
 #include "archive/ListaDocumenti.h"
 #include "archive/Riepilogo.h"
+#include "bench/archive/Coppia.h"
 #include "bench/archive/DittaDiProva.h"
 #include "bench/archive/ProcessoNuovo.h"
+#include "bench/archive/ValoriSqlite.h"
 #include "data/DataModule.h"
 #include "documents/CalcolaImporti.h"
 #include "memtable/TnuvMemTable.h"
@@ -49,7 +51,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -84,53 +85,16 @@ std::string Leggi(const std::string& percorso)
 
 // ---- SQLite: the same rows in a database file ----------------------------------------
 
-using Valore = std::variant<std::monostate, long long, double, std::string>;
+using bencharchivio::LegaValore;
+using bencharchivio::TipoSql;
+using bencharchivio::Valore;
+using bencharchivio::ValoreDi;
 
 // A table's current row as values to bind, with the SQL type of each column.
 struct RigaSql {
     std::vector<std::string> colonne, tipi;
     std::vector<Valore> valori;
 };
-
-// A field's value as SQLite takes it, and the SQL type of its column.
-Valore ValoreDi(const db::TField& f)
-{
-    if (f.IsNull())
-        return {};
-    switch (f.DataType()) {
-    case db::ftString:
-    case db::ftMemo:
-        return f.AsString();
-    case db::ftSmallint:
-    case db::ftInteger:
-    case db::ftWord:
-        return static_cast<long long>(f.AsInteger());
-    case db::ftBoolean:
-        return static_cast<long long>(f.AsBoolean());
-    case db::ftDate:
-    case db::ftTime:
-    case db::ftDateTime:
-        return static_cast<double>(f.AsDateTime());
-    default:
-        return f.AsFloat();
-    }
-}
-
-const char* TipoSql(const db::TField& f)
-{
-    switch (f.DataType()) {
-    case db::ftString:
-    case db::ftMemo:
-        return "TEXT";
-    case db::ftSmallint:
-    case db::ftInteger:
-    case db::ftWord:
-    case db::ftBoolean:
-        return "INTEGER";
-    default:
-        return "REAL";
-    }
-}
 
 RigaSql RigaDa(const db::TDataSet& t)
 {
@@ -175,18 +139,8 @@ struct Inserimento {
         sqlite3_bind_int(s, 2, numero);
         if (chiavi == 3)
             sqlite3_bind_int(s, 3, riga);
-        for (std::size_t i = 0; i < valori.size(); ++i) {
-            const int n = chiavi + 1 + static_cast<int>(i);
-            const Valore& v = valori[i];
-            if (const auto* intero = std::get_if<long long>(&v))
-                sqlite3_bind_int64(s, n, *intero);
-            else if (const auto* reale = std::get_if<double>(&v))
-                sqlite3_bind_double(s, n, *reale);
-            else if (const auto* testo = std::get_if<std::string>(&v))
-                sqlite3_bind_text(s, n, testo->data(), static_cast<int>(testo->size()), SQLITE_STATIC);
-            else
-                sqlite3_bind_null(s, n);
-        }
+        for (std::size_t i = 0; i < valori.size(); ++i)
+            LegaValore(s, chiavi + 1 + static_cast<int>(i), valori[i]);
         Controlla(sqlite3_step(s), db);
         sqlite3_reset(s);
     }
@@ -379,55 +333,7 @@ Anno_& AnnoDi(benchmark::State& state)
 
 // ---- ours and the peers in the same repeat ---------------------------------------------
 
-using Orologio = std::chrono::steady_clock;
-
-double Secondi(Orologio::time_point da)
-{
-    return std::chrono::duration<double>(Orologio::now() - da).count();
-}
-
-// The seconds each side spent over the repeats of a paired benchmark; ours is
-// the benchmark's own time, the others become counters (milliseconds per
-// repeat) beside the ratio.
-struct Coppia {
-    benchmark::State& state;
-    double nostro = 0, sqlite = 0, pavimento = 0;
-    ~Coppia()
-    {
-        const double n = static_cast<double>(state.iterations());
-        if (n == 0 || sqlite == 0)
-            return;
-        state.counters["SQLite_ms"] = sqlite / n * 1000;
-        state.counters["nostro/SQLite"] = nostro / sqlite;
-        if (pavimento > 0) {
-            state.counters["pavimento_ms"] = pavimento / n * 1000;
-            state.counters["nostro/pavimento"] = nostro / pavimento;
-        }
-    }
-    template <typename F>
-    void Nostro(F f)
-    {
-        const auto inizio = Orologio::now();
-        f();
-        const double t = Secondi(inizio);
-        nostro += t;
-        state.SetIterationTime(t);
-    }
-    // A repeat whose times were taken elsewhere (in child processes).
-    void Aggiungi(double tempoNostro, double tempoSqlite)
-    {
-        nostro += tempoNostro;
-        sqlite += tempoSqlite;
-        state.SetIterationTime(tempoNostro);
-    }
-    template <typename F>
-    static void Misura(double& totale, F f)
-    {
-        const auto inizio = Orologio::now();
-        f();
-        totale += Secondi(inizio);
-    }
-};
+using bencharchivio::Coppia;
 
 // ---- open the year's list and filter it by customer ----------------------------------
 
