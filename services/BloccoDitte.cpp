@@ -55,6 +55,12 @@ std::vector<fs::path> DitteDentro(const std::string& radice)
 
 BloccoDitte::BloccoDitte(const std::string& radice, std::chrono::milliseconds attesa)
 {
+    // The tables every company shares lie in the shared folder itself, whose
+    // lock their saves take.
+    const auto [dati, dentro] = DatiERelativa(radice);
+    if (!dentro.empty() && !blocchi_.emplace_back(dati.string(), attesa).Preso())
+        throw archive::EDittaInUso("I dati comuni alle ditte sono in uso da un altro programma: riprovare tra "
+                                   "qualche istante.");
     for (const fs::path& ditta : DitteDentro(radice)) {
         if (!blocchi_.emplace_back(ditta.string(), attesa).Preso())
             throw archive::EDittaInUso(archive::TestoDittaInUso(ditta.filename().string()));

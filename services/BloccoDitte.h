@@ -1,6 +1,7 @@
 // The locks of the companies whose folders a backup reads or a restore
-// replaces: every company folder of the shared "Data" folder that lies inside
-// the folder concerned is locked as its archive locks it (as files: what this
+// replaces: the shared "Data" folder that lies inside the folder concerned is
+// locked as the saves of the tables every company shares lock it, then every
+// company folder in it as its archive locks it (as files: what this
 // program holds of a company does not matter here), and the operation a
 // killed program left half done there (its journal) is finished or undone
 // first, so that an archive holds every company as a whole and a restore never
@@ -27,7 +28,8 @@ std::string DatiDentro(const std::string& radice);
 
 class BloccoDitte {
 public:
-    // Locks the companies inside radice, in the order of their names, and
+    // Locks the shared folder and the companies inside radice, these in the
+    // order of their names, and
     // recovers each one's journal. Raises archive::EDittaInUso (the message
     // names the company) when another program holds one past attesa, and
     // rtl::Exception when a journal cannot be recovered; the locks taken so

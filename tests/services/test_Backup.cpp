@@ -298,7 +298,7 @@ TEST(Backup, SoloCioCheIlProgrammaHaFattoRestaFuoriDaBackupERipristini)
     const std::vector<std::string> dellUtente = {
         "Shared/Data/Esempio/.Listino.txt.4242.abcdef", "Shared/Data/Esempio/FT/.salvataggio/nota.txt",
         "Shared/Data/Esempio/Lavori/.blocco",           "Documenti/.salvataggio-scartato-2/tesi.odt",
-        ".salvataggio/giornale",                        "Shared/Data/.blocco"};
+        ".salvataggio/giornale",                        "Shared/.blocco"};
     for (const std::string& nome : dellUtente)
         a.dir.write("Utente/" + nome, "dell'utente: " + nome);
 

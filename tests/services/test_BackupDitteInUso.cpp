@@ -106,6 +106,26 @@ TEST_F(DitteInUso, BackupERipristinoAspettanoIlProgrammaAlLavoroEDiconoQualeDitt
     EXPECT_TRUE(prima.count(documento));
 }
 
+// A save of a table every company shares holds the shared folder: a restore
+// waits for it and is refused, so no such save runs while the restore
+// extracts (it would go into the data the restore throws away).
+TEST_F(DitteInUso, IlRipristinoAspettaIlSalvataggioDiUnaTabellaComune)
+{
+    const auto prima = Istantanea();
+    AltroProgramma altro([this](const std::function<void()>& fermati) {
+        const os::BloccoCartella blocco(dc->CartellaTabelle(true, "Data"), std::chrono::milliseconds(0));
+        if (!blocco.Preso()) return false;
+        fermati();
+        return true;
+    });
+    ASSERT_TRUE(altro.Fermo());
+    EXPECT_FALSE(Importa(dir.path() + "solo.bkp", 6));
+    EXPECT_EQ(UltimoMessaggio(), "I dati comuni alle ditte sono in uso da un altro programma: riprovare tra qualche "
+                                 "istante.\nIl backup non è stato ripristinato.");
+    EXPECT_TRUE(altro.Prosegui());
+    EXPECT_TRUE(Istantanea() == prima);
+}
+
 TEST_F(DitteInUso, UnProgrammaNonScriveNellaDittaCheUnRipristinoHaSostituito)
 {
     const std::string completo = dir.path() + "completo.bkp";
