@@ -9,6 +9,7 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -444,6 +445,51 @@ bool TnuvIndex::SortByTextKeys(int first, int last)
     return true;
 }
 
+bool TnuvIndex::SortByNumbers(int first, int last)
+{
+    constexpr int Unfit = mtcoPartialKey | mtcoIgnoreNullKey;
+    if (fieldList_.GetCount() != 1 || table_->OnCompareFields || (fieldList_.GetVal(0) & Unfit))
+        return false;
+    const TnuvFieldSlot slot = table_->FieldSlot(fieldList_.Get(0));
+    if (slot.DataType != db::ftInteger && slot.DataType != db::ftAutoInc)
+        return false;
+    // The order CompareRecords gives with its tie-break: nulls first in both
+    // directions, then the numbers in the index's direction, then the order in
+    // which the rows were added.
+    struct Item {
+        bool HasValue;
+        std::int64_t Number;
+        std::int32_t Added;
+        TnuvRecord* Row;
+    };
+    const bool descending = (fieldList_.GetVal(0) & mtcoDescending) != 0;
+    std::vector<Item> items;
+    items.reserve(std::size_t(last - first + 1));
+    std::vector<std::uint8_t> scratch;
+    for (int p = first; p <= last; ++p) {
+        TnuvRecord* row = refs_[std::size_t(p)];
+        std::int64_t number = 0;
+        const std::uint8_t* value = table_->Common().FieldValue(row, slot, scratch);
+        if (value) {
+            std::int32_t n = 0;
+            std::memcpy(&n, value, sizeof n);
+            number = descending ? -std::int64_t(n) : n;
+        }
+        items.push_back({value != nullptr, number, row->UniqueRecordID, row});
+    }
+    const auto less = [](const Item& a, const Item& b) {
+        if (a.HasValue != b.HasValue)
+            return !a.HasValue;
+        return a.Number != b.Number ? a.Number < b.Number : a.Added < b.Added;
+    };
+    if (std::is_sorted(items.begin(), items.end(), less))
+        return true;
+    std::sort(items.begin(), items.end(), less);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        refs_[std::size_t(first) + i] = items[i].Row;
+    return true;
+}
+
 void TnuvIndex::FastQuickSort(int first, int last)
 {
     MergePending();
@@ -454,7 +500,7 @@ void TnuvIndex::FastQuickSort(int first, int last)
 
 void TnuvIndex::SortRange(int first, int last)
 {
-    if (last > first && !SortByTextKeys(first, last)) {
+    if (last > first && !SortByTextKeys(first, last) && !SortByNumbers(first, last)) {
         // Any sort with this total order (key, then row identifier) gives the one
         // order of the rows; the library sort does it in O(n log n), after one
         // pass that finds rows already in that order (a file saved sorted).

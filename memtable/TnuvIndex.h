@@ -132,6 +132,9 @@ private:
     // Compares as CompareRecords(list, key, row at position) does, through the keys.
     int CompareThroughKeys(TnuvFieldList& list, TnuvRecord* key, const TnuvValueBlock* keyText, int position);
     bool SortByTextKeys(int first, int last);
+    // An index on one whole-number field sorts on the numbers read once per
+    // row; false for any other index, which the row-by-row sort serves.
+    bool SortByNumbers(int first, int last);
     int BinarySearch(TnuvFieldList& list, int first, int last, TnuvRecord* key, bool nearest,
                      bool respectFilter, int& position, bool& found);
     int SequentialSearch(TnuvFieldList& list, int first, int last, TnuvRecord* key, bool nearest,

@@ -487,6 +487,19 @@ struct DatabaseAnno {
     {
         return static_cast<std::size_t>(std::find(r.colonne.begin(), r.colonne.end(), nome) - r.colonne.begin());
     }
+    // The number after the year's highest.
+    int ProssimoNumero()
+    {
+        sqlite3_stmt* s = nullptr;
+        Controlla(sqlite3_prepare_v2(db, "SELECT COALESCE(MAX(ChiaveNumero), 0) + 1 FROM Indice WHERE ChiaveAnno = ?1",
+                                     -1, &s, nullptr),
+                  db);
+        sqlite3_bind_int(s, 1, Anno);
+        Controlla(sqlite3_step(s), db);
+        const int numero = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+        return numero;
+    }
     // The year's index rows read, as a program does before its first save.
     void LeggiIndice()
     {
@@ -721,13 +734,17 @@ void BM_RisalvaNomeLungo(benchmark::State& state)
 // process: the data module with the company loaded, the archive service on
 // the size's archive, the year's index read as the program does when it
 // shows it (SQLite: its database opened and the year's rows read), and
-// document numero composed; then, timed, each side saves it. The child
-// writes the seconds of the save.
+// document numero composed; then, timed, each side saves it. The jobs
+// "primo-nostro" and "primo-sqlite" are a program whose first act is a new
+// document: nothing of the year read before it, the next number asked as
+// the composition asks it (SQLite: the year's highest number read), timed
+// with the save. The child writes the seconds of what it timed.
 int LavoroFiglio(const std::vector<std::string>& arg)
 {
     if (arg.size() < 4)
         return 2;
     const std::string& lavoro = arg[0];
+    const bool primo = lavoro.starts_with("primo-");
     const std::string& codice = arg[2];
     const int numero = std::stoi(arg[3]);
     auto dc = bencharchivio::CreaDittaDiProva(arg[1]);
@@ -735,18 +752,36 @@ int LavoroFiglio(const std::vector<std::string>& arg)
     archive::TListaDocumenti lista(*dc, archivio);
     support::ScriptedDialogs dialoghi;
     archivio.SelezionaArchivioDaTipologia(codice);
-    archivio.CaricaElencoDocumenti(Anno);
-    ComponiDocumento(*dc, codice, numero);
     double secondi = 0;
-    if (lavoro == "nostro") {
+    if (lavoro == "nostro" || lavoro == "primo-nostro") {
+        if (primo) {
+            int proposto = 0;
+            Coppia::Misura(secondi, [&] { proposto = archivio.ProssimoNumero(Anno); });
+            if (proposto != numero)
+                return 3;
+        } else {
+            archivio.CaricaElencoDocumenti(Anno);
+        }
+        ComponiDocumento(*dc, codice, numero);
         Coppia::Misura(secondi, SalvaNuovo);
-    } else if (lavoro == "sqlite" && arg.size() > 4) {
+    } else if ((lavoro == "sqlite" || lavoro == "primo-sqlite") && arg.size() > 4) {
+        // SQLite's rows take their values from the composed document and an
+        // index row of ours, read before its database is opened.
+        archivio.CaricaElencoDocumenti(Anno);
+        ComponiDocumento(*dc, codice, numero);
         Anno_ a;
         a.database = arg[4];
         dc->TabellaFatture.First();
         RigheSqlDi(*dc, a);
         DatabaseAnno sql(a);
-        sql.LeggiIndice();
+        if (primo) {
+            int proposto = 0;
+            Coppia::Misura(secondi, [&] { proposto = sql.ProssimoNumero(); });
+            if (proposto != numero)
+                return 3;
+        } else {
+            sql.LeggiIndice();
+        }
         Coppia::Misura(secondi, [&] { sql.Salva(numero); });
     } else {
         return 2;
@@ -757,10 +792,11 @@ int LavoroFiglio(const std::vector<std::string>& arg)
 
 // The seconds of a first save in a fresh process, ours or SQLite's; 0 after
 // the child failed (the benchmark then stops with an error).
-double SalvaInProcessoNuovo(benchmark::State& state, Ambiente& amb, Anno_& a, bool sqlite)
+double SalvaInProcessoNuovo(benchmark::State& state, Ambiente& amb, Anno_& a, bool sqlite, bool primo = false)
 {
     const int numero = sqlite ? a.prossimoSql++ : a.prossimo++;
-    std::vector<std::string> arg{sqlite ? "sqlite" : "nostro", amb.cartella, a.codice, std::to_string(numero)};
+    std::vector<std::string> arg{std::string(primo ? "primo-" : "") + (sqlite ? "sqlite" : "nostro"), amb.cartella,
+                                 a.codice, std::to_string(numero)};
     if (sqlite)
         arg.push_back(a.database);
     const bencharchivio::EsitoProcesso esito = bencharchivio::InProcessoNuovo(arg);
@@ -781,6 +817,22 @@ void BM_PrimoInProcessoNuovo(benchmark::State& state)
     for (auto _ : state) {
         const double nostro = SalvaInProcessoNuovo(state, amb, a, false);
         const double sqlite = nostro > 0 ? SalvaInProcessoNuovo(state, amb, a, true) : 0;
+        if (sqlite == 0)
+            break;
+        coppia.Aggiungi(nostro, sqlite);
+    }
+}
+
+// A new document as the first act of a freshly started program: nothing of
+// the year read before its number is asked.
+void BM_PrimoAttoInProcessoNuovo(benchmark::State& state)
+{
+    Ambiente& amb = Condiviso();
+    Anno_& a = AnnoDi(state);
+    Coppia coppia{state};
+    for (auto _ : state) {
+        const double nostro = SalvaInProcessoNuovo(state, amb, a, false, true);
+        const double sqlite = nostro > 0 ? SalvaInProcessoNuovo(state, amb, a, true, true) : 0;
         if (sqlite == 0)
             break;
         coppia.Aggiungi(nostro, sqlite);
@@ -932,6 +984,7 @@ BENCHMARK(BM_Risalva)->Apply(Misure);
 BENCHMARK(BM_RisalvaRicostruita)->Apply(MisureRade);
 BENCHMARK(BM_RisalvaNomeLungo)->Apply(Misure);
 BENCHMARK(BM_PrimoInProcessoNuovo)->Apply(MisureRade);
+BENCHMARK(BM_PrimoAttoInProcessoNuovo)->Apply(MisureRade);
 BENCHMARK(BM_SalvaDopoAltroProcesso)->Apply(MisureRade);
 
 int main(int argc, char** argv)

@@ -1,14 +1,16 @@
 // Sorting an index gives the one order of its key then the order in which the
 // rows were added, however the rows come: already in order (a file saved
 // sorted), reversed, in runs of one value (a column of few values), in the
-// order of the second field (a list walked by number), with nulls. Each case
-// is checked against the plain row-by-row comparison.
+// order of the second field (a list walked by number), with nulls, with
+// numbers at both ends of their range. Each case is checked against the plain
+// row-by-row comparison.
 #include "CoreFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +21,7 @@ using memtable::testing::CoreTable;
 namespace {
 struct Row {
     std::optional<std::string> Nome;
-    int Numero;
+    std::optional<int> Numero;
 };
 
 TnuvRecord* Add(CoreTable& t, const Row& row)
@@ -30,9 +32,11 @@ TnuvRecord* Add(CoreTable& t, const Row& row)
         p[0] = FieldHasValue;
         std::strcpy(reinterpret_cast<char*>(p + 1), row.Nome->c_str());
     }
-    std::uint8_t* n = t.Common().GetFieldPointer(r, 2);
-    n[0] = FieldHasValue;
-    std::memcpy(n + 1, &row.Numero, 4);
+    if (row.Numero) {
+        std::uint8_t* n = t.Common().GetFieldPointer(r, 2);
+        n[0] = FieldHasValue;
+        std::memcpy(n + 1, &*row.Numero, 4);
+    }
     return t.Post(r);
 }
 
@@ -59,6 +63,11 @@ std::vector<Row> Rows(const std::string& shape)
             rows.push_back({std::string(Words[(i * 3) % 10]), i / 40});
         else if (shape == "mixed with nulls")
             rows.push_back({i % 9 == 0 ? std::nullopt : std::optional<std::string>(Words[(i * 7) % 10]), (i * 13) % 17});
+        else if (shape == "numbers with nulls and extremes")
+            rows.push_back({"FT", i % 11 == 0   ? std::nullopt
+                                  : i % 13 == 0 ? std::optional<int>(std::numeric_limits<int>::min())
+                                  : i % 17 == 0 ? std::optional<int>(std::numeric_limits<int>::max())
+                                                : std::optional<int>((i * 37) % 23 - 11)});
     }
     return rows;
 }
@@ -73,7 +82,8 @@ TEST(TnuvIndexSort, EveryShapeOfRowsGivesTheOrderOfRowByRowComparison)
                                   "interleaved by number",
                                   "interleaved by number, last out of place",
                                   "interleaved, equal numbers",
-                                  "mixed with nulls"};
+                                  "mixed with nulls",
+                                  "numbers with nulls and extremes"};
     struct Key {
         const char* fields;
         TnuvMemTableCompareOptions options;
