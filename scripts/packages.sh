@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libsqlite3-dev sqlite3
   unzip zip poppler-utils qpdf python3 python3-xlrd python3-aiosmtpd libxml2-utils unrtf
   libreoffice-writer-nogui libreoffice-calc-nogui
-  libxcb1-dev xvfb xauth openbox xfwm4 icewm dbus dbus-x11 xdotool wmctrl x11-utils fonts-dejavu-core
+  libxcb1-dev xvfb xauth openbox xfwm4 icewm fluxbox dbus dbus-x11 xdotool wmctrl x11-utils fonts-dejavu-core
   fonts-liberation tango-icon-theme
 )
 

@@ -90,6 +90,28 @@ inline bool RestaFuori()
     return true;
 }
 
+// The program stays as it came back for three seconds: every window on
+// screen, the modal window active and holding the keys; nothing leaves again
+// by itself, and the keys never stay with a blocked window.
+inline bool RestaAVista(QWidget* modale, QWidget& principale)
+{
+    const QDeadlineTimer scadenza(3000);
+    do {
+        QCoreApplication::processEvents();
+        if (!AVista(&principale) || !AVista(modale) || !Attiva(modale) || FinestraColFuoco() != modale->winId())
+            return false;
+    } while (!scadenza.hasExpired());
+    return true;
+}
+
+// What a window test reports of the program's windows: those on screen, the
+// active one and the one with the keys.
+inline std::string Stato(const QWidget* modale)
+{
+    return "on screen: " + FinestreAVista().join(", ").toStdString() + "; active: " + Id(FinestraAttiva()).toStdString() +
+           ", keys: " + Id(FinestraColFuoco()).toStdString() + " (the modal window: " + Id(modale).toStdString() + ")";
+}
+
 // One round: the modal window shown and active, the user takes the program
 // off the screen, it stays away, the user brings it back: every window back,
 // the main window maximised as it was, the modal window above it and active.

@@ -172,3 +172,31 @@ TEST(DialoghiFissi, IlPassoArticoliRestituisceLaLarghezzaDelPannelloALato)
     ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
     EXPECT_EQ(riaperta, iniziale);
 }
+
+// The main window's own minimise button with the first-number dialog open,
+// one click each time, several times in a row: the program leaves at the
+// first click, stays away, and comes back from the task bar with the dialog
+// active and holding the keys. Under a window manager that draws no minimise
+// button on the dialog this button is the user's only way.
+TEST(DialoghiFissi, IlPulsanteDellaPrincipaleMinimizzaIlProgrammaConLaPrimaNumerazione)
+{
+    Programma p;
+    QWidget& principale = *p.f;
+    documentstest::Pilota pilota;
+    pilota.Quando("FormImpostaPrimaFattura", [&](QWidget* w) {
+        for (int volta = 1; volta <= 3; ++volta) {
+            ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(w); })) << "round " << volta;
+            ASSERT_TRUE(ClicSuMinimizza(&principale, 1)) << "the main window's minimise button";
+            EXPECT_TRUE(Attendi([&] { return FinestreAVista().isEmpty() && Iconica(&principale); }, 3000))
+                << "round " << volta << ", one click: " << Stato(w);
+            EXPECT_TRUE(RestaFuori()) << "round " << volta << ", came back by itself: " << Stato(w);
+            RiportaDallaBarra(principale);
+            EXPECT_TRUE(Attendi([&] { return AVista(&principale) && AVista(w) && Attiva(w); }))
+                << "round " << volta << ": " << Stato(w);
+            EXPECT_TRUE(RestaAVista(w, principale)) << "round " << volta << ": " << Stato(w);
+        }
+        Clic(Pulsante(w, "BtnConferma"));
+    });
+    EXPECT_EQ(archive::ChiediNumeroIniziale(archive::TFormImpostaPrimaFattura::Create(), "Preventivo"), 1);
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+}
