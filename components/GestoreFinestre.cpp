@@ -85,6 +85,26 @@ WId FinestraConIlFuoco()
     return fuoco;
 }
 
+WId FinestraCheRiceveIlFuoco(const QByteArray& tipo, const void* evento)
+{
+    xcb_connection_t* x = ConnessioneX();
+    if (tipo != "xcb_generic_event_t" || !x) return 0;
+    const auto* generico = static_cast<const xcb_generic_event_t*>(evento);
+    switch (generico->response_type & 0x7f) {
+    case XCB_FOCUS_IN:
+        return static_cast<const xcb_focus_in_event_t*>(evento)->event;
+    case XCB_CLIENT_MESSAGE: {
+        static const xcb_atom_t protocolli = Atomo(x, "WM_PROTOCOLS");
+        static const xcb_atom_t prendiFuoco = Atomo(x, "WM_TAKE_FOCUS");
+        const auto* offerta = static_cast<const xcb_client_message_event_t*>(evento);
+        const bool offre = offerta->format == 32 && offerta->type == protocolli && offerta->data.data32[0] == prendiFuoco;
+        return offre ? offerta->window : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
 bool UtenteAllOpera()
 {
     xcb_connection_t* x = ConnessioneX();

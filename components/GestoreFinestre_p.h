@@ -25,6 +25,9 @@ bool Iconica(const QWidget& finestra);
 bool AVista(const QWindow& finestra);
 // The window that has the keyboard focus; 0 when none.
 WId FinestraConIlFuoco();
+// The window an X event gives the keyboard focus to (focus in) or offers
+// it to (WM_TAKE_FOCUS); 0 for any other event.
+WId FinestraCheRiceveIlFuoco(const QByteArray& tipo, const void* evento);
 // The user holds a key modifier (Shift, Ctrl, Alt, the logo key, AltGr) or a
 // pointer button: a window manager may be in the middle of what they do (a
 // window switcher open while Alt is held, a frame's button pressed).

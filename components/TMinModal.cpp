@@ -31,10 +31,6 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -59,7 +55,7 @@ constexpr int IntervalloTasti = 50;
 
 // The window is blocked by the modal window: a window of the program that is
 // neither the modal window nor one of its own.
-bool Bloccata(xcb_window_t id, const QWindow* modale)
+bool Bloccata(WId id, const QWindow* modale)
 {
     for (QWindow* w : QGuiApplication::allWindows()) {
         if (w->handle() == nullptr || w->winId() != id) continue;
@@ -80,45 +76,15 @@ public:
 
     bool nativeEventFilter(const QByteArray& tipo, void* messaggio, qintptr*) override
     {
-        if (tipo != "xcb_generic_event_t") return false;
         const QWindow* modale = QGuiApplication::modalWindow();
         if (!modale) return false;
-        const auto* evento = static_cast<const xcb_generic_event_t*>(messaggio);
-        xcb_window_t finestra = XCB_WINDOW_NONE;
-        switch (evento->response_type & 0x7f) {
-        case XCB_FOCUS_IN:
-            finestra = static_cast<const xcb_focus_in_event_t*>(messaggio)->event;
-            break;
-        case XCB_CLIENT_MESSAGE: {
-            const auto* offerta = static_cast<const xcb_client_message_event_t*>(messaggio);
-            if (offerta->format == 32 && offerta->type == Atomo("WM_PROTOCOLS") &&
-                offerta->data.data32[0] == Atomo("WM_TAKE_FOCUS"))
-                finestra = offerta->window;
-            break;
-        }
-        default:
-            return false;
-        }
-        if (finestra == XCB_WINDOW_NONE || !Bloccata(finestra, modale)) return false;
+        const WId finestra = gestore::FinestraCheRiceveIlFuoco(tipo, messaggio);
+        if (!finestra || !Bloccata(finestra, modale)) return false;
         avvisa_();
         return true;
     }
 
 private:
-    static xcb_atom_t Atomo(const char* nome)
-    {
-        static QHash<QByteArray, xcb_atom_t> atomi;
-        auto trovato = atomi.constFind(nome);
-        if (trovato != atomi.constEnd()) return *trovato;
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-            x11->connection(), xcb_intern_atom(x11->connection(), 0, uint16_t(strlen(nome)), nome), nullptr);
-        const xcb_atom_t atomo = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(r);
-        atomi.insert(nome, atomo);
-        return atomo;
-    }
-
     std::function<void()> avvisa_;
 };
 
@@ -149,6 +115,14 @@ public:
     {
         if (!mostrate_.contains(form)) mostrate_.append(form);
         Segui();
+        // A window manager may leave the focus with the window it was in: once
+        // the window is on screen (the toolkit asks for it after this), the
+        // program looks where the focus is.
+        if (gestore::SuX11())
+            QTimer::singleShot(0, this, [this] {
+                fuocoDaPassare_ = true;
+                Verifica();
+            });
     }
     void Chiusa(QWidget* form)
     {
@@ -261,13 +235,15 @@ private:
         }
     }
 
-    // The window manager focused a window blocked by the modal window: while
-    // the modal window is on screen, it gets the focus instead.
+    // The window manager focused a window blocked by the modal window, or left
+    // the focus there: while the modal window is on screen, it gets the focus
+    // instead.
     void PassaIlFuoco()
     {
         QWindow* modale = QGuiApplication::modalWindow();
         if (!modale || minimizzato_ || !gestore::AVista(*modale)) return;
-        if (gestore::FinestraConIlFuoco() != modale->winId()) modale->requestActivate();
+        const WId fuoco = gestore::FinestraConIlFuoco();
+        if (fuoco <= 1 || Bloccata(fuoco, modale)) modale->requestActivate(); // none, or the pointer's window
     }
 
     TFuocoBloccato fuoco_;

@@ -164,6 +164,13 @@ inline void MinimizzaERiporta(QWidget* modale, QWidget& principale)
     const std::optional<QPoint> suPrincipale = PulsanteMinimizza(&principale);
     ASSERT_TRUE(suPrincipale) << nome << ": the main window's minimise button";
     const bool coperto = GeometriaCornice(modale).contains(*suPrincipale);
+    // A window between the two (a step below the modal window) may lie over
+    // the main window's button where the window manager placed it.
+    bool copertoDaAltre = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != modale && w != &principale && w->isVisible() && w->windowType() == Qt::Dialog &&
+            GeometriaCornice(w).contains(*suPrincipale))
+            copertoDaAltre = true;
     const bool minimizzabile = Atomi(modale, "_NET_WM_ALLOWED_ACTIONS").contains("_NET_WM_ACTION_MINIMIZE");
     if (suModale)
         Giro(modale, principale, "its own minimise button", [&] { ClicSuMinimizza(modale); },
@@ -173,7 +180,7 @@ inline void MinimizzaERiporta(QWidget* modale, QWidget& principale)
     if (!suModale && minimizzabile)
         Giro(modale, principale, "the window menu's minimise", [&] { MinimizzaDalMenu(modale); },
              [&] { RiportaDallaBarra(principale); });
-    if (!coperto)
+    if (!coperto && !copertoDaAltre)
         Giro(modale, principale, "the main window's minimise button", [&] { ClicSuMinimizza(&principale); }, [&] {
             if (suModale)
                 AttivaDaBarra(modale);

@@ -287,7 +287,7 @@ inline void PuntatoreSu(const QWidget* w)
 
 
 // The window manager the test runs under, as tests/finestre/sotto_gestore.sh
-// names it: "openbox", "xfwm4" or "icewm".
+// names it: "openbox", "xfwm4", "icewm" or "fluxbox".
 inline QString GestoreFinestre()
 {
     return qEnvironmentVariable("PV_GESTORE_FINESTRE", "openbox");
@@ -466,14 +466,28 @@ inline QString TastoMinimizza()
     return GestoreFinestre() == "openbox" ? QString() : QStringLiteral("alt+F9");
 }
 
-// The task bar's buttons, from the left: icewm's task bar; none elsewhere.
+// The task bar's buttons, from the left, one for each window in the order
+// the windows were made: icewm's task bar, fluxbox's icon bar (the widest part
+// of its tool bar, which spans the bottom of the screen); none elsewhere.
 inline QList<QPoint> PulsantiBarra()
 {
     QList<QPoint> pulsanti;
+    const auto aggiungi = [&](const QString& pannello) {
+        for (const FinestraServer& f : Discendenti(pannello, false))
+            if (f.geometria.width() > 8 && Mappata(f.id)) pulsanti.append(f.geometria.center());
+    };
+    if (GestoreFinestre() == "fluxbox") {
+        for (const FinestraServer& barra : Discendenti("root", false)) {
+            if (barra.geometria.width() < 1000 || barra.geometria.top() < 900 || !Mappata(barra.id)) continue;
+            const QList<FinestraServer> parti = Discendenti(barra.id, false);
+            const auto icone = std::max_element(parti.begin(), parti.end(), [](const auto& a, const auto& b) {
+                return a.geometria.width() < b.geometria.width();
+            });
+            if (icone != parti.end()) aggiungi(icone->id);
+        }
+    }
     for (const FinestraServer& pannello : Discendenti("root"))
-        if (pannello.nome == "TaskPane")
-            for (const FinestraServer& f : Discendenti(pannello.id, false))
-                if (f.geometria.width() > 8 && Mappata(f.id)) pulsanti.append(f.geometria.center());
+        if (pannello.nome == "TaskPane") aggiungi(pannello.id);
     std::sort(pulsanti.begin(), pulsanti.end(), [](QPoint a, QPoint b) { return a.x() < b.x(); });
     return pulsanti;
 }

@@ -239,7 +239,7 @@ TEST(ModaliMinimizzate, IlPulsanteDellAnteprimaLaMinimizzaSenzaRimbalzi)
     documentstest::Pilota pilota;
     Programma::ParametriRiepilogo(pilota);
     pilota.Quando("FormAnteprimaStampa", [&](QWidget* anteprima) {
-        for (int volta = 1; volta <= 3; ++volta) {
+        for (int volta = 1; volta <= 5; ++volta) {
             ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(anteprima); })) << "round " << volta;
             ASSERT_TRUE(ClicSuMinimizza(anteprima, 1)) << "the preview's own minimise button";
             EXPECT_TRUE(Attendi([&] { return FinestreAVista().isEmpty() && Iconica(&f); }, 3000))
