@@ -138,11 +138,13 @@ void ChiediMinimizzazione(QWidget& finestra)
 
 void ChiediRipristino(QWidget& finestra)
 {
+    // Mapping the window is the ICCCM request to show it again, nothing else:
+    // the toolkit's own request would restate the window's other states as
+    // the toolkit last heard them, which a window manager may have reported
+    // only in part while it minimised the window (not maximised). Off X11
+    // the toolkit asks.
     xcb_connection_t* x = ConnessioneX();
-    // The toolkit asks when it knows the window minimised; when the window
-    // manager minimised it before telling the toolkit, mapping the window is
-    // the ICCCM request to show it again.
-    if (!x || finestra.isMinimized()) {
+    if (!x) {
         finestra.setWindowState(finestra.windowState() & ~Qt::WindowMinimized);
         return;
     }

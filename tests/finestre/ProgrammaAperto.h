@@ -145,6 +145,26 @@ inline void RiportaDallaBarra(QWidget& principale)
         ClicSulloSchermo(pulsanti.first());
 }
 
+// Rounds of one click on a frame's minimise button, the modal window's own or
+// the main window's, never a second click: the program leaves at that click
+// and stays away; brought back from the task bar it stays, the keys with the
+// modal window. Several rounds in a row, since what goes wrong depends on
+// timing.
+inline void UnClicAllaVolta(QWidget* modale, QWidget& principale, const QWidget* conIlPulsante, int giri)
+{
+    for (int volta = 1; volta <= giri; ++volta) {
+        ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(modale); })) << "round " << volta;
+        ASSERT_TRUE(ClicSuMinimizza(conIlPulsante, 1)) << conIlPulsante->objectName().toStdString() << ": no minimise button";
+        EXPECT_TRUE(Attendi([&] { return FinestreAVista().isEmpty() && Iconica(&principale); }, 3000))
+            << "round " << volta << ", one click: " << Stato(modale);
+        EXPECT_TRUE(RestaFuori()) << "round " << volta << ", came back by itself: " << Stato(modale);
+        RiportaDallaBarra(principale);
+        EXPECT_TRUE(Attendi([&] { return AVista(&principale) && AVista(modale) && Attiva(modale); }))
+            << "round " << volta << ": " << Stato(modale);
+        EXPECT_TRUE(RestaAVista(modale, principale)) << "round " << volta << ": " << Stato(modale);
+    }
+}
+
 // Every way the window manager offers to minimise the program while the
 // modal window is open, each followed by a way back:
 // - the modal window's own minimise button, back from the task bar; where

@@ -184,17 +184,7 @@ TEST(DialoghiFissi, IlPulsanteDellaPrincipaleMinimizzaIlProgrammaConLaPrimaNumer
     QWidget& principale = *p.f;
     documentstest::Pilota pilota;
     pilota.Quando("FormImpostaPrimaFattura", [&](QWidget* w) {
-        for (int volta = 1; volta <= 3; ++volta) {
-            ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(w); })) << "round " << volta;
-            ASSERT_TRUE(ClicSuMinimizza(&principale, 1)) << "the main window's minimise button";
-            EXPECT_TRUE(Attendi([&] { return FinestreAVista().isEmpty() && Iconica(&principale); }, 3000))
-                << "round " << volta << ", one click: " << Stato(w);
-            EXPECT_TRUE(RestaFuori()) << "round " << volta << ", came back by itself: " << Stato(w);
-            RiportaDallaBarra(principale);
-            EXPECT_TRUE(Attendi([&] { return AVista(&principale) && AVista(w) && Attiva(w); }))
-                << "round " << volta << ": " << Stato(w);
-            EXPECT_TRUE(RestaAVista(w, principale)) << "round " << volta << ": " << Stato(w);
-        }
+        UnClicAllaVolta(w, principale, &principale, 3);
         Clic(Pulsante(w, "BtnConferma"));
     });
     EXPECT_EQ(archive::ChiediNumeroIniziale(archive::TFormImpostaPrimaFattura::Create(), "Preventivo"), 1);

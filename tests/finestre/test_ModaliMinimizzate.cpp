@@ -229,9 +229,8 @@ TEST(ModaliMinimizzate, AltTabRiportaIlProgrammaCheRestaAVista)
 }
 
 // The summary preview's own minimise button, one click each time, several
-// times in a row: the program leaves at the first click and stays away, and
-// back from the task bar the keys go to the preview, never to a window it
-// blocks.
+// times in a row: the preview never bounces back alone, and back from the
+// task bar the keys go to the preview, never to a window it blocks.
 TEST(ModaliMinimizzate, IlPulsanteDellAnteprimaLaMinimizzaSenzaRimbalzi)
 {
     Programma p;
@@ -239,17 +238,7 @@ TEST(ModaliMinimizzate, IlPulsanteDellAnteprimaLaMinimizzaSenzaRimbalzi)
     documentstest::Pilota pilota;
     Programma::ParametriRiepilogo(pilota);
     pilota.Quando("FormAnteprimaStampa", [&](QWidget* anteprima) {
-        for (int volta = 1; volta <= 5; ++volta) {
-            ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(anteprima); })) << "round " << volta;
-            ASSERT_TRUE(ClicSuMinimizza(anteprima, 1)) << "the preview's own minimise button";
-            EXPECT_TRUE(Attendi([&] { return FinestreAVista().isEmpty() && Iconica(&f); }, 3000))
-                << "round " << volta << ", one click: " << Stato(anteprima);
-            EXPECT_TRUE(RestaFuori()) << "round " << volta << ", came back by itself: " << Stato(anteprima);
-            RiportaDallaBarra(f);
-            EXPECT_TRUE(Attendi([&] { return AVista(&f) && AVista(anteprima) && Attiva(anteprima); }))
-                << "round " << volta << ": " << Stato(anteprima);
-            EXPECT_TRUE(RestaAVista(anteprima, f)) << "round " << volta << ": " << Stato(anteprima);
-        }
+        UnClicAllaVolta(anteprima, f, anteprima, 5);
         anteprima->close();
     });
     QTest::mouseClick(f.BtnRiepilogo, Qt::LeftButton);
