@@ -24,6 +24,15 @@ wm=""
 termina() {
   [ -n "$wm" ] && kill "$wm" 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  # One that has not ended within five seconds is killed: a window manager
+  # may hang on a server that is going away.
+  for _ in $(seq 50); do
+    vivi=""
+    for p in $wm $xvfb; do kill -0 "$p" 2>/dev/null && vivi=1; done
+    [ -z "$vivi" ] && break
+    sleep 0.1
+  done
+  for p in $wm $xvfb; do kill -KILL "$p" 2>/dev/null; done
   wait 2>/dev/null
   rm -rf "$dir"
 }
