@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
-#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
