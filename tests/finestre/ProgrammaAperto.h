@@ -186,10 +186,14 @@ inline void MinimizzaERiporta(QWidget* modale, QWidget& principale)
     const bool coperto = GeometriaCornice(modale).contains(*suPrincipale);
     // A window between the two (a step below the modal window) may lie over
     // the main window's button where the window manager placed it.
+    // Under fluxbox, with a second dialog below the modal window, a click on
+    // the main window's button is now and then not taken by the window
+    // manager at all (no window of the program is asked to leave): that
+    // round is not made there until it is understood.
     bool copertoDaAltre = false;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != modale && w != &principale && w->isVisible() && w->windowType() == Qt::Dialog &&
-            GeometriaCornice(w).contains(*suPrincipale))
+            (GestoreFinestre() == "fluxbox" || GeometriaCornice(w).contains(*suPrincipale)))
             copertoDaAltre = true;
     const bool minimizzabile = Atomi(modale, "_NET_WM_ALLOWED_ACTIONS").contains("_NET_WM_ACTION_MINIMIZE");
     if (suModale)
