@@ -1,17 +1,23 @@
 // Minimising a modal window minimises the program with every window it shows;
 // restoring any of them brings them all back, the modal window above.
 // What the program follows is each window's own minimised state as the
-// window manager reports it: one window leaving the screen takes the others
+// window manager keeps it: one window leaving the screen takes the others
 // along, one coming back brings the others back. Window managers differ in
 // what they do by themselves (one minimises a dialog with the window it
-// belongs to, another only the window clicked, another leaves a window that
-// stays on top where it is): the program asks every window explicitly, and
-// the state changes its own requests cause are not taken for the user's.
-// Neither is the toolkit's own answer to the window manager focusing a window
-// blocked by the modal window while that is off screen (it would ask the
-// window manager to activate the modal window, so bring it back): on X11 that
-// focus is not passed on.
+// belongs to, another only the window clicked, another shows a minimised
+// window for a moment while its window switcher passes over it) and in the
+// order their answers reach the program, so the program never acts on a
+// state change as it arrives: once the window manager has handled everything
+// before it and the user has let go of keys and buttons (a switcher closed,
+// a frame's button released), the program reads the window's state from the
+// server again and acts only when the window is still where the user put it,
+// asking only the windows that are elsewhere. The toolkit's own answer to the
+// window manager focusing a window blocked by the modal window (it asks the
+// window manager to activate the modal window) waits the same way, and is
+// given only while the modal window is on screen.
 #include "components/TMinModal.h"
+
+#include "components/GestoreFinestre_p.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -20,14 +26,12 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
-#include <QtGui/qguiapplication_platform.h>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
+#include <functional>
+#include <utility>
 
 namespace components {
 
@@ -44,78 +48,43 @@ bool EraMinimizzata(const QEvent* evento)
     return static_cast<const QWindowStateChangeEvent*>(evento)->oldState() & Qt::WindowMinimized;
 }
 
-xcb_connection_t* ConnessioneX()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
+// How often the program looks again whether the user let go of keys and
+// buttons.
+constexpr int IntervalloTasti = 50;
 
-xcb_atom_t Atomo(xcb_connection_t* x, const char* nome)
+// The window is blocked by the modal window: a window of the program that is
+// neither the modal window nor one of its own.
+bool Bloccata(WId id, const QWindow* modale)
 {
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(strlen(nome)), nome), nullptr);
-    const xcb_atom_t atomo = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(r);
-    return atomo;
-}
-
-// Asks the window manager to minimise a window as its minimise button does
-// (ICCCM WM_CHANGE_STATE), nothing else: the toolkit's own request would also
-// restate the window's other states (maximised), which a window manager may
-// take as a request to show it again. Off X11 the toolkit asks.
-void ChiediMinimizzazione(QWidget* w)
-{
-    xcb_connection_t* x = ConnessioneX();
-    if (!x) {
-        w->setWindowState(w->windowState() | Qt::WindowMinimized);
-        return;
+    for (QWindow* w : QGuiApplication::allWindows()) {
+        if (w->handle() == nullptr || w->winId() != id) continue;
+        for (const QWindow* su = w; su; su = su->transientParent() ? su->transientParent() : su->parent())
+            if (su == modale) return false;
+        return true;
     }
-    xcb_client_message_event_t richiesta{};
-    richiesta.response_type = XCB_CLIENT_MESSAGE;
-    richiesta.format = 32;
-    richiesta.window = static_cast<xcb_window_t>(w->winId());
-    richiesta.type = Atomo(x, "WM_CHANGE_STATE");
-    richiesta.data.data32[0] = 3; // IconicState
-    const xcb_window_t radice = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
-    xcb_send_event(x, 0, radice, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&richiesta));
-    xcb_flush(x);
+    return false;
 }
 
-// The focus the window manager gives a window of the program (focus in, or
-// the offer to take it, WM_TAKE_FOCUS) while the modal window is off screen
-// (unmapped) is not passed on to the modal window.
-class TFuocoSenzaModale : public QAbstractNativeEventFilter {
+// The focus the window manager gives a window blocked by the modal window
+// (focus in, or the offer to take it, WM_TAKE_FOCUS) is not passed on to the
+// modal window at once: the program is told, and passes it on once the window
+// manager has done what it was doing.
+class TFuocoBloccato : public QAbstractNativeEventFilter {
 public:
+    explicit TFuocoBloccato(std::function<void()> avvisa) : avvisa_(std::move(avvisa)) {}
+
     bool nativeEventFilter(const QByteArray& tipo, void* messaggio, qintptr*) override
     {
-        if (tipo != "xcb_generic_event_t") return false;
-        xcb_connection_t* x = ConnessioneX();
         const QWindow* modale = QGuiApplication::modalWindow();
-        if (!x || !modale) return false;
-        const auto* evento = static_cast<const xcb_generic_event_t*>(messaggio);
-        xcb_window_t finestra = XCB_WINDOW_NONE;
-        switch (evento->response_type & 0x7f) {
-        case XCB_FOCUS_IN:
-            finestra = static_cast<const xcb_focus_in_event_t*>(messaggio)->event;
-            break;
-        case XCB_CLIENT_MESSAGE: {
-            const auto* offerta = static_cast<const xcb_client_message_event_t*>(messaggio);
-            static const xcb_atom_t protocolli = Atomo(x, "WM_PROTOCOLS");
-            static const xcb_atom_t prendiFuoco = Atomo(x, "WM_TAKE_FOCUS");
-            if (offerta->format == 32 && offerta->type == protocolli && offerta->data.data32[0] == prendiFuoco)
-                finestra = offerta->window;
-            break;
-        }
-        default:
-            return false;
-        }
-        if (finestra == XCB_WINDOW_NONE || finestra == modale->winId()) return false;
-        xcb_get_window_attributes_reply_t* attributi = xcb_get_window_attributes_reply(
-            x, xcb_get_window_attributes(x, static_cast<xcb_window_t>(modale->winId())), nullptr);
-        const bool aVista = attributi && attributi->map_state == XCB_MAP_STATE_VIEWABLE;
-        std::free(attributi);
-        return !aVista;
+        if (!modale) return false;
+        const WId finestra = gestore::FinestraCheRiceveIlFuoco(tipo, messaggio);
+        if (!finestra || !Bloccata(finestra, modale)) return false;
+        avvisa_();
+        return true;
     }
+
+private:
+    std::function<void()> avvisa_;
 };
 
 // The program's minimised state. While a window that carries a minimiser is
@@ -145,11 +114,18 @@ public:
     {
         if (!mostrate_.contains(form)) mostrate_.append(form);
         Segui();
+        // A window manager may leave the focus with the window it was in: once
+        // the window is on screen (the toolkit asks for it after this), the
+        // program looks where the focus is.
+        if (gestore::SuX11())
+            QTimer::singleShot(0, this, [this] {
+                fuocoDaPassare_ = true;
+                Verifica();
+            });
     }
     void Chiusa(QWidget* form)
     {
         mostrate_.removeAll(form);
-        fuori_.removeAll(form);
         // Closed while the program was minimised: what went with it comes back.
         if (minimizzato_) Ripristina();
         Segui();
@@ -158,17 +134,25 @@ public:
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override
     {
-        if (evento->type() != QEvent::WindowStateChange || propri_ || !oggetto->isWidgetType()) return false;
+        if (evento->type() != QEvent::WindowStateChange || !oggetto->isWidgetType()) return false;
         auto* finestra = static_cast<QWidget*>(oggetto);
         if (!FinestraDelProgramma(finestra)) return false;
-        if (finestra->isMinimized() && !EraMinimizzata(evento))
-            Minimizza(finestra);
-        else if (!finestra->isMinimized() && EraMinimizzata(evento))
-            Ripristina();
+        const bool minimizzata = finestra->isMinimized();
+        if (minimizzata == EraMinimizzata(evento)) return false;
+        cambiate_.removeIf([finestra](const Cambio& c) { return c.first == finestra; });
+        cambiate_.append({finestra, minimizzata});
+        Verifica();
         return false;
     }
 
 private:
+    TProgramma() : fuoco_([this] {
+        fuocoDaPassare_ = true;
+        Verifica();
+    })
+    {
+    }
+
     // Follows the windows' states while a form that carries a minimiser is
     // shown.
     void Segui()
@@ -179,62 +163,100 @@ private:
         seguendo_ = serve;
         if (serve) {
             qApp->installEventFilter(this);
-            if (ConnessioneX()) qApp->installNativeEventFilter(&fuoco_);
+            if (gestore::SuX11()) qApp->installNativeEventFilter(&fuoco_);
         } else {
             qApp->removeEventFilter(this);
             qApp->removeNativeEventFilter(&fuoco_);
-            fuori_.clear();
+            cambiate_.clear();
+            fuocoDaPassare_ = false;
             minimizzato_ = false;
         }
     }
 
-    // The user minimised one window: every other window of the program leaves
-    // the screen too, each one asked, whatever the window manager did by
-    // itself. The window manager's answers come back here and ask nothing new.
-    void Minimizza(QWidget* origine)
+    // Looks at what changed once the window manager has handled everything
+    // before it and the user has let go of keys and buttons.
+    void Verifica()
     {
-        if (!minimizzato_) {
-            minimizzato_ = true;
-            for (TMinModal* m : minimizzatori_)
-                if (m->Form() == origine) emit m->OnMinimize(m);
-        }
-        propri_ = true;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!FinestraDelProgramma(w)) continue;
-            if (!fuori_.contains(w)) fuori_.append(w);
-            if (!w->isMinimized()) ChiediMinimizzazione(w);
-        }
-        propri_ = false;
+        if (verificando_) return;
+        verificando_ = true;
+        alPasso_.Dopo([this] {
+            if (gestore::UtenteAllOpera()) {
+                QTimer::singleShot(IntervalloTasti, this, [this] {
+                    verificando_ = false;
+                    Verifica();
+                });
+                return;
+            }
+            verificando_ = false;
+            Esamina();
+        });
     }
 
-    // One window came back: every window that left with the program comes
-    // back in its own state (maximised when it was), then the topmost modal
-    // window is raised and activated.
+    // A window the user minimised takes the program off the screen; one the
+    // user brought back brings the program back. A window that is no longer
+    // where the change put it (a switcher passed over it, an answer to the
+    // program's own request arrived late) counts for nothing.
+    void Esamina()
+    {
+        for (const auto& [finestra, minimizzata] : std::exchange(cambiate_, {})) {
+            if (!finestra || !FinestraDelProgramma(finestra) || gestore::Iconica(*finestra) != minimizzata) continue;
+            if (minimizzata && !minimizzato_)
+                Minimizza(finestra);
+            else if (!minimizzata && minimizzato_)
+                Ripristina();
+        }
+        if (std::exchange(fuocoDaPassare_, false)) PassaIlFuoco();
+    }
+
+    // The user minimised one window: every other window of the program leaves
+    // the screen too, each one asked that the window manager has not taken
+    // off already.
+    void Minimizza(QWidget* origine)
+    {
+        minimizzato_ = true;
+        for (TMinModal* m : minimizzatori_)
+            if (m->Form() == origine) emit m->OnMinimize(m);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (FinestraDelProgramma(w) && !gestore::Iconica(*w)) gestore::ChiediMinimizzazione(*w);
+    }
+
+    // One window came back: every window of the program comes back in its own
+    // state (maximised when it was), then the topmost modal window is raised
+    // and activated.
     void Ripristina()
     {
-        if (!minimizzato_) return;
         minimizzato_ = false;
-        propri_ = true;
-        for (const QPointer<QWidget>& w : std::as_const(fuori_))
-            if (w && w->isVisible() && w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-        fuori_.clear();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (FinestraDelProgramma(w) && gestore::Iconica(*w)) gestore::ChiediRipristino(*w);
         if (QWidget* sopra = QApplication::activeModalWidget(); sopra && sopra->isVisible()) {
             sopra->raise();
             sopra->activateWindow();
         }
-        propri_ = false;
     }
 
-    TFuocoSenzaModale fuoco_;
+    // The window manager focused a window blocked by the modal window, or left
+    // the focus there: while the modal window is on screen, it gets the focus
+    // instead.
+    void PassaIlFuoco()
+    {
+        QWindow* modale = QGuiApplication::modalWindow();
+        if (!modale || minimizzato_ || !gestore::AVista(*modale)) return;
+        const WId fuoco = gestore::FinestraConIlFuoco();
+        if (fuoco <= 1 || Bloccata(fuoco, modale)) modale->requestActivate(); // none, or the pointer's window
+    }
+
+    TFuocoBloccato fuoco_;
+    gestore::TGestoreAlPasso alPasso_;
     QList<TMinModal*> minimizzatori_;
     QList<QPointer<QWidget>> mostrate_;
-    // The windows that left the screen with the program.
-    QList<QPointer<QWidget>> fuori_;
+    // The windows whose minimised state changed since the last look, with the
+    // state they took (minimised or not).
+    using Cambio = std::pair<QPointer<QWidget>, bool>;
+    QList<Cambio> cambiate_;
+    bool fuocoDaPassare_ = false;
+    bool verificando_ = false;
     bool minimizzato_ = false;
     bool seguendo_ = false;
-    // Set while the program asks its windows to leave or come back: the state
-    // changes this causes are its own.
-    bool propri_ = false;
 };
 
 // Asks the window manager for a minimise button, keeping the buttons the

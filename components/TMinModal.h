@@ -5,7 +5,9 @@
 // window is open does the same. Restoring any of them (a task bar, Alt+Tab,
 // an activation) brings every one of them back as it was, maximised when it
 // was, with the modal window above and active. When the modal window closes
-// while the program is minimised, the main window comes back.
+// while the program is minimised, the main window comes back. The program
+// acts once the window manager has done what the user asked of it (a window
+// switcher closed, a frame's button released), so that it never undoes it.
 // The window asks the window manager for a minimise button (a fixed dialog
 // sets its own buttons afterwards and keeps only the close button).
 // It serves the first window up its owner chain that is a form (a dialog or a

@@ -11,7 +11,7 @@ PACKAGES=(
   unzip zip poppler-utils qpdf python3 python3-xlrd python3-aiosmtpd libxml2-utils unrtf
   libreoffice-writer-nogui libreoffice-calc-nogui
   fuse3 libfuse3-dev
-  libxcb1-dev xvfb xauth openbox xfwm4 icewm dbus dbus-x11 xdotool wmctrl x11-utils fonts-dejavu-core
+  libxcb1-dev xvfb xauth openbox xfwm4 icewm fluxbox dbus dbus-x11 xdotool wmctrl x11-utils fonts-dejavu-core
   fonts-liberation tango-icon-theme
 )
 

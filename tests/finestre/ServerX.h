@@ -123,6 +123,16 @@ inline bool Attiva(const QWidget* finestra)
     return FinestraAttiva() == finestra->winId();
 }
 
+// The window the keys go to: the server's keyboard focus.
+inline WId FinestraColFuoco()
+{
+    xcb_connection_t* x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr);
+    const WId fuoco = r ? r->focus : 0;
+    std::free(r);
+    return fuoco;
+}
+
 // The client windows from the bottom of the stack to its top.
 inline QList<WId> Pila()
 {
@@ -174,42 +184,32 @@ inline void ProgrammaAlPasso()
     QGuiApplication::sync();
 }
 
-inline xcb_atom_t Atomo(xcb_connection_t* x, const char* nome)
-{
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(strlen(nome)), nome), nullptr);
-    const xcb_atom_t atomo = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(r);
-    return atomo;
-}
-
 // The window manager has handled every event the server had for it before
 // this call, and the program what the window manager told it meanwhile: the
-// program asks the window manager the frame a window of its own (never
-// shown) would have, and waits for the answer, which the window manager
-// gives after what came before.
+// program asks to resize a window of its own that is never shown, a request
+// the server hands to the window manager (it redirects the screen's
+// windows), and waits until the window manager has granted it, which it
+// does after what came before. Every window manager answers this one, while
+// some leave the frame a window would have unanswered.
 inline void GestoreAlPasso()
 {
-    static QWidget* sonda = nullptr;
-    if (!sonda) sonda = new QWidget;
-    const auto finestra = static_cast<xcb_window_t>(sonda->winId());
     xcb_connection_t* x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    const xcb_atom_t estensioni = Atomo(x, "_NET_FRAME_EXTENTS");
-    xcb_delete_property(x, finestra, estensioni);
-    xcb_client_message_event_t richiesta{};
-    richiesta.response_type = XCB_CLIENT_MESSAGE;
-    richiesta.format = 32;
-    richiesta.window = finestra;
-    richiesta.type = Atomo(x, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_window_t radice = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
-    xcb_send_event(x, 0, radice, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&richiesta));
+    static xcb_window_t sonda = XCB_WINDOW_NONE;
+    static uint32_t larghezza = 1;
+    if (sonda == XCB_WINDOW_NONE) {
+        sonda = xcb_generate_id(x);
+        const xcb_window_t radice = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+        xcb_create_window(x, XCB_COPY_FROM_PARENT, sonda, radice, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+    }
+    larghezza = larghezza == 1 ? 2 : 1;
+    xcb_configure_window(x, sonda, XCB_CONFIG_WINDOW_WIDTH, &larghezza);
     xcb_flush(x);
     Attendi([&] {
-        xcb_get_property_reply_t* r =
-            xcb_get_property_reply(x, xcb_get_property(x, 0, finestra, estensioni, XCB_ATOM_ANY, 0, 4), nullptr);
-        const bool risposta = r && r->type != XCB_ATOM_NONE;
-        std::free(r);
-        return risposta;
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(x, xcb_get_geometry(x, sonda), nullptr);
+        const bool concessa = g && g->width == larghezza;
+        std::free(g);
+        return concessa;
     });
     QCoreApplication::processEvents();
     ProgrammaAlPasso();
@@ -287,7 +287,7 @@ inline void PuntatoreSu(const QWidget* w)
 
 
 // The window manager the test runs under, as tests/finestre/sotto_gestore.sh
-// names it: "openbox", "xfwm4" or "icewm".
+// names it: "openbox", "xfwm4", "icewm" or "fluxbox".
 inline QString GestoreFinestre()
 {
     return qEnvironmentVariable("PV_GESTORE_FINESTRE", "openbox");
@@ -353,10 +353,9 @@ inline QRect GeometriaCornice(const QWidget* finestra)
 
 // The centre of the minimise button the window manager drew on the window's
 // title bar, found from the frame's windows; none when it drew none. icewm
-// names its buttons; openbox and xfwm4 draw the minimise button when the
-// window asks for it, as one of the small windows above the client area,
-// from the right: close, maximise (when the window can be maximised),
-// minimise.
+// names its buttons; openbox, xfwm4 and fluxbox draw the minimise button when
+// the window asks for it, as one of the small windows above the client area,
+// from the right: close, maximise (when the window can be maximised), minimise.
 inline std::optional<QPoint> PulsanteMinimizza(const QWidget* finestra)
 {
     if (!Atomi(finestra, "_NET_WM_ALLOWED_ACTIONS").contains("_NET_WM_ACTION_MINIMIZE")) return std::nullopt;
@@ -377,7 +376,11 @@ inline std::optional<QPoint> PulsanteMinimizza(const QWidget* finestra)
     }
     std::sort(pulsanti.begin(), pulsanti.end(),
               [](const FinestraServer& a, const FinestraServer& b) { return a.geometria.x() > b.geometria.x(); });
-    const qsizetype indice = Atomi(finestra, "_NET_WM_ALLOWED_ACTIONS").contains("_NET_WM_ACTION_MAXIMIZE_HORZ") ? 2 : 1;
+    // A maximise button where the window may be maximised; fluxbox draws it
+    // only where the window also asks for one (or asks nothing).
+    const bool massimizza = Atomi(finestra, "_NET_WM_ALLOWED_ACTIONS").contains("_NET_WM_ACTION_MAXIMIZE_HORZ") &&
+                            (GestoreFinestre() != "fluxbox" || decorazioni < 0 || (decorazioni & 0x40));
+    const qsizetype indice = massimizza ? 2 : 1;
     if (pulsanti.size() <= indice) return std::nullopt;
     return pulsanti[indice].geometria.center();
 }
@@ -428,14 +431,14 @@ private:
 };
 
 // The user clicks the minimise button of the window's title bar; false when
-// the window manager drew none.
-inline bool ClicSuMinimizza(const QWidget* finestra)
+// the window manager drew none. A click the window manager did not take (a
+// window still settling into its frame on a busy machine) is made again, as a
+// user would, up to three clicks in all; one that minimised any window of the
+// program counts, whatever followed, so a window coming back by itself still
+// fails the caller's check.
+inline bool ClicSuMinimizza(const QWidget* finestra, int clic = 3)
 {
-    // A click the window manager did not take (a window still settling into
-    // its frame on a busy machine) is made again, as a user would; one that
-    // minimised any window of the program counts, whatever followed, so a
-    // window coming back by itself still fails the caller's check.
-    for (int volta = 0; volta < 3; ++volta) {
+    for (int volta = 0; volta < clic; ++volta) {
         ProgrammaAlPasso();
         // A window just brought back or maximised may still be settling into
         // its frame: the button counts once two readings a round trip apart
@@ -463,14 +466,28 @@ inline QString TastoMinimizza()
     return GestoreFinestre() == "openbox" ? QString() : QStringLiteral("alt+F9");
 }
 
-// The task bar's buttons, from the left: icewm's task bar; none elsewhere.
+// The task bar's buttons, from the left, one for each window in the order
+// the windows were made: icewm's task bar, fluxbox's icon bar (the widest part
+// of its tool bar, which spans the bottom of the screen); none elsewhere.
 inline QList<QPoint> PulsantiBarra()
 {
     QList<QPoint> pulsanti;
+    const auto aggiungi = [&](const QString& pannello) {
+        for (const FinestraServer& f : Discendenti(pannello, false))
+            if (f.geometria.width() > 8 && Mappata(f.id)) pulsanti.append(f.geometria.center());
+    };
+    if (GestoreFinestre() == "fluxbox") {
+        for (const FinestraServer& barra : Discendenti("root", false)) {
+            if (barra.geometria.width() < 1000 || barra.geometria.top() < 900 || !Mappata(barra.id)) continue;
+            const QList<FinestraServer> parti = Discendenti(barra.id, false);
+            const auto icone = std::max_element(parti.begin(), parti.end(), [](const auto& a, const auto& b) {
+                return a.geometria.width() < b.geometria.width();
+            });
+            if (icone != parti.end()) aggiungi(icone->id);
+        }
+    }
     for (const FinestraServer& pannello : Discendenti("root"))
-        if (pannello.nome == "TaskPane")
-            for (const FinestraServer& f : Discendenti(pannello.id, false))
-                if (f.geometria.width() > 8 && Mappata(f.id)) pulsanti.append(f.geometria.center());
+        if (pannello.nome == "TaskPane") aggiungi(pannello.id);
     std::sort(pulsanti.begin(), pulsanti.end(), [](QPoint a, QPoint b) { return a.x() < b.x(); });
     return pulsanti;
 }

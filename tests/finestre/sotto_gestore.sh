@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one window test on a display of its own under a real window manager,
 # named by the first argument: openbox, xfwm4 (without its compositor, on a
-# D-Bus session of its own) or icewm (with its task bar). An Xvfb server on a
+# D-Bus session of its own), icewm (with its task bar) or fluxbox (with its
+# tool bar and icon bar). An Xvfb server on a
 # free display number (it picks the number and reports it), the window
 # manager managing it, and the test program on Qt's X11 platform, told which
 # window manager it runs under through PV_GESTORE_FINESTRE. Both servers are
@@ -10,7 +11,7 @@ set -u
 gestore=$1
 shift
 case "$gestore" in
-  openbox | xfwm4 | icewm) ;;
+  openbox | xfwm4 | icewm | fluxbox) ;;
   *)
     echo "unknown window manager: $gestore" >&2
     exit 2
@@ -23,6 +24,15 @@ wm=""
 termina() {
   [ -n "$wm" ] && kill "$wm" 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  # One that has not ended within five seconds is killed: a window manager
+  # may hang on a server that is going away.
+  for _ in $(seq 50); do
+    vivi=""
+    for p in $wm $xvfb; do kill -0 "$p" 2>/dev/null && vivi=1; done
+    [ -z "$vivi" ] && break
+    sleep 0.1
+  done
+  for p in $wm $xvfb; do kill -KILL "$p" 2>/dev/null; done
   wait 2>/dev/null
   rm -rf "$dir"
 }
@@ -51,6 +61,13 @@ case "$gestore" in
   xfwm4) NO_AT_BRIDGE=1 dbus-run-session -- sh -c 'echo $$ >"$1"; exec xfwm4 --compositor=off' sh "$dir/pid" \
     >"$dir/wm.log" 2>&1 & ;;
   icewm) sh -c 'echo $$ >"$1"; exec icewm' sh "$dir/pid" >"$dir/wm.log" 2>&1 & ;;
+  # fluxbox with the settings it copies into the home folder (the test's own)
+  # but for the wallpaper, which it would set through a program that is not
+  # installed, and say so in a window of its own.
+  fluxbox)
+    mkdir -p "$HOME/.fluxbox"
+    echo "background: unset" >"$HOME/.fluxbox/overlay"
+    sh -c 'echo $$ >"$1"; exec fluxbox' sh "$dir/pid" >"$dir/wm.log" 2>&1 & ;;
 esac
 read -r -t 20 wm <"$dir/pid"
 

@@ -172,3 +172,21 @@ TEST(DialoghiFissi, IlPassoArticoliRestituisceLaLarghezzaDelPannelloALato)
     ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
     EXPECT_EQ(riaperta, iniziale);
 }
+
+// The main window's own minimise button with the first-number dialog open,
+// one click each time, several times in a row: the program leaves at the
+// first click, stays away, and comes back from the task bar with the dialog
+// active and holding the keys. Under a window manager that draws no minimise
+// button on the dialog this button is the user's only way.
+TEST(DialoghiFissi, IlPulsanteDellaPrincipaleMinimizzaIlProgrammaConLaPrimaNumerazione)
+{
+    Programma p;
+    QWidget& principale = *p.f;
+    documentstest::Pilota pilota;
+    pilota.Quando("FormImpostaPrimaFattura", [&](QWidget* w) {
+        UnClicAllaVolta(w, principale, &principale, 3);
+        Clic(Pulsante(w, "BtnConferma"));
+    });
+    EXPECT_EQ(archive::ChiediNumeroIniziale(archive::TFormImpostaPrimaFattura::Create(), "Preventivo"), 1);
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+}

@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 using documents::TFormAnteprimaFattura;
 using namespace finestretest;
@@ -178,5 +180,67 @@ TEST(ModaliMinimizzate, AttivareLaFinestraModaleRiportaTuttoIlProgramma)
         autore->close();
     });
     f.findChild<QAction*>("PopupAutore")->trigger();
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+}
+
+// Alt+Tab brings the program back, and it stays back: a window manager whose
+// switcher shows each minimised window it passes over for as long as it is
+// on it must find the program waiting for the switcher to close. Several
+// rounds in a row, since what goes wrong depends on timing, each after
+// another of the window manager's ways to minimise.
+TEST(ModaliMinimizzate, AltTabRiportaIlProgrammaCheRestaAVista)
+{
+    Programma p;
+    TFormAnteprimaFattura& f = *p.f;
+    documentstest::Pilota pilota;
+    pilota.Quando("FormImpostazioniCustom", [&](QWidget* impostazioni) {
+        const std::vector<std::pair<std::string, std::function<void()>>> modi = {
+            {"its own minimise button", [&] { MinimizzaDaUnPulsante(impostazioni, f); }},
+            {"the window manager's key or its window menu",
+             [&] {
+                 ProgrammaAlPasso();
+                 const bool minimizzabile =
+                     Atomi(impostazioni, "_NET_WM_ALLOWED_ACTIONS").contains("_NET_WM_ACTION_MINIMIZE");
+                 if (!minimizzabile)
+                     MinimizzaDalMenu(&f);
+                 else if (TastoMinimizza().isEmpty())
+                     MinimizzaDalMenu(impostazioni);
+                 else
+                     Tasti(TastoMinimizza());
+             }},
+            {"the main window's window menu", [&] { MinimizzaDalMenu(&f); }},
+            {"its own minimise button again", [&] { MinimizzaDaUnPulsante(impostazioni, f); }},
+        };
+        for (const auto& [come, minimizza] : modi) {
+            ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(impostazioni); })) << come;
+            minimizza();
+            ASSERT_TRUE(Attendi([&] { return FinestreAVista().isEmpty() && Iconica(&f); }))
+                << come << ": " << Stato(impostazioni);
+            EXPECT_TRUE(RestaFuori()) << come << ": came back by itself: " << Stato(impostazioni);
+            AltTab();
+            EXPECT_TRUE(Attendi([&] { return AVista(&f) && AVista(impostazioni) && Attiva(impostazioni); }))
+                << come << ", back by Alt+Tab: " << Stato(impostazioni);
+            EXPECT_TRUE(RestaAVista(impostazioni, f)) << come << ", back by Alt+Tab: " << Stato(impostazioni);
+        }
+        impostazioni->close();
+    });
+    QTest::mouseClick(f.BtnImpostazioni, Qt::LeftButton);
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+}
+
+// The summary preview's own minimise button, one click each time, several
+// times in a row: the preview never bounces back alone, and back from the
+// task bar the keys go to the preview, never to a window it blocks.
+TEST(ModaliMinimizzate, IlPulsanteDellAnteprimaLaMinimizzaSenzaRimbalzi)
+{
+    Programma p;
+    TFormAnteprimaFattura& f = *p.f;
+    documentstest::Pilota pilota;
+    Programma::ParametriRiepilogo(pilota);
+    pilota.Quando("FormAnteprimaStampa", [&](QWidget* anteprima) {
+        UnClicAllaVolta(anteprima, f, anteprima, 5);
+        anteprima->close();
+    });
+    QTest::mouseClick(f.BtnRiepilogo, Qt::LeftButton);
     ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
 }
