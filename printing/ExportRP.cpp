@@ -9,6 +9,8 @@
 #include "platform/report/render/TrpRenderer.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FolderNames.h"
+#include "platform/rtl/Paths.h"
 #include "platform/rtl/TextCompare.h"
 #include "printing/CodificaJpeg.h"
 #include "printing/Metafile.h"
@@ -200,6 +202,29 @@ bool TExportRP::ExportRPWMF(const std::string& nome, bool daAnteprima, const std
                    });
 }
 
+namespace {
+
+// The pages of a picture export take numbered names ("nome00001.bmp") that the
+// save dialog did not ask about: pages already there are replaced only when
+// the user agrees.
+bool PagineSostituibili(const TExportRP& rp, const std::string& base, const std::string& estensione)
+{
+    const int pagine = rp.Report ? rp.Report->PageCount() : 0;
+    for (int i = 1; i <= pagine; ++i) {
+        const std::string pagina = TExportRP::NomePagina(base, i, estensione);
+        if (rtl::StampOf(pagina).exists)
+            return rp.Silent ||
+                   support::MostraMessaggio("Il file \"" + rtl::ExtractFileName(pagina) +
+                                                "\" esiste già: sostituire le pagine esportate prima con questo "
+                                                "nome?",
+                                            support::TitoloApplicazione(),
+                                            support::MB_YESNO | support::MB_ICONQUESTION) == support::IDYES;
+    }
+    return true;
+}
+
+} // namespace
+
 bool EsportaPagineImmagine(TExportRP& rp, const std::string& estensioneFormato, const std::string& percorso)
 {
     const std::string formato = rtl::LowerCase(estensioneFormato);
@@ -208,6 +233,7 @@ bool EsportaPagineImmagine(TExportRP& rp, const std::string& estensioneFormato, 
         estensione = formato;
     const std::string base = support::NomeSenzaEstensione(percorso);
     if (formato == ".pdf") return rp.ExportRPPDF(base, false, false, estensione);
+    if (!PagineSostituibili(rp, base, estensione)) return false;
     if (formato == ".bmp") return rp.ExportRPBMP(base, false, estensione);
     if (formato == ".jpg") return rp.ExportRPJPG(base, false, estensione);
     if (formato == ".wmf") return rp.ExportRPWMF(base, false, estensione);

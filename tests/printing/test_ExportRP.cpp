@@ -291,6 +291,29 @@ TEST_F(ExportRPTest, ChosenNamesKeepTheirExtensionAndGetALowerCaseOne)
     EXPECT_FALSE(printing::EsportaPagineImmagine(rp, ".png", dir.file("Lista")));
 }
 
+// The save dialog asks about the name chosen, the pages take numbered names:
+// a page already there is replaced only when the user says so.
+TEST_F(ExportRPTest, PagesAlreadyThereAreReplacedOnlyWhenTheUserAgrees)
+{
+    report::TrpReport r = ReportDiPagine({{794, 1123}, {794, 1123}});
+    TExportRP rp;
+    rp.Report = &r;
+    TempDir uscita;
+    uscita.write("Lista00002.bmp", "di prima");
+    dialoghi.Answer(support::IDNO);
+    EXPECT_FALSE(printing::EsportaPagineImmagine(rp, ".bmp", uscita.file("Lista")));
+    ASSERT_EQ(dialoghi.calls.size(), 1u);
+    EXPECT_EQ(dialoghi.calls[0].text,
+              "Il file \"Lista00002.bmp\" esiste già: sostituire le pagine esportate prima con questo nome?");
+    EXPECT_EQ(TempDir::read(uscita.file("Lista00002.bmp")), "di prima");
+    EXPECT_FALSE(std::filesystem::exists(uscita.file("Lista00001.bmp")));
+
+    dialoghi.Answer(support::IDYES);
+    EXPECT_TRUE(printing::EsportaPagineImmagine(rp, ".bmp", uscita.file("Lista")));
+    EXPECT_EQ(dialoghi.calls.size(), 2u);
+    EXPECT_FALSE(QImage(QString::fromStdString(uscita.file("Lista00002.bmp"))).isNull());
+}
+
 TEST_F(ExportRPTest, MetafilesHoldThePageInWellFormedRecords)
 {
     report::TrpReport r = ReportDiPagine({{794, 1123}, {1123, 794}});
