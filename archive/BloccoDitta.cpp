@@ -98,8 +98,7 @@ BloccoDitta::BloccoDitta(const std::string& cartellaDitta, const std::string& di
     // composed) belongs to the folder that was replaced: nothing of it may go
     // into the restored one, unless the caller made it the restored folder's.
     if (!os::StessaCartella(cartellaDitta) && !ripristinoAmmesso)
-        throw EDittaSostituita("La ditta \"" + ditta +
-                               "\" è stata sostituita dal ripristino di un backup: riavviare il programma.");
+        throw data::ECartellaSostituita(data::TestoDittaSostituita(ditta));
 }
 
 } // namespace archive

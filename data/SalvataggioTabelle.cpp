@@ -79,8 +79,7 @@ void TDC::BloccaCartellaTabelle(const os::BloccoCartella& blocco, const std::str
     if (!os::StessaCartella(cartella))
         throw ECartellaSostituita(corrente.empty() ? "I dati comuni alle ditte sono stati sostituiti dal ripristino "
                                                      "di un backup: riavviare il programma."
-                                                   : "La ditta \"" + corrente + "\" è stata sostituita dal "
-                                                     "ripristino di un backup: riavviare il programma.");
+                                                   : TestoDittaSostituita(corrente));
 }
 
 bool TDC::FileCambiato(const memtable::TnuvMemTable& tabella, const std::string& percorso) const
