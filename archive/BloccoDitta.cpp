@@ -51,11 +51,6 @@ bool RipristinoInCorso(const std::string& cartellaDitta)
 
 } // namespace
 
-std::string TestoDittaInUso(const std::string& ditta)
-{
-    return "La ditta \"" + ditta + "\" è in uso da un altro programma: riprovare tra qualche istante.";
-}
-
 bool MostraDittaInUso(const std::exception& e)
 {
     if (!dynamic_cast<const EDittaInUso*>(&e))
@@ -93,7 +88,7 @@ BloccoDitta::BloccoDitta(const std::string& cartellaDitta, const std::string& di
                           "\" è in uso: un altro programma sta ripristinando un backup. Riprovare al termine del "
                           "ripristino.");
     if (!blocco_.Preso())
-        throw EDittaInUso(TestoDittaInUso(ditta));
+        throw EDittaInUso(data::TestoDittaInUso(ditta));
     // What this program holds of the company (its lists, the document being
     // composed) belongs to the folder that was replaced: nothing of it may go
     // into the restored one, unless the caller made it the restored folder's.

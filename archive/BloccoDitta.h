@@ -22,10 +22,6 @@ namespace archive {
 // A company in use (data/DittaInUso.h), as the archive names it.
 using data::EDittaInUso;
 
-// "La ditta "<ditta>" è in uso da un altro programma: ...": the refusal when
-// another program holds the company.
-std::string TestoDittaInUso(const std::string& ditta);
-
 // The company folder cannot be written by this program (a read-only medium
 // or share): it can be read, never changed. Reported as a company in use is,
 // with its own message.

@@ -26,6 +26,13 @@ public:
     const char* ClassName() const noexcept override { return "ECartellaSostituita"; }
 };
 
+// "La ditta "<ditta>" è in uso da un altro programma: ...": the refusal when
+// another program holds the company.
+std::string TestoDittaInUso(const std::string& ditta);
+// "I dati comuni alle ditte sono in uso da un altro programma: ...": the
+// refusal when another program holds the data every company shares.
+std::string TestoDatiComuniInUso();
+
 // "La ditta "<ditta>" è stata sostituita dal ripristino di un backup: ...":
 // the refusal when a restore replaced the company's folder.
 std::string TestoDittaSostituita(const std::string& ditta);

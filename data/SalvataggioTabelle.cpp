@@ -69,10 +69,7 @@ void TDC::BloccaCartellaTabelle(const os::BloccoCartella& blocco, const std::str
 {
     const std::string ditta = condivisa ? std::string() : DittaCorrente();
     if (!blocco.Preso())
-        throw rtl::Exception(ditta.empty() ? "I dati comuni alle ditte sono in uso da un altro programma: riprovare "
-                                             "tra qualche istante."
-                                           : "La ditta \"" + ditta + "\" è in uso da un altro programma: riprovare "
-                                             "tra qualche istante.");
+        throw rtl::Exception(ditta.empty() ? TestoDatiComuniInUso() : TestoDittaInUso(ditta));
     // A restore replaces the shared data with the companies: the user hears
     // of the company at work.
     const std::string corrente = DittaCorrente();
