@@ -233,12 +233,15 @@ bool EsportaPagineImmagine(TExportRP& rp, const std::string& estensioneFormato, 
         estensione = formato;
     const std::string base = support::NomeSenzaEstensione(percorso);
     if (formato == ".pdf") return rp.ExportRPPDF(base, false, false, estensione);
-    if (!PagineSostituibili(rp, base, estensione)) return false;
-    if (formato == ".bmp") return rp.ExportRPBMP(base, false, estensione);
-    if (formato == ".jpg") return rp.ExportRPJPG(base, false, estensione);
-    if (formato == ".wmf") return rp.ExportRPWMF(base, false, estensione);
-    if (formato == ".emf") return rp.ExportRPEMF(base, false, estensione);
-    return false;
+    // A format the export does not know is refused before anything is asked.
+    bool (TExportRP::*esporta)(const std::string&, bool, const std::string&) =
+        formato == ".bmp"   ? &TExportRP::ExportRPBMP
+        : formato == ".jpg" ? &TExportRP::ExportRPJPG
+        : formato == ".wmf" ? &TExportRP::ExportRPWMF
+        : formato == ".emf" ? &TExportRP::ExportRPEMF
+                            : nullptr;
+    if (!esporta || !PagineSostituibili(rp, base, estensione)) return false;
+    return (rp.*esporta)(base, false, estensione);
 }
 
 } // namespace printing
