@@ -206,7 +206,7 @@ namespace {
 
 // The pages of a picture export take numbered names ("nome00001.bmp") that the
 // save dialog did not ask about: pages already there are replaced only when
-// the user agrees.
+// the user agrees, never on Enter alone.
 bool PagineSostituibili(const TExportRP& rp, const std::string& base, const std::string& estensione)
 {
     const int pagine = rp.Report ? rp.Report->PageCount() : 0;
@@ -218,7 +218,8 @@ bool PagineSostituibili(const TExportRP& rp, const std::string& base, const std:
                                                 "\" esiste già: sostituire le pagine esportate prima con questo "
                                                 "nome?",
                                             support::TitoloApplicazione(),
-                                            support::MB_YESNO | support::MB_ICONQUESTION) == support::IDYES;
+                                            support::MB_YESNO | support::MB_ICONQUESTION |
+                                                support::MB_DEFBUTTON2) == support::IDYES;
     }
     return true;
 }
