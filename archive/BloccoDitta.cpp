@@ -5,6 +5,7 @@
 
 #include "Support/GestioneEccezioni.h"
 #include "Support/MessaggiChiave.h"
+#include "platform/os/CartellaRipristino.h"
 #include "platform/os/IdentitaCartella.h"
 
 #include <cerrno>
@@ -18,9 +19,9 @@ namespace archive {
 namespace {
 
 // Whether a restore is at work on a folder that holds the company's: the
-// restore extracts the backup beside the folder it replaces, into a folder
-// named after it (".<name>.ripristino-<process>", the restore's own naming)
-// that it keeps locked until it is done.
+// restore extracts the backup beside the folder it replaces, into a folder of
+// its own named after it (os::NomeCartellaRipristino) that it keeps locked
+// until it is done.
 bool RipristinoInCorso(const std::string& cartellaDitta)
 {
     namespace fs = std::filesystem;
@@ -31,10 +32,10 @@ bool RipristinoInCorso(const std::string& cartellaDitta)
     if (cartella.filename().empty())
         cartella = cartella.parent_path();
     for (; cartella.has_relative_path(); cartella = cartella.parent_path()) {
-        const std::string prefisso = "." + cartella.filename().string() + ".ripristino-";
         for (fs::directory_iterator voce(cartella.parent_path(), ec); !ec && voce != fs::directory_iterator();
              voce.increment(ec)) {
-            if (voce->path().filename().string().rfind(prefisso, 0) != 0)
+            const auto ripristino = os::LeggiNomeCartellaRipristino(voce->path().filename().string());
+            if (!ripristino || ripristino->cartella != cartella.filename().string())
                 continue;
             const int fd = ::open(voce->path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
             if (fd < 0)
@@ -49,11 +50,6 @@ bool RipristinoInCorso(const std::string& cartellaDitta)
 }
 
 } // namespace
-
-std::string TestoDittaInUso(const std::string& ditta)
-{
-    return "La ditta \"" + ditta + "\" è in uso da un altro programma: riprovare tra qualche istante.";
-}
 
 bool MostraDittaInUso(const std::exception& e)
 {
@@ -92,13 +88,12 @@ BloccoDitta::BloccoDitta(const std::string& cartellaDitta, const std::string& di
                           "\" è in uso: un altro programma sta ripristinando un backup. Riprovare al termine del "
                           "ripristino.");
     if (!blocco_.Preso())
-        throw EDittaInUso(TestoDittaInUso(ditta));
+        throw EDittaInUso(data::TestoDittaInUso(ditta));
     // What this program holds of the company (its lists, the document being
     // composed) belongs to the folder that was replaced: nothing of it may go
     // into the restored one, unless the caller made it the restored folder's.
     if (!os::StessaCartella(cartellaDitta) && !ripristinoAmmesso)
-        throw EDittaSostituita("La ditta \"" + ditta +
-                               "\" è stata sostituita dal ripristino di un backup: riavviare il programma.");
+        throw data::ECartellaSostituita(data::TestoDittaSostituita(ditta));
 }
 
 } // namespace archive

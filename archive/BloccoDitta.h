@@ -8,8 +8,8 @@
 // what it holds of the company belongs to the old folder.
 #pragma once
 
+#include "data/DittaInUso.h"
 #include "platform/os/BloccoCartella.h"
-#include "platform/rtl/Exceptions.h"
 
 #include <chrono>
 #include <cstdint>
@@ -19,25 +19,8 @@
 
 namespace archive {
 
-// Another program holds the company; the message is the user's to read.
-class EDittaInUso : public rtl::Exception {
-public:
-    using rtl::Exception::Exception;
-    const char* ClassName() const noexcept override { return "EDittaInUso"; }
-};
-
-// "La ditta "<ditta>" è in uso da un altro programma: ...": the refusal when
-// another program holds the company.
-std::string TestoDittaInUso(const std::string& ditta);
-
-// A restore replaced the company folder since this program first held it:
-// what this program holds of the company belongs to the old folder. Reported
-// as a company in use is, with its own message.
-class EDittaSostituita : public EDittaInUso {
-public:
-    using EDittaInUso::EDittaInUso;
-    const char* ClassName() const noexcept override { return "EDittaSostituita"; }
-};
+// A company in use (data/DittaInUso.h), as the archive names it.
+using data::EDittaInUso;
 
 // The company folder cannot be written by this program (a read-only medium
 // or share): it can be read, never changed. Reported as a company in use is,
@@ -72,8 +55,8 @@ public:
     // Takes the lock of the company folder (ditta names the company for the
     // message); raises EDittaInUso when another program holds it past attesa
     // (saying so when that program is restoring a backup over it),
-    // EDittaSostituita when a restore replaced the folder since this program
-    // first held it (unless ripristinoAmmesso: the caller works on the
+    // data::ECartellaSostituita when a restore replaced the folder since this
+    // program first held it (unless ripristinoAmmesso: the caller works on the
     // restored folder as it is), and EDittaSolaLettura when the operation
     // writes and the folder is read-only to this program.
     BloccoDitta(const std::string& cartellaDitta, const std::string& ditta,

@@ -12,6 +12,7 @@
 // no name can lead outside its folder.
 #pragma once
 
+#include "data/DittaInUso.h"
 #include "masterdata/DepositoTabelle.h"
 #include "memtable/TnuvMemTable.h"
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
@@ -41,14 +42,6 @@ namespace data {
 
 class TContesto;
 struct DefinizioneTabella;
-
-// A table save refused because a restore replaced the folder the table lies
-// in since this program first met it: what it holds belongs to the old folder.
-class ECartellaSostituita : public rtl::Exception {
-public:
-    using rtl::Exception::Exception;
-    const char* ClassName() const noexcept override { return "ECartellaSostituita"; }
-};
 
 // A table file that could not be read while the company's tables were loaded.
 struct ErroreCaricamento {

@@ -69,18 +69,14 @@ void TDC::BloccaCartellaTabelle(const os::BloccoCartella& blocco, const std::str
 {
     const std::string ditta = condivisa ? std::string() : DittaCorrente();
     if (!blocco.Preso())
-        throw rtl::Exception(ditta.empty() ? "I dati comuni alle ditte sono in uso da un altro programma: riprovare "
-                                             "tra qualche istante."
-                                           : "La ditta \"" + ditta + "\" è in uso da un altro programma: riprovare "
-                                             "tra qualche istante.");
+        throw rtl::Exception(ditta.empty() ? TestoDatiComuniInUso() : TestoDittaInUso(ditta));
     // A restore replaces the shared data with the companies: the user hears
     // of the company at work.
     const std::string corrente = DittaCorrente();
     if (!os::StessaCartella(cartella))
         throw ECartellaSostituita(corrente.empty() ? "I dati comuni alle ditte sono stati sostituiti dal ripristino "
                                                      "di un backup: riavviare il programma."
-                                                   : "La ditta \"" + corrente + "\" è stata sostituita dal "
-                                                     "ripristino di un backup: riavviare il programma.");
+                                                   : TestoDittaSostituita(corrente));
 }
 
 bool TDC::FileCambiato(const memtable::TnuvMemTable& tabella, const std::string& percorso) const

@@ -206,7 +206,7 @@ namespace {
 
 // The pages of a picture export take numbered names ("nome00001.bmp") that the
 // save dialog did not ask about: pages already there are replaced only when
-// the user agrees.
+// the user agrees, never on Enter alone.
 bool PagineSostituibili(const TExportRP& rp, const std::string& base, const std::string& estensione)
 {
     const int pagine = rp.Report ? rp.Report->PageCount() : 0;
@@ -218,7 +218,8 @@ bool PagineSostituibili(const TExportRP& rp, const std::string& base, const std:
                                                 "\" esiste già: sostituire le pagine esportate prima con questo "
                                                 "nome?",
                                             support::TitoloApplicazione(),
-                                            support::MB_YESNO | support::MB_ICONQUESTION) == support::IDYES;
+                                            support::MB_YESNO | support::MB_ICONQUESTION |
+                                                support::MB_DEFBUTTON2) == support::IDYES;
     }
     return true;
 }
@@ -233,12 +234,15 @@ bool EsportaPagineImmagine(TExportRP& rp, const std::string& estensioneFormato, 
         estensione = formato;
     const std::string base = support::NomeSenzaEstensione(percorso);
     if (formato == ".pdf") return rp.ExportRPPDF(base, false, false, estensione);
-    if (!PagineSostituibili(rp, base, estensione)) return false;
-    if (formato == ".bmp") return rp.ExportRPBMP(base, false, estensione);
-    if (formato == ".jpg") return rp.ExportRPJPG(base, false, estensione);
-    if (formato == ".wmf") return rp.ExportRPWMF(base, false, estensione);
-    if (formato == ".emf") return rp.ExportRPEMF(base, false, estensione);
-    return false;
+    // A format the export does not know is refused before anything is asked.
+    bool (TExportRP::*esporta)(const std::string&, bool, const std::string&) =
+        formato == ".bmp"   ? &TExportRP::ExportRPBMP
+        : formato == ".jpg" ? &TExportRP::ExportRPJPG
+        : formato == ".wmf" ? &TExportRP::ExportRPWMF
+        : formato == ".emf" ? &TExportRP::ExportRPEMF
+                            : nullptr;
+    if (!esporta || !PagineSostituibili(rp, base, estensione)) return false;
+    return (rp.*esporta)(base, false, estensione);
 }
 
 } // namespace printing

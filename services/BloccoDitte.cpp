@@ -4,6 +4,7 @@
 #include "archive/GiornaleSalvataggio.h"
 
 #include "Support/Configurazioni.h"
+#include "data/DittaInUso.h"
 #include "platform/rtl/Paths.h"
 
 #include <algorithm>
@@ -59,11 +60,10 @@ BloccoDitte::BloccoDitte(const std::string& radice, std::chrono::milliseconds at
     // lock their saves take.
     const auto [dati, dentro] = DatiERelativa(radice);
     if (!dentro.empty() && !blocchi_.emplace_back(dati.string(), attesa).Preso())
-        throw archive::EDittaInUso("I dati comuni alle ditte sono in uso da un altro programma: riprovare tra "
-                                   "qualche istante.");
+        throw archive::EDittaInUso(data::TestoDatiComuniInUso());
     for (const fs::path& ditta : DitteDentro(radice)) {
         if (!blocchi_.emplace_back(ditta.string(), attesa).Preso())
-            throw archive::EDittaInUso(archive::TestoDittaInUso(ditta.filename().string()));
+            throw archive::EDittaInUso(data::TestoDittaInUso(ditta.filename().string()));
         archive::RecuperaSalvataggio(ditta.string() + "/");
     }
 }

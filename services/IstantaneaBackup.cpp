@@ -10,6 +10,7 @@
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
 #include "archive/GiornaleSalvataggio.h"
+#include "data/DittaInUso.h"
 #include "platform/os/BloccoCartella.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -157,7 +158,7 @@ std::string FissaDitta(const fs::path& ditta, const fs::path& nellaRadice, const
 {
     const auto prendi = [&] {
         auto blocco = std::make_unique<os::BloccoCartella>(ditta.string(), attesa, os::UsoCartella::Lettura);
-        if (!blocco->Preso()) throw archive::EDittaInUso(archive::TestoDittaInUso(ditta.filename().string()));
+        if (!blocco->Preso()) throw archive::EDittaInUso(data::TestoDittaInUso(ditta.filename().string()));
         return blocco;
     };
     for (int prova = 1;; ++prova) {

@@ -7,6 +7,7 @@
 
 #include "services/SostituzioneCartella.h"
 
+#include "platform/os/CartellaRipristino.h"
 #include "platform/rtl/AtomicSave.h"
 
 #include <zip.h>
@@ -33,7 +34,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const SuffissoRipristino = ".ripristino-";
 const char* const SuffissoParziale = ".parziale";
 const char* const SuffissoIstantanea = ".istantanea-";
 // A company's save-journal folder: what it holds only means something to the
@@ -298,30 +298,21 @@ bool NomeDiUnaCorsa(const std::string& nome)
         const std::size_t punto = resto.rfind('.');
         return punto != std::string::npos && punto > 1 && cifre(resto.substr(punto + 1));
     }
-    for (const std::string suffisso : {SuffissoRipristino, SuffissoIstantanea}) {
-        const std::size_t dove = nome.rfind(suffisso);
-        if (dove == std::string::npos || dove < 2) continue;
-        std::string coda = nome.substr(dove + suffisso.size());
-        if (suffisso == SuffissoIstantanea) {
-            const std::size_t trattino = coda.find('-');
-            if (trattino == std::string::npos || !cifre(coda.substr(trattino + 1))) continue;
-            coda = coda.substr(0, trattino);
-        }
-        if (cifre(coda)) return true;
-    }
-    return false;
+    if (os::LeggiNomeCartellaRipristino(nome)) return true;
+    const std::string istantanea = SuffissoIstantanea;
+    const std::size_t dove = nome.rfind(istantanea);
+    if (dove == std::string::npos || dove < 2) return false;
+    const std::string coda = nome.substr(dove + istantanea.size());
+    const std::size_t trattino = coda.find('-');
+    return trattino != std::string::npos && cifre(coda.substr(0, trattino)) && cifre(coda.substr(trattino + 1));
 }
 
 // The folder that a restore's own folder (CartellaTemporaneaRipristino) was
 // made for; empty for any other name.
 fs::path CartellaDelRipristino(const fs::path& lavoro)
 {
-    const std::string nome = lavoro.filename().string();
-    const std::size_t dove = nome.rfind(SuffissoRipristino);
-    if (dove == std::string::npos || dove < 2) return {};
-    const std::string numero = nome.substr(dove + std::strlen(SuffissoRipristino));
-    if (numero.empty() || numero.find_first_not_of("0123456789") != std::string::npos) return {};
-    return lavoro.parent_path() / nome.substr(1, dove - 1);
+    const auto nome = os::LeggiNomeCartellaRipristino(lavoro.filename().string());
+    return nome ? lavoro.parent_path() / nome->cartella : fs::path();
 }
 
 // A run's own folder for what it writes before it is done: made new (never
@@ -688,9 +679,7 @@ std::string CartellaTemporaneaArchivio(const std::string& archivio)
 std::string CartellaTemporaneaRipristino(const std::string& radice)
 {
     const fs::path cartella = fs::absolute(SenzaBarraFinale(radice)).lexically_normal();
-    return (cartella.parent_path() /
-            ("." + cartella.filename().string() + SuffissoRipristino + std::to_string(::getpid())))
-        .string();
+    return (cartella.parent_path() / os::NomeCartellaRipristino(cartella.filename().string(), ::getpid())).string();
 }
 
 std::string CartellaTemporaneaIstantanea(const std::string& radice)

@@ -10,7 +10,6 @@
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
-#include "archive/BloccoDitta.h"
 #include "components/TEventDBGrid.h"
 #include "components/TMinModal.h"
 #include "data/DataModule.h"
@@ -647,7 +646,7 @@ void TFormInserimentoArticoli::ChiudiDocumento()
             if (!Composizione().OffriSalvataggioComeNuovo(rifiuto))
                 return;
             comeNuovo();
-        } catch (const archive::EDittaSostituita& rifiuto) {
+        } catch (const data::ECartellaSostituita& rifiuto) {
             if (!Composizione().OffriSalvataggioNellaDittaRipristinata(rifiuto.Message()))
                 return;
             try {

@@ -259,6 +259,31 @@ TEST_P(Programmi, UnaCartellaSostituitaDalRipristinoNonPrendeLaTabella)
     EXPECT_EQ(SulDisco(), prima);
 }
 
+// Another program holding the folder: the save waits, then is refused with
+// the text the backup's lock gives too, for a company or the shared data.
+TEST_P(Programmi, UnaCartellaInUsoNonPrendeLaTabella)
+{
+    const std::string prima = SulDisco();
+    testsupport::AltroProgramma altro([&](const std::function<void()>& fermati) {
+        const os::BloccoCartella blocco(Cartella(), std::chrono::seconds(5));
+        fermati();
+        return blocco.Preso();
+    });
+    ASSERT_TRUE(altro.Fermo());
+    Modifica(0, "A");
+    const bool condivisa = Cartella() == albero.dc->CartellaTabelle(true, "Data");
+    try {
+        Salva();
+        ADD_FAILURE() << "the table was written while another program held its folder";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  condivisa ? "I dati comuni alle ditte sono in uso da un altro programma: riprovare tra qualche istante."
+                            : "La ditta \"Prova\" è in uso da un altro programma: riprovare tra qualche istante.");
+    }
+    EXPECT_EQ(SulDisco(), prima);
+    EXPECT_TRUE(altro.Prosegui());
+}
+
 // The user-defined fields rebuild the whole table: the rows another program
 // added since this one read it go into the rebuilt file too.
 TEST(CampiAggiuntiviDueProgrammi, IlCampoAggiuntoTieneLeRigheDellAltro)

@@ -56,8 +56,10 @@ public:
 
     // The texts of the boxes answered, in order.
     std::vector<std::string> domande;
-    // The default button of each box answered, by its caption.
+    // The default button of each box answered, by its caption: Enter's answer.
     std::vector<std::string> predefiniti;
+    // The button Esc presses on each box answered, by its caption.
+    std::vector<std::string> uscite;
     bool Finito() const { return risposte_.empty(); }
 
 private:
@@ -76,6 +78,7 @@ private:
         }
         domande.push_back(box->text().toStdString());
         predefiniti.push_back(box->defaultButton() ? box->defaultButton()->text().toStdString() : "");
+        uscite.push_back(box->escapeButton() ? box->escapeButton()->text().toStdString() : "");
         risposta(box);
     }
 

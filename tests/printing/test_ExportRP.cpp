@@ -314,6 +314,20 @@ TEST_F(ExportRPTest, PagesAlreadyThereAreReplacedOnlyWhenTheUserAgrees)
     EXPECT_FALSE(QImage(QString::fromStdString(uscita.file("Lista00002.bmp"))).isNull());
 }
 
+// A format the export does not know is refused before anything is asked,
+// pages of its name already there or not.
+TEST_F(ExportRPTest, AnUnknownFormatIsRefusedWithoutAQuestion)
+{
+    report::TrpReport r = ReportDiPagine({{794, 1123}});
+    TExportRP rp;
+    rp.Report = &r;
+    TempDir uscita;
+    uscita.write("Lista00001.png", "di prima");
+    EXPECT_FALSE(printing::EsportaPagineImmagine(rp, ".png", uscita.file("Lista")));
+    EXPECT_TRUE(dialoghi.calls.empty());
+    EXPECT_EQ(TempDir::read(uscita.file("Lista00001.png")), "di prima");
+}
+
 TEST_F(ExportRPTest, MetafilesHoldThePageInWellFormedRecords)
 {
     report::TrpReport r = ReportDiPagine({{794, 1123}, {1123, 794}});

@@ -5,6 +5,7 @@
 // process, the restore the real "Importa backup".
 #include "tests/services/AlberoBackup.h"
 
+#include "archive/BloccoDitta.h"
 #include "data/SupportDB.h"
 #include "platform/db/Field.h"
 
@@ -115,5 +116,33 @@ TEST_F(RipristinoTabelle, LArchivioNonSiApreSullaDittaCheUnRipristinoHaSostituit
             return e.what() == Sostituita("Nuova");
         }
         return false;
+    });
+}
+
+// The registry's save and the archive refuse a replaced company with the one
+// exception of a replaced folder, a company in use: the catcher of a company
+// in use shows it, its message as it stands.
+TEST_F(RipristinoTabelle, LaDittaSostituitaSiMostraComeUnaDittaInUsoDaOgniParte)
+{
+    DopoIlRipristino("Nuova", [this] {
+        const std::function<void()> operazioni[] = {
+            [this] {
+                auto& clienti = dc->TabellaClienti;
+                clienti.First();
+                clienti.Edit();
+                clienti.FieldByName("Telefono")->SetAsString("000 000");
+                clienti.Post();
+                dc->SalvaTabella(clienti, "Data", "Clienti", 1);
+            },
+            [this] {
+                archivio.SelezionaArchivio("Fatture");
+                archivio.CaricaElencoDocumenti(2025);
+            }};
+        for (const auto& operazione : operazioni) {
+            dialoghi.calls.clear();
+            archive::EseguiSullaDitta(operazione);
+            if (dialoghi.calls.size() != 1 || dialoghi.calls[0].text != Sostituita("Nuova")) return false;
+        }
+        return true;
     });
 }

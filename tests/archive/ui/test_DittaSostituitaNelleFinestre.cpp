@@ -5,6 +5,7 @@
 // the year of the summary window and of the document list opened from it.
 // The restore is a real second process that writes the folder's new identity.
 #include "archive/BloccoDitta.h"
+#include "data/DittaInUso.h"
 #include "platform/os/BloccoCartella.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/documents/ui/Pilota.h"
@@ -158,6 +159,6 @@ TEST(DittaSostituitaNelleFinestre, RiepilogoMastrinoEStatisticheLoDiconoUnaVolta
         for (const bool sostituita : {true, false}) {
             SCOPED_TRACE(sostituita ? "sostituita" : "in uso");
             DittaSostituita d(sostituita);
-            leggi(d, l, sostituita ? Sostituita : archive::TestoDittaInUso("Esempio"));
+            leggi(d, l, sostituita ? Sostituita : data::TestoDittaInUso("Esempio"));
         }
 }

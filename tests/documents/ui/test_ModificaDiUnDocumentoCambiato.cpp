@@ -382,5 +382,5 @@ TEST(ModificaDiUnDocumentoCambiato, DuranteUnRipristinoQuantoScrittoSiSalvaNella
     auto salvati = Preventivi(a.cartella);
     ASSERT_EQ(salvati.erase("Doc4 - " + Ferrari + " (5-6-2025).pnt"), 1u);
     EXPECT_EQ(salvati, prima);
-    EXPECT_THROW(a.archivio->CaricaElencoDocumenti(2025), archive::EDittaSostituita);
+    EXPECT_THROW(a.archivio->CaricaElencoDocumenti(2025), data::ECartellaSostituita);
 }

@@ -1,0 +1,40 @@
+// The refusals of a company's data to this program: another program holds it,
+// or a restore replaced its folder (or the folder of the data the companies
+// share) since this program first met it. The user reads their messages as
+// they are; whoever catches a company in use catches a replaced one too.
+#pragma once
+
+#include "platform/rtl/Exceptions.h"
+
+#include <string>
+
+namespace data {
+
+// Another program holds the company; the message is the user's to read.
+class EDittaInUso : public rtl::Exception {
+public:
+    using rtl::Exception::Exception;
+    const char* ClassName() const noexcept override { return "EDittaInUso"; }
+};
+
+// A restore replaced the folder since this program first met it: what this
+// program holds of it belongs to the old folder. Reported as a company in use
+// is, with its own message.
+class ECartellaSostituita : public EDittaInUso {
+public:
+    using EDittaInUso::EDittaInUso;
+    const char* ClassName() const noexcept override { return "ECartellaSostituita"; }
+};
+
+// "La ditta "<ditta>" è in uso da un altro programma: ...": the refusal when
+// another program holds the company.
+std::string TestoDittaInUso(const std::string& ditta);
+// "I dati comuni alle ditte sono in uso da un altro programma: ...": the
+// refusal when another program holds the data every company shares.
+std::string TestoDatiComuniInUso();
+
+// "La ditta "<ditta>" è stata sostituita dal ripristino di un backup: ...":
+// the refusal when a restore replaced the company's folder.
+std::string TestoDittaSostituita(const std::string& ditta);
+
+} // namespace data
