@@ -2,7 +2,7 @@
 // (32 GB, less where the system refuses, made usable as it fills), a bump
 // offset, and a list of freed handles per size class. Classes go in 8-byte
 // steps up to 1 KB, then eight per doubling. Freed blocks of 64 KB and more give
-// their whole pages back to the system. Past its first 8 MB the range asks for
+// their whole pages back to the system. Past its first 2 MB the range asks for
 // large pages.
 #include "memtable/TnuvValuePool.h"
 
@@ -42,7 +42,7 @@ constexpr std::size_t RangeFloor = std::size_t(1) << 26;
 constexpr std::size_t CommitStep = std::size_t(4) << 20;
 constexpr std::size_t ReturnPagesFrom = std::size_t(64) << 10;
 constexpr std::size_t PageSize = 4096;
-constexpr std::size_t LargePagesFrom = std::size_t(8) << 20;
+constexpr std::size_t LargePagesFrom = std::size_t(2) << 20;
 
 // Freed blocks of one class. A run of frees (a table emptied, an index's keys
 // dropped) comes in whatever order the rows were in; before blocks are handed
