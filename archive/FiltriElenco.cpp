@@ -44,17 +44,18 @@ bool FiltriElenco::Passa(const CampiRigaIndice& riga, double data) const
     if (giorno < DataDa || giorno > DataA)
         return false;
     std::string testo;
-    if (FiltroCliente != TuttiIClienti && FiltroCliente != riga.Denominazione->AsStringView(testo))
+    // Compared as views: their lengths first, with no count of the constants' letters.
+    if (FiltroCliente != std::string_view(TuttiIClienti) && FiltroCliente != riga.Denominazione->AsStringView(testo))
         return false;
-    if (FiltroPagato == "*")
+    if (FiltroPagato == std::string_view("*"))
         return true;
     return FiltroPagato == (riga.Pagato->AsBoolean() ? "T" : "F");
 }
 
-double ImportoComplessivoRiga(const CampiRigaIndice& riga)
+double ImportoComplessivoRiga(const CampiRigaIndice& riga, const memtable::TnuvRowWalk& righe)
 {
-    return riga.ImportoTotale->AsFloat() + riga.RitenutaTotale->AsFloat() + riga.RitenutaEnasarcoTotale->AsFloat() +
-           riga.IVATotale->AsFloat() + riga.AliquotaTotale->AsFloat();
+    return righe.Float(*riga.ImportoTotale) + righe.Float(*riga.RitenutaTotale) +
+           righe.Float(*riga.RitenutaEnasarcoTotale) + righe.Float(*riga.IVATotale) + righe.Float(*riga.AliquotaTotale);
 }
 
 EsitoFiltro FiltraElenco(db::TDataSet& indice, memtable::TnuvMemTable& elenco, const FiltriElenco& filtri, bool saltaErrori)
@@ -89,7 +90,7 @@ EsitoFiltro FiltraElenco(db::TDataSet& indice, memtable::TnuvMemTable& elenco, c
         std::string testo;
         for (memtable::TnuvRowWalk riga(indice); riga.Next();) {
             const std::string_view modificatore = campi.Modificatore->AsStringView(testo);
-            const double data = campi.Data->AsDateTime();
+            const double data = riga.DateTime(*campi.Data);
             auto serie = precedente.find(modificatore);
             if (serie == precedente.end())
                 serie = precedente.emplace(std::string(modificatore), data).first;
@@ -103,11 +104,11 @@ EsitoFiltro FiltraElenco(db::TDataSet& indice, memtable::TnuvMemTable& elenco, c
             if (!filtri.Passa(campi, data))
                 continue;
             try {
-                const double importo = ImportoComplessivoRiga(campi);
+                const double importo = ImportoComplessivoRiga(campi, riga);
                 righe.NewRow();
                 righe.CopyPaired();
-                selezione->SetAsBoolean(false);
-                complessivo->SetAsFloat(importo);
+                righe.SetBoolean(*selezione, false);
+                righe.SetFloat(*complessivo, importo);
                 righe.Append();
                 ++esito.Numero;
                 esito.Importo += importo;

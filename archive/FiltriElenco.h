@@ -14,6 +14,7 @@ class TField;
 }
 namespace memtable {
 class TnuvMemTable;
+class TnuvRowWalk;
 }
 
 namespace archive {
@@ -43,8 +44,8 @@ struct FiltriElenco {
     bool Passa(const CampiRigaIndice& riga, double data) const;
 };
 
-// Taxable + withholdings + VAT + contributions of the current row, as stored.
-double ImportoComplessivoRiga(const CampiRigaIndice& riga);
+// Taxable + withholdings + VAT + contributions of the walk's row, as stored.
+double ImportoComplessivoRiga(const CampiRigaIndice& riga, const memtable::TnuvRowWalk& righe);
 
 struct EsitoFiltro {
     int Numero = 0;        // rows copied

@@ -5,7 +5,9 @@
 #include "memtable/TnuvCommon.h"
 #include "memtable/TnuvCustomMemTable.h"
 #include "memtable/TnuvVarLengthValue.h"
+#include "platform/db/BooleanField.h"
 #include "platform/db/Field.h"
+#include "platform/db/NumericFields.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,6 +35,9 @@ TnuvBulkAppend::TnuvBulkAppend(TnuvCustomMemTable& table) : table_(table)
 {
     table_.CheckBrowseMode();
     direct_ = CanBuildInStore(table_);
+    // Rows built in the store hold its lock from the first to the last.
+    if (direct_)
+        table_.Common().Lock();
 }
 
 TnuvBulkAppend::~TnuvBulkAppend()
@@ -53,7 +58,6 @@ void TnuvBulkAppend::NewRow()
         return;
     }
     Discard();
-    TnuvCommon::Guard g(table_.Common());
     row_ = table_.Common()._InternalAllocRecord();
     table_.SetForcedActiveRecord(row_);
     table_.SetLoadingRecords(true);
@@ -68,7 +72,6 @@ void TnuvBulkAppend::Append()
     if (!row_)
         return;
     TnuvCommon& store = table_.Common();
-    TnuvCommon::Guard g(store);
     table_.SetLoadingRecords(false);
     table_.SetForcedActiveRecord(nullptr);
     TnuvRecord* row = row_;
@@ -81,7 +84,6 @@ void TnuvBulkAppend::Append()
     }
     row->TransactionLevel = store.GetTransactionLevel();
     store.SetIsDataModified(true);
-    store.ClearModifiedFlags();
     appended_.push_back(row);
 }
 
@@ -96,23 +98,32 @@ void TnuvBulkAppend::Discard()
     table_.SetForcedActiveRecord(nullptr);
     if (!row_)
         return;
-    TnuvCommon& store = table_.Common();
-    TnuvCommon::Guard g(store);
-    store._InternalFreeRecord(row_, true, false);
-    store.ClearModifiedFlags();
+    table_.Common()._InternalFreeRecord(row_, true, false);
     row_ = nullptr;
 }
 
 void TnuvBulkAppend::Finish()
 {
+    if (finished_)
+        return;
     finished_ = true;
     Discard();
-    if (direct_ && !appended_.empty()) {
+    if (!direct_) {
+        table_.First();
+        return;
+    }
+    // The fields written for the rows count as no change of the table's row.
+    TnuvCommon& store = table_.Common();
+    store.ClearModifiedFlags();
+    struct Release {
+        TnuvCommon& store;
+        ~Release() { store.Unlock(); }
+    } release{store};
+    if (!appended_.empty()) {
         // The new rows are in no index yet. The row order takes them at its
         // end, as posts append them; every other index is sorted once, whole
         // (or before its first read), unless the table keeps its indexes off
         // for now.
-        TnuvCommon::Guard g(table_.Common());
         TnuvIndexes& indexes = table_.GetIndexes();
         for (int k = 0; k < indexes.Count(); ++k) {
             TnuvIndex* index = indexes.GetIndex(k);
@@ -220,13 +231,19 @@ void TnuvBulkAppend::CopyStored()
     const std::uint8_t* source = holder->Data();
     std::uint8_t* target = row_->Data();
     if (!runs_.empty()) {
-        std::memcpy(kept_.data(), target, kept_.size());
+        // A field null in the source keeps what the new row held.
+        bool nulls = false;
+        for (const Run& f : nullable_)
+            if (source[f.from] == 0) {
+                std::memcpy(kept_.data() + f.to, target + f.to, std::size_t(f.size));
+                nulls = true;
+            }
         for (const Run& r : runs_)
             std::memcpy(target + r.to, source + r.from, std::size_t(r.size));
-        // A field null in the source keeps what the new row held.
-        for (const Run& f : nullable_)
-            if (source[f.from] == 0)
-                std::memcpy(target + f.to, kept_.data() + f.to, std::size_t(f.size));
+        if (nulls)
+            for (const Run& f : nullable_)
+                if (source[f.from] == 0)
+                    std::memcpy(target + f.to, kept_.data() + f.to, std::size_t(f.size));
     }
     for (const StoredPair& p : varStored_) {
         if (source[from.FieldOffset(p.from.FieldNo - 1)] == 0)
@@ -253,6 +270,44 @@ void TnuvBulkAppend::CopyPaired()
         else
             p.to->Clear();
     }
+}
+
+std::uint8_t* TnuvBulkAppend::PlaceInNewRow(const db::TField& field) const
+{
+    if (!direct_ || !row_ || field.DataSet() != &table_ || field.FieldKind() != db::fkData || field.FieldNo() <= 0 ||
+        field.ReadOnly() || field.OnValidate)
+        return nullptr;
+    const TnuvCommon& store = table_.Common();
+    const int i = field.FieldNo() - 1;
+    if (i >= store.FieldCount() || store.IsVarLength(i))
+        return nullptr;
+    return row_->Data() + store.FieldOffset(i);
+}
+
+void TnuvBulkAppend::SetFloat(db::TField& field, double value)
+{
+    // A float field of its own class checks nothing but its range.
+    const auto* f = typeid(field) == typeid(db::TFloatField) ? static_cast<const db::TFloatField*>(&field) : nullptr;
+    std::uint8_t* place = f && f->MinValue() == 0 && f->MaxValue() == 0 ? PlaceInNewRow(field) : nullptr;
+    if (!place) {
+        field.SetAsFloat(value);
+        return;
+    }
+    std::memcpy(place + 1, &value, sizeof value);
+    place[0] = FieldHasValue;
+}
+
+void TnuvBulkAppend::SetBoolean(db::TField& field, bool value)
+{
+    std::uint8_t* place = typeid(field) == typeid(db::TBooleanField) ? PlaceInNewRow(field) : nullptr;
+    if (!place) {
+        field.SetAsBoolean(value);
+        return;
+    }
+    // The class library's true is all bits set.
+    const std::int16_t v = value ? -1 : 0;
+    std::memcpy(place + 1, &v, sizeof v);
+    place[0] = FieldHasValue;
 }
 
 } // namespace memtable

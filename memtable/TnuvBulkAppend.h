@@ -5,7 +5,8 @@
 // builds it, and every index is sorted once at the end instead of following
 // each post. Elsewhere the rows go through Append and Post as usual. Either
 // way the rows, their order in every index and the values read back are the
-// same, and the cursor ends on the first row.
+// same, and the cursor ends on the first row. Rows built in the store hold
+// its lock from the start of the bulk to Finish.
 #pragma once
 
 #include "memtable/TnuvTableCore.h"
@@ -57,8 +58,17 @@ public:
     // The blocks CopyPaired copies the paired fixed-size stored fields in.
     int StoredBlocks() const { return int(runs_.size()); }
 
+    // A value for a field of the table in the new row, as SetAsFloat and
+    // SetAsBoolean write it: straight into the row's place where nothing
+    // checks the field's values, else through the field.
+    void SetFloat(db::TField& field, double value);
+    void SetBoolean(db::TField& field, bool value);
+
 private:
     static bool CanBuildInStore(TnuvCustomMemTable& table);
+    // The field's fixed place in the row being built in the store, where a
+    // value may go straight in; null where it goes through the field.
+    std::uint8_t* PlaceInNewRow(const db::TField& field) const;
     bool StoredAlike(const db::TField& from, const db::TField& to) const;
     void PlanStoredCopy();
     void CopyStored();

@@ -166,14 +166,15 @@ const std::uint8_t* TnuvCommon::DecompressFieldBuffer(db::TFieldType, const std:
 
 // ---- records ---------------------------------------------------------------
 
-TnuvRecord* TnuvCommon::AllocUnclearedRecord()
+TnuvRecord* TnuvCommon::AllocRecord(bool zeroed)
 {
     // Rows come from the pool, at their size rounded to 8 and without a heap
     // chunk's header; a row too large for the header's count of units (above
     // 512 KB) comes from the heap.
     const std::size_t units = (sizeof(TnuvRecord) + std::size_t(dataSize_) + 7) / 8;
     const bool pooled = units <= 0xFFFF;
-    void* mem = pooled ? valuepool::Allocate(units * 8) : std::malloc(units * 8);
+    void* mem = pooled ? (zeroed ? valuepool::AllocateZeroed(units * 8) : valuepool::Allocate(units * 8))
+                       : (zeroed ? std::calloc(units, 8) : std::malloc(units * 8));
     if (!mem)
         throw std::bad_alloc();
     auto* r = new (mem) TnuvRecord;
@@ -191,9 +192,7 @@ void TnuvCommon::FreeRowMemory(TnuvRecord* record, valuepool::ReleaseRun& run)
 
 TnuvRecord* TnuvCommon::_InternalAllocRecord()
 {
-    TnuvRecord* r = AllocUnclearedRecord();
-    _InternalClearRecord(r);
-    return r;
+    return AllocRecord(true);
 }
 
 void TnuvCommon::_InternalClearRecord(TnuvRecord* record)
@@ -295,7 +294,7 @@ TnuvRecord* TnuvCommon::_InternalCopyRecord(const TnuvRecord* record, bool withV
 {
     // The move writes the whole fixed part: only the slots of the
     // variable-length values need clearing first.
-    TnuvRecord* r = AllocUnclearedRecord();
+    TnuvRecord* r = AllocRecord(false);
     std::memset(r->Data() + varAreaOffset_, 0, std::size_t(varAreaSize_));
     _InternalMoveRecord(record, r);
     if (withValues)

@@ -231,8 +231,9 @@ public:
     TnuvCollation& Collation();
 
 private:
-    // A record with a fresh header and data left as the allocator gave it.
-    TnuvRecord* AllocUnclearedRecord();
+    // A record with a fresh header, its data zero-filled or left as the
+    // allocator gave it.
+    TnuvRecord* AllocRecord(bool zeroed);
     // Gives a row's block back to where it came from (values and versions aside).
     static void FreeRowMemory(TnuvRecord* record, valuepool::ReleaseRun& run);
     // Adds a row's value blocks to a run, the last slot first, and leaves its slots null.

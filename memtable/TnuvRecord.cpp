@@ -6,9 +6,8 @@ namespace memtable {
 
 TnuvValueBlock* AllocValueBlock(std::uint32_t n)
 {
-    TnuvValueBlock* b = valuepool::Allocate(std::size_t(n) + 4);
+    TnuvValueBlock* b = valuepool::AllocateZeroed(std::size_t(n) + 4);
     std::memcpy(b, &n, 4);
-    std::memset(b + 4, 0, n);
     return b;
 }
 

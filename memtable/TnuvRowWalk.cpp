@@ -5,8 +5,12 @@
 #include "memtable/TnuvCommon.h"
 #include "memtable/TnuvCustomMemTable.h"
 #include "memtable/TnuvIndex.h"
+#include "platform/db/DateTimeFields.h"
 #include "platform/db/Field.h"
+#include "platform/db/NumericFields.h"
 
+#include <cstring>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -56,6 +60,42 @@ bool TnuvRowWalk::Next()
     }
     table_->SetForcedActiveRecord(rows[next_++]);
     return true;
+}
+
+const std::uint8_t* TnuvRowWalk::StoredPlace(const db::TField& field) const
+{
+    // A store other tables share is read under its lock, through the field.
+    if (!table_ || next_ == 0 || field.DataSet() != table_ || field.FieldKind() != db::fkData ||
+        field.FieldNo() <= 0 || !table_->Common().HoldsOneTable())
+        return nullptr;
+    const TnuvCommon& store = table_->Common();
+    const int i = field.FieldNo() - 1;
+    TnuvRecord* row = table_->ForcedActiveRecord();
+    if (!row || i >= store.FieldCount() || store.IsVarLength(i))
+        return nullptr;
+    return row->Data() + store.FieldOffset(i);
+}
+
+double TnuvRowWalk::Float(const db::TField& field) const
+{
+    const std::uint8_t* place = typeid(field) == typeid(db::TFloatField) ? StoredPlace(field) : nullptr;
+    if (!place)
+        return field.AsFloat();
+    double value = 0;
+    if (place[0] != 0)
+        std::memcpy(&value, place + 1, sizeof value);
+    return value;
+}
+
+double TnuvRowWalk::DateTime(const db::TField& field) const
+{
+    const std::type_info& type = typeid(field);
+    const bool dateOrTime =
+        type == typeid(db::TDateTimeField) || type == typeid(db::TDateField) || type == typeid(db::TTimeField);
+    const std::uint8_t* place = dateOrTime ? StoredPlace(field) : nullptr;
+    if (!place)
+        return field.AsDateTime();
+    return place[0] != 0 ? db::TDateTimeField::FromNative(field.DataType(), place + 1) : 0.0;
 }
 
 } // namespace memtable

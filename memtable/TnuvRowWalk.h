@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace db {
 class TDataSet;
+class TField;
 } // namespace db
 
 namespace memtable {
@@ -30,8 +32,18 @@ public:
     // Whether the rows are read from the store without moving the cursor.
     bool Direct() const { return table_ != nullptr; }
 
+    // The value of a field of the row at hand as AsFloat (a float field) and
+    // AsDateTime (a date or time field) give it, 0 for a null: a fixed-size
+    // data field of a walk over the store is read from the stored row's place,
+    // any other through the field.
+    double Float(const db::TField& field) const;
+    double DateTime(const db::TField& field) const;
+
 private:
     static bool CanReadStore(TnuvCustomMemTable& table);
+    // The field's place in the stored row at hand; null where the field is
+    // read through itself.
+    const std::uint8_t* StoredPlace(const db::TField& field) const;
 
     db::TDataSet& data_;
     TnuvCustomMemTable* table_ = nullptr;

@@ -2,11 +2,13 @@
 // (32 GB, less where the system refuses, made usable as it fills), a bump
 // offset, and a list of freed handles per size class. Classes go in 8-byte
 // steps up to 1 KB, then eight per doubling. Freed blocks of 64 KB and more give
-// their whole pages back to the system.
+// their whole pages back to the system. Past its first 2 MB the range asks for
+// large pages.
 #include "memtable/TnuvValuePool.h"
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <new>
@@ -40,6 +42,7 @@ constexpr std::size_t RangeFloor = std::size_t(1) << 26;
 constexpr std::size_t CommitStep = std::size_t(4) << 20;
 constexpr std::size_t ReturnPagesFrom = std::size_t(64) << 10;
 constexpr std::size_t PageSize = 4096;
+constexpr std::size_t LargePagesFrom = std::size_t(2) << 20;
 
 // Freed blocks of one class. A run of frees (a table emptied, an index's keys
 // dropped) comes in whatever order the rows were in; before blocks are handed
@@ -186,6 +189,10 @@ void Reserve(PoolState& pool)
     for (std::size_t size = RangeLimit; size >= RangeFloor; size >>= 1) {
         void* range = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (range != MAP_FAILED) {
+            // Past its first megabytes, which small tables fill, the range
+            // asks for large pages: a year's index is a few of them rather
+            // than thousands of small ones.
+            madvise(static_cast<std::uint8_t*>(range) + LargePagesFrom, size - LargePagesFrom, MADV_HUGEPAGE);
             detail::Base = static_cast<std::uint8_t*>(range);
             pool.Reserved = size;
             return;
@@ -248,7 +255,12 @@ void ReleaseLocked(PoolState& pool, std::uint8_t* block, std::size_t size, int c
 
 } // namespace
 
-std::uint8_t* Allocate(std::size_t n)
+namespace {
+
+// A block of n bytes; fresh tells whether it was never handed out before
+// (bytes above the pool's top are zero: fresh pages, or pages given back when
+// the pool started over).
+std::uint8_t* Take(std::size_t n, bool& fresh)
 {
     std::size_t size = 0;
     const int c = ClassOf(n, size);
@@ -259,7 +271,8 @@ std::uint8_t* Allocate(std::size_t n)
     if (!detail::Base)
         Reserve(pool);
     std::uint8_t* block = nullptr;
-    if (!pool.Free[c].Handles.empty()) {
+    fresh = pool.Free[c].Handles.empty();
+    if (!fresh) {
         block = BlockOf(TakeFree(pool.Free[c], pool.Top / Unit));
     } else {
         if (size > pool.Reserved - pool.Top)
@@ -270,9 +283,28 @@ std::uint8_t* Allocate(std::size_t n)
         pool.Top += size;
     }
     pool.InUse += size;
-    // Under valgrind the pool's blocks are followed as heap blocks are: bytes
-    // of a freed block or never written are caught when read.
+    return block;
+}
+
+} // namespace
+
+// Under valgrind the pool's blocks are followed as heap blocks are: bytes
+// of a freed block or never written are caught when read.
+std::uint8_t* Allocate(std::size_t n)
+{
+    bool fresh = false;
+    std::uint8_t* block = Take(n, fresh);
     VALGRIND_MALLOCLIKE_BLOCK(block, n, 0, 0);
+    return block;
+}
+
+std::uint8_t* AllocateZeroed(std::size_t n)
+{
+    bool fresh = false;
+    std::uint8_t* block = Take(n, fresh);
+    VALGRIND_MALLOCLIKE_BLOCK(block, n, 0, 1);
+    if (!fresh)
+        std::memset(block, 0, n);
     return block;
 }
 

@@ -20,6 +20,9 @@ namespace valuepool {
 // n bytes (n > 0), 8-aligned, left as the pool holds them; std::bad_alloc when
 // the pool's range is spent.
 std::uint8_t* Allocate(std::size_t n);
+// The same, zero-filled: a block never handed out before comes as the system
+// gave its pages, already zero, and is not written again.
+std::uint8_t* AllocateZeroed(std::size_t n);
 // Gives back a block of n bytes that Allocate returned for the same n.
 void Release(std::uint8_t* block, std::size_t n);
 

@@ -1,8 +1,8 @@
-// Opening the program on a year of 50,000 invoices: from the start of a new
-// process to the first paint of the main window and of the archive window
-// showing the year's list, and the process's peak resident memory; beside
-// it, a bare Qt window started the same way (a new process, the same
-// platform, shown maximised, timed to its first paint).
+// Opening the program on a year of 1,000, 10,000 or 50,000 invoices: from
+// the start of a new process to the first paint of the main window and of the
+// archive window showing the year's list, and the process's peak resident
+// memory; beside it, a bare Qt window started the same way (a new process,
+// the same platform, shown maximised, timed to its first paint).
 //
 // The program's process starts as the program does (its application object,
 // the data module with the company loaded, the archive service, the main
@@ -33,14 +33,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
-
-constexpr int Documenti = 50000;
 
 int AnnoCorrente()
 {
@@ -53,17 +52,27 @@ int AnnoCorrente()
 // only, which are all the list reads.
 struct Ambiente {
     std::string cartella = rtl::CreateTempFolder("bench_avvio.");
-    Ambiente()
+    explicit Ambiente(int documenti)
     {
         auto dc = bencharchivio::CreaDittaDiProva(cartella);
         archive::TArchivioDocumenti archivio(*dc);
         archivio.SelezionaArchivioDaTipologia("FT");
         archivio.CaricaElencoDocumenti(AnnoCorrente());
-        bencharchivio::AggiungiRigheIndice(dc->TabellaFatture, 1, Documenti, AnnoCorrente(), "FT");
+        bencharchivio::AggiungiRigheIndice(dc->TabellaFatture, 1, documenti, AnnoCorrente(), "FT");
         archivio.SalvaElencoDocumenti(AnnoCorrente());
     }
     ~Ambiente() { std::filesystem::remove_all(cartella); }
 };
+
+// The folder of a size, made once for the run's repetitions.
+const Ambiente& AmbienteDi(int documenti)
+{
+    static std::map<int, std::unique_ptr<Ambiente>> fatti;
+    std::unique_ptr<Ambiente>& a = fatti[documenti];
+    if (!a)
+        a = std::make_unique<Ambiente>(documenti);
+    return *a;
+}
 
 // Ends the process once every watched widget was painted, writing the
 // clock's time then.
@@ -134,9 +143,10 @@ std::pair<double, double> Avvio(const std::vector<std::string>& argomenti)
     return {std::stod(esito.uscita) - inizio, double(esito.piccoKB) / 1024};
 }
 
-void BM_AvvioSuAnnoGrande(benchmark::State& state)
+void BM_AvvioSuAnno(benchmark::State& state)
 {
-    static Ambiente ambiente;
+    const int documenti = int(state.range(0));
+    const Ambiente& ambiente = AmbienteDi(documenti);
     double nostro = 0, qt = 0, memoria = 0, memoriaQt = 0;
     for (auto _ : state) {
         const auto [tempo, picco] = Avvio({"programma", ambiente.cartella});
@@ -158,13 +168,20 @@ void BM_AvvioSuAnnoGrande(benchmark::State& state)
         state.counters["picco_MB"] = memoria;
         state.counters["picco_Qt_MB"] = memoriaQt;
     }
-    state.SetLabel(std::to_string(Documenti) + " documents");
+    state.SetLabel(std::to_string(documenti) + " documents");
 }
 
 } // namespace
 
-BENCHMARK(BM_AvvioSuAnnoGrande)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true)->UseManualTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_AvvioSuAnno)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

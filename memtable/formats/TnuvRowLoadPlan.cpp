@@ -14,9 +14,11 @@
 #include "platform/db/DateTimeFields.h"
 #include "platform/db/NumericFields.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Filer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <typeinfo>
@@ -24,6 +26,10 @@
 namespace memtable {
 
 namespace {
+
+// Whole days up to this many either way of the epoch (some 27,000 years) are
+// stamped by the load itself; the stamp's conversion takes the others.
+constexpr double WholeDaysInPlace = 1e7;
 
 bool IsIntegerClass(const db::TField& f)
 {
@@ -236,6 +242,12 @@ void TnuvCustomBinaryStreamFormat::ReadPlannedVersion(TnuvFormatTable& table, Tn
                 if (flags)
                     store.SetModifiedFlag(s.Index, true);
                 continue;
+            }
+            if (s.Type == std::uint8_t(ftDate) && value == std::trunc(value) && std::fabs(value) <= WholeDaysInPlace) {
+                // A whole day is its stamp's day number, as the conversion gives it.
+                const std::int32_t day = rtl::DateDelta + std::int32_t(value);
+                std::memcpy(place + 1, &day, sizeof day);
+                break;
             }
             unsigned char native[8];
             db::TDateTimeField::ToNative(db::TFieldType(s.Type), value, native);

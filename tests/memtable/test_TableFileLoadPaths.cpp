@@ -65,7 +65,12 @@ void Fill(TnuvMemTable& t)
         set("Quantita", [&](db::TField& f) { f.SetAsInteger(i * 100003 - 7000000); });
         set("Colli", [&](db::TField& f) { f.SetAsInteger(i % 2 ? -i * 100 : i); });
         set("Pagina", [&](db::TField& f) { f.SetAsInteger(i * 200); });
-        set("Data", [&](db::TField& f) { f.SetAsDateTime(i % 11 == 0 ? 0 : 45000 + i); });
+        // Whole days either way of the epoch, the earliest and latest dates,
+        // and parts of a day on either side of it.
+        set("Data", [&](db::TField& f) {
+            const double giorni[] = {45000, -45000, -693593, 2958465, 1, -1, 45000.75, -0.5, 1e-310, 3e6};
+            f.SetAsDateTime(i % 11 == 0 ? 0 : i % 3 == 0 ? giorni[i % 10] : 45000 + i);
+        });
         set("Ora", [&](db::TField& f) { f.SetAsDateTime(i % 13 == 0 ? 0 : (i % 24) / 24.0); });
         set("Creato", [&](db::TField& f) { f.SetAsDateTime(45000.25 + i); });
         set("Prezzo", [&](db::TField& f) { f.SetAsFloat(i * 0.01); });

@@ -7,6 +7,7 @@
 
 #include "memtable/TnuvBulkAppend.h"
 
+#include "platform/db/NumericFields.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -247,4 +248,63 @@ TEST(TnuvBulkAppend, WholeRowCopyKeepsWhatThePairsLeaveOut)
         righe.Finish();
         EXPECT_EQ(Righe(*copiato), Righe(*atteso));
     }
+}
+
+// A float or a boolean given to the new row reads back as one written through
+// its field; where the field checks its values (a range, a check of its own)
+// or the table watches its rows, the field checks them as a write does.
+TEST(TnuvBulkAppend, FloatsAndBooleansReadBackAsWrittenThroughTheirFields)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(TnuvMemTable&)> prepara;
+        int righe;
+    };
+    const Caso casi[] = {
+        {"nothing watches", [](TnuvMemTable&) {}, 6},
+        {"a post handler", [](TnuvMemTable& t) { t.AfterPost = [](db::TDataSet&) {}; }, 6},
+        {"a range", [](TnuvMemTable& t) { static_cast<db::TFloatField&>(*t.FieldByName("Importo")).SetMaxValue(100); },
+         2}, // 0 to 100
+        {"a check",
+         [](TnuvMemTable& t) {
+             t.FieldByName("Pagato")->OnValidate = [](db::TField& f) {
+                 if (f.AsBoolean())
+                     throw rtl::EDatabaseError("rifiutato");
+             };
+         },
+         3},
+    };
+    const double importi[] = {0, -0.5, 1e-310, 1234.56, 1e200, -7};
+    for (const Caso& caso : casi)
+        for (TnuvPerformance store : {TnuvPerformance::mtpfFast, TnuvPerformance::mtpfSmall}) {
+            SCOPED_TRACE(std::string(caso.nome) + " " + std::to_string(int(store)));
+            auto atteso = Tabella(store, 8);
+            auto scritto = Tabella(store, 8);
+            caso.prepara(*atteso);
+            caso.prepara(*scritto);
+            TnuvBulkAppend righe(*scritto);
+            for (int i = 0; i < 6; ++i) {
+                try {
+                    atteso->Append();
+                    atteso->FieldByName("Codice")->SetAsInteger(i);
+                    atteso->FieldByName("Importo")->SetAsFloat(importi[i]);
+                    atteso->FieldByName("Pagato")->SetAsBoolean(i % 2 == 1);
+                    atteso->Post();
+                } catch (const rtl::EDatabaseError&) {
+                    atteso->Cancel();
+                }
+                try {
+                    righe.NewRow();
+                    scritto->FieldByName("Codice")->SetAsInteger(i);
+                    righe.SetFloat(*scritto->FieldByName("Importo"), importi[i]);
+                    righe.SetBoolean(*scritto->FieldByName("Pagato"), i % 2 == 1);
+                    righe.Append();
+                } catch (const rtl::EDatabaseError&) {
+                    righe.Discard();
+                }
+            }
+            righe.Finish();
+            EXPECT_EQ(scritto->RecordCount(), caso.righe);
+            EXPECT_EQ(Righe(*scritto), Righe(*atteso));
+        }
 }

@@ -72,3 +72,52 @@ TEST(TnuvRowWalk, ReadsTheRowsTheCursorShows)
         }
     }
 }
+
+// The walk's own reads of floats, dates and times give what the fields give,
+// nulls (0) and values before 1900 included, whether the walk reads the store,
+// a store other tables share, or the cursor.
+TEST(TnuvRowWalk, ReadsFloatsAndDatesAsTheirFields)
+{
+    struct Caso {
+        const char* nome;
+        int posti;
+        std::function<void(TnuvMemTable&)> prepara;
+    };
+    const Caso casi[] = {
+        {"dal magazzino", 1, [](TnuvMemTable&) {}},
+        {"magazzino condiviso", 2, [](TnuvMemTable&) {}},
+        {"dal cursore", 1, [](TnuvMemTable& t) { t.AfterScroll = [](db::TDataSet&) {}; }},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        TnuvMemTable t;
+        t.FieldDefs().Add("Importo", db::ftFloat);
+        t.FieldDefs().Add("Giorno", db::ftDate);
+        t.FieldDefs().Add("Ora", db::ftTime);
+        t.FieldDefs().Add("Momento", db::ftDateTime);
+        t.SetAttachMaxCount(caso.posti);
+        t.Open();
+        const double valori[][4] = {{1234.5, 45000, 0.75, 45000.5},
+                                    {-0.01, -700, 0, -700.25},
+                                    {1e300, 2, 0.999988425925926, 36526.000011574}};
+        for (const auto& v : valori) {
+            t.Append();
+            t.FieldByName("Importo")->SetAsFloat(v[0]);
+            t.FieldByName("Giorno")->SetAsDateTime(v[1]);
+            t.FieldByName("Ora")->SetAsDateTime(v[2]);
+            t.FieldByName("Momento")->SetAsDateTime(v[3]);
+            t.Post();
+        }
+        t.Append(); // every field null
+        t.Post();
+        caso.prepara(t);
+        int righe = 0;
+        for (TnuvRowWalk riga(t); riga.Next(); ++righe) {
+            SCOPED_TRACE(righe);
+            EXPECT_EQ(riga.Float(*t.FieldByName("Importo")), t.FieldByName("Importo")->AsFloat());
+            for (const char* campo : {"Giorno", "Ora", "Momento"})
+                EXPECT_EQ(riga.DateTime(*t.FieldByName(campo)), t.FieldByName(campo)->AsDateTime()) << campo;
+        }
+        EXPECT_EQ(righe, 4);
+    }
+}

@@ -190,6 +190,47 @@ TEST(TnuvValuePool, ARunGivingBackTheLastBlocksStartsOver)
     pool::Release(e, 24);
 }
 
+// A zero-filled block is zeros whether it is new, a freed block written
+// before, or one of the range given back when the pool started over; a row
+// made on a freed row's block reads as a new row.
+TEST(TnuvValuePool, ZeroFilledBlocksAreZerosWhereverTheyComeFrom)
+{
+    ASSERT_EQ(pool::BytesInUse(), 0u);
+    const auto zeros = [](const std::uint8_t* b, std::size_t n) {
+        return std::all_of(b, b + n, [](std::uint8_t c) { return c == 0; });
+    };
+    for (const std::size_t n : {std::size_t(8), std::size_t(200), std::size_t(3000), std::size_t(100000)}) {
+        std::uint8_t* keep = pool::Allocate(16); // the pool does not start over below
+        std::uint8_t* fresh = pool::AllocateZeroed(n);
+        EXPECT_TRUE(zeros(fresh, n)) << n;
+        std::memset(fresh, 0x5A, n);
+        pool::Release(fresh, n);
+        std::uint8_t* reused = pool::AllocateZeroed(n);
+        EXPECT_EQ(reused, fresh) << n;
+        EXPECT_TRUE(zeros(reused, n)) << n;
+        std::memset(reused, 0x5A, n);
+        pool::Release(reused, n);
+        pool::Release(keep, 16);
+        std::uint8_t* afresh = pool::AllocateZeroed(n);
+        EXPECT_TRUE(zeros(afresh, n)) << n;
+        pool::Release(afresh, n);
+    }
+
+    TnuvMemTable t;
+    t.FieldDefs().Add("Numero", db::ftInteger);
+    t.FieldDefs().Add("Nome", db::ftString, 40);
+    t.Open();
+    t.Append();
+    t.FieldByName("Numero")->SetAsInteger(7);
+    t.FieldByName("Nome")->SetAsString("Rossi");
+    t.Post();
+    t.Delete();
+    t.Append();
+    t.Post();
+    EXPECT_TRUE(t.FieldByName("Numero")->IsNull());
+    EXPECT_TRUE(t.FieldByName("Nome")->IsNull());
+}
+
 TEST(TnuvValuePool, ATableEmptiedAndFilledAgainDoesNotGrow)
 {
     auto t = TextTable();
