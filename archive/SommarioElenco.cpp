@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <functional>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -189,16 +188,11 @@ SommarioElenco SommarioDi(db::TDataSet& elenco, std::int64_t fine)
     return s;
 }
 
-// Stores the summary stamped with the count the hold reads now.
-void Registra(const os::BloccoCartella& presa, const std::string& elenco,
-              const std::function<SommarioElenco()>& sommarioDi)
+// Stores the summary stamped with the count the hold reads now; an index of
+// more suffixes than a summary lists loses the one it had.
+void Registra(const os::BloccoCartella& presa, const std::string& elenco, SommarioElenco sommario)
 {
-    SommarioElenco sommario;
-    if (presa.ModificheContate())
-        sommario = sommarioDi();
-    if (sommario.fine < 0 || sommario.ultimeDate.size() > MassimoSuffissi) {
-        // One stamped while the changes were counted would be trusted again
-        // once they are, whatever was written uncounted meanwhile.
+    if (sommario.ultimeDate.size() > MassimoSuffissi) {
         ::removexattr(elenco.c_str(), Attributo);
         return;
     }
@@ -213,15 +207,22 @@ void SommarioDopoLettura(const std::string& cartellaDitta, const std::string& el
                          std::int64_t fine)
 {
     const os::BloccoCartella presa(cartellaDitta, 0ms, os::UsoCartella::Lettura);
-    if (presa.Preso() && !presa.PerScrivere())
-        Registra(presa, elenco, [&] { return SommarioDi(tabella, fine); });
+    if (!presa.Preso() || presa.PerScrivere())
+        return;
+    if (!presa.ModificheContate()) {
+        // One stamped while the changes were counted would be trusted again
+        // once they are, whatever was written uncounted meanwhile.
+        ::removexattr(elenco.c_str(), Attributo);
+        return;
+    }
+    Registra(presa, elenco, SommarioDi(tabella, fine));
 }
 
 void SommarioDopoAggiunta(const std::string& cartellaDitta, const std::string& elenco, SommarioElenco sommario)
 {
     const os::BloccoCartella presa(cartellaDitta, 0ms, os::UsoCartella::Lettura);
     if (presa.Preso())
-        Registra(presa, elenco, [&] { return std::move(sommario); });
+        Registra(presa, elenco, std::move(sommario));
 }
 
 } // namespace archive

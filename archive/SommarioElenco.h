@@ -57,12 +57,12 @@ std::optional<SommarioElenco> SommarioValido(const std::string& cartellaDitta, c
 void SommarioDopoLettura(const std::string& cartellaDitta, const std::string& elenco, db::TDataSet& tabella,
                          std::int64_t fine);
 
-// Under a hold of the company folder that this thread took for the write
-// just done (no outer hold, nothing more to write under it), once the index
+// Under the holds of the company folder that this thread took for the write
+// just done (no outer hold, nothing more to write under them), which found
+// valid the summary the write started from (SommarioValido), once the index
 // holds what the summary says: stores it, stamped with the count now, which
-// the hold moved. Nothing when the changes are not counted, the index file
-// is missing, or the file system refuses it: the summary there is then
-// stale, or none.
+// the hold for writing moved. Nothing when the index file is missing or the
+// file system refuses it: the summary there is then stale.
 void SommarioDopoAggiunta(const std::string& cartellaDitta, const std::string& elenco, SommarioElenco sommario);
 
 } // namespace archive

@@ -5,7 +5,6 @@
 // program killed between the row and the summary, a stale or damaged summary,
 // and changes that cannot be counted leave the index read whole, and right.
 #include "archive/ArchivioDocumenti.h"
-#include "archive/SommarioElenco.h"
 #include "tests/archive/ArchiveTree.h"
 #include "tests/helpers/AltroProgramma.h"
 #include "tests/helpers/CartellaDiRete.h"
