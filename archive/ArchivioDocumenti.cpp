@@ -263,7 +263,6 @@ bool TArchivioDocumenti::NumeroPreso(int numero, const std::string& modificatore
 std::optional<SommarioElenco> TArchivioDocumenti::SommarioAttuale(int anno)
 {
     const BloccoDitta blocco = Blocca(UsoDitta::Lettura);
-    RecuperaSalvataggioInterrotto();
     return SommarioValido(CartellaDitta(), PercorsoElencoArchivio(anno));
 }
 
@@ -816,11 +815,11 @@ std::function<void()> TArchivioDocumenti::RegistraSottoBlocco(int vecchioNumero,
     // change: when it holds, the document may go at the end of an index not
     // read, and the summary follows the row added.
     const bool primaPresa = !modificata && !os::BloccoCartella::Tenuta(CartellaDitta());
+    const std::string indice = PercorsoElencoArchivio(anno);
     const BloccoDitta lettura = Blocca(UsoDitta::Lettura);
-    std::optional<SommarioElenco> sommario = primaPresa ? SommarioAttuale(anno) : std::nullopt;
+    std::optional<SommarioElenco> sommario = primaPresa ? SommarioValido(CartellaDitta(), indice) : std::nullopt;
     const BloccoDitta blocco = Blocca();
     memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
-    const std::string indice = PercorsoElencoArchivio(anno);
     bool inCodaPossibile = sommario && !ElencoDellAnno(anno);
     // Once more when another program takes the document's name while it is
     // being stored.

@@ -352,7 +352,8 @@ private:
     // The number after the highest of the loaded index.
     int NumeroDopoUltimo();
     // The summary of the year's index of the current archive, read under the
-    // lock (a stopped save finished or undone first), when it holds.
+    // lock, when it holds (never while a stopped save's journal is there: that
+    // save counted its change).
     std::optional<SommarioElenco> SommarioAttuale(int anno);
     // The change that adds the rows named, which TabellaFatture alone holds,
     // at the end of an index file not read, whose rows' end tag lies at fine:

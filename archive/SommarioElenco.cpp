@@ -4,6 +4,7 @@
 #include "archive/SommarioElenco.h"
 
 #include "Support/SecHash.h"
+#include "memtable/TnuvRowWalk.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 
@@ -134,7 +135,7 @@ std::optional<double> SommarioElenco::UltimaData(const std::string& modificatore
     return std::nullopt;
 }
 
-void SommarioElenco::Aggiungi(int numero, const std::string& modificatore, double data, std::int64_t nuovaFine)
+void SommarioElenco::Aggiungi(int numero, std::string_view modificatore, double data, std::int64_t nuovaFine)
 {
     ultimo = std::max(ultimo, numero);
     fine = nuovaFine;
@@ -143,7 +144,7 @@ void SommarioElenco::Aggiungi(int numero, const std::string& modificatore, doubl
             ultima = std::max(ultima, data);
             return;
         }
-    ultimeDate.emplace_back(modificatore, data);
+    ultimeDate.emplace_back(std::string(modificatore), data);
 }
 
 std::optional<SommarioElenco> LeggiSommario(const std::string& elenco)
@@ -177,14 +178,16 @@ SommarioElenco SommarioDi(db::TDataSet& elenco, std::int64_t fine)
 {
     SommarioElenco s;
     s.fine = fine;
-    const db::TBookmark posizione = elenco.GetBookmark();
-    const db::TDataSet::ControlsDisabledScope quiete(elenco);
     const db::TFieldRef numero = elenco.FieldByName("Fattura");
     const db::TFieldRef modificatore = elenco.FieldByName("Modificatore");
     const db::TFieldRef data = elenco.FieldByName("Data");
-    for (elenco.First(); !elenco.Eof(); elenco.Next())
-        s.Aggiungi(numero->AsInteger(), modificatore->AsString(), data->AsDateTime(), fine);
-    elenco.GotoBookmark(posizione);
+    const db::TDataSet::ControlsDisabledScope quiete(elenco);
+    const db::TBookmark posizione = elenco.IsEmpty() ? db::TBookmark() : elenco.GetBookmark();
+    std::string testo;
+    for (memtable::TnuvRowWalk riga(elenco); riga.Next();)
+        s.Aggiungi(numero->AsInteger(), modificatore->AsStringView(testo), data->AsDateTime(), fine);
+    if (!posizione.IsEmpty() && elenco.BookmarkValid(posizione))
+        elenco.GotoBookmark(posizione);
     return s;
 }
 

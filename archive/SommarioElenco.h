@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,7 +37,7 @@ struct SommarioElenco {
     // The latest date of the suffix; none when it has no rows.
     std::optional<double> UltimaData(const std::string& modificatore) const;
     // A row added at the end of the index, whose end tag now lies at fine.
-    void Aggiungi(int numero, const std::string& modificatore, double data, std::int64_t fine);
+    void Aggiungi(int numero, std::string_view modificatore, double data, std::int64_t fine);
     bool operator==(const SommarioElenco&) const = default;
 };
 
