@@ -230,6 +230,42 @@ int TArchivioDocumenti::ProssimoNumero(int anno)
     return NumeroDopoUltimo();
 }
 
+int TArchivioDocumenti::NumeroProposto(int anno)
+{
+    if (ElencoDellAnno(anno))
+        return ProssimoNumero(anno);
+    const BloccoDitta blocco = Blocca(UsoDitta::Lettura);
+    if (const std::optional<SommarioElenco> sommario = SommarioAttuale(anno)) {
+        annoCorrente_ = anno;
+        propostaDaSommario_ = ElencoProposto{DittaCorrente(), CodiceArchivioCorrente(), anno};
+        return sommario->ultimo + 1;
+    }
+    const int numero = ProssimoNumero(anno);
+    // The index was read whole: the next program started finds its summary.
+    if (elenco_.posti.Known())
+        SommarioDopoLettura(CartellaDitta(), PercorsoElencoArchivio(anno), dc_.TabellaFatture, elenco_.posti.end);
+    return numero;
+}
+
+bool TArchivioDocumenti::NumeroPreso(int numero, const std::string& modificatore)
+{
+    const int anno = annoCorrente_;
+    if (propostaDaSommario_ == ElencoProposto{DittaCorrente(), CodiceArchivioCorrente(), anno} &&
+        !ElencoDellAnno(anno)) {
+        const std::optional<SommarioElenco> sommario = SommarioAttuale(anno);
+        if (sommario && numero > sommario->ultimo)
+            return false;
+        PreparaElenco(anno);
+    }
+    return TrovaDocumento(numero, modificatore);
+}
+
+std::optional<SommarioElenco> TArchivioDocumenti::SommarioAttuale(int anno)
+{
+    const BloccoDitta blocco = Blocca(UsoDitta::Lettura);
+    return SommarioValido(CartellaDitta(), PercorsoElencoArchivio(anno));
+}
+
 int TArchivioDocumenti::NumeroDopoUltimo()
 {
     memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
@@ -498,6 +534,9 @@ bool TArchivioDocumenti::RecuperaSalvataggioInterrotto()
     const BloccoDitta blocco = Blocca(UsoDitta::Lettura);
     if (blocco.SolaLettura())
         return false;
+    // Finishing or undoing a stopped operation changes the company: that hold
+    // counts the change.
+    const BloccoDitta recupero = Blocca(GiornalePresente(CartellaDitta()) ? UsoDitta::Scrittura : UsoDitta::Lettura);
     std::vector<std::string> ripristinate;
     const bool recuperato = RecuperaSalvataggio(CartellaDitta(), &ripristinate);
     // An undone delete put back linked tables that may be loaded as it left them.
@@ -771,15 +810,34 @@ std::function<void()> TArchivioDocumenti::RegistraSottoBlocco(int vecchioNumero,
     percorsoNuovo(numero);
     const std::optional<CopiaLetta> modificata =
         vecchioNumero >= 0 ? std::optional(CopiaInModifica(vecchioNumero, vecchioModificatore, anno)) : std::nullopt;
+    // A new document whose save begins this program's holds of the company
+    // reads the index's summary before the hold for writing counts its
+    // change: when it holds, the document may go at the end of an index not
+    // read, and the summary follows the row added.
+    const bool primaPresa = !modificata && !os::BloccoCartella::Tenuta(CartellaDitta());
+    const std::string indice = PercorsoElencoArchivio(anno);
+    const BloccoDitta lettura = Blocca(UsoDitta::Lettura);
+    std::optional<SommarioElenco> sommario = primaPresa ? SommarioValido(CartellaDitta(), indice) : std::nullopt;
     const BloccoDitta blocco = Blocca();
     memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
+    bool inCodaPossibile = sommario && !ElencoDellAnno(anno);
     // Once more when another program takes the document's name while it is
     // being stored.
-    for (int prova = 1;; ++prova) {
-        // A stored document keeps its year (the composition refuses another),
-        // so the replaced row lies in the index of the header's year, whichever
-        // index was loaded last.
-        PreparaElenco(anno);
+    for (int prova = 1;;) {
+        // A number past the highest whose name no file holds goes at the end
+        // of the index, which TabellaFatture does not hold then: it holds the
+        // new row alone, and the index is never taken for loaded.
+        const bool inCoda = std::exchange(inCodaPossibile, false) && numero > sommario->ultimo &&
+                            !rtl::StampOf(percorsoNuovo(numero)).exists;
+        if (inCoda) {
+            elenco_ = {};
+            elenco.EmptyTable();
+        } else {
+            // A stored document keeps its year (the composition refuses
+            // another), so the replaced row lies in the index of the header's
+            // year, whichever index was loaded last.
+            PreparaElenco(anno);
+        }
         std::vector<std::string> sostituiti;
         const auto sostituisci = [&](const std::string& file) {
             if (rtl::StampOf(file).exists && std::find(sostituiti.begin(), sostituiti.end(), file) == sostituiti.end())
@@ -838,15 +896,36 @@ std::function<void()> TArchivioDocumenti::RegistraSottoBlocco(int vecchioNumero,
             NumeroInTestata(testata, numero);
         documents::IstanzaCalcolaImporti().AggiornaElencoDocumenti(totali, protetta);
         cambiate.push_back(memtable::CurrentRow(elenco));
+        const rtl::TDateTime dataRiga = elenco.FieldByName("Data")->AsDateTime();
+        std::optional<memtable::TnuvTableFileChange> inCodaAlFile;
+        if (inCoda) {
+            inCodaAlFile = ModificaInCoda(indice, sommario->fine, cambiate);
+            if (!inCodaAlFile) {
+                // The index is read whole and stored as a save from it does.
+                elenco_ = {};
+                continue;
+            }
+        }
         std::string avvisoDisco;
         try {
-            avvisoDisco = ScriviDocumentoRegistrato(percorsoNuovo(numero), sostituiti, cambiate, anno);
+            avvisoDisco = inCoda ? ScriviConModificaElenco(percorsoNuovo(numero), sostituiti, inCodaAlFile, anno)
+                                 : ScriviDocumentoRegistrato(percorsoNuovo(numero), sostituiti, cambiate, anno);
         } catch (const ENomePreso&) {
-            if (prova == 3)
+            if (prova++ == 3)
                 throw;
             // Nothing was stored: the index is read again as its file holds it.
             elenco_ = {};
             continue;
+        }
+        const std::int64_t fine = inCoda ? inCodaAlFile->end : elenco_.posti.end;
+        if (inCoda)
+            elenco_ = {};
+        // A row added past the highest, nothing replaced, to the index the
+        // summary held for: the summary follows it.
+        if (sommario && numero > sommario->ultimo && sostituiti.empty() && avvisoDisco.empty() && fine >= 0) {
+            Passo("sommario");
+            sommario->Aggiungi(numero, modificatore, dataRiga, fine);
+            SommarioDopoAggiunta(CartellaDitta(), indice, *sommario);
         }
         // The in-document tables hold the document as it was stored.
         if (TrovaDocumento(numero, modificatore))
@@ -867,14 +946,8 @@ std::string TArchivioDocumenti::ScriviDocumentoRegistrato(const std::string& nuo
                                                           const std::vector<std::string>& sostituiti,
                                                           const std::vector<memtable::TnuvRowRef>& cambiate, int anno)
 {
-    std::string avviso;
-    const std::string ditta = CartellaDitta();
     const std::string indice = PercorsoElencoArchivio(anno);
-    const std::string cartella = rtl::ExtractFilePath(nuovoFile);
     const rtl::FileStamp elencoPrima = rtl::StampOf(indice);
-    GiornaleSalvataggio giornale{Relativo(indice), {}, Relativo(nuovoFile), {}, -1, {}, {}};
-    for (const std::string& file : sostituiti)
-        giornale.sostituiti.push_back(Relativo(file));
     // The index file as the service read or wrote it last changes in place:
     // the row the save replaced, when its bytes keep their length, or moved
     // to the end, or the rows from the first one the save touched; a change
@@ -886,6 +959,37 @@ std::string TArchivioDocumenti::ScriviDocumentoRegistrato(const std::string& nuo
         // in the file does not count.
         modifica = memtable::TableFileChange(dc_.TabellaFatture, dc_.SaveFormat, indice, elenco_.posti, cambiate,
                                              MassimaModificaElenco, true);
+    return ScriviConModificaElenco(nuovoFile, sostituiti, std::move(modifica), anno);
+}
+
+std::optional<memtable::TnuvTableFileChange>
+TArchivioDocumenti::ModificaInCoda(const std::string& indice, std::int64_t fine,
+                                   const std::vector<memtable::TnuvRowRef>& cambiate)
+{
+    memtable::TnuvRowPlaces posti;
+    posti.SetEnd(fine);
+    posti.head = memtable::TableFileHead(dc_.TabellaFatture, dc_.SaveFormat);
+    try {
+        if (memtable::ReadFileBytes(indice, 0, std::int64_t(posti.head.size())) != posti.head)
+            return std::nullopt;
+        return memtable::TableFileChange(dc_.TabellaFatture, dc_.SaveFormat, indice, posti, cambiate,
+                                         MassimaModificaElenco, true);
+    } catch (const rtl::EReadError&) {
+        return std::nullopt;
+    }
+}
+
+std::string TArchivioDocumenti::ScriviConModificaElenco(const std::string& nuovoFile,
+                                                        const std::vector<std::string>& sostituiti,
+                                                        std::optional<memtable::TnuvTableFileChange> modifica, int anno)
+{
+    std::string avviso;
+    const std::string ditta = CartellaDitta();
+    const std::string indice = PercorsoElencoArchivio(anno);
+    const std::string cartella = rtl::ExtractFilePath(nuovoFile);
+    GiornaleSalvataggio giornale{Relativo(indice), {}, Relativo(nuovoFile), {}, -1, {}, {}};
+    for (const std::string& file : sostituiti)
+        giornale.sostituiti.push_back(Relativo(file));
     if (modifica) {
         giornale.da = modifica->offset;
         giornale.prima = modifica->before;
@@ -998,6 +1102,15 @@ int TArchivioDocumenti::PrimoDocumentoPosteriore(int numero, const std::string& 
 
 bool TArchivioDocumenti::VerificaProgressivita(int numero, const std::string& modificatore, rtl::TDateTime data)
 {
+    const int anno = support::AnnoData(data);
+    if (!ElencoDellAnno(anno)) {
+        // A number past the highest, dated no earlier than the latest of its
+        // suffix, keeps the order.
+        const std::optional<SommarioElenco> sommario = SommarioAttuale(anno);
+        if (sommario && numero > sommario->ultimo && !(sommario->UltimaData(modificatore) > data))
+            return true;
+        PreparaElenco(anno);
+    }
     const int posteriore = PrimoDocumentoPosteriore(numero, modificatore, data);
     if (posteriore < 0)
         return true;

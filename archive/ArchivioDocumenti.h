@@ -15,6 +15,7 @@
 #pragma once
 
 #include "archive/BloccoDitta.h"
+#include "archive/SommarioElenco.h"
 #include "Support/SecHash.h"
 #include "documents/ServizioArchivio.h"
 #include "memtable/formats/TnuvTableFileRows.h"
@@ -91,6 +92,16 @@ public:
     // The number after the highest of the year's index, which TabellaFatture
     // then holds; an index already loaded and unchanged on disk is not read again.
     int ProssimoNumero(int anno) override;
+    // The number a new document of that year is offered: the number after the
+    // highest of its index, as the index's summary gives it when it holds
+    // (SommarioElenco), without loading the index; otherwise as ProssimoNumero
+    // gives it, the summary then stored for the next program started.
+    int NumeroProposto(int anno);
+    // Whether the index of the year last proposed holds a document of that
+    // number and suffix. After a proposal from the summary, a number past the
+    // highest the summary gives has none; any other is looked up in the
+    // index, loaded then.
+    bool NumeroPreso(int numero, const std::string& modificatore);
     // Writes TabellaFatture to the file of the company, archive and year it was
     // loaded for (the year given only when the service did not load it).
     void SalvaElencoDocumenti(int anno);
@@ -199,6 +210,11 @@ public:
     // The number of the first lower-numbered document of the suffix dated after
     // the date (that row stays current), or -1 (position kept).
     int PrimoDocumentoPosteriore(int numero, const std::string& modificatore, rtl::TDateTime data);
+    // Asks the user when a lower-numbered document of the suffix is dated
+    // after the date. When TabellaFatture does not hold the date's year, its
+    // index's summary answers for a number past the highest (as it stands
+    // now, whatever another program stored), and the index is loaded only
+    // when the summary cannot answer.
     bool VerificaProgressivita(int numero, const std::string& modificatore, rtl::TDateTime data) override;
 
     // ---- a document handed over by another program ----
@@ -335,6 +351,16 @@ private:
                                               const std::optional<RigaNota>& confermata);
     // The number after the highest of the loaded index.
     int NumeroDopoUltimo();
+    // The summary of the year's index of the current archive, read under the
+    // lock, when it holds (never while a stopped save's journal is there: that
+    // save counted its change).
+    std::optional<SommarioElenco> SommarioAttuale(int anno);
+    // The change that adds the rows named, which TabellaFatture alone holds,
+    // at the end of an index file not read, whose rows' end tag lies at fine:
+    // the bytes a save from the whole index writes. None when the file does
+    // not begin as this program writes the index or holds no end tag there.
+    std::optional<memtable::TnuvTableFileChange> ModificaInCoda(const std::string& indice, std::int64_t fine,
+                                                                const std::vector<memtable::TnuvRowRef>& cambiate);
     // The file of the index TabellaFatture holds (the year given only when the
     // service did not load it).
     std::string FileElencoCaricato(int anno) const;
@@ -344,6 +370,10 @@ private:
     // flush a complete save), empty when nothing.
     std::string ScriviDocumentoRegistrato(const std::string& nuovoFile, const std::vector<std::string>& sostituiti,
                                    const std::vector<memtable::TnuvRowRef>& cambiate, int anno);
+    // The same with the change of the index made (none: the index is written
+    // whole).
+    std::string ScriviConModificaElenco(const std::string& nuovoFile, const std::vector<std::string>& sostituiti,
+                                        std::optional<memtable::TnuvTableFileChange> modifica, int anno);
     // The payment of the current index row stored in its document file (read
     // through the in-document tables) and in the index as one journaled save.
     // A document file that cannot be read leaves the payment in the index
@@ -387,6 +417,14 @@ private:
     } elenco_;
     // The index row the user agreed to replace by the next save.
     std::optional<RigaNota> sovrascrittura_;
+    // The index (company, archive code, year) whose number the last proposal
+    // took from its summary, without loading it.
+    struct ElencoProposto {
+        std::string ditta, codice;
+        int anno = 0;
+        bool operator==(const ElencoProposto&) const = default;
+    };
+    std::optional<ElencoProposto> propostaDaSommario_;
     // The document the in-document tables hold as it was read when it was
     // shown (opened from the archive, or stored by this program).
     std::optional<CopiaLetta> mostrata_;

@@ -77,7 +77,7 @@ void EseguiSullaDitta(const std::function<void()>& comando)
 
 BloccoDitta::BloccoDitta(const std::string& cartellaDitta, const std::string& ditta,
                          std::chrono::milliseconds attesa, UsoDitta uso, bool ripristinoAmmesso)
-    : blocco_(cartellaDitta, attesa)
+    : blocco_(cartellaDitta, attesa, uso == UsoDitta::Scrittura ? os::UsoCartella::Scrittura : os::UsoCartella::Lettura)
 {
     if (uso == UsoDitta::Scrittura && blocco_.SolaLettura())
         throw EDittaSolaLettura("La cartella della ditta \"" + ditta + "\" (\"" + cartellaDitta +

@@ -47,7 +47,8 @@ void EseguiSullaDitta(const std::function<void()>& comando);
 // How long an operation waits for another program to finish with the company.
 inline constexpr std::chrono::milliseconds AttesaDittaInUso{5000};
 
-// What an operation does with the company's files.
+// What an operation does with the company's files: a hold for writing counts
+// a change of the company (os::BloccoCartella), one for reading none.
 enum class UsoDitta { Lettura, Scrittura };
 
 class BloccoDitta {

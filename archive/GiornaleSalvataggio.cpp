@@ -762,6 +762,11 @@ void ScriviGiornale(const std::string& cartellaDitta, const GiornaleSalvataggio&
                     g.eliminazione ? rtl::FolderFlush::Now : rtl::FolderFlush::ByCaller);
 }
 
+bool GiornalePresente(const std::string& cartellaDitta)
+{
+    return Esiste(FileGiornale(cartellaDitta));
+}
+
 bool RecuperaSalvataggio(const std::string& cartellaDitta, std::vector<std::string>* ripristinate, bool* concluso)
 {
     // Temporary files of atomic saves killed before their rename (the year's

@@ -137,6 +137,10 @@ std::string FileEliminato(const std::string& cartellaDitta);
 // not a real folder.
 void ScriviGiornale(const std::string& cartellaDitta, const GiornaleSalvataggio& giornale);
 
+// Whether the company folder holds the journal of an operation stopped half
+// way (or of one at work in the program that holds the company).
+bool GiornalePresente(const std::string& cartellaDitta);
+
 // Finishes or undoes the operation a journal describes and removes the
 // journal; false when there was none, or when it was set aside. Temporary
 // files that killed atomic saves left in the company folder go too. Raises

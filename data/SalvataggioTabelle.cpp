@@ -58,7 +58,8 @@ void TDC::NotaFileLetto(memtable::TnuvMemTable& tabella, const std::string& perc
 void TDC::NotaCartella(const std::string& cartella)
 {
     try {
-        const os::BloccoCartella blocco(cartella, std::chrono::milliseconds(0));
+        // Reading the folder is no change of it: the hold counts none.
+        const os::BloccoCartella blocco(cartella, std::chrono::milliseconds(0), os::UsoCartella::Lettura);
     } catch (const std::exception&) {
         // A folder that cannot hold a lock file is read all the same.
     }

@@ -29,7 +29,7 @@ TPassoIva::ModoIniziale TPassoIva::ModoInizialeDi(bool daDati) const
 int TPassoIva::ProssimoNumeroDocumento(rtl::TDateTime data)
 {
     const int anno = support::AnnoData(data);
-    int numero = composizione_.Servizi().ProssimoNumero(anno);
+    int numero = composizione_.Servizi().NumeroProposto(anno);
     const StatoComposizione& stato = composizione_.Stato();
     if (stato.primoNumeroScelto) numero = stato.primoNumero;
     else if (stato.modifica) numero = data::DC->TabellaClienteInFattura.FieldByName("Numero")->AsInteger();

@@ -29,10 +29,14 @@ public:
     virtual void IniziaModifica(int anno) = 0;
     // Loads the index of that year and returns its highest number + 1 (1 when empty).
     virtual int ProssimoNumero(int anno) = 0;
-    // Asks before a number that breaks the date order of the loaded index;
+    // The number a new document of that year is offered, the index's highest
+    // + 1 (1 when empty), which the archive may give without loading the index.
+    virtual int NumeroProposto(int anno) { return ProssimoNumero(anno); }
+    // Asks before a number that breaks the date order of the year's index;
     // false when the user declined.
     virtual bool VerificaProgressivita(int numero, const std::string& modificatore, rtl::TDateTime data) = 0;
-    // Whether the loaded index holds a document of that number and suffix.
+    // Whether the index of the year last proposed holds a document of that
+    // number and suffix.
     virtual bool TrovaDocumento(int numero, const std::string& modificatore) = 0;
     // The user agreed that the document composed replaces the loaded index's
     // row of that number and suffix, as it stands now (-1: agreement

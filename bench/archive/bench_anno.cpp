@@ -756,7 +756,7 @@ int LavoroFiglio(const std::vector<std::string>& arg)
     if (lavoro == "nostro" || lavoro == "primo-nostro") {
         if (primo) {
             int proposto = 0;
-            Coppia::Misura(secondi, [&] { proposto = archivio.ProssimoNumero(Anno); });
+            Coppia::Misura(secondi, [&] { proposto = archivio.NumeroProposto(Anno); });
             if (proposto != numero)
                 return 3;
         } else {

@@ -44,6 +44,11 @@ int ServiziProgramma::ProssimoNumero(int anno)
     return archivio_.ProssimoNumero(anno);
 }
 
+int ServiziProgramma::NumeroProposto(int anno)
+{
+    return archivio_.NumeroProposto(anno);
+}
+
 bool ServiziProgramma::VerificaProgressivita(int numero, const std::string& modificatore, rtl::TDateTime data)
 {
     return archivio_.VerificaProgressivita(numero, modificatore, data);
@@ -51,7 +56,7 @@ bool ServiziProgramma::VerificaProgressivita(int numero, const std::string& modi
 
 bool ServiziProgramma::TrovaDocumento(int numero, const std::string& modificatore)
 {
-    return archivio_.TrovaDocumento(numero, modificatore);
+    return archivio_.NumeroPreso(numero, modificatore);
 }
 
 void ServiziProgramma::ConfermaSovrascrittura(int numero, const std::string& modificatore)

@@ -43,6 +43,7 @@ public:
     std::string CartellaArchivio(const std::string& codice) override;
     void IniziaModifica(int anno) override;
     int ProssimoNumero(int anno) override;
+    int NumeroProposto(int anno) override;
     bool VerificaProgressivita(int numero, const std::string& modificatore, rtl::TDateTime data) override;
     bool TrovaDocumento(int numero, const std::string& modificatore) override;
     void ConfermaSovrascrittura(int numero, const std::string& modificatore) override;

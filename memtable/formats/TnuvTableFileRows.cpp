@@ -81,10 +81,7 @@ std::string WrittenBytes(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat
 // places noted by the writer, or by a load of a file that begins so).
 bool HeadAsWritten(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format, const TnuvRowPlaces& places)
 {
-    if (places.head.empty())
-        return true;
-    TnuvRowPlaces none;
-    return WrittenBytes(table, format, {}, true, none) == places.head;
+    return places.head.empty() || TableFileHead(table, format) == places.head;
 }
 
 bool RowsInStore(TnuvCustomMemTable& table, std::size_t count)
@@ -204,6 +201,12 @@ std::optional<TnuvTableFileChange> MoveToEnd(TnuvCustomMemTable& table, TnuvCust
 }
 
 } // namespace
+
+std::string TableFileHead(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format)
+{
+    TnuvRowPlaces none;
+    return WrittenBytes(table, format, {}, true, none);
+}
 
 std::optional<TnuvTableFileChange> TableFileChange(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format,
                                                    const std::string& file, const TnuvRowPlaces& places,

@@ -119,6 +119,10 @@ std::optional<TnuvTableFileChange> TableFileChange(TnuvCustomMemTable& table, Tn
                                                    const std::vector<TnuvRowRef>& changed, std::size_t limit,
                                                    bool anyOrder = false);
 
+// The bytes the format writes into the table's files before their rows (the
+// signature, the version and the definitions), as a change checks them.
+std::string TableFileHead(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format);
+
 // The row the table's cursor is on.
 TnuvRowRef CurrentRow(TnuvCustomMemTable& table);
 

@@ -26,6 +26,7 @@ struct Tenuto {
     bool solaLettura = false;
     bool scrivibile = false; // the lock file is open for writing
     bool contato = false;    // this hold counted its change
+    bool scrittura = false;  // a hold for writing was taken
 };
 
 // The count of changes, 8 bytes least significant first, in an extended
@@ -100,7 +101,10 @@ BloccoCartella::BloccoCartella(const std::string& cartella, std::chrono::millise
     const std::string file = cartella_ + "/" + NomeFile;
     // A hold for writing counts its change once, however it nests.
     const auto conta = [&](Tenuto& t) {
-        if (uso != UsoCartella::Scrittura || t.contato || !t.scrivibile)
+        if (uso != UsoCartella::Scrittura)
+            return;
+        t.scrittura = true;
+        if (t.contato || !t.scrivibile)
             return;
         if (!ContaModifica(t.fd)) {
             const int codice = errno;
@@ -127,7 +131,7 @@ BloccoCartella::BloccoCartella(const std::string& cartella, std::chrono::millise
                        (errno == EACCES || errno == EROFS);
         fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0 && errno == ENOENT && solaLettura_) {
-            tenuti[cartella_] = {-1, 1, true};
+            tenuti[cartella_] = {-1, 1, true, false, false, uso == UsoCartella::Scrittura};
             preso_ = true;
             return;
         }
@@ -185,6 +189,17 @@ StatoModifiche BloccoCartella::Modifiche() const
         return {};
     LeggiModifiche(t->second.fd, modifiche);
     return {stato.st_dev, stato.st_ino, modifiche};
+}
+
+bool BloccoCartella::PerScrivere() const
+{
+    const auto t = tenuti.find(cartella_);
+    return preso_ && t != tenuti.end() && t->second.scrittura;
+}
+
+bool BloccoCartella::Tenuta(const std::string& cartella)
+{
+    return tenuti.count(PercorsoReale(cartella)) > 0;
 }
 
 bool BloccoCartella::ModificheContate() const

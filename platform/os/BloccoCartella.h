@@ -52,6 +52,12 @@ public:
     // users (owner, group, others) may write the folder but not the lock
     // file, or the file system keeps no extended attributes.
     bool ModificheContate() const;
+    // Read while held: whether one of the holds this thread has taken on the
+    // folder, the outer ones included, is for writing. Until one is, nothing
+    // this thread did under them changed the folder.
+    bool PerScrivere() const;
+    // Whether this thread holds the folder.
+    static bool Tenuta(const std::string& cartella);
 
 private:
     void Lascia();
