@@ -85,13 +85,14 @@ WId FinestraConIlFuoco()
     return fuoco;
 }
 
-WId FinestraCheRiceveIlFuoco(const QByteArray& tipo, const void* evento)
+WId FinestraDelFuoco(const QByteArray& tipo, const void* evento)
 {
     xcb_connection_t* x = ConnessioneX();
     if (tipo != "xcb_generic_event_t" || !x) return 0;
     const auto* generico = static_cast<const xcb_generic_event_t*>(evento);
     switch (generico->response_type & 0x7f) {
     case XCB_FOCUS_IN:
+    case XCB_FOCUS_OUT: // the same layout
         return static_cast<const xcb_focus_in_event_t*>(evento)->event;
     case XCB_CLIENT_MESSAGE: {
         static const xcb_atom_t protocolli = Atomo(x, "WM_PROTOCOLS");

@@ -25,9 +25,10 @@ bool Iconica(const QWidget& finestra);
 bool AVista(const QWindow& finestra);
 // The window that has the keyboard focus; 0 when none.
 WId FinestraConIlFuoco();
-// The window an X event gives the keyboard focus to (focus in) or offers
-// it to (WM_TAKE_FOCUS); 0 for any other event.
-WId FinestraCheRiceveIlFuoco(const QByteArray& tipo, const void* evento);
+// The window whose keyboard focus an X event changes: the window it gives the
+// focus to (focus in), offers it to (WM_TAKE_FOCUS) or takes it from (focus
+// out); 0 for any other event.
+WId FinestraDelFuoco(const QByteArray& tipo, const void* evento);
 // The user holds a key modifier (Shift, Ctrl, Alt, the logo key, AltGr) or a
 // pointer button: a window manager may be in the middle of what they do (a
 // window switcher open while Alt is held, a frame's button pressed).

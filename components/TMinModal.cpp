@@ -12,9 +12,9 @@
 // a frame's button released), the program reads the window's state from the
 // server again and acts only when the window is still where the user put it,
 // asking only the windows that are elsewhere. The toolkit's own answer to the
-// window manager focusing a window blocked by the modal window (it asks the
-// window manager to activate the modal window) waits the same way, and is
-// given only while the modal window is on screen.
+// window manager focusing a window blocked by the modal window, or taking the
+// focus from one (it asks the window manager to activate the modal window),
+// waits the same way, and is given only while the modal window is on screen.
 #include "components/TMinModal.h"
 
 #include "components/GestoreFinestre_p.h"
@@ -68,7 +68,11 @@ bool Bloccata(WId id, const QWindow* modale)
 // The focus the window manager gives a window blocked by the modal window
 // (focus in, or the offer to take it, WM_TAKE_FOCUS) is not passed on to the
 // modal window at once: the program is told, and passes it on once the window
-// manager has done what it was doing.
+// manager has done what it was doing. Nor is the focus a blocked window loses:
+// the toolkit would ask at once that the modal window be activated, which a
+// window manager minimising the program (it focused the blocked window at the
+// press on its minimise button, and takes the focus away as it minimises it)
+// grants after the modal window has left, showing it again.
 class TFuocoBloccato : public QAbstractNativeEventFilter {
 public:
     explicit TFuocoBloccato(std::function<void()> avvisa) : avvisa_(std::move(avvisa)) {}
@@ -77,7 +81,7 @@ public:
     {
         const QWindow* modale = QGuiApplication::modalWindow();
         if (!modale) return false;
-        const WId finestra = gestore::FinestraCheRiceveIlFuoco(tipo, messaggio);
+        const WId finestra = gestore::FinestraDelFuoco(tipo, messaggio);
         if (!finestra || !Bloccata(finestra, modale)) return false;
         avvisa_();
         return true;
@@ -195,15 +199,21 @@ private:
     // A window the user minimised takes the program off the screen; one the
     // user brought back brings the program back. A window that is no longer
     // where the change put it (a switcher passed over it, an answer to the
-    // program's own request arrived late) counts for nothing.
+    // program's own request arrived late) counts for nothing. The first
+    // change that still holds decides: the program's requests that follow
+    // it move every window, so the other changes read before them count for
+    // nothing either (a window the window manager showed again for a moment
+    // while it minimised the others does not bring them back).
     void Esamina()
     {
         for (const auto& [finestra, minimizzata] : std::exchange(cambiate_, {})) {
             if (!finestra || !FinestraDelProgramma(finestra) || gestore::Iconica(*finestra) != minimizzata) continue;
-            if (minimizzata && !minimizzato_)
+            if (minimizzata == minimizzato_) continue;
+            if (minimizzata)
                 Minimizza(finestra);
-            else if (!minimizzata && minimizzato_)
+            else
                 Ripristina();
+            break;
         }
         if (std::exchange(fuocoDaPassare_, false)) PassaIlFuoco();
     }

@@ -149,11 +149,17 @@ inline void RiportaDallaBarra(QWidget& principale)
 // the main window's, never a second click: the program leaves at that click
 // and stays away; brought back from the task bar it stays, the keys with the
 // modal window. Several rounds in a row, since what goes wrong depends on
-// timing.
-inline void UnClicAllaVolta(QWidget* modale, QWidget& principale, const QWidget* conIlPulsante, int giri)
+// timing; before each one the user may do something else first (click the
+// main window).
+inline void UnClicAllaVolta(QWidget* modale, QWidget& principale, const QWidget* conIlPulsante, int giri,
+                            const std::function<void()>& prima = {})
 {
     for (int volta = 1; volta <= giri; ++volta) {
         ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(modale); })) << "round " << volta;
+        if (prima) {
+            prima();
+            ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(modale); })) << "round " << volta << ": " << Stato(modale);
+        }
         ASSERT_TRUE(ClicSuMinimizza(conIlPulsante, 1)) << conIlPulsante->objectName().toStdString() << ": no minimise button";
         EXPECT_TRUE(Attendi([&] { return FinestreAVista().isEmpty() && Iconica(&principale); }, 3000))
             << "round " << volta << ", one click: " << Stato(modale);
@@ -186,14 +192,10 @@ inline void MinimizzaERiporta(QWidget* modale, QWidget& principale)
     const bool coperto = GeometriaCornice(modale).contains(*suPrincipale);
     // A window between the two (a step below the modal window) may lie over
     // the main window's button where the window manager placed it.
-    // Under fluxbox, with a second dialog below the modal window, a click on
-    // the main window's button is now and then not taken by the window
-    // manager at all (no window of the program is asked to leave): that
-    // round is not made there until it is understood.
     bool copertoDaAltre = false;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != modale && w != &principale && w->isVisible() && w->windowType() == Qt::Dialog &&
-            (GestoreFinestre() == "fluxbox" || GeometriaCornice(w).contains(*suPrincipale)))
+            GeometriaCornice(w).contains(*suPrincipale))
             copertoDaAltre = true;
     const bool minimizzabile = Atomi(modale, "_NET_WM_ALLOWED_ACTIONS").contains("_NET_WM_ACTION_MINIMIZE");
     if (suModale)

@@ -399,6 +399,14 @@ inline void ClicSulloSchermo(QPoint punto)
     Esegui("xdotool", {"mouseup", "1"});
 }
 
+// A click on the middle of the window's title bar, between the frame's top
+// and the client area.
+inline void ClicSulTitolo(const QWidget* finestra)
+{
+    const QRect cornice = GeometriaCornice(finestra);
+    ClicSulloSchermo(QPoint(cornice.center().x(), (cornice.top() + PosizioneServer(finestra).y()) / 2));
+}
+
 // A click on a point of a widget, once the program knows where its window is.
 inline void Clic(const QWidget* w, QPoint punto)
 {

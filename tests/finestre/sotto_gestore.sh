@@ -21,18 +21,21 @@ dir=$(mktemp -d "${TMPDIR:-/tmp}/pvwm.XXXXXX")
 mkfifo "$dir/display"
 xvfb=""
 wm=""
+# The window manager is killed outright, its server then stopped: a window
+# manager left to handle a signal may hang in its handler, which waits on the
+# X library call the signal interrupted (fluxbox does, on the request to stop
+# as on its server going away). A server that has not ended within five
+# seconds is killed too.
 termina() {
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  # One that has not ended within five seconds is killed: a window manager
-  # may hang on a server that is going away.
-  for _ in $(seq 50); do
-    vivi=""
-    for p in $wm $xvfb; do kill -0 "$p" 2>/dev/null && vivi=1; done
-    [ -z "$vivi" ] && break
-    sleep 0.1
-  done
-  for p in $wm $xvfb; do kill -KILL "$p" 2>/dev/null; done
+  [ -n "$wm" ] && kill -KILL "$wm" 2>/dev/null
+  if [ -n "$xvfb" ]; then
+    kill "$xvfb" 2>/dev/null
+    for _ in $(seq 50); do
+      kill -0 "$xvfb" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$xvfb" 2>/dev/null
+  fi
   wait 2>/dev/null
   rm -rf "$dir"
 }

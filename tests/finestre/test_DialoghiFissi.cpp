@@ -175,18 +175,24 @@ TEST(DialoghiFissi, IlPassoArticoliRestituisceLaLarghezzaDelPannelloALato)
 
 // The main window's own minimise button with the first-number dialog open,
 // one click each time, several times in a row: the program leaves at the
-// first click, stays away, and comes back from the task bar with the dialog
-// active and holding the keys. Under a window manager that draws no minimise
-// button on the dialog this button is the user's only way.
+// click, stays away, and comes back from the task bar with the dialog active
+// and holding the keys. On a dialog just opened, and on one whose main window
+// the user clicked first (the window manager focuses it for a moment, the
+// program hands the keys back to the dialog). Under a window manager that
+// draws no minimise button on the dialog this button is the user's only way.
 TEST(DialoghiFissi, IlPulsanteDellaPrincipaleMinimizzaIlProgrammaConLaPrimaNumerazione)
 {
     Programma p;
     QWidget& principale = *p.f;
     documentstest::Pilota pilota;
-    pilota.Quando("FormImpostaPrimaFattura", [&](QWidget* w) {
-        UnClicAllaVolta(w, principale, &principale, 3);
-        Clic(Pulsante(w, "BtnConferma"));
-    });
-    EXPECT_EQ(archive::ChiediNumeroIniziale(archive::TFormImpostaPrimaFattura::Create(), "Preventivo"), 1);
-    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    for (const bool primaLaPrincipale : {false, true}) {
+        pilota.Quando("FormImpostaPrimaFattura", [&](QWidget* w) {
+            std::function<void()> prima;
+            if (primaLaPrincipale) prima = [&] { ClicSulTitolo(&principale); };
+            UnClicAllaVolta(w, principale, &principale, 3, prima);
+            Clic(Pulsante(w, "BtnConferma"));
+        });
+        EXPECT_EQ(archive::ChiediNumeroIniziale(archive::TFormImpostaPrimaFattura::Create(), "Preventivo"), 1);
+        ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    }
 }

@@ -60,6 +60,21 @@ void MinimizzaERiportaDallaPrincipale(const char* finestra,
     EXPECT_TRUE(Attendi([&] { return AVista(&f); })) << finestra << ": the main window after it closed";
 }
 
+// The program the user just minimised leaves the screen and stays away;
+// Alt+Tab brings it back, the main window maximised as it was, the modal
+// window active and holding the keys, and it stays so.
+void FuoriEIndietroConAltTab(QWidget* modale, QWidget& principale, const std::string& come)
+{
+    ASSERT_TRUE(Attendi([&] { return FinestreAVista().isEmpty() && Iconica(&principale); }))
+        << come << ": " << Stato(modale);
+    EXPECT_TRUE(RestaFuori()) << come << ": came back by itself: " << Stato(modale);
+    AltTab();
+    EXPECT_TRUE(Attendi([&] { return AVista(&principale) && AVista(modale) && Attiva(modale); }))
+        << come << ", back by Alt+Tab: " << Stato(modale);
+    EXPECT_TRUE(Massimizzata(&principale)) << come;
+    EXPECT_TRUE(RestaAVista(modale, principale)) << come << ", back by Alt+Tab: " << Stato(modale);
+}
+
 std::function<void(TFormAnteprimaFattura&)> Voce(const char* nome)
 {
     return [nome](TFormAnteprimaFattura& f) {
@@ -214,13 +229,7 @@ TEST(ModaliMinimizzate, AltTabRiportaIlProgrammaCheRestaAVista)
         for (const auto& [come, minimizza] : modi) {
             ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(impostazioni); })) << come;
             minimizza();
-            ASSERT_TRUE(Attendi([&] { return FinestreAVista().isEmpty() && Iconica(&f); }))
-                << come << ": " << Stato(impostazioni);
-            EXPECT_TRUE(RestaFuori()) << come << ": came back by itself: " << Stato(impostazioni);
-            AltTab();
-            EXPECT_TRUE(Attendi([&] { return AVista(&f) && AVista(impostazioni) && Attiva(impostazioni); }))
-                << come << ", back by Alt+Tab: " << Stato(impostazioni);
-            EXPECT_TRUE(RestaAVista(impostazioni, f)) << come << ", back by Alt+Tab: " << Stato(impostazioni);
+            FuoriEIndietroConAltTab(impostazioni, f, come);
         }
         impostazioni->close();
     });
@@ -243,4 +252,45 @@ TEST(ModaliMinimizzate, IlPulsanteDellAnteprimaLaMinimizzaSenzaRimbalzi)
     });
     QTest::mouseClick(f.BtnRiepilogo, Qt::LeftButton);
     ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+}
+
+// The main window minimised as soon as the settings editor is on screen,
+// by its own minimise button (where the editor does not cover it) or its
+// window menu, and brought back by Alt+Tab: every window comes back and
+// stays, the editor active and holding the keys. Each round on an editor
+// just opened, several times in a row, since what goes wrong depends on
+// timing.
+TEST(ModaliMinimizzate, LaPrincipaleMinimizzataAppenaApertaUnaModaleTornaConAltTab)
+{
+    Programma p;
+    TFormAnteprimaFattura& f = *p.f;
+    documentstest::Pilota pilota;
+    const std::vector<std::pair<std::string, std::function<bool(QWidget*)>>> modi = {
+        {"the main window's minimise button",
+         [&](QWidget* impostazioni) {
+             const std::optional<QPoint> pulsante = PulsanteMinimizza(&f);
+             if (!pulsante || GeometriaCornice(impostazioni).contains(*pulsante)) return false;
+             return ClicSuMinimizza(&f, 1);
+         }},
+        {"the main window's window menu",
+         [&](QWidget*) {
+             MinimizzaDalMenu(&f);
+             return true;
+         }},
+    };
+    for (int volta = 1; volta <= 3; ++volta)
+        for (const auto& [come, minimizza] : modi) {
+            const std::string giro = come + ", round " + std::to_string(volta);
+            pilota.Quando("FormImpostazioniCustom", [&, &minimizza = minimizza](QWidget* impostazioni) {
+                ASSERT_TRUE(Attendi([&] { return AVista(impostazioni); })) << giro;
+                if (!minimizza(impostazioni)) {
+                    impostazioni->close();
+                    return;
+                }
+                FuoriEIndietroConAltTab(impostazioni, f, giro);
+                impostazioni->close();
+            });
+            QTest::mouseClick(f.BtnImpostazioni, Qt::LeftButton);
+            ASSERT_TRUE(pilota.Finito()) << giro << ": " << pilota.Mancante().toStdString();
+        }
 }
