@@ -56,4 +56,13 @@ TSecHash::Digest TSecHash::HashFile(const std::string& path)
     return h_;
 }
 
+std::string TSecHash::Bytes(const Digest& digest)
+{
+    std::string byte;
+    for (const std::uint32_t word : digest)
+        for (int shift = 24; shift >= 0; shift -= 8)
+            byte.push_back(char((word >> shift) & 0xFF));
+    return byte;
+}
+
 } // namespace support

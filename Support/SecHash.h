@@ -28,6 +28,8 @@ public:
     Digest HashFile(const std::string& path);
     // Digest of the bytes of a text.
     Digest HashText(const std::string& byte);
+    // The 20 bytes of a digest, each word most significant byte first.
+    static std::string Bytes(const Digest& digest);
 
     // The words of the last digest (zero before the first).
     const Digest& Risultato() const { return h_; }

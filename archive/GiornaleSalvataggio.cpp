@@ -118,11 +118,7 @@ bool DaEsadecimale(const std::string& testo, std::string& byte)
 // A SHA-1 digest as 40 hexadecimal digits.
 std::string TestoDigest(const support::TSecHash::Digest& digest)
 {
-    std::string byte;
-    for (const std::uint32_t parola : digest)
-        for (int spostamento = 24; spostamento >= 0; spostamento -= 8)
-            byte.push_back(char((parola >> spostamento) & 0xFF));
-    return Esadecimale(byte);
+    return Esadecimale(support::TSecHash::Bytes(digest));
 }
 
 // The imprint of a file as it is now; its SHA-1 digest only when asked for.

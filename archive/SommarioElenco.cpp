@@ -31,10 +31,7 @@ void Scrivi(std::string& byte, std::uint64_t n, int quanti)
 
 std::string Impronta(const std::string& byte)
 {
-    std::string impronta;
-    for (const std::uint32_t parola : support::TSecHash().HashText(byte))
-        Scrivi(impronta, parola, 4);
-    return impronta;
+    return support::TSecHash::Bytes(support::TSecHash().HashText(byte));
 }
 
 // Reads the value left to right; fails for good at the first byte missing.

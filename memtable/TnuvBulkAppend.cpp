@@ -304,8 +304,7 @@ void TnuvBulkAppend::SetBoolean(db::TField& field, bool value)
         field.SetAsBoolean(value);
         return;
     }
-    // The class library's true is all bits set.
-    const std::int16_t v = value ? -1 : 0;
+    const std::int16_t v = db::TBooleanField::Native(value);
     std::memcpy(place + 1, &v, sizeof v);
     place[0] = FieldHasValue;
 }

@@ -32,8 +32,7 @@ bool TBooleanField::ReadBoolean() const
 
 void TBooleanField::WriteBoolean(bool value)
 {
-    // The class library's true is all bits set.
-    const std::int16_t v = value ? -1 : 0;
+    const std::int16_t v = Native(value);
     SetData(&v);
 }
 

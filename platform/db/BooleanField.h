@@ -4,6 +4,8 @@
 
 #include "platform/db/Field.h"
 
+#include <cstdint>
+
 namespace db {
 
 class TBooleanField : public TField {
@@ -11,6 +13,8 @@ public:
     TBooleanField();
     const std::string& DisplayValues() const { return displayValues_; }
     void SetDisplayValues(std::string values);
+    // The stored value of a boolean: the class library's true is all bits set.
+    static std::int16_t Native(bool value) { return value ? -1 : 0; }
 
 protected:
     std::string ReadString(const rtl::FormatSettings& fs) const override;
