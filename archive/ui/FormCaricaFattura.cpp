@@ -309,9 +309,14 @@ void TFormCaricaFattura::RileggiElenco(bool controlloOrdine)
     FiltraElenco(controlloOrdine);
 }
 
-void TFormCaricaFattura::CambiaScheda()
+void TFormCaricaFattura::SelezionaScheda()
 {
     archivio_.SelezionaArchivio(Tabs->tabText(Tabs->currentIndex()).toStdString());
+}
+
+void TFormCaricaFattura::CambiaScheda()
+{
+    SelezionaScheda();
     const int anno = archivio_.AnnoCorrente() > 0 ? archivio_.AnnoCorrente() : AnnoScelto();
     try {
         archivio_.CaricaElencoDocumenti(anno);

@@ -64,6 +64,8 @@ public:
     // Reads the year's index again when its file changed and lists it with the
     // filters as they are: after an operation another program's change refused.
     void RileggiElenco(bool controlloOrdine);
+    // The archive of the tab shown becomes the current one; nothing is read.
+    void SelezionaScheda();
     void CambiaScheda();
     // "Archivio " + the archive shown: the title of the printed list.
     std::string TitoloStampaElenco() const;

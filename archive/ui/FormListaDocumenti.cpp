@@ -310,7 +310,7 @@ void TFormListaDocumenti::CambiaAnno()
 {
     for (QToolButton* b : {BtnFiltraPeriodo, BtnFiltraCliente, BtnFiltraPagato})
         b->setChecked(false);
-    lista_.Scheda = Tabs->tabText(Tabs->currentIndex()).toStdString();
+    SelezionaScheda();
     try {
         lista_.CambiaAnno(EditAnno->currentText().toInt());
     } catch (const std::exception& e) {
@@ -321,9 +321,14 @@ void TFormListaDocumenti::CambiaAnno()
     AggiornaTotaliSelezione();
 }
 
-void TFormListaDocumenti::CambiaScheda()
+void TFormListaDocumenti::SelezionaScheda()
 {
     lista_.Scheda = Tabs->tabText(Tabs->currentIndex()).toStdString();
+}
+
+void TFormListaDocumenti::CambiaScheda()
+{
+    SelezionaScheda();
     lista_.AnnoElenco = EditAnno->currentText().toInt();
     try {
         lista_.CaricaElencoAnno();

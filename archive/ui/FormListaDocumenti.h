@@ -58,6 +58,8 @@ public:
     void CaricaStiliStampa();
     void AggiornaTotaliSelezione();
     void CambiaAnno();
+    // The list takes the tab shown; nothing is read.
+    void SelezionaScheda();
     void CambiaScheda();
     void FiltraDocumenti();
 

@@ -98,7 +98,8 @@ void CollegaFiltriDocumenti(Finestra* finestra, std::source_location chiamata = 
 // What a document list window does each time it is shown: the year list is
 // filled again while no year is chosen; then the documents of the chosen kind
 // and year, the window's own step (poi) and the window of a document's other
-// data, made once. An error is reported as "FormShow" at the calling line.
+// data, made once. The tab only names the kind: the year's change reads and
+// lists it, once, and says once that a series breaks the date order. An error is reported as "FormShow" at the calling line.
 template <typename Finestra>
 void MostraDocumentiScelti(Finestra* finestra, TArchivioDocumenti& archivio, const std::function<void()>& poi = {},
                            std::source_location chiamata = std::source_location::current())
@@ -108,7 +109,7 @@ void MostraDocumentiScelti(Finestra* finestra, TArchivioDocumenti& archivio, con
     support::EseguiGestore(
         "FormShow",
         [&] {
-            finestra->CambiaScheda();
+            finestra->SelezionaScheda();
             finestra->CambiaAnno();
             if (poi)
                 poi();

@@ -23,6 +23,7 @@
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
 #include "platform/report/prepare/TrpRounding.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/SpecialFolders.h"
@@ -57,6 +58,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -200,6 +202,34 @@ TEST(FormCaricaFattura, EliminaAnnullataLasciaLArchivioComEra)
     EXPECT_EQ(e.t.dc->TabellaFattureFiltrate.RecordCount(), prima - 1);
     e.t.dc->TabellaFattureFiltrate.First();
     EXPECT_EQ(e.t.dc->TabellaFattureFiltrate.FieldByName("Fattura")->AsInteger(), 2);
+}
+
+// Opened on a year whose invoices break the date order, the window reads
+// and lists the year once and says so once: in red under the list and in one
+// warning box.
+TEST(FormCaricaFattura, UnaSerieFuoriOrdineSiDiceUnaVoltaAllApertura)
+{
+    Esempio e;
+    e.archivio->SelezionaArchivio("Fatture");
+    e.archivio->CaricaElencoDocumenti(2025);
+    auto& indice = e.t.dc->TabellaFatture;
+    for (indice.First(); !indice.Eof() && indice.FieldByName("Fattura")->AsInteger() != 2; indice.Next()) {
+    }
+    ASSERT_FALSE(indice.Eof());
+    indice.Edit();
+    indice.FieldByName("Data")->SetAsDateTime(rtl::EncodeDate(2025, 12, 31));
+    indice.Post();
+    e.archivio->SalvaElencoDocumenti(2025);
+
+    archive::TFormCaricaFattura f(*e.archivio);
+    f.EditAnno->setCurrentText("2025");
+    f.show();
+    const std::string testo = "Esistono documenti che non rispettano la sequenza cronologica di emissione (3)";
+    EXPECT_EQ(f.LabelInfo->text().toStdString(), testo);
+    const auto avvisi = std::count_if(e.dialoghi.calls.begin(), e.dialoghi.calls.end(),
+                                      [&](const auto& c) { return c.kind == "message" && c.text == testo; });
+    EXPECT_EQ(avvisi, 1);
+    EXPECT_EQ(e.t.dc->TabellaFattureFiltrate.RecordCount(), 12);
 }
 
 // "Elimina" from the keyboard, then Enter on the question: Enter answers "No",
