@@ -42,7 +42,6 @@ constexpr std::size_t RangeFloor = std::size_t(1) << 26;
 constexpr std::size_t CommitStep = std::size_t(4) << 20;
 constexpr std::size_t ReturnPagesFrom = std::size_t(64) << 10;
 constexpr std::size_t PageSize = 4096;
-constexpr std::size_t LargePagesFrom = std::size_t(2) << 20;
 
 // Freed blocks of one class. A run of frees (a table emptied, an index's keys
 // dropped) comes in whatever order the rows were in; before blocks are handed
@@ -189,10 +188,9 @@ void Reserve(PoolState& pool)
     for (std::size_t size = RangeLimit; size >= RangeFloor; size >>= 1) {
         void* range = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (range != MAP_FAILED) {
-            // Past its first megabytes, which small tables fill, the range
-            // asks for large pages: a year's index is a few of them rather
-            // than thousands of small ones.
-            madvise(static_cast<std::uint8_t*>(range) + LargePagesFrom, size - LargePagesFrom, MADV_HUGEPAGE);
+            // The range keeps the system's small pages: asking for large ones
+            // lets a fault wait while the kernel compacts memory to find
+            // one, a stall of up to half a second on a loaded machine.
             detail::Base = static_cast<std::uint8_t*>(range);
             pool.Reserved = size;
             return;

@@ -2,6 +2,7 @@
 #include "Support/ui/Aspetto.h"
 
 #include "Support/FileHelpers.h"
+#include "platform/rtl/FolderNames.h"
 #include "platform/rtl/Paths.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/NomeClasse.h"
@@ -10,6 +11,7 @@
 #include <QIcon>
 #include <QMenu>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -17,7 +19,11 @@ namespace support {
 
 namespace {
 
+// The pictures read, and the names found missing as a null picture, so that
+// a button's missing "_Over" picture is looked for once.
 std::unique_ptr<std::map<std::string, QPixmap>> cache;
+// The pictures folder's names, listed once for the names not spelt as stored.
+std::unique_ptr<rtl::FolderNames> nomiImmagini;
 std::string cartellaImmagini;
 
 } // namespace
@@ -46,22 +52,30 @@ std::string CartellaImmagini()
 void ImpostaCartellaImmagini(const std::string& cartella)
 {
     cartellaImmagini = cartella.empty() ? std::string() : rtl::IncludeTrailingPathDelimiter(cartella);
+    LiberaCacheImmagini();
 }
 
 const QPixmap* ImmagineDaCache(const std::string& nome, bool png)
 {
     if (!cache) cache = std::make_unique<std::map<std::string, QPixmap>>();
+    if (!nomiImmagini) nomiImmagini = std::make_unique<rtl::FolderNames>();
     const std::string chiave = png ? "PNG." + nome : nome;
-    if (auto trovata = cache->find(chiave); trovata != cache->end()) return &trovata->second;
-    const std::string file = rtl::ResolvePathCase(CartellaImmagini() + nome + (png ? ".png" : ".bmp"));
-    QPixmap immagine;
-    if (!rtl::FileExists(file) || !immagine.load(QString::fromStdString(file))) return nullptr;
-    return &cache->emplace(chiave, immagine).first->second;
+    auto trovata = cache->find(chiave);
+    if (trovata == cache->end()) {
+        const std::string file = nomiImmagini->Resolve(CartellaImmagini(), nome + (png ? ".png" : ".bmp"));
+        std::error_code errore;
+        QPixmap immagine;
+        if (!std::filesystem::is_regular_file(file, errore) || !immagine.load(QString::fromStdString(file)))
+            immagine = QPixmap();
+        trovata = cache->emplace(chiave, immagine).first;
+    }
+    return trovata->second.isNull() ? nullptr : &trovata->second;
 }
 
 void LiberaCacheImmagini()
 {
     cache.reset();
+    nomiImmagini.reset();
 }
 
 void ImpostaImmaginePulsante(QWidget* pulsante, const std::string& nome, int numeroGlifi)

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -81,6 +82,13 @@ void TAnteprimaDocumento::AggiornaNumeroPagina()
         editPagina_->SetCaption(QString("%1/%2").arg(anteprima_.CurrentPage()).arg(anteprima_.PageCount()));
 }
 
+QPrinter& TAnteprimaDocumento::Stampante()
+{
+    if (!stampante_)
+        stampante_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *stampante_;
+}
+
 void TAnteprimaDocumento::StampaSu(QPrinter& stampante) { report::PrintReport(vista_.Report, stampante); }
 
 void TAnteprimaDocumento::BtnStampaClick()
@@ -88,14 +96,15 @@ void TAnteprimaDocumento::BtnStampaClick()
     try {
         if (vista_.Report.PageCount() == 0)
             return;
-        QPrintDialog dialogo(&stampante_, &finestra_);
+        QPrinter& stampante = Stampante();
+        QPrintDialog dialogo(&stampante, &finestra_);
         dialogo.setMinMax(1, vista_.Report.PageCount());
         dialogo.setOption(QAbstractPrintDialog::PrintPageRange, true);
         if (dialogo.exec() != QDialog::Accepted)
             return;
-        const bool intervallo = stampante_.printRange() == QPrinter::PageRange;
-        report::PrintReport(vista_.Report, stampante_, intervallo ? stampante_.fromPage() : 0,
-                            intervallo ? stampante_.toPage() : 0);
+        const bool intervallo = stampante.printRange() == QPrinter::PageRange;
+        report::PrintReport(vista_.Report, stampante, intervallo ? stampante.fromPage() : 0,
+                            intervallo ? stampante.toPage() : 0);
     } catch (const std::exception& e) {
         support::GestisciEccezione("Impossibile stampare la fattura.", e, "PulsanteStampaClick", __LINE__, __FILE__,
                                    1);
@@ -104,7 +113,7 @@ void TAnteprimaDocumento::BtnStampaClick()
 
 void TAnteprimaDocumento::BtnImpostaStampaClick()
 {
-    QPageSetupDialog dialogo(&stampante_, &finestra_);
+    QPageSetupDialog dialogo(&Stampante(), &finestra_);
     dialogo.exec();
 }
 

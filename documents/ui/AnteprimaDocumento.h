@@ -7,7 +7,10 @@
 #pragma once
 
 #include <QObject>
-#include <QPrinter>
+
+#include <memory>
+
+class QPrinter;
 
 class QAbstractButton;
 class QComboBox;
@@ -58,6 +61,9 @@ public slots:
 private:
     void ReportPronto();
     void StatoCambiato();
+    // The printer the print and page setup dialogs share, made when first
+    // asked for: making it loads the system's printing support.
+    QPrinter& Stampante();
 
     TVistaDocumento& vista_;
     QWidget& finestra_;
@@ -65,7 +71,7 @@ private:
     QComboBox& editStile_;
     widgets::TPanel* editPagina_;
     QAbstractButton* modifica_;
-    QPrinter stampante_{QPrinter::HighResolution};
+    std::unique_ptr<QPrinter> stampante_;
 };
 
 } // namespace documents
