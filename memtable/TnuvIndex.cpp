@@ -463,10 +463,8 @@ bool TnuvIndex::SortByNumbers(int first, int last)
         TnuvRecord* Row;
     };
     const bool descending = (fieldList_.GetVal(0) & mtcoDescending) != 0;
-    std::vector<Item> items;
-    items.reserve(std::size_t(last - first + 1));
     std::vector<std::uint8_t> scratch;
-    for (int p = first; p <= last; ++p) {
+    const auto itemOf = [&](int p) {
         TnuvRecord* row = refs_[std::size_t(p)];
         std::int64_t number = 0;
         const std::uint8_t* value = table_->Common().FieldValue(row, slot, scratch);
@@ -475,15 +473,28 @@ bool TnuvIndex::SortByNumbers(int first, int last)
             std::memcpy(&n, value, sizeof n);
             number = descending ? -std::int64_t(n) : n;
         }
-        items.push_back({value != nullptr, number, row->UniqueRecordID, row});
-    }
+        return Item{value != nullptr, number, row->UniqueRecordID, row};
+    };
     const auto less = [](const Item& a, const Item& b) {
         if (a.HasValue != b.HasValue)
             return !a.HasValue;
         return a.Number != b.Number ? a.Number < b.Number : a.Added < b.Added;
     };
-    if (std::is_sorted(items.begin(), items.end(), less))
+    // Rows in order already (a file saved sorted) are found by one walk that
+    // keeps nothing of them.
+    bool inOrder = true;
+    Item previous = itemOf(first);
+    for (int p = first + 1; p <= last && inOrder; ++p) {
+        const Item current = itemOf(p);
+        inOrder = !less(current, previous);
+        previous = current;
+    }
+    if (inOrder)
         return true;
+    std::vector<Item> items;
+    items.reserve(std::size_t(last - first + 1));
+    for (int p = first; p <= last; ++p)
+        items.push_back(itemOf(p));
     std::sort(items.begin(), items.end(), less);
     for (std::size_t i = 0; i < items.size(); ++i)
         refs_[std::size_t(first) + i] = items[i].Row;
