@@ -2,8 +2,7 @@
 // (32 GB, less where the system refuses, made usable as it fills), a bump
 // offset, and a list of freed handles per size class. Classes go in 8-byte
 // steps up to 1 KB, then eight per doubling. Freed blocks of 64 KB and more give
-// their whole pages back to the system. Past its first 2 MB the range asks for
-// large pages.
+// their whole pages back to the system.
 #include "memtable/TnuvValuePool.h"
 
 #include <algorithm>

@@ -23,7 +23,7 @@ namespace {
 // a button's missing "_Over" picture is looked for once.
 std::unique_ptr<std::map<std::string, QPixmap>> cache;
 // The pictures folder's names, listed once for the names not spelt as stored.
-std::unique_ptr<rtl::FolderNames> nomiImmagini;
+rtl::FolderNames nomiImmagini;
 std::string cartellaImmagini;
 
 } // namespace
@@ -58,11 +58,10 @@ void ImpostaCartellaImmagini(const std::string& cartella)
 const QPixmap* ImmagineDaCache(const std::string& nome, bool png)
 {
     if (!cache) cache = std::make_unique<std::map<std::string, QPixmap>>();
-    if (!nomiImmagini) nomiImmagini = std::make_unique<rtl::FolderNames>();
     const std::string chiave = png ? "PNG." + nome : nome;
     auto trovata = cache->find(chiave);
     if (trovata == cache->end()) {
-        const std::string file = nomiImmagini->Resolve(CartellaImmagini(), nome + (png ? ".png" : ".bmp"));
+        const std::string file = nomiImmagini.Resolve(CartellaImmagini(), nome + (png ? ".png" : ".bmp"));
         std::error_code errore;
         QPixmap immagine;
         if (!std::filesystem::is_regular_file(file, errore) || !immagine.load(QString::fromStdString(file)))
@@ -75,7 +74,7 @@ const QPixmap* ImmagineDaCache(const std::string& nome, bool png)
 void LiberaCacheImmagini()
 {
     cache.reset();
-    nomiImmagini.reset();
+    nomiImmagini = rtl::FolderNames();
 }
 
 void ImpostaImmaginePulsante(QWidget* pulsante, const std::string& nome, int numeroGlifi)

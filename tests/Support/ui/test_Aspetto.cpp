@@ -62,6 +62,25 @@ TEST_F(Aspetto, PicturesAreSharedUntilTheCacheIsFreed)
     EXPECT_EQ(ImmagineDaCache("BtnConferma", true)->toImage().pixelColor(0, 0), QColor(Qt::red));
 }
 
+TEST_F(Aspetto, AMissingPictureIsLookedForOnceAndAnotherFolderHasItsOwn)
+{
+    Immagine("Lente.png", 16, Qt::green);
+    ASSERT_NE(ImmagineDaCache("LENTE", true), nullptr) << "found under the folder's spelling";
+    ASSERT_NE(ImmagineDaCache("Lente", true), nullptr);
+
+    EXPECT_EQ(ImmagineDaCache("Lente_Over", true), nullptr);
+    Immagine("Lente_Over.png", 16, Qt::green);
+    EXPECT_EQ(ImmagineDaCache("Lente_Over", true), nullptr) << "a missing picture is remembered";
+    LiberaCacheImmagini();
+    EXPECT_NE(ImmagineDaCache("Lente_Over", true), nullptr);
+
+    std::filesystem::create_directories(dir.file("altre"));
+    ImpostaCartellaImmagini(dir.path() + "altre");
+    Immagine("../altre/Lente.png", 16, Qt::red);
+    ASSERT_NE(ImmagineDaCache("Lente", true), nullptr);
+    EXPECT_EQ(ImmagineDaCache("Lente", true)->toImage().pixelColor(0, 0), QColor(Qt::red));
+}
+
 TEST_F(Aspetto, ButtonPicturesByClass)
 {
     Immagine("Salva.bmp", 32, Qt::blue); // two glyphs side by side
