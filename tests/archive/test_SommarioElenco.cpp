@@ -11,10 +11,13 @@
 
 #include "Support/ScriptedDialogs.h"
 #include "documents/CalcolaImporti.h"
+#include "documents/DocumentoFile.h"
+#include "platform/zip/UnZip.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -66,6 +69,24 @@ struct SommarioElenco : ::testing::Test {
                   std::string::npos);
     }
     std::string Indice() const { return tree.archivio->PercorsoElencoDocumenti(Anno, "FT"); }
+    // The company's files, each document as its two tables: the entries of a
+    // document carry the time they were written at, which two saves made
+    // seconds apart do not share.
+    std::map<std::string, std::string> FileConIDocumentiLetti() const
+    {
+        auto files = tree.Istantanea();
+        for (auto& [nome, byte] : files) {
+            if (!nome.ends_with(".pnt"))
+                continue;
+            zip::TUnZip documento;
+            documento.SetArchiveName(tree.Ditta() + nome);
+            std::vector<std::string> tabelle;
+            EXPECT_TRUE(documento.ExtractToMemory({documents::EntrataArticoli, documents::EntrataCliente}, tabelle))
+                << nome;
+            byte = tabelle.empty() ? std::string() : tabelle[0] + '\0' + tabelle[1];
+        }
+        return files;
+    }
     // Whether the index was read into the table.
     bool Letto() const { return tree.dc->TabellaFatture.RecordCount() > 1; }
 };
@@ -85,14 +106,14 @@ TEST_F(SommarioElenco, IlPrimoDocumentoVaInCodaSenzaLeggereLElenco)
     Salva(5, "Cliente 5", Giorno(Anno, 3, 5));
     EXPECT_FALSE(Letto());
     EXPECT_TRUE(dialoghi.calls.empty());
-    const auto inCoda = tree.Istantanea();
+    const auto inCoda = FileConIDocumentiLetti();
 
     // The same save from the whole index, on the files as they were.
     tree.Ripristina(prima);
     Riavvia();
     EXPECT_EQ(tree.archivio->ProssimoNumero(Anno), 5);
     Salva(5, "Cliente 5", Giorno(Anno, 3, 5));
-    EXPECT_EQ(tree.Istantanea(), inCoda);
+    EXPECT_EQ(FileConIDocumentiLetti(), inCoda);
     EXPECT_EQ(tree.RigheFatture(Anno), (std::vector<std::string>{"1 Cliente 1", "2 Cliente 2", "3 Cliente 3",
                                                                  "4 Cliente 4", "5 Cliente 5"}));
 }
