@@ -274,14 +274,9 @@ void TnuvBulkAppend::CopyPaired()
 
 std::uint8_t* TnuvBulkAppend::PlaceInNewRow(const db::TField& field) const
 {
-    if (!direct_ || !row_ || field.DataSet() != &table_ || field.FieldKind() != db::fkData || field.FieldNo() <= 0 ||
-        field.ReadOnly() || field.OnValidate)
+    if (!direct_ || field.DataSet() != &table_ || field.ReadOnly() || field.OnValidate)
         return nullptr;
-    const TnuvCommon& store = table_.Common();
-    const int i = field.FieldNo() - 1;
-    if (i >= store.FieldCount() || store.IsVarLength(i))
-        return nullptr;
-    return row_->Data() + store.FieldOffset(i);
+    return table_.Common().FixedFieldPointer(row_, field);
 }
 
 void TnuvBulkAppend::SetFloat(db::TField& field, double value)

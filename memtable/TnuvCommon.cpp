@@ -4,6 +4,7 @@
 #include "memtable/TnuvCommon.h"
 
 #include "memtable/TnuvTableCore.h"
+#include "platform/db/Field.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <algorithm>
@@ -146,6 +147,14 @@ std::uint8_t* TnuvCommon::GetFieldPointer(TnuvRecord* record, int fieldNo, int c
 const std::uint8_t* TnuvCommon::GetFieldPointer(const TnuvRecord* record, int fieldNo, int calcOffset) const
 {
     return GetFieldPointer(const_cast<TnuvRecord*>(record), fieldNo, calcOffset);
+}
+
+std::uint8_t* TnuvCommon::FixedFieldPointer(TnuvRecord* record, const db::TField& field) const
+{
+    const int fieldNo = field.FieldNo();
+    if (field.FieldKind() != db::fkData || fieldNo <= 0 || fieldNo > fieldCount_ || IsVarLength(fieldNo - 1))
+        return nullptr;
+    return GetFieldPointer(record, fieldNo);
 }
 
 const std::uint8_t* TnuvCommon::CompressFieldBuffer(db::TFieldType dataType, const std::uint8_t* buffer, int& size)

@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+namespace db {
+class TField;
+}
+
 namespace memtable {
 
 // What the store needs to know of one field definition to lay it out.
@@ -92,6 +96,9 @@ public:
     // field at calcOffset inside the calculated area. Null for no record.
     std::uint8_t* GetFieldPointer(TnuvRecord* record, int fieldNo, int calcOffset = 0) const;
     const std::uint8_t* GetFieldPointer(const TnuvRecord* record, int fieldNo, int calcOffset = 0) const;
+    // The place of a fixed-size data field of the store in a record (its
+    // marker, then the value); null for no record or any other field.
+    std::uint8_t* FixedFieldPointer(TnuvRecord* record, const db::TField& field) const;
     int FieldCount() const { return fieldCount_; }
     int FieldOffset(int index) const { return fieldOffsets_[index]; }
     int FieldStorageSize(int index) const { return fieldSizes_[index]; }

@@ -65,15 +65,9 @@ bool TnuvRowWalk::Next()
 const std::uint8_t* TnuvRowWalk::StoredPlace(const db::TField& field) const
 {
     // A store other tables share is read under its lock, through the field.
-    if (!table_ || next_ == 0 || field.DataSet() != table_ || field.FieldKind() != db::fkData ||
-        field.FieldNo() <= 0 || !table_->Common().HoldsOneTable())
+    if (!table_ || next_ == 0 || field.DataSet() != table_ || !table_->Common().HoldsOneTable())
         return nullptr;
-    const TnuvCommon& store = table_->Common();
-    const int i = field.FieldNo() - 1;
-    TnuvRecord* row = table_->ForcedActiveRecord();
-    if (!row || i >= store.FieldCount() || store.IsVarLength(i))
-        return nullptr;
-    return row->Data() + store.FieldOffset(i);
+    return table_->Common().FixedFieldPointer(table_->ForcedActiveRecord(), field);
 }
 
 double TnuvRowWalk::Float(const db::TField& field) const

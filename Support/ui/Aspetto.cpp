@@ -63,9 +63,9 @@ const QPixmap* ImmagineDaCache(const std::string& nome, bool png)
     if (trovata == cache->end()) {
         const std::string file = nomiImmagini.Resolve(CartellaImmagini(), nome + (png ? ".png" : ".bmp"));
         std::error_code errore;
-        QPixmap immagine;
-        if (!std::filesystem::is_regular_file(file, errore) || !immagine.load(QString::fromStdString(file)))
-            immagine = QPixmap();
+        QPixmap immagine;  // null, as a failed load leaves it
+        if (std::filesystem::is_regular_file(file, errore))
+            immagine.load(QString::fromStdString(file));
         trovata = cache->emplace(chiave, immagine).first;
     }
     return trovata->second.isNull() ? nullptr : &trovata->second;

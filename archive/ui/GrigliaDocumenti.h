@@ -99,7 +99,8 @@ void CollegaFiltriDocumenti(Finestra* finestra, std::source_location chiamata = 
 // filled again while no year is chosen; then the documents of the chosen kind
 // and year, the window's own step (poi) and the window of a document's other
 // data, made once. The tab only names the kind: the year's change reads and
-// lists it, once, and says once that a series breaks the date order. An error is reported as "FormShow" at the calling line.
+// lists it, once, and says once that a series breaks the date order. An error
+// is reported as "FormShow" at the calling line.
 template <typename Finestra>
 void MostraDocumentiScelti(Finestra* finestra, TArchivioDocumenti& archivio, const std::function<void()>& poi = {},
                            std::source_location chiamata = std::source_location::current())
