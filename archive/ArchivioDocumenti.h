@@ -11,16 +11,23 @@
 // complete or put every file and table back as it was and raise or report.
 // Every operation on a company's archive holds the lock of its folder
 // (BloccoDitta), so another program on the same data folder waits for it.
-// The archive manager window and the document core call this one object.
+// The archive manager window and the document core call this one object,
+// a front over the parts that do each job: the index loaded (ElencoCaricato),
+// the document files (FileDocumenti), the copies as read and their checks
+// (CopieLette), the numbers and the date order (NumerazioneDocumenti) and the
+// save (RegistrazioneDocumento); deletes, payments, rebuilds, replicas and
+// hand-overs have files of their own.
 #pragma once
 
 #include "archive/BloccoDitta.h"
-#include "archive/SommarioElenco.h"
-#include "Support/SecHash.h"
+#include "archive/ContestoArchivio.h"
+#include "archive/CopieLette.h"
+#include "archive/ElencoCaricato.h"
+#include "archive/FileDocumenti.h"
+#include "archive/NumerazioneDocumenti.h"
+#include "archive/RegistrazioneDocumento.h"
 #include "documents/ServizioArchivio.h"
-#include "memtable/formats/TnuvTableFileRows.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/rtl/FolderNames.h"
 
 #include <chrono>
 #include <functional>
@@ -66,8 +73,8 @@ public:
     TArchivioDocumenti& operator=(const TArchivioDocumenti&) = delete;
 
     // ---- archive selection ----
-    const std::string& ArchivioCorrente() const { return archivioCorrente_; }
-    int AnnoCorrente() const { return annoCorrente_; }
+    const std::string& ArchivioCorrente() const { return contesto_.archivio; }
+    int AnnoCorrente() const { return contesto_.anno; }
     std::string SelezionaArchivio(const std::string& nome) override;
     std::string SelezionaArchivioDaTipologia(const std::string& parte) override;
     // SelezionaArchivio, then the archive code: "FT", "PV" or "DT".
@@ -268,112 +275,12 @@ public:
     std::size_t MassimaModificaElenco = 64 * 1024;
 
 private:
-    // The lock of the current company's folder, held for an operation on its
-    // archive; raises EDittaInUso when another program holds it, and
-    // EDittaSolaLettura when the operation writes into a read-only folder.
-    BloccoDitta Blocca(UsoDitta uso = UsoDitta::Scrittura) const;
-    // Runs a read of a document file, reporting a missing or damaged file as
-    // CaricaFattura does (level 1); false then.
-    bool LeggiFattura(const std::function<void()>& leggi);
-    void Passo(const std::string& nome) const;
-    std::string PercorsoRiga(const db::TDataSet& riga) const;
-    std::string CartellaDitta() const;
-    // The path relative to the company folder.
-    std::string Relativo(const std::string& percorso) const;
-    // True when TabellaFatture holds the year's index of the current company
-    // and archive as its file holds it now; otherwise loads it.
-    bool ElencoAllineato(int anno) const;
-    // Whether TabellaFatture holds the year's index of the current company
-    // and archive as this service last read or wrote it, whatever its file
-    // holds now.
-    bool ElencoDellAnno(int anno) const;
-    // After another program wrote the year's index, reads again only the
-    // rows it changed; false when the index is to be loaded whole.
-    bool RileggiRigheCambiate(int anno);
-    // An index row as this program knows it: which index, its key and
-    // recipient, and every value it holds.
-    struct RigaNota {
-        std::string ditta, codice;
-        int anno = 0, numero = -1;
-        std::string modificatore, nome, valori;
-        bool operator==(const RigaNota&) const = default;
-    };
-    // The current row of TabellaFatture.
-    RigaNota RigaCorrente() const;
-    // A copy of a stored document that the user works on, as it was read:
-    // the index row it came from (without values when no row was read, only
-    // its number and recipient being known) and the digest of the bytes of
-    // the document's file (none for a list's row, which reads no file).
-    struct CopiaLetta {
-        RigaNota riga;
-        std::optional<support::TSecHash::Digest> file;
-    };
-    // The rule of every write made from a copy read earlier (the document
-    // shown, then edited; a list's row paid or deleted): it goes on only when
-    // the archive still holds the copy as it was read. Under the lock, the
-    // row's index is read again when it changed on disk and the row found
-    // again by number and recipient (it is then the current row), holding
-    // the values it was read with, its file the bytes. Empty then; otherwise
-    // what another program did to the document, for the user: renumbered
-    // (and to which number), paid, changed or replaced, or removed;
-    // numeroAttuale, when given, gets the document's number now (-1: the
-    // index lacks it).
-    std::string CopiaCambiata(const CopiaLetta& copia, int* numeroAttuale = nullptr);
-    // What another program changed in the current row, which holds the
-    // document of the row read earlier, said for the user after the
-    // document's name: its payment alone, or the document.
-    std::string CambiamentoDellaRiga(const RigaNota& riga) const;
-    // The digest of a document file's bytes; none when it cannot be read.
-    static std::optional<support::TSecHash::Digest> ImprontaDocumento(const std::string& percorso);
-    std::optional<support::TSecHash::Digest> ImprontaDocumento(int numero, const std::string& modificatore,
-                                                               const std::string& nome, rtl::TDateTime data) const;
-    // Whether the row is of the document of that key in the current company
-    // and archive.
-    bool DiQuestaChiave(const RigaNota& riga, int numero, const std::string& modificatore, int anno) const;
-    // The copy of the document of that key as the loaded index lists it (its
-    // row when the index is of its year and names its recipient and date)
-    // with the digest given.
-    CopiaLetta CopiaDelDocumento(int numero, const std::string& modificatore, const std::string& nome,
-                                 rtl::TDateTime data, std::optional<support::TSecHash::Digest> file);
-    // The copy the save of an edit of that document checks.
-    CopiaLetta CopiaInModifica(int numero, const std::string& modificatore, int anno);
-    // A write of this program on a stored document of the current archive:
-    // when the in-document tables hold that document as its files hold it
-    // now, the copy shown follows the write.
-    void SeguiCopiaMostrata(int numero, const std::string& modificatore, int anno,
-                            const std::function<void()>& scrivi);
-    // The save under the lock, from finding the rows it replaces to the index
-    // written; numero becomes the number the document took. Gives what the
-    // user is to be told once the company is released (another number taken,
-    // a disk error after the save), empty when nothing.
-    std::function<void()> RegistraSottoBlocco(int vecchioNumero, const std::string& vecchioModificatore, int& numero,
-                                              const documents::TAggregazioneImporti& totali, bool protetta,
-                                              const std::optional<RigaNota>& confermata);
-    // The number after the highest of the loaded index.
-    int NumeroDopoUltimo();
-    // The summary of the year's index of the current archive, read under the
-    // lock, when it holds (never while a stopped save's journal is there: that
-    // save counted its change).
-    std::optional<SommarioElenco> SommarioAttuale(int anno);
-    // The change that adds the rows named, which TabellaFatture alone holds,
-    // at the end of an index file not read, whose rows' end tag lies at fine:
-    // the bytes a save from the whole index writes. None when the file does
-    // not begin as this program writes the index or holds no end tag there.
-    std::optional<memtable::TnuvTableFileChange> ModificaInCoda(const std::string& indice, std::int64_t fine,
-                                                                const std::vector<memtable::TnuvRowRef>& cambiate);
-    // The file of the index TabellaFatture holds (the year given only when the
-    // service did not load it).
-    std::string FileElencoCaricato(int anno) const;
-    void ScriviElenco(const std::string& percorso);
-    // cambiate: the index rows the save deleted, edited or added. Gives what
-    // the user is to be told once the company is released (the disk failed to
-    // flush a complete save), empty when nothing.
-    std::string ScriviDocumentoRegistrato(const std::string& nuovoFile, const std::vector<std::string>& sostituiti,
-                                   const std::vector<memtable::TnuvRowRef>& cambiate, int anno);
-    // The same with the change of the index made (none: the index is written
-    // whole).
-    std::string ScriviConModificaElenco(const std::string& nuovoFile, const std::vector<std::string>& sostituiti,
-                                        std::optional<memtable::TnuvTableFileChange> modifica, int anno);
+    // Aliases the files of the service's other jobs use.
+    BloccoDitta Blocca(UsoDitta uso = UsoDitta::Scrittura) const { return contesto_.Blocca(uso); }
+    void Passo(const std::string& nome) const { contesto_.Passo(nome); }
+    std::string CartellaDitta() const { return contesto_.CartellaDitta(); }
+    std::string DittaCorrente() const { return contesto_.DittaCorrente(); }
+    std::string Relativo(const std::string& percorso) const { return contesto_.Relativo(percorso); }
     // The payment of the current index row stored in its document file (read
     // through the in-document tables) and in the index as one journaled save.
     // A document file that cannot be read leaves the payment in the index
@@ -400,41 +307,15 @@ private:
     void SeguiDocumentoInVista(int eliminato, const std::string& modificatore, int anno, bool rinumera);
 
     data::TDC& dc_;
-    std::string archivioCorrente_;
-    int annoCorrente_ = 0;
-    // Which index TabellaFatture holds, as this service loaded it: the index
-    // is saved back to its own file. An empty archive code: unknown.
-    // Its file's stamp and its row count as loaded or last written tell whether
-    // the table is still in step with the file; where each row lies in the
-    // file is known once the service wrote it, so that a save changes only the
-    // rows it touches.
-    struct IdentitaElenco {
-        std::string ditta, codice;
-        int anno = 0;
-        rtl::FileStamp file;
-        int righe = -1;
-        memtable::TnuvRowPlaces posti;
-    } elenco_;
-    // The index row the user agreed to replace by the next save.
-    std::optional<RigaNota> sovrascrittura_;
-    // The index (company, archive code, year) whose number the last proposal
-    // took from its summary, without loading it.
-    struct ElencoProposto {
-        std::string ditta, codice;
-        int anno = 0;
-        bool operator==(const ElencoProposto&) const = default;
-    };
-    std::optional<ElencoProposto> propostaDaSommario_;
-    // The document the in-document tables hold as it was read when it was
-    // shown (opened from the archive, or stored by this program).
-    std::optional<CopiaLetta> mostrata_;
-    // The copy the edit being composed started from.
-    std::optional<CopiaLetta> modifica_;
-    // The company folder whose restore the user admitted for the next save.
-    std::string ripristinoAmmesso_;
-    // The names of the archive folder, listed once and kept in step by the saves.
-    mutable rtl::FolderNames nomiArchivio_;
-    std::string DittaCorrente() const;
+    // The service's jobs, each in its own file: what they share, the index
+    // loaded, the document files, the copies as read and their checks, the
+    // numbers and the date order, and the save.
+    ContestoArchivio contesto_;
+    ElencoCaricato elenco_;
+    FileDocumenti documenti_;
+    CopieLette copie_;
+    NumerazioneDocumenti numerazione_;
+    RegistrazioneDocumento registrazione_;
 };
 
 // The program's one archive service (the storage of the archive manager

@@ -174,14 +174,14 @@ bool TArchivioDocumenti::EliminaFattura(int numero, const std::string& modificat
     } else {
         // The row the user chose, as this program listed it: another program
         // may have changed the index since.
-        const RigaNota riga = RigaCorrente();
+        const RigaNota riga = copie_.RigaCorrente();
         const int anno = riga.anno;
         TransazioneFile transazione;
         try {
             // An operation stopped earlier is dealt with before this one's
             // journal, and the row is found again in the index as its file
             // holds it now.
-            if (const std::string cambiata = CopiaCambiata({riga, std::nullopt}); !cambiata.empty()) {
+            if (const std::string cambiata = copie_.CopiaCambiata({riga, std::nullopt}); !cambiata.empty()) {
                 rifiuta([cambiata] { support::MessaggioErrore(cambiata + " Non è stato cambiato nulla."); });
             } else {
                 transazione.ProteggiTabella(elenco, dc_.SaveFormat);
@@ -194,7 +194,7 @@ bool TArchivioDocumenti::EliminaFattura(int numero, const std::string& modificat
                 const std::string ditta = CartellaDitta();
                 GiornaleSalvataggio giornale;
                 giornale.eliminazione = true;
-                const std::string documento = PercorsoRiga(elenco);
+                const std::string documento = documenti_.PercorsoRiga(elenco);
                 const bool esiste = rtl::StampOf(documento).exists;
                 if (esiste)
                     giornale.eliminato = Relativo(documento);
@@ -209,7 +209,7 @@ bool TArchivioDocumenti::EliminaFattura(int numero, const std::string& modificat
                     rinomine = RinumeraSeguenti(numero, modificatore, anno, esiste ? documento : "", collegateCambiate);
                 for (const auto& [da, a] : rinomine)
                     giornale.spostati.emplace_back(Relativo(da), Relativo(a));
-                const std::string indice = FileElencoCaricato(anno);
+                const std::string indice = elenco_.FileCaricato(anno);
                 std::vector<std::string> tabelle{indice};
                 if (collegateCambiate)
                     for (const TabellaCollegata& t : TabelleCollegate)
@@ -237,14 +237,14 @@ bool TArchivioDocumenti::EliminaFattura(int numero, const std::string& modificat
                 SincronizzaCartella(rtl::ExtractFilePath(documento));
                 SincronizzaCartella(CartellaSalvataggio(ditta));
                 Passo("elenco");
-                ScriviElenco(indice);
+                elenco_.Scrivi(indice);
                 if (collegateCambiate)
                     for (const TabellaCollegata& t : TabelleCollegate) {
                         Passo(t.passo);
                         dc_.SalvaTabella(dc_.*t.tabella, "Data", t.nome, 1);
                     }
                 transazione.Conferma();
-                nomiArchivio_ = {};
+                documenti_.DimenticaNomi();
                 eliminato = true;
                 // The main window follows the deleted or renumbered document.
                 avviso = [this, numero, modificatore, anno, rinumera] {
@@ -253,7 +253,7 @@ bool TArchivioDocumenti::EliminaFattura(int numero, const std::string& modificat
             }
         } catch (const ErroreRinumerazione& e) {
             const std::string nonRipristinati = transazione.Annulla();
-            nomiArchivio_ = {};
+            documenti_.DimenticaNomi();
             elenco.SortOn("Fattura", elenco.SortOptions());
             rifiuta([e, nonRipristinati] {
                 TransazioneFile::SegnalaNonRipristinati(nonRipristinati, "EliminaFattura", __LINE__);
@@ -263,7 +263,7 @@ bool TArchivioDocumenti::EliminaFattura(int numero, const std::string& modificat
             });
         } catch (const std::exception&) {
             const std::string nonRipristinati = transazione.Annulla();
-            nomiArchivio_ = {};
+            documenti_.DimenticaNomi();
             elenco.SortOn("Fattura", elenco.SortOptions());
             rifiuta([errore = std::current_exception(), nonRipristinati] {
                 TransazioneFile::SegnalaNonRipristinati(nonRipristinati, "EliminaFattura", __LINE__);

@@ -75,11 +75,12 @@ bool TArchivioDocumenti::RegistraPagamento(int numero, const std::string& modifi
                                                      "Non è stato possibile salvare i dati del documento indicato",
                                                      "Errore accesso documento");
             };
-        } else if (const RigaNota riga = RigaCorrente(); !(cambiata = CopiaCambiata({riga, std::nullopt})).empty()) {
+        } else if (const RigaNota riga = copie_.RigaCorrente();
+                   !(cambiata = copie_.CopiaCambiata({riga, std::nullopt})).empty()) {
             avviso = [cambiata] { support::MessaggioErrore(cambiata + " Non è stato cambiato nulla."); };
         } else {
             memtable::TnuvMemTable& elenco = dc_.TabellaFatture;
-            const std::string file = PercorsoRiga(elenco);
+            const std::string file = documenti_.PercorsoRiga(elenco);
             memtable::TnuvMemTable& mostrata = dc_.TabellaClienteInFattura;
             const bool pagatoIlMostrato =
                 DocumentoMostrato(mostrata, CodiceArchivioCorrente(), numero, modificatore, riga.anno);
@@ -101,7 +102,7 @@ bool TArchivioDocumenti::RegistraPagamento(int numero, const std::string& modifi
             // The shown document paid here stays the copy an edit of it
             // starts from.
             if (pagatoIlMostrato)
-                SeguiCopiaMostrata(numero, modificatore, riga.anno, paga);
+                copie_.SeguiCopiaMostrata(numero, modificatore, riga.anno, paga);
             else
                 paga();
             registrato = true;
@@ -130,17 +131,17 @@ std::function<void()> TArchivioDocumenti::ScriviPagamento(int numero, const std:
         if (illeggibile) {
             SalvaElencoDocumenti(anno);
             // Reported as an opening reports it.
-            return [this, illeggibile] { LeggiFattura([&] { std::rethrow_exception(illeggibile); }); };
+            return [this, illeggibile] { documenti_.Leggi([&] { std::rethrow_exception(illeggibile); }); };
         }
         dc_.TabellaClienteInFattura.First();
         Imposta(dc_.TabellaClienteInFattura, pagato, dataPagamento);
         // The document file is written again in its own place, with the index
         // row, as a save of the same document.
-        const std::string disco = ScriviDocumentoRegistrato(file, {file}, {memtable::CurrentRow(elenco)}, anno);
+        const std::string disco = registrazione_.ScriviDocumento(file, {file}, {memtable::CurrentRow(elenco)}, anno);
         if (!disco.empty())
             return [disco] { support::MessaggioAvviso(disco); };
     } catch (...) {
-        elenco_ = {};
+        elenco_.Dimentica();
         try {
             CaricaElencoDocumenti(anno);
         } catch (const std::exception&) {

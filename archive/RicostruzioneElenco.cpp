@@ -172,7 +172,7 @@ FotoDocumenti FotografaDocumenti(const std::string& cartella, int anno)
 
 bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, int anno)
 {
-    const std::string archivioPrima = archivioCorrente_;
+    const std::string archivioPrima = contesto_.archivio;
     SelezionaArchivioDaTipologia(codice);
     const std::string titolo = "Ricostruzione archivio";
     const auto chiudiProgresso = [&] {
@@ -230,7 +230,7 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
             if (i % passoProgresso == 0) {
                 if (Interrotto && Interrotto()) {
                     chiudiProgresso();
-                    archivioCorrente_ = archivioPrima;
+                    contesto_.archivio = archivioPrima;
                     return false;
                 }
                 if (Progresso)
@@ -284,7 +284,7 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
         if (domande)
             blocco.reset();
         if (!ripetuti.empty() && !ProcediSenzaRipetuti(ripetuti)) {
-            archivioCorrente_ = archivioPrima;
+            contesto_.archivio = archivioPrima;
             return false;
         }
         risultato = ConfermaRicostruzione(errori);
@@ -298,7 +298,7 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
         if (risultato) {
             if (FotografaDocumenti(cartella, anno) != foto) {
                 blocco.reset();
-                archivioCorrente_ = archivioPrima;
+                contesto_.archivio = archivioPrima;
                 support::MessaggioAvviso(std::string(domande ? "Mentre si rispondeva" : "Durante la ricostruzione") +
                                          ", un altro programma ha cambiato i documenti dell'archivio: l'elenco "
                                          "non è stato scritto. Ripetere la ricostruzione.");
@@ -311,8 +311,8 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
             // finds it in step with its file; should that fail, the save
             // reads it and reports why. One the rebuild left in step (the
             // file kept the bytes it was loaded from) stays as it is.
-            if (elenco_.codice == CodiceArchivioCorrente() && elenco_.anno == anno &&
-                elenco_.ditta == DittaCorrente() && !ElencoAllineato(anno)) {
+            if (elenco_.Stato().codice == CodiceArchivioCorrente() && elenco_.Stato().anno == anno &&
+                elenco_.Stato().ditta == DittaCorrente() && !elenco_.Allineato(anno)) {
                 try {
                     CaricaElencoDocumenti(anno);
                 } catch (const std::exception&) {
@@ -326,10 +326,10 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
         }
     } catch (...) {
         chiudiProgresso();
-        archivioCorrente_ = archivioPrima;
+        contesto_.archivio = archivioPrima;
         throw;
     }
-    archivioCorrente_ = archivioPrima;
+    contesto_.archivio = archivioPrima;
     return risultato;
 }
 

@@ -1,0 +1,69 @@
+// The shared state of the archive service's parts: where the current company's
+// files are, and its lock.
+#include "archive/ContestoArchivio.h"
+
+#include "archive/NomiTipologia.h"
+#include "data/DataModule.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Paths.h"
+
+#include <cstdio>
+
+namespace archive {
+
+std::string Anno4(int anno)
+{
+    char testo[16];
+    std::snprintf(testo, sizeof testo, "%04d", anno);
+    return testo;
+}
+
+std::string ContestoArchivio::DittaCorrente() const
+{
+    const memtable::TnuvMemTable& ditte = dc.TabellaDitta;
+    return ditte.Active() && !ditte.IsEmpty() ? ditte.FieldByName("DenominazioneBreve")->AsString() : std::string();
+}
+
+std::string ContestoArchivio::CodiceArchivio() const
+{
+    const std::string codice = CodiceTipologiaDaNome(archivio);
+    return codice.substr(0, codice.find('.'));
+}
+
+std::string ContestoArchivio::CartellaDitta() const
+{
+    return dc.CartellaTabelle(false, "Data");
+}
+
+std::string ContestoArchivio::Relativo(const std::string& percorso) const
+{
+    const std::string ditta = CartellaDitta();
+    if (percorso.compare(0, ditta.size(), ditta) != 0)
+        throw rtl::Exception("Il file \"" + percorso + "\" non è nella cartella della ditta.");
+    return percorso.substr(ditta.size());
+}
+
+std::string ContestoArchivio::PercorsoElenco(int anno, const std::string& codice) const
+{
+    return rtl::ResolvePathCase(dc.CartellaTabelle(false, "Data") + codice + Anno4(anno) + ".DAT");
+}
+
+std::string ContestoArchivio::PercorsoElenco(int anno) const
+{
+    return PercorsoElenco(anno, CodiceArchivio());
+}
+
+BloccoDitta ContestoArchivio::Blocca(UsoDitta uso) const
+{
+    const std::string cartella = CartellaDitta();
+    return BloccoDitta(cartella, DittaCorrente(), attesa, uso, ripristinoAmmesso == cartella);
+}
+
+void ContestoArchivio::Passo(const std::string& nome) const
+{
+    if (onPasso)
+        onPasso(nome);
+}
+
+} // namespace archive

@@ -1,0 +1,163 @@
+// The loaded year's index: whole loads, reloads of the rows another program
+// changed, and the writes back, which keep the rows' places in the file.
+#include "archive/ElencoCaricato.h"
+
+#include "Support/FileHelpers.h"
+#include "data/DataModule.h"
+#include "documents/CalcolaImporti.h"
+#include "memtable/formats/TnuvTableFileReload.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/Streams.h"
+
+#include <utility>
+
+namespace archive {
+
+ElencoCaricato::ElencoCaricato(ContestoArchivio& contesto, std::function<bool()> recupera)
+    : c_(contesto), recupera_(std::move(recupera))
+{
+}
+
+void ElencoCaricato::Carica(int anno)
+{
+    const BloccoDitta blocco = c_.Blocca(UsoDitta::Lettura);
+    recupera_();
+    memtable::TnuvMemTable& elenco = c_.dc.TabellaFatture;
+    stato_ = {};
+    elenco.EmptyTable();
+    const std::string percorso = c_.PercorsoElenco(anno);
+    const rtl::FileStamp file = rtl::StampOf(percorso);
+    // The load notes where each row lies, so that the first save changes only
+    // the rows it touches.
+    memtable::TnuvRowPlaces posti;
+    c_.dc.SaveFormat.NoteRowPlaces(&posti);
+    try {
+        // The data module's load keeps the index's display formats.
+        c_.dc.CaricaTabellaOrdinata(false, elenco, "Data", c_.CodiceArchivio() + Anno4(anno), "Fattura");
+    } catch (...) {
+        c_.dc.SaveFormat.NoteRowPlaces(nullptr);
+        throw;
+    }
+    c_.dc.SaveFormat.NoteRowPlaces(nullptr);
+    stato_ = {c_.DittaCorrente(), c_.CodiceArchivio(), anno, file, elenco.RecordCount(), std::move(posti)};
+}
+
+bool ElencoCaricato::DellAnno(int anno) const
+{
+    return !stato_.codice.empty() && stato_.anno == anno && stato_.codice == c_.CodiceArchivio() &&
+           stato_.ditta == c_.DittaCorrente() && c_.dc.TabellaFatture.RecordCount() == stato_.righe;
+}
+
+bool ElencoCaricato::Allineato(int anno) const
+{
+    return DellAnno(anno) && rtl::StampOf(c_.PercorsoElenco(anno)) == stato_.file;
+}
+
+bool ElencoCaricato::RileggiRigheCambiate(int anno)
+{
+    if (!DellAnno(anno))
+        return false;
+    const std::string percorso = c_.PercorsoElenco(anno);
+    const rtl::FileStamp file = rtl::StampOf(percorso);
+    try {
+        if (!memtable::ReloadChangedRows(c_.dc.TabellaFatture, c_.dc.SaveFormat, percorso, stato_.posti))
+            return false;
+    } catch (const std::exception&) {
+        // The whole load that follows reports what is wrong with the file.
+        return false;
+    }
+    stato_.file = file;
+    stato_.righe = c_.dc.TabellaFatture.RecordCount();
+    return true;
+}
+
+void ElencoCaricato::Prepara(int anno)
+{
+    const BloccoDitta blocco = c_.Blocca(UsoDitta::Lettura);
+    recupera_();
+    if (!Allineato(anno) && !RileggiRigheCambiate(anno))
+        Carica(anno);
+}
+
+int ElencoCaricato::NumeroDopoUltimo() const
+{
+    memtable::TnuvMemTable& elenco = c_.dc.TabellaFatture;
+    if (elenco.IsEmpty())
+        return 1;
+    elenco.Last();
+    return elenco.FieldByName("Fattura")->AsInteger() + 1;
+}
+
+bool ElencoCaricato::Trova(int numero, const std::string& modificatore) const
+{
+    return documents::TrovaDocumento(c_.dc.TabellaFatture, numero, modificatore);
+}
+
+void ElencoCaricato::Salva(int anno)
+{
+    const BloccoDitta blocco = c_.Blocca();
+    recupera_();
+    if (stato_.codice.empty()) {
+        SalvaTabella(c_.dc.TabellaFatture, anno);
+        return;
+    }
+    Scrivi(FileCaricato(anno));
+}
+
+std::string ElencoCaricato::FileCaricato(int anno) const
+{
+    if (stato_.codice.empty())
+        return c_.PercorsoElenco(anno);
+    return rtl::ResolvePathCase(c_.dc.CartellaDatiDitta(false, "Data", stato_.ditta) + stato_.codice +
+                                Anno4(stato_.anno) + ".DAT");
+}
+
+void ElencoCaricato::Scrivi(const std::string& percorso)
+{
+    memtable::TnuvRowPlaces posti;
+    c_.dc.SaveFormat.NoteRowPlaces(&posti);
+    try {
+        // The bytes written are kept with the places, to tell later what
+        // another program changed.
+        rtl::TMemoryStream bytes;
+        c_.dc.TabellaFatture.SaveToStreamViaFormat(bytes, &c_.dc.SaveFormat);
+        posti.ReserveBytes(std::size_t(bytes.Size()));
+        posti.bytes.assign(static_cast<const char*>(bytes.Memory()), std::size_t(bytes.Size()));
+        rtl::AtomicSave(percorso, posti.bytes);
+    } catch (...) {
+        c_.dc.SaveFormat.NoteRowPlaces(nullptr);
+        stato_ = {};
+        throw;
+    }
+    c_.dc.SaveFormat.NoteRowPlaces(nullptr);
+    stato_.file = rtl::StampOf(percorso);
+    stato_.righe = c_.dc.TabellaFatture.RecordCount();
+    stato_.posti = std::move(posti);
+}
+
+void ElencoCaricato::DopoModifica(const std::string& percorso, const memtable::TnuvTableFileChange& modifica)
+{
+    stato_.file = rtl::StampOf(percorso);
+    stato_.righe = c_.dc.TabellaFatture.RecordCount();
+    modifica.ApplyTo(stato_.posti);
+}
+
+void ElencoCaricato::SalvaTabella(memtable::TnuvMemTable& tabella, int anno)
+{
+    const BloccoDitta blocco = c_.Blocca();
+    recupera_();
+    const std::string percorso = c_.PercorsoElenco(anno);
+    const std::string byte = tabella.SaveToStringViaFormat(&c_.dc.SaveFormat);
+    // An index that already holds these bytes (one rebuilt from the documents
+    // the saves listed in it) is left as it is: nothing to write or flush, and
+    // another program has nothing to read again.
+    const rtl::FileStamp stato = rtl::StampOf(percorso);
+    if (stato.exists && stato.size == byte.size() && memtable::FileHoldsBytes(percorso, byte))
+        return;
+    support::CreaCartella(rtl::ExtractFilePath(percorso));
+    rtl::AtomicSave(percorso, byte);
+}
+
+} // namespace archive

@@ -1,0 +1,87 @@
+// The year's index that TabellaFatture holds: which company, archive and year
+// it is, and its file as this program last read or wrote it (its stamp, its
+// row count, where each row lies); loading it whole, reading again only the
+// rows another program changed, and writing it back, in place where it can.
+#pragma once
+
+#include "archive/ContestoArchivio.h"
+#include "memtable/formats/TnuvTableFileRows.h"
+#include "platform/rtl/FolderNames.h"
+
+#include <functional>
+#include <string>
+
+namespace memtable {
+class TnuvMemTable;
+}
+
+namespace archive {
+
+class ElencoCaricato {
+public:
+    // recupera finishes or undoes a save of the company stopped half way;
+    // every load calls it first.
+    ElencoCaricato(ContestoArchivio& contesto, std::function<bool()> recupera);
+
+    // Which index TabellaFatture holds, as this service loaded it: the index
+    // is saved back to its own file. An empty archive code: unknown.
+    // Its file's stamp and its row count as loaded or last written tell whether
+    // the table is still in step with the file; where each row lies in the
+    // file is known once the service wrote it, so that a save changes only the
+    // rows it touches.
+    struct Identita {
+        std::string ditta, codice;
+        int anno = 0;
+        rtl::FileStamp file;
+        int righe = -1;
+        memtable::TnuvRowPlaces posti;
+    };
+    const Identita& Stato() const { return stato_; }
+    // TabellaFatture no longer holds an index known to this service.
+    void Dimentica() { stato_ = {}; }
+
+    // Empties TabellaFatture and loads the year's index of the current archive
+    // sorted on Fattura (see TArchivioDocumenti::CaricaElencoDocumenti).
+    void Carica(int anno);
+    // Whether TabellaFatture holds the year's index of the current company
+    // and archive as this service last read or wrote it, whatever its file
+    // holds now.
+    bool DellAnno(int anno) const;
+    // The same, and its file holds it so now.
+    bool Allineato(int anno) const;
+    // TabellaFatture holds the year's index as its file holds it now: read
+    // whole only when it is not the index loaded, otherwise only the rows
+    // another program changed since, and not at all when none.
+    void Prepara(int anno);
+    // The number after the highest of the loaded index.
+    int NumeroDopoUltimo() const;
+    // The loaded index's row of that number and suffix becomes current; the
+    // position is kept when there is none.
+    bool Trova(int numero, const std::string& modificatore) const;
+
+    // Writes TabellaFatture to the file of the index it holds (the year given
+    // only when the service did not load it).
+    void Salva(int anno);
+    // Writes the table as the year's index of the current archive, atomically;
+    // a file that already holds its bytes is left as it is.
+    void SalvaTabella(memtable::TnuvMemTable& tabella, int anno);
+    // The file of the index TabellaFatture holds (the year given only when the
+    // service did not load it).
+    std::string FileCaricato(int anno) const;
+    // Writes TabellaFatture whole to that file, atomically.
+    void Scrivi(const std::string& percorso);
+    // After the change of the index file in place: the table is in step with
+    // it again, its rows where the change put them.
+    void DopoModifica(const std::string& percorso, const memtable::TnuvTableFileChange& modifica);
+
+private:
+    // After another program wrote the year's index, reads again only the
+    // rows it changed; false when the index is to be loaded whole.
+    bool RileggiRigheCambiate(int anno);
+
+    ContestoArchivio& c_;
+    std::function<bool()> recupera_;
+    Identita stato_;
+};
+
+} // namespace archive
