@@ -3,6 +3,7 @@
 #include "archive/ElencoCaricato.h"
 
 #include "Support/FileHelpers.h"
+#include "archive/ImprontaElenco.h"
 #include "data/DataModule.h"
 #include "documents/CalcolaImporti.h"
 #include "memtable/formats/TnuvTableFileReload.h"
@@ -11,6 +12,7 @@
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Streams.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace archive {
@@ -25,7 +27,7 @@ void ElencoCaricato::Carica(int anno)
     const BloccoDitta blocco = c_.Blocca(UsoDitta::Lettura);
     recupera_();
     memtable::TnuvMemTable& elenco = c_.dc.TabellaFatture;
-    stato_ = {};
+    Dimentica();
     elenco.EmptyTable();
     const std::string percorso = c_.PercorsoElenco(anno);
     const rtl::FileStamp file = rtl::StampOf(percorso);
@@ -42,6 +44,10 @@ void ElencoCaricato::Carica(int anno)
     }
     c_.dc.SaveFormat.NoteRowPlaces(nullptr);
     stato_ = {c_.DittaCorrente(), c_.CodiceArchivio(), anno, file, elenco.RecordCount(), std::move(posti)};
+    // The summary the writes of the index keep up to date, made while the
+    // bytes read are at hand.
+    if (stato_.posti.Known())
+        Sommario();
 }
 
 bool ElencoCaricato::DellAnno(int anno) const
@@ -70,6 +76,7 @@ bool ElencoCaricato::RileggiRigheCambiate(int anno)
     }
     stato_.file = file;
     stato_.righe = c_.dc.TabellaFatture.RecordCount();
+    sommario_.reset();
     return true;
 }
 
@@ -128,20 +135,65 @@ void ElencoCaricato::Scrivi(const std::string& percorso)
         rtl::AtomicSave(percorso, posti.bytes);
     } catch (...) {
         c_.dc.SaveFormat.NoteRowPlaces(nullptr);
-        stato_ = {};
+        Dimentica();
         throw;
     }
     c_.dc.SaveFormat.NoteRowPlaces(nullptr);
     stato_.file = rtl::StampOf(percorso);
     stato_.righe = c_.dc.TabellaFatture.RecordCount();
+    sommario_ = SommarioDi(c_.dc.TabellaFatture, posti.end, ImprontaByte(posti.bytes));
     stato_.posti = std::move(posti);
+    archive::RegistraSommario(percorso, *sommario_);
 }
 
-void ElencoCaricato::DopoModifica(const std::string& percorso, const memtable::TnuvTableFileChange& modifica)
+void ElencoCaricato::DopoModifica(const std::string& percorso, const memtable::TnuvTableFileChange& modifica,
+                                  const std::vector<VoceSommario>& tolte, const std::vector<VoceSommario>& messe)
 {
+    // A table that does not hold the whole index (a row added at the end of
+    // an index not read) tells nothing of its summary.
+    const bool intero = !stato_.codice.empty();
     stato_.file = rtl::StampOf(percorso);
     stato_.righe = c_.dc.TabellaFatture.RecordCount();
     modifica.ApplyTo(stato_.posti);
+    if (!intero || !sommario_ || sommario_->fine + 1 != modifica.oldSize) {
+        sommario_.reset();
+        if (intero)
+            archive::RegistraSommario(percorso, Sommario());
+        return;
+    }
+    sommario_->impronta = ImprontaDopoModifica(sommario_->impronta, modifica.oldSize, modifica);
+    sommario_->fine = modifica.NewSize() - 1;
+    const bool segue = std::all_of(tolte.begin(), tolte.end(), [&](const VoceSommario& v) {
+        return std::find(messe.begin(), messe.end(), v) != messe.end() ||
+               sommario_->SenzaLaRiga(v.numero, v.modificatore, v.data);
+    });
+    if (segue)
+        for (const VoceSommario& v : messe)
+            sommario_->Aggiungi(v.numero, v.modificatore, v.data);
+    else
+        *sommario_ = SommarioDi(c_.dc.TabellaFatture, sommario_->fine, sommario_->impronta);
+    archive::RegistraSommario(percorso, *sommario_);
+}
+
+const SommarioElenco& ElencoCaricato::Sommario()
+{
+    if (!sommario_) {
+        const memtable::TnuvRowPlaces& posti = stato_.posti;
+        std::uint32_t impronta = 0;
+        if (posti.Known() && posti.bytes.size() == std::size_t(posti.end + 1)) {
+            impronta = ImprontaByte(posti.bytes);
+        } else if (const std::optional<ImprontaLetta> letta = ImprontaFile(FileCaricato(stato_.anno))) {
+            impronta = letta->impronta;
+        }
+        sommario_ = SommarioDi(c_.dc.TabellaFatture, posti.end, impronta);
+    }
+    return *sommario_;
+}
+
+void ElencoCaricato::RegistraSommario()
+{
+    if (!stato_.codice.empty() && stato_.posti.Known())
+        archive::RegistraSommario(FileCaricato(stato_.anno), Sommario());
 }
 
 void ElencoCaricato::SalvaTabella(memtable::TnuvMemTable& tabella, int anno)
@@ -154,10 +206,12 @@ void ElencoCaricato::SalvaTabella(memtable::TnuvMemTable& tabella, int anno)
     // the saves listed in it) is left as it is: nothing to write or flush, and
     // another program has nothing to read again.
     const rtl::FileStamp stato = rtl::StampOf(percorso);
-    if (stato.exists && stato.size == byte.size() && memtable::FileHoldsBytes(percorso, byte))
-        return;
-    support::CreaCartella(rtl::ExtractFilePath(percorso));
-    rtl::AtomicSave(percorso, byte);
+    if (!(stato.exists && stato.size == byte.size() && memtable::FileHoldsBytes(percorso, byte))) {
+        support::CreaCartella(rtl::ExtractFilePath(percorso));
+        rtl::AtomicSave(percorso, byte);
+    }
+    if (!byte.empty())
+        archive::RegistraSommario(percorso, SommarioDi(tabella, std::int64_t(byte.size()) - 1, ImprontaByte(byte)));
 }
 
 } // namespace archive

@@ -5,11 +5,14 @@
 #pragma once
 
 #include "archive/ContestoArchivio.h"
+#include "archive/SommarioElenco.h"
 #include "memtable/formats/TnuvTableFileRows.h"
 #include "platform/rtl/FolderNames.h"
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace memtable {
 class TnuvMemTable;
@@ -38,7 +41,11 @@ public:
     };
     const Identita& Stato() const { return stato_; }
     // TabellaFatture no longer holds an index known to this service.
-    void Dimentica() { stato_ = {}; }
+    void Dimentica()
+    {
+        stato_ = {};
+        sommario_.reset();
+    }
 
     // Empties TabellaFatture and loads the year's index of the current archive
     // sorted on Fattura (see TArchivioDocumenti::CaricaElencoDocumenti).
@@ -53,6 +60,8 @@ public:
     // whole only when it is not the index loaded, otherwise only the rows
     // another program changed since, and not at all when none.
     void Prepara(int anno);
+    // Finishes or undoes a save of the company stopped half way.
+    void Recupera() { recupera_(); }
     // The number after the highest of the loaded index.
     int NumeroDopoUltimo() const;
     // The loaded index's row of that number and suffix becomes current; the
@@ -71,17 +80,29 @@ public:
     // Writes TabellaFatture whole to that file, atomically.
     void Scrivi(const std::string& percorso);
     // After the change of the index file in place: the table is in step with
-    // it again, its rows where the change put them.
-    void DopoModifica(const std::string& percorso, const memtable::TnuvTableFileChange& modifica);
+    // it again, its rows where the change put them, and the index's summary
+    // follows the rows the change took out and put in (their number, suffix
+    // or date changed; a row whose number and date stay, a payment, needs
+    // not be named).
+    void DopoModifica(const std::string& percorso, const memtable::TnuvTableFileChange& modifica,
+                      const std::vector<VoceSommario>& tolte = {}, const std::vector<VoceSommario>& messe = {});
+    // Stores with the file the summary of the index loaded whole, as its file
+    // holds it.
+    void RegistraSommario();
 
 private:
     // After another program wrote the year's index, reads again only the
     // rows it changed; false when the index is to be loaded whole.
     bool RileggiRigheCambiate(int anno);
 
+    // The summary of the index loaded, as its file holds it; made when first
+    // needed from the table and the file's bytes.
+    const SommarioElenco& Sommario();
+
     ContestoArchivio& c_;
     std::function<bool()> recupera_;
     Identita stato_;
+    std::optional<SommarioElenco> sommario_;
 };
 
 } // namespace archive

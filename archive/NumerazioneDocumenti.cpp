@@ -30,9 +30,7 @@ int NumerazioneDocumenti::NumeroProposto(int anno)
     }
     const int numero = ProssimoNumero(anno);
     // The index was read whole: the next program started finds its summary.
-    if (elenco_.Stato().posti.Known())
-        SommarioDopoLettura(c_.CartellaDitta(), c_.PercorsoElenco(anno), c_.dc.TabellaFatture,
-                            elenco_.Stato().posti.end);
+    elenco_.RegistraSommario();
     return numero;
 }
 
@@ -52,7 +50,10 @@ bool NumerazioneDocumenti::NumeroPreso(int numero, const std::string& modificato
 std::optional<SommarioElenco> NumerazioneDocumenti::SommarioAttuale(int anno)
 {
     const BloccoDitta blocco = c_.Blocca(UsoDitta::Lettura);
-    return SommarioValido(c_.CartellaDitta(), c_.PercorsoElenco(anno));
+    // A save stopped half way is finished or undone first: the summary then
+    // holds for the index it left, or not at all.
+    elenco_.Recupera();
+    return SommarioValido(c_.PercorsoElenco(anno));
 }
 
 int NumerazioneDocumenti::PrimoDocumentoPosteriore(int numero, const std::string& modificatore, rtl::TDateTime data)

@@ -11,12 +11,12 @@
 #include "archive/ElencoCaricato.h"
 #include "archive/FileDocumenti.h"
 #include "archive/GiornaleSalvataggio.h"
+#include "archive/ImprontaElenco.h"
 #include "data/DataModule.h"
 #include "documents/CalcolaImporti.h"
 #include "documents/DocumentoFile.h"
 #include "memtable/formats/TnuvTableFileReload.h"
 #include "platform/db/Field.h"
-#include "platform/os/BloccoCartella.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/RenameNoReplace.h"
@@ -106,6 +106,13 @@ void RegistrazioneDocumento::Tentativo::Sostituisci(const std::string& file)
         sostituiti.push_back(file);
 }
 
+VoceSommario RegistrazioneDocumento::VoceCorrente() const
+{
+    const db::TDataSet& elenco = c_.dc.TabellaFatture;
+    return {elenco.FieldByName("Fattura")->AsInteger(), elenco.FieldByName("Modificatore")->AsString(),
+            elenco.FieldByName("Data")->AsDateTime()};
+}
+
 void RegistrazioneDocumento::TogliRigaModificata(const CopiaLetta& modificata, Tentativo& t)
 {
     memtable::TnuvMemTable& elenco = c_.dc.TabellaFatture;
@@ -117,6 +124,7 @@ void RegistrazioneDocumento::TogliRigaModificata(const CopiaLetta& modificata, T
         throw documents::EDocumentoCambiato(cambiata, elenco_.NumeroDopoUltimo(), numeroAttuale);
     t.Sostituisci(documenti_.PercorsoRiga(elenco));
     t.cambiate.push_back(memtable::CurrentRow(elenco));
+    t.tolte.push_back(VoceCorrente());
     elenco.Delete();
 }
 
@@ -179,15 +187,13 @@ std::function<void()> RegistrazioneDocumento::RegistraSottoBlocco(int vecchioNum
     const std::optional<CopiaLetta> modificata =
         vecchioNumero >= 0 ? std::optional(copie_.CopiaInModifica(vecchioNumero, vecchioModificatore, anno))
                            : std::nullopt;
-    // A new document whose save begins this program's holds of the company
-    // reads the index's summary before the hold for writing counts its
-    // change: when it holds, the document may go at the end of an index not
-    // read, and the summary follows the row added.
-    const bool primaPresa = !modificata && !os::BloccoCartella::Tenuta(c_.CartellaDitta());
+    // A new document, when the index's summary holds, may go at the end of
+    // an index not read, and the summary follows the row added.
     const std::string indice = c_.PercorsoElenco(anno);
-    const BloccoDitta lettura = c_.Blocca(UsoDitta::Lettura);
-    std::optional<SommarioElenco> sommario = primaPresa ? SommarioValido(c_.CartellaDitta(), indice) : std::nullopt;
     const BloccoDitta blocco = c_.Blocca();
+    if (!modificata)
+        elenco_.Recupera();
+    std::optional<SommarioElenco> sommario = modificata ? std::nullopt : SommarioValido(indice);
     memtable::TnuvMemTable& elenco = c_.dc.TabellaFatture;
     bool inCodaPossibile = sommario && !elenco_.DellAnno(anno);
     // Once more when another program takes the document's name while it is
@@ -214,8 +220,12 @@ std::function<void()> RegistrazioneDocumento::RegistraSottoBlocco(int vecchioNum
         ScegliNumero(numero, nuovaChiave, modificata.has_value(), confermata, t);
         if (numero != testata.FieldByName("Numero")->AsInteger())
             NumeroInTestata(testata, numero);
+        // The row stored over, when one holds the key.
+        if (elenco_.Trova(numero, modificatore))
+            t.tolte.push_back(VoceCorrente());
         documents::IstanzaCalcolaImporti().AggiornaElencoDocumenti(totali, protetta);
         t.cambiate.push_back(memtable::CurrentRow(elenco));
+        t.messe.push_back(VoceCorrente());
         const rtl::TDateTime dataRiga = elenco.FieldByName("Data")->AsDateTime();
         std::optional<memtable::TnuvTableFileChange> inCodaAlFile;
         if (inCoda) {
@@ -228,8 +238,9 @@ std::function<void()> RegistrazioneDocumento::RegistraSottoBlocco(int vecchioNum
         }
         std::string avvisoDisco;
         try {
-            avvisoDisco = inCoda ? ScriviConModificaElenco(PercorsoNuovo(numero), t.sostituiti, inCodaAlFile, anno)
-                                 : ScriviDocumento(PercorsoNuovo(numero), t.sostituiti, t.cambiate, anno);
+            avvisoDisco =
+                inCoda ? ScriviConModificaElenco(PercorsoNuovo(numero), t.sostituiti, inCodaAlFile, anno)
+                       : ScriviDocumento(PercorsoNuovo(numero), t.sostituiti, t.cambiate, anno, t.tolte, t.messe);
         } catch (const ENomePreso&) {
             if (prova++ == 3)
                 throw;
@@ -237,15 +248,18 @@ std::function<void()> RegistrazioneDocumento::RegistraSottoBlocco(int vecchioNum
             elenco_.Dimentica();
             continue;
         }
-        const std::int64_t fine = inCoda ? inCodaAlFile->end : elenco_.Stato().posti.end;
-        if (inCoda)
+        // A row added past the highest at the end of the index the summary
+        // held for: the summary follows it. (Every other write keeps it
+        // through the index loaded.)
+        if (inCoda) {
             elenco_.Dimentica();
-        // A row added past the highest, nothing replaced, to the index the
-        // summary held for: the summary follows it.
-        if (sommario && numero > sommario->ultimo && t.sostituiti.empty() && avvisoDisco.empty() && fine >= 0) {
-            c_.Passo("sommario");
-            sommario->Aggiungi(numero, modificatore, dataRiga, fine);
-            SommarioDopoAggiunta(c_.CartellaDitta(), indice, *sommario);
+            if (avvisoDisco.empty()) {
+                c_.Passo("sommario");
+                sommario->impronta = ImprontaDopoModifica(sommario->impronta, sommario->fine + 1, *inCodaAlFile);
+                sommario->fine = inCodaAlFile->NewSize() - 1;
+                sommario->Aggiungi(numero, modificatore, dataRiga);
+                RegistraSommario(indice, *sommario);
+            }
         }
         // The in-document tables hold the document as it was stored.
         if (elenco_.Trova(numero, modificatore))
@@ -264,7 +278,9 @@ std::function<void()> RegistrazioneDocumento::RegistraSottoBlocco(int vecchioNum
 
 std::string RegistrazioneDocumento::ScriviDocumento(const std::string& nuovoFile,
                                                     const std::vector<std::string>& sostituiti,
-                                                    const std::vector<memtable::TnuvRowRef>& cambiate, int anno)
+                                                    const std::vector<memtable::TnuvRowRef>& cambiate, int anno,
+                                                    const std::vector<VoceSommario>& tolte,
+                                                    const std::vector<VoceSommario>& messe)
 {
     const std::string indice = c_.PercorsoElenco(anno);
     const rtl::FileStamp elencoPrima = rtl::StampOf(indice);
@@ -280,7 +296,7 @@ std::string RegistrazioneDocumento::ScriviDocumento(const std::string& nuovoFile
         // in the file does not count.
         modifica = memtable::TableFileChange(c_.dc.TabellaFatture, c_.dc.SaveFormat, indice, posti, cambiate,
                                              c_.massimaModifica, true);
-    return ScriviConModificaElenco(nuovoFile, sostituiti, std::move(modifica), anno);
+    return ScriviConModificaElenco(nuovoFile, sostituiti, std::move(modifica), anno, tolte, messe);
 }
 
 std::optional<memtable::TnuvTableFileChange>
@@ -303,7 +319,8 @@ RegistrazioneDocumento::ModificaInCoda(const std::string& indice, std::int64_t f
 std::string RegistrazioneDocumento::ScriviConModificaElenco(const std::string& nuovoFile,
                                                             const std::vector<std::string>& sostituiti,
                                                             std::optional<memtable::TnuvTableFileChange> modifica,
-                                                            int anno)
+                                                            int anno, const std::vector<VoceSommario>& tolte,
+                                                            const std::vector<VoceSommario>& messe)
 {
     std::string avviso;
     const std::string ditta = c_.CartellaDitta();
@@ -361,7 +378,7 @@ std::string RegistrazioneDocumento::ScriviConModificaElenco(const std::string& n
             SincronizzaCartella(CartellaSalvataggio(ditta));
         if (modifica) {
             memtable::WriteFileChange(indice, *modifica);
-            elenco_.DopoModifica(indice, *modifica);
+            elenco_.DopoModifica(indice, *modifica, tolte, messe);
         } else {
             support::CreaCartella(rtl::ExtractFilePath(indice));
             elenco_.Scrivi(indice);

@@ -39,11 +39,14 @@ public:
     void ConfermaSovrascrittura(int numero, const std::string& modificatore);
     // A document file written in place of the files sostituiti, with the
     // index rows cambiate (deleted, edited or added) that TabellaFatture
-    // holds, as one journaled save. Gives what the user is to be told once
-    // the company is released (the disk failed to flush a complete save),
-    // empty when nothing.
+    // holds, as one journaled save; tolte and messe: the rows taken out and
+    // put in, for the index's summary (ElencoCaricato::DopoModifica). Gives
+    // what the user is to be told once the company is released (the disk
+    // failed to flush a complete save), empty when nothing.
     std::string ScriviDocumento(const std::string& nuovoFile, const std::vector<std::string>& sostituiti,
-                                const std::vector<memtable::TnuvRowRef>& cambiate, int anno);
+                                const std::vector<memtable::TnuvRowRef>& cambiate, int anno,
+                                const std::vector<VoceSommario>& tolte = {},
+                                const std::vector<VoceSommario>& messe = {});
 
 private:
     // What one attempt of the save has found: the files it replaces, the
@@ -52,9 +55,12 @@ private:
     struct Tentativo {
         std::vector<std::string> sostituiti;
         std::vector<memtable::TnuvRowRef> cambiate;
+        std::vector<VoceSommario> tolte, messe;
         std::string avviso;
         void Sostituisci(const std::string& file);
     };
+    // The current row's number, suffix and date.
+    VoceSommario VoceCorrente() const;
     // The save under the lock, from finding the rows it replaces to the index
     // written; numero becomes the number the document took. Gives what the
     // user is to be told once the company is released, empty when nothing.
@@ -81,7 +87,9 @@ private:
     // The same save with the change of the index made (none: the index is
     // written whole).
     std::string ScriviConModificaElenco(const std::string& nuovoFile, const std::vector<std::string>& sostituiti,
-                                        std::optional<memtable::TnuvTableFileChange> modifica, int anno);
+                                        std::optional<memtable::TnuvTableFileChange> modifica, int anno,
+                                        const std::vector<VoceSommario>& tolte = {},
+                                        const std::vector<VoceSommario>& messe = {});
 
     ContestoArchivio& c_;
     ElencoCaricato& elenco_;

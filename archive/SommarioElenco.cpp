@@ -1,16 +1,30 @@
-// The index summary: a few bytes, little-endian, in the extended attribute
-// "user.pennaverde.elenco" of the index file, closed by a digest of the bytes
-// before it, so that a damaged or foreign value is never taken for one.
+// The index summary: a few bytes, little-endian, closed by a digest of the
+// bytes before it, so that a damaged or foreign value is never taken for one:
+//
+//   "PVE2"  device 8  inode 8  CRC-32 4  end tag's offset 8  highest number 4
+//   suffixes 4, each: length 4, suffix, latest date 8 (a double's bits)
+//   SHA-1 of all the above 20
+//
+// in the extended attribute "user.pennaverde.elenco" of the index file, or in
+// the hidden file beside it where the file system keeps no extended
+// attributes.
 #include "archive/SommarioElenco.h"
 
 #include "Support/SecHash.h"
+#include "archive/ImprontaElenco.h"
 #include "memtable/TnuvRowWalk.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/rtl/Paths.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -19,7 +33,8 @@ namespace archive {
 namespace {
 
 constexpr const char* Attributo = "user.pennaverde.elenco";
-constexpr char Firma[4] = {'P', 'V', 'E', '1'};
+constexpr const char* PrefissoFile = ".sommario-";
+constexpr char Firma[4] = {'P', 'V', 'E', '2'};
 // The suffixes a summary lists at most: an index with more is read whole.
 constexpr std::size_t MassimoSuffissi = 64;
 
@@ -80,9 +95,9 @@ double DoubleDi(std::uint64_t bit)
 std::string Codifica(const SommarioElenco& s)
 {
     std::string byte(Firma, sizeof Firma);
-    Scrivi(byte, std::uint64_t(s.stato.dispositivo), 8);
-    Scrivi(byte, std::uint64_t(s.stato.file), 8);
-    Scrivi(byte, s.stato.modifiche, 8);
+    Scrivi(byte, s.dispositivo, 8);
+    Scrivi(byte, s.file, 8);
+    Scrivi(byte, s.impronta, 4);
     Scrivi(byte, std::uint64_t(s.fine), 8);
     Scrivi(byte, std::uint32_t(s.ultimo), 4);
     Scrivi(byte, s.ultimeDate.size(), 4);
@@ -104,9 +119,9 @@ std::optional<SommarioElenco> Decodifica(const std::string& byte)
         return std::nullopt;
     Lettore l{corpo, sizeof Firma};
     SommarioElenco s;
-    s.stato.dispositivo = dev_t(l.Numero(8));
-    s.stato.file = ino_t(l.Numero(8));
-    s.stato.modifiche = l.Numero(8);
+    s.dispositivo = l.Numero(8);
+    s.file = l.Numero(8);
+    s.impronta = std::uint32_t(l.Numero(4));
     s.fine = std::int64_t(l.Numero(8));
     s.ultimo = int(std::int32_t(l.Numero(4)));
     const std::uint64_t suffissi = l.Numero(4);
@@ -122,6 +137,90 @@ std::optional<SommarioElenco> Decodifica(const std::string& byte)
     return s;
 }
 
+// The hidden file that holds the summary where the file system keeps no
+// extended attributes.
+std::string FileAccanto(const std::string& elenco)
+{
+    return rtl::ExtractFilePath(elenco) + PrefissoFile + rtl::ExtractFileName(elenco);
+}
+
+bool SenzaAttributi(int codice)
+{
+    return codice == ENOTSUP || codice == EPERM;
+}
+
+// Stores the value; false when neither the file system nor the file beside
+// the index takes it.
+bool Memorizza(const std::string& elenco, const std::string& byte)
+{
+    if (::setxattr(elenco.c_str(), Attributo, byte.data(), byte.size(), 0) == 0)
+        return true;
+    if (!SenzaAttributi(errno))
+        return false;
+    // Written whole under another name, then put in its place: a reader never
+    // sees half a value. Nothing is flushed: a value lost to a power cut only
+    // has the index read whole.
+    const std::string accanto = FileAccanto(elenco), nuovo = accanto + ".nuovo";
+    {
+        std::ofstream out(nuovo, std::ios::binary | std::ios::trunc);
+        out.write(byte.data(), std::streamsize(byte.size()));
+        if (!out.flush())
+            return false;
+    }
+    return std::rename(nuovo.c_str(), accanto.c_str()) == 0;
+}
+
+// The state of a file: any write, or change of attributes, moves its times
+// of change.
+struct StatoFile {
+    std::uint64_t dispositivo = 0, file = 0;
+    std::int64_t dimensione = -1, modifica = 0, cambio = 0;
+    bool operator==(const StatoFile&) const = default;
+};
+
+StatoFile StatoFileDi(const std::string& percorso)
+{
+    struct stat info {};
+    if (::stat(percorso.c_str(), &info) != 0)
+        return {};
+    return StatoFile{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), std::int64_t(info.st_size),
+                     std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+                     std::int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+}
+
+// The state of an index and of its stored summary that a summary found valid
+// holds for.
+struct StatoElenco {
+    StatoFile elenco, accanto;
+    bool operator==(const StatoElenco&) const = default;
+};
+
+std::optional<StatoElenco> StatoDi(const std::string& elenco)
+{
+    const StatoFile file = StatoFileDi(elenco);
+    if (file.dimensione < 0)
+        return std::nullopt;
+    return StatoElenco{file, StatoFileDi(FileAccanto(elenco))};
+}
+
+// The summaries this process found valid or stored, by their index's path,
+// with the state of the file then.
+struct Conosciuto {
+    StatoElenco stato;
+    SommarioElenco sommario;
+};
+std::mutex conosciutiMutex;
+std::map<std::string, Conosciuto> conosciuti;
+
+void Ricorda(const std::string& elenco, const std::optional<StatoElenco>& stato, const SommarioElenco& sommario)
+{
+    const std::lock_guard<std::mutex> presa(conosciutiMutex);
+    if (stato)
+        conosciuti[elenco] = {*stato, sommario};
+    else
+        conosciuti.erase(elenco);
+}
+
 } // namespace
 
 std::optional<double> SommarioElenco::UltimaData(const std::string& modificatore) const
@@ -132,10 +231,9 @@ std::optional<double> SommarioElenco::UltimaData(const std::string& modificatore
     return std::nullopt;
 }
 
-void SommarioElenco::Aggiungi(int numero, std::string_view modificatore, double data, std::int64_t nuovaFine)
+void SommarioElenco::Aggiungi(int numero, std::string_view modificatore, double data)
 {
     ultimo = std::max(ultimo, numero);
-    fine = nuovaFine;
     for (auto& [m, ultima] : ultimeDate)
         if (m == modificatore) {
             ultima = std::max(ultima, data);
@@ -144,37 +242,21 @@ void SommarioElenco::Aggiungi(int numero, std::string_view modificatore, double 
     ultimeDate.emplace_back(std::string(modificatore), data);
 }
 
-std::optional<SommarioElenco> LeggiSommario(const std::string& elenco)
+bool SommarioElenco::SenzaLaRiga(int numero, std::string_view modificatore, double data) const
 {
-    std::string byte(4096, '\0');
-    const ssize_t letti = ::getxattr(elenco.c_str(), Attributo, byte.data(), byte.size());
-    if (letti < 0)
-        return std::nullopt;
-    byte.resize(std::size_t(letti));
-    return Decodifica(byte);
+    if (numero >= ultimo)
+        return false;
+    for (const auto& [m, ultima] : ultimeDate)
+        if (m == modificatore)
+            return data < ultima;
+    return false;
 }
 
-using namespace std::chrono_literals;
-
-std::optional<SommarioElenco> SommarioValido(const std::string& cartellaDitta, const std::string& elenco)
-{
-    const os::BloccoCartella presa(cartellaDitta, 0ms, os::UsoCartella::Lettura);
-    if (!presa.Preso() || presa.PerScrivere() || !presa.ModificheContate())
-        return std::nullopt;
-    std::optional<SommarioElenco> s = LeggiSommario(elenco);
-    struct stat file {};
-    if (!s || s->stato != presa.Modifiche() || ::stat(elenco.c_str(), &file) != 0 || file.st_size != s->fine + 1)
-        return std::nullopt;
-    return s;
-}
-
-namespace {
-
-// The summary of an index whose rows the table holds, with its end tag at fine.
-SommarioElenco SommarioDi(db::TDataSet& elenco, std::int64_t fine)
+SommarioElenco SommarioDi(db::TDataSet& elenco, std::int64_t fine, std::uint32_t impronta)
 {
     SommarioElenco s;
     s.fine = fine;
+    s.impronta = impronta;
     const db::TFieldRef numero = elenco.FieldByName("Fattura");
     const db::TFieldRef modificatore = elenco.FieldByName("Modificatore");
     const db::TFieldRef data = elenco.FieldByName("Data");
@@ -182,47 +264,67 @@ SommarioElenco SommarioDi(db::TDataSet& elenco, std::int64_t fine)
     const db::TBookmark posizione = elenco.IsEmpty() ? db::TBookmark() : elenco.GetBookmark();
     std::string testo;
     for (memtable::TnuvRowWalk riga(elenco); riga.Next();)
-        s.Aggiungi(numero->AsInteger(), modificatore->AsStringView(testo), data->AsDateTime(), fine);
+        s.Aggiungi(numero->AsInteger(), modificatore->AsStringView(testo), data->AsDateTime());
     if (!posizione.IsEmpty() && elenco.BookmarkValid(posizione))
         elenco.GotoBookmark(posizione);
     return s;
 }
 
-// Stores the summary stamped with the count the hold reads now; an index of
-// more suffixes than a summary lists loses the one it had.
-void Registra(const os::BloccoCartella& presa, const std::string& elenco, SommarioElenco sommario)
+std::optional<SommarioElenco> LeggiSommario(const std::string& elenco)
 {
-    if (sommario.ultimeDate.size() > MassimoSuffissi) {
-        ::removexattr(elenco.c_str(), Attributo);
-        return;
+    std::string byte(4096, '\0');
+    const ssize_t letti = ::getxattr(elenco.c_str(), Attributo, byte.data(), byte.size());
+    if (letti >= 0) {
+        byte.resize(std::size_t(letti));
+        return Decodifica(byte);
     }
-    sommario.stato = presa.Modifiche();
-    const std::string byte = Codifica(sommario);
-    ::setxattr(elenco.c_str(), Attributo, byte.data(), byte.size(), 0);
+    if (!SenzaAttributi(errno))
+        return std::nullopt;
+    std::ifstream in(FileAccanto(elenco), std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream letto;
+    letto << in.rdbuf();
+    return Decodifica(letto.str());
 }
 
-} // namespace
-
-void SommarioDopoLettura(const std::string& cartellaDitta, const std::string& elenco, db::TDataSet& tabella,
-                         std::int64_t fine)
+std::optional<SommarioElenco> SommarioValido(const std::string& elenco)
 {
-    const os::BloccoCartella presa(cartellaDitta, 0ms, os::UsoCartella::Lettura);
-    if (!presa.Preso() || presa.PerScrivere())
-        return;
-    if (!presa.ModificheContate()) {
-        // One stamped while the changes were counted would be trusted again
-        // once they are, whatever was written uncounted meanwhile.
-        ::removexattr(elenco.c_str(), Attributo);
-        return;
+    const std::optional<StatoElenco> stato = StatoDi(elenco);
+    if (!stato)
+        return std::nullopt;
+    {
+        const std::lock_guard<std::mutex> presa(conosciutiMutex);
+        if (const auto c = conosciuti.find(elenco); c != conosciuti.end() && c->second.stato == *stato)
+            return c->second.sommario;
     }
-    Registra(presa, elenco, SommarioDi(tabella, fine));
+    const std::optional<SommarioElenco> s = LeggiSommario(elenco);
+    const StatoFile& file = stato->elenco;
+    if (!s || s->dispositivo != file.dispositivo || s->file != file.file || file.dimensione != s->fine + 1)
+        return std::nullopt;
+    const std::optional<ImprontaLetta> letta = ImprontaFile(elenco);
+    if (!letta || letta->dimensione != file.dimensione || letta->impronta != s->impronta)
+        return std::nullopt;
+    // The bytes read are those the state names only when the file did not
+    // change while they were read.
+    if (StatoDi(elenco) != stato)
+        return std::nullopt;
+    Ricorda(elenco, stato, *s);
+    return s;
 }
 
-void SommarioDopoAggiunta(const std::string& cartellaDitta, const std::string& elenco, SommarioElenco sommario)
+void RegistraSommario(const std::string& elenco, SommarioElenco sommario)
 {
-    const os::BloccoCartella presa(cartellaDitta, 0ms, os::UsoCartella::Lettura);
-    if (presa.Preso())
-        Registra(presa, elenco, std::move(sommario));
+    std::optional<StatoElenco> stato = StatoDi(elenco);
+    if (!stato || stato->elenco.dimensione != sommario.fine + 1 || sommario.ultimeDate.size() > MassimoSuffissi) {
+        Ricorda(elenco, std::nullopt, sommario);
+        return;
+    }
+    sommario.dispositivo = stato->elenco.dispositivo;
+    sommario.file = stato->elenco.file;
+    // Storing it moves the time of change of the file that holds it.
+    stato = Memorizza(elenco, Codifica(sommario)) ? StatoDi(elenco) : std::nullopt;
+    Ricorda(elenco, stato, sommario);
 }
 
 } // namespace archive

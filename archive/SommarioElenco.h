@@ -1,16 +1,18 @@
 // What a new document needs of a yearly index, kept with the index file so
 // that a program just started proposes the number, checks the date order and
 // adds the document's row without reading every row: the highest number, the
-// latest date of each suffix, and where the rows' end tag lies. It is stored
-// in an extended attribute of the index file, stamped with the company's
-// change count (its lock file and the changes counted there), and holds only
-// while that count is the one it was stamped with: every write of the company
-// counts a change, so any write since, of this program or another, makes it
-// stale. Where the file system keeps no extended attributes, or the changes
-// are not counted, there is never one, and the index is read whole.
+// latest date of each suffix, and where the rows' end tag lies. It names the
+// file it describes (its device and inode) and the file's bytes (their number
+// and their CRC-32, ImprontaElenco) as this program wrote them, and is used
+// only while the file is that one and holds those bytes: any write another
+// program made without keeping the summary (a release that does not know it,
+// a copy, a restore, a file put back with its attributes) is seen, and the
+// index is read whole. This program keeps it up to date with every write of
+// the index; a write elsewhere in the company leaves it as it is.
+// It is stored in an extended attribute of the index file; where the file
+// system keeps none, in a hidden file beside it (".sommario-" and the index's
+// name).
 #pragma once
-
-#include "platform/os/BloccoCartella.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,7 +28,9 @@ class TDataSet;
 namespace archive {
 
 struct SommarioElenco {
-    os::StatoModifiche stato;
+    // The index file described: its identity, and the CRC-32 of its bytes.
+    std::uint64_t dispositivo = 0, file = 0;
+    std::uint32_t impronta = 0;
     // The offset of the rows' end tag, the file's last byte.
     std::int64_t fine = -1;
     // The highest number, 0 when the index has no rows.
@@ -36,34 +40,42 @@ struct SommarioElenco {
 
     // The latest date of the suffix; none when it has no rows.
     std::optional<double> UltimaData(const std::string& modificatore) const;
-    // A row added at the end of the index, whose end tag now lies at fine.
-    void Aggiungi(int numero, std::string_view modificatore, double data, std::int64_t fine);
+    // A row of the index: its number and date count.
+    void Aggiungi(int numero, std::string_view modificatore, double data);
+    // Whether the summary stays right without the row: not when its number
+    // is the highest, or its date the latest of its suffix.
+    bool SenzaLaRiga(int numero, std::string_view modificatore, double data) const;
     bool operator==(const SommarioElenco&) const = default;
 };
 
+// A row's number, suffix and date, as a change of the index takes it out or
+// puts it in.
+struct VoceSommario {
+    int numero = 0;
+    std::string modificatore;
+    double data = 0;
+    bool operator==(const VoceSommario&) const = default;
+};
+
+// The summary of the rows the table holds, of an index file whose end tag
+// lies at fine and whose bytes have that CRC-32 (its identity not set).
+SommarioElenco SommarioDi(db::TDataSet& tabella, std::int64_t fine, std::uint32_t impronta);
+
 // The summary stored with the index file; none when there is none, it cannot
-// be read or it is damaged. Its stamp is not checked here.
+// be read or it is damaged. Whether it describes the file is not checked here.
 std::optional<SommarioElenco> LeggiSommario(const std::string& elenco);
 
 // Read under a hold of the company folder: the summary of the index when it
-// still holds (the changes counted and none since it was stamped, the file as
-// long as it says); none otherwise, and also when this thread wrote under its
-// holds of the folder (a count this thread has already moved tells nothing).
-std::optional<SommarioElenco> SommarioValido(const std::string& cartellaDitta, const std::string& elenco);
+// describes the file as it is now (the same file, as long, holding the same
+// bytes); none otherwise. The bytes are read once in a process: while the
+// file and the stored summary stay as they were then (their size and times
+// of change), the summary found then is given again.
+std::optional<SommarioElenco> SommarioValido(const std::string& elenco);
 
-// Under a hold of the company folder that wrote nothing, after the index
-// was read whole into the table (its end tag at fine): stores its summary,
-// stamped with the count now. Nothing when the hold wrote, the changes are
-// not counted, or the file system refuses it.
-void SommarioDopoLettura(const std::string& cartellaDitta, const std::string& elenco, db::TDataSet& tabella,
-                         std::int64_t fine);
-
-// Under the holds of the company folder that this thread took for the write
-// just done (no outer hold, nothing more to write under them), which found
-// valid the summary the write started from (SommarioValido), once the index
-// holds what the summary says: stores it, stamped with the count now, which
-// the hold for writing moved. Nothing when the index file is missing or the
-// file system refuses it: the summary there is then stale.
-void SommarioDopoAggiunta(const std::string& cartellaDitta, const std::string& elenco, SommarioElenco sommario);
+// Under the hold of the company folder that wrote the index, once the file
+// holds the bytes the summary describes: stores it, naming the file as it is
+// now. Nothing when the file is missing or the summary cannot be stored: the
+// summary there no longer describes the file, and is not used.
+void RegistraSommario(const std::string& elenco, SommarioElenco sommario);
 
 } // namespace archive

@@ -12,6 +12,8 @@
 #include "Support/ScriptedDialogs.h"
 #include "documents/CalcolaImporti.h"
 #include "documents/DocumentoFile.h"
+#include "platform/os/BloccoCartella.h"
+#include "platform/rtl/Paths.h"
 #include "platform/zip/UnZip.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +21,12 @@
 #include <chrono>
 #include <map>
 
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 using namespace archivetest;
 
@@ -65,8 +71,7 @@ struct SommarioElenco : ::testing::Test {
         dialoghi.Answer(risposta);
         EXPECT_EQ(tree.archivio->VerificaProgressivita(numero, "", data), risposta == support::IDYES);
         ASSERT_FALSE(dialoghi.calls.empty());
-        EXPECT_NE(dialoghi.calls.back().text.find("(fattura " + std::to_string(posteriore) + ")."),
-                  std::string::npos);
+        EXPECT_NE(dialoghi.calls.back().text.find("(fattura " + std::to_string(posteriore) + ")."), std::string::npos);
     }
     std::string Indice() const { return tree.archivio->PercorsoElencoDocumenti(Anno, "FT"); }
     // The company's files, each document as its two tables: the entries of a
@@ -89,6 +94,31 @@ struct SommarioElenco : ::testing::Test {
     }
     // Whether the index was read into the table.
     bool Letto() const { return tree.dc->TabellaFatture.RecordCount() > 1; }
+    // The summary's stored bytes: in the index file's attribute, or in the
+    // file beside it where the file system keeps no attributes.
+    std::string Accanto() const { return tree.Ditta() + ".sommario-" + rtl::ExtractFileName(Indice()); }
+    std::string Valore() const
+    {
+        std::string byte(4096, '\0');
+        const ssize_t n = ::getxattr(Indice().c_str(), "user.pennaverde.elenco", byte.data(), byte.size());
+        if (n < 0 && errno == ENOTSUP)
+            return std::filesystem::exists(Accanto()) ? testsupport::TempDir::read(Accanto()) : std::string();
+        byte.resize(n < 0 ? 0 : std::size_t(n));
+        return byte;
+    }
+    void ScriviValore(const std::string& byte) const
+    {
+        if (::setxattr(Indice().c_str(), "user.pennaverde.elenco", byte.data(), byte.size(), 0) != 0) {
+            ASSERT_EQ(errno, ENOTSUP);
+            ScriviFile(Accanto(), byte);
+        }
+    }
+    static void ScriviFile(const std::string& percorso, const std::string& byte)
+    {
+        std::ofstream(percorso, std::ios::binary | std::ios::trunc) << byte;
+    }
+    void DopoOgniScritturaDiUnAltroProgramma();
+    void UnSommarioCheNonDescriveIlFileNonSiUsa();
 };
 
 // The proposal, the date order, the taken number and the save of a program
@@ -114,8 +144,8 @@ TEST_F(SommarioElenco, IlPrimoDocumentoVaInCodaSenzaLeggereLElenco)
     EXPECT_EQ(tree.archivio->ProssimoNumero(Anno), 5);
     Salva(5, "Cliente 5", Giorno(Anno, 3, 5));
     EXPECT_EQ(FileConIDocumentiLetti(), inCoda);
-    EXPECT_EQ(tree.RigheFatture(Anno), (std::vector<std::string>{"1 Cliente 1", "2 Cliente 2", "3 Cliente 3",
-                                                                 "4 Cliente 4", "5 Cliente 5"}));
+    EXPECT_EQ(tree.RigheFatture(Anno),
+              (std::vector<std::string>{"1 Cliente 1", "2 Cliente 2", "3 Cliente 3", "4 Cliente 4", "5 Cliente 5"}));
 }
 
 // A number up to the highest, or a date before the latest of the suffix, is
@@ -162,13 +192,20 @@ TEST_F(SommarioElenco, IlDocumentoDiUnAltroProgrammaNelFrattempoSiVede)
 }
 
 // A program killed while its row goes at the end of the index, or once the
-// row is there and before the summary follows it: the next start has the
-// index read whole, as the stopped save left it, and stores right after it.
+// row is there and before the summary follows it: the next start first
+// finishes or undoes the stopped save; the summary then holds for the index
+// put back, and the index with the row added is read whole. Either way the
+// next document is stored right after it.
 TEST_F(SommarioElenco, UnProgrammaFermatoDuranteLAggiuntaLasciaLElencoGiusto)
 {
     const auto istantanea = tree.Istantanea();
     const std::vector<std::string> prima = tree.RigheFatture(Anno);
-    for (const auto& [passo, righe] : {std::pair{"nome documento", 4}, std::pair{"sommario", 5}}) {
+    const struct {
+        const char* passo;
+        int righe;
+        bool letto;
+    } casi[] = {{"nome documento", 4, false}, {"sommario", 5, true}};
+    for (const auto& [passo, righe, letto] : casi) {
         SCOPED_TRACE(passo);
         tree.Ripristina(istantanea);
         Riavvia();
@@ -189,7 +226,8 @@ TEST_F(SommarioElenco, UnProgrammaFermatoDuranteLAggiuntaLasciaLElencoGiusto)
 
         Riavvia();
         EXPECT_EQ(tree.archivio->NumeroProposto(Anno), righe + 1);
-        EXPECT_TRUE(Letto());
+        EXPECT_EQ(Letto(), letto);
+        EXPECT_FALSE(std::filesystem::exists(tree.Ditta() + ".salvataggio/giornale"));
         std::vector<std::string> attese = prima;
         if (righe == 5)
             attese.push_back("5 Fermato");
@@ -201,72 +239,231 @@ TEST_F(SommarioElenco, UnProgrammaFermatoDuranteLAggiuntaLasciaLElencoGiusto)
     }
 }
 
-// A summary that no longer holds is never used: after another write of the
-// company, damaged, cut short, with the company copied into new files, or
-// where the changes cannot be counted (another user may write the folder and
-// not the lock file) the index is read whole; read so under a lock that
-// wrote nothing, it has its summary again.
-TEST_F(SommarioElenco, UnSommarioCheNonValePiuNonSiUsa)
+// Every write of another program that keeps the summary (a real process of
+// its own) leaves it describing the index: a program started after it gives
+// the first document the number and the date-order answer of a whole read,
+// and stores its row at the end, without reading the index. A write that
+// does not touch the index (a customer saved) leaves the summary as it was.
+void SommarioElenco::DopoOgniScritturaDiUnAltroProgramma()
 {
-    const char* attributo = "user.pennaverde.elenco";
-    const auto sommario = [&] {
-        std::string byte(4096, '\0');
-        const ssize_t n = ::getxattr(Indice().c_str(), attributo, byte.data(), byte.size());
-        byte.resize(n < 0 ? 0 : std::size_t(n));
-        return byte;
+    // Document numero ("Cliente numero", of 1 March + numero) opened, edited
+    // to another amount and date, and stored again.
+    const auto modifica = [&](int numero, rtl::TDateTime data) {
+        const std::string cliente = "Cliente " + std::to_string(numero);
+        ASSERT_TRUE(tree.archivio->CaricaDocumento(numero, "", cliente, Giorno(Anno, 3, numero)));
+        tree.archivio->IniziaModifica(Anno);
+        tree.Componi("FT", numero, "", cliente, data, {{"A1", "Consulenza", 2, 150}});
+        documents::IstanzaCalcolaImporti().SalvaDocumento(numero, "", false, false);
     };
-    const auto scrivi = [&](const std::string& byte) {
-        ASSERT_EQ(::setxattr(Indice().c_str(), attributo, byte.data(), byte.size(), 0), 0);
-    };
-    const std::string bloccoDitta = tree.Ditta() + os::BloccoCartella::NomeFile;
     const struct Caso {
         const char* nome;
-        std::function<void()> guasta, ripara;
+        std::function<void()> scrivi;
     } casi[] = {
-        {"un'altra scrittura", [&] { tree.archivio->RendiModificabile(4, "", Anno); }, [] {}},
-        {"danneggiato",
+        {"nuovo documento", [&] { Salva(tree.archivio->NumeroProposto(Anno), "Nuovo", Giorno(Anno, 3, 20)); }},
+        {"modifica", [&] { modifica(2, Giorno(Anno, 3, 2)); }},
+        // The document of the highest number and the latest date moves back.
+        {"modifica dell'ultimo", [&] { modifica(4, Giorno(Anno, 2, 1)); }},
+        {"pagamento",
          [&] {
-             std::string byte = sommario();
-             byte[byte.size() / 2] ^= 1;
-             scrivi(byte);
-         },
-         [] {}},
-        {"troncato", [&] { scrivi(sommario().substr(0, 30)); }, [] {}},
-        {"copiata in nuovi file", [&] { tree.CopiaInNuoviFile(); }, [] {}},
-        {"modifiche non contate", [&] { ASSERT_EQ(::chmod(bloccoDitta.c_str(), 0444), 0); },
-         [&] { ASSERT_EQ(::chmod(bloccoDitta.c_str(), 0666), 0); }},
+             tree.archivio->CaricaElencoDocumenti(Anno);
+             ASSERT_TRUE(tree.archivio->RegistraPagamento(4, "", true, Giorno(Anno, 6, 1)));
+         }},
+        {"eliminazione con rinumerazione",
+         [&] {
+             tree.archivio->CaricaElencoDocumenti(Anno);
+             ASSERT_TRUE(tree.archivio->EliminaFattura(2, "", true));
+         }},
+        {"cliente salvato",
+         [&] {
+             auto& clienti = tree.dc->TabellaClienti;
+             clienti.Append();
+             clienti.FieldByName("Denominazione")->SetAsString("Cliente nuovo");
+             clienti.Post();
+             tree.dc->SalvaTabella(clienti, "Data", "Clienti", 1);
+         }},
+        {"ricostruzione",
+         [&] {
+             dialoghi.Answer(support::IDOK);
+             ASSERT_TRUE(tree.archivio->RicostruisciElencoDocumenti("FT", Anno));
+         }},
     };
+    const auto prima = tree.Istantanea();
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
+        tree.Ripristina(prima);
+        Riavvia();
+        tree.archivio->NumeroProposto(Anno);
+        {
+            testsupport::AltroProgramma altro([&](const std::function<void()>&) {
+                Riavvia();
+                caso.scrivi();
+                return !::testing::Test::HasFailure();
+            });
+            ASSERT_TRUE(altro.Prosegui());
+        }
+        // What a whole read of the index gives.
+        Riavvia();
+        std::vector<std::string> attese = tree.RigheFatture(Anno);
+        const int numero = tree.archivio->ProssimoNumero(Anno);
+        const int posteriore = tree.archivio->PrimoDocumentoPosteriore(numero, "", Giorno(Anno, 3, 3));
+
+        Riavvia();
+        EXPECT_EQ(tree.archivio->NumeroProposto(Anno), numero);
+        EXPECT_FALSE(tree.archivio->NumeroPreso(numero, ""));
+        EXPECT_TRUE(tree.archivio->VerificaProgressivita(numero, "", Giorno(Anno, 12, 1)));
+        EXPECT_FALSE(Letto()) << "the index was read whole";
+        dialoghi.Answer(support::IDNO);
+        EXPECT_EQ(tree.archivio->VerificaProgressivita(numero, "", Giorno(Anno, 3, 3)), posteriore < 0);
+        EXPECT_EQ(dialoghi.calls.size(), posteriore < 0 ? 0u : 1u);
+        dialoghi.calls.clear();
+        Riavvia();
+        tree.archivio->NumeroProposto(Anno);
+        Salva(numero, "Primo", Giorno(Anno, 12, 1));
+        EXPECT_FALSE(Letto()) << "the index was read whole";
+        EXPECT_TRUE(dialoghi.calls.empty());
+        attese.push_back(std::to_string(numero) + " Primo");
+        EXPECT_EQ(tree.RigheFatture(Anno), attese);
+        dialoghi.calls.clear();
+    }
+}
+
+TEST_F(SommarioElenco, DopoOgniScritturaIlPrimoDocumentoNonLeggeLElenco)
+{
+    DopoOgniScritturaDiUnAltroProgramma();
+}
+
+// A summary that does not describe the index file as it is now is never
+// used, and the index is read whole: the number and the date-order question
+// are those of the whole index. So after a program that does not know the
+// summary (a release before it) rewrote a row in place, keeping the file's
+// size and inode; with a summary copied back after a delete; with the file
+// put back with its attributes; damaged or cut short; with the company
+// copied into new files. Read whole, the index has its summary again.
+void SommarioElenco::UnSommarioCheNonDescriveIlFileNonSiUsa()
+{
+    // An older program moves document 3 to 20 July, writing the index's bytes
+    // over the old ones: its size and inode stay.
+    const auto riscriviAlSuoPosto = [&] {
+        testsupport::AltroProgramma altro([&](const std::function<void()>&) {
+            Riavvia();
+            tree.archivio->CaricaElencoDocumenti(Anno);
+            auto& elenco = tree.dc->TabellaFatture;
+            if (!tree.archivio->TrovaDocumento(3, ""))
+                return false;
+            elenco.Edit();
+            elenco.FieldByName("Data")->SetAsDateTime(Giorno(Anno, 7, 20));
+            elenco.Post();
+            const std::string byte = elenco.SaveToStringViaFormat(&tree.dc->SaveFormat);
+            struct stat info {};
+            const int fd = ::open(Indice().c_str(), O_WRONLY);
+            const bool scritto = ::fstat(fd, &info) == 0 && std::size_t(info.st_size) == byte.size() &&
+                                 ::pwrite(fd, byte.data(), byte.size(), 0) == ssize_t(byte.size());
+            ::close(fd);
+            return scritto;
+        });
+        ASSERT_TRUE(altro.Prosegui());
+    };
+    std::string copiato, fileCopiato;
+    const struct Caso {
+        const char* nome;
+        std::function<void()> guasta;
+        int numero;
+        int posteriore; // the document dated after 25 June, when one is
+    } casi[] = {
+        {"riscritto al suo posto da un programma precedente", riscriviAlSuoPosto, 5, 3},
+        {"sommario ricopiato dopo un'eliminazione",
+         [&] {
+             copiato = Valore();
+             testsupport::AltroProgramma altro([&](const std::function<void()>&) {
+                 Riavvia();
+                 tree.archivio->CaricaElencoDocumenti(Anno);
+                 return tree.archivio->EliminaFattura(2, "", true);
+             });
+             ASSERT_TRUE(altro.Prosegui());
+             ScriviValore(copiato);
+         },
+         4, -1},
+        {"file rimesso con i suoi attributi",
+         [&] {
+             copiato = Valore();
+             fileCopiato = testsupport::TempDir::read(Indice());
+             riscriviAlSuoPosto();
+             const std::string rimesso = tree.Ditta() + "rimesso";
+             ScriviFile(rimesso, fileCopiato);
+             ASSERT_EQ(std::rename(rimesso.c_str(), Indice().c_str()), 0);
+             ScriviValore(copiato);
+         },
+         5, -1},
+        {"danneggiato",
+         [&] {
+             std::string byte = Valore();
+             byte[byte.size() / 2] ^= 1;
+             ScriviValore(byte);
+         },
+         5, -1},
+        {"troncato", [&] { ScriviValore(Valore().substr(0, 30)); }, 5, -1},
+        {"copiata in nuovi file", [&] { tree.CopiaInNuoviFile(); }, 5, -1},
+    };
+    const auto prima = tree.Istantanea();
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        tree.Ripristina(prima);
         Riavvia();
         tree.archivio->NumeroProposto(Anno);
         Riavvia();
         ASSERT_EQ(tree.archivio->NumeroProposto(Anno), 5);
         ASSERT_FALSE(Letto()) << "the summary does not hold before the case";
         caso.guasta();
+        // A program started now, a process of its own: it reads the index
+        // whole, asks about the date order as the whole index says, and
+        // leaves the summary of what it read.
+        testsupport::AltroProgramma nuovo([&](const std::function<void()>&) {
+            Riavvia();
+            const bool numero = tree.archivio->NumeroProposto(Anno) == caso.numero;
+            const bool letto = Letto();
+            dialoghi.Answer(support::IDNO);
+            const bool ordine =
+                tree.archivio->VerificaProgressivita(caso.numero, "", Giorno(Anno, 6, 25)) == (caso.posteriore < 0);
+            const bool domanda =
+                caso.posteriore < 0
+                    ? dialoghi.calls.empty()
+                    : dialoghi.calls.size() == 1 &&
+                          dialoghi.calls.back().text.find("(fattura " + std::to_string(caso.posteriore) + ").") !=
+                              std::string::npos;
+            return numero && letto && ordine && domanda;
+        });
+        EXPECT_TRUE(nuovo.Prosegui());
+        // Read whole, it has its summary again.
         Riavvia();
-        EXPECT_EQ(tree.archivio->NumeroProposto(Anno), 5);
-        EXPECT_TRUE(Letto());
-        EXPECT_EQ(sommario().empty(), std::string(caso.nome) == "modifiche non contate");
-        caso.ripara();
+        EXPECT_EQ(tree.archivio->NumeroProposto(Anno), caso.numero);
+        EXPECT_FALSE(Letto());
     }
 }
 
-// On a share that keeps no extended attributes there is no summary: every
-// first document reads the index whole, and stores right.
-TEST_F(SommarioElenco, SenzaAttributiEstesiLElencoSiLeggeIntero)
+TEST_F(SommarioElenco, UnSommarioCheNonDescriveIlFileNonSiUsa)
+{
+    UnSommarioCheNonDescriveIlFileNonSiUsa();
+}
+
+// On a share that keeps no extended attributes the summary lies in a hidden
+// file beside the index, and holds as it does elsewhere.
+TEST_F(SommarioElenco, SenzaAttributiEstesiIlSommarioStaAccanto)
 {
     testsupport::CartellaDiRete rete(tree.comune, testsupport::Condivisione::SenzaFlag);
     if (!rete.Montata())
         GTEST_SKIP() << "FUSE cannot be mounted here";
-    for (int numero = 5; numero <= 6; ++numero) {
-        Riavvia();
-        EXPECT_EQ(tree.archivio->NumeroProposto(Anno), numero);
-        EXPECT_TRUE(Letto());
-        Salva(numero, "Cliente " + std::to_string(numero), Giorno(Anno, 3, numero));
-    }
-    EXPECT_EQ(tree.RigheFatture(Anno), (std::vector<std::string>{"1 Cliente 1", "2 Cliente 2", "3 Cliente 3",
-                                                                 "4 Cliente 4", "5 Cliente 5", "6 Cliente 6"}));
+    char byte[1];
+    ASSERT_LT(::getxattr(Indice().c_str(), "user.pennaverde.elenco", byte, sizeof byte), 0);
+    ASSERT_EQ(errno, ENOTSUP);
+    // The first start there reads the index whole, and leaves its summary.
+    Riavvia();
+    EXPECT_EQ(tree.archivio->NumeroProposto(Anno), 5);
+    EXPECT_TRUE(Letto());
+    EXPECT_FALSE(Valore().empty());
+    const auto inizio = tree.Istantanea();
+    DopoOgniScritturaDiUnAltroProgramma();
+    tree.Ripristina(inizio);
+    UnSommarioCheNonDescriveIlFileNonSiUsa();
 }
 
 // Reading the company counts no change of it, so that a summary outlives
@@ -284,7 +481,12 @@ TEST_F(SommarioElenco, SoloChiScriveContaUnaModifica)
         std::uint64_t contate;
     } casi[] = {
         {"elenco letto", [&] { tree.archivio->CaricaElencoDocumenti(Anno); }, 0},
-        {"numero proposto", [&] { Riavvia(); tree.archivio->NumeroProposto(Anno); }, 0},
+        {"numero proposto",
+         [&] {
+             Riavvia();
+             tree.archivio->NumeroProposto(Anno);
+         },
+         0},
         {"tabelle della ditta", [&] { tree.dc->LoadTabelle(); }, 0},
         {"pagamento", [&] { tree.archivio->RegistraPagamento(2, "", true, Giorno(Anno, 6, 1)); }, 1},
         {"salvataggio", [&] { Salva(tree.archivio->NumeroProposto(Anno), "Nuovo", Giorno(Anno, 6, 2)); }, 1},
