@@ -117,6 +117,14 @@ struct SommarioElenco : ::testing::Test {
     {
         std::ofstream(percorso, std::ios::binary | std::ios::trunc) << byte;
     }
+    // The company's files as in the snapshot, and the index read whole once:
+    // its summary holds.
+    void RiparteDa(const std::map<std::string, std::string>& istantanea)
+    {
+        tree.Ripristina(istantanea);
+        Riavvia();
+        tree.archivio->NumeroProposto(Anno);
+    }
     void DopoOgniScritturaDiUnAltroProgramma();
     void UnSommarioCheNonDescriveIlFileNonSiUsa();
 };
@@ -290,9 +298,7 @@ void SommarioElenco::DopoOgniScritturaDiUnAltroProgramma()
     const auto prima = tree.Istantanea();
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
-        tree.Ripristina(prima);
-        Riavvia();
-        tree.archivio->NumeroProposto(Anno);
+        RiparteDa(prima);
         {
             testsupport::AltroProgramma altro([&](const std::function<void()>&) {
                 Riavvia();
@@ -407,9 +413,7 @@ void SommarioElenco::UnSommarioCheNonDescriveIlFileNonSiUsa()
     const auto prima = tree.Istantanea();
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
-        tree.Ripristina(prima);
-        Riavvia();
-        tree.archivio->NumeroProposto(Anno);
+        RiparteDa(prima);
         Riavvia();
         ASSERT_EQ(tree.archivio->NumeroProposto(Anno), 5);
         ASSERT_FALSE(Letto()) << "the summary does not hold before the case";
