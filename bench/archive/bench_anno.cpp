@@ -11,7 +11,12 @@
 // rebuild, listing the folder and reading every file of the year. The first
 // save in a freshly started program and the save after another program
 // saved into the same year run in real processes of their own (the
-// benchmark started again for the job, ProcessoNuovo.h), each side alike.
+// benchmark started again for the job, ProcessoNuovo.h), each side alike; a
+// new document as the first act of a program just started is timed after each
+// kind of write another program, a process of its own, made just before (a
+// new document, an edit, a payment, a delete with renumbering, a customer
+// saved, a rebuild), SQLite's connection opened outside the timed part as
+// our data module is.
 // The year's summary by customer is timed beside SQLite reading the year's
 // index rows in the same order.
 //
@@ -738,12 +743,19 @@ void BM_RisalvaNomeLungo(benchmark::State& state)
 // "primo-nostro" and "primo-sqlite" are a program whose first act is a new
 // document: nothing of the year read before it, the next number asked as
 // the composition asks it (SQLite: the year's highest number read), timed
-// with the save. The child writes the seconds of what it timed.
+// with the save. The child writes the seconds of what it timed. The jobs
+// "prima-nostro" and "prima-sqlite" are the program before it: its write
+// (ScritturaPrecedente, named by arg 4) untimed, as a user of the same data
+// leaves it.
+int ScriviComePrima(const std::vector<std::string>& arg);
+
 int LavoroFiglio(const std::vector<std::string>& arg)
 {
     if (arg.size() < 4)
         return 2;
     const std::string& lavoro = arg[0];
+    if (lavoro.starts_with("prima-"))
+        return ScriviComePrima(arg);
     const bool primo = lavoro.starts_with("primo-");
     const std::string& codice = arg[2];
     const int numero = std::stoi(arg[3]);
@@ -790,6 +802,104 @@ int LavoroFiglio(const std::vector<std::string>& arg)
     return 0;
 }
 
+// The first save of a program just started as it meets the data: the write
+// before it, by another program, a process of its own.
+enum ScritturaPrecedente { Nuovo, Modifica, Pagamento, Eliminazione, Cliente_, Ricostruzione, Scritture };
+const char* const NomiScritture[] = {"nuovo documento", "modifica",        "pagamento",
+                                     "eliminazione",    "cliente salvato", "ricostruzione"};
+
+// The previous program's write, in a child process: ours through the archive
+// service, SQLite's through a connection of its own. A delete renumbers the
+// two documents after it (the year's third to last).
+int ScriviComePrima(const std::vector<std::string>& arg)
+{
+    if (arg.size() < 6)
+        return 2;
+    const bool sqlite = arg[0] == "prima-sqlite";
+    const std::string& codice = arg[2];
+    const int numero = std::stoi(arg[3]); // the next number, before the write
+    const auto tipo = ScritturaPrecedente(std::stoi(arg[4]));
+    const int mezzo = numero / 2, terzultimo = numero - 3;
+    auto dc = bencharchivio::CreaDittaDiProva(arg[1]);
+    archive::TArchivioDocumenti archivio(*dc);
+    support::ScriptedDialogs dialoghi;
+    archivio.SelezionaArchivioDaTipologia(codice);
+    if (sqlite) {
+        Anno_ a;
+        a.database = arg[5];
+        archivio.CaricaElencoDocumenti(Anno);
+        ComponiDocumento(*dc, codice, numero);
+        dc->TabellaFatture.First();
+        RigheSqlDi(*dc, a);
+        DatabaseAnno sql(a, tipo == Modifica);
+        const std::string anno = std::to_string(Anno);
+        switch (tipo) {
+        case Nuovo: sql.Salva(numero); break;
+        case Modifica: sql.Salva(mezzo, true); break;
+        case Pagamento:
+            Esegui(sql.db, "UPDATE Indice SET Pagato = 1 WHERE ChiaveAnno = " + anno +
+                               " AND ChiaveNumero = " + std::to_string(mezzo));
+            break;
+        case Eliminazione:
+            Esegui(sql.db, "BEGIN");
+            for (const char* tabella : {"Testate", "Righe", "Indice"}) {
+                const std::string dove = " WHERE ChiaveAnno = " + anno + " AND ChiaveNumero";
+                Esegui(sql.db, std::string("DELETE FROM ") + tabella + dove + " = " + std::to_string(terzultimo));
+                Esegui(sql.db, std::string("UPDATE ") + tabella + " SET ChiaveNumero = -(ChiaveNumero - 1)" + dove +
+                                   " > " + std::to_string(terzultimo));
+                Esegui(sql.db, std::string("UPDATE ") + tabella + " SET ChiaveNumero = -ChiaveNumero" + dove + " < 0");
+            }
+            Esegui(sql.db, "COMMIT");
+            break;
+        case Cliente_: break;
+        case Ricostruzione: RicostruisciSqlite(sql.db, a); break;
+        case Scritture: return 2;
+        }
+        return 0;
+    }
+    switch (tipo) {
+    case Nuovo:
+        if (archivio.NumeroProposto(Anno) != numero)
+            return 3;
+        ComponiDocumento(*dc, codice, numero);
+        SalvaNuovo();
+        break;
+    case Modifica:
+        archivio.CaricaElencoDocumenti(Anno);
+        if (!archivio.CaricaDocumento(mezzo, "", Cliente(mezzo), DataDi(mezzo)))
+            return 3;
+        archivio.IniziaModifica(Anno);
+        ComponiDocumento(*dc, codice, mezzo, numero);
+        documents::IstanzaCalcolaImporti().SalvaDocumento(mezzo, "", false, false);
+        break;
+    case Pagamento:
+        archivio.CaricaElencoDocumenti(Anno);
+        if (!archivio.RegistraPagamento(mezzo, "", true, DataDi(mezzo) + 30))
+            return 3;
+        break;
+    case Eliminazione:
+        archivio.CaricaElencoDocumenti(Anno);
+        if (!archivio.EliminaFattura(terzultimo, "", true))
+            return 3;
+        break;
+    case Cliente_: {
+        auto& clienti = dc->TabellaClienti;
+        clienti.Append();
+        clienti.FieldByName("Denominazione")->SetAsString("Cliente " + std::to_string(numero) + " nuovo");
+        clienti.Post();
+        dc->SalvaTabella(clienti, "Data", "Clienti", 1);
+        break;
+    }
+    case Ricostruzione:
+        dialoghi.Answer(support::IDOK);
+        if (!archivio.RicostruisciElencoDocumenti(codice, Anno))
+            return 3;
+        break;
+    case Scritture: return 2;
+    }
+    return 0;
+}
+
 // The seconds of a first save in a fresh process, ours or SQLite's; 0 after
 // the child failed (the benchmark then stops with an error).
 double SalvaInProcessoNuovo(benchmark::State& state, Ambiente& amb, Anno_& a, bool sqlite, bool primo = false)
@@ -823,20 +933,45 @@ void BM_PrimoInProcessoNuovo(benchmark::State& state)
     }
 }
 
-// A new document as the first act of a freshly started program: nothing of
-// the year read before its number is asked.
+// The previous program's write (ScritturaPrecedente), ours or SQLite's, in a
+// process of its own; false after it failed.
+bool ScriviPrima(benchmark::State& state, Ambiente& amb, Anno_& a, bool sqlite, ScritturaPrecedente tipo)
+{
+    int& prossimo = sqlite ? a.prossimoSql : a.prossimo;
+    std::vector<std::string> arg{sqlite ? "prima-sqlite" : "prima-nostro", amb.cartella, a.codice,
+                                 std::to_string(prossimo), std::to_string(tipo), a.database};
+    if (!bencharchivio::InProcessoNuovo(arg).riuscito) {
+        state.SkipWithError(("the previous program failed: " + std::string(NomiScritture[tipo])).c_str());
+        return false;
+    }
+    if (tipo == Nuovo)
+        ++prossimo;
+    else if (tipo == Eliminazione)
+        --prossimo;
+    return true;
+}
+
+// A new document as the first act of a freshly started program, nothing of
+// the year read before its number is asked, after another program (a process
+// of its own) wrote: each repetition meets the data as the write left it.
 void BM_PrimoAttoInProcessoNuovo(benchmark::State& state)
 {
     Ambiente& amb = Condiviso();
     Anno_& a = AnnoDi(state);
+    const auto tipo = ScritturaPrecedente(state.range(1));
     Coppia coppia{state};
     for (auto _ : state) {
+        if (!ScriviPrima(state, amb, a, false, tipo))
+            break;
         const double nostro = SalvaInProcessoNuovo(state, amb, a, false, true);
-        const double sqlite = nostro > 0 ? SalvaInProcessoNuovo(state, amb, a, true, true) : 0;
+        if (nostro == 0 || !ScriviPrima(state, amb, a, true, tipo))
+            break;
+        const double sqlite = SalvaInProcessoNuovo(state, amb, a, true, true);
         if (sqlite == 0)
             break;
         coppia.Aggiungi(nostro, sqlite);
     }
+    state.SetLabel(std::string("after: ") + NomiScritture[tipo]);
 }
 
 // A save after another program, a real process of its own, saved a document
@@ -984,7 +1119,10 @@ BENCHMARK(BM_Risalva)->Apply(Misure);
 BENCHMARK(BM_RisalvaRicostruita)->Apply(MisureRade);
 BENCHMARK(BM_RisalvaNomeLungo)->Apply(Misure);
 BENCHMARK(BM_PrimoInProcessoNuovo)->Apply(MisureRade);
-BENCHMARK(BM_PrimoAttoInProcessoNuovo)->Apply(MisureRade);
+BENCHMARK(BM_PrimoAttoInProcessoNuovo)->Apply([](benchmark::internal::Benchmark* b) {
+    b->ArgsProduct({{1000, 10000, 50000}, benchmark::CreateDenseRange(0, Scritture - 1, 1)});
+    b->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
+});
 BENCHMARK(BM_SalvaDopoAltroProcesso)->Apply(MisureRade);
 
 int main(int argc, char** argv)
