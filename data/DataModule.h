@@ -197,7 +197,10 @@ public:
     // table's file, where the table's own save would write it; refused as that
     // save is when the table's file could not be read, when another program
     // holds its folder or a restore replaced it. Rows another program wrote
-    // since the table was read are read first (CampiPersonalizzati.cpp).
+    // since the table was read are read first; when that program changed the
+    // table's fields meanwhile, nothing is written (rtl::Exception: the
+    // table holds the new fields, the operation is to be made again)
+    // (CampiPersonalizzati.cpp).
     void SalvaCopiaTabella(db::TDataSet& tabella, db::TDataSet& copia, const std::string& sottocartella,
                            const std::string& file) override;
     // After the user-defined fields of customers (articles) changed, with the

@@ -555,6 +555,36 @@ TEST(CampiAggiuntiviDueProgrammi, IlCampoAggiuntoTieneLeRigheDellAltro)
     EXPECT_EQ(clienti.RecordCount(), 3);
 }
 
+// A field added here while this program still held the fields it read, after
+// the other program added one of its own: nothing is written over the other's
+// field; the table holds it, and the field added again goes in beside it.
+TEST(CampiAggiuntiviDueProgrammi, UnCampoAggiuntoQuiNonToglieQuelloDellAltro)
+{
+    DataTree albero;
+    albero.AggiungiDitta("Prova");
+    albero.Passa("Prova");
+    memtable::TnuvMemTable& clienti = albero.dc->TabellaClienti;
+    Riempi(clienti, "R", 2);
+    albero.dc->SalvaTabella(clienti, "Data", "Clienti", 1);
+    const rtl::TStringList esclusi;
+    const masterdata::TabellaCampiAggiuntivi tabella{*albero.dc, clienti, "Clienti", "Denominazione", esclusi};
+    testsupport::AltroProgramma altro([&](const std::function<void()>& fermati) {
+        masterdata::AggiungiCampoAggiuntivo(tabella, "SDI", db::ftString, 10, false);
+        fermati();
+        return true;
+    });
+    ASSERT_TRUE(altro.Fermo());
+    ASSERT_TRUE(altro.Prosegui());
+    EXPECT_THROW(masterdata::AggiungiCampoAggiuntivo(tabella, "Codice", db::ftString, 10, false), rtl::Exception);
+    EXPECT_TRUE(clienti.FindField("CstPn_SDI"));
+    masterdata::AggiungiCampoAggiuntivo(tabella, "Codice", db::ftString, 10, false);
+    memtable::TnuvMemTable letta;
+    letta.LoadFromFileViaFormat(albero.Dati() + "Clienti.DAT", &albero.dc->SaveFormat);
+    EXPECT_TRUE(letta.FindField("CstPn_SDI"));
+    EXPECT_TRUE(letta.FindField("CstPn_Codice"));
+    EXPECT_EQ(letta.RecordCount(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Tabelle, Programmi, ::testing::ValuesIn(Tabelle),
                          [](const ::testing::TestParamInfo<Tabella>& i) { return std::string(i.param.file); });
 
