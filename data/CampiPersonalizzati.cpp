@@ -29,6 +29,17 @@ struct Definizione {
     bool calcolato;
 };
 
+// The table's field definitions, names, types and sizes, as one text.
+std::string DescrizioneCampi(const db::TDataSet& tabella)
+{
+    std::string testo;
+    const db::TFieldDefs& definizioni = tabella.FieldDefs();
+    for (int i = 0; i < definizioni.Count(); ++i)
+        testo += definizioni[i].Name() + ":" + std::to_string(int(definizioni[i].DataType())) + ":" +
+                 std::to_string(definizioni[i].Size()) + ";";
+    return testo;
+}
+
 } // namespace
 
 void AggiornaCampiPersonalizzati(memtable::TnuvMemTable& sorgente, memtable::TnuvMemTable& destinazione,
@@ -75,10 +86,19 @@ void TDC::SalvaCopiaTabella(db::TDataSet& tabella, db::TDataSet& copia, const st
     const std::string cartella = CartellaTabelle(condivisa, sottocartella);
     const os::BloccoCartella blocco(cartella, AttesaTabelle);
     BloccaCartellaTabelle(blocco, cartella, condivisa);
-    // The rows another program wrote since this one read the table go into the copy too.
+    // The rows another program wrote since this one read the table go into
+    // the copy too. Its fields came from the table as read: when the other
+    // program changed them meanwhile, the copy would write the old fields over
+    // the new ones.
     if (auto* t = dynamic_cast<memtable::TnuvMemTable*>(&tabella);
-        t && FileCambiato(*t, rtl::ResolvePathCase(cartella + file + ".DAT")))
+        t && FileCambiato(*t, rtl::ResolvePathCase(cartella + file + ".DAT"))) {
+        const std::string prima = DescrizioneCampi(tabella);
         RicaricaTabella(tabella, sottocartella, file);
+        if (DescrizioneCampi(tabella) != prima)
+            throw rtl::Exception("Un altro programma ha cambiato i campi della tabella \"" + file +
+                                 "\" dopo che questo programma l'aveva letta: la tabella è stata letta di nuovo "
+                                 "con i campi dell'altro programma. Ripetere l'operazione.");
+    }
     CopiaTuttiRecord(tabella, copia, false);
     SalvaTabellaSuFile(condivisa, copia, sottocartella, file, 1);
 }

@@ -174,23 +174,33 @@ public:
     // (TabellaRiba in the company folder, TabellaFiscaleClienti beside the
     // customers); other file names follow TabellaCondivisa.
     void RicaricaTabella(db::TDataSet& tabella, const std::string& sottocartella, const std::string& file) override;
-    // A save holds the lock of the table's folder and is refused (rtl::Exception
+    // A save holds the lock of the table's folder and is refused (EDittaInUso
     // with the user's message) when another program holds it, or when a restore
     // replaced the folder since this program first met it. A table file that
     // another program wrote since this one read it is read again: this
-    // program's changes go into it where they touch rows the other left as
-    // they were, and the table then holds the file as written; where both
-    // changed a row, nothing is written, the table holds the file as the
-    // other left it and ETabellaCambiata (FusioneTabella.h) says which rows
+    // program's changes go into it field by field, every field and row it did
+    // not change keeping the file's value (FusioneTabella.h), and the table
+    // then holds the file as written, in the file's structure; where both
+    // changed a field, nothing is written, the table holds the file as the
+    // other left it and ETabellaCambiata says which rows
     // (SalvataggioTabelle.cpp).
     void SalvaTabellaSuFile(bool condivisa, db::TDataSet& tabella, const std::string& sottocartella,
                             const std::string& file, int salva);
+    // Whether a table save may go into a folder that a restore replaced since
+    // this program read it: the user chose to store what was typed in the
+    // restored data. The restored file then takes this program's changes of
+    // the table (the rows added, and the fields changed since the read), a
+    // changed row going over the row of its key there, or as a new row.
+    void AmmettiDatiRipristinati(bool ammessi);
     void SalvaTabella(db::TDataSet& tabella, const std::string& sottocartella, const std::string& file, int salva);
     // Writes a copy of a table (its rows under a new field list) over that
     // table's file, where the table's own save would write it; refused as that
     // save is when the table's file could not be read, when another program
     // holds its folder or a restore replaced it. Rows another program wrote
-    // since the table was read are read first (CampiPersonalizzati.cpp).
+    // since the table was read are read first; when that program changed the
+    // table's fields meanwhile, nothing is written (rtl::Exception: the
+    // table holds the new fields, the operation is to be made again)
+    // (CampiPersonalizzati.cpp).
     void SalvaCopiaTabella(db::TDataSet& tabella, db::TDataSet& copia, const std::string& sottocartella,
                            const std::string& file) override;
     // After the user-defined fields of customers (articles) changed, with the
@@ -244,14 +254,19 @@ private:
     static void NotaCartella(const std::string& cartella);
     static std::string LeggiFile(const std::string& percorso);
     // Under the lock of a table folder (its holder given): refused with the
-    // user's message when another program holds it or a restore replaced it.
-    void BloccaCartellaTabelle(const os::BloccoCartella& blocco, const std::string& cartella, bool condivisa) const;
+    // user's message (EDittaInUso) when another program holds it, or
+    // (ECartellaSostituita) when a restore replaced it and the restored data
+    // were not admitted; true when they were.
+    bool BloccaCartellaTabelle(const os::BloccoCartella& blocco, const std::string& cartella, bool condivisa) const;
     // Whether another program wrote the followed table's file since this one
     // read it into the table.
     bool FileCambiato(const memtable::TnuvMemTable& tabella, const std::string& percorso) const;
     // Writes the table over its file, from a table that another program may
-    // have written since this one read it; under the folder's lock.
-    void ScriviTabella(memtable::TnuvMemTable& tabella, const std::string& percorso, const std::string& file);
+    // have written since this one read it, or (ripristinata) that a restore
+    // replaced, the restored file taking this program's changes; under the
+    // folder's lock.
+    void ScriviTabella(memtable::TnuvMemTable& tabella, const std::string& percorso, const std::string& file,
+                       bool ripristinata);
     std::string DittaCorrente() const;
 
     std::vector<Voce> tabelle_;
@@ -271,6 +286,7 @@ private:
         std::int32_t righe = 0;
     };
     std::map<const db::TDataSet*, FileLetto> letti_;
+    bool ripristinoAmmesso_ = false;
 };
 
 // The data module of the running program; null before it is made and after.

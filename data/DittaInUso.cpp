@@ -1,7 +1,50 @@
-// The texts of the refusals of a company's data.
+// The texts of the refusals of a company's data, and whether a restore is at
+// work on a folder: the restore extracts the backup beside the folder it
+// replaces, into a folder of its own named after it (os::NomeCartellaRipristino)
+// that it keeps locked until it is done.
 #include "data/DittaInUso.h"
 
+#include "platform/os/CartellaRipristino.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace data {
+
+namespace {
+
+// Whether a restore is at work on the folder or on a folder that holds it.
+bool RipristinoInCorso(const std::string& cartellaDati)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path cartella = fs::weakly_canonical(cartellaDati, ec);
+    if (ec)
+        return false;
+    if (cartella.filename().empty())
+        cartella = cartella.parent_path();
+    for (; cartella.has_relative_path(); cartella = cartella.parent_path()) {
+        for (fs::directory_iterator voce(cartella.parent_path(), ec); !ec && voce != fs::directory_iterator();
+             voce.increment(ec)) {
+            const auto ripristino = os::LeggiNomeCartellaRipristino(voce->path().filename().string());
+            if (!ripristino || ripristino->cartella != cartella.filename().string())
+                continue;
+            const int fd = ::open(voce->path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+            if (fd < 0)
+                continue;
+            const bool bloccata = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            ::close(fd);
+            if (bloccata)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 std::string TestoDittaInUso(const std::string& ditta)
 {
@@ -11,6 +54,15 @@ std::string TestoDittaInUso(const std::string& ditta)
 std::string TestoDatiComuniInUso()
 {
     return "I dati comuni alle ditte sono in uso da un altro programma: riprovare tra qualche istante.";
+}
+
+std::string TestoInUso(const std::string& cartella, const std::string& ditta)
+{
+    if (!RipristinoInCorso(cartella))
+        return ditta.empty() ? TestoDatiComuniInUso() : TestoDittaInUso(ditta);
+    return (ditta.empty() ? std::string("I dati comuni alle ditte sono in uso")
+                          : "La ditta \"" + ditta + "\" è in uso") +
+           ": un altro programma sta ripristinando un backup. Riprovare al termine del ripristino.";
 }
 
 std::string TestoDittaSostituita(const std::string& ditta)

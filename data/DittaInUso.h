@@ -1,6 +1,6 @@
 // The refusals of a company's data to this program: another program holds it,
 // or a restore replaced its folder (or the folder of the data the companies
-// share) since this program first met it. The user reads their messages as
+// share) since this program first met it; a restore at work is told apart. The user reads their messages as
 // they are; whoever catches a company in use catches a replaced one too.
 #pragma once
 
@@ -32,6 +32,12 @@ std::string TestoDittaInUso(const std::string& ditta);
 // "I dati comuni alle ditte sono in uso da un altro programma: ...": the
 // refusal when another program holds the data every company shares.
 std::string TestoDatiComuniInUso();
+
+// The refusal when another program holds the folder of the company's data
+// (ditta; the data every company shares when empty): TestoDittaInUso or
+// TestoDatiComuniInUso, or, while another program is restoring a backup over
+// that folder, the text that says so. The one text of every save refused so.
+std::string TestoInUso(const std::string& cartella, const std::string& ditta);
 
 // "La ditta "<ditta>" è stata sostituita dal ripristino di un backup: ...":
 // the refusal when a restore replaced the company's folder.

@@ -1,17 +1,17 @@
-// Carrying a table's changes into the file another program wrote since: the
-// rows are compared as multisets of their values (two equal rows are one row
-// twice), this program's changes are the rows of the table it holds that its
-// read lacked and the rows of the read it no longer holds, the other program's
-// are the same between the read and the file. A change applies when the row
-// it replaces or deletes is still in the file as it was read.
+// Carrying a table's changes into the file another program (or a restore)
+// wrote since it was read. The rows of each later version are paired with the
+// rows read (Abbina); a paired row's changes are the fields whose values
+// differ from the read. This program's are read over its own fields, the
+// other program's over the file's, so that a value in a field this program
+// does not know counts as the other's change and stays.
 #include "data/FusioneTabella.h"
 
 #include "data/SupportDB.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 
+#include <algorithm>
 #include <map>
-#include <set>
 
 namespace data {
 
@@ -81,16 +81,55 @@ std::vector<Riga> Righe(db::TDataSet& tabella, const std::vector<std::string>& c
     return righe;
 }
 
-// The rows of da that a lacks, counting equal rows.
-std::vector<const Riga*> Mancanti(const std::vector<Riga>& da, const std::vector<Riga>& a)
+// For each row read, the row of a later version that is its version now
+// (-1: deleted); rows of the later version that are no row's version were added.
+struct Abbinamento {
+    std::vector<int> versione;  // by row read
+    std::vector<bool> abbinata; // by row of the later version
+};
+
+// Pairs the rows read with a later version's: equal rows first (two equal
+// rows are one row twice), then rows of one key in their order, then a single
+// row left on each side (a row whose key changed).
+Abbinamento Abbina(const std::vector<Riga>& lette, const std::vector<Riga>& dopo)
 {
-    std::map<std::string, int> presenti;
-    for (const Riga& r : a) ++presenti[r.contenuto];
-    std::vector<const Riga*> mancanti;
-    for (const Riga& r : da)
-        if (int& n = presenti[r.contenuto]; n > 0) --n;
-        else mancanti.push_back(&r);
-    return mancanti;
+    Abbinamento a{std::vector<int>(lette.size(), -1), std::vector<bool>(dopo.size(), false)};
+    const auto abbina = [&](std::size_t l, std::size_t d) {
+        a.versione[l] = int(d);
+        a.abbinata[d] = true;
+    };
+    std::map<std::string, std::vector<std::size_t>> uguali, stessaChiave;
+    for (std::size_t d = dopo.size(); d-- > 0;) uguali[dopo[d].contenuto].push_back(d);
+    for (std::size_t l = 0; l < lette.size(); ++l)
+        if (std::vector<std::size_t>& u = uguali[lette[l].contenuto]; !u.empty()) {
+            abbina(l, u.back());
+            u.pop_back();
+        }
+    for (std::size_t d = dopo.size(); d-- > 0;)
+        if (!a.abbinata[d]) stessaChiave[dopo[d].chiave].push_back(d);
+    std::vector<std::size_t> restanti;
+    for (std::size_t l = 0; l < lette.size(); ++l) {
+        if (a.versione[l] >= 0) continue;
+        if (std::vector<std::size_t>& s = stessaChiave[lette[l].chiave]; !s.empty()) {
+            abbina(l, s.back());
+            s.pop_back();
+        } else {
+            restanti.push_back(l);
+        }
+    }
+    const auto nuove = std::count(a.abbinata.begin(), a.abbinata.end(), false);
+    if (restanti.size() == 1 && nuove == 1)
+        abbina(restanti.front(), std::size_t(std::find(a.abbinata.begin(), a.abbinata.end(), false) - a.abbinata.begin()));
+    return a;
+}
+
+// The places of the values that differ between two versions of a row.
+std::vector<std::size_t> Cambiati(const Riga& prima, const Riga& dopo)
+{
+    std::vector<std::size_t> cambiati;
+    for (std::size_t i = 0; i < prima.valori.size(); ++i)
+        if (prima.valori[i] != dopo.valori[i]) cambiati.push_back(i);
+    return cambiati;
 }
 
 std::string Tra(const std::string& testo)
@@ -133,15 +172,31 @@ std::string TestoRiga(const RigaContesa& r)
 
 } // namespace
 
-ETabellaCambiata::ETabellaCambiata(const std::string& file, std::vector<RigaContesa> righe)
+ETabellaCambiata::ETabellaCambiata(const std::string& file, std::vector<RigaContesa> righe, bool sullaRigaAltrui)
     : rtl::Exception([&] {
           std::string testo =
               "Un altro programma ha cambiato la tabella " + Tra(file) + " dopo che questo programma l'aveva letta.";
           for (const RigaContesa& r : righe) testo += "\n" + TestoRiga(r);
           return testo + "\nLa tabella è stata letta di nuovo con le modifiche dell'altro programma.";
       }()),
-      righe_(std::move(righe))
+      righe_(std::move(righe)), sullaRigaAltrui_(sullaRigaAltrui)
 {
+}
+
+EStrutturaCambiata::EStrutturaCambiata(const std::string& file, const std::string& campo)
+    : rtl::Exception("Un altro programma ha cambiato la struttura della tabella " + Tra(file) +
+                     " dopo che questo programma l'aveva letta: il campo " + Tra(campo) +
+                     " non può più ricevere il valore digitato. La modifica non è stata salvata: riavviare il "
+                     "programma.")
+{
+}
+
+std::vector<std::pair<std::string, std::string>> RigaContesa::CampiCambiatiQui() const
+{
+    std::vector<std::pair<std::string, std::string>> cambiati;
+    for (std::size_t i = 0; i < mia.size() && i < campi.size(); ++i)
+        if (base.empty() ? !mia[i].empty() : base[i] != mia[i]) cambiati.emplace_back(campi[i], mia[i]);
+    return cambiati;
 }
 
 std::string ETabellaCambiata::TestoConCampiTenuti() const
@@ -150,75 +205,159 @@ std::string ETabellaCambiata::TestoConCampiTenuti() const
 }
 
 std::vector<RigaContesa> FondiModifiche(db::TDataSet& base, db::TDataSet& mia, db::TDataSet& disco,
-                                        const std::vector<std::string>& chiave)
+                                        const std::vector<std::string>& chiave, const std::string& file,
+                                        Fusione fusione)
 {
-    const std::vector<std::string> campi = CampiMemorizzati(mia);
-    const std::vector<Riga> letta = Righe(base, campi, chiave), attuale = Righe(mia, campi, chiave),
-                            file = Righe(disco, campi, chiave);
-    const std::vector<const Riga*> tolte = Mancanti(letta, attuale), aggiunte = Mancanti(attuale, letta);
-    // The other program's rows, by key: added, or a new version of a row (a
-    // single row replaced by a single one, whatever its key became).
-    std::multimap<std::string, const Riga*> altrui;
-    const std::vector<const Riga*> tolteAltrui = Mancanti(letta, file), aggiunteAltrui = Mancanti(file, letta);
-    for (const Riga* r : aggiunteAltrui) altrui.emplace(r->chiave, r);
-    if (tolteAltrui.size() == 1 && aggiunteAltrui.size() == 1)
-        altrui.emplace(tolteAltrui.front()->chiave, aggiunteAltrui.front());
-    // The file's rows by their values, for the rows this program deletes or replaces.
-    std::map<std::string, std::vector<db::TBookmark>> nelFile;
-    for (const Riga& r : file) nelFile[r.contenuto].push_back(r.segno);
+    // This program's rows over its own fields; the other's over the file's,
+    // a value in a field this program does not know being the other's change.
+    const std::vector<std::string> campi = CampiMemorizzati(mia), campiFile = CampiMemorizzati(disco);
+    const std::vector<Riga> lette = Righe(base, campi, chiave), mie = Righe(mia, campi, chiave),
+                            nelFile = Righe(disco, campi, chiave), letteF = Righe(base, campiFile, chiave),
+                            nelFileF = Righe(disco, campiFile, chiave);
+    const Abbinamento qui = Abbina(lette, mie), altrui = Abbina(letteF, nelFileF);
+    std::map<std::string, std::size_t> posto;
+    for (std::size_t j = 0; j < campiFile.size(); ++j) posto[campiFile[j]] = j;
+    const auto postoNelFile = [&](std::size_t i) {
+        const auto p = posto.find(campi[i]);
+        if (p == posto.end()) throw EStrutturaCambiata(file, campi[i]);
+        return p->second;
+    };
 
-    std::set<const Riga*> fatte;
-    const auto versione = [&](const std::string& k) -> const Riga* {
-        for (const Riga* r : aggiunte)
-            if (r->chiave == k && !fatte.count(r)) return r;
-        return nullptr;
+    struct Modifica {
+        std::size_t riga, mia;
+        std::vector<std::string> campi;
     };
-    const auto altruiDi = [&](const std::string& k) -> const Riga* {
-        const auto it = altrui.lower_bound(k);
-        return it == altrui.end() || it->first != k ? nullptr : it->second;
-    };
+    std::vector<Modifica> modifiche;
+    std::vector<std::size_t> daEliminare, daAccodare;
+    std::vector<bool> presa(nelFile.size(), false);
     std::vector<RigaContesa> contese;
-    std::vector<db::TBookmark> daEliminare;
-    for (const Riga* r : tolte) {
-        std::vector<db::TBookmark>& uguali = nelFile[r->contenuto];
-        if (!uguali.empty()) {
-            daEliminare.push_back(uguali.back());
-            uguali.pop_back();
-            continue;
+    const auto modifica = [&](std::size_t riga, std::size_t m, const std::vector<std::size_t>& cambiati) {
+        Modifica mod{riga, m, {}};
+        for (std::size_t i : cambiati) {
+            // A field the file lacks takes no value; an empty one is no change.
+            if (!posto.count(campi[i]) && mie[m].valori[i].empty()) continue;
+            postoNelFile(i);
+            mod.campi.push_back(campi[i]);
         }
-        // The other program changed or deleted the row this program replaced
-        // or deleted. A single row replaced by a single row is one change,
-        // whatever its key became.
-        const Riga* m = versione(r->chiave);
-        if (!m && tolte.size() == 1 && aggiunte.size() == 1) m = aggiunte.front();
-        const Riga* a = altruiDi(r->chiave);
-        if (m) fatte.insert(m);
-        if ((m && a && m->contenuto == a->contenuto) || (!m && !a)) continue; // the same change by both
-        contese.push_back({r->chiave, campi, r->valori, m ? m->valori : std::vector<std::string>{},
-                           a ? a->valori : std::vector<std::string>{}, false});
-    }
-    std::vector<const Riga*> daAccodare;
-    for (const Riga* m : aggiunte) {
-        if (fatte.count(m)) continue;
-        if (const Riga* a = altruiDi(m->chiave)) {
-            if (a->contenuto != m->contenuto) contese.push_back({m->chiave, campi, {}, m->valori, a->valori, true});
-            continue;
-        }
+        modifiche.push_back(std::move(mod));
+        presa[riga] = true;
+    };
+    const auto accoda = [&](std::size_t m) {
+        for (std::size_t i = 0; i < campi.size(); ++i)
+            if (!mie[m].valori[i].empty()) postoNelFile(i);
         daAccodare.push_back(m);
+    };
+    const auto libera = [&](const auto& adatta) -> int {
+        for (std::size_t d = 0; d < nelFile.size(); ++d)
+            if (!presa[d] && adatta(d)) return int(d);
+        return -1;
+    };
+    std::vector<std::size_t> tutti(campi.size());
+    for (std::size_t i = 0; i < tutti.size(); ++i) tutti[i] = i;
+
+    for (std::size_t l = 0; l < lette.size(); ++l) {
+        const int m = qui.versione[l];
+        if (m >= 0) {
+            const std::vector<std::size_t> cambiati = Cambiati(lette[l], mie[std::size_t(m)]);
+            if (cambiati.empty()) continue;
+            // A restored file takes the change over the row of its key, or as a new row.
+            const int d = fusione == Fusione::NeiDatiRipristinati
+                              ? libera([&](std::size_t d) { return nelFile[d].chiave == lette[l].chiave; })
+                              : altrui.versione[l];
+            if (d < 0 && fusione == Fusione::NeiDatiRipristinati) {
+                accoda(std::size_t(m));
+                continue;
+            }
+            if (d < 0) {
+                contese.push_back({lette[l].chiave, campi, lette[l].valori, mie[std::size_t(m)].valori, {}, false});
+                continue;
+            }
+            bool contesa = false;
+            for (std::size_t i : cambiati) {
+                const auto p = posto.find(campi[i]);
+                contesa = contesa || (fusione == Fusione::ConAltroProgramma && p != posto.end() &&
+                                      letteF[l].valori[p->second] != nelFileF[std::size_t(d)].valori[p->second] &&
+                                      nelFileF[std::size_t(d)].valori[p->second] != mie[std::size_t(m)].valori[i]);
+            }
+            if (contesa)
+                contese.push_back({lette[l].chiave, campi, lette[l].valori, mie[std::size_t(m)].valori,
+                                   nelFile[std::size_t(d)].valori, false, nelFile[std::size_t(d)].chiave});
+            else
+                modifica(std::size_t(d), std::size_t(m), cambiati);
+            continue;
+        }
+        // Deleted here: the row goes when the file holds it as it was read.
+        const int d = fusione == Fusione::NeiDatiRipristinati
+                          ? libera([&](std::size_t d) { return nelFile[d].contenuto == lette[l].contenuto; })
+                          : altrui.versione[l];
+        if (d < 0) continue; // deleted there too, or not in the restored file
+        if (fusione == Fusione::NeiDatiRipristinati || letteF[l].contenuto == nelFileF[std::size_t(d)].contenuto) {
+            daEliminare.push_back(std::size_t(d));
+            presa[std::size_t(d)] = true;
+        } else {
+            contese.push_back({lette[l].chiave, campi, lette[l].valori, {}, nelFile[std::size_t(d)].valori, false,
+                               nelFile[std::size_t(d)].chiave});
+        }
+    }
+    for (std::size_t m = 0; m < mie.size(); ++m) {
+        if (qui.abbinata[m]) continue;
+        // A row of this key that the other added too, or that the restored file holds.
+        const int d = libera([&](std::size_t d) {
+            return nelFile[d].chiave == mie[m].chiave &&
+                   (fusione == Fusione::NeiDatiRipristinati || !altrui.abbinata[d]);
+        });
+        if (d < 0) {
+            accoda(m);
+        } else if (fusione == Fusione::NeiDatiRipristinati) {
+            modifica(std::size_t(d), m, tutti);
+        } else {
+            presa[std::size_t(d)] = true;
+            if (nelFile[std::size_t(d)].contenuto != mie[m].contenuto)
+                contese.push_back({mie[m].chiave, campi, {}, mie[m].valori, nelFile[std::size_t(d)].valori, true,
+                                   nelFile[std::size_t(d)].chiave});
+        }
     }
     if (!contese.empty()) return contese;
 
     const db::TDataSet::ControlsDisabledScope quieteFile(disco), quieteMia(mia);
     const PosizioneSalvata posizione(mia);
-    for (const db::TBookmark& b : daEliminare) {
-        disco.GotoBookmark(b);
-        disco.Delete();
-    }
-    for (const Riga* m : daAccodare) {
-        mia.GotoBookmark(m->segno);
-        AccodaRecordPerNome(mia, disco);
+    std::string campo;
+    try {
+        for (const Modifica& mod : modifiche) {
+            disco.GotoBookmark(nelFile[mod.riga].segno);
+            mia.GotoBookmark(mie[mod.mia].segno);
+            disco.Edit();
+            for (const std::string& c : mod.campi) {
+                campo = c;
+                disco.FieldByName(c)->SetValue(mia.FieldByName(c)->Value());
+            }
+            campo.clear();
+            disco.Post();
+        }
+        for (std::size_t d : daEliminare) {
+            disco.GotoBookmark(nelFile[d].segno);
+            disco.Delete();
+        }
+        for (std::size_t m : daAccodare) {
+            mia.GotoBookmark(mie[m].segno);
+            AccodaRecordPerNome(mia, disco);
+        }
+    } catch (const rtl::Exception& e) {
+        // A value the file's field of another type cannot hold: the file is
+        // not written, the error says which field.
+        if (disco.State() != db::TDataSetState::dsBrowse) disco.Cancel();
+        throw EStrutturaCambiata(file, campo.empty() ? std::string(e.what()) : campo);
     }
     return {};
+}
+
+void RiportaCampiCambiati(db::TDataSet& tabella, const RigaContesa& riga)
+{
+    for (const auto& [nome, valore] : riga.CampiCambiatiQui())
+        if (db::TField* campo = tabella.FindField(nome).Get()) {
+            if (valore.empty()) campo->Clear();
+            else campo->SetAsString(valore);
+        }
 }
 
 std::string ContenutoRiga(const db::TDataSet& tabella)

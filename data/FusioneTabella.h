@@ -1,16 +1,21 @@
 // A table written from a copy read earlier, when another program wrote the
-// table's file since: this program's changes (the rows it added, modified and
-// deleted since the read) are carried into the file as it is now, row by row,
-// where they touch a row the other program left as it was. A row both changed
-// is left as the other program left it, and the user is told with both
-// versions. Rows are compared by every stored value of this program's table;
-// a row's key (the fields that name it to the user, a customer's
-// "Denominazione") pairs the versions of one row.
+// table's file since: this program's changes (the rows it added and deleted,
+// and in the rows it modified only the fields whose values it changed since
+// the read) are carried into the file as it is now, field by field. A field
+// only this program changed takes its value, every other field keeps the
+// file's, and so do the fields and rows this program does not know (a user
+// field another program added). A field both changed to different values, a
+// row deleted here that the other changed, a row changed here that the other
+// deleted, or a row of one key added by both with other values, is contested:
+// nothing is written and the user is told with every version. A row's key
+// (the fields that name it to the user, a customer's "Denominazione") pairs
+// the versions of one row that changed.
 #pragma once
 
 #include "platform/rtl/Exceptions.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -26,31 +31,66 @@ struct RigaContesa {
     std::string riga; // the key's values, as the user names the row
     std::vector<std::string> campi, base, mia, altrui;
     bool aggiunta = false; // both added a row of that key
+    std::string rigaAltrui; // the key's values of the other's version, when it has one
+
+    // The fields this program changed in the row since the read (every field
+    // holding a value, for a row it added), each with its value here.
+    std::vector<std::pair<std::string, std::string>> CampiCambiatiQui() const;
 };
 
 // A table save that met rows another program changed: nothing of this
-// program's changes was written; the message names the rows and shows both
+// program's changes was written; the message names the rows and shows the
 // versions of each.
 class ETabellaCambiata : public rtl::Exception {
 public:
-    ETabellaCambiata(const std::string& file, std::vector<RigaContesa> righe);
+    // sullaRigaAltrui: the table is on the other program's version of the first contested row.
+    ETabellaCambiata(const std::string& file, std::vector<RigaContesa> righe, bool sullaRigaAltrui = false);
     const char* ClassName() const noexcept override { return "ETabellaCambiata"; }
     const std::vector<RigaContesa>& Righe() const { return righe_; }
+    bool SullaRigaAltrui() const { return sullaRigaAltrui_; }
 
     // The message for a window whose fields keep what the user typed.
     std::string TestoConCampiTenuti() const;
 
 private:
     std::vector<RigaContesa> righe_;
+    bool sullaRigaAltrui_;
+};
+
+// A save whose change touches a field that the file no longer has, or can no
+// longer hold, since another program changed the table's structure: nothing
+// was written; the message says to start the program again.
+class EStrutturaCambiata : public rtl::Exception {
+public:
+    EStrutturaCambiata(const std::string& file, const std::string& campo);
+    const char* ClassName() const noexcept override { return "EStrutturaCambiata"; }
+};
+
+// What the file taking the changes is to this program.
+enum class Fusione {
+    // The file another program wrote since the read: rows both changed are contested.
+    ConAltroProgramma,
+    // The file a restore put in place of the one read: it takes what this
+    // program changed, a changed row going over the row of its key, or added
+    // when there is none; nothing is contested.
+    NeiDatiRipristinati,
 };
 
 // base: the table's file as this program read it; mia: the table as this
-// program holds it now; disco: the file as it lies now. chiave: the key's
-// fields (the first stored field when empty). When no row is contested,
-// disco takes this program's changes and the result is empty; otherwise
-// disco is left as it was and the contested rows are given.
+// program holds it now; disco: the file as it lies now, its own structure.
+// chiave: the key's fields (the first stored field when empty). When no row
+// is contested, disco takes this program's changes and the result is empty;
+// otherwise disco is left as it was and the contested rows are given. Raises
+// EStrutturaCambiata (file names the table) when a change cannot go into
+// disco's fields.
 std::vector<RigaContesa> FondiModifiche(db::TDataSet& base, db::TDataSet& mia, db::TDataSet& disco,
-                                        const std::vector<std::string>& chiave);
+                                        const std::vector<std::string>& chiave, const std::string& file = {},
+                                        Fusione fusione = Fusione::ConAltroProgramma);
+
+// Writes into the row being edited the values this program gave the contested
+// row (RigaContesa::CampiCambiatiQui): the other program's version of the row
+// with what was typed here over it.
+void RiportaCampiCambiati(db::TDataSet& tabella, const RigaContesa& riga);
 
 // What the row the cursor is on holds, every stored value of the table's
 // fields: the same row after the table was read again holds the same.

@@ -1,9 +1,12 @@
 // What this program read of each registry and table file, and the save that
 // starts from it: under the lock of the table's folder, into a folder no
-// restore replaced, over the file as this program read it, or else into the
-// file another program wrote since, this program's row changes carried in.
+// restore replaced (unless the user admitted the restored data for the save),
+// over the file as this program read it, or else into the file another
+// program or the restore wrote since, this program's changes carried in
+// field by field.
 #include "data/DataModule.h"
 
+#include "data/DittaInUso.h"
 #include "data/FusioneTabella.h"
 #include "data/StruttureTabelle.h"
 
@@ -13,9 +16,23 @@
 #include "platform/os/IdentitaCartella.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/FolderNames.h"
+#include "platform/rtl/Paths.h"
 #include "platform/rtl/Streams.h"
 
 namespace data {
+
+namespace {
+
+// A restore replaced the folder of the data of that company (of the data
+// every company shares when it is empty).
+std::string TestoSostituita(const std::string& ditta)
+{
+    return ditta.empty() ? "I dati comuni alle ditte sono stati sostituiti dal ripristino di un backup: riavviare "
+                           "il programma."
+                         : TestoDittaSostituita(ditta);
+}
+
+} // namespace
 
 bool TDC::Seguita(const db::TDataSet& tabella) const
 {
@@ -66,18 +83,23 @@ void TDC::NotaCartella(const std::string& cartella)
     os::StessaCartella(cartella);
 }
 
-void TDC::BloccaCartellaTabelle(const os::BloccoCartella& blocco, const std::string& cartella, bool condivisa) const
+bool TDC::BloccaCartellaTabelle(const os::BloccoCartella& blocco, const std::string& cartella, bool condivisa) const
 {
     const std::string ditta = condivisa ? std::string() : DittaCorrente();
     if (!blocco.Preso())
-        throw rtl::Exception(ditta.empty() ? TestoDatiComuniInUso() : TestoDittaInUso(ditta));
+        throw EDittaInUso(TestoInUso(cartella, ditta));
+    if (os::StessaCartella(cartella))
+        return false;
+    if (ripristinoAmmesso_)
+        return true;
     // A restore replaces the shared data with the companies: the user hears
     // of the company at work.
-    const std::string corrente = DittaCorrente();
-    if (!os::StessaCartella(cartella))
-        throw ECartellaSostituita(corrente.empty() ? "I dati comuni alle ditte sono stati sostituiti dal ripristino "
-                                                     "di un backup: riavviare il programma."
-                                                   : TestoDittaSostituita(corrente));
+    throw ECartellaSostituita(TestoSostituita(DittaCorrente()));
+}
+
+void TDC::AmmettiDatiRipristinati(bool ammessi)
+{
+    ripristinoAmmesso_ = ammessi;
 }
 
 bool TDC::FileCambiato(const memtable::TnuvMemTable& tabella, const std::string& percorso) const
@@ -93,23 +115,33 @@ bool TDC::FileCambiato(const memtable::TnuvMemTable& tabella, const std::string&
                             !memtable::FileHoldsBytes(percorso, letto->second.byte));
 }
 
-void TDC::ScriviTabella(memtable::TnuvMemTable& tabella, const std::string& percorso, const std::string& file)
+void TDC::ScriviTabella(memtable::TnuvMemTable& tabella, const std::string& percorso, const std::string& file,
+                        bool ripristinata)
 {
-    if (!FileCambiato(tabella, percorso)) {
+    const auto letto = letti_.find(&tabella);
+    const bool conLettura = Seguita(tabella) && letto != letti_.end() && letto->second.percorso == percorso &&
+                            letto->second.righe == tabella.Common().DataID();
+    if (ripristinata && !conLettura) {
+        // Without the file as read, nothing tells this program's changes
+        // from the rest of what it holds, which belongs to the old folder.
+        throw ECartellaSostituita(TestoSostituita(DittaCorrente()));
+    }
+    if (ripristinata ? !rtl::FileExists(percorso) : !FileCambiato(tabella, percorso)) {
         std::string byte = tabella.SaveToStringViaFormat(&SaveFormat);
         rtl::AtomicSave(percorso, byte);
         if (Seguita(tabella))
             NotaFileLetto(tabella, percorso, true, std::move(byte));
         return;
     }
-    // Another program wrote the file since this one read it.
+    // Another program (or a restore) wrote the file since this one read it:
+    // this program's changes go into the file as it is now, its structure kept.
     const DefinizioneTabella* d = Definizione(tabella);
     const std::vector<std::string> chiave = d ? db::SplitFieldNames(d->chiave) : std::vector<std::string>{};
     const std::string ora = LeggiFile(percorso);
-    const FileLetto& letto = letti_.at(&tabella);
+    const FileLetto& lettura = letto->second;
     memtable::TnuvMemTable base, disco;
-    if (letto.esiste) {
-        rtl::TStringStream stream(letto.byte);
+    if (lettura.esiste) {
+        rtl::TStringStream stream(lettura.byte);
         base.LoadFromStreamViaFormat(stream, &SaveFormat);
     }
     rtl::TStringStream stream(ora);
@@ -117,11 +149,14 @@ void TDC::ScriviTabella(memtable::TnuvMemTable& tabella, const std::string& perc
     const bool conRighe = !tabella.IsEmpty();
     const std::string corrente = conRighe ? ContenutoRiga(tabella) : std::string();
     const std::string chiaveCorrente = conRighe ? ChiaveRiga(tabella, chiave) : std::string();
-    std::vector<RigaContesa> contese = FondiModifiche(base, tabella, disco, chiave);
+    std::vector<RigaContesa> contese =
+        FondiModifiche(base, tabella, disco, chiave, file,
+                       ripristinata ? Fusione::NeiDatiRipristinati : Fusione::ConAltroProgramma);
     const std::string byte = contese.empty() ? disco.SaveToStringViaFormat(&SaveFormat) : ora;
     if (contese.empty())
         rtl::AtomicSave(percorso, byte);
-    // The table holds the file as it is now, sorted as a load sorts it.
+    // The table holds the file as it is now, in the file's structure, sorted
+    // as a load sorts it.
     CaricaDaByte(tabella, byte);
     if (d && !d->ordinamento.empty())
         tabella.SortOn(d->ordinamento, tabella.SortOptions());
@@ -129,9 +164,12 @@ void TDC::ScriviTabella(memtable::TnuvMemTable& tabella, const std::string& perc
     if (!contese.empty()) {
         // The other program's version of the row is current: a change typed
         // again is made to it. Where it has none, the row the user was on.
-        if (!TrovaRiga(tabella, {}, chiave, contese.front().riga) && conRighe)
+        const RigaContesa& prima = contese.front();
+        const bool sullaRigaAltrui =
+            !prima.altrui.empty() && TrovaRiga(tabella, {}, chiave, prima.rigaAltrui);
+        if (!sullaRigaAltrui && conRighe)
             TrovaRiga(tabella, corrente, chiave, chiaveCorrente);
-        throw ETabellaCambiata(file, std::move(contese));
+        throw ETabellaCambiata(file, std::move(contese), sullaRigaAltrui);
     }
     if (conRighe)
         TrovaRiga(tabella, corrente, chiave, chiaveCorrente);

@@ -164,8 +164,7 @@ void TDC::SalvaTabellaSuFile(bool condivisa, db::TDataSet& tabella, const std::s
     // Over the file the load read, whatever the case of its name.
     const std::string percorso = rtl::ResolvePathCase(rtl::SafeFilePath(cartella, file + "." + EstensioneTabelle));
     const os::BloccoCartella blocco(cartella, AttesaTabelle);
-    BloccaCartellaTabelle(blocco, cartella, condivisa);
-    ScriviTabella(*t, percorso, file);
+    ScriviTabella(*t, percorso, file, BloccaCartellaTabelle(blocco, cartella, condivisa));
 }
 
 void TDC::SalvaTabella(db::TDataSet& tabella, const std::string& sottocartella, const std::string& file, int salva)

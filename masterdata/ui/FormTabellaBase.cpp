@@ -425,17 +425,61 @@ bool TFormTabellaBase::SalvaTabellaCorrente()
         return true;
     } catch (const data::ETabellaCambiata& e) {
         // The table shows the other program's rows, the current one its
-        // version of the row; the fields keep what the user typed, to be
-        // stored again over it.
+        // version of the row; the fields show that version with what the
+        // user changed over it, to be stored again.
+        MostraCampiCambiati(e);
         support::MessaggioErrore(e.TestoConCampiTenuti());
     } catch (const data::ECartellaSostituita& e) {
-        // As the archive says it: the program is to be started again.
-        support::MessaggioErrore(e.what());
+        return OffriSalvataggioNeiDatiRipristinati(e.what(), file);
     } catch (const std::exception& e) {
         // The rows in memory stay as the user left them; the file keeps its last good state.
         support::MessaggioErrore("Impossibile salvare la tabella \"" + file + "\".\n" + e.what());
     }
     return false;
+}
+
+void TFormTabellaBase::MostraCampiCambiati(const data::ETabellaCambiata& rifiuto)
+{
+    // Without the other's version of the row, the fields keep all that was typed.
+    if (!rifiuto.SullaRigaAltrui() || rifiuto.Righe().empty()) return;
+    memtable::TnuvMemTable& t = *TabellaCorrente;
+    // The row is edited only to be shown: nothing of it is stored.
+    const db::TDataSet::ControlsDisabledScope silenzio(t);
+    t.Edit();
+    try {
+        data::RiportaCampiCambiati(t, rifiuto.Righe().front());
+        AggiornaControlli();
+    } catch (...) {
+        t.Cancel();
+        throw;
+    }
+    t.Cancel();
+}
+
+bool TFormTabellaBase::OffriSalvataggioNeiDatiRipristinati(const std::string& motivo, const std::string& file)
+{
+    if (support::MostraMessaggio(motivo +
+                                     "\n\nLa modifica non è stata salvata: quanto scritto è ancora nei campi. "
+                                     "Salvarla nei dati ripristinati?",
+                                 "Modifica non salvata", support::MB_YESNO | support::MB_ICONWARNING) !=
+        support::IDYES)
+        return false;
+    // For the rest of this command: the other tables the window writes go there too.
+    data::DC->AmmettiDatiRipristinati(true);
+    try {
+        data::DC->SalvaTabella(*TabellaCorrente, "Data", file, 1);
+    } catch (const std::exception& e) {
+        support::MessaggioErrore("Impossibile salvare la tabella \"" + file + "\".\n" + e.what());
+        return false;
+    }
+    support::MessaggioInformazione("La modifica è stata salvata nei dati ripristinati. Riavviare il programma per "
+                                   "lavorare sui dati ripristinati.");
+    return true;
+}
+
+FineAmmissioneRipristino::~FineAmmissioneRipristino()
+{
+    if (data::DC) data::DC->AmmettiDatiRipristinati(false);
 }
 
 void TFormTabellaBase::RicaricaTabellaCorrente()
@@ -477,6 +521,7 @@ bool TFormTabellaBase::RifiutaCampo(QWidget* controllo, const std::string& messa
 template <class Comando>
 void TFormTabellaBase::EseguiComando(Comando&& comando, bool ricarica)
 {
+    const FineAmmissioneRipristino fine;
     try {
         comando();
     } catch (const std::exception& e) {

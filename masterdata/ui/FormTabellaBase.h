@@ -24,6 +24,9 @@ class QAbstractItemView;
 class QMenu;
 class QToolButton;
 
+namespace data {
+class ETabellaCambiata;
+}
 namespace components {
 class TEventDBGrid;
 class TMinModal;
@@ -53,6 +56,15 @@ struct VoceCampoObbligatorio {
 };
 using ElencoCampiObbligatori = std::vector<VoceCampoObbligatorio>;
 
+// Withdraws, when it goes, the restored data the user admitted during a
+// command of a registry window (TFormTabellaBase::SalvaTabellaCorrente).
+struct FineAmmissioneRipristino {
+    FineAmmissioneRipristino() = default;
+    FineAmmissioneRipristino(const FineAmmissioneRipristino&) = delete;
+    FineAmmissioneRipristino& operator=(const FineAmmissioneRipristino&) = delete;
+    ~FineAmmissioneRipristino();
+};
+
 class TFormTabellaBase : public QDialog {
     Q_OBJECT
 public:
@@ -81,7 +93,10 @@ public:
     virtual void DopoVisualizzazione() {}
     virtual void AllaChiusura() {}
     virtual void StampaElenco();
-    // Writes the table to its file; false, the user told why, when it was not written.
+    // Writes the table to its file; false, the user told why, when it was not
+    // written. A row another program changed too is shown as the other left
+    // it with what the user changed over it; after a restore replaced the
+    // data, the user is offered to store the change in the restored data.
     virtual bool SalvaTabellaCorrente();
     virtual void RicaricaTabellaCorrente();
     virtual ElencoCampiObbligatori CampiObbligatori() { return {}; }
@@ -218,6 +233,13 @@ private:
     // The window's size grown to show every field the descendant placed.
     void MisuraPerICampi();
     void ImpostaOrdineTabulazione();
+    // The fields show the other program's version of the refused row with
+    // what the user changed over it (when the table is on that version).
+    void MostraCampiCambiati(const data::ETabellaCambiata& rifiuto);
+    // The save met the data replaced by a restore (motivo says so): asks
+    // whether the change goes into the restored data and stores it there for
+    // the rest of the command; true when it was stored.
+    bool OffriSalvataggioNeiDatiRipristinati(const std::string& motivo, const std::string& file);
     // Runs a command, writing an error it raises in red in LabelInfo; then the
     // controls show the current row again unless the command was a store.
     template <class Comando>

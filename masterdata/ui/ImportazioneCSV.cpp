@@ -68,8 +68,10 @@ void ImportaDaFileCSV(TFormTabellaBase& finestra, bool accoda)
             if (support::MessaggioDomanda("Sono state importate " + std::to_string(importate) +
                                           " righe. Sono stati rilevati errori su " + std::to_string(errori) +
                                           " righe. Vuoi confermare l'importazione?",
-                                          support::MB_DEFBUTTON2) == 6)
+                                          support::MB_DEFBUTTON2) == 6) {
+                const FineAmmissioneRipristino fine;
                 finestra.SalvaTabellaCorrente();
+            }
             else
                 finestra.RicaricaTabellaCorrente();
         }

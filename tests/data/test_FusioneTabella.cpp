@@ -1,7 +1,8 @@
 // The rules by which a table's changes go into a file another program wrote
 // since it was read, on small tables of name and telephone (the name the key):
 // the same change made by both, a row deleted by both, equal rows repeated, a
-// renamed row against the other's change, a row of one key added by both.
+// renamed row against the other's change of another field, a row of one key
+// added by both; a field only the file has, and one it no longer has.
 #include "data/FusioneTabella.h"
 #include "memtable/TnuvMemTable.h"
 
@@ -62,7 +63,10 @@ const Caso Casi[] = {
      {"A=1", "B=1"}, ""},
     {"una chiave aggiunta da entrambi con valori diversi", {{"A", "1"}}, {{"A", "1"}, {"C", "1"}},
      {{"A", "1"}, {"C", "2"}}, {}, "C"},
-    {"rinominata qui, modificata dall'altro", {{"A", "1"}}, {{"A2", "1"}}, {{"A", "5"}}, {}, "A"},
+    {"rinominata qui, il telefono cambiato dall'altro", {{"A", "1"}}, {{"A2", "1"}}, {{"A", "5"}}, {"A2=5"}, ""},
+    {"rinominata in modi diversi", {{"A", "1"}}, {{"A2", "1"}}, {{"A3", "1"}}, {}, "A"},
+    {"eliminata qui, il telefono cambiato dall'altro", {{"A", "1"}, {"B", "1"}}, {{"B", "1"}}, {{"A", "5"}, {"B", "1"}},
+     {}, "A"},
     {"rinominata dall'altro, eliminata qui", {{"A", "1"}, {"B", "1"}}, {{"B", "1"}}, {{"A3", "1"}, {"B", "1"}}, {}, "A"},
 };
 
@@ -87,4 +91,53 @@ TEST(FusioneTabella, RegoleDiUnaTabellaCambiataDaEntrambi)
             EXPECT_EQ(Contenuto(disco), prima) << "a contested save changes nothing";
         }
     }
+}
+
+// The other program gave the table a field of its own: its values stay where
+// this program changes another field, and in rows it deletes none is lost
+// unseen. A change of a field the file no longer has is refused.
+TEST(FusioneTabella, UnCampoCheQuestoProgrammaNonConosce)
+{
+    memtable::TnuvMemTable base, mia, disco;
+    Riempi(base, {{"A", "1"}, {"B", "1"}});
+    Riempi(mia, {{"A", "2"}, {"B", "1"}});
+    disco.FieldDefs().Add("Nome", db::ftString, 20, false);
+    disco.FieldDefs().Add("Telefono", db::ftString, 20, false);
+    disco.FieldDefs().Add("CstPn_Sdi", db::ftString, 10, false);
+    disco.CreateTable();
+    disco.Open();
+    for (const char* nome : {"A", "B"}) {
+        disco.Append();
+        disco.FieldByName("Nome")->SetAsString(nome);
+        disco.FieldByName("Telefono")->SetAsString("1");
+        disco.FieldByName("CstPn_Sdi")->SetAsString(std::string("X") + nome);
+        disco.Post();
+    }
+    EXPECT_TRUE(FondiModifiche(base, mia, disco, {"Nome"}).empty());
+    std::vector<std::string> righe;
+    for (disco.First(); !disco.Eof(); disco.Next())
+        righe.push_back(disco.FieldByName("Nome")->AsString() + "=" + disco.FieldByName("Telefono")->AsString() + "," +
+                        disco.FieldByName("CstPn_Sdi")->AsString());
+    std::sort(righe.begin(), righe.end());
+    EXPECT_EQ(righe, (std::vector<std::string>{"A=2,XA", "B=1,XB"}));
+
+    // Deleting here a row whose new field the other filled is a contested change.
+    memtable::TnuvMemTable senzaB;
+    Riempi(senzaB, {{"A", "2"}});
+    const std::vector<RigaContesa> contese = FondiModifiche(mia, senzaB, disco, {"Nome"});
+    ASSERT_EQ(contese.size(), 1u);
+    EXPECT_EQ(contese.front().riga, "B");
+
+    // The other removed the field this program changed.
+    memtable::TnuvMemTable soloNomi;
+    soloNomi.FieldDefs().Add("Nome", db::ftString, 20, false);
+    soloNomi.CreateTable();
+    soloNomi.Open();
+    for (const char* nome : {"A", "B"}) {
+        soloNomi.Append();
+        soloNomi.FieldByName("Nome")->SetAsString(nome);
+        soloNomi.Post();
+    }
+    EXPECT_THROW(FondiModifiche(base, mia, soloNomi, {"Nome"}, "Clienti"), EStrutturaCambiata);
+    EXPECT_EQ(soloNomi.RecordCount(), 2);
 }

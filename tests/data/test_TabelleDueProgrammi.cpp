@@ -4,13 +4,18 @@
 // other's rows and adds its own change where it touches a row the other left
 // alone; where both changed a row (modified by both, modified against
 // deleted), nothing is written, the table holds the file as the other left it
-// and the user reads both versions. A company (or the shared data) replaced
-// by a restore since the program read it takes no table. A user-defined
-// field added to a registry keeps the rows the other program added.
+// and the user reads both versions; changes of different fields of one row,
+// and the values of a field only the other program knows, all stay. A company
+// (or the shared data) replaced by a restore since the program read it takes
+// no table, unless the user admits the restored data: then only what was
+// changed here goes into them. A user-defined field added to a registry keeps
+// the rows the other program added.
+#include "data/DittaInUso.h"
 #include "data/FusioneTabella.h"
 #include "data/StruttureTabelle.h"
 #include "masterdata/CampiAggiuntivi.h"
 #include "platform/os/BloccoCartella.h"
+#include "platform/os/CartellaRipristino.h"
 #include "tests/data/DataTree.h"
 #include "tests/helpers/AltroProgramma.h"
 
@@ -22,9 +27,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace data;
 using datatest::DataTree;
@@ -109,23 +119,35 @@ struct Programmi : ::testing::TestWithParam<Tabella> {
         t.First();
         for (int i = 0; i < n; ++i) t.Next();
     }
-    // Modifies a field of the n-th row that is not part of its key (the key
-    // when the row has no other field), to a value made from the tag.
-    std::string Modifica(int n, const std::string& tag)
+    // The fields a change may take, those outside the key first (the key
+    // when the row has no other field), text fields before the others: two
+    // programs that change one write different values.
+    std::vector<std::string> Modificabili()
     {
-        VaiA(n);
         const std::vector<std::string> chiave = Chiave();
-        // A text field first: two programs that change it write different values.
-        db::TField* campo = nullptr;
-        for (const bool testo : {true, false})
-            for (int i = t.FieldCount() - 1; i >= 0 && !campo; --i) {
-                db::TField* f = t.Fields()[i];
-                const bool nellaChiave = chiave.empty() ? i == 0
-                                                        : std::find(chiave.begin(), chiave.end(), f->FieldName()) !=
-                                                              chiave.end();
-                if (!f->Calculated() && !nellaChiave && (!testo || f->DataType() == db::ftString)) campo = f;
-            }
-        if (!campo) campo = t.Fields()[0];
+        std::vector<std::string> campi;
+        for (const bool nellaChiaveAmmessa : {false, true})
+            for (const bool testo : {true, false})
+                for (int i = t.FieldCount() - 1; i >= 0; --i) {
+                    db::TField* f = t.Fields()[i];
+                    const bool nellaChiave = chiave.empty() ? i == 0
+                                                            : std::find(chiave.begin(), chiave.end(),
+                                                                        f->FieldName()) != chiave.end();
+                    if (!f->Calculated() && nellaChiave == nellaChiaveAmmessa &&
+                        (f->DataType() == db::ftString) == testo && !f->FieldName().starts_with("CstPn_") &&
+                        std::find(campi.begin(), campi.end(), f->FieldName()) == campi.end())
+                        campi.push_back(f->FieldName());
+                }
+        return campi;
+    }
+    // Modifies the field of the current row (the quale-th of Modificabili) to
+    // a value made from the tag; gives the value. Without cambia, the value
+    // it would give, nothing changed: a value the other program wrote is
+    // known only in its own process.
+    std::string ModificaQui(const std::string& tag, std::size_t quale = 0, bool cambia = true)
+    {
+        const std::vector<std::string> campi = Modificabili();
+        db::TField* campo = t.FieldByName(campi.at(std::min(quale, campi.size() - 1))).Get();
         t.Edit();
         switch (campo->DataType()) {
         case db::ftString: campo->SetAsString(Taglia(tag + "-" + campo->FieldName(), campo->Size())); break;
@@ -134,8 +156,42 @@ struct Programmi : ::testing::TestWithParam<Tabella> {
         case db::ftBoolean: campo->SetAsBoolean(!campo->AsBoolean()); break;
         default: campo->SetAsDateTime(tag == "A" ? 45001 : 45002); break;
         }
-        t.Post();
-        return campo->AsString();
+        const std::string valore = campo->AsString();
+        if (cambia) t.Post();
+        else t.Cancel();
+        return valore;
+    }
+    std::string Modifica(int n, const std::string& tag, std::size_t quale = 0)
+    {
+        VaiA(n);
+        return ModificaQui(tag, quale);
+    }
+    // Goes to the first row of that key.
+    void VaiAChiave(const std::string& chiave) { ASSERT_TRUE(TrovaRiga(t, {}, Chiave(), chiave)) << chiave; }
+    std::string ChiaveDi(int n)
+    {
+        VaiA(n);
+        return ChiaveRiga(t, Chiave());
+    }
+    // Whether the field names the row to the user.
+    bool NellaChiave(const std::string& campo)
+    {
+        const std::vector<std::string> chiave = Chiave();
+        return chiave.empty() ? t.Fields()[0]->FieldName() == campo
+                              : std::find(chiave.begin(), chiave.end(), campo) != chiave.end();
+    }
+    // The field by which the table is sorted after its structure changed.
+    std::string CampoOrdine()
+    {
+        const std::vector<std::string> chiave = Chiave();
+        return chiave.empty() ? t.Fields()[0]->FieldName() : chiave.front();
+    }
+    // The file as it lies now.
+    std::unique_ptr<memtable::TnuvMemTable> Letta()
+    {
+        auto letta = std::make_unique<memtable::TnuvMemTable>();
+        letta->LoadFromFileViaFormat(Cartella() + file + ".DAT", &albero.dc->SaveFormat);
+        return letta;
     }
     // Adds a row whose key no other row holds.
     void Aggiungi(const std::string& tag)
@@ -236,6 +292,126 @@ TEST_P(Programmi, LaStessaRigaModificataDaEntrambiMostraLeDueVersioni)
     Salva();
 }
 
+// The other changed two fields of a row, this program one of them: refused.
+// The retry carries only what was changed here onto the other's version, and
+// stores exactly that: the other's second field stays.
+TEST_P(Programmi, DopoIlRifiutoSiRiportaSoloQuantoCambiatoQui)
+{
+    const std::vector<std::string> campi = Modificabili();
+    VaiA(0);
+    const std::string altrui = campi.size() > 1 ? ModificaQui("B", 1, false) : "";
+    Altro([&] {
+        Modifica(0, "B", 0);
+        if (campi.size() > 1) Modifica(0, "B", 1);
+    });
+    const std::string mio = Modifica(0, "A", 0);
+    std::vector<RigaContesa> contese;
+    try {
+        Salva();
+        FAIL() << "the save went through";
+    } catch (const ETabellaCambiata& e) {
+        contese = e.Righe();
+        EXPECT_TRUE(e.SullaRigaAltrui());
+    }
+    ASSERT_EQ(contese.size(), 1u);
+    const auto cambiati = contese.front().CampiCambiatiQui();
+    ASSERT_EQ(cambiati.size(), 1u);
+    EXPECT_EQ(cambiati.front().first, campi[0]);
+    t.Edit();
+    RiportaCampiCambiati(t, contese.front());
+    t.Post();
+    Salva();
+    auto letta = Letta();
+    int trovate = 0;
+    for (letta->First(); !letta->Eof(); letta->Next())
+        if (letta->FieldByName(campi[0])->AsString() == mio) {
+            ++trovate;
+            if (campi.size() > 1) EXPECT_EQ(letta->FieldByName(campi[1])->AsString(), altrui);
+        }
+    EXPECT_EQ(trovate, 1);
+}
+
+// The other program gives the table a field of its own and values in it;
+// this one, still on the structure it read, changes another field of one of
+// those rows, then of the other: both values stay, and the table takes the
+// file's structure.
+TEST_P(Programmi, IValoriDiUnCampoAggiuntoDallAltroRestano)
+{
+    const std::vector<std::string> chiave = Chiave();
+    const std::string primo = ChiaveDi(0), secondo = ChiaveDi(1);
+    std::vector<std::string> campi;
+    for (int i = 0; i < t.FieldCount(); ++i)
+        if (!t.Fields()[i]->Calculated()) campi.push_back(t.Fields()[i]->FieldName());
+    Altro([&] {
+        const rtl::TStringList esclusi;
+        masterdata::AggiungiCampoAggiuntivo({*albero.dc, t, file, CampoOrdine(), esclusi}, "Altro", db::ftString, 10,
+                                            false);
+        for (const auto& [k, valore] : {std::pair{primo, "V0"}, std::pair{secondo, "V1"}}) {
+            if (!TrovaRiga(t, {}, chiave, k)) throw std::runtime_error("riga " + k);
+            t.Edit();
+            t.FieldByName("CstPn_Altro")->SetAsString(valore);
+            t.Post();
+        }
+    });
+    campi.push_back("CstPn_Altro");
+    // Each row of the file as its values over this program's fields and the other's.
+    const auto righe = [&] {
+        std::vector<std::string> r;
+        auto letta = Letta();
+        for (letta->First(); !letta->Eof(); letta->Next()) {
+            std::string v;
+            for (const std::string& c : campi) v += (letta->FindField(c) ? letta->FieldByName(c)->AsString() : "?") + "|";
+            r.push_back(v);
+        }
+        return r;
+    };
+    const auto attesa = [&](const char* valore) {
+        std::string v;
+        for (std::size_t i = 0; i + 1 < campi.size(); ++i) v += t.FieldByName(campi[i])->AsString() + "|";
+        return v + valore + "|";
+    };
+    VaiAChiave(primo);
+    ModificaQui("A");
+    const std::string primaRiga = attesa("V0");
+    Salva();
+    EXPECT_TRUE(t.FindField("CstPn_Altro")) << "the table did not take the file's structure";
+    const std::vector<std::string> prima = righe();
+    EXPECT_EQ(std::count(prima.begin(), prima.end(), primaRiga), 1) << primaRiga;
+    VaiAChiave(secondo);
+    ModificaQui("A");
+    const std::string secondaRiga = attesa("V1");
+    Salva();
+    const std::vector<std::string> dopo = righe();
+    EXPECT_EQ(std::count(dopo.begin(), dopo.end(), primaRiga), 1) << primaRiga;
+    EXPECT_EQ(std::count(dopo.begin(), dopo.end(), secondaRiga), 1) << secondaRiga;
+}
+
+// One row, a field changed by each program: the save holds both.
+TEST_P(Programmi, CampiDiversiDellaStessaRigaSiUniscono)
+{
+    if (Modificabili().size() < 2) GTEST_SKIP() << "the table has one field";
+    const std::vector<std::string> campi = Modificabili();
+    VaiA(0);
+    const std::string altrui = ModificaQui("B", 0, false);
+    Altro([&] { Modifica(0, "B", 0); });
+    const std::string mio = Modifica(0, "A", 1);
+    Salva();
+    // The row, found by the value given here (the key itself, in a table of one other field).
+    const auto controlla = [&](db::TDataSet& tabella) {
+        int trovate = 0;
+        for (tabella.First(); !tabella.Eof(); tabella.Next())
+            if (tabella.FieldByName(campi[1])->AsString() == mio) {
+                ++trovate;
+                EXPECT_EQ(tabella.FieldByName(campi[0])->AsString(), altrui);
+            }
+        EXPECT_EQ(trovate, 1);
+    };
+    auto letta = Letta();
+    controlla(*letta);
+    // The table holds the row as written.
+    controlla(t);
+}
+
 TEST_P(Programmi, UnaCartellaSostituitaDalRipristinoNonPrendeLaTabella)
 {
     // The restore writes a new identity into the lock file of each folder it replaces.
@@ -259,29 +435,96 @@ TEST_P(Programmi, UnaCartellaSostituitaDalRipristinoNonPrendeLaTabella)
     EXPECT_EQ(SulDisco(), prima);
 }
 
+// After a restore the user admits the restored data for the save: the file
+// the restore put back takes what was changed here, a row it still holds
+// keeping its other values, a row it lacks added whole.
+TEST_P(Programmi, NeiDatiRipristinatiVaSoloLaModifica)
+{
+    const std::vector<std::string> campi = Modificabili();
+    const int righeAllInizio = t.RecordCount();
+    const std::string primo = ChiaveDi(0), secondo = ChiaveDi(1);
+    // The restore's own value is in a field outside the key, where the table has one.
+    const bool dueCampi = campi.size() > 1 && !NellaChiave(campi[1]);
+    VaiA(0);
+    const std::string ripristinato = dueCampi ? ModificaQui("B", 1, false) : "";
+    testsupport::AltroProgramma ripristino([&](const std::function<void()>& fermati) {
+        // The backup held the first row with another value and not the second.
+        if (dueCampi) Modifica(0, "B", 1);
+        VaiAChiave(secondo);
+        t.Delete();
+        t.SaveToFileViaFormat(Cartella() + file + ".DAT", &albero.dc->SaveFormat);
+        std::ofstream(Cartella() + os::BloccoCartella::NomeFile, std::ios::binary | std::ios::trunc)
+            << "0123456789abcdef0123456789abcdef";
+        fermati();
+        return true;
+    });
+    ASSERT_TRUE(ripristino.Fermo());
+    ASSERT_TRUE(ripristino.Prosegui());
+    VaiAChiave(primo);
+    const std::string mio = ModificaQui("A", 0);
+    VaiAChiave(secondo);
+    ModificaQui("C", 0);
+    const std::string secondaRiga = ContenutoRiga(t);
+    EXPECT_THROW(Salva(), ECartellaSostituita);
+    albero.dc->AmmettiDatiRipristinati(true);
+    Salva();
+    albero.dc->AmmettiDatiRipristinati(false);
+    auto letta = Letta();
+    EXPECT_EQ(letta->RecordCount(), righeAllInizio);
+    std::vector<std::string> righe = Righe(*letta);
+    EXPECT_EQ(std::count(righe.begin(), righe.end(), secondaRiga), 1) << "the row the restore lacked";
+    // The first row, found by the value given here (in the key, where the table has no other field).
+    int trovate = 0;
+    for (letta->First(); !letta->Eof(); letta->Next())
+        if (letta->FieldByName(campi[0])->AsString() == mio) {
+            ++trovate;
+            if (dueCampi) EXPECT_EQ(letta->FieldByName(campi[1])->AsString(), ripristinato);
+        }
+    EXPECT_EQ(trovate, 1);
+    // Without the admission the restored data take nothing more.
+    Modifica(0, "B", 0);
+    EXPECT_THROW(Salva(), ECartellaSostituita);
+}
+
 // Another program holding the folder: the save waits, then is refused with
-// the text the backup's lock gives too, for a company or the shared data.
+// the text the backup's lock gives too, for a company or the shared data; a
+// program that holds it to restore a backup over it is named as such.
 TEST_P(Programmi, UnaCartellaInUsoNonPrendeLaTabella)
 {
-    const std::string prima = SulDisco();
-    testsupport::AltroProgramma altro([&](const std::function<void()>& fermati) {
-        const os::BloccoCartella blocco(Cartella(), std::chrono::seconds(5));
-        fermati();
-        return blocco.Preso();
-    });
-    ASSERT_TRUE(altro.Fermo());
-    Modifica(0, "A");
     const bool condivisa = Cartella() == albero.dc->CartellaTabelle(true, "Data");
-    try {
-        Salva();
-        ADD_FAILURE() << "the table was written while another program held its folder";
-    } catch (const std::exception& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  condivisa ? "I dati comuni alle ditte sono in uso da un altro programma: riprovare tra qualche istante."
-                            : "La ditta \"Prova\" è in uso da un altro programma: riprovare tra qualche istante.");
+    const std::string chi = condivisa ? "I dati comuni alle ditte sono in uso" : "La ditta \"Prova\" è in uso";
+    for (const bool ripristino : {false, true}) {
+        SCOPED_TRACE(ripristino ? "restore" : "another program");
+        const std::string prima = SulDisco();
+        testsupport::AltroProgramma altro([&](const std::function<void()>& fermati) {
+            const os::BloccoCartella blocco(Cartella(), std::chrono::seconds(5));
+            // A restore extracts the backup beside the folder, into a folder of its own that it holds locked.
+            const std::filesystem::path cartella = std::filesystem::path(Cartella()).parent_path();
+            const std::filesystem::path suo =
+                cartella.parent_path() / os::NomeCartellaRipristino(cartella.filename().string(), ::getpid());
+            std::filesystem::create_directory(suo);
+            const int fd = ::open(suo.c_str(), O_RDONLY | O_DIRECTORY);
+            if (ripristino) ::flock(fd, LOCK_EX);
+            fermati();
+            ::close(fd);
+            std::filesystem::remove(suo);
+            return blocco.Preso();
+        });
+        ASSERT_TRUE(altro.Fermo());
+        Modifica(0, "A");
+        try {
+            Salva();
+            ADD_FAILURE() << "the table was written while another program held its folder";
+        } catch (const EDittaInUso& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      chi + (ripristino ? ": un altro programma sta ripristinando un backup. Riprovare al termine "
+                                          "del ripristino."
+                                        : " da un altro programma: riprovare tra qualche istante."));
+        }
+        EXPECT_EQ(SulDisco(), prima);
+        EXPECT_TRUE(altro.Prosegui());
+        albero.dc->RicaricaTabella(t, "Data", file);
     }
-    EXPECT_EQ(SulDisco(), prima);
-    EXPECT_TRUE(altro.Prosegui());
 }
 
 // The user-defined fields rebuild the whole table: the rows another program
@@ -310,6 +553,36 @@ TEST(CampiAggiuntiviDueProgrammi, IlCampoAggiuntoTieneLeRigheDellAltro)
     EXPECT_EQ(letta.RecordCount(), 3);
     EXPECT_TRUE(letta.FindField("CstPn_Codice"));
     EXPECT_EQ(clienti.RecordCount(), 3);
+}
+
+// A field added here while this program still held the fields it read, after
+// the other program added one of its own: nothing is written over the other's
+// field; the table holds it, and the field added again goes in beside it.
+TEST(CampiAggiuntiviDueProgrammi, UnCampoAggiuntoQuiNonToglieQuelloDellAltro)
+{
+    DataTree albero;
+    albero.AggiungiDitta("Prova");
+    albero.Passa("Prova");
+    memtable::TnuvMemTable& clienti = albero.dc->TabellaClienti;
+    Riempi(clienti, "R", 2);
+    albero.dc->SalvaTabella(clienti, "Data", "Clienti", 1);
+    const rtl::TStringList esclusi;
+    const masterdata::TabellaCampiAggiuntivi tabella{*albero.dc, clienti, "Clienti", "Denominazione", esclusi};
+    testsupport::AltroProgramma altro([&](const std::function<void()>& fermati) {
+        masterdata::AggiungiCampoAggiuntivo(tabella, "SDI", db::ftString, 10, false);
+        fermati();
+        return true;
+    });
+    ASSERT_TRUE(altro.Fermo());
+    ASSERT_TRUE(altro.Prosegui());
+    EXPECT_THROW(masterdata::AggiungiCampoAggiuntivo(tabella, "Codice", db::ftString, 10, false), rtl::Exception);
+    EXPECT_TRUE(clienti.FindField("CstPn_SDI"));
+    masterdata::AggiungiCampoAggiuntivo(tabella, "Codice", db::ftString, 10, false);
+    memtable::TnuvMemTable letta;
+    letta.LoadFromFileViaFormat(albero.Dati() + "Clienti.DAT", &albero.dc->SaveFormat);
+    EXPECT_TRUE(letta.FindField("CstPn_SDI"));
+    EXPECT_TRUE(letta.FindField("CstPn_Codice"));
+    EXPECT_EQ(letta.RecordCount(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabelle, Programmi, ::testing::ValuesIn(Tabelle),

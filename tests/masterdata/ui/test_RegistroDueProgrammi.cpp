@@ -3,8 +3,9 @@
 // modifies another customer; a customer both changed is not written over the
 // other's change, the user reads both versions and finds what was typed still
 // in the fields, and "Modifica" again stores it over the other's version.
-// After another program restored a backup over the data, "Modifica" writes
-// nothing and says that the program is to be started again.
+// After another program restored a backup over the data, "Modifica" says that
+// the program is to be started again and, the offer to store the change in the
+// restored data declined, writes nothing.
 #include "tests/masterdata/ui/RegistroProva.h"
 #include "tests/helpers/AltroProgramma.h"
 
@@ -128,7 +129,7 @@ TEST_F(DueProgrammi, LoStessoClienteCambiatoDaEntrambiMostraLeDueVersioniETieneQ
     EXPECT_EQ(SulFile(), (std::map<std::string, std::string>{{"Bianchi", "02 100"}, {"Rossi", "02 999"}}));
 }
 
-TEST_F(DueProgrammi, DopoUnRipristinoLaModificaNonScriveNullaEDiceDiRiavviare)
+TEST_F(DueProgrammi, DopoUnRipristinoLaModificaRifiutataNonScriveNulla)
 {
     // The restore gives the replacing folder a new identity in its lock file.
     testsupport::AltroProgramma ripristino([&](const std::function<void()>& fermati) {
@@ -142,9 +143,11 @@ TEST_F(DueProgrammi, DopoUnRipristinoLaModificaNonScriveNullaEDiceDiRiavviare)
     const std::string prima = a.File("Clienti");
     Clicca("Rossi");
     Telefono("02 999");
+    // Offered to the restored data, and declined.
     ASSERT_EQ(a.dialoghi.calls.size(), 1u);
     EXPECT_EQ(a.dialoghi.calls.front().text,
-              "La ditta \"Prova\" è stata sostituita dal ripristino di un backup: riavviare il programma.");
+              "La ditta \"Prova\" è stata sostituita dal ripristino di un backup: riavviare il programma.\n\n"
+              "La modifica non è stata salvata: quanto scritto è ancora nei campi. Salvarla nei dati ripristinati?");
     EXPECT_EQ(a.File("Clienti"), prima);
     EXPECT_EQ(f->EditS_Telefono->text(), "02 999");
 }
