@@ -29,9 +29,9 @@ namespace {
 void Avvio(AlberoUtente& a)
 {
     a.dc.reset();
-    support::ImpostaPrimaDellaCartellaUtente(services::RimettiDatiDiUnRipristinoInterrotto);
+    support::ImpostaPrimaDelleCartelleDati(services::RimettiDatiDiUnRipristinoInterrotto);
     a.dc = std::make_unique<data::TDC>(a.dir.path() + "prog/");
-    support::ImpostaPrimaDellaCartellaUtente(nullptr);
+    support::ImpostaPrimaDelleCartelleDati(nullptr);
     services::RimuoviRimasugliBackup();
 }
 
