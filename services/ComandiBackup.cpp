@@ -29,6 +29,7 @@
 #include <fstream>
 #include <optional>
 #include <set>
+#include <utility>
 #include <sys/stat.h>
 
 namespace services {
@@ -223,6 +224,15 @@ void ConservaCopia(std::vector<std::string> copie, const std::string& copia)
         utente->WriteString("Backup", ChiaveCopia(n), std::size_t(n) <= copie.size() ? copie[std::size_t(n - 1)] : "");
 }
 
+// The identity of a file on disk, which a folder put in another's place
+// does not share.
+std::pair<dev_t, ino_t> IdentitaFile(const std::string& percorso)
+{
+    struct stat stato {};
+    if (::stat(percorso.c_str(), &stato) != 0) return {};
+    return {stato.st_dev, stato.st_ino};
+}
+
 // The dates of the last backups, which a restore does not take back: the
 // background backup would otherwise run again at once.
 struct DataDiBackup {
@@ -366,6 +376,8 @@ bool ImportaBackup()
     }
     const std::vector<DataDiBackup> date = LeggiDateDiBackup();
     const std::vector<std::string> copie = LeggiCopie();
+    const std::string dati = support::CartellaCondivisa();
+    const auto identita = IdentitaFile(dati);
     try {
         const TemporaneoRegistrato temporaneoRipristino(CartellaTemporaneaRipristino(radice));
         std::optional<TemporaneoRegistrato> temporaneoCondivisa;
@@ -373,6 +385,14 @@ bool ImportaBackup()
         if (!backup->EstraiBackup(file, true)) return rifiuta("");
     } catch (const std::exception& e) {
         return rifiuta(e.what());
+    }
+    // A restore replaces the shared data folder the user works on: one that
+    // left it as it was restored nothing the user uses.
+    if (IdentitaFile(dati) == identita) {
+        support::MessaggioErroreTitolo("Il backup non è stato ripristinato nella cartella dei dati \"" + dati +
+                                           "\", che resta com'era.",
+                                       "Importa backup");
+        return false;
     }
     ConservaDateDiBackup(date);
     ConservaCopia(copie, copia);

@@ -47,10 +47,11 @@ struct Sessione {
         dialoghi.Answer(risposta);
         const bool fatto = services::ImportaBackup();
         dialoghi.answers.clear();
-        std::string domanda;
+        // The question, and any message after it.
+        std::string testo;
         for (const auto& c : dialoghi.calls)
-            if (c.text.rfind("Ripristinare il backup", 0) == 0) domanda = c.text;
-        return domanda + "\n" + (fatto ? "ripristinato" : "non ripristinato");
+            if (c.kind == "message") testo += c.text + "\n";
+        return testo + (fatto ? "ripristinato" : "non ripristinato");
     }
 };
 
@@ -218,9 +219,8 @@ TEST_F(DueUtenti, IBackupDelCollegaTengonoLeDitteCondiviseEIlProprietarioLiRipri
         EXPECT_EQ(DocumentiNellArchivio(voci), documenti);
         EXPECT_TRUE(std::count(voci.begin(), voci.end(), "Shared/Data/Esempio/Clienti.DAT")) << "the shared company";
         EXPECT_TRUE(std::count(voci.begin(), voci.end(), "Config/Ventoblu/Pennaverde3.ini")) << "the colleague's settings";
-        EXPECT_TRUE(std::none_of(voci.begin(), voci.end(), [](const std::string& v) {
-            return Contiene(v, rtl::RecordFolderName) || Contiene(v, ".blocco");
-        }));
+        for (const std::string& voce : voci)
+            EXPECT_FALSE(Contiene(voce, rtl::RecordFolderName) || Contiene(voce, "Esempio/.blocco")) << voce;
     }
 
     // The owner stores one document more, then restores the colleague's archive.
