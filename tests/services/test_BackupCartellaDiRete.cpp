@@ -37,12 +37,7 @@ void Avvio(AlberoUtente& a)
 
 std::vector<std::string> Registrati()
 {
-    std::vector<std::string> registrati;
-    for (int posto = 1; posto <= 8; ++posto)
-        if (std::string c = support::ConfigurazioneApplicazione()->ReadString("Backup", "Temporaneo" + std::to_string(posto), "");
-            !c.empty())
-            registrati.push_back(c);
-    return registrati;
+    return services::TemporaneiRegistrati();
 }
 
 struct BackupSuCartellaDiRete : ::testing::TestWithParam<Condivisione> {};
@@ -206,13 +201,14 @@ TEST(RipristinoInterrotto, LAvvioRimetteIlVecchioAlberoOLoLasciaDovE)
         if (c.precedente) a.dir.write(".Utente.ripristino-4321/precedente/dati.txt", "vecchio");
         if (c.cartella && *c.cartella) a.dir.write("Utente/dati.txt", c.cartella);
         if (c.cartella && !*c.cartella) fs::create_directories(a.utente + "Shared/Data");
-        support::ConfigurazioneApplicazione()->WriteString("Backup", "Temporaneo1", lavoro.substr(0, lavoro.size() - 1));
         Avvio(a);
         EXPECT_EQ(testsupport::TempDir::read(a.utente + "dati.txt"), c.dati);
         EXPECT_EQ(fs::exists(lavoro), c.resta);
         if (c.resta) {
             EXPECT_EQ(testsupport::TempDir::read(lavoro + "precedente/dati.txt"), "vecchio");
-            EXPECT_EQ(Registrati().size(), 1u) << "kept for the next start";
+            // The next start finds it beside the data folder again.
+            Avvio(a);
+            EXPECT_EQ(testsupport::TempDir::read(lavoro + "precedente/dati.txt"), "vecchio");
         }
     }
 }

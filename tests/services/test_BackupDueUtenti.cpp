@@ -4,7 +4,8 @@
 // one's backups ("Esporta Archivio" and the background backup) hold the
 // companies they work on, in one layout, so that an archive of either one
 // restores for the other, into the shared folder they use and with the
-// companies' new identities; the question counts what the user sees. A save
+// companies' new identities, under the locks of the companies they replace;
+// the question counts what the user sees. A save
 // of one user killed before its rename is left out of the other's backups and
 // cleared by either one's clean-up.
 #include "tests/services/AlberoBackup.h"
@@ -291,4 +292,28 @@ TEST_F(DueUtenti, UnSalvataggioUccisoDiUnoNonEntraNeiBackupDellAltroEOgnunoLoTog
         EXPECT_FALSE(Contiene(testsupport::TempDir::read(registro.path().string()), ".Nota.DAT."))
             << "a record of an ended program is left: " << registro.path();
     EXPECT_EQ(testsupport::TempDir::read(nota), std::string(100, 'b'));
+}
+
+TEST_F(DueUtenti, IlRipristinoDelCollegaAspettaLaDittaAlLavoroDelProprietario)
+{
+    const std::string archivio = dir.path() + "prova.bkp";
+    ASSERT_EQ(Come('A', [&](Sessione& s) {
+                  s.Esporta(archivio);
+                  return std::string("esportato");
+              }),
+              "esportato");
+    const std::string inPiu = DocumentoInPiu();
+    std::string esito;
+    {
+        // The owner's program at work on the company, as its saves hold it.
+        const os::BloccoCartella alLavoro(ditta, std::chrono::milliseconds(0));
+        ASSERT_TRUE(alLavoro.Preso());
+        esito = Come('B', [&](Sessione& s) { return s.Importa(archivio, 6); });
+    }
+    EXPECT_TRUE(Contiene(esito, "La ditta \"Esempio\" è in uso da un altro programma: riprovare tra qualche istante.\n"
+                                "Il backup non è stato ripristinato.\nnon ripristinato"))
+        << esito;
+    EXPECT_TRUE(fs::exists(inPiu));
+    EXPECT_FALSE(fs::exists(collega + "BkgBackups") && !fs::is_empty(collega + "BkgBackups"))
+        << "the refused restore keeps no copy";
 }
