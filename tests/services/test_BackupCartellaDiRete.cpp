@@ -201,6 +201,14 @@ TEST(RipristinoInterrotto, LAvvioRimetteIlVecchioAlberoOLoLasciaDovE)
         if (c.precedente) a.dir.write(".Utente.ripristino-4321/precedente/dati.txt", "vecchio");
         if (c.cartella && *c.cartella) a.dir.write("Utente/dati.txt", c.cartella);
         if (c.cartella && !*c.cartella) fs::create_directories(a.utente + "Shared/Data");
+        // The killed restore's record of its folder, in the shared data of
+        // the old tree (and of the new one, which the restore carried it to).
+        char host[256] = {};
+        ::gethostname(host, sizeof host - 1);
+        const std::string registro = "Shared/" + std::string(rtl::RecordFolderName) + "/" + host + ".4321.cartelle";
+        const std::string riga = "+" + lavoro.substr(0, lavoro.size() - 1) + "\n";
+        if (c.precedente) a.dir.write(".Utente.ripristino-4321/precedente/" + registro, riga);
+        if (c.cartella && *c.cartella) a.dir.write("Utente/" + registro, riga);
         Avvio(a);
         EXPECT_EQ(testsupport::TempDir::read(a.utente + "dati.txt"), c.dati);
         EXPECT_EQ(fs::exists(lavoro), c.resta);
