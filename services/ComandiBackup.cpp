@@ -189,8 +189,8 @@ std::string PercorsoCopiaPrimaDelRipristino()
 
 // [Backup] "CopiaPrimaDelRipristino1" ... of the user-level settings (of
 // the program-level ones, where earlier runs kept them): the copies made
-// before restores, oldest first, read before a restore replaces the
-// settings.
+// before restores that are still there, oldest first, read before a restore
+// replaces the settings.
 std::string ChiaveCopia(int n)
 {
     return "CopiaPrimaDelRipristino" + std::to_string(n);
@@ -203,7 +203,7 @@ std::vector<std::string> LeggiCopie()
          {support::ConfigurazioneApplicazione(), support::ConfigurazioneUtente()})
         for (int n = 1; impostazioni && n <= CopieConservate; ++n)
             if (std::string c = impostazioni->ReadString("Backup", ChiaveCopia(n), "");
-                !c.empty() && std::find(copie.begin(), copie.end(), c) == copie.end())
+                !c.empty() && std::filesystem::exists(c) && std::find(copie.begin(), copie.end(), c) == copie.end())
                 copie.push_back(c);
     return copie;
 }

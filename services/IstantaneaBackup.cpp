@@ -244,12 +244,7 @@ IstantaneaBackup::IstantaneaBackup(const std::string& radice, const std::string&
                                 FissaDitta(ditta, nellaRadice, fs::path(cartella) / relativa, filtro, attesa, inSospeso_));
         }
         std::error_code ec;
-        if (!condivisa.empty()) {
-            // The walk of the shared folder itself is not left out.
-            Filtro condivisi = filtro;
-            condivisi.esclusi.erase(fs::path(condivisa));
-            FissaAlbero(condivisa, condivisa, fs::path(cartella) / CondivisaNelBackup, condivisi);
-        }
+        if (!condivisa.empty()) FissaAlbero(condivisa, condivisa, fs::path(cartella) / CondivisaNelBackup, filtro);
         FissaAlbero(origine, fs::weakly_canonical(origine, ec), cartella, filtro);
     } catch (...) {
         Rimuovi();

@@ -303,13 +303,15 @@ TEST_F(DueUtenti, IlRipristinoDelCollegaAspettaLaDittaAlLavoroDelProprietario)
               }),
               "esportato");
     const std::string inPiu = DocumentoInPiu();
-    std::string esito;
-    {
-        // The owner's program at work on the company, as its saves hold it.
-        const os::BloccoCartella alLavoro(ditta, std::chrono::milliseconds(0));
-        ASSERT_TRUE(alLavoro.Preso());
-        esito = Come('B', [&](Sessione& s) { return s.Importa(archivio, 6); });
-    }
+    // The owner's program at work on the company, as its saves hold it.
+    testsupport::AltroProgramma alLavoro([&](const std::function<void()>& fermati) {
+        const os::BloccoCartella blocco(ditta, std::chrono::milliseconds(0));
+        fermati();
+        return blocco.Preso();
+    });
+    ASSERT_TRUE(alLavoro.Fermo());
+    const std::string esito = Come('B', [&](Sessione& s) { return s.Importa(archivio, 6); });
+    EXPECT_TRUE(alLavoro.Prosegui());
     EXPECT_TRUE(Contiene(esito, "La ditta \"Esempio\" è in uso da un altro programma: riprovare tra qualche istante.\n"
                                 "Il backup non è stato ripristinato.\nnon ripristinato"))
         << esito;
