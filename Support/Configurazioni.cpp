@@ -6,6 +6,7 @@
 #include "Support/FileHelpers.h"
 #include "Support/Supportstring.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/RecordFolders.h"
 #include "platform/rtl/TextCompare.h"
 
 #include <memory>
@@ -18,7 +19,7 @@ std::unique_ptr<TConfigurazione> configurazioneApplicazione;
 std::unique_ptr<TConfigurazione> configurazioneUtente;
 std::string cartellaUtente;
 std::string cartellaCondivisa;
-void (*primaDellaCartellaUtente)() = nullptr;
+void (*primaDellaCartellaDati)(const std::string&) = nullptr;
 
 const char* const kSezioneAvvio = "Avvio";
 const char* const kUserDirPredefinita = "<UserAppData>";
@@ -57,7 +58,6 @@ void InizializzaConfigurazioni(const std::string& nome, const std::string& carte
     const std::string programma = rtl::IncludeTrailingPathDelimiter(cartellaProgramma);
     configurazioneApplicazione = std::make_unique<TConfigurazione>(
         CreaCartella(programma + "Config/"), nome, TConfigurazione::ModalitaIni, programma);
-    if (primaDellaCartellaUtente) primaDellaCartellaUtente();
 
     const std::string userDir = UserDir();
     switch (Scelta(userDir)) {
@@ -66,14 +66,15 @@ void InizializzaConfigurazioni(const std::string& nome, const std::string& carte
     case CartellaScelta::Programma: cartellaUtente = CreaCartella(programma + "User/"); break;
     case CartellaScelta::Percorso: cartellaUtente = userDir; break;
     }
+    if (primaDellaCartellaDati) primaDellaCartellaDati(cartellaUtente);
 
     configurazioneUtente = std::make_unique<TConfigurazione>(
         SottocartellaUtente("Config"), nome, TConfigurazione::ModalitaIni, programma);
 }
 
-void ImpostaPrimaDellaCartellaUtente(void (*passo)())
+void ImpostaPrimaDelleCartelleDati(void (*passo)(const std::string& cartella))
 {
-    primaDellaCartellaUtente = passo;
+    primaDellaCartellaDati = passo;
 }
 
 void LiberaConfigurazioni()
@@ -117,7 +118,12 @@ std::string CartellaCondivisa()
                                : std::string();
     if (cartella.empty())
         cartella = SottocartellaUtente("Shared");
-    cartellaCondivisa = CreaCartella(AggiungiBarraFinale(cartella));
+    cartella = AggiungiBarraFinale(cartella);
+    if (primaDellaCartellaDati) primaDellaCartellaDati(cartella);
+    cartellaCondivisa = CreaCartella(cartella);
+    // What programs write in the data is recorded where every program that
+    // uses it reads it.
+    rtl::SetDataFolders({cartellaCondivisa, cartellaUtente});
     return cartellaCondivisa;
 }
 

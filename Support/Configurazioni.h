@@ -18,11 +18,12 @@ class TConfigurazione;
 // the executable's unless given.
 void InizializzaConfigurazioni(const std::string& nome);
 void InizializzaConfigurazioni(const std::string& nome, const std::string& cartellaProgramma);
-// A step of the program's own that InizializzaConfigurazioni takes once the
-// program-level settings are read, before the user data folder is made or
-// read (the program puts back there a data folder that a killed restore left
+// A step of the program's own taken with each data folder before it is made
+// or read: the user data folder, once InizializzaConfigurazioni has read the
+// program-level settings, and the shared data folder, in CartellaCondivisa
+// (the program puts back there a data folder that a killed restore left
 // moved aside). None unless set; nullptr sets none.
-void ImpostaPrimaDellaCartellaUtente(void (*passo)());
+void ImpostaPrimaDelleCartelleDati(void (*passo)(const std::string& cartella));
 // Frees the program-level object, then the user-level one.
 void LiberaConfigurazioni();
 // Null before InizializzaConfigurazioni and after LiberaConfigurazioni.

@@ -100,7 +100,7 @@ int main(int argc, char** argv)
     try {
         // A restore killed half way left the data folder moved aside: back
         // before the data module makes or reads it.
-        support::ImpostaPrimaDellaCartellaUtente(services::RimettiDatiDiUnRipristinoInterrotto);
+        support::ImpostaPrimaDelleCartelleDati(services::RimettiDatiDiUnRipristinoInterrotto);
         data::TDC dc;
         dc.Argomenti = argomenti;
         dc.OnAvanzamento = MostraAvanzamento;

@@ -1,6 +1,8 @@
 // The company folders inside a folder, locked and recovered one by one.
 #include "services/BloccoDitte.h"
 
+#include "services/ZipBuilder.h"
+
 #include "archive/GiornaleSalvataggio.h"
 
 #include "Support/Configurazioni.h"
@@ -18,23 +20,51 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The shared "Data" folder and where it lies relative to radice ("" when
-// outside it).
+std::string SenzaBarra(std::string cartella)
+{
+    while (cartella.size() > 1 && cartella.back() == '/')
+        cartella.pop_back();
+    return cartella;
+}
+
+bool Stessa(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    return !a.empty() && !b.empty() && fs::weakly_canonical(SenzaBarra(a), ec) == fs::weakly_canonical(SenzaBarra(b), ec);
+}
+
+// The user data folder, whose backups hold the shared data at "Shared/"
+// wherever it lies.
+bool CartellaDelBackup(const std::string& radice)
+{
+    return Stessa(radice, support::CartellaUtente());
+}
+
+// The shared "Data" folder and where it lies in radice, or in its backups
+// ("" when outside).
 std::pair<fs::path, fs::path> DatiERelativa(const std::string& radice)
 {
     const std::string condivisa = support::CartellaCondivisaCorrente();
     if (condivisa.empty()) return {};
     std::error_code ec;
     const fs::path dati = fs::weakly_canonical(rtl::ResolvePathCase(condivisa + "Data"), ec);
-    std::string cartella = radice;
-    while (cartella.size() > 1 && cartella.back() == '/')
-        cartella.pop_back();
-    const fs::path dentro = dati.lexically_relative(fs::weakly_canonical(cartella, ec));
+    if (CartellaDelBackup(radice)) return {dati, fs::path(CondivisaNelBackup) / "Data"};
+    const fs::path dentro = dati.lexically_relative(fs::weakly_canonical(SenzaBarra(radice), ec));
     if (dentro.empty() || *dentro.begin() == "..") return {};
     return {dati, dentro};
 }
 
 } // namespace
+
+std::string CondivisaFuori(const std::string& radice)
+{
+    const std::string condivisa = support::CartellaCondivisaCorrente();
+    if (condivisa.empty() || !CartellaDelBackup(radice) ||
+        Stessa(condivisa, SenzaBarra(radice) + "/" + CondivisaNelBackup))
+        return {};
+    std::error_code ec;
+    return fs::weakly_canonical(SenzaBarra(condivisa), ec).string();
+}
 
 std::string DatiDentro(const std::string& radice)
 {

@@ -19,14 +19,17 @@
 #include "platform/os/BloccoCartella.h"
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
 
+#include <algorithm>
 #include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
+#include <utility>
 #include <sys/stat.h>
 
 namespace services {
@@ -69,16 +72,11 @@ std::string Minuscolo(std::string testo)
     return testo;
 }
 
-// Where the companies lie in a backup, in lower case: the shared "Data" folder
-// relative to the user data folder. A shared folder outside the user data
-// folder is in no backup; an archive then holds the default one, "Shared/".
+// Where the companies lie in a backup, in lower case: the shared "Data"
+// folder, at "Shared/" in every backup of the user data folder.
 std::string DatiRelativi()
 {
-    const std::string relativo = std::filesystem::path(support::CartellaCondivisa())
-                                     .lexically_relative(support::CartellaUtente())
-                                     .generic_string();
-    if (relativo.empty() || relativo.rfind("..", 0) == 0) return "shared/data/";
-    return Minuscolo(relativo + (relativo.back() == '/' ? "" : "/") + "Data/");
+    return Minuscolo(std::string(CondivisaNelBackup) + "/Data/");
 }
 
 struct ContenutoDati {
@@ -122,19 +120,34 @@ ContenutoDati ContaArchivio(const std::vector<VoceArchivio>& voci)
     return Conta(percorsi);
 }
 
+// What the user works on: the companies of the shared data folder the
+// program uses, wherever it lies.
 ContenutoDati ContaDatiAttuali()
 {
     namespace fs = std::filesystem;
-    const fs::path utente = support::CartellaUtente();
-    std::vector<std::string> percorsi;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(utente, ec); !ec && it != fs::recursive_directory_iterator();
+    const fs::path dati = rtl::ResolvePathCase(support::CartellaCondivisa() + "Data");
+    std::vector<std::string> percorsi;
+    for (auto it = fs::recursive_directory_iterator(dati, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         if (it->is_symlink(ec)) continue;
-        const std::string relativo = it->path().lexically_relative(utente).generic_string();
+        const std::string relativo = DatiRelativi() + it->path().lexically_relative(dati).generic_string();
         percorsi.push_back(it->is_directory(ec) ? relativo + "/" : relativo);
     }
     return Conta(percorsi);
+}
+
+// The files of the archive fit where each goes: its "Shared/" into the shared
+// data folder when that lies elsewhere, the rest into the user data folder.
+bool SpazioSufficiente(const std::vector<VoceArchivio>& voci, const std::string& radice, const std::string& condivisa,
+                       std::string& errore)
+{
+    std::vector<VoceArchivio> proprie, condivise;
+    const std::string prefisso = Minuscolo(std::string(CondivisaNelBackup) + "/");
+    for (const VoceArchivio& voce : voci)
+        (!condivisa.empty() && Minuscolo(voce.nome).rfind(prefisso, 0) == 0 ? condivise : proprie).push_back(voce);
+    return SpazioDisponibile(radice, SpazioOccupato(proprie), errore) &&
+           (condivisa.empty() || SpazioDisponibile(condivisa, SpazioOccupato(condivise), errore));
 }
 
 // "nessuna azienda", "1 azienda", "3 aziende".
@@ -174,17 +187,33 @@ std::string PercorsoCopiaPrimaDelRipristino()
     return percorso;
 }
 
-// [Backup] "CopiaPrimaDelRipristino1" ... of the application-level settings:
-// the copies made before restores, oldest first. The new copy joins them, and
-// the oldest beyond CopieConservate are removed.
-void ConservaCopia(const std::string& copia)
+// [Backup] "CopiaPrimaDelRipristino1" ... of the user-level settings (of
+// the program-level ones, where earlier runs kept them): the copies made
+// before restores that are still there, oldest first, read before a restore
+// replaces the settings.
+std::string ChiaveCopia(int n)
 {
-    support::TConfigurazione* programma = support::ConfigurazioneApplicazione();
-    if (!programma) return;
-    const auto chiave = [](int n) { return "CopiaPrimaDelRipristino" + std::to_string(n); };
+    return "CopiaPrimaDelRipristino" + std::to_string(n);
+}
+
+std::vector<std::string> LeggiCopie()
+{
     std::vector<std::string> copie;
-    for (int n = 1; n <= CopieConservate; ++n)
-        if (std::string c = programma->ReadString("Backup", chiave(n), ""); !c.empty()) copie.push_back(c);
+    for (support::TConfigurazione* impostazioni :
+         {support::ConfigurazioneApplicazione(), support::ConfigurazioneUtente()})
+        for (int n = 1; impostazioni && n <= CopieConservate; ++n)
+            if (std::string c = impostazioni->ReadString("Backup", ChiaveCopia(n), "");
+                !c.empty() && std::filesystem::exists(c) && std::find(copie.begin(), copie.end(), c) == copie.end())
+                copie.push_back(c);
+    return copie;
+}
+
+// The new copy joins them in the restored settings, and the oldest beyond
+// CopieConservate are removed.
+void ConservaCopia(std::vector<std::string> copie, const std::string& copia)
+{
+    support::TConfigurazione* utente = support::ConfigurazioneUtente();
+    if (!utente) return;
     copie.push_back(copia);
     std::error_code ec;
     while (copie.size() > std::size_t(CopieConservate)) {
@@ -192,7 +221,16 @@ void ConservaCopia(const std::string& copia)
         copie.erase(copie.begin());
     }
     for (int n = 1; n <= CopieConservate; ++n)
-        programma->WriteString("Backup", chiave(n), std::size_t(n) <= copie.size() ? copie[std::size_t(n - 1)] : "");
+        utente->WriteString("Backup", ChiaveCopia(n), std::size_t(n) <= copie.size() ? copie[std::size_t(n - 1)] : "");
+}
+
+// The identity of a file on disk, which a folder put in another's place
+// does not share.
+std::pair<dev_t, ino_t> IdentitaFile(const std::string& percorso)
+{
+    struct stat stato {};
+    if (::stat(percorso.c_str(), &stato) != 0) return {};
+    return {stato.st_dev, stato.st_ino};
 }
 
 // The dates of the last backups, which a restore does not take back: the
@@ -284,9 +322,12 @@ bool ImportaBackup()
     // and the user agreed.
     std::string errore;
     std::vector<VoceArchivio> voci;
-    if (!BackupDelProgramma(file, errore) ||
-        !ElencaArchivio(file, DatiDentro(support::CartellaUtente()), voci, errore) ||
-        !SpazioDisponibile(support::CartellaUtente(), SpazioOccupato(voci), errore)) {
+    const std::string radice = support::CartellaUtente();
+    // The shared data the user works on, when it lies elsewhere than in the
+    // user data folder's "Shared": the archive's "Shared/" goes there.
+    const std::string condivisa = CondivisaFuori(radice);
+    if (!BackupDelProgramma(file, errore) || !ElencaArchivio(file, DatiDentro(radice), voci, errore) ||
+        !SpazioSufficiente(voci, radice, condivisa, errore)) {
         support::MessaggioErroreTitolo(errore, "Importa backup");
         return false;
     }
@@ -304,7 +345,6 @@ bool ImportaBackup()
     // copy with no lock held; then no program may be at work on a company the
     // restore replaces, nor start until it is done, and each company must
     // still hold what the copy holds (else the copy is made again).
-    const std::string radice = support::CartellaUtente();
     const bool impostazioniCreate = AssicuraImpostazioni();
     // A refused restore leaves the data as it was.
     const auto rifiuta = [&](const std::string& motivo) {
@@ -335,14 +375,27 @@ bool ImportaBackup()
         }
     }
     const std::vector<DataDiBackup> date = LeggiDateDiBackup();
+    const std::vector<std::string> copie = LeggiCopie();
+    const std::string dati = support::CartellaCondivisa();
+    const auto identita = IdentitaFile(dati);
     try {
         const TemporaneoRegistrato temporaneoRipristino(CartellaTemporaneaRipristino(radice));
+        std::optional<TemporaneoRegistrato> temporaneoCondivisa;
+        if (!condivisa.empty()) temporaneoCondivisa.emplace(CartellaTemporaneaRipristino(condivisa));
         if (!backup->EstraiBackup(file, true)) return rifiuta("");
     } catch (const std::exception& e) {
         return rifiuta(e.what());
     }
+    // A restore replaces the shared data folder the user works on: one that
+    // left it as it was restored nothing the user uses.
+    if (IdentitaFile(dati) == identita) {
+        support::MessaggioErroreTitolo("Il backup non è stato ripristinato nella cartella dei dati \"" + dati +
+                                           "\", che resta com'era.",
+                                       "Importa backup");
+        return false;
+    }
     ConservaDateDiBackup(date);
-    ConservaCopia(copia);
+    ConservaCopia(copie, copia);
     support::MessaggioInformazioneChiave("MsgInfo.BackupImprtoOk",
                                          "L'importazione del backup si è conclusa con successo. I dati saranno "
                                          "disponibili al riavvio dell'applicazione.");

@@ -17,7 +17,8 @@ namespace services {
 std::unique_ptr<TSerbolino> CreaOggettoBackup();
 
 // Save dialog from the library's last folder (else the documents folder), then
-// the archive of the whole user data folder, packed by the library from the
+// the archive of the whole user data folder with the shared data the program
+// uses at its "Shared/", wherever that lies, packed by the library from the
 // picture fixed here (IstantaneaBackup: each company locked only while its
 // files are fixed, a company in use refused with a message, a killed
 // program's half-done operation finished or undone first, one left in a
@@ -29,12 +30,14 @@ bool BackupDelProgramma(const std::string& archivio, std::string& errore);
 // Open dialog; an archive that is not a backup of the program, or whose files
 // do not fit the disk, is refused with a message; the question naming the
 // archive and its date, the companies and documents it holds and those it
-// replaces, and where the current data will be kept; then the current data is
+// replaces (those the user works on), and where the current data will be
+// kept; then the current data is
 // fixed in a picture (IstantaneaBackup) and packed into "BkgBackups" with no
 // lock held; holding the lock of every company it replaces (a company in use
 // is refused with a message), each one still holding what the copy holds
 // (else the copy is made again, at most three times), the archive is restored
-// (the copy is removed again when the restore fails; of the copies that
+// into the user data folder and its "Shared/" into the shared data folder the
+// program uses (the copy is removed again when the restore fails; of the copies that
 // restores kept, the oldest beyond five are removed). The dates of the last
 // backups stay as they were. True after a restore: the information box was
 // shown and the program must close without asking.

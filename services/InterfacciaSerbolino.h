@@ -46,6 +46,11 @@ using TDimenticaBackup = void (*)(const char* cartella);
 // "" when none) written whole into the buffer, nonzero; zero when it does not
 // fit.
 using TDatiBackup = int (*)(const char* radice, char* buffer, int dimensione);
+// Where the root's archives hold the shared data ("Shared/") lies outside
+// the root's own "Shared" folder: its absolute path written whole into the
+// buffer ("" when the shared data lies at the root's "Shared"), nonzero;
+// zero when it does not fit. A restore puts the archive's "Shared/" there.
+using TCondivisaBackup = int (*)(const char* radice, char* buffer, int dimensione);
 }
 
 namespace services {
@@ -55,6 +60,7 @@ constexpr const char* NomeRilasciaBackup = "PennaverdeRilasciaBackup";
 constexpr const char* NomeRegistraBackup = "PennaverdeRegistraBackup";
 constexpr const char* NomeDimenticaBackup = "PennaverdeDimenticaBackup";
 constexpr const char* NomeDatiBackup = "PennaverdeDatiBackup";
+constexpr const char* NomeCondivisaBackup = "PennaverdeCondivisaBackup";
 // The room the library gives the answer of PennaverdeFissaBackup.
 constexpr int LunghezzaRispostaFissa = 8192;
 }

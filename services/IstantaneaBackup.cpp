@@ -13,6 +13,7 @@
 #include "data/DittaInUso.h"
 #include "platform/os/BloccoCartella.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/RecordFolders.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -215,23 +216,35 @@ IstantaneaBackup::IstantaneaBackup(const std::string& radice, const std::string&
         if (origine.filename().empty()) origine = origine.parent_path();
         Filtro filtro;
         filtro.maschere = esclusioni;
+        // The shared data, when it lies elsewhere, is fixed at "Shared/" in
+        // the picture, in the place of whatever the folder holds there.
+        const std::string condivisa = CondivisaFuori(radice);
         // The picture itself, when it lies in the folder.
         std::vector<std::string> fuori = esclusi;
         fuori.push_back(cartella);
+        if (!condivisa.empty()) {
+            fuori.push_back((origine / CondivisaNelBackup).string());
+            fuori.push_back(condivisa);
+        }
         for (const std::string& e : fuori) {
             fs::path p = fs::absolute(e).lexically_normal();
             if (p.filename().empty()) p = p.parent_path();
+            std::error_code ec;
             filtro.esclusi.insert(p);
+            filtro.esclusi.insert(fs::weakly_canonical(p, ec));
         }
         // Each company on its own, its lock held only to look at it.
         for (const fs::path& ditta : DitteDentro(radice)) {
-            const fs::path relativa = fs::weakly_canonical(ditta).lexically_relative(fs::weakly_canonical(origine));
-            const fs::path nellaRadice = (origine / relativa).lexically_normal();
+            const fs::path relativa = condivisa.empty()
+                                          ? fs::weakly_canonical(ditta).lexically_relative(fs::weakly_canonical(origine))
+                                          : fs::path(CondivisaNelBackup) / "Data" / ditta.filename();
+            const fs::path nellaRadice = condivisa.empty() ? (origine / relativa).lexically_normal() : ditta;
             filtro.ditte.insert(nellaRadice);
             firme_.emplace_back(ditta.string(),
                                 FissaDitta(ditta, nellaRadice, fs::path(cartella) / relativa, filtro, attesa, inSospeso_));
         }
         std::error_code ec;
+        if (!condivisa.empty()) FissaAlbero(condivisa, condivisa, fs::path(cartella) / CondivisaNelBackup, filtro);
         FissaAlbero(origine, fs::weakly_canonical(origine, ec), cartella, filtro);
     } catch (...) {
         Rimuovi();
@@ -261,6 +274,8 @@ void IstantaneaBackup::Rimuovi()
 std::vector<std::string> FileDelProgramma()
 {
     std::vector<std::string> file = TemporaneiRegistrati();
+    for (const std::string& registri : rtl::DataRecordFolders())
+        file.push_back(registri);
     if (auto* utente = support::ConfigurazioneUtente()) file.push_back(utente->FileIni() + ".lock");
     file.push_back(support::CartellaTemp());
     return file;
@@ -370,6 +385,12 @@ extern "C" __attribute__((visibility("default"))) int PennaverdeRegistraBackup(c
 extern "C" __attribute__((visibility("default"))) void PennaverdeDimenticaBackup(const char* cartella)
 {
     if (cartella) services::registrate.erase(cartella);
+}
+
+extern "C" __attribute__((visibility("default"))) int PennaverdeCondivisaBackup(const char* radice, char* buffer,
+                                                                              int dimensione)
+{
+    return services::Scrivi(services::CondivisaFuori(radice ? radice : ""), buffer, dimensione) ? 1 : 0;
 }
 
 extern "C" __attribute__((visibility("default"))) int PennaverdeDatiBackup(const char* radice, char* buffer,

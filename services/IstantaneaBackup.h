@@ -9,7 +9,10 @@
 // the version it took;
 // a table file (".DAT", the year's index among them), which a save may change
 // in place, is copied; a file system that cannot link gets copies. The files
-// outside the companies are fixed the same way, with no lock. The backup
+// outside the companies are fixed the same way, with no lock. The shared data
+// folder, when it lies outside the user data folder's "Shared" folder, is
+// fixed at "Shared/" in the picture (BloccoDitte's CondivisaFuori): every
+// backup holds the data its user works on, in one layout. The backup
 // library reaches the picture through the program's hook (PennaverdeFissaBackup,
 // services/InterfacciaSerbolino.h), so that its own backups, the manager
 // window's included, pack one too.
@@ -66,7 +69,8 @@ private:
 
 // What a backup leaves out of the user data folder as the program's own, on
 // the GUI thread: the folders of the backups and restores at work
-// (RimasugliBackup), the settings' lock file and the temporary folder.
+// (RimasugliBackup), the record folders of the data folders, the settings'
+// lock file and the temporary folder.
 std::vector<std::string> FileDelProgramma();
 
 // While it lives, a backup of the picture's root made by the backup library

@@ -1,9 +1,10 @@
 // What killed backups and restores leave behind, removed at the next start of
-// the program: each one's own folder (ZipBuilder's CartellaTemporaneaArchivio
-// and CartellaTemporaneaRipristino), recorded by its exact path before it is
-// made, in the program's own settings, which no backup packs nor restore
-// replaces. Nothing is removed by a pattern of names alone, and a folder that a
-// living run still holds is left alone.
+// the program: each one's own folder (ZipBuilder's CartellaTemporaneaArchivio,
+// CartellaTemporaneaRipristino and CartellaTemporaneaIstantanea), recorded by
+// its exact path before it is made in the records of the shared data folder
+// (rtl/RecordFolders.h), which every program that uses that data reads and no
+// backup packs. Nothing is removed by a pattern of names alone, and a folder
+// that a living run still holds is left alone.
 #pragma once
 
 #include <string>
@@ -11,11 +12,9 @@
 
 namespace services {
 
-// [Backup] "Temporaneo1" ... of the application-level settings: the path,
-// recorded for as long as the object lives. Raises rtl::Exception, with a
-// message for the user, when it cannot be recorded (settings that cannot be
-// written, every place taken): the run must then not begin. On the GUI
-// thread, as every use of the settings.
+// The path, recorded for as long as the object lives. Raises rtl::Exception,
+// with a message for the user, when it cannot be recorded: the run must then
+// not begin.
 class TemporaneoRegistrato {
 public:
     explicit TemporaneoRegistrato(const std::string& percorso);
@@ -24,18 +23,17 @@ public:
     TemporaneoRegistrato& operator=(const TemporaneoRegistrato&) = delete;
 
 private:
-    std::string chiave_;
+    std::string percorso_;
 };
 
-// The folders recorded now: those of the runs at work (and of killed ones
-// not yet removed). On the GUI thread.
+// The folders recorded now, by any program that uses the data: those of the
+// runs at work and of killed ones not yet removed.
 std::vector<std::string> TemporaneiRegistrati();
 
-// At the start: removes each recorded folder that no living run holds and
-// that still is a folder of this user with the name the program gave it
-// (RimuoviCartellaTemporanea), and forgets it; a recorded path that is not
-// such a folder is forgotten and left alone, and one of another user who
-// shares the program stays recorded for that user's start.
+// Removes each folder recorded by a program that ended, when it still is a
+// folder of this user with the name the program gave it
+// (RimuoviCartellaTemporanea); a recorded path that is not such a folder is
+// left alone, and one of another user stays recorded for that user.
 void RimuoviRimasugliBackup();
 
 } // namespace services

@@ -9,6 +9,7 @@
 
 #include "platform/os/CartellaRipristino.h"
 #include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/RecordFolders.h"
 
 #include <zip.h>
 
@@ -22,6 +23,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <random>
 #include <set>
 #include <sys/file.h>
@@ -160,21 +162,44 @@ bool LeggiVoce(zip_t* archivio, zip_uint64_t indice, std::string& originale, std
     return true;
 }
 
-// Reads every entry whole; with a target folder, writes each file there (synced).
-bool LeggiEntrate(zip_t* archivio, const std::string& destinazione, const std::string& dati, std::string& errore)
+// The entry's relative path below the archive's "Shared/" folder, or none.
+std::optional<std::string> NellaCondivisa(const std::string& nome)
 {
+    const std::string condivisa = std::string(CondivisaNelBackup) + "/";
+    if (nome.size() < condivisa.size() || !StessoTesto(nome.substr(0, condivisa.size()), condivisa)) return {};
+    return nome.substr(condivisa.size());
+}
+
+// Where a restore writes: the folder of the new tree and, when the archive's
+// "Shared/" goes elsewhere, the folder of that one's new tree.
+struct Destinazioni {
+    std::string radice;
+    std::string condivisa;
+
+    fs::path Di(const std::string& nome) const
+    {
+        if (!condivisa.empty())
+            if (const auto resto = NellaCondivisa(nome)) return fs::path(condivisa) / *resto;
+        return fs::path(radice) / nome;
+    }
+};
+
+// Reads every entry whole; with a target folder, writes each file there (synced).
+bool LeggiEntrate(zip_t* archivio, const Destinazioni& destinazioni, const std::string& dati, std::string& errore)
+{
+    const std::string& destinazione = destinazioni.radice;
     const zip_int64_t quante = zip_get_num_entries(archivio, 0);
     std::vector<char> buffer(1 << 16);
     for (zip_int64_t i = 0; i < quante; ++i) {
         std::string originale, nome;
         zip_stat_t stato;
         if (!LeggiVoce(archivio, zip_uint64_t(i), originale, nome, stato, errore)) return false;
-        if (DellaDitta(nome, dati)) continue;
+        if (DellaDitta(nome, dati) || DelleRegistrazioni(nome, dati)) continue;
         if (EntrataCollegamento(archivio, zip_uint64_t(i))) {
             errore = "Il backup contiene un collegamento simbolico: \"" + originale + "\".";
             return false;
         }
-        const fs::path percorso = destinazione.empty() ? fs::path() : fs::path(destinazione) / nome;
+        const fs::path percorso = destinazione.empty() ? fs::path() : destinazioni.Di(nome);
         std::error_code ec;
         if (nome.back() == '/') {
             if (!destinazione.empty() && !fs::create_directories(percorso, ec) && ec) {
@@ -278,7 +303,7 @@ bool ElencaVoci(zip_t* archivio, const std::string& dati, std::vector<VoceArchiv
         std::string originale, nome;
         zip_stat_t stato;
         if (!LeggiVoce(archivio, zip_uint64_t(i), originale, nome, stato, errore)) return false;
-        if (!DellaDitta(nome, dati)) voci.push_back({nome, stato.size});
+        if (!DellaDitta(nome, dati) && !DelleRegistrazioni(nome, dati)) voci.push_back({nome, stato.size});
     }
     return true;
 }
@@ -388,19 +413,24 @@ bool RinnovaIdentita(const fs::path& vecchia, const fs::path& nuova, const std::
     return true;
 }
 
-// The preserved files of the old tree, linked (else copied) into the new one
-// where the archive brought none.
-bool PortaPreservati(const fs::path& vecchia, const fs::path& nuova, const std::vector<std::string>& preservati,
-                     std::string& errore)
+// The files of the old tree that the predicate picks (by relative path),
+// linked (else copied) into the new one in the place of anything the archive
+// brought there: a link keeps the file itself, and the lock its program holds
+// on it.
+template <class Scelta>
+bool Porta(const fs::path& vecchia, const fs::path& nuova, Scelta scelta, std::string& errore)
 {
     std::error_code ec;
-    if (preservati.empty() || !fs::is_directory(vecchia, ec)) return true;
+    if (!fs::is_directory(vecchia, ec)) return true;
     for (auto it = fs::recursive_directory_iterator(vecchia, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
-        if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+        if (it->is_symlink(ec)) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (!it->is_regular_file(ec)) continue;
         const std::string relativo = fs::relative(it->path(), vecchia, ec).generic_string();
-        if (!Esclusa(relativo, preservati)) continue;
-        // The user's archives are never replaced by what a restore brings.
+        if (!scelta(relativo)) continue;
         const fs::path destinazione = nuova / relativo;
         fs::remove(destinazione, ec);
         fs::create_directories(destinazione.parent_path(), ec);
@@ -415,6 +445,31 @@ bool PortaPreservati(const fs::path& vecchia, const fs::path& nuova, const std::
         return false;
     }
     return true;
+}
+
+// The preserved files (the user's archives, which a restore never replaces)
+// and what the restore does not bring but keeps: the records of the programs
+// at work and the folders below portate (relative, "/" at the end).
+bool PortaPreservati(const fs::path& vecchia, const fs::path& nuova, const std::vector<std::string>& preservati,
+                     const std::vector<std::string>& portate, const std::string& dati, std::string& errore)
+{
+    return Porta(vecchia, nuova,
+                 [&](const std::string& relativo) {
+                     if (DelleRegistrazioni(relativo, dati)) return true;
+                     for (const std::string& cartella : portate)
+                         if (relativo.rfind(cartella, 0) == 0) return true;
+                     return !preservati.empty() && Esclusa(relativo, preservati);
+                 },
+                 errore);
+}
+
+// Rights of the old tree's top folder on the new one, whose entries are then
+// made durable.
+void PreparaAlbero(const fs::path& vecchia, const fs::path& nuova)
+{
+    struct stat stato {};
+    ::chmod(nuova.c_str(), ::stat(vecchia.c_str(), &stato) == 0 ? (stato.st_mode & 07777) : 0700);
+    SincronizzaCartella(nuova);
 }
 
 } // namespace
@@ -440,6 +495,21 @@ bool DellaDitta(const std::string& relativo, const std::string& dati)
     const std::size_t fine = std::min(resto.find('/', barra + 1), resto.size());
     const std::string nome = resto.substr(barra + 1, fine - barra - 1);
     return CartellaDiGiornale(nome) || (nome == FileBlocco && fine == resto.size());
+}
+
+bool DelleRegistrazioni(const std::string& relativo, const std::string& dati)
+{
+    const std::string registri = std::string(rtl::RecordFolderName) + "/";
+    std::string base = Normalizza(dati);
+    if (!base.empty() && base.back() == '/') base.pop_back();
+    base = fs::path(base).parent_path().generic_string();
+    if (!base.empty()) base += '/';
+    for (const std::string& inizio : {std::string(), base, std::string(CondivisaNelBackup) + "/"})
+        if (relativo.size() >= inizio.size() + registri.size() &&
+            StessoTesto(relativo.substr(0, inizio.size()), inizio) &&
+            relativo.compare(inizio.size(), registri.size(), registri) == 0)
+            return true;
+    return false;
 }
 
 std::set<fs::path> TemporaneiDiSalvataggio()
@@ -511,7 +581,7 @@ bool ComprimiCartella(const std::string& radice, const std::vector<std::string>&
         const std::string relativo = fs::relative(it->path(), base, ec).generic_string();
         // The run's own folder holds what it writes: never data to pack.
         if (it->is_directory(ec) &&
-            (DellaDitta(relativo + "/", dati) ||
+            (DellaDitta(relativo + "/", dati) || DelleRegistrazioni(relativo + "/", dati) ||
              fs::absolute(it->path(), ec).lexically_normal() == lavoro.Percorso())) {
             it.disable_recursion_pending();
             continue;
@@ -568,7 +638,7 @@ bool VerificaArchivio(const std::string& archivio, std::string& errore)
 {
     zip_t* z = ApriArchivio(archivio, errore);
     if (!z) return false;
-    const bool riuscito = LeggiEntrate(z, "", "", errore);
+    const bool riuscito = LeggiEntrate(z, {}, "", errore);
     zip_discard(z);
     return riuscito;
 }
@@ -632,39 +702,77 @@ bool SpazioDisponibile(const std::string& cartella, std::uint64_t richiesti, std
 }
 
 bool RipristinaCartella(const std::string& archivio, const std::string& radice,
-                        const std::vector<std::string>& preservati, const std::string& dati, std::string& errore)
+                        const std::vector<std::string>& preservati, const std::string& dati, std::string& errore,
+                        const std::string& condivisa)
 {
     const fs::path cartella = fs::absolute(SenzaBarraFinale(radice));
     const fs::path genitore = cartella.parent_path();
+    const fs::path altrove = condivisa.empty() ? fs::path() : fs::absolute(SenzaBarraFinale(condivisa));
     std::error_code ec;
 
     zip_t* z = ApriArchivio(archivio, errore);
     if (!z) return false;
-    // The declared sizes must fit before anything is written.
-    std::vector<VoceArchivio> voci;
-    CartellaDiLavoro lavoro;
-    if (!ElencaVoci(z, dati, voci, errore) || !SpazioDisponibile(genitore.string(), SpazioOccupato(voci), errore) ||
-        !lavoro.Crea(CartellaTemporaneaRipristino(radice), errore)) {
+    // The declared sizes must fit before anything is written, each part
+    // where it goes.
+    std::vector<VoceArchivio> voci, condivise;
+    CartellaDiLavoro lavoro, lavoroCondivisa;
+    bool riuscito = ElencaVoci(z, dati, voci, errore);
+    if (riuscito && !altrove.empty())
+        for (auto voce = voci.begin(); voce != voci.end();)
+            if (NellaCondivisa(voce->nome)) {
+                condivise.push_back(*voce);
+                voce = voci.erase(voce);
+            } else {
+                ++voce;
+            }
+    riuscito = riuscito && SpazioDisponibile(genitore.string(), SpazioOccupato(voci), errore) &&
+               (altrove.empty() ||
+                SpazioDisponibile(altrove.parent_path().string(), SpazioOccupato(condivise), errore)) &&
+               lavoro.Crea(CartellaTemporaneaRipristino(radice), errore) &&
+               (altrove.empty() || lavoroCondivisa.Crea(CartellaTemporaneaRipristino(altrove.string()), errore));
+    if (!riuscito) {
         zip_discard(z);
         return false;
     }
     const fs::path nuova = AlberoRipristinato(lavoro.Percorso());
+    const fs::path nuovaCondivisa = altrove.empty() ? fs::path() : AlberoRipristinato(lavoroCondivisa.Percorso());
     fs::create_directory(nuova, ec);
-    bool riuscito = LeggiEntrate(z, nuova.string(), dati, errore);
+    if (!altrove.empty()) fs::create_directory(nuovaCondivisa, ec);
+    riuscito = LeggiEntrate(z, {nuova.string(), nuovaCondivisa.string()}, dati, errore);
     zip_discard(z);
-    if (riuscito) riuscito = PortaPreservati(cartella, nuova, preservati, errore);
-    if (riuscito) riuscito = RinnovaIdentita(cartella, nuova, dati, errore);
+    // The folder's own "Shared" folder, which holds no data its user works on
+    // when the shared data lies elsewhere, stays as it is, and so does the
+    // shared data folder where it lies in the folder.
+    std::vector<std::string> portate;
+    if (!altrove.empty()) {
+        portate.push_back(std::string(CondivisaNelBackup) + "/");
+        const fs::path dentro = altrove.lexically_relative(cartella);
+        if (!dentro.empty() && *dentro.begin() != "..") portate.push_back(dentro.generic_string() + "/");
+    }
+    if (riuscito) riuscito = PortaPreservati(cartella, nuova, preservati, portate, dati, errore);
+    if (riuscito && !altrove.empty())
+        riuscito = PortaPreservati(altrove, nuovaCondivisa, preservati, {}, "Data/", errore);
+    if (riuscito)
+        riuscito = altrove.empty() ? RinnovaIdentita(cartella, nuova, dati, errore)
+                                   : RinnovaIdentita(altrove, nuovaCondivisa, "Data/", errore);
     if (riuscito) {
-        struct stat vecchia {};
-        ::chmod(nuova.c_str(), ::stat(cartella.c_str(), &vecchia) == 0 ? (vecchia.st_mode & 07777) : 0700);
-        SincronizzaCartella(nuova);
+        PreparaAlbero(cartella, nuova);
+        if (!altrove.empty()) PreparaAlbero(altrove, nuovaCondivisa);
         riuscito = SostituisciCartella(lavoro.Percorso(), cartella, errore);
         // The old tree that could not go back in place stays where the
         // message says.
         if (!riuscito && fs::exists(AlberoPrecedente(lavoro.Percorso()), ec)) lavoro.Conserva();
     }
-    // The run's folder goes: after the swap it holds the old tree, after a
-    // failure the partial new one.
+    if (riuscito && !altrove.empty()) {
+        riuscito = SostituisciCartella(lavoroCondivisa.Percorso(), altrove, errore);
+        if (!riuscito) {
+            if (fs::exists(AlberoPrecedente(lavoroCondivisa.Percorso()), ec)) lavoroCondivisa.Conserva();
+            errore = "Le impostazioni sono state ripristinate, i dati condivisi in \"" + altrove.string() +
+                     "\" no: " + errore;
+        }
+    }
+    // The run's folders go: after the swap they hold the old trees, after a
+    // failure the partial new ones.
     return riuscito;
 }
 

@@ -21,6 +21,11 @@
 
 namespace services {
 
+// Where the shared data folder lies in every backup of the user data folder,
+// wherever it lies on disk: one layout, so that an archive made by any user
+// of the data restores for any other.
+inline constexpr const char* CondivisaNelBackup = "Shared";
+
 // The name of a company's save-journal folder (".salvataggio"), or of one that
 // the recovery set aside (".salvataggio-scartato-<n>"), compared without case.
 bool CartellaDiGiornale(const std::string& nome);
@@ -30,6 +35,12 @@ bool CartellaDiGiornale(const std::string& nome);
 // save-journal folder or the lock file. dati is the relative folder whose
 // folders are the companies ("Shared/Data/"), empty when the tree holds none.
 bool DellaDitta(const std::string& relativo, const std::string& dati);
+
+// True when the relative path lies in the record folder of programs at work
+// (rtl/RecordFolders.h) of the tree or of its shared data folder (the folder
+// that holds dati, or "Shared/"): records are never packed nor restored, and
+// a restore carries the old tree's over.
+bool DelleRegistrazioni(const std::string& relativo, const std::string& dati);
 
 // The temporary files of atomic saves at work or left by killed ones, as
 // their records name them, by their real paths (symbolic links resolved).
@@ -84,8 +95,9 @@ bool ArchivioContieneFile(const std::string& archivio, const std::string& relati
 
 // Restores the archive (refused unless it holds a file) as the folder radice:
 // the entries go into CartellaTemporaneaRipristino, the files of radice
-// matching a preserved mask ("*.bkp") are linked in (over any file of that name
-// the archive brought), the companies' own files (below dati) are not
+// matching a preserved mask ("*.bkp") and the records of programs at work are
+// linked in (over any file of that name the archive brought), the companies'
+// own files (below dati) are not
 // restored, every company that had a lock file gets one with a new identity,
 // and the new tree takes the old one's place (SostituisciCartella: in one
 // step, or where the file system cannot, in two moves that the next start
@@ -94,8 +106,14 @@ bool ArchivioContieneFile(const std::string& archivio, const std::string& relati
 // is written, and an entry that inflates past its declared size stops the
 // restore. A failure leaves radice as it was, unless neither tree could be
 // moved back into it: the reason then says where the old one is kept.
+// With condivisa, the shared data folder that lies elsewhere
+// (BloccoDitte's CondivisaFuori), the archive's "Shared/" is restored there
+// the same way, with its own folder beside it, once radice is in place; the
+// "Shared" folder of radice and the shared data folder, where it lies in
+// radice, stay as they were there.
 bool RipristinaCartella(const std::string& archivio, const std::string& radice,
-                        const std::vector<std::string>& preservati, const std::string& dati, std::string& errore);
+                        const std::vector<std::string>& preservati, const std::string& dati, std::string& errore,
+                        const std::string& condivisa = "");
 
 // The folder where a backup into archivio, or a restore of radice, of this
 // process writes before it is done: hidden, beside the archive or the folder.

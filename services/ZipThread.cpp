@@ -47,7 +47,8 @@ void TZipThread::Execute()
     MostraStato("Backup automatico in corso", 0xFFFF);
     std::string errore;
     const std::string commento = support::TitoloApplicazione() + "_" + support::VersioneArchivi;
-    // The settings object that records the temporary folders belongs to the GUI thread.
+    // What the program leaves out of a backup is read on the GUI thread, which
+    // owns the settings.
     const std::string cartellaIstantanea = CartellaTemporaneaIstantanea(radice_);
     std::optional<TemporaneoRegistrato> temporaneo, temporaneoIstantanea;
     std::vector<std::string> delProgramma;

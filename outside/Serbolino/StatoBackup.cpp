@@ -33,6 +33,15 @@ std::string DatiNellaRadice(const std::string& radice)
     return dati && dati(radice.c_str(), risposta.data(), int(risposta.size())) != 0 ? risposta.data() : "";
 }
 
+// Where the root's archives hold the shared data ("Shared/") lies elsewhere,
+// as the program says; "" without it.
+std::string CondivisaFuori(const std::string& radice)
+{
+    const auto condivisa = CercaGancio<TCondivisaBackup>(services::NomeCondivisaBackup);
+    std::vector<char> risposta(services::LunghezzaRispostaFissa, '\0');
+    return condivisa && condivisa(radice.c_str(), risposta.data(), int(risposta.size())) != 0 ? risposta.data() : "";
+}
+
 } // namespace
 
 std::vector<std::string> LeggiMaschere(const std::string& testo)
@@ -116,7 +125,8 @@ bool StatoBackup::Estrai(const std::string& archivio, bool ripristina)
 {
     UltimoErrore.clear();
     const bool riuscito =
-        ripristina ? services::RipristinaCartella(archivio, Radice, Esclusioni, DatiNellaRadice(Radice), UltimoErrore)
+        ripristina ? services::RipristinaCartella(archivio, Radice, Esclusioni, DatiNellaRadice(Radice), UltimoErrore,
+                                                  CondivisaFuori(Radice))
                    : services::VerificaArchivio(archivio, UltimoErrore);
     if (riuscito) RegistraCartella(archivio);
     return riuscito;

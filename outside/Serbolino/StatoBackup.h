@@ -27,7 +27,8 @@ struct StatoBackup {
     // Packs the added paths (the whole root when none was added): of the
     // picture of the root that the program fixed, when it offers one.
     bool Comprimi(const std::string& archivio);
-    // Checks the archive; with ripristina, restores it as the root.
+    // Checks the archive; with ripristina, restores it as the root (its
+    // "Shared/" where the program says the shared data lies).
     bool Estrai(const std::string& archivio, bool ripristina);
     // The folder of the last archive, "" when none was recorded.
     std::string UltimaCartella() const;

@@ -2,6 +2,7 @@
 // counted; the wait polls with growing pauses (flock has no time-out). A
 // read-only folder without a lock file is held without one.
 #include "platform/os/BloccoCartella.h"
+#include "platform/os/IdentitaCartella.h"
 
 #include "platform/rtl/Exceptions.h"
 
@@ -120,7 +121,8 @@ BloccoCartella::BloccoCartella(const std::string& cartella, std::chrono::millise
         conta(t->second);
         return;
     }
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    // Never waits on a special file at the lock file's name: it is refused below.
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
     const bool scrivibile = fd >= 0;
     if (fd < 0 && (errno == EACCES || errno == EROFS)) {
         // A lock file made by another user may be read-only to this one, and
@@ -129,15 +131,23 @@ BloccoCartella::BloccoCartella(const std::string& cartella, std::chrono::millise
         // folder is read without one.
         solaLettura_ = ::faccessat(AT_FDCWD, cartella_.c_str(), W_OK, AT_EACCESS) != 0 &&
                        (errno == EACCES || errno == EROFS);
-        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0 && errno == ENOENT && solaLettura_) {
             tenuti[cartella_] = {-1, 1, true, false, false, uso == UsoCartella::Scrittura};
             preso_ = true;
             return;
         }
     }
+    if (fd < 0 && (errno == ELOOP || errno == EISDIR))
+        VerificaFileDiBlocco(-1, file);
     if (fd < 0)
         Errore(file, errno);
+    try {
+        VerificaFileDiBlocco(fd, file);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
     using namespace std::chrono_literals;
     const auto fine = std::chrono::steady_clock::now() + attesa;
     std::chrono::milliseconds pausa = 2ms;

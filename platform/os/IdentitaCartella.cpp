@@ -2,20 +2,55 @@
 #include "platform/os/IdentitaCartella.h"
 
 #include "platform/os/BloccoCartella.h"
+#include "platform/rtl/Exceptions.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace os {
 
+void VerificaFileDiBlocco(int fd, const std::string& file)
+{
+    struct stat stato {};
+    if (::fstat(fd, &stato) != 0 || !S_ISREG(stato.st_mode))
+        throw rtl::EFOpenError("Il file di blocco \"" + file +
+                               "\" non è un file normale (è una cartella, un collegamento o un file speciale): "
+                               "eliminarlo o rinominarlo e riprovare.");
+}
+
 std::string IdentitaCartella(const std::string& cartella)
 {
-    std::ifstream file(std::filesystem::path(cartella) / BloccoCartella::NomeFile, std::ios::binary);
+    const std::string file = (std::filesystem::path(cartella) / BloccoCartella::NomeFile).string();
+    // Never waits: a special file in its place is refused, not opened for reading.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return {};
+        if (errno == ELOOP || errno == EISDIR) VerificaFileDiBlocco(-1, file);
+        throw rtl::EFOpenError("Impossibile leggere il file \"" + file + "\". " + std::strerror(errno));
+    }
+    try {
+        VerificaFileDiBlocco(fd, file);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
     char testo[64];
-    file.read(testo, sizeof testo);
-    return std::string(testo, std::size_t(file.gcount()));
+    ssize_t letti = 0;
+    for (ssize_t n; letti < ssize_t(sizeof testo) && (n = ::pread(fd, testo + letti, sizeof testo - std::size_t(letti), letti)) != 0;) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        letti += n;
+    }
+    ::close(fd);
+    return std::string(testo, std::size_t(letti));
 }
 
 bool StessaCartella(const std::string& cartella)

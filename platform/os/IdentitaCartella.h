@@ -10,8 +10,12 @@
 
 namespace os {
 
-// What the folder's lock file holds now ("" when it holds nothing or is missing).
+// What the folder's lock file holds now ("" when it holds nothing or is
+// missing). Raises rtl::EFOpenError, naming it, when the lock file is not a
+// regular file (a folder, a symbolic link, a pipe) or cannot be read.
 std::string IdentitaCartella(const std::string& cartella);
+// Raises rtl::EFOpenError naming the lock file unless fd is open on a regular file.
+void VerificaFileDiBlocco(int fd, const std::string& file);
 
 // False when the folder holds another identity than the first time this
 // program asked about it: a restore replaced it since. The first call for a

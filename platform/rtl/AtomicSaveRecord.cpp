@@ -1,16 +1,22 @@
-// The record of the temporary names of atomic saves. A record holds lines
-// "+<path>" (the name is about to be taken) and "-<path>" (it was another
-// file's); it is emptied, once it has grown, when no save of its process
-// holds a name. Names it lists that no longer exist are passed over. A
-// forked child leaves its parent's record to the parent and starts its own.
+// The records of what processes are writing. A record of temporary files
+// holds lines "+<path>" (the name is about to be taken) and "-<path>" (it was
+// another file's); it is emptied, once it has grown, when no save of its
+// process holds a name. A record of work folders ("<host>.<pid>.cartelle")
+// holds the same lines for the folders of long runs. Names a record lists
+// that no longer exist are passed over. A forked child leaves its parent's
+// records to the parent and starts its own.
 #include "platform/rtl/AtomicSaveRecord_p.h"
+#include "platform/rtl/RecordFolders.h"
 
 #include "platform/rtl/SpecialFolders.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstddef>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <cstddef>
+#include <map>
 #include <mutex>
 #include <pthread.h>
 #include <set>
@@ -18,22 +24,68 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace rtl::atomicsaverecord {
+namespace rtl {
+
+const char* const RecordFolderName = ".in-corso";
 
 namespace {
 
+const std::string WorkSuffix = ".cartelle";
+constexpr std::size_t SuffixLength = 6;
+
+struct DataFolder {
+    std::string path; // without the final "/"
+    std::string real; // its real path, "" when it cannot be had
+};
+
+struct OwnRecord {
+    int fd = -1;
+    std::size_t size = 0;
+};
+
 std::mutex mutex;
-int recordFd = -1;
+std::vector<DataFolder> dataFolders;
+// This process's records, by their paths; a record given up stays with fd -1.
+std::map<std::string, OwnRecord> own;
 int inFlight = 0;
-// What this process wrote into its record since it last emptied it.
-std::size_t recordSize = 0;
 // A record is emptied, while no save holds a name, once it passes this.
 constexpr std::size_t RecordLimit = 64 * 1024;
 bool forkHandled = false;
 
-std::string RecordFolder()
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string WithoutSlash(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::string RealPath(const std::string& path)
+{
+    char buffer[PATH_MAX];
+    return ::realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
+}
+
+bool Inside(const std::string& path, const std::string& folder)
+{
+    return !folder.empty() &&
+           (path == folder ||
+            (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+             (folder == "/" || path[folder.size()] == '/')));
+}
+
+std::string PerUserFolder()
 {
     return SpecialFolderPath(SpecialFolder::AppData) + "Ventoblu/SalvataggiInCorso/";
+}
+
+std::string RecordFolderOf(const DataFolder& data)
+{
+    return data.path + "/" + RecordFolderName + "/";
 }
 
 std::string OwnName()
@@ -43,12 +95,60 @@ std::string OwnName()
     return std::string(host) + "." + std::to_string(::getpid());
 }
 
+// A record folder to read: its path and the real path of its data folder
+// ("" for the per-user one, whose records may name any folder).
+struct Place {
+    std::string folder;
+    std::string root;
+};
+
+std::vector<Place> Places()
+{
+    std::vector<Place> places;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        for (const DataFolder& data : dataFolders)
+            places.push_back({RecordFolderOf(data), data.real});
+    }
+    places.push_back({PerUserFolder(), ""});
+    return places;
+}
+
+// The data folder a path lies in (the innermost), or none.
+const DataFolder* DataFolderOf(const std::string& path)
+{
+    const DataFolder* found = nullptr;
+    for (const DataFolder& data : dataFolders)
+        if ((Inside(path, data.path) || Inside(path, data.real)) &&
+            (!found || data.path.size() > found->path.size()))
+            found = &data;
+    return found;
+}
+
 bool MakeFolders(const std::string& folder)
 {
     for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
         if (::mkdir(folder.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST)
             return false;
     return true;
+}
+
+// A data folder's record folder, made with the data folder's permissions so
+// that whoever may write the data may keep a record there.
+bool MakeRecordFolder(const DataFolder& data)
+{
+    struct stat info {};
+    if (::stat(data.path.c_str(), &info) != 0)
+        return false;
+    const std::string folder = RecordFolderOf(data);
+    const mode_t mode = info.st_mode & 0777;
+    if (::mkdir(folder.c_str(), mode) == 0) {
+        // The umask may have taken bits the data folder has.
+        (void)::chmod(folder.c_str(), mode);
+        return true;
+    }
+    struct stat made {};
+    return errno == EEXIST && ::lstat(folder.c_str(), &made) == 0 && S_ISDIR(made.st_mode);
 }
 
 std::string ReadAll(int fd)
@@ -82,17 +182,105 @@ std::set<std::string> Listed(int fd)
     return paths;
 }
 
+// The process number a record's name ("<host>.<pid>") tells; 0 for any other name.
+long RecordProcess(const std::string& name)
+{
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot + 1 == name.size() ||
+        name.find_first_not_of("0123456789", dot + 1) != std::string::npos || name.size() - dot > 10)
+        return 0;
+    return std::atol(name.c_str() + dot + 1);
+}
+
+// The temporary's own shape: "." + target name + "." + the writer's process
+// number + "." + six letters or digits.
+bool TemporaryOf(const std::string& name, long process)
+{
+    const std::string middle = "." + std::to_string(process) + ".";
+    if (name.size() < 1 + 1 + middle.size() + SuffixLength || name.front() != '.')
+        return false;
+    const std::size_t suffix = name.size() - SuffixLength;
+    for (std::size_t i = suffix; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return name.compare(suffix - middle.size(), middle.size(), middle) == 0 && suffix - middle.size() > 1;
+}
+
 bool IsRegularFile(const std::string& path)
 {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-void RemoveListed(int fd)
+// The temporary files a record of the process names that it may name: of the
+// temporary's shape, inside the record's data folder.
+std::vector<std::string> Trusted(int fd, long process, const std::string& root)
 {
-    for (const std::string& path : Listed(fd))
+    std::vector<std::string> trusted;
+    for (const std::string& path : Listed(fd)) {
+        const std::size_t slash = path.rfind('/');
+        if (path.empty() || path.front() != '/' || slash == std::string::npos ||
+            !TemporaryOf(path.substr(slash + 1), process))
+            continue;
+        if (!root.empty() && !Inside(RealPath(slash == 0 ? "/" : path.substr(0, slash)), root))
+            continue;
         if (IsRegularFile(path))
-            ::unlink(path.c_str());
+            trusted.push_back(path);
+    }
+    return trusted;
+}
+
+// Opens a record of another process without waiting on anything: a regular
+// file only; -1 for anything else.
+int OpenRecord(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat info {};
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Calls visit for every record in the place whose name ends (or not) with the
+// work suffix, other than this process's own, with the record open.
+template <class Visit>
+void EachRecord(const Place& place, bool work, bool others, Visit visit)
+{
+    const std::string ownName = OwnName() + (work ? WorkSuffix : "");
+    DIR* dir = ::opendir(place.folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        const bool isWork = EndsWith(name, WorkSuffix);
+        if (name == "." || name == ".." || isWork != work || (others && name == ownName))
+            continue;
+        const long process = RecordProcess(work ? name.substr(0, name.size() - WorkSuffix.size()) : name);
+        if (process <= 0)
+            continue;
+        const int fd = OpenRecord(place.folder + name);
+        if (fd < 0)
+            continue;
+        visit(place.folder + name, fd, process);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+void RemoveTrusted(int fd, long process, const std::string& root)
+{
+    for (const std::string& path : Trusted(fd, process, root))
+        ::unlink(path.c_str());
+}
+
+void CloseOwn()
+{
+    for (auto& [path, record] : own)
+        if (record.fd >= 0)
+            ::close(record.fd);
+    own.clear();
 }
 
 void ForkPrepare()
@@ -105,91 +293,194 @@ void ForkParent()
     mutex.unlock();
 }
 
-// The child's copy of the record stays its parent's: the parent keeps its
-// lock, and the child opens a record of its own at its first save.
+// The child's copies of the records stay its parent's: the parent keeps
+// their locks, and the child opens records of its own at its first save.
 void ForkChild()
 {
-    if (recordFd >= 0)
-        ::close(recordFd);
-    recordFd = -1;
+    CloseOwn();
     inFlight = 0;
-    recordSize = 0;
     mutex.unlock();
 }
 
-// Opens and locks this process's record, under the mutex; false when it
-// cannot be had.
-bool OpenOwn()
+// Opens and locks this process's record at the path, under the mutex; -1
+// when it cannot be had. A record that no longer lies at its path (a restore
+// replaced its folder) is opened anew.
+int OpenOwn(const std::string& path, const std::string& root)
 {
-    if (recordFd >= 0)
-        return true;
     if (!forkHandled)
         forkHandled = ::pthread_atfork(ForkPrepare, ForkParent, ForkChild) == 0;
-    const std::string folder = RecordFolder();
-    if (!MakeFolders(folder))
-        return false;
-    const std::string path = folder + OwnName();
+    OwnRecord& record = own[path];
+    if (record.fd == -2)
+        return -1;
+    if (record.fd >= 0) {
+        struct stat opened {}, named {};
+        if (::fstat(record.fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_ino == named.st_ino &&
+            opened.st_dev == named.st_dev)
+            return record.fd;
+        ::close(record.fd);
+        record = {};
+    }
     // A clean-up may remove the file between its opening and its locking:
     // the record is the file locked under the name.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
         if (fd < 0)
-            return false;
+            return -1;
         struct stat opened {}, named {};
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &opened) != 0 || ::stat(path.c_str(), &named) != 0 ||
-            opened.st_ino != named.st_ino || opened.st_dev != named.st_dev) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+            ::stat(path.c_str(), &named) != 0 || opened.st_ino != named.st_ino || opened.st_dev != named.st_dev) {
             ::close(fd);
             continue;
         }
-        // An ended process of the same number left this record.
-        if (opened.st_size > 0) {
-            RemoveListed(fd);
+        // An ended process of the same number left this record of
+        // temporary files (a record of work folders keeps its lines for
+        // the clean-up once this process ended too).
+        if (opened.st_size > 0 && !EndsWith(path, WorkSuffix)) {
+            RemoveTrusted(fd, long(::getpid()), root);
             if (::ftruncate(fd, 0) != 0) {
                 ::close(fd);
-                return false;
+                return -1;
             }
         }
-        recordFd = fd;
-        return true;
+        record.fd = fd;
+        return fd;
     }
-    return false;
+    return -1;
 }
 
-void Append(char sign, const std::string& path)
+// The path of this process's record for a temporary file, and the real path
+// of the data folder it lies in ("" outside every data folder).
+std::pair<std::string, std::string> SaveRecordFor(const std::string& temporary)
 {
-    const std::string line = sign + path + '\n';
-    if (recordFd < 0)
-        return;
-    recordSize += line.size();
-    if (::write(recordFd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+    const DataFolder* data = DataFolderOf(temporary.substr(0, temporary.rfind('/')));
+    if (data && MakeRecordFolder(*data))
+        return {RecordFolderOf(*data) + OwnName(), data->real};
+    if (!MakeFolders(PerUserFolder()))
+        return {};
+    return {PerUserFolder() + OwnName(), ""};
+}
+
+// The path of this process's record of work folders.
+std::string WorkRecord()
+{
+    if (!dataFolders.empty() && MakeRecordFolder(dataFolders.front()))
+        return RecordFolderOf(dataFolders.front()) + OwnName() + WorkSuffix;
+    return MakeFolders(PerUserFolder()) ? PerUserFolder() + OwnName() + WorkSuffix : std::string();
+}
+
+bool Append(const std::string& path, char sign, const std::string& line)
+{
+    OwnRecord& record = own[path];
+    const std::string text = sign + line + '\n';
+    if (record.fd < 0)
+        return false;
+    record.size += text.size();
+    if (::write(record.fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
         // A record cut short could name what it should not: it is given up.
-        ::close(recordFd);
-        recordFd = -2;
+        ::close(record.fd);
+        record.fd = -2;
+        return false;
     }
+    return true;
 }
 
 void Release()
 {
-    if (--inFlight == 0 && recordFd >= 0 && recordSize > RecordLimit) {
-        (void)!::ftruncate(recordFd, 0);
-        recordSize = 0;
-    }
+    if (--inFlight > 0)
+        return;
+    for (auto& [path, record] : own)
+        if (record.fd >= 0 && record.size > RecordLimit && !EndsWith(path, WorkSuffix)) {
+            (void)!::ftruncate(record.fd, 0);
+            record.size = 0;
+        }
 }
 
 } // namespace
 
+void SetDataFolders(const std::vector<std::string>& folders)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    dataFolders.clear();
+    for (const std::string& folder : folders)
+        if (!folder.empty())
+            dataFolders.push_back({WithoutSlash(folder), RealPath(WithoutSlash(folder))});
+}
+
+std::vector<std::string> DataRecordFolders()
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    std::vector<std::string> folders;
+    for (const DataFolder& data : dataFolders)
+        folders.push_back(RecordFolderOf(data));
+    return folders;
+}
+
+bool WorkFolderTaken(const std::string& path)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    const std::string record = WorkRecord();
+    return !record.empty() && OpenOwn(record, "") >= 0 && Append(record, '+', path);
+}
+
+void WorkFolderDone(const std::string& path)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    const std::string record = WorkRecord();
+    if (record.empty() || OpenOwn(record, "") < 0 || !Append(record, '-', path))
+        return;
+    // A record that names nothing goes: a record of this process made later
+    // is a new file.
+    OwnRecord& mine = own[record];
+    if (Listed(mine.fd).empty()) {
+        ::unlink(record.c_str());
+        ::close(mine.fd);
+        own.erase(record);
+    }
+}
+
+std::vector<std::string> RecordedWorkFolders()
+{
+    std::set<std::string> folders;
+    for (const Place& place : Places())
+        EachRecord(place, true, false, [&](const std::string&, int fd, long) {
+            for (const std::string& path : Listed(fd))
+                folders.insert(path);
+        });
+    return {folders.begin(), folders.end()};
+}
+
+void RemoveEndedWorkFolders(const std::function<bool(const std::string&)>& remove)
+{
+    for (const Place& place : Places())
+        EachRecord(place, true, true, [&](const std::string& record, int fd, long) {
+            // Its process holds the lock while it lives.
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+                return;
+            bool all = true;
+            for (const std::string& path : Listed(fd))
+                all = remove(path) && all;
+            if (all)
+                ::unlink(record.c_str());
+        });
+}
+
+namespace atomicsaverecord {
+
 void Taken(const std::string& path)
 {
     const std::lock_guard<std::mutex> lock(mutex);
-    if (recordFd != -2 && OpenOwn())
-        Append('+', path);
+    const auto [record, root] = SaveRecordFor(path);
+    if (!record.empty() && OpenOwn(record, root) >= 0)
+        Append(record, '+', path);
     ++inFlight;
 }
 
 void Refused(const std::string& path)
 {
     const std::lock_guard<std::mutex> lock(mutex);
-    Append('-', path);
+    const std::string record = SaveRecordFor(path).first;
+    if (!record.empty())
+        Append(record, '-', path);
     Release();
 }
 
@@ -201,50 +492,27 @@ void Done()
 
 void RemoveLeftovers()
 {
-    const std::string folder = RecordFolder();
-    const std::string own = OwnName();
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == ".." || name == own)
-            continue;
-        const std::string path = folder + name;
-        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0)
-            continue;
-        // Its process holds the lock while it lives.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            RemoveListed(fd);
-            ::unlink(path.c_str());
-        }
-        ::close(fd);
-    }
-    ::closedir(dir);
+    for (const Place& place : Places())
+        EachRecord(place, false, true, [&](const std::string& record, int fd, long process) {
+            // Its process holds the lock while it lives.
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+                return;
+            RemoveTrusted(fd, process, place.root);
+            ::unlink(record.c_str());
+        });
 }
 
 std::vector<std::string> Existing()
 {
     std::vector<std::string> existing;
-    const std::string folder = RecordFolder();
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return existing;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        const int fd = ::open((folder + name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0)
-            continue;
-        for (const std::string& path : Listed(fd))
-            if (IsRegularFile(path))
+    for (const Place& place : Places())
+        EachRecord(place, false, false, [&](const std::string&, int fd, long process) {
+            for (const std::string& path : Trusted(fd, process, place.root))
                 existing.push_back(path);
-        ::close(fd);
-    }
-    ::closedir(dir);
+        });
     return existing;
 }
 
-} // namespace rtl::atomicsaverecord
+} // namespace atomicsaverecord
+
+} // namespace rtl

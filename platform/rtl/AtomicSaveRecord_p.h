@@ -1,11 +1,15 @@
 // The record of the temporary files that atomic saves give a name: one file
-// per process in a per-user folder, locked (flock) by its process for as long
-// as it lives, listing by exact path each temporary name before the file takes
-// it. A record whose lock can be taken belongs to a process that ended: the
-// temporary files it lists that still exist were left by a save killed half
-// way, and are removed with the record. Nothing is ever removed by the shape
-// of its name. Where the record cannot be written, a save goes on unrecorded:
-// a temporary file it leaves is then left alone.
+// per process and data folder, kept in the data folder's own record folder
+// (RecordFolderName) where every program that uses that data folder reads
+// it, locked (flock) by its process for as long as it lives, listing by exact
+// path each temporary name before the file takes it. A temporary outside
+// every data folder is recorded in the per-user record folder. A record whose
+// lock can be taken belongs to a process that ended: the temporary files it
+// lists that still exist were left by a save killed half way, and are removed
+// with the record. A record is trusted only for names with the temporary's
+// own shape, of its own process, inside its own data folder; anything else
+// in it is ignored. Where the record cannot be written, a save goes on
+// unrecorded: a temporary file it leaves is then left alone.
 #pragma once
 
 #include <string>

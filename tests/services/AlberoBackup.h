@@ -19,6 +19,7 @@
 #include "Support/ScriptedDialogs.h"
 #include "data/DataModule.h"
 #include "platform/os/BloccoCartella.h"
+#include "platform/rtl/RecordFolders.h"
 #include "platform/rtl/StringList.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,8 @@ struct AlberoUtente {
     }
 
     // Every file of the user data folder but the archives, the library's own
-    // note, the settings' lock file and the companies' lock files.
+    // note, the settings' lock file, the companies' lock files and the
+    // records of the programs at work.
     std::map<std::string, std::string> Istantanea() const
     {
         std::map<std::string, std::string> file;
@@ -74,6 +76,7 @@ struct AlberoUtente {
         for (const auto& voce : fs::recursive_directory_iterator(utente)) {
             const std::string relativo = fs::relative(voce.path(), utente).generic_string();
             if (voce.is_regular_file() && voce.path().extension() != ".bkp" && relativo != "Config/Serbolino.ini" &&
+                voce.path().parent_path().filename() != rtl::RecordFolderName &&
                 voce.path().filename() != os::BloccoCartella::NomeFile && voce.path() != bloccoImpostazioni)
                 file[relativo] = testsupport::TempDir::read(voce.path().string());
         }

@@ -463,8 +463,10 @@ TEST(Backup, ImportaBackupConservaEContaIDatiSostituiti)
         << a.Domanda()->text;
     // Where no settings were stored yet, an empty settings file went into the
     // copy, so that it is a backup the program accepts.
+    // The settings then hold only the list of the copies kept.
     auto dopo = a.Istantanea();
-    EXPECT_EQ(dopo[a.impostazioni], "");
+    EXPECT_EQ(dopo[a.impostazioni].rfind("[Backup]\r\nCopiaPrimaDelRipristino1=" + a.utente + "BkgBackups/", 0), 0u)
+        << dopo[a.impostazioni];
     dopo.erase(a.impostazioni);
     EXPECT_TRUE(dopo == prima);
     EXPECT_EQ(a.CopieDiSicurezza().size(), 2u) << "each restore keeps what it replaced";
@@ -661,9 +663,13 @@ TEST(Backup, LaPuliziaAllAvvioRimuoveSoloLeCartelleDelProgramma)
     const std::vector<std::string> registrati = {"Documenti", ".Documenti.parziale", ".Altro.bkp.99.parziale",
                                                  ".Link.bkp.7.parziale", ".Utente.istantanea-4321-1",
                                                  ".Copia.bkp.4321.parziale"};
-    auto* programma = support::ConfigurazioneApplicazione();
-    for (std::size_t i = 0; i < registrati.size(); ++i)
-        programma->WriteString("Backup", "Temporaneo" + std::to_string(i + 1), a.dir.path() + registrati[i]);
+    // As the record of a program that ended names them.
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    std::string registro;
+    for (const std::string& r : registrati)
+        registro += "+" + a.dir.path() + r + "\n";
+    a.dir.write("Utente/Shared/" + std::string(rtl::RecordFolderName) + "/" + host + ".4321.cartelle", registro);
     services::RimuoviRimasugliBackup();
     EXPECT_EQ(testsupport::TempDir::read(a.dir.path() + "Documenti/tesi.odt"), "dell'utente");
     EXPECT_EQ(testsupport::TempDir::read(a.dir.path() + ".Documenti.parziale/tesi.odt"), "dell'utente");
@@ -671,6 +677,5 @@ TEST(Backup, LaPuliziaAllAvvioRimuoveSoloLeCartelleDelProgramma)
     EXPECT_TRUE(fs::is_symlink(a.dir.path() + ".Link.bkp.7.parziale"));
     EXPECT_FALSE(fs::exists(a.dir.path() + ".Utente.istantanea-4321-1"));
     EXPECT_FALSE(fs::exists(a.dir.path() + ".Copia.bkp.4321.parziale"));
-    for (std::size_t i = 0; i < registrati.size(); ++i)
-        EXPECT_EQ(programma->ReadString("Backup", "Temporaneo" + std::to_string(i + 1), ""), "") << registrati[i];
+    EXPECT_TRUE(services::TemporaneiRegistrati().empty());
 }

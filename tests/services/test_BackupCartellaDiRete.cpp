@@ -29,20 +29,15 @@ namespace {
 void Avvio(AlberoUtente& a)
 {
     a.dc.reset();
-    support::ImpostaPrimaDellaCartellaUtente(services::RimettiDatiDiUnRipristinoInterrotto);
+    support::ImpostaPrimaDelleCartelleDati(services::RimettiDatiDiUnRipristinoInterrotto);
     a.dc = std::make_unique<data::TDC>(a.dir.path() + "prog/");
-    support::ImpostaPrimaDellaCartellaUtente(nullptr);
+    support::ImpostaPrimaDelleCartelleDati(nullptr);
     services::RimuoviRimasugliBackup();
 }
 
 std::vector<std::string> Registrati()
 {
-    std::vector<std::string> registrati;
-    for (int posto = 1; posto <= 8; ++posto)
-        if (std::string c = support::ConfigurazioneApplicazione()->ReadString("Backup", "Temporaneo" + std::to_string(posto), "");
-            !c.empty())
-            registrati.push_back(c);
-    return registrati;
+    return services::TemporaneiRegistrati();
 }
 
 struct BackupSuCartellaDiRete : ::testing::TestWithParam<Condivisione> {};
@@ -206,13 +201,22 @@ TEST(RipristinoInterrotto, LAvvioRimetteIlVecchioAlberoOLoLasciaDovE)
         if (c.precedente) a.dir.write(".Utente.ripristino-4321/precedente/dati.txt", "vecchio");
         if (c.cartella && *c.cartella) a.dir.write("Utente/dati.txt", c.cartella);
         if (c.cartella && !*c.cartella) fs::create_directories(a.utente + "Shared/Data");
-        support::ConfigurazioneApplicazione()->WriteString("Backup", "Temporaneo1", lavoro.substr(0, lavoro.size() - 1));
+        // The killed restore's record of its folder, in the shared data of
+        // the old tree (and of the new one, which the restore carried it to).
+        char host[256] = {};
+        ::gethostname(host, sizeof host - 1);
+        const std::string registro = "Shared/" + std::string(rtl::RecordFolderName) + "/" + host + ".4321.cartelle";
+        const std::string riga = "+" + lavoro.substr(0, lavoro.size() - 1) + "\n";
+        if (c.precedente) a.dir.write(".Utente.ripristino-4321/precedente/" + registro, riga);
+        if (c.cartella && *c.cartella) a.dir.write("Utente/" + registro, riga);
         Avvio(a);
         EXPECT_EQ(testsupport::TempDir::read(a.utente + "dati.txt"), c.dati);
         EXPECT_EQ(fs::exists(lavoro), c.resta);
         if (c.resta) {
             EXPECT_EQ(testsupport::TempDir::read(lavoro + "precedente/dati.txt"), "vecchio");
-            EXPECT_EQ(Registrati().size(), 1u) << "kept for the next start";
+            // The next start finds it beside the data folder again.
+            Avvio(a);
+            EXPECT_EQ(testsupport::TempDir::read(lavoro + "precedente/dati.txt"), "vecchio");
         }
     }
 }

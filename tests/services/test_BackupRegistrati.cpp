@@ -1,7 +1,8 @@
 // Every folder a backup makes is recorded where the next start's clean-up
 // finds it, or the backup is refused with a message: the backup library's own
 // backup killed while it packs (its leftovers removed at the next start, and
-// packed by no other backup meanwhile), the program's settings read-only, a
+// packed by no other backup meanwhile), more of them killed than there were
+// places once, the program's settings read-only (nothing is recorded there), a
 // recorded folder of another user who shares the program, a user data folder
 // whose parent this user may not write, a read-only company with no save left
 // half done, and the hook that cannot hand the whole path back to the library.
@@ -9,6 +10,7 @@
 
 #include "services/RimasugliBackup.h"
 #include "services/ZipBuilder.h"
+#include "platform/rtl/RecordFolders.h"
 #include "tests/helpers/CartellaSolaLettura.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +28,7 @@ namespace {
 
 std::vector<std::string> Registrati()
 {
-    std::vector<std::string> percorsi;
-    auto* programma = support::ConfigurazioneApplicazione();
-    for (int posto = 1; posto <= 8; ++posto)
-        if (std::string p = programma->ReadString("Backup", "Temporaneo" + std::to_string(posto), ""); !p.empty())
-            percorsi.push_back(p);
-    return percorsi;
+    return services::TemporaneiRegistrati();
 }
 
 // The names beside the user data folder and in it that a backup's run gives.
@@ -87,32 +84,73 @@ TEST(BackupRegistrati, UnBackupDellaLibreriaUccisoNonResta)
     EXPECT_EQ(Nomi(a.utente + "BkgBackups"), std::vector<std::string>{});
 }
 
-TEST(BackupRegistrati, ImpostazioniDelProgrammaDiSolaLetturaRifiutanoIlBackup)
+TEST(BackupRegistrati, PiuBackupUccisiDiQuantiNeContassePrimaNonFermanoIlProssimo)
+{
+    Importazione a;
+    RunCommand("head -c 16M /dev/urandom > " + ShellQuoted(a.utente + "Shared/grande.bin"));
+    fs::create_directories(a.dir.path() + "Uccisi");
+    // Ten backups of the library's window, each killed while it packs, with
+    // no start in between.
+    for (int i = 0; i < 10; ++i) {
+        const std::string nome = "Ucciso" + std::to_string(i) + ".bkp";
+        ASSERT_TRUE(UccisoQuando(
+            [&] {
+                auto backup = a.Backup();
+                backup->AddPath(".\\");
+                backup->ComprimiBackup(nullptr, a.dir.path() + "Uccisi/" + nome, false);
+            },
+            [&] { return StaImpacchettando(a.dir.path() + "Uccisi", nome); }));
+    }
+    EXPECT_EQ(Nomi(a.dir.path() + "Uccisi").size(), 10u);
+    EXPECT_EQ(Registrati().size(), 20u) << "each one's work folder and picture";
+    // The next backups are made all the same, and leave out what the killed
+    // ones left.
+    a.dialoghi.Answer(a.dir.path() + "esporta.bkp");
+    services::CreaBackup();
+    a.dialoghi.answers.clear();
+    EXPECT_EQ(UltimoMessaggio(a.dialoghi), "");
+    ASSERT_EQ(BackupAutomatico(a.utente, a.dir.path() + "automatico.bkp").back().second, 0x8000);
+    for (const char* archivio : {"esporta.bkp", "automatico.bkp"}) {
+        const auto elenco = RunCommand("unzip -l " + ShellQuoted(a.dir.path() + archivio)).output;
+        EXPECT_TRUE(ContieneParte(elenco, "Shared/grande.bin")) << elenco;
+        EXPECT_FALSE(ContieneParte(elenco, "istantanea")) << elenco;
+    }
+    // The next start removes every one of them.
+    services::RimuoviRimasugliBackup();
+    EXPECT_TRUE(Nomi(a.dir.path() + "Uccisi").empty());
+    EXPECT_TRUE(Istantanee(a.dir.path()).empty());
+    EXPECT_TRUE(Registrati().empty());
+}
+
+TEST(BackupRegistrati, ImpostazioniDelProgrammaDiSolaLetturaNonFermanoBackupERipristini)
 {
     Importazione a;
     const std::string impostazioni = fs::path(support::ConfigurazioneApplicazione()->FileIni()).parent_path().string();
-    const std::string esporta = a.dir.path() + "Salvataggi/esporta.bkp";
-    fs::create_directories(a.dir.path() + "Salvataggi");
+    const std::string salvataggi = a.dir.path() + "Salvataggi/";
+    fs::create_directories(salvataggi);
     std::string motivo;
     const auto esito = testsupport::InCartellaSolaLettura(
         impostazioni,
         [&] {
-            a.dialoghi.Answer(esporta);
+            a.dialoghi.Answer(salvataggi + "esporta.bkp");
             services::CreaBackup();
-            std::string testo = UltimoMessaggio(a.dialoghi) + "\n";
+            std::string testo = UltimoMessaggio(a.dialoghi) + "|";
             auto backup = a.Backup();
             backup->AddPath(".\\");
-            const bool fatto = backup->ComprimiBackup(nullptr, a.dir.path() + "Salvataggi/libreria.bkp", false);
-            testo += fatto ? "fatto" : "rifiutato";
-            testo += "\n" + BackupAutomatico(a.utente, a.dir.path() + "Salvataggi/automatico.bkp").back().first;
+            testo += backup->ComprimiBackup(nullptr, salvataggi + "libreria.bkp", false) ? "fatto" : "rifiutato";
+            testo += "|" + BackupAutomatico(a.utente, salvataggi + "automatico.bkp").back().first;
+            testo += a.Importa(salvataggi + "esporta.bkp", 6) ? "|ripristinato" : "|non ripristinato";
             return testo;
         },
         motivo);
     if (!esito) GTEST_SKIP() << "nessuna cartella in sola lettura: " << motivo;
-    EXPECT_EQ(esito->rfind("Impossibile annotare la cartella di lavoro \"", 0), 0u) << *esito;
-    EXPECT_TRUE(ContieneParte(*esito, "\nrifiutato\nBackup automatico fallito!")) << *esito;
-    EXPECT_TRUE(Nomi(a.dir.path() + "Salvataggi").empty());
+    EXPECT_EQ(*esito, "|fatto|Backup automatico concluso con successo|ripristinato");
+    for (const char* archivio : {"esporta.bkp", "libreria.bkp", "automatico.bkp"}) {
+        const auto elenco = RunCommand("unzip -l " + ShellQuoted(salvataggi + archivio)).output;
+        EXPECT_TRUE(ContieneParte(elenco, "Shared/Data/Esempio/Clienti.DAT")) << archivio << elenco;
+    }
     EXPECT_TRUE(Istantanee(a.dir.path()).empty());
+    EXPECT_TRUE(Registrati().empty());
 }
 
 TEST(BackupRegistrati, LaCartellaDiUnAltroUtenteRestaRegistrataPerLui)
@@ -122,7 +160,11 @@ TEST(BackupRegistrati, LaCartellaDiUnAltroUtenteRestaRegistrataPerLui)
     const std::string altrui = a.dir.path() + ".Utente.istantanea-4321-1";
     a.dir.write(".Utente.istantanea-4321-1/Shared/Data/Esempio/Clienti.DAT", "dell'altro utente");
     ASSERT_EQ(::chown(altrui.c_str(), 4242, 4242), 0);
-    const services::TemporaneoRegistrato registrato(altrui);
+    // The record of that user's program, which ended.
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    a.dir.write("Utente/Shared/" + std::string(rtl::RecordFolderName) + "/" + host + ".4321.cartelle",
+                "+" + altrui + "\n");
     services::RimuoviRimasugliBackup();
     EXPECT_TRUE(fs::exists(altrui + "/Shared/Data/Esempio/Clienti.DAT"));
     EXPECT_EQ(Registrati(), std::vector<std::string>{altrui});
