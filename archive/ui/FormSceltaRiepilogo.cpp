@@ -174,8 +174,12 @@ TFormSceltaRiepilogo::TFormSceltaRiepilogo(archive::TArchivioDocumenti& archivio
 TFormSceltaRiepilogo* TFormSceltaRiepilogo::Create(archive::TArchivioDocumenti& archivio)
 {
     FormSceltaRiepilogo = support::CreaFormSicura<TFormSceltaRiepilogo>(archivio);
+    // Its opening step told the user that the company was replaced: nothing opens.
+    if (FormSceltaRiepilogo && FormSceltaRiepilogo->dittaSostituita_)
+        delete FormSceltaRiepilogo.data();
     return FormSceltaRiepilogo;
 }
+
 
 int TFormSceltaRiepilogo::Anno() const { return EditAnno->currentText().toInt(); }
 
@@ -198,6 +202,7 @@ void TFormSceltaRiepilogo::EditAnnoChange()
         archive::SegnalaErrore("Impossibile leggere l'elenco dei documenti dell'anno " + std::to_string(anno) +
                                ": il file potrebbe essere danneggiato.",
                                e, "EditAnnoChange", __LINE__, Unita, 1);
+        dittaSostituita_ = archive::ChiudiSeDittaSostituita(*this, e) || dittaSostituita_;
     }
     EditDa->SetDate(QDate(anno, 1, 1));
     EditA->SetDate(QDate(anno, 12, 31));
@@ -269,6 +274,7 @@ void TFormSceltaRiepilogo::CreaRiepilogo(rtl::TDateTime da, rtl::TDateTime a, co
     } catch (const std::exception& e) {
         delete FormAnteprimaStampa.data();
         archive::SegnalaErrore(e.what(), e, "CreaRiepilogo", __LINE__, Unita, 1);
+        archive::ChiudiSeDittaSostituita(*this, e);
         return;
     }
     FormAnteprimaStampa->EseguiMassimizzata();

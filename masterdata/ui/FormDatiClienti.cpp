@@ -29,6 +29,7 @@
 
 #include <QDate>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -64,6 +65,10 @@ TFormDatiClienti::TFormDatiClienti(QWidget* parent) : TFormTabellaBase(parent, "
                     {"Citta", QString::fromUtf8("Città").toStdString()},
                     {"CAP", ""},
                     {"Provincia", "PV"}});
+    // The name takes the width the other columns leave; "PV", the last
+    // column, keeps the width of its two letters.
+    Grid->horizontalHeader()->setStretchLastSection(false);
+    Grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
 
     CollegaEventi();
     CostruisciPnlDestro();

@@ -35,6 +35,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
 
 using documents::TFormAnteprimaFattura;
 using testsupport::RunCommand;
@@ -285,4 +286,38 @@ TEST(EsportazioneFinestra, IlSecondoInvioChiedeSulPdfGiaScritto)
     EXPECT_TRUE(esito.restaAperto);
     EXPECT_TRUE(esito.domanda.contains(proposto + ".pdf")) << esito.domanda.toStdString();
     EXPECT_EQ(testsupport::TempDir::read(pdf), scritto);
+}
+
+// A name typed with a short dotted ending ("Fioreria 15.12") in the PDF
+// button's real dialog, and the page-image PDF's: each is written with ".pdf"
+// added, and holds the document.
+TEST(EsportazioneFinestra, UnNomeConUnPuntoPrendeLEstensione)
+{
+    Avvio a;
+    TFormAnteprimaFattura f;
+    a.Mostra(f);
+    const testsupport::DialoghiVeri veri;
+    const std::string cartella = documents::CartellaDocumentiUtente();
+    const auto esporta = [&](const QString& nome, const std::function<void()>& comando) {
+        testsupport::SulDialogoFile([nome, cartella](QFileDialog& d) {
+            auto* campo = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!campo) return d.reject();
+            campo->selectAll();
+            QTest::keyClicks(campo, QString::fromStdString(cartella) + nome);
+            QTest::keyClick(campo, Qt::Key_Return);
+        });
+        comando();
+    };
+    esporta("Fioreria 15.12",
+            [&] { QTest::mouseClick(f.findChild<QAbstractButton*>("BtnEsportaPdf"), Qt::LeftButton); });
+    esporta("Pagine 15.12", [&] { f.findChild<QAction*>("PopupPdfImmagine")->trigger(); });
+    for (const char* nome : {"Fioreria 15.12", "Pagine 15.12"}) {
+        SCOPED_TRACE(nome);
+        EXPECT_FALSE(std::filesystem::exists(cartella + nome));
+        const std::string pdf = cartella + nome + ".pdf";
+        ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
+        EXPECT_EQ(RunCommand("qpdf --check " + ShellQuoted(pdf)).exitCode, 0);
+    }
+    EXPECT_NE(RunCommand("pdftotext " + ShellQuoted(cartella + "Fioreria 15.12.pdf") + " -").output.find("Alfa Costruzioni"),
+              std::string::npos);
 }
