@@ -230,8 +230,8 @@ def intestazione(tipo):
 # "ACCOMPAGNATORIA"); the unit shows the 5 characters a line holds on one
 # line, wide letters included.
 COLONNE_PREZZI = [
-    ("Codice", "Codice", 0, 116, SINISTRA),
-    ("Descrizione", "Descrizione", 120, 178, SINISTRA),
+    ("Codice", "Codice", 0, 124, SINISTRA),
+    ("Descrizione", "Descrizione", 128, 170, SINISTRA),
     ("Misura", "U.M.", 300, 48, CENTRO),
     ("QtaQuantita", "Quantità", 350, 60, DESTRA),
     ("PrzPrezzo", "Prezzo", 414, 70, DESTRA),
@@ -241,8 +241,8 @@ COLONNE_PREZZI = [
     ("CodiceIva", "IVA", 664, 54, CENTRO),
 ]
 COLONNE_QUANTITA = [
-    ("Codice", "Codice", 0, 116, SINISTRA),
-    ("Descrizione", "Descrizione", 120, 454, SINISTRA),
+    ("Codice", "Codice", 0, 124, SINISTRA),
+    ("Descrizione", "Descrizione", 128, 446, SINISTRA),
     ("Misura", "U.M.", 578, 50, CENTRO),
     ("QtaQuantita", "Quantità", 632, 86, DESTRA),
 ]

@@ -67,8 +67,11 @@ void AllargaPerTitolo(QWidget& finestra)
 
 void AllargaMessaggiPerTitolo(QApplication& app)
 {
-    if (app.findChild<AllargaMessaggi*>(QString(), Qt::FindDirectChildrenOnly)) return;
-    app.installEventFilter(new AllargaMessaggi(&app));
+    const QString nome = QStringLiteral("pv_AllargaMessaggi");
+    if (app.findChild<QObject*>(nome, Qt::FindDirectChildrenOnly)) return;
+    auto* filtro = new AllargaMessaggi(&app);
+    filtro->setObjectName(nome);
+    app.installEventFilter(filtro);
 }
 
 } // namespace support

@@ -67,8 +67,13 @@ TFormDatiClienti::TFormDatiClienti(QWidget* parent) : TFormTabellaBase(parent, "
                     {"Provincia", "PV"}});
     // The name takes the width the other columns leave; "PV", the last
     // column, keeps the width of its two letters.
-    Grid->horizontalHeader()->setStretchLastSection(false);
-    Grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    QHeaderView* intestazione = Grid->horizontalHeader();
+    intestazione->setStretchLastSection(false);
+    const auto allargaNome = [intestazione] {
+        if (intestazione->count() > 0) intestazione->setSectionResizeMode(0, QHeaderView::Stretch);
+    };
+    connect(intestazione, &QHeaderView::sectionCountChanged, this, allargaNome);
+    allargaNome();
 
     CollegaEventi();
     CostruisciPnlDestro();

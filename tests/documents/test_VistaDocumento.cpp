@@ -468,7 +468,7 @@ TEST_F(VistaDocumento, IRiferimentiStannoInteriNellaCellaDelCodice)
 TEST_F(VistaDocumento, SenzaCapLaCittaNonHaUnoSpazioDavanti)
 {
     testsupport::CompilaDocumento(*dc, "FT");
-    for (data::TnuvMemTable* tabella : {&dc->TabellaClienteInFattura, &dc->TabellaDitta}) {
+    for (memtable::TnuvMemTable* tabella : {&dc->TabellaClienteInFattura, &dc->TabellaDitta}) {
         tabella->First();
         tabella->Edit();
         tabella->FieldByName("CAP")->SetAsString("");

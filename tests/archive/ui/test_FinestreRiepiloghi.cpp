@@ -36,6 +36,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QWindow>
 #include <QMainWindow>
 #include <QTabBar>
 #include <QMenu>
@@ -441,18 +442,22 @@ TEST(PulsanteImmagine, FiltraMostraLeSueTreImmagini)
     documentstest::Pilota pilota;
     pilota.Quando("FormMastrinoCliente", [&](QWidget* w) {
         auto* filtra = w->findChild<QPushButton*>("BtnFiltra");
-        ASSERT_TRUE(filtra);
-        const QPoint centro = filtra->rect().center();
-        QTest::mouseMove(w->findChild<QWidget*>("Griglia"));
+        auto* griglia = w->findChild<QWidget*>("Griglia");
+        ASSERT_TRUE(filtra && griglia);
+        // The pointer as the window system moves it over the window.
+        QWindow* finestra = w->windowHandle();
+        const QPoint centro = filtra->mapTo(w, filtra->rect().center());
+        const QPoint fuori = griglia->mapTo(w, griglia->rect().center());
+        QTest::mouseMove(finestra, fuori);
         primaNormale = MostraImmagine(filtra, *normale);
-        QTest::mouseMove(filtra, centro);
+        QTest::mouseMove(finestra, centro);
         sopraMostrata = MostraImmagine(filtra, *sopra);
         sopraNormale = MostraImmagine(filtra, *normale);
-        QTest::mousePress(filtra, Qt::LeftButton, {}, centro);
+        QTest::mousePress(finestra, Qt::LeftButton, {}, centro);
         premutoMostrata = MostraImmagine(filtra, *premuto);
         premutoSopra = MostraImmagine(filtra, *sopra);
-        QTest::mouseRelease(filtra, Qt::LeftButton, {}, centro);
-        QTest::mouseMove(w->findChild<QWidget*>("Griglia"));
+        QTest::mouseRelease(finestra, Qt::LeftButton, {}, centro);
+        QTest::mouseMove(finestra, fuori);
         dopoNormale = MostraImmagine(filtra, *normale);
         static_cast<QDialog*>(w)->reject();
     });
