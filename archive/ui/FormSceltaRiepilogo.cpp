@@ -180,7 +180,6 @@ TFormSceltaRiepilogo* TFormSceltaRiepilogo::Create(archive::TArchivioDocumenti& 
     return FormSceltaRiepilogo;
 }
 
-
 int TFormSceltaRiepilogo::Anno() const { return EditAnno->currentText().toInt(); }
 
 void TFormSceltaRiepilogo::showEvent(QShowEvent* evento)
