@@ -31,10 +31,11 @@ int ScriptedDialogs::Message(const std::string& text, const std::string& caption
 }
 
 std::string ScriptedDialogs::OpenFileName(const std::string& caption, const std::string& folder,
-                                          const std::string& filter)
+                                          const std::string& filter, const std::string& extension)
 {
     calls.push_back({"open", folder + "|" + filter, caption, 0});
-    return Next().value_or("");
+    const std::string answer = Next().value_or("");
+    return answer.empty() ? answer : FileDaAprire(answer, extension, filter);
 }
 
 std::string ScriptedDialogs::SaveFileName(const std::string& caption, const std::string& folder,
@@ -42,7 +43,7 @@ std::string ScriptedDialogs::SaveFileName(const std::string& caption, const std:
 {
     calls.push_back({"save", folder + "|" + filter, caption, 0});
     const std::string answer = Next().value_or("");
-    return answer.empty() ? answer : NomeConEstensione(answer, extension);
+    return answer.empty() ? answer : NomeConEstensione(answer, extension, filter);
 }
 
 std::string ScriptedDialogs::SaveFileNameFiltro(const std::string& caption, const std::string& folder,
@@ -57,7 +58,7 @@ std::string ScriptedDialogs::SaveFileNameFiltro(const std::string& caption, cons
         filterIndex = std::stoi(answer.substr(bar + 1));
         answer.erase(bar);
     }
-    return answer.empty() ? answer : NomeConEstensione(answer, extension);
+    return answer.empty() ? answer : NomeConEstensione(answer, extension, filter);
 }
 
 std::string ScriptedDialogs::FolderName(const std::string& caption, const std::string& folder)

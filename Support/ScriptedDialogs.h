@@ -34,7 +34,7 @@ public:
 
     int Message(const std::string& text, const std::string& caption, int flags) override;
     std::string OpenFileName(const std::string& caption, const std::string& folder,
-                             const std::string& filter) override;
+                             const std::string& filter, const std::string& extension = "") override;
     std::string SaveFileName(const std::string& caption, const std::string& folder, const std::string& filter,
                              const std::string& extension) override;
     std::string SaveFileNameFiltro(const std::string& caption, const std::string& folder, const std::string& filter,

@@ -35,7 +35,7 @@ void UserDialogs::Warning(const std::string& caption, const std::string& text)
     Message(text, caption, MB_OK | MB_ICONWARNING);
 }
 
-std::string UserDialogs::OpenFileName(const std::string&, const std::string&, const std::string&)
+std::string UserDialogs::OpenFileName(const std::string&, const std::string&, const std::string&, const std::string&)
 {
     return {};
 }

@@ -32,8 +32,11 @@ public:
     // File dialogs: the chosen path, "" when cancelled. The filter reads as Qt's
     // ("Documenti (*.pnt);;Tutti i file (*)") or as the class library's
     // description|mask pairs ("File CSV (*.CSV)|*.CSV").
+    // A name that names no file opens the one with the default extension
+    // (".bkp"; none when empty) when there is one, as the save dialog would
+    // have named it.
     virtual std::string OpenFileName(const std::string& caption, const std::string& folder,
-                                     const std::string& filter);
+                                     const std::string& filter, const std::string& extension = "");
     // The open dialog with the filter of that number (1 the first) chosen at the start.
     virtual std::string OpenFileNameFiltro(const std::string& caption, const std::string& folder,
                                            const std::string& filter, int filterIndex);

@@ -229,10 +229,11 @@ bool PagineSostituibili(const TExportRP& rp, const std::string& base, const std:
 bool EsportaPagineImmagine(TExportRP& rp, const std::string& estensioneFormato, const std::string& percorso)
 {
     const std::string formato = rtl::LowerCase(estensioneFormato);
-    std::string estensione = support::EstensioneNome(percorso);
-    if (rtl::LowerCase(estensione) != formato)
+    // The format's extension typed in the user's case stays so; a name without it gets it.
+    std::string estensione = support::EstensioneNome(percorso, {formato});
+    if (estensione.empty())
         estensione = formato;
-    const std::string base = support::NomeSenzaEstensione(percorso);
+    const std::string base = support::NomeSenzaEstensione(percorso, {formato});
     if (formato == ".pdf") return rp.ExportRPPDF(base, false, false, estensione);
     // A format the export does not know is refused before anything is asked.
     bool (TExportRP::*esporta)(const std::string&, bool, const std::string&) =

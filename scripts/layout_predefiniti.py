@@ -147,13 +147,19 @@ CON_PREZZI = {"FT", "NA", "AC", "PV"}
 CON_TRASPORTO = {"AC", "DT"}
 
 
+def cap_citta(tabella):
+    """The postcode and the town, the blank between them only when there is a postcode."""
+    cap = campo(tabella, 'CAP')
+    return f"[{cap}][IF({cap} <> '', ' ', '')][{campo(tabella, 'Citta')}]"
+
+
 def intestazione(tipo):
     v = []
     v.append(oggetto("TrpPictureView", "ImgLogo", 0, 0, 220, 60))
     v.append(testo("DenominazioneDitta", 0, 62, 350, 20, f"[{campo(D, 'Denominazione')}]", size=12, bold=True))
     v.append(testo("MemoIntestazione", 0, 84, 350, 70, [
         f"[{campo(D, 'Indirizzo')}]",
-        f"[{campo(D, 'CAP')}] [{campo(D, 'Citta')}]"
+        cap_citta(D) +
         f"[IF({campo(D, 'Provincia')} <> '', ' (' + {campo(D, 'Provincia')} + ')', '')]",
         f"[IF(PIVADitta, 'P.IVA ' + {campo(D, 'PartitaIVA')}, '')]"
         f"[IF(PIVADitta and CFDitta, '  -  ', '')]"
@@ -185,7 +191,7 @@ def intestazione(tipo):
                    stretched=True))
     v.append(testo("IndirizzoDestinatario", 390, 128, 318, 66, [
         f"[{campo(C, 'Indirizzo')}]",
-        f"[{campo(C, 'CAP')}] [{campo(C, 'Citta')}]"
+        cap_citta(C) +
         f"[IF({campo(C, 'Provincia')} <> '', ' (' + {campo(C, 'Provincia')} + ')', '')]"
         f"[IF(({campo(C, 'Stato')} <> '') and ({campo(C, 'Stato')} <> 'Italia') and ({campo(C, 'Stato')} <> 'ITALIA'), ' - ' + {campo(C, 'Stato')}, '')]",
         f"[IF(PIVACliente, 'P.IVA ' + {campo(C, 'PartitaIVA')}, '')]"
@@ -219,11 +225,13 @@ def intestazione(tipo):
     return banda("PageHeader", "Intestazione", altezza, v)
 
 
-# Columns of the line grid: name, caption, left, width, alignment. The unit
-# shows the 5 characters a line holds on one line, wide letters included.
+# Columns of the line grid: name, caption, left, width, alignment. The code
+# holds each word of a reference line whole ("Rif.PREVENTIVO",
+# "ACCOMPAGNATORIA"); the unit shows the 5 characters a line holds on one
+# line, wide letters included.
 COLONNE_PREZZI = [
-    ("Codice", "Codice", 0, 72, SINISTRA),
-    ("Descrizione", "Descrizione", 76, 222, SINISTRA),
+    ("Codice", "Codice", 0, 124, SINISTRA),
+    ("Descrizione", "Descrizione", 128, 170, SINISTRA),
     ("Misura", "U.M.", 300, 48, CENTRO),
     ("QtaQuantita", "Quantità", 350, 60, DESTRA),
     ("PrzPrezzo", "Prezzo", 414, 70, DESTRA),
@@ -233,8 +241,8 @@ COLONNE_PREZZI = [
     ("CodiceIva", "IVA", 664, 54, CENTRO),
 ]
 COLONNE_QUANTITA = [
-    ("Codice", "Codice", 0, 90, SINISTRA),
-    ("Descrizione", "Descrizione", 94, 480, SINISTRA),
+    ("Codice", "Codice", 0, 124, SINISTRA),
+    ("Descrizione", "Descrizione", 128, 446, SINISTRA),
     ("Misura", "U.M.", 578, 50, CENTRO),
     ("QtaQuantita", "Quantità", 632, 86, DESTRA),
 ]
@@ -405,7 +413,7 @@ def pie_pagina(tipo):
                         f"IF(PAGE# < TOTALPAGES, SUM({campo(A, 'ImportoTotale')}), '')", bold=True))
     v.append(linea("LineaPiePagina", 0, 20, LARGHEZZA, color=GRIGIO_LINEA))
     v.append(testo("MemoFondoPagina", 0, 23, 590, 26, [
-        f"[{campo(D, 'Denominazione')}] - [{campo(D, 'Indirizzo')}], [{campo(D, 'CAP')}] [{campo(D, 'Citta')}]"
+        f"[{campo(D, 'Denominazione')}] - [{campo(D, 'Indirizzo')}], " + cap_citta(D) +
         f"[IF({campo(D, 'PartitaIVA')} <> '', ' - P.IVA ' + {campo(D, 'PartitaIVA')}, '')]",
         f"[IF({campo(D, 'IBAN')} <> '', 'IBAN ' + {campo(D, 'IBAN')}, '')]"
         f"[IF(({campo(D, 'IBAN')} <> '') and ({campo(D, 'Banca')} <> ''), ' - ' + {campo(D, 'Banca')}, '')]"

@@ -316,7 +316,7 @@ bool ImportaBackup()
 {
     auto backup = CreaOggettoBackup();
     const std::string file =
-        support::UserDialogs::Current().OpenFileName("Apri backup", CartellaIniziale(*backup), FiltroBackup);
+        support::UserDialogs::Current().OpenFileName("Apri backup", CartellaIniziale(*backup), FiltroBackup, ".bkp");
     if (file.empty() || !backup->Caricata()) return false;
     // Nothing is touched before the archive proved to be ours, fits the disk
     // and the user agreed.

@@ -20,11 +20,6 @@ bool VerificaIndirizzoMail(const std::string& testo)
     return chiocciola + 1 < rtl::Trim(testo).size();
 }
 
-std::string DimensioneKB(std::uint64_t byte)
-{
-    return std::to_string(byte / 1024) + " KB";
-}
-
 bool ControllaCampiMail(const std::string& mittente, const std::string& destinatario)
 {
     using namespace support;

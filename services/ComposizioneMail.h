@@ -1,9 +1,8 @@
 // What the mail composition window decides without widgets: the address check,
-// the size text of an attachment, the checks of Conferma with their messages,
+// the checks of Conferma with their messages,
 // and saving the sender and the text as the template of the next mail.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,8 +11,6 @@ namespace services {
 // True when the text holds an at sign followed by at least one character once
 // the text's surrounding blanks are left out.
 bool VerificaIndirizzoMail(const std::string& testo);
-// The size in whole KB, the remainder dropped: 1023 bytes give "0 KB".
-std::string DimensioneKB(std::uint64_t byte);
 
 // The checks of Conferma, stopping at the first failure, each with its box: a
 // missing sender, a sender that is no address (a question: only Yes goes on),

@@ -5,6 +5,7 @@
 #include "Support/GestioneEccezioni.h"
 #include "Support/ui/AiutoFinestre.h"
 #include "Support/ui/FormExceptMessage.h"
+#include "Support/ui/LarghezzaTitolo.h"
 #include "components/PosizioneDalServer.h"
 #include "platform/db/DataSet.h"
 
@@ -35,6 +36,7 @@ void MostraSulThreadInterfaccia(const DatiEccezione& dati, IExceptSender* sender
 TApplicazione::TApplicazione(int& argc, char** argv) : QApplication(argc, argv)
 {
     components::PosizioneDalServer();
+    AllargaMessaggiPerTitolo(*this);
 }
 
 bool TApplicazione::notify(QObject* destinatario, QEvent* evento)

@@ -2,9 +2,9 @@
 // TApplicazione's notify is the application-wide handler: an exception that no
 // handler caught while an event was delivered reaches the error entry at level
 // 0 (the error-report dialog), and the program goes on. It also gives every
-// window its F1: the window's help page in the help viewer, and takes each
+// window its F1: the window's help page in the help viewer, takes each
 // window's place on the screen from the X server where a window manager
-// reports it elsewhere.
+// reports it elsewhere, and widens message boxes for their titles.
 #pragma once
 
 #include <QApplication>

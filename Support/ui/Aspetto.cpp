@@ -82,13 +82,12 @@ void ImpostaImmaginePulsante(QWidget* pulsante, const std::string& nome, int num
     auto* bottone = qobject_cast<QAbstractButton*>(pulsante);
     if (!bottone) return;
     const QString classe = widgets::NomeClasse(pulsante);
-    if (classe == QLatin1String("TPNGButton")) {
-        QIcon icona = bottone->icon();
-        const struct { const char* suffisso; QIcon::Mode modo; } immagini[] = {
-            {"", QIcon::Normal}, {"_Over", QIcon::Active}, {"_Down", QIcon::Selected}};
-        for (const auto& i : immagini)
-            if (const QPixmap* p = ImmagineDaCache(nome + i.suffisso, true)) icona.addPixmap(*p, i.modo);
-        bottone->setIcon(icona);
+    if (auto* png = qobject_cast<widgets::TPNGButton*>(pulsante); png && classe == QLatin1String("TPNGButton")) {
+        using Stato = widgets::TPNGButton::Stato;
+        const std::pair<const char*, Stato> immagini[] = {
+            {"", Stato::Normale}, {"_Over", Stato::Sopra}, {"_Down", Stato::Premuto}};
+        for (const auto& [suffisso, stato] : immagini)
+            if (const QPixmap* p = ImmagineDaCache(nome + suffisso, true)) png->SetImmagine(stato, *p);
     } else if (widgets::NomeTra(classe, {"TBitBtn", "TSpeedButton", "TRxSpeedButton", "TFlatButton", "TFlatSpeedButton"})) {
         const QPixmap* glifo = ImmagineDaCache(nome, false);
         bottone->setProperty("NumGlyphs", numeroGlifi);

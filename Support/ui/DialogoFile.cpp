@@ -14,7 +14,6 @@
 #include <QIdentityProxyModel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QTreeView>
 
 #include <map>
@@ -87,9 +86,11 @@ QString PercorsoIniziale(const std::string& titolo, const std::string& percorso,
     return QString::fromStdString(rtl::IncludeTrailingPathDelimiter(cartella) + nome);
 }
 
-// The program's file dialog. Saving, Qt's dialog asks before replacing the
-// file named in the name field; a name without an extension gets the default
-// one there first, so the question is about the file really written.
+// The program's file dialog with its default extension. Saving, Qt's dialog
+// asks before replacing the file named in the name field; a name that does
+// not end with the default extension or one of the filters' gets the default
+// one there first, so the question is about the file really written. Opening,
+// a name that names no file takes the default extension when that names one.
 class DialogoFileProgramma : public QFileDialog {
 public:
     DialogoFileProgramma(QWidget* parent, const QString& titolo, const QString& percorso, const QString& filtro,
@@ -104,12 +105,17 @@ public:
         const QString scritto = nome ? nome->text() : QString();
         // A folder's name opens the folder, as in every dialog.
         if (!estensione_.empty() && !scritto.trimmed().isEmpty() && !QFileInfo(directory(), scritto).isDir()) {
-            const QString completo = QString::fromStdString(NomeConEstensione(scritto.toStdString(), estensione_));
-            if (completo != scritto) {
+            const std::string filtri = nameFilters().join(QStringLiteral(";;")).toStdString();
+            const QString percorso = QFileInfo(directory(), scritto).absoluteFilePath();
+            const QString scelto =
+                acceptMode() == AcceptSave
+                    ? QString::fromStdString(NomeConEstensione(percorso.toStdString(), estensione_, filtri))
+                    : QString::fromStdString(FileDaAprire(percorso.toStdString(), estensione_, filtri));
+            if (scelto != percorso) {
                 // The list's selection would name the file picked before.
                 if (auto* elenco = findChild<QAbstractItemView*>(QStringLiteral("listView")))
                     elenco->clearSelection();
-                nome->setText(completo);
+                nome->setText(scritto + scelto.mid(percorso.size()));
             }
         }
         QFileDialog::accept();
@@ -133,31 +139,15 @@ std::string FiltroInCoppie(const std::string& filtro)
     return coppie;
 }
 
-// The extensions the filters name ("pdf" for "*.pdf"), in lower case; masks
-// such as "*" or "*.*" name none.
-QStringList EstensioniFiltro(const QString& filtro)
-{
-    static const QRegularExpression maschera(QStringLiteral("\\*\\.([A-Za-z0-9]+)(?=[\\s);]|$)"));
-    QStringList estensioni;
-    const QString maschere = filtro.mid(filtro.lastIndexOf(QLatin1Char('(')));
-    for (auto it = maschera.globalMatch(maschere); it.hasNext();) {
-        const QString e = it.next().captured(1).toLower();
-        if (!estensioni.contains(e)) estensioni << e;
-    }
-    return estensioni;
-}
-
 // The name after a change of filter: a filter's extension at its end becomes
 // the new filter's, in lower case; any other name stays as it was typed.
 QString NomeDopoCambioFiltro(const QString& nome, const QStringList& filtri, const QString& nuovo)
 {
-    const int punto = nome.lastIndexOf(QLatin1Char('.'));
-    const QStringList nuove = EstensioniFiltro(nuovo);
-    if (punto < 0 || nuove.isEmpty()) return nome;
-    const QString estensione = nome.mid(punto + 1).toLower();
-    for (const QString& filtro : filtri)
-        if (EstensioniFiltro(filtro).contains(estensione)) return nome.left(punto + 1) + nuove.first();
-    return nome;
+    const std::vector<std::string> nuove = EstensioniFiltro(nuovo.toStdString());
+    const std::vector<std::string> note = EstensioniFiltro(filtri.join(QStringLiteral(";;")).toStdString());
+    const std::string testo = nome.toStdString();
+    if (nuove.empty() || EstensioneNome(testo, note).empty()) return nome;
+    return QString::fromStdString(NomeSenzaEstensione(testo, note) + nuove.front());
 }
 
 // Qt's dialog rewrites the name when the filter changes, before it tells of
@@ -228,7 +218,7 @@ std::unique_ptr<QFileDialog> CreaDialogoFile(QWidget* parent, const std::string&
 {
     auto dialogo = std::make_unique<DialogoFileProgramma>(parent, QString::fromStdString(titolo),
                                                   PercorsoIniziale(titolo, percorso, modo), FiltroDialogo(filtro),
-                                                  modo == ModoDialogoFile::Salva ? estensione : std::string());
+                                                  modo == ModoDialogoFile::Cartella ? std::string() : estensione);
     dialogo->setOption(QFileDialog::DontUseNativeDialog);
     dialogo->setProxyModel(new ModelloItaliano(dialogo.get()));
     const bool salva = modo == ModoDialogoFile::Salva;

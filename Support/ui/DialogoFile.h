@@ -33,8 +33,10 @@ enum class ModoDialogoFile { Apri, Salva, Cartella };
 // folder the path names (a bare name or nothing: the documents folder), with
 // the path's file name proposed. The filter of that number (from 1) is chosen
 // at the start. A save dialog adds the extension (".bkp"; none when empty) to
-// a name that has none before it asks whether to replace the file. The folder
-// of the accepted choice becomes the folder of its kind.
+// a name that does not end with it or with one the filters name, before it
+// asks whether to replace the file; an open dialog adds it to a name that
+// names no file when the name with it does. The folder of the accepted choice
+// becomes the folder of its kind.
 std::unique_ptr<QFileDialog> CreaDialogoFile(QWidget* parent, const std::string& titolo,
                                              const std::string& percorso, const std::string& filtro,
                                              ModoDialogoFile modo, int filtroIniziale = 1,

@@ -103,7 +103,7 @@ namespace {
 
 // The file or folder chosen in the program's dialog, "" when cancelled; with
 // an index, the filter of that number (from 1) is chosen at the start, and
-// the index gets the filter in force. A save dialog adds the extension.
+// the index gets the filter in force. The dialog applies the default extension.
 std::string SceltaFile(const std::string& titolo, const std::string& percorso, const std::string& filtro,
                        ModoDialogoFile modo, int* indiceFiltro = nullptr, const std::string& estensione = "")
 {
@@ -118,9 +118,9 @@ std::string SceltaFile(const std::string& titolo, const std::string& percorso, c
 } // namespace
 
 std::string QtUserDialogs::OpenFileName(const std::string& caption, const std::string& folder,
-                                        const std::string& filter)
+                                        const std::string& filter, const std::string& extension)
 {
-    return SceltaFile(caption, folder, filter, ModoDialogoFile::Apri);
+    return SceltaFile(caption, folder, filter, ModoDialogoFile::Apri, nullptr, extension);
 }
 
 std::string QtUserDialogs::OpenFileNameFiltro(const std::string& caption, const std::string& folder,

@@ -21,7 +21,7 @@ class QtUserDialogs : public UserDialogs {
 public:
     int Message(const std::string& text, const std::string& caption, int flags) override;
     std::string OpenFileName(const std::string& caption, const std::string& folder,
-                             const std::string& filter) override;
+                             const std::string& filter, const std::string& extension = "") override;
     std::string OpenFileNameFiltro(const std::string& caption, const std::string& folder, const std::string& filter,
                                    int filterIndex) override;
     std::string SaveFileName(const std::string& caption, const std::string& folder, const std::string& filter,

@@ -4,10 +4,13 @@
 #include "archive/FiltriElenco.h"
 
 #include "data/DataModule.h"
+#include "data/DittaInUso.h"
 #include "data/FieldBinding.h"
 #include "platform/rtl/StringList.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QMetaObject>
 
 namespace archive {
 
@@ -24,6 +27,15 @@ void RiempiClienti(QComboBox& lista, bool conTutti)
         lista.addItem(QString::fromStdString(nomi[i]));
     if (lista.isEditable())
         lista.setEditText(testo);
+}
+
+bool ChiudiSeDittaSostituita(QDialog& finestra, const std::exception& e)
+{
+    if (!dynamic_cast<const data::ECartellaSostituita*>(&e))
+        return false;
+    if (finestra.isVisible())
+        QMetaObject::invokeMethod(&finestra, &QDialog::reject, Qt::QueuedConnection);
+    return true;
 }
 
 QDate DataQt(rtl::TDateTime data)

@@ -4,6 +4,7 @@
 #include "Support/MessaggiChiave.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
+#include "Support/ui/LarghezzaTitolo.h"
 #include "Support/ui/PosizioneForm.h"
 #include "Support/ui/QtUserDialogs.h"
 #include "components/DialogoFisso.h"
@@ -13,10 +14,8 @@
 #include "services/ui/FormSuggerimenti.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIntValidator>
-#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -100,13 +99,7 @@ int ChiediNumeroIniziale(TFormImpostaPrimaFattura* dialogo, const std::string& n
     const QString nome = QString::fromStdString(nomeTipo);
     dialogo->setWindowTitle(QStringLiteral("Imposta numero iniziale - ") + nome);
     dialogo->LabelPrimoDocumento->setText(QStringLiteral("Numero ") + nome);
-    // The window manager draws the title in bold beside its buttons: the
-    // dialog is wide enough to show it whole.
-    QFont grassetto = dialogo->font();
-    grassetto.setBold(true);
-    const QFontMetrics titolo(grassetto);
-    dialogo->layout()->addItem(new QSpacerItem(titolo.horizontalAdvance(dialogo->windowTitle()) + 6 * titolo.height(),
-                                               0, QSizePolicy::Fixed, QSizePolicy::Fixed));
+    support::AllargaPerTitolo(*dialogo);
     const int esito = dialogo->exec();
     const int numero = esito == 1 ? dialogo->EditS_PrimaFattura->text().toInt() : -1;
     delete dialogo;

@@ -86,7 +86,7 @@ TFormMastrinoCliente::TFormMastrinoCliente(archive::TArchivioDocumenti& archivio
     LblAl = widgets::Crea<widgets::TLabel>(GrpScelta, "LblAl", "Al:");
     EditS_DataAl = widgets::Crea<widgets::TDateEdit>(GrpScelta, "EditS_DataAl");
     EditS_DataAl->setMinimumWidth(100);
-    BtnFiltra = widgets::Crea<widgets::TBitBtn>(GrpScelta, "BtnFiltra", "Filtra");
+    BtnFiltra = widgets::Crea<widgets::TPNGButton>(GrpScelta, "BtnFiltra", "Filtra");
     LblCliente->setBuddy(EditS_Denominazione);
     LblDal->setBuddy(EditS_DataDal);
     LblAl->setBuddy(EditS_DataAl);

@@ -20,6 +20,7 @@ class TMinModal;
 } // namespace components
 namespace widgets {
 class TBitBtn;
+class TPNGButton;
 class TComboBox;
 class TDateEdit;
 class TGroupBox;
@@ -44,7 +45,7 @@ public:
     widgets::TLabel *LblCliente, *LblDal, *LblAl, *LblTotaleDare, *LblTotaleAvere, *LblTotaleSaldo;
     widgets::TComboBox* EditS_Denominazione;
     widgets::TDateEdit *EditS_DataDal, *EditS_DataAl;
-    widgets::TBitBtn* BtnFiltra;
+    widgets::TPNGButton* BtnFiltra; // a picture button
     components::TEventDBGrid* Griglia;
     widgets::TLabel *LblDare, *LblAvere, *LblSaldo;
     widgets::TLabel* LabelInfo;

@@ -174,6 +174,9 @@ TFormSceltaRiepilogo::TFormSceltaRiepilogo(archive::TArchivioDocumenti& archivio
 TFormSceltaRiepilogo* TFormSceltaRiepilogo::Create(archive::TArchivioDocumenti& archivio)
 {
     FormSceltaRiepilogo = support::CreaFormSicura<TFormSceltaRiepilogo>(archivio);
+    // Its opening step told the user that the company was replaced: nothing opens.
+    if (FormSceltaRiepilogo && FormSceltaRiepilogo->dittaSostituita_)
+        delete FormSceltaRiepilogo.data();
     return FormSceltaRiepilogo;
 }
 
@@ -198,6 +201,7 @@ void TFormSceltaRiepilogo::EditAnnoChange()
         archive::SegnalaErrore("Impossibile leggere l'elenco dei documenti dell'anno " + std::to_string(anno) +
                                ": il file potrebbe essere danneggiato.",
                                e, "EditAnnoChange", __LINE__, Unita, 1);
+        dittaSostituita_ = archive::ChiudiSeDittaSostituita(*this, e) || dittaSostituita_;
     }
     EditDa->SetDate(QDate(anno, 1, 1));
     EditA->SetDate(QDate(anno, 12, 31));
@@ -269,6 +273,7 @@ void TFormSceltaRiepilogo::CreaRiepilogo(rtl::TDateTime da, rtl::TDateTime a, co
     } catch (const std::exception& e) {
         delete FormAnteprimaStampa.data();
         archive::SegnalaErrore(e.what(), e, "CreaRiepilogo", __LINE__, Unita, 1);
+        archive::ChiudiSeDittaSostituita(*this, e);
         return;
     }
     FormAnteprimaStampa->EseguiMassimizzata();

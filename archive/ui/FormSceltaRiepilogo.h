@@ -72,6 +72,8 @@ private:
 
     TArchivioDocumenti& archivio_;
     support::TFormPlacement* posizione_;
+    // The opening step met a company replaced by a restore: the dialog does not open.
+    bool dittaSostituita_ = false;
 };
 
 extern QPointer<TFormSceltaRiepilogo> FormSceltaRiepilogo;

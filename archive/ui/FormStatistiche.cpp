@@ -166,6 +166,8 @@ void TFormStatistiche::FiltroCambiato()
     } catch (const std::exception& e) {
         // The chart shows the empty index: a flat line at 0.
         archive::SegnalaErrore(e.what(), e, "FiltroCambiato", __LINE__, Unita, 1);
+        if (archive::ChiudiSeDittaSostituita(*this, e))
+            return;
     }
     CambiaFiltro(Tabs->currentIndex());
 }

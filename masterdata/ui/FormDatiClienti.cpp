@@ -29,6 +29,7 @@
 
 #include <QDate>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -64,6 +65,15 @@ TFormDatiClienti::TFormDatiClienti(QWidget* parent) : TFormTabellaBase(parent, "
                     {"Citta", QString::fromUtf8("Città").toStdString()},
                     {"CAP", ""},
                     {"Provincia", "PV"}});
+    // The name takes the width the other columns leave; "PV", the last
+    // column, keeps the width of its two letters.
+    QHeaderView* intestazione = Grid->horizontalHeader();
+    intestazione->setStretchLastSection(false);
+    const auto allargaNome = [intestazione] {
+        if (intestazione->count() > 0) intestazione->setSectionResizeMode(0, QHeaderView::Stretch);
+    };
+    connect(intestazione, &QHeaderView::sectionCountChanged, this, allargaNome);
+    allargaNome();
 
     CollegaEventi();
     CostruisciPnlDestro();

@@ -112,11 +112,11 @@ std::string TestoErrore(CURLcode codice, const char* dettaglio, const std::strin
                              : "La connessione con il server SMTP si è interrotta.";
         break;
     default:
-        testo = "Invio della mail non riuscito.";
+        testo = "Invio della mail non riuscito (errore " + std::to_string(int(codice)) + ").";
     }
-    // The server's own words say why, where it gave them.
-    const std::string d = !rifiuto.empty() ? rifiuto : *dettaglio ? dettaglio : curl_easy_strerror(codice);
-    return testo + " (" + d + ")";
+    // The server's own words say why, where it gave them; the transfer
+    // library's reasons are English and stay out of the user's message.
+    return rifiuto.empty() ? testo : testo + " Risposta del server: " + rifiuto;
 }
 
 struct LiberaCurl {

@@ -3,6 +3,8 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace widgets {
 
@@ -16,6 +18,40 @@ TFlatComboBox::TFlatComboBox(QWidget* parent) : QComboBox(parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+}
+
+TPNGButton::TPNGButton(QWidget* parent) : QPushButton(parent)
+{
+    // Entering and leaving repaint the button, as pressing does.
+    setAttribute(Qt::WA_Hover);
+}
+
+void TPNGButton::SetImmagine(Stato stato, const QPixmap& immagine)
+{
+    immagini_[int(stato)] = immagine;
+    if (stato == Stato::Normale) {
+        setIcon(QIcon(immagine));
+        if (!immagine.isNull()) setIconSize(immagine.deviceIndependentSize().toSize());
+    }
+    update();
+}
+
+TPNGButton::Stato TPNGButton::StatoMostrato() const
+{
+    const Stato stato = !isEnabled() ? Stato::Normale
+                        : isDown()   ? Stato::Premuto
+                        : underMouse() ? Stato::Sopra
+                                       : Stato::Normale;
+    return Immagine(stato).isNull() ? Stato::Normale : stato;
+}
+
+void TPNGButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter pittore(this);
+    QStyleOptionButton opzione;
+    initStyleOption(&opzione);
+    if (const QPixmap& immagine = Immagine(StatoMostrato()); !immagine.isNull()) opzione.icon = QIcon(immagine);
+    pittore.drawControl(QStyle::CE_PushButton, opzione);
 }
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)

@@ -72,10 +72,26 @@ public:
     explicit TBitBtn(QWidget* parent = nullptr) : QPushButton(parent) {}
 };
 
+// The picture button: beside its caption it shows its normal picture, its
+// "over" picture while the pointer is on it and its "down" picture while it
+// is held pressed; a state without a picture shows the normal one.
 class TPNGButton : public QPushButton {
     Q_OBJECT
 public:
-    explicit TPNGButton(QWidget* parent = nullptr) : QPushButton(parent) {}
+    enum class Stato { Normale, Sopra, Premuto };
+
+    explicit TPNGButton(QWidget* parent = nullptr);
+    // Sets the picture of a state; the normal one also sets the button's size.
+    void SetImmagine(Stato stato, const QPixmap& immagine);
+    const QPixmap& Immagine(Stato stato) const { return immagini_[int(stato)]; }
+    // The state whose picture the button shows now.
+    Stato StatoMostrato() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap immagini_[3];
 };
 
 class TFlatButton : public QPushButton {

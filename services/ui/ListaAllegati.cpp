@@ -8,7 +8,6 @@
 #include "components/TantLabel.h"
 #include "platform/rtl/StringList.h"
 #include "platform/widgets/Controls.h"
-#include "services/ComposizioneMail.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -112,7 +111,7 @@ void AggiungiFileAllegato(widgets::TListView& lista, const support::TImmaginiSis
     voce->setText(ColNome, file.fileName());
     voce->setIcon(ColNome, icone.IconaFile(file.absoluteFilePath()));
     voce->setText(ColPercorso, QString::fromStdString(percorso));
-    voce->setText(ColDimensione, QString::fromStdString(DimensioneKB(static_cast<std::uint64_t>(file.size()))));
+    voce->setText(ColDimensione, support::TestoDimensione(file.size()));
     voce->setText(ColTipo, support::TipoFile(file.fileName(), false));
     voce->setText(ColAttributi, QString::number(attributi));
 }

@@ -1,8 +1,8 @@
 // What the mail windows share (the composition window and Assist): the
 // attachment area (its buttons, view menu, list and picture lists), the list's
 // items, which show a file's name with its desktop icon and, as sub-items, its
-// full path, size in KB, type name and attribute number; its view styles; and
-// the vertical titles of the window's areas.
+// full path, size (as the file dialogs write it), type name and attribute
+// number; its view styles; and the vertical titles of the window's areas.
 #pragma once
 
 #include "Support/Colori.h"

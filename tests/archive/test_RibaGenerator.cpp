@@ -158,12 +158,12 @@ TEST_F(Riba, FileOfSeveralCustomersAndBanksReadBackByTheIndependentChecker)
     EXPECT_EQ(ef.substr(82, 7), "0000044");
     EXPECT_EQ(dialoghi.calls.back().text, "Tracciato RI.BA. generato con successo.");
 
-    // The save dialog opens in the documents folder; a name keeps the
-    // extension typed, and gets ".txt" only when it has none.
+    // The save dialog opens in the documents folder; a name keeps what was
+    // typed, and gets ".txt" unless it ends with an extension of the filter.
     const std::string documenti = rtl::SpecialFolderPath(rtl::SpecialFolder::Documents);
     std::filesystem::create_directories(documenti);
     const std::pair<const char*, const char*> nomi[] = {
-        {"Distinta", "Distinta.txt"}, {"Marzo.TXT", "Marzo.TXT"}, {"Aprile.cbi", "Aprile.cbi"}};
+        {"Distinta", "Distinta.txt"}, {"Marzo.TXT", "Marzo.TXT"}, {"Aprile.cbi", "Aprile.cbi.txt"}};
     for (const auto& [scelto, scritto] : nomi) {
         dialoghi.Answer(albero.dir.path() + scelto);
         ASSERT_TRUE(archive::EsportaTracciatoRiba(dc, [] { return Dati(); }));

@@ -420,8 +420,9 @@ TEST(AggiornamentoDati, UnFileDellaVersioneIlleggibileNonEUnaVersionePrecedente)
         Riavvia(t);
         EXPECT_EQ(dialoghi.calls.size(), c.contenuto ? 0u : 1u);
         EXPECT_EQ(t.dc->TabellaDitta.RecordCount(), 1);
-        if (c.contenuto)
+        if (c.contenuto) {
             EXPECT_NE(TempDir::read(versione).find("Database=3.4.13"), std::string::npos);
+        }
     }
     // Forced, the upgrade runs to its end beside the folder.
     DataTree t;

@@ -47,7 +47,8 @@ TEST(EsportazioneDocumento, EachFilterWritesTheShownInvoice)
     ASSERT_TRUE(vista.DocumentoMostrato());
 
     for (const VoceEsportazione& voce : VociEsportazione()) {
-        const std::string file = NomeConEstensione(dir.file(std::string("Fattura 27 ") + voce.Nome), voce.Estensione);
+        const std::string file =
+            NomeConEstensione(dir.file(std::string("Fattura 27 ") + voce.Nome), voce.Estensione, voce.Filtro);
         EsportaDocumento(vista.Report, voce.ClasseFiltro, file);
         ASSERT_TRUE(std::filesystem::exists(file)) << voce.Nome;
         const std::string byte = testsupport::TempDir::read(file);
@@ -80,26 +81,37 @@ TEST(EsportazioneDocumento, EachFilterWritesTheShownInvoice)
 
 TEST(EsportazioneDocumento, NamesAndFolders)
 {
+    // A name keeps what was typed and gets the default extension unless it ends
+    // with it or with one the filter names, whatever full stops it holds.
     struct Caso {
-        const char *nome, *estensione, *atteso;
+        const char *nome, *estensione, *filtro, *atteso;
     };
     const Caso casi[] = {
-        {"/d/Fattura 3.A - Rossi S.r.l. (1-3-2026)", ".pdf", "/d/Fattura 3.A - Rossi S.r.l. (1-3-2026).pdf"},
-        {"/d/Mia.PDF", ".pdf", "/d/Mia.PDF"},
-        {"/d/Fattura 4 - Bianchi S.p.A", ".pdf", "/d/Fattura 4 - Bianchi S.p.A.pdf"},
-        {"/d/Mia", "*.rtf", "/d/Mia.rtf"},
-        {"/d.x/Mia", ".HTML", "/d.x/Mia.html"},
+        {"/d/Fattura 3.A - Rossi S.r.l. (1-3-2026)", ".pdf", "File PDF (*.pdf)|*.PDF",
+         "/d/Fattura 3.A - Rossi S.r.l. (1-3-2026).pdf"},
+        {"/d/Mia.PDF", ".pdf", "", "/d/Mia.PDF"},
+        {"/d/Fattura 4 - Bianchi S.p.A", ".pdf", "", "/d/Fattura 4 - Bianchi S.p.A.pdf"},
+        {"/d/Fioreria 15.12", ".pdf", "File PDF (*.pdf)|*.PDF", "/d/Fioreria 15.12.pdf"},
+        {"/d/backup 15.12", ".bkp", "File di backup (*.bkp *.BKP);;Tutti i file (*)", "/d/backup 15.12.bkp"},
+        {"/d/elenco.HTM", "HTML", "File HTML (*.html)|*.HTML;*.HTM;|Tutti i file (*.*)|*.*", "/d/elenco.HTM"},
+        {"/d/elenco.txt", "HTML", "File HTML (*.html)|*.HTML;*.HTM;|Tutti i file (*.*)|*.*", "/d/elenco.txt.html"},
+        {"/d/Mia", "*.rtf", "", "/d/Mia.rtf"},
+        {"/d.x/Mia", ".HTML", "", "/d.x/Mia.html"},
+        {"/d/tracciato", "TXT", "", "/d/tracciato.txt"},
     };
     for (const Caso& c : casi)
-        EXPECT_EQ(NomeConEstensione(c.nome, c.estensione), c.atteso);
-    // The base name of the picture files: a real extension goes, a document's full stops stay.
+        EXPECT_EQ(NomeConEstensione(c.nome, c.estensione, c.filtro), c.atteso);
+    EXPECT_EQ(support::EstensioniFiltro("File HTML (*.html)|*.HTML;*.HTM;|Tutti i file (*.*)|*.*"),
+              (std::vector<std::string>{".html", ".htm"}));
+    // The base name of the picture files: the format's extension goes, a document's full stops stay.
     const std::pair<const char*, const char*> basi[] = {
         {"/tmp/Fattura.png", "/tmp/Fattura"},
         {"/tmp/Fattura 3.A - Rossi S.r.l. (1-3-2026)", "/tmp/Fattura 3.A - Rossi S.r.l. (1-3-2026)"},
-        {"/tmp/Fattura 3.A - Rossi S.r.l. (1-3-2026).PDF", "/tmp/Fattura 3.A - Rossi S.r.l. (1-3-2026)"},
+        {"/tmp/Fattura 3.A - Rossi S.r.l. (1-3-2026).PNG", "/tmp/Fattura 3.A - Rossi S.r.l. (1-3-2026)"},
+        {"/tmp/Fioreria 15.12", "/tmp/Fioreria 15.12"},
         {"/tmp/cartella.v2/Pagina", "/tmp/cartella.v2/Pagina"}};
     for (const auto& [nome, base] : basi)
-        EXPECT_EQ(NomeSenzaEstensione(nome), base);
+        EXPECT_EQ(NomeSenzaEstensione(nome, {".png"}), base);
     // Only the plain RTF item passes "*.rtf"; every other a full stop and the extension.
     for (const VoceEsportazione& v : VociEsportazione())
         EXPECT_EQ(std::string(v.Estensione).front(), std::string(v.Nome) == "PopupRTFTesto" ? '*' : '.');

@@ -27,7 +27,10 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <regex>
 #include <sstream>
 
@@ -385,56 +388,118 @@ TEST_F(VistaDocumento, NessunTestoTagliatoNeiFormatiSpediti)
         }
 }
 
-// A code of one word wider than its cell prints whole: broken inside the code
-// cell over several lines, read back from the printed PDF, with the whole row
-// grown to hold it, on the invoice's default layout and its common style.
-TEST_F(VistaDocumento, CodiceDiUnaParolaPiuLargoDellaCellaVaACapo)
+// The reference lines' codes print whole in the code cell, each word on one
+// line ("Rif.PREVENTIVO", never "Rif.PREVEN" and "TIVO"), read back from the
+// printed PDF; a code of two words goes on two lines and its whole row grows
+// with it; on the invoice's default layout and its common style.
+TEST_F(VistaDocumento, IRiferimentiStannoInteriNellaCellaDelCodice)
 {
     InstallaFormatiComuni(std::string(PV_SOURCE_DIR) + "/resources/Report/");
     ASSERT_EQ(ImportaFormatiComuni(), 0);
+    const std::vector<std::vector<std::string>> codici = {
+        {"Rif.PREVENTIVO"}, {"Rif.FATTURA", "ACCOMPAGNATORIA"}, {"Rif.NOTA", "D'ACCREDITO"}};
     for (const char* stile : {"Predefinito", "Elegante"}) {
         SCOPED_TRACE(stile);
         testsupport::CompilaDocumento(*dc, "FT");
         auto& righe = dc->TabellaArticoliInFattura;
+        std::vector<std::string> descrizioni;
         righe.First();
-        righe.Edit();
-        righe.FieldByName("Nome")->SetAsString("Rif.PREVENTIVO");
-        const std::string descrizione = righe.FieldByName("Descrizione")->AsString();
-        righe.Post();
+        for (const auto& parole : codici) {
+            ASSERT_FALSE(righe.Eof());
+            std::string codice;
+            for (const std::string& p : parole)
+                codice += (codice.empty() ? "" : " ") + p;
+            righe.Edit();
+            righe.FieldByName("Nome")->SetAsString(codice);
+            descrizioni.push_back(righe.FieldByName("Descrizione")->AsString());
+            righe.Post();
+            righe.Next();
+        }
         support::ConfigurazioneUtente()->WriteString("FormatiStampa", "FormatoStampaFT", stile);
         vista->SvuotaTipoFormato();
         vista->MostraDocumento(27, "", "Rossi Impianti S.r.l.", rtl::EncodeDate(2025, 3, 31));
         ASSERT_EQ(vista->StileCorrente(), stile);
 
         const report::TrpPreparedPage& pagina = vista->Report.PreparedPages().at(0);
-        const report::TrpPreparedObject *codice = nullptr, *accanto = nullptr;
-        for (const auto& o : pagina.Objects) {
-            if (o.Text == "Rif.PREVENTIVO")
-                codice = &o;
-            if (o.Text == descrizione)
-                accanto = &o;
-        }
-        ASSERT_NE(codice, nullptr);
-        ASSERT_NE(accanto, nullptr);
         EXPECT_EQ(testsupport::TestiTagliati(pagina), std::vector<std::string>{});
-        EXPECT_DOUBLE_EQ(accanto->Top, codice->Top) << "one row";
-        EXPECT_DOUBLE_EQ(accanto->Height, codice->Height) << "the row grows as one";
-
-        // Page pixels at 96 dpi, PDF points at 72.
-        const double sinistra = codice->Left * 0.75, destra = (codice->Left + codice->Width) * 0.75;
-        const double alto = codice->Top * 0.75, basso = (codice->Top + codice->Height) * 0.75;
-        std::string letto;
-        int pezzi = 0;
-        for (const auto& w : testsupport::ParolePdf(PdfStampato(std::string("codice_") + stile)))
-            if (w.pagina == 0 && w.sinistra > sinistra - 0.5 && w.sinistra < destra && w.alto > alto - 0.5 &&
-                w.basso < basso + 0.5) {
-                letto += w.testo;
-                ++pezzi;
-                EXPECT_LE(w.destra, destra + 0.5) << w.testo << " leaves the cell";
+        const auto parolePdf = testsupport::ParolePdf(PdfStampato(std::string("codice_") + stile));
+        for (std::size_t i = 0; i < codici.size(); ++i) {
+            std::string testo;
+            for (const std::string& p : codici[i])
+                testo += (testo.empty() ? "" : " ") + p;
+            SCOPED_TRACE(testo);
+            const report::TrpPreparedObject *codice = nullptr, *accanto = nullptr;
+            for (const auto& o : pagina.Objects) {
+                if (o.Text == testo)
+                    codice = &o;
+                if (o.Text == descrizioni[i])
+                    accanto = &o;
             }
-        EXPECT_EQ(letto, "Rif.PREVENTIVO");
-        EXPECT_GE(pezzi, 2) << "on several lines";
+            ASSERT_NE(codice, nullptr);
+            ASSERT_NE(accanto, nullptr);
+            EXPECT_DOUBLE_EQ(accanto->Top, codice->Top) << "one row";
+            EXPECT_DOUBLE_EQ(accanto->Height, codice->Height) << "the row grows as one";
+            // Page pixels at 96 dpi, PDF points at 72.
+            const double sinistra = codice->Left * 0.75, destra = (codice->Left + codice->Width) * 0.75;
+            const double alto = codice->Top * 0.75, basso = (codice->Top + codice->Height) * 0.75;
+            std::vector<std::string> lette;
+            std::vector<double> righeLette;
+            for (const auto& w : parolePdf)
+                if (w.pagina == 0 && w.sinistra > sinistra - 0.5 && w.sinistra < destra && w.alto > alto - 0.5 &&
+                    w.basso < basso + 0.5) {
+                    lette.push_back(w.testo);
+                    righeLette.push_back(w.alto);
+                    EXPECT_LE(w.destra, destra + 0.5) << w.testo << " leaves the cell";
+                }
+            // poppler writes the apostrophe as an entity.
+            for (std::string& l : lette)
+                if (auto e = l.find("&apos;"); e != std::string::npos)
+                    l.replace(e, 6, "'");
+            EXPECT_EQ(lette, codici[i]) << "each word whole";
+            EXPECT_EQ(std::set<double>(righeLette.begin(), righeLette.end()).size(), codici[i].size())
+                << "a line for each word";
+        }
     }
+}
+
+// A company and a recipient without a postcode: the town starts its line as
+// the address above it does, no blank before it, in the recipient's box, the
+// company's heading and the page footer, read back from the printed PDF.
+TEST_F(VistaDocumento, SenzaCapLaCittaNonHaUnoSpazioDavanti)
+{
+    testsupport::CompilaDocumento(*dc, "FT");
+    for (memtable::TnuvMemTable* tabella : {&dc->TabellaClienteInFattura, &dc->TabellaDitta}) {
+        tabella->First();
+        tabella->Edit();
+        tabella->FieldByName("CAP")->SetAsString("");
+        tabella->Post();
+    }
+    vista->MostraDocumento(27, "", "Rossi Impianti S.r.l.", rtl::EncodeDate(2025, 3, 31));
+    const report::TrpPreparedPage& pagina = vista->Report.PreparedPages().at(0);
+    const auto parole = testsupport::ParolePdf(PdfStampato("senza_cap"));
+    int controllati = 0;
+    for (const auto& o : pagina.Objects) {
+        const bool citta = o.Text.find("Treviglio") != std::string::npos || o.Text.find("Bergamo") != std::string::npos;
+        if (o.kind != report::TrpPreparedObject::Kind::Text || !citta)
+            continue;
+        SCOPED_TRACE(o.Text);
+        ++controllati;
+        // The left edge of each printed line of the object.
+        std::map<double, double> inizi;
+        for (const auto& w : parole)
+            if (w.pagina == 0 && w.sinistra > o.Left * 0.75 - 0.5 && w.sinistra < (o.Left + o.Width) * 0.75 &&
+                w.alto > o.Top * 0.75 - 0.5 && w.basso < (o.Top + o.Height) * 0.75 + 0.5) {
+                const double riga = std::round(w.alto);
+                inizi[riga] = inizi.count(riga) ? std::min(inizi[riga], w.sinistra) : w.sinistra;
+            }
+        ASSERT_FALSE(inizi.empty());
+        for (const char* prima : {"\n", " "})
+            for (const char* citta : {" Treviglio", " Bergamo"})
+                EXPECT_EQ(o.Text.find(prima + std::string(citta)), std::string::npos) << "a blank before the town";
+        for (const auto& [riga, inizio] : inizi)
+            EXPECT_NEAR(inizio, inizi.begin()->second, 0.3) << "line at " << riga;
+    }
+    EXPECT_GE(controllati, 3) << Testi(0);
 }
 
 TEST_F(VistaDocumento, StiliDellaDittaEStilePreferito)

@@ -91,7 +91,8 @@ private:
             file.pop_front();
             return percorso;
         }
-        std::string OpenFileName(const std::string&, const std::string&, const std::string&) override
+        std::string OpenFileName(const std::string&, const std::string&, const std::string&,
+                                 const std::string& = "") override
         {
             return Prossimo();
         }

@@ -27,7 +27,8 @@ inline bool CreaCertificatoServer(const std::string& cartella, const std::string
 }
 
 struct OpzioniServerSmtp {
-    std::string modo = "starttls"; // "starttls", "tls" (TLS from the start), "muto" (never answers)
+    std::string modo = "starttls"; // "starttls", "tls" (TLS from the start), "chiaro" (no
+                                   // encryption offered), "muto" (never answers)
     std::string utente = "utente";
     std::string password = "segreta";
     std::string guasto;            // "", "rifiuta" (recipients "rifiutato..."), "chiudi" (drops at DATA),

@@ -15,7 +15,7 @@ import sys
 
 parser = argparse.ArgumentParser()
 parser.add_argument("--cartella", required=True)
-parser.add_argument("--modo", choices=["starttls", "tls", "muto"], default="starttls")
+parser.add_argument("--modo", choices=["starttls", "tls", "chiaro", "muto"], default="starttls")
 parser.add_argument("--certificato")
 parser.add_argument("--chiave")
 parser.add_argument("--utente", default="")

@@ -272,12 +272,12 @@ TEST_F(ExportRPTest, ChosenNamesKeepTheirExtensionAndGetALowerCaseOne)
         std::vector<const char*> scritti;
     } casi[] = {{".pdf", "Fattura", {"Fattura.pdf"}},
                 {".pdf", "Fattura.PDF", {"Fattura.PDF"}},
-                {".pdf", "Fattura.png", {"Fattura.pdf"}},
+                {".pdf", "Fattura.png", {"Fattura.png.pdf"}}, // another format's ending is part of the name
                 {".pdf", "Fattura 3.A - Rossi S.r.l. (1-3-2026)", {"Fattura 3.A - Rossi S.r.l. (1-3-2026).pdf"}},
                 {".jpg", "Lista", {"Lista00001.jpg", "Lista00002.jpg"}},
                 {".JPG", "Lista.JPG", {"Lista00001.JPG", "Lista00002.JPG"}},
                 {".bmp", "Pagine.Bmp", {"Pagine00001.Bmp", "Pagine00002.Bmp"}},
-                {".emf", "Meta.wmf", {"Meta00001.emf", "Meta00002.emf"}},
+                {".emf", "Meta.wmf", {"Meta.wmf00001.emf", "Meta.wmf00002.emf"}},
                 {".wmf", "Meta", {"Meta00001.wmf", "Meta00002.wmf"}}};
     for (const auto& c : casi) {
         TempDir uscita;

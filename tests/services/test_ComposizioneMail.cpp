@@ -14,7 +14,7 @@ using namespace services;
 
 namespace {
 
-TEST(ComposizioneMail, AddressCheckAndSizeText)
+TEST(ComposizioneMail, AddressCheck)
 {
     const std::pair<const char*, bool> indirizzi[] = {
         {"a@b", true}, {"mario@bianchi.it", true}, {"mario@", false}, {"mario", false}, {"", false},
@@ -23,9 +23,6 @@ TEST(ComposizioneMail, AddressCheckAndSizeText)
     };
     for (const auto& [testo, valido] : indirizzi)
         EXPECT_EQ(VerificaIndirizzoMail(testo), valido) << "'" << testo << "'";
-    EXPECT_EQ(DimensioneKB(1023), "0 KB");
-    EXPECT_EQ(DimensioneKB(1024), "1 KB");
-    EXPECT_EQ(DimensioneKB(5 * 1024 * 1024 + 1023), "5120 KB");
 }
 
 TEST(ComposizioneMail, ConfirmChecksStopAtTheFirstFailure)

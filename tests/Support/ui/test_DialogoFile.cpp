@@ -8,12 +8,14 @@
 // extension included; the name column takes the width left.
 #include "Support/ui/QtUserDialogs.h"
 
+#include "Support/ui/LarghezzaTitolo.h"
 #include "Support/ui/TraduzioniQt.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/SpecialFolders.h"
 #include "tests/helpers/QtApp.h"
 #include "tests/helpers/SulDialogoFile.h"
 #include "tests/helpers/TempDir.h"
+#include "tests/helpers/TitoloIntero.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -30,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 namespace {
@@ -260,6 +263,46 @@ TEST(DialogoFile, SalvandoChiedeSulFileConLEstensione)
     EXPECT_EQ(rtl::IncludeTrailingPathDelimiter(aperta.toStdString()), a.dir.file("Anno 2025/"));
 }
 
+// The box that answers a short question under a short title ("Salva con
+// nome", replacing "a.xls": the toolkit's own question; "Sostituire?": the
+// program's) is as wide as icewm needs to show that title whole.
+TEST(DialogoFile, LeDomandeMostranoIlTitoloIntero)
+{
+    Ambiente a;
+    support::AllargaMessaggiPerTitolo(*qApp);
+    a.dir.write("a.xls", "vecchio");
+    struct Letta {
+        QString titolo;
+        int larghezza = 0;
+    };
+    std::vector<Letta> lette;
+    // Reads the next box once it is up, then answers No.
+    std::function<void()> leggi = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return QTimer::singleShot(0, leggi);
+        lette.push_back({box->windowTitle(), box->frameGeometry().width()});
+        box->button(QMessageBox::No) ? box->button(QMessageBox::No)->click() : box->reject();
+    };
+    testsupport::SulDialogoFile([&](QFileDialog& d) {
+        auto* nome = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!nome) return d.reject();
+        nome->selectAll();
+        QTest::keyClicks(nome, "a");
+        QTimer::singleShot(0, leggi);
+        QTest::keyClick(nome, Qt::Key_Return);
+        d.reject();
+    });
+    EXPECT_EQ(a.dialoghi.SaveFileName("Salva con nome", a.dir.path(), "File Excel (*.xls)|*.XLS", ".xls"), "");
+    QTimer::singleShot(0, leggi);
+    a.dialoghi.Message("Sostituire?", "Salva con nome", support::MB_YESNO | support::MB_ICONQUESTION);
+    ASSERT_EQ(lette.size(), 2u);
+    for (const Letta& l : lette) {
+        EXPECT_EQ(l.titolo, "Salva con nome");
+        EXPECT_GE(l.larghezza, testsupport::LarghezzaTitoloIcewm(l.titolo));
+    }
+    EXPECT_EQ(testsupport::TempDir::read(a.dir.file("a.xls")), "vecchio");
+}
+
 // A caller's absolute folder (the exports propose the documents folder each
 // time) does not send a kind of dialog back there once it was left elsewhere;
 // the proposed file name comes along.
@@ -306,7 +349,7 @@ TEST(DialogoFile, IlNomeUsaLoSpazioCheResta)
         elenco = Leggi(d, {lungo});
         auto* vista = d.findChild<QTreeView*>(QStringLiteral("treeView"));
         if (!vista) return d.reject();
-        QTest::qWaitFor([&] { return vista->viewport()->width() > 900; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return vista->viewport()->width() > 900; })) << "the list did not widen";
         nome = vista->header()->sectionSize(0);
         serve = vista->fontMetrics().horizontalAdvance(lungo) + vista->iconSize().width() + 24;
         data = vista->header()->sectionSize(3);

@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QTest>
@@ -100,27 +101,58 @@ TEST(DittaSostituitaNelleFinestre, ModificaDiceCheLaDittaESostituita)
     d.SoloIlMessaggio();
 }
 
-// The year of the summary window and of the document list, each opened from
-// its command of the main window.
-TEST(DittaSostituitaNelleFinestre, LAnnoDelRiepilogoEDellElencoDiceCheLaDittaESostituita)
+// The year of the document list opened from its command of the main window.
+TEST(DittaSostituitaNelleFinestre, LAnnoDellElencoDiceCheLaDittaESostituita)
 {
-    const std::pair<const char*, const char*> finestre[] = {{"PopupRiepilogoFatture", "FormSceltaRiepilogo"},
-                                                            {"PopupStampaMultipla", "FormListaDocumenti"}};
-    for (const auto& [comando, finestra] : finestre) {
-        SCOPED_TRACE(finestra);
+    DittaSostituita d;
+    ASSERT_TRUE(d.Apri("PopupStampaMultipla", "FormListaDocumenti", [](QWidget* w) {
+        testsupport::Scegli(w->findChild<QComboBox*>("EditAnno"), "2025");
+        static_cast<QDialog*>(w)->reject();
+    }));
+    d.SoloIlMessaggio();
+}
+
+// "Riepilogo" (the menu command and the toolbar button) and the statistics on
+// a replaced company: the opening step says so once, and nothing is left
+// open for the user to meet it again (the summary's "Riepilogo", another
+// year of the statistics).
+TEST(DittaSostituitaNelleFinestre, RiepilogoEStatisticheLoDiconoUnaVoltaENonRestanoAperti)
+{
+    struct Comando {
+        const char* comando;
+        const char* finestra;
+    };
+    for (const Comando& c : {Comando{"PopupRiepilogoFatture", "FormSceltaRiepilogo"},
+                             Comando{"BtnRiepilogo", "FormSceltaRiepilogo"},
+                             Comando{"BtnStatistiche", "FormStatistiche"}}) {
+        SCOPED_TRACE(c.comando);
         DittaSostituita d;
-        ASSERT_TRUE(d.Apri(comando, finestra, [](QWidget* w) {
-            testsupport::Scegli(w->findChild<QComboBox*>("EditAnno"), "2025");
-            static_cast<QDialog*>(w)->reject();
-        }));
+        bool aperto = false;
+        documentstest::Pilota pilota;
+        pilota.Quando(c.finestra, [&](QWidget* w) {
+            aperto = true;
+            if (auto* riepilogo = w->findChild<QAbstractButton*>("BtnRiepilogo"))
+                QTest::mouseClick(riepilogo, Qt::LeftButton);
+            else
+                testsupport::Scegli(w->findChild<QComboBox*>("EditAnno"), "2024");
+            if (w->isVisible())
+                static_cast<QDialog*>(w)->reject();
+        });
+        if (QAction* azione = d.f->findChild<QAction*>(c.comando))
+            azione->trigger();
+        else
+            QTest::mouseClick(d.f->findChild<QAbstractButton*>(c.comando), Qt::LeftButton);
+        EXPECT_FALSE(aperto);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         d.SoloIlMessaggio();
+        EXPECT_EQ(d.dialoghi.calls.size(), 1u);
     }
 }
 
 // The summary ("Riepilogo"), the customer ledger ("Filtra") and the
 // statistics (another year) read a year's index: with the company replaced
-// by a restore, or held by another program, each says so once, and not that
-// the index may be damaged.
+// by a restore (the ledger), or held by another program, each says so once,
+// and not that the index may be damaged.
 TEST(DittaSostituitaNelleFinestre, RiepilogoMastrinoEStatisticheLoDiconoUnaVolta)
 {
     struct Lettura {
@@ -157,6 +189,9 @@ TEST(DittaSostituitaNelleFinestre, RiepilogoMastrinoEStatisticheLoDiconoUnaVolta
     };
     for (const Lettura& l : letture)
         for (const bool sostituita : {true, false}) {
+            // The summary and the statistics on a replaced company do not stay open (above).
+            if (sostituita && std::string(l.finestra) != "FormMastrinoCliente")
+                continue;
             SCOPED_TRACE(sostituita ? "sostituita" : "in uso");
             DittaSostituita d(sostituita);
             leggi(d, l, sostituita ? Sostituita : data::TestoDittaInUso("Esempio"));

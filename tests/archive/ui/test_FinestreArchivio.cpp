@@ -13,10 +13,11 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 #include "tests/helpers/QtApp.h"
+#include "tests/helpers/TitoloIntero.h"
 
-#include <QFontMetrics>
 #include <QTest>
 #include <QTimer>
+
 #include <gtest/gtest.h>
 
 using namespace archivetest;
@@ -37,11 +38,9 @@ TEST(FormImpostaPrimaFattura, ConfermaRifiutaEChiude)
     AlloStart([f] {
         EXPECT_EQ(f->windowTitle(), "Imposta numero iniziale - Preventivo");
         EXPECT_EQ(f->LabelPrimoDocumento->text(), "Numero Preventivo");
-        // Wide enough for its title in bold and the frame's buttons.
-        QFont grassetto = f->font();
-        grassetto.setBold(true);
-        const QFontMetrics titolo(grassetto);
-        EXPECT_GE(f->width(), titolo.horizontalAdvance(f->windowTitle()) + 4 * titolo.height());
+        // Wide enough for its title as icewm draws it beside its buttons.
+        EXPECT_TRUE(testsupport::TitoloIntero(*f))
+            << f->width() << " < " << testsupport::LarghezzaTitoloIcewm(f->windowTitle());
         QTest::mouseClick(f->BtnConferma, Qt::LeftButton);
     });
     EXPECT_EQ(archive::ChiediNumeroIniziale(f, "Preventivo"), 1);

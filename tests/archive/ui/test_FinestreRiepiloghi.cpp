@@ -17,12 +17,15 @@
 #include "components/grafici/TChartGraph.h"
 #include "services/AziendaEsempio.h"
 #include "tests/data/DataTree.h"
+#include "tests/documents/ui/Pilota.h"
+#include "tests/helpers/FinestraPrincipaleAperta.h"
 #include "tests/helpers/QtApp.h"
 
 #include "Support/Arrotondamento.h"
 #include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
 #include "Support/ScriptedDialogs.h"
+#include "Support/ui/Aspetto.h"
 #include "data/Contesto.h"
 #include "data/SupportDB.h"
 #include "documents/ArrotondamentoImporti.h"
@@ -30,7 +33,10 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QImage>
+#include <QWindow>
 #include <QMainWindow>
 #include <QTabBar>
 #include <QMenu>
@@ -401,6 +407,68 @@ TEST_F(Finestre, IComandiDellaFinestraPrincipaleApronoLeFinestre)
     EXPECT_EQ(cliente, "Alfa Costruzioni S.p.A.");
     delete clienti;
     masterdata::MostraMastrinoCliente = nullptr;
+}
+
+// Whether the button, as drawn now, shows the picture: every opaque pixel of
+// the picture at one place of the button.
+bool MostraImmagine(QWidget* pulsante, const QPixmap& immagine)
+{
+    const QImage disegno = pulsante->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage figura = immagine.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y + figura.height() <= disegno.height(); ++y)
+        for (int x = 0; x + figura.width() <= disegno.width(); ++x) {
+            bool uguale = true;
+            for (int fy = 0; uguale && fy < figura.height(); ++fy)
+                for (int fx = 0; uguale && fx < figura.width(); ++fx)
+                    uguale = qAlpha(figura.pixel(fx, fy)) < 255 || disegno.pixel(x + fx, y + fy) == figura.pixel(fx, fy);
+            if (uguale)
+                return true;
+        }
+    return false;
+}
+
+// The ledger's "Filtra", opened from the main window's command, is a picture
+// button: its normal picture, its "_Over" one under the pointer and its
+// "_Down" one while pressed; the click filters.
+TEST(PulsanteImmagine, FiltraMostraLeSueTreImmagini)
+{
+    testsupport::FinestraPrincipaleAperta p;
+    const QPixmap* normale = support::ImmagineDaCache("BtnFiltra", true);
+    const QPixmap* sopra = support::ImmagineDaCache("BtnFiltra_Over", true);
+    const QPixmap* premuto = support::ImmagineDaCache("BtnFiltra_Down", true);
+    ASSERT_TRUE(normale && sopra && premuto);
+    bool primaNormale = false, sopraMostrata = false, premutoMostrata = false, dopoNormale = false;
+    bool sopraNormale = true, premutoSopra = true;
+    documentstest::Pilota pilota;
+    pilota.Quando("FormMastrinoCliente", [&](QWidget* w) {
+        auto* filtra = w->findChild<QPushButton*>("BtnFiltra");
+        auto* griglia = w->findChild<QWidget*>("Griglia");
+        ASSERT_TRUE(filtra && griglia);
+        // The pointer as the window system moves it over the window.
+        QWindow* finestra = w->windowHandle();
+        const QPoint centro = filtra->mapTo(w, filtra->rect().center());
+        const QPoint fuori = griglia->mapTo(w, griglia->rect().center());
+        QTest::mouseMove(finestra, fuori);
+        primaNormale = MostraImmagine(filtra, *normale);
+        QTest::mouseMove(finestra, centro);
+        sopraMostrata = MostraImmagine(filtra, *sopra);
+        sopraNormale = MostraImmagine(filtra, *normale);
+        QTest::mousePress(finestra, Qt::LeftButton, {}, centro);
+        premutoMostrata = MostraImmagine(filtra, *premuto);
+        premutoSopra = MostraImmagine(filtra, *sopra);
+        QTest::mouseRelease(finestra, Qt::LeftButton, {}, centro);
+        QTest::mouseMove(finestra, fuori);
+        dopoNormale = MostraImmagine(filtra, *normale);
+        static_cast<QDialog*>(w)->reject();
+    });
+    p.f->findChild<QAction*>("PopupMastrinoCliente")->trigger();
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    EXPECT_TRUE(primaNormale);
+    EXPECT_TRUE(sopraMostrata);
+    EXPECT_FALSE(sopraNormale);
+    EXPECT_TRUE(premutoMostrata);
+    EXPECT_FALSE(premutoSopra);
+    EXPECT_TRUE(dopoNormale);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The export commands of the main window on the sample company's first
 // invoice: only the request for a document without one shown; the picture
-// items write the format of the item whatever extension is typed (lower-case
-// extensions), from the user's documents folder and the document's name, the
+// items write the format of the item whatever extension is typed, the name
+// kept as typed (lower-case extensions), from the user's documents folder and the document's name, the
 // page-image PDF on A4 sheets like the invoice, checked by pdfinfo, pdfimages
 // and file(1); the folder of the filter exports is kept across them; "(Opzioni
 // avanzate)" opens the filter's options window, or none, and the options reach
@@ -35,6 +35,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
 
 using documents::TFormAnteprimaFattura;
 using testsupport::RunCommand;
@@ -104,14 +105,16 @@ TEST(EsportazioneFinestra, PictureItemsWriteTheirFormat)
     a.Esporta(f, "PopupPdfStandard", a.uscita + "Filtri/Fattura 1");
     EXPECT_EQ(RunCommand("qpdf --check " + ShellQuoted(a.uscita + "Filtri/Fattura 1.pdf")).exitCode, 0);
 
-    // Each picture item, the name typed with another extension.
+    // Each picture item, the name typed with another format's extension: the
+    // item's format, the name kept as typed.
     struct Caso {
         const char *voce, *filtro, *file, *tipo;
     };
-    const Caso casi[] = {{"PopupBMP", "File BMP (*.bmp)", "Pagina00001.bmp", "PC bitmap"},
-                         {"PopupEsportaDocumentoPopupJPG", "File JPG (*.jpg)", "Pagina00001.jpg", "JPEG image data"},
-                         {"PopupWMF", "File WMF (*.wmf)", "Pagina00001.wmf", "Windows metafile"},
-                         {"PopupEMF", "File EMF (*.emf)", "Pagina00001.emf", "Enhanced Metafile"}};
+    const Caso casi[] = {{"PopupBMP", "File BMP (*.bmp)", "Pagina.png00001.bmp", "PC bitmap"},
+                         {"PopupEsportaDocumentoPopupJPG", "File JPG (*.jpg)", "Pagina.png00001.jpg",
+                          "JPEG image data"},
+                         {"PopupWMF", "File WMF (*.wmf)", "Pagina.png00001.wmf", "Windows metafile"},
+                         {"PopupEMF", "File EMF (*.emf)", "Pagina.png00001.emf", "Enhanced Metafile"}};
     for (const Caso& c : casi) {
         const auto chiamata = a.Esporta(f, c.voce, a.uscita + "Pagina.png");
         EXPECT_EQ(chiamata.text.rfind(documents::CartellaDocumentiUtente() + nome + "|" + c.filtro, 0), 0u)
@@ -121,7 +124,8 @@ TEST(EsportazioneFinestra, PictureItemsWriteTheirFormat)
         EXPECT_FALSE(std::filesystem::exists(a.uscita + "Pagina.png")) << c.voce;
     }
     // 8 bits on the main window.
-    EXPECT_NE(Tipo(a.uscita + "Pagina00001.bmp").find(" x 8"), std::string::npos) << Tipo(a.uscita + "Pagina00001.bmp");
+    const std::string bmp = a.uscita + "Pagina.png00001.bmp";
+    EXPECT_NE(Tipo(bmp).find(" x 8"), std::string::npos) << Tipo(bmp);
 
     // The page-image PDF: one image per page on the invoice's own A4 sheet,
     // read by poppler; the name as typed.
@@ -285,4 +289,38 @@ TEST(EsportazioneFinestra, IlSecondoInvioChiedeSulPdfGiaScritto)
     EXPECT_TRUE(esito.restaAperto);
     EXPECT_TRUE(esito.domanda.contains(proposto + ".pdf")) << esito.domanda.toStdString();
     EXPECT_EQ(testsupport::TempDir::read(pdf), scritto);
+}
+
+// A name typed with a short dotted ending ("Fioreria 15.12") in the PDF
+// button's real dialog, and the page-image PDF's: each is written with ".pdf"
+// added, and holds the document.
+TEST(EsportazioneFinestra, UnNomeConUnPuntoPrendeLEstensione)
+{
+    Avvio a;
+    TFormAnteprimaFattura f;
+    a.Mostra(f);
+    const testsupport::DialoghiVeri veri;
+    const std::string cartella = documents::CartellaDocumentiUtente();
+    const auto esporta = [&](const QString& nome, const std::function<void()>& comando) {
+        testsupport::SulDialogoFile([nome, cartella](QFileDialog& d) {
+            auto* campo = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!campo) return d.reject();
+            campo->selectAll();
+            QTest::keyClicks(campo, QString::fromStdString(cartella) + nome);
+            QTest::keyClick(campo, Qt::Key_Return);
+        });
+        comando();
+    };
+    esporta("Fioreria 15.12",
+            [&] { QTest::mouseClick(f.findChild<QAbstractButton*>("BtnEsportaPdf"), Qt::LeftButton); });
+    esporta("Pagine 15.12", [&] { f.findChild<QAction*>("PopupPdfImmagine")->trigger(); });
+    for (const char* nome : {"Fioreria 15.12", "Pagine 15.12"}) {
+        SCOPED_TRACE(nome);
+        EXPECT_FALSE(std::filesystem::exists(cartella + nome));
+        const std::string pdf = cartella + nome + ".pdf";
+        ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
+        EXPECT_EQ(RunCommand("qpdf --check " + ShellQuoted(pdf)).exitCode, 0);
+    }
+    EXPECT_NE(RunCommand("pdftotext " + ShellQuoted(cartella + "Fioreria 15.12.pdf") + " -").output.find("Alfa Costruzioni"),
+              std::string::npos);
 }

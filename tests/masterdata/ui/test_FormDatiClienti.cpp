@@ -13,6 +13,7 @@
 #include "platform/widgets/Edits.h"
 
 #include <QClipboard>
+#include <QHeaderView>
 #include <QPointer>
 #include <QTimer>
 
@@ -265,4 +266,24 @@ TEST(FormDatiClienti, PickModeChoosesByDoubleClick)
     QPointer<TFormDatiClienti> g = TFormDatiClienti::Create();
     QTimer::singleShot(0, [&] { g->close(); });
     EXPECT_FALSE(ScegliCliente(g));
+}
+
+// In a new company's customer list the name takes the width the other
+// columns leave, every title shows whole, and "PV", the last column, keeps
+// the width of its two letters.
+TEST(FormDatiClienti, LaDenominazioneOccupaLaLarghezzaCheResta)
+{
+    Ambiente a;
+    QPointer<TFormDatiClienti> f = TFormDatiClienti::Create();
+    ASSERT_TRUE(f);
+    Mostra(f);
+    QHeaderView* intestazione = f->Grid->horizontalHeader();
+    const int ultima = intestazione->count() - 1;
+    ASSERT_EQ(f->Grid->model()->headerData(ultima, Qt::Horizontal).toString(), "PV");
+    for (int c = 0; c <= ultima; ++c)
+        EXPECT_GE(intestazione->sectionSize(c), intestazione->sectionSizeHint(c))
+            << f->Grid->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+    EXPECT_LE(intestazione->sectionSize(ultima), intestazione->sectionSizeHint(ultima) + 24);
+    EXPECT_GT(intestazione->sectionSize(0), 2 * intestazione->sectionSize(ultima));
+    f->close();
 }

@@ -268,7 +268,8 @@ TEST_F(Postino, ServerFaultsComeBackAsTextsAndNothingIsDelivered)
         {"rifiuta", "rifiutato@bianchi.it", "segreta", "Destinatario rifiutato dal server SMTP"},
         {"chiudi", "mario@bianchi.it", "segreta", "La connessione con il server SMTP si è interrotta"},
         {"respingi", "mario@bianchi.it", "segreta",
-         "Il server SMTP ha rifiutato la mail. (554 5.7.1 Messaggio respinto: contenuto non ammesso)"},
+         "Il server SMTP ha rifiutato la mail. Risposta del server: 554 5.7.1 Messaggio respinto: contenuto non "
+         "ammesso"},
     };
     FidatiComeServer();
     for (const auto& caso : casi) {
@@ -281,6 +282,17 @@ TEST_F(Postino, ServerFaultsComeBackAsTextsAndNothingIsDelivered)
         EXPECT_EQ(errore.rfind(caso.atteso, 0), 0u) << errore;
         EXPECT_EQ(server.Ricevuta(1), "");
     }
+}
+
+// A server that offers no encryption: the user reads why in Italian alone,
+// without the transfer library's English reason.
+TEST_F(Postino, ServerWithoutEncryptionIsToldInItalian)
+{
+    testsupport::OpzioniServerSmtp opzioni;
+    opzioni.modo = "chiaro";
+    ServerSmtp server(dir.path(), opzioni);
+    EXPECT_EQ(Invia(server.Porta()), "Il server SMTP non offre una connessione cifrata (STARTTLS).");
+    EXPECT_EQ(server.Ricevuta(1), "");
 }
 
 TEST_F(Postino, ServerThatNeverAnswersAsksWhetherToRetry)

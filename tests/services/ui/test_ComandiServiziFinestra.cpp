@@ -235,6 +235,46 @@ TEST(ComandiServiziFinestra, SalvaBackupChiedePrimaDiSostituireIlFileConLEstensi
     EXPECT_EQ(testsupport::TempDir::read(precedente), "un backup");
 }
 
+// "Importa Archivio" in the program's real open dialog, the backup typed
+// without its extension ("sera" for "sera.bkp"): the restore asks about that
+// backup, and No leaves the program running.
+TEST(ComandiServiziFinestra, ImportaArchivioPrendeLEstensioneDelBackup)
+{
+    Avvio a;
+    ASSERT_TRUE(support::InstallaTraduzioniQt(*qApp));
+    TFormAnteprimaFattura f;
+    a.MostraSullEsempio(f);
+    const std::string d = a.t.dir.path();
+    a.dialoghi.Answer(d + "sera");
+    f.findChild<QAction*>("PopupEsportaArchivio")->trigger();
+    ASSERT_TRUE(fs::exists(d + "sera.bkp"));
+    struct DialoghiVeri : support::QtUserDialogs {
+        std::vector<std::string> domande;
+        int Message(const std::string& testo, const std::string&, int) override
+        {
+            domande.push_back(testo);
+            return support::IDNO;
+        }
+    } veri;
+    support::UserDialogs::SetCurrent(&veri);
+    testsupport::SostituzioneNegata avviso; // a box of the dialog itself ("File non trovato")
+    testsupport::SulDialogoFile([&](QFileDialog& dialogo) {
+        auto* nome = dialogo.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!nome) return dialogo.reject();
+        nome->selectAll();
+        QTest::keyClicks(nome, QString::fromStdString(d + "sera"));
+        testsupport::RispondiNoAllaDomanda(&dialogo, avviso);
+        QTest::keyClick(nome, Qt::Key_Return);
+        if (dialogo.isVisible()) dialogo.reject();
+    });
+    f.findChild<QAction*>("PopupImportaArchivio")->trigger();
+    support::UserDialogs::SetCurrent(&a.dialoghi);
+    EXPECT_TRUE(avviso.domanda.isEmpty()) << avviso.domanda.toStdString();
+    ASSERT_EQ(veri.domande.size(), 1u);
+    EXPECT_EQ(veri.domande[0].rfind("Ripristinare il backup \"" + d + "sera.bkp\" del ", 0), 0u) << veri.domande[0];
+    EXPECT_TRUE(f.isVisible());
+}
+
 TEST(ComandiServiziFinestra, ImportaSoloUnBackupDelProgrammaEDopoLaConferma)
 {
     Avvio a;

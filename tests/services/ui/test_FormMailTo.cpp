@@ -43,7 +43,7 @@ protected:
         mail.Mittente = "studio@rossi.it";
         mail.Destinatario = "mario@bianchi.it";
         mail.NomeDocumento = "Fattura 12";
-        mail.PercorsoAllegato = dir.write("ExpFattura 12.pdf", std::string(1023, 'x'));
+        mail.PercorsoAllegato = dir.write("ExpFattura 12.pdf", std::string(40653, 'x'));
         mail.Testo = std::make_unique<rtl::TStringList>();
         mail.Testo->Add("Buongiorno,");
         mail.Testo->Add("in allegato la fattura.");
@@ -88,7 +88,7 @@ TEST_F(FormMailTo, ConfirmedMailCarriesWhatTheUserEntered)
         auto* lista = C<QTreeWidget>(d, "ListaAllegati");
         ASSERT_EQ(lista->topLevelItemCount(), 1);
         EXPECT_EQ(lista->topLevelItem(0)->text(0), "ExpFattura 12.pdf");
-        EXPECT_EQ(lista->topLevelItem(0)->text(2), "0 KB");
+        EXPECT_EQ(lista->topLevelItem(0)->text(2), "39,7 kB") << "the size written as the file dialogs write it";
         EXPECT_EQ(lista->topLevelItem(0)->text(3), "File PDF") << "the kind named in Italian";
 
         QTest::keyClicks(C<QLineEdit>(d, "EditS_CC"), "ufficio@bianchi.it");

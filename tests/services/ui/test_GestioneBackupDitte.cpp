@@ -31,8 +31,9 @@ struct GestioneBackup : DitteAlLavoro, ::testing::Test {
     GestioneBackup() { testsupport::EnsureWidgetApp(); }
 
     // Opens "Gestione backup" as the program does and makes a backup into zip
-    // with the window's button; the texts of the boxes the window showed.
-    std::vector<std::string> NuovoBackupDallaFinestra(const std::string& zip)
+    // (typed as given) with the window's button; the texts of the boxes the
+    // window showed, and in elencati the names its list shows after.
+    std::vector<std::string> NuovoBackupDallaFinestra(const std::string& zip, QStringList* elencati = nullptr)
     {
         std::vector<std::string> avvisi;
         QTimer caselle;
@@ -61,6 +62,8 @@ struct GestioneBackup : DitteAlLavoro, ::testing::Test {
             caselle.start(0);
             nuovo->click();
             caselle.stop();
+            if (auto* lista = gestore->findChild<QTreeWidget*>("ListaBackup"); lista && elencati)
+                for (int i = 0; i < lista->topLevelItemCount(); ++i) *elencati << lista->topLevelItem(i)->text(0);
             gestore->close();
         });
         services::Gestionebackup();
@@ -140,4 +143,16 @@ TEST_F(GestioneBackup, NuovoBackupChiedePrimaDiSostituireIlFileConLEstensione)
     EXPECT_TRUE(esito.restaAperto);
     EXPECT_TRUE(esito.domanda.contains("finestra.bkp")) << esito.domanda.toStdString();
     EXPECT_EQ(testsupport::TempDir::read(zip), scritto);
+}
+
+// A name typed with a short dotted ending ("backup 15.12") is written with the
+// backup extension, and the window lists it.
+TEST_F(GestioneBackup, UnNomeConUnPuntoPrendeLEstensioneDelBackup)
+{
+    QStringList elencati;
+    ASSERT_TRUE(NuovoBackupDallaFinestra(dir.path() + "backup 15.12", &elencati).empty());
+    EXPECT_FALSE(fs::exists(dir.path() + "backup 15.12"));
+    ASSERT_TRUE(fs::exists(dir.path() + "backup 15.12.bkp"));
+    EXPECT_EQ(RunCommand("unzip -tq " + ShellQuoted(dir.path() + "backup 15.12.bkp")).exitCode, 0);
+    EXPECT_TRUE(elencati.contains("backup 15.12.bkp")) << elencati.join(", ").toStdString();
 }
