@@ -151,9 +151,13 @@ StatoDellaFinestra RigaEScorrimento(const char* griglia, long avvisiAllApertura)
         const QModelIndex decima = lista->model()->index(9, 1);
         Clic(lista->viewport(), lista->visualRect(decima).center());
         EXPECT_TRUE(Attendi([&] { return lista->currentIndex().row() == 9; })) << "row " << lista->currentIndex().row();
+        // A quick click on the scroll bar below its handle, one page down (a
+        // button held down would go on scrolling).
         QScrollBar* barra = lista->verticalScrollBar();
-        Clic(barra, QPoint(barra->width() / 2, barra->height() * 3 / 4));
+        PuntatoreSu(barra, QPoint(barra->width() / 2, barra->height() * 3 / 4));
+        Esegui("xdotool", {"click", "1"});
         EXPECT_TRUE(Attendi([&] { return barra->value() > 0; })) << "the scroll bar scrolled nothing";
+        GestoreAlPasso();
         const int scorrimento = barra->value();
         return [&p, lista, barra, scorrimento, avvisiAllApertura] {
             EXPECT_EQ(lista->currentIndex().row(), 9);
