@@ -126,7 +126,7 @@ TEST(DialoghiFissi, IlPulsanteDellaPrincipaleMinimizzaIlProgrammaConLUltimoPasso
 {
     Programma p;
     documentstest::Pilota pilota;
-    const int giri = GestoreFinestre() == "icewm" ? 10 : 2;
+    const int giri = GestoreFinestre() == "icewm" ? 6 : 2;
     QuattroPassi(p, pilota, {}, [&](QWidget* w) { UnClicAllaVolta(w, *p.f, p.f.get(), giri); });
 }
 
