@@ -185,6 +185,7 @@ private:
         verificando_ = true;
         alPasso_.Dopo([this] {
             if (gestore::UtenteAllOpera()) {
+                tenuto_ = true;
                 QTimer::singleShot(IntervalloTasti, this, [this] {
                     verificando_ = false;
                     Verifica();
@@ -192,6 +193,13 @@ private:
                 return;
             }
             verificando_ = false;
+            // Let go since the round trip began: the window manager may not
+            // have handled the release yet (a frame's button acts at the
+            // release, a switcher closes at it), so one more round trip.
+            if (std::exchange(tenuto_, false)) {
+                Verifica();
+                return;
+            }
             Esamina();
         });
     }
@@ -245,12 +253,16 @@ private:
     }
 
     // The window manager focused a window blocked by the modal window, or left
-    // the focus there: while the modal window is on screen, it gets the focus
-    // instead.
+    // the focus there: while the whole program is on screen, the modal window
+    // gets the focus instead. Not while any window of the program is
+    // minimised: the window manager has just taken it off the screen, and the
+    // program has not yet heard of it (an activation would bring it back).
     void PassaIlFuoco()
     {
         QWindow* modale = QGuiApplication::modalWindow();
         if (!modale || minimizzato_ || !gestore::AVista(*modale)) return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (FinestraDelProgramma(w) && gestore::Iconica(*w)) return;
         const WId fuoco = gestore::FinestraConIlFuoco();
         if (fuoco <= 1 || Bloccata(fuoco, modale)) modale->requestActivate(); // none, or the pointer's window
     }
@@ -265,6 +277,8 @@ private:
     QList<Cambio> cambiate_;
     bool fuocoDaPassare_ = false;
     bool verificando_ = false;
+    // The user held a key modifier or a pointer button at the last look.
+    bool tenuto_ = false;
     bool minimizzato_ = false;
     bool seguendo_ = false;
 };

@@ -23,6 +23,7 @@
 #include "platform/db/qt/TDataSetModel.h"
 #include "platform/db/qt/TDataSetSelection.h"
 #include "platform/rtl/Paths.h"
+#include "platform/widgets/Apertura.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 #include "printing/EsportaTabella.h"
@@ -489,6 +490,7 @@ void TFormCaricaFattura::RigaTrovata(QAbstractItemView* griglia)
 void TFormCaricaFattura::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
+    if (!widgets::Apertura(evento)) return;
     LabelInfo->clear();
     MostraDocumentiScelti(this, archivio_);
 }

@@ -5,6 +5,7 @@
 #include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/widgets/Apertura.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 
@@ -133,6 +134,7 @@ void TFormDatiRiba::EditS_DataCreazioneExit()
 void TFormDatiRiba::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
+    if (!widgets::Apertura(evento)) return;
     if (const QScreen* schermo = screen())
         move(schermo->availableGeometry().center() - rect().center());
 }

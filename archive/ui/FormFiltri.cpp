@@ -10,6 +10,7 @@
 #include "data/FieldBinding.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
+#include "platform/widgets/Apertura.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 
@@ -64,14 +65,16 @@ TFormFiltraCliente* TFormFiltraCliente::Create()
 
 void TFormFiltraCliente::showEvent(QShowEvent* evento)
 {
-    rtl::TStringList nomi;
-    if (data::DC)
-        data::RiempiListaDaCampo(nomi, data::DC->TabellaClienti, "Denominazione");
-    EditDenominazione->clear();
-    EditDenominazione->addItem(QString::fromUtf8(TuttiIClienti));
-    for (int i = 0; i < nomi.Count(); ++i)
-        EditDenominazione->addItem(QString::fromStdString(nomi[i]));
-    EditDenominazione->setCurrentIndex(0);
+    if (widgets::Apertura(evento)) {
+        rtl::TStringList nomi;
+        if (data::DC)
+            data::RiempiListaDaCampo(nomi, data::DC->TabellaClienti, "Denominazione");
+        EditDenominazione->clear();
+        EditDenominazione->addItem(QString::fromUtf8(TuttiIClienti));
+        for (int i = 0; i < nomi.Count(); ++i)
+            EditDenominazione->addItem(QString::fromStdString(nomi[i]));
+        EditDenominazione->setCurrentIndex(0);
+    }
     TFormFiltro::showEvent(evento);
 }
 
@@ -115,8 +118,10 @@ TFormFiltraPeriodo* TFormFiltraPeriodo::Create()
 
 void TFormFiltraPeriodo::showEvent(QShowEvent* evento)
 {
-    EditDataStart->SetDate(QDate(Anno, 1, 1));
-    EditDataStop->SetDate(QDate(Anno, 12, 31));
+    if (widgets::Apertura(evento)) {
+        EditDataStart->SetDate(QDate(Anno, 1, 1));
+        EditDataStop->SetDate(QDate(Anno, 12, 31));
+    }
     TFormFiltro::showEvent(evento);
 }
 

@@ -26,6 +26,7 @@
 #include "platform/db/qt/TDataSetSelection.h"
 #include "platform/report/ui/TrpPrint.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/widgets/Apertura.h"
 #include "platform/widgets/ControlliNominati.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
@@ -429,6 +430,7 @@ void TFormListaDocumenti::StampaDocumentiSelezionati(const std::string& destinaz
 void TFormListaDocumenti::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
+    if (!widgets::Apertura(evento)) return;
     MostraDocumentiScelti(this, archivio_, [this] {
         if (PnlStampaMultipla->isVisible())
             CaricaStiliStampa();

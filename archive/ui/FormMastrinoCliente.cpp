@@ -6,6 +6,7 @@
 
 #include "components/TEventDBGrid.h"
 #include "components/TMinModal.h"
+#include "platform/widgets/Apertura.h"
 #include "printing/ui/AnteprimaStampa.h"
 
 #include "Support/GestioneEccezioni.h"
@@ -178,11 +179,13 @@ TFormMastrinoCliente* TFormMastrinoCliente::Create(archive::TArchivioDocumenti& 
 
 void TFormMastrinoCliente::showEvent(QShowEvent* evento)
 {
-    RiempiClienti(*EditS_Denominazione, false);
-    rtl::TDateTime inizio = 0, fine = 0;
-    AnnoCorrente(inizio, fine);
-    EditS_DataDal->SetDate(DataQt(inizio));
-    EditS_DataAl->SetDate(DataQt(fine));
+    if (widgets::Apertura(evento)) {
+        RiempiClienti(*EditS_Denominazione, false);
+        rtl::TDateTime inizio = 0, fine = 0;
+        AnnoCorrente(inizio, fine);
+        EditS_DataDal->SetDate(DataQt(inizio));
+        EditS_DataAl->SetDate(DataQt(fine));
+    }
     QDialog::showEvent(evento);
 }
 

@@ -8,6 +8,7 @@
 #include "archive/Riepilogo.h"
 #include "archive/ui/GrigliaDocumenti.h"
 #include "masterdata/ui/FormDatiClienti.h"
+#include "platform/widgets/Apertura.h"
 #include "printing/ui/AnteprimaStampa.h"
 
 #include "Support/GestioneEccezioni.h"
@@ -184,10 +185,13 @@ int TFormSceltaRiepilogo::Anno() const { return EditAnno->currentText().toInt();
 
 void TFormSceltaRiepilogo::showEvent(QShowEvent* evento)
 {
-    // Filled when shown, not on every activation: coming back from the
-    // customer search must keep the customer just picked.
-    RiempiClienti(*EditDenominazione, true);
-    EditDenominazione->setCurrentIndex(0);
+    // Filled when opened, not on every activation nor when the program comes
+    // back: coming back from the customer search must keep the customer just
+    // picked.
+    if (widgets::Apertura(evento)) {
+        RiempiClienti(*EditDenominazione, true);
+        EditDenominazione->setCurrentIndex(0);
+    }
     QDialog::showEvent(evento);
 }
 

@@ -16,6 +16,7 @@
 #include "Support/ui/PosizioneForm.h"
 #include "Support/ui/QtUserDialogs.h"
 #include "data/DataModule.h"
+#include "platform/widgets/Apertura.h"
 #include "platform/widgets/ControlliNominati.h"
 #include "platform/widgets/Controls.h"
 #include "services/ui/FormSuggerimenti.h"
@@ -146,12 +147,14 @@ archive::FiltroStatistiche TFormStatistiche::Filtro() const
 
 void TFormStatistiche::showEvent(QShowEvent* evento)
 {
-    pronto_ = false;
-    RiempiClienti(*EditDenominazione, true);
-    EditDenominazione->setCurrentIndex(0);
-    EditMese->setCurrentIndex(0);
-    pronto_ = true;
-    FiltroCambiato();
+    if (widgets::Apertura(evento)) {
+        pronto_ = false;
+        RiempiClienti(*EditDenominazione, true);
+        EditDenominazione->setCurrentIndex(0);
+        EditMese->setCurrentIndex(0);
+        pronto_ = true;
+        FiltroCambiato();
+    }
     QDialog::showEvent(evento);
 }
 

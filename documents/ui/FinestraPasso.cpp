@@ -8,6 +8,7 @@
 #include "Support/ui/ControlliForm.h"
 #include "components/DialogoFisso.h"
 #include "masterdata/ui/FormCampiAggiuntivi.h"
+#include "platform/widgets/Apertura.h"
 #include "platform/widgets/Controls.h"
 #include "services/ui/FormSuggerimenti.h"
 
@@ -59,15 +60,17 @@ void TFinestraPasso::BtnCampiAggiuntiviClick()
 
 void TFinestraPasso::showEvent(QShowEvent* evento)
 {
-    if (!infoCollegate_) {
-        support::CollegaEventiInfo(this, LabelInfo);
-        infoCollegate_ = true;
-        if (tabellaCampi_) masterdata::CreaFinestreCampiAggiuntivi(this, *tabellaCampi_, *esclusiCampi_);
+    if (widgets::Apertura(evento)) {
+        if (!infoCollegate_) {
+            support::CollegaEventiInfo(this, LabelInfo);
+            infoCollegate_ = true;
+            if (tabellaCampi_) masterdata::CreaFinestreCampiAggiuntivi(this, *tabellaCampi_, *esclusiCampi_);
+        }
+        // A fixed dialog: the size the step was given, or the one its place
+        // restored (the lines step is wider with the entry panel at a side).
+        components::FissaDimensione(*this);
+        chiediChiusura_ = true;
     }
-    // A fixed dialog: the size the step was given, or the one its place
-    // restored (the lines step is wider with the entry panel at a side).
-    components::FissaDimensione(*this);
-    chiediChiusura_ = true;
     QDialog::showEvent(evento);
 }
 

@@ -1,5 +1,6 @@
 // The transport data dialog.
 #include "documents/ui/FormInserimentoAccompagnatoria.h"
+#include "platform/widgets/Apertura.h"
 #include "platform/widgets/ControlliNominati.h"
 
 #include "Support/MessaggiChiave.h"
@@ -129,7 +130,7 @@ void TFormInserimentoAccompagnatoria::showEvent(QShowEvent* evento)
     // A fixed dialog, at the size it opens with.
     components::FissaDimensione(*this);
     QDialog::showEvent(evento);
-    if (evento->spontaneous()) return;
+    if (!widgets::Apertura(evento)) return;
     RiempiPredefiniti();
     data::CampiInControlli(data::DC->TabellaClienteInFattura, this);
     if (EditS_UnitaPeso->currentText().isEmpty()) EditS_UnitaPeso->setCurrentIndex(0);

@@ -2,6 +2,7 @@
 // article and VAT look-ups, the amount as it is typed, the line commands and
 // the four ways to close the document.
 #include "documents/ui/FormInserimentoArticoli.h"
+#include "platform/widgets/Apertura.h"
 #include "platform/widgets/ControlliNominati.h"
 
 #include "Support/Configurazioni.h"
@@ -322,7 +323,7 @@ void TFormInserimentoArticoli::RiempiAliquote()
 void TFormInserimentoArticoli::showEvent(QShowEvent* evento)
 {
     TFinestraPasso::showEvent(evento);
-    if (evento->spontaneous()) return;
+    if (!widgets::Apertura(evento)) return;
     caricando_ = true;
     EditS_Misura->clear();
     if (data::DC->ElencoUnitaMisura)

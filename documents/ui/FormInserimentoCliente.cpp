@@ -1,6 +1,7 @@
 // The recipient step window: binding, the registry look-up while the name is
 // typed, the checks, storing the customer and going on to step 2.
 #include "documents/ui/FormInserimentoCliente.h"
+#include "platform/widgets/Apertura.h"
 #include "platform/widgets/ControlliNominati.h"
 
 #include "Support/MessaggiChiave.h"
@@ -184,7 +185,7 @@ void TFormInserimentoCliente::RiempiAliquote()
 void TFormInserimentoCliente::showEvent(QShowEvent* evento)
 {
     TFinestraPasso::showEvent(evento);
-    if (evento->spontaneous()) return;
+    if (!widgets::Apertura(evento)) return;
     cambiandoNome_ = true;
     EditS_Denominazione->clear();
     rtl::TStringList nomi;

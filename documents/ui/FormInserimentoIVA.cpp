@@ -2,6 +2,7 @@
 // the date changes, contribution presets, the named texts of the two memos,
 // the number check and going on to the lines or back to the recipient.
 #include "documents/ui/FormInserimentoIVA.h"
+#include "platform/widgets/Apertura.h"
 #include "platform/widgets/ControlliNominati.h"
 
 #include "Support/MessaggiChiave.h"
@@ -206,7 +207,7 @@ void TFormInserimentoIVA::ProponiNumero()
 void TFormInserimentoIVA::showEvent(QShowEvent* evento)
 {
     TFinestraPasso::showEvent(evento);
-    if (evento->spontaneous()) return;
+    if (!widgets::Apertura(evento)) return;
     caricando_ = true;
     EditIdContributo->clear();
     for (const std::string& nome : TPassoIva::NomiContributi()) EditIdContributo->addItem(QString::fromStdString(nome));

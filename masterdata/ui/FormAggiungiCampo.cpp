@@ -14,6 +14,7 @@
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/FieldDefs.h"
 #include "platform/rtl/StringList.h"
+#include "platform/widgets/Apertura.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 #include "services/ui/FormSuggerimenti.h"
@@ -235,7 +236,7 @@ void TFormAggiungiCampo::BtnFastHintClick()
 void TFormAggiungiCampo::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
-    if (evento->spontaneous()) return;
+    if (!widgets::Apertura(evento)) return;
     VerificaBackup();
     AggiornaListaCampiAggiuntivi();
 }

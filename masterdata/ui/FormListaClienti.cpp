@@ -13,6 +13,7 @@
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
 #include "platform/db/qt/TDataSetModel.h"
+#include "platform/widgets/Apertura.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 #include "services/ui/FormRicercaInTabella.h"
@@ -169,7 +170,7 @@ TFormListaClienti* TFormListaClienti::Create(QWidget* parent)
 void TFormListaClienti::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
-    if (evento->spontaneous()) return;
+    if (!widgets::Apertura(evento)) return;
     support::ImpostaImmaginePulsante(BtnConferma, "BtnConferma", 2);
     support::ImpostaImmaginePulsante(BtnAnnulla, "BtnAnnulla", 2);
     support::ImpostaImmaginePulsante(BtnSelezionaTutto, "BtnSelezionaTutti", 2);

@@ -12,6 +12,7 @@
 #include "documents/EsportazioneDocumento.h"
 #include "platform/report/ui/TrpPreview.h"
 #include "platform/report/ui/TrpPrint.h"
+#include "platform/widgets/Apertura.h"
 #include "platform/widgets/Controls.h"
 #include "printing/ui/FPrgrs.h"
 
@@ -214,7 +215,7 @@ void TFormAnteprimaStampa::AggiornaNumeroPagina()
 void TFormAnteprimaStampa::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    AggiornaNumeroPagina();
+    if (widgets::Apertura(event)) AggiornaNumeroPagina();
 }
 
 

@@ -5,6 +5,7 @@
 #include "Support/MessaggiChiave.h"
 #include "Support/Supporto.h"
 #include "Support/ui/PulsantiConferma.h"
+#include "platform/widgets/Apertura.h"
 #include "platform/widgets/Controls.h"
 #include "documents/TipologiaCorrente.h"
 #include "printing/CreaNuovoReport.h"
@@ -68,9 +69,11 @@ void TFormCreaNuovoReport::Create()
 
 void TFormCreaNuovoReport::showEvent(QShowEvent* event)
 {
-    EditFormatoFatture->clear();
-    for (const auto& stile : StiliBase(documents::TipologiaCorrente()))
-        EditFormatoFatture->addItem(QString::fromStdString(stile));
+    if (widgets::Apertura(event)) {
+        EditFormatoFatture->clear();
+        for (const auto& stile : StiliBase(documents::TipologiaCorrente()))
+            EditFormatoFatture->addItem(QString::fromStdString(stile));
+    }
     QDialog::showEvent(event);
 }
 

@@ -2,6 +2,7 @@
 #include "printing/ui/FormExportOptions.h"
 
 #include "Support/ui/PulsantiConferma.h"
+#include "platform/widgets/Apertura.h"
 #include "platform/widgets/Controls.h"
 #include "platform/report/render/TrpRenderer.h"
 
@@ -75,7 +76,7 @@ TFormExportOptions::TFormExportOptions(QWidget* parent) : QDialog(parent)
 
 void TFormExportOptions::showEvent(QShowEvent* event)
 {
-    ImpostaPredefiniti();
+    if (widgets::Apertura(event)) ImpostaPredefiniti();
     QDialog::showEvent(event);
 }
 

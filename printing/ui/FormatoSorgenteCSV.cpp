@@ -1,6 +1,7 @@
 // The CSV interface editor window, built in code.
 #include "printing/ui/FormatoSorgenteCSV.h"
 
+#include "platform/widgets/Apertura.h"
 #include "printing/ImportCSV.h"
 #include "printing/ui/DettaglioErroriCSV.h"
 #include "printing/ui/RisultatoImportazione.h"
@@ -204,15 +205,17 @@ int TFormFormatoSorgenteCSV::CreaInterfacciaCSV(db::TDataSet& tabella, const std
 
 void TFormFormatoSorgenteCSV::showEvent(QShowEvent* evento)
 {
-    LstCampiTbl->clear();
-    std::vector<std::string> campi;
-    if (tabella_) {
-        tabella_->InitFieldDefs();
-        for (int i = 0; i < tabella_->FieldDefs().Count(); ++i) campi.push_back(tabella_->FieldDefs()[i].Name());
+    if (widgets::Apertura(evento)) {
+        LstCampiTbl->clear();
+        std::vector<std::string> campi;
+        if (tabella_) {
+            tabella_->InitFieldDefs();
+            for (int i = 0; i < tabella_->FieldDefs().Count(); ++i) campi.push_back(tabella_->FieldDefs()[i].Name());
+        }
+        for (const std::string& c : campi) LstCampiTbl->addItem(QString::fromStdString(c));
+        Editor.ImpostaCampiTabella(std::move(campi));
+        EditSeparatoreChange();
     }
-    for (const std::string& c : campi) LstCampiTbl->addItem(QString::fromStdString(c));
-    Editor.ImpostaCampiTabella(std::move(campi));
-    EditSeparatoreChange();
     QDialog::showEvent(evento);
 }
 

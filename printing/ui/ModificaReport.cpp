@@ -16,6 +16,7 @@
 #include "platform/report/ui/TrpPreview.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+#include "platform/widgets/Apertura.h"
 #include "platform/widgets/ControlliNominati.h"
 #include "printing/EditorReport.h"
 
@@ -288,7 +289,7 @@ void TFormModificaReport::AggiornaAnteprima()
 void TFormModificaReport::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (OnPreparaStampa) {
+    if (widgets::Apertura(event) && OnPreparaStampa) {
         try {
             OnPreparaStampa();
         } catch (const rtl::EFOpenError& e) {

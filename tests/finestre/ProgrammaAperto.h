@@ -42,8 +42,17 @@ struct Programma : testsupport::AziendaEsempioAperta {
         dialoghi.Answer(support::IDYES); // import the common styles
         f = std::make_unique<documents::TFormAnteprimaFattura>();
         programma::CollegaFinestre(*f, *archive::ArchivioDocumenti);
+        // The window manager names itself on the screen before it has finished
+        // starting (xfwm4 then reads its settings, slowly on a busy machine):
+        // it answers a request of the program only from its event loop, when
+        // it manages the windows that appear as new ones, the main window
+        // activated.
+        GestoreAlPasso();
         f->showMaximized();
-        EXPECT_TRUE(Attendi([this] { return AVista(f.get()) && Massimizzata(f.get()) && Attiva(f.get()); }));
+        EXPECT_TRUE(Attendi([this] { return AVista(f.get()) && Massimizzata(f.get()) && Attiva(f.get()); }))
+            << "on screen " << AVista(f.get()) << ", maximised " << Massimizzata(f.get()) << ", active "
+            << Attiva(f.get()) << "; the active window " << Id(FinestraAttiva()).toStdString() << ", the main window "
+            << Id(f.get()).toStdString();
     }
     ~Programma()
     {

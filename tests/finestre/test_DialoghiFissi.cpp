@@ -66,6 +66,41 @@ QPushButton* Pulsante(QWidget* finestra, const char* nome)
     return finestra->findChild<QPushButton*>(nome);
 }
 
+// The four steps of an accompanying invoice, each a fixed dialog that
+// belongs to the main window and minimises the program and comes back with it.
+// The four steps of an accompanying invoice: on each one what the test does
+// there, then the step taken on; the last one closed back to the lines, and
+// the composition abandoned there.
+void QuattroPassi(Programma& p, documentstest::Pilota& pilota, const std::function<void(QWidget*)>& suOgniPasso,
+                  const std::function<void(QWidget*)>& sullUltimo)
+{
+    const auto passo = [&](const char* nome, std::function<void(QWidget*)> qui, std::function<void(QWidget*)> avanti) {
+        pilota.Quando(nome, [qui = std::move(qui), avanti = std::move(avanti)](QWidget* w) {
+            if (qui) qui(w);
+            avanti(w);
+        });
+    };
+    passo("FormInserimentoCliente", suOgniPasso, [](QWidget* w) {
+        QTest::keyClicks(w->findChild<QComboBox*>("EditS_Denominazione")->lineEdit(), "Alfa Costruzioni S.p.A.");
+        Pulsante(w, "BtnAvanti")->click();
+    });
+    passo("FormInserimentoIVA", suOgniPasso, [](QWidget* w) { Pulsante(w, "BtnAvanti")->click(); });
+    passo("FormInserimentoArticoli", suOgniPasso, [](QWidget* w) {
+        QTest::keyClicks(w->findChild<QComboBox*>("EditS_Nome")->lineEdit(), "BV100");
+        Pulsante(w, "BtnFatto")->click();
+    });
+    passo("FormInserimentoAccompagnatoria", sullUltimo, [&p](QWidget* w) {
+        p.dialoghi.Answer(support::IDNO); // back to the lines
+        w->close();
+    });
+    pilota.Quando("FormInserimentoArticoli", [&p](QWidget* w) {
+        p.dialoghi.Answer(support::IDYES);
+        w->close();
+    });
+    p.f->findChild<QAction*>("PopupNuovaFatturaAccompagnatoria")->trigger();
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+}
+
 } // namespace
 
 // The four steps of an accompanying invoice, each a fixed dialog that
@@ -73,36 +108,26 @@ QPushButton* Pulsante(QWidget* finestra, const char* nome)
 TEST(DialoghiFissi, OgniPassoEUnDialogoFissoCheMinimizzaIlProgramma)
 {
     Programma p;
-    TFormAnteprimaFattura& f = *p.f;
     documentstest::Pilota pilota;
-    // Each step checked, minimised and brought back, then taken on.
-    const auto passo = [&](const char* nome, std::function<void(QWidget*)> avanti) {
-        pilota.Quando(nome, [&f, avanti = std::move(avanti)](QWidget* w) {
-            VerificaDialogoFisso(w);
-            MinimizzaERiporta(w, f);
-            avanti(w);
-        });
+    const auto verifica = [&p](QWidget* w) {
+        VerificaDialogoFisso(w);
+        MinimizzaERiporta(w, *p.f);
     };
-    passo("FormInserimentoCliente", [](QWidget* w) {
-        QTest::keyClicks(w->findChild<QComboBox*>("EditS_Denominazione")->lineEdit(), "Alfa Costruzioni S.p.A.");
-        Pulsante(w, "BtnAvanti")->click();
-    });
-    passo("FormInserimentoIVA", [](QWidget* w) { Pulsante(w, "BtnAvanti")->click(); });
-    passo("FormInserimentoArticoli", [](QWidget* w) {
-        QTest::keyClicks(w->findChild<QComboBox*>("EditS_Nome")->lineEdit(), "BV100");
-        Pulsante(w, "BtnFatto")->click();
-    });
-    passo("FormInserimentoAccompagnatoria", [&p](QWidget* w) {
-        p.dialoghi.Answer(support::IDNO); // back to the lines
-        w->close();
-    });
-    // Back on the lines step: the composition abandoned.
-    pilota.Quando("FormInserimentoArticoli", [&](QWidget* w) {
-        p.dialoghi.Answer(support::IDYES);
-        w->close();
-    });
-    f.findChild<QAction*>("PopupNuovaFatturaAccompagnatoria")->trigger();
-    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    QuattroPassi(p, pilota, verifica, verifica);
+}
+
+// The main window's own minimise button with the last step open, one click
+// each time, many times in a row: the program leaves at the release of the
+// button and stays away (the step is never made active once the window
+// manager has taken the main window off the screen), and comes back from the
+// task bar with the step active and holding the keys. icewm has shown a
+// bounce here; every window manager gets a few rounds.
+TEST(DialoghiFissi, IlPulsanteDellaPrincipaleMinimizzaIlProgrammaConLUltimoPasso)
+{
+    Programma p;
+    documentstest::Pilota pilota;
+    const int giri = GestoreFinestre() == "icewm" ? 6 : 2;
+    QuattroPassi(p, pilota, {}, [&](QWidget* w) { UnClicAllaVolta(w, *p.f, p.f.get(), giri); });
 }
 
 // The number a new series starts from, asked above the main window.
@@ -113,10 +138,16 @@ TEST(DialoghiFissi, LaPrimaNumerazioneEUnDialogoFisso)
     pilota.Quando("FormImpostaPrimaFattura", [&](QWidget* w) {
         VerificaDialogoFisso(w);
         MinimizzaERiporta(w, *p.f);
-        Clic(w->findChild<QLineEdit*>());
+        // Back from the rounds the dialog takes the keys as it did: typing
+        // and Enter, with no click to bring them to it.
+        ProgrammaAlPasso();
         Tasti("ctrl+a");
         Esegui("xdotool", {"type", "41"});
-        Clic(Pulsante(w, "BtnConferma"));
+        Tasti("Return");
+        if (!Attendi([&] { return !w->isVisible(); }, 3000)) {
+            ADD_FAILURE() << "Enter did not confirm the dialog";
+            Clic(Pulsante(w, "BtnConferma"));
+        }
     });
     EXPECT_EQ(archive::ChiediNumeroIniziale(archive::TFormImpostaPrimaFattura::Create(), "Fattura"), 41);
     ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();

@@ -7,12 +7,22 @@
 // minimised brings the main window back.
 #include "tests/finestre/ProgrammaAperto.h"
 
+#include "archive/ArchivioDocumenti.h"
 #include "archive/ui/FormCaricaFattura.h"
+#include "data/DataModule.h"
+#include "memtable/TnuvMemTable.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/DateTime.h"
 #include "documents/VistaDocumento.h"
 #include "documents/ui/PannelloStatoServizi.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
+#include <QItemSelectionModel>
+#include <QScrollBar>
+
+#include <algorithm>
 
 #include <functional>
 #include <memory>
@@ -32,14 +42,22 @@ void MinimizzaDaUnPulsante(QWidget* modale, QWidget& principale)
     if (!ClicSuMinimizza(modale)) ClicSuMinimizza(&principale);
 }
 
+// What the user had on the window before the rounds of minimise and restore,
+// checked after them: given the window, it sets its state and answers the
+// check of it.
+using StatoDellaFinestra = std::function<std::function<void()>(const Programma&, QWidget*)>;
+
 // Opens the window from the main window of a program of its own, minimises it
 // and activates the program again, then closes it.
 void MinimizzaERiportaDallaPrincipale(const char* finestra,
                                        const std::function<void(TFormAnteprimaFattura&)>& apri,
-                                       const std::function<void(documentstest::Pilota&)>& prima = {})
+                                       const std::function<void(documentstest::Pilota&)>& prima = {},
+                                       const StatoDellaFinestra& stato = {},
+                                       const std::function<void(Programma&)>& preparaDati = {})
 {
     Programma p;
     p.MostraFattura();
+    if (preparaDati) preparaDati(p);
     TFormAnteprimaFattura& f = *p.f;
     // Made at the start, as the program makes it.
     archive::TFormCaricaFattura archivioDocumenti(*p.archivio, &f);
@@ -50,7 +68,9 @@ void MinimizzaERiportaDallaPrincipale(const char* finestra,
     pilota.Quando(finestra, [&](QWidget* w) {
         ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(w); })) << finestra;
         EXPECT_TRUE(DecorazioniChieste(w) & 0x20) << finestra << ": asks for no minimise button";
+        const std::function<void()> comeLoLascio = stato ? stato(p, w) : std::function<void()>();
         MinimizzaERiporta(w, f);
+        if (comeLoLascio) comeLoLascio();
         minimizzata = true;
         w->close();
     });
@@ -73,6 +93,80 @@ void FuoriEIndietroConAltTab(QWidget* modale, QWidget& principale, const std::st
         << come << ", back by Alt+Tab: " << Stato(modale);
     EXPECT_TRUE(Massimizzata(&principale)) << come;
     EXPECT_TRUE(RestaAVista(modale, principale)) << come << ", back by Alt+Tab: " << Stato(modale);
+}
+
+// The invoices of the current year, more than a list shows at once, the
+// second one dated after the third: opened on the year, a list says once that
+// the series breaks the date order.
+constexpr int FattureDellaSerie = 60;
+
+void SerieLungaFuoriOrdine(Programma& p)
+{
+    archive::TArchivioDocumenti& archivio = *p.archivio;
+    archivio.SelezionaArchivio("Fatture");
+    archivio.CaricaElencoDocumenti(2025);
+    auto& indice = p.t.dc->TabellaFatture;
+    indice.First();
+    std::vector<db::Variant> modello;
+    for (int c = 0; c < indice.FieldCount(); ++c) modello.push_back(indice.Fields()[c]->AsVariant());
+    int anno = 0, mese = 0, giorno = 0;
+    rtl::DecodeDate(rtl::Date(), anno, mese, giorno);
+    archivio.CaricaElencoDocumenti(anno);
+    for (int numero = 1; numero <= FattureDellaSerie; ++numero) {
+        indice.Append();
+        for (int c = 0; c < indice.FieldCount(); ++c) indice.Fields()[c]->SetAsVariant(modello[size_t(c)]);
+        indice.FieldByName("Fattura")->SetAsInteger(numero);
+        indice.FieldByName("Modificatore")->SetAsString("");
+        indice.FieldByName("Data")->SetAsDateTime(numero == 2 ? rtl::EncodeDate(anno, 12, 31)
+                                                              : rtl::EncodeDate(anno, 1, 1) + numero);
+        indice.Post();
+    }
+    archivio.SalvaElencoDocumenti(anno);
+}
+
+// How many times the program said that the series breaks the date order.
+long AvvisiFuoriOrdine(const Programma& p)
+{
+    const std::string testo = "Esistono documenti che non rispettano la sequenza cronologica di emissione (3)";
+    return std::count_if(p.dialoghi.calls.begin(), p.dialoghi.calls.end(),
+                         [&](const auto& c) { return c.kind == "message" && c.text == testo; });
+}
+
+// On a list of documents opened on the long series: the user clicks the tenth
+// row and scrolls the list by its scroll bar (the wheel moves the current
+// row, as in every data grid). After the rounds of minimise and restore the
+// same row is selected, the list scrolled as the user left it, and the
+// program said nothing more than at the opening (the archive says there that
+// the series breaks the date order).
+StatoDellaFinestra RigaEScorrimento(const char* griglia, long avvisiAllApertura)
+{
+    return [griglia, avvisiAllApertura](const Programma& p, QWidget* w) -> std::function<void()> {
+        auto* lista = w->findChild<QAbstractItemView*>(griglia);
+        if (!lista) {
+            ADD_FAILURE() << griglia;
+            return {};
+        }
+        EXPECT_EQ(AvvisiFuoriOrdine(p), avvisiAllApertura) << "at the opening";
+        EXPECT_EQ(lista->model()->rowCount(), FattureDellaSerie);
+        const QModelIndex decima = lista->model()->index(9, 1);
+        Clic(lista->viewport(), lista->visualRect(decima).center());
+        EXPECT_TRUE(Attendi([&] { return lista->currentIndex().row() == 9; })) << "row " << lista->currentIndex().row();
+        // A quick click on the scroll bar below its handle, one page down (a
+        // button held down would go on scrolling).
+        QScrollBar* barra = lista->verticalScrollBar();
+        PuntatoreSu(barra, QPoint(barra->width() / 2, barra->height() * 3 / 4));
+        Esegui("xdotool", {"click", "1"});
+        EXPECT_TRUE(Attendi([&] { return barra->value() > 0; })) << "the scroll bar scrolled nothing";
+        GestoreAlPasso();
+        const int scorrimento = barra->value();
+        return [&p, lista, barra, scorrimento, avvisiAllApertura] {
+            EXPECT_EQ(lista->currentIndex().row(), 9);
+            EXPECT_EQ(lista->selectionModel()->selectedRows().size(), 1);
+            EXPECT_TRUE(lista->selectionModel()->isRowSelected(9, {}));
+            EXPECT_EQ(barra->value(), scorrimento);
+            EXPECT_EQ(AvvisiFuoriOrdine(p), avvisiAllApertura) << "said again after the program came back";
+        };
+    };
 }
 
 std::function<void(TFormAnteprimaFattura&)> Voce(const char* nome)
@@ -121,15 +215,20 @@ TEST(ModaliMinimizzate, ElencoDeiMessaggi)
     });
 }
 
+// The archive and the document list come back as the user left them: their
+// opening work (reading the year, saying that a series breaks the date
+// order) is not done again when the program comes back.
 TEST(ModaliMinimizzate, ArchivioFatture)
 {
-    MinimizzaERiportaDallaPrincipale("FormCaricaFattura",
-                                     [](TFormAnteprimaFattura& f) { QTest::mouseClick(f.BtnCarica, Qt::LeftButton); });
+    MinimizzaERiportaDallaPrincipale(
+        "FormCaricaFattura", [](TFormAnteprimaFattura& f) { QTest::mouseClick(f.BtnCarica, Qt::LeftButton); }, {},
+        RigaEScorrimento("Grid", 1), SerieLungaFuoriOrdine);
 }
 
 TEST(ModaliMinimizzate, ElencoDocumenti)
 {
-    MinimizzaERiportaDallaPrincipale("FormListaDocumenti", Voce("PopupStampaMultipla"));
+    MinimizzaERiportaDallaPrincipale("FormListaDocumenti", Voce("PopupStampaMultipla"), {},
+                                     RigaEScorrimento("Griglia", 0), SerieLungaFuoriOrdine);
 }
 
 TEST(ModaliMinimizzate, ElencoAliquoteIva)
