@@ -2,6 +2,7 @@
 #include "memtable/formats/TnuvTableFile.h"
 
 #include "memtable/TnuvCommon.h"
+#include "memtable/TnuvPagesAtHand.h"
 #include "memtable/TnuvTableCore.h"
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
 #include "memtable/formats/TnuvCustomStreamFormat.h"
@@ -195,8 +196,8 @@ void LoadTableFromFile(TnuvFormatTable& table, TnuvCustomStreamFormat& format, c
     {
         rtl::TFileStream file(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
         const std::int64_t size = file.Size();
-        if (places)
-            bytes.reserve(TnuvRowPlaces::BytesRoom(std::size_t(size)));
+        bytes.reserve(places ? TnuvRowPlaces::BytesRoom(std::size_t(size)) : std::size_t(size));
+        PrepareForWriting(bytes.data(), std::size_t(size));
         bytes.resize(std::size_t(size));
         file.ReadBuffer(bytes.data(), size);
     }
