@@ -61,6 +61,8 @@ protected:
     TnuvFormatTable& t_;
 };
 
+constexpr std::int64_t LargeFile = std::int64_t(1) << 20;
+
 // A file's bytes read as a stream, without a copy of them.
 class BytesStream : public rtl::TStream {
 public:
@@ -197,7 +199,10 @@ void LoadTableFromFile(TnuvFormatTable& table, TnuvCustomStreamFormat& format, c
         rtl::TFileStream file(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
         const std::int64_t size = file.Size();
         bytes.reserve(places ? TnuvRowPlaces::BytesRoom(std::size_t(size)) : std::size_t(size));
-        PrepareForWriting(bytes.data(), std::size_t(size));
+        // A large file's pages are made ready at once (a small one fits in
+        // pages the process has at hand already).
+        if (size >= LargeFile)
+            PrepareForWriting(bytes.data(), std::size_t(size));
         bytes.resize(std::size_t(size));
         file.ReadBuffer(bytes.data(), size);
     }
