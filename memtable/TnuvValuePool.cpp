@@ -43,11 +43,13 @@ constexpr std::size_t RangeFloor = std::size_t(1) << 26;
 constexpr std::size_t CommitStep = std::size_t(4) << 20;
 constexpr std::size_t ReturnPagesFrom = std::size_t(64) << 10;
 constexpr std::size_t PageSize = 4096;
-// Past the first step, which small tables fill page by page, the pages of the
-// next step are made at hand in one call as the pool reaches them: a large
-// table read into the pool then costs no fault per page (thousands of them
-// for a year's index, each far dearer than the call on a virtual machine).
+// Past the first step, which small tables fill page by page, the pages are
+// made at hand a megabyte at a time as the pool reaches them: a large table
+// read into the pool then costs no fault per page (thousands of them for a
+// year's index, each far dearer than the call on a virtual machine), and at
+// most a megabyte is at hand before it is used.
 constexpr std::size_t PopulateFrom = CommitStep;
+constexpr std::size_t PopulateStep = std::size_t(1) << 20;
 
 // Freed blocks of one class. A run of frees (a table emptied, an index's keys
 // dropped) comes in whatever order the rows were in; before blocks are handed
@@ -216,12 +218,12 @@ void CommitUpTo(PoolState& pool, std::size_t end)
     pool.Committed = target;
 }
 
-// The pages up to end, and those of the step after it, written into in one
-// call (where the system cannot, they come as faults do).
+// The pages up to end, to the end of its megabyte, written into in one call
+// (where the system cannot, they come as faults do).
 void PopulateUpTo(PoolState& pool, std::size_t end)
 {
     const std::size_t from = std::max(pool.Populated, PopulateFrom) / PageSize * PageSize;
-    const std::size_t to = std::min((end + CommitStep - 1) / CommitStep * CommitStep, pool.Committed);
+    const std::size_t to = std::min((end + PopulateStep - 1) / PopulateStep * PopulateStep, pool.Committed);
     if (to > from)
         PrepareForWriting(detail::Base + from, to - from);
     pool.Populated = std::max(pool.Populated, to);
