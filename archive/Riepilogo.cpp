@@ -6,10 +6,14 @@
 #include "archive/FiltriElenco.h"
 
 #include "Support/Configurazioni.h"
+#include "Support/GestioneEccezioni.h"
 #include "documents/FinestraPrincipale.h"
 #include "data/Contesto.h"
 #include "data/DataModule.h"
 #include "data/SupportDB.h"
+#include "memtable/TnuvBulkAppend.h"
+#include "memtable/TnuvMemTable.h"
+#include "memtable/TnuvRowWalk.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Paths.h"
 
@@ -32,12 +36,35 @@ std::string PercorsoRiepilogo(const std::string& ordine, const std::string& orie
 
 namespace {
 
-bool RigaNelRiepilogo(const db::TDataSet& riga, const ParametriRiepilogo& p)
+// The index's rows that the summary keeps, copied by field name into the
+// report table: each row as AppendRecordByFieldName copies it, all of them
+// appended at once and sorted once (memtable::TnuvBulkAppend). A row that
+// cannot be copied is reported as that copy reports it, and left out.
+void CopiaRigheNelRiepilogo(memtable::TnuvMemTable& elenco, memtable::TnuvMemTable& report,
+                            const ParametriRiepilogo& p)
 {
-    const bool cliente = p.Cliente.empty() || p.Cliente == TuttiIClienti ||
-                         p.Cliente == riga.FieldByName("Denominazione")->AsString();
-    const rtl::TDateTime data = riga.FieldByName("Data")->AsDateTime();
-    return cliente && data >= p.Da && data <= p.A;
+    const bool ogniCliente = p.Cliente.empty() || p.Cliente == TuttiIClienti;
+    const db::TField &denominazione = *elenco.FieldByName("Denominazione"), &data = *elenco.FieldByName("Data");
+    // The fields are paired by name once for all the rows.
+    const data::CopiaPerNome copia(elenco, report);
+    memtable::TnuvBulkAppend nuove(report);
+    std::string testo;
+    for (memtable::TnuvRowWalk riga(elenco); riga.Next();) {
+        if (!ogniCliente && denominazione.AsStringView(testo) != p.Cliente)
+            continue;
+        const rtl::TDateTime giorno = riga.DateTime(data);
+        if (giorno < p.Da || giorno > p.A)
+            continue;
+        nuove.NewRow();
+        try {
+            copia.Copia();
+            nuove.Append();
+        } catch (const std::exception& e) {
+            nuove.Discard();
+            support::GestisciEccezione("", e, "CopyRecordByFieldName", __LINE__, __FILE__, 1);
+        }
+    }
+    nuove.Finish();
 }
 
 } // namespace
@@ -56,18 +83,15 @@ int RiempiRiepilogo(data::TDC& dc, TArchivioDocumenti& archivio, const Parametri
     };
     try {
         archivio.SelezionaArchivio(p.Archivio);
-        CaricaElencoAnnuale(archivio, p.Anno);
+        // The index as this program last read it, when no other program
+        // changed it since: a summary made again reads nothing.
+        PreparaElencoAnnuale(archivio, p.Anno);
         memtable::TnuvMemTable& elenco = dc.TabellaFatture;
         const db::TDataSet::ControlsDisabledScope quiete(elenco);
         // The views of the summary hear of its rows once, when all are in.
         const db::TDataSet::ControlsDisabledScope quieteReport(report);
-        // The fields are paired by name once for all the rows.
-        const data::CopiaPerNome copia(elenco, report);
-        for (elenco.First(); !elenco.Eof(); elenco.Next())
-            if (RigaNelRiepilogo(elenco, p)) {
-                data::AppendRecordByFieldName(copia, report);
-                ++righe;
-            }
+        CopiaRigheNelRiepilogo(elenco, report, p);
+        righe = report.RecordCount();
     } catch (const EDittaInUso&) {
         // The company could not be opened: its index would not be read
         // again either, after another wait.

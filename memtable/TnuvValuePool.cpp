@@ -5,6 +5,8 @@
 // their whole pages back to the system.
 #include "memtable/TnuvValuePool.h"
 
+#include "memtable/TnuvPagesAtHand.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -41,6 +43,13 @@ constexpr std::size_t RangeFloor = std::size_t(1) << 26;
 constexpr std::size_t CommitStep = std::size_t(4) << 20;
 constexpr std::size_t ReturnPagesFrom = std::size_t(64) << 10;
 constexpr std::size_t PageSize = 4096;
+// Past the first step, which small tables fill page by page, the pages are
+// made at hand a megabyte at a time as the pool reaches them: a large table
+// read into the pool then costs no fault per page (thousands of them for a
+// year's index, each far dearer than the call on a virtual machine), and at
+// most a megabyte is at hand before it is used.
+constexpr std::size_t PopulateFrom = CommitStep;
+constexpr std::size_t PopulateStep = std::size_t(1) << 20;
 
 // Freed blocks of one class. A run of frees (a table emptied, an index's keys
 // dropped) comes in whatever order the rows were in; before blocks are handed
@@ -79,6 +88,7 @@ struct PoolState {
     std::mutex Lock;
     std::size_t Reserved = 0;
     std::size_t Committed = 0;
+    std::size_t Populated = 0; // the pages below it are at hand, not faulted in one by one
     std::size_t Top = Unit; // offset 0 stays unused: handle 0 names no block
     std::size_t InUse = 0;
     FreeList Free[ClassCount];
@@ -208,6 +218,17 @@ void CommitUpTo(PoolState& pool, std::size_t end)
     pool.Committed = target;
 }
 
+// The pages up to end, to the end of its megabyte, written into in one call
+// (where the system cannot, they come as faults do).
+void PopulateUpTo(PoolState& pool, std::size_t end)
+{
+    const std::size_t from = std::max(pool.Populated, PopulateFrom) / PageSize * PageSize;
+    const std::size_t to = std::min((end + PopulateStep - 1) / PopulateStep * PopulateStep, pool.Committed);
+    if (to > from)
+        PrepareForWriting(detail::Base + from, to - from);
+    pool.Populated = std::max(pool.Populated, to);
+}
+
 // With no block in use the pool starts over at the start of its range and
 // gives its pages back: the free lists, however long, are dropped instead of
 // being put in order for the next table.
@@ -217,6 +238,7 @@ void StartOver(PoolState& pool)
         list = FreeList{};
     if (pool.Committed > 0)
         madvise(detail::Base, pool.Committed, MADV_DONTNEED);
+    pool.Populated = 0;
     pool.Top = Unit;
 }
 
@@ -276,6 +298,8 @@ std::uint8_t* Take(std::size_t n, bool& fresh)
             throw std::bad_alloc();
         if (pool.Top + size > pool.Committed)
             CommitUpTo(pool, pool.Top + size);
+        if (pool.Top + size > pool.Populated && pool.Top + size > PopulateFrom)
+            PopulateUpTo(pool, pool.Top + size);
         block = detail::Base + pool.Top;
         pool.Top += size;
     }

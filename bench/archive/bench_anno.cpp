@@ -997,7 +997,7 @@ void BM_SalvaDopoAltroProcesso(benchmark::State& state)
 // ---- the year's summary by customer ---------------------------------------------------
 
 // Ours fills the summary's table with every row of the year ordered by
-// customer; SQLite opens its database and reads the year's index rows in the
+// customer; SQLite, its database open, reads the year's index rows in the
 // same order. It runs before the saves, so that both read the year as it was
 // set up. The heap keeps what it is given back, as a program that has been
 // running for a while has it: otherwise the rows SQLite's side gathers cost
@@ -1017,12 +1017,13 @@ void BM_RiepilogoPerCliente(benchmark::State& state)
     p.Ordine = archive::OrdineCliente;
     int righe = 0;
     std::size_t righeSql = 0;
+    // SQLite's connection is open before the repeats, as our data module is.
+    sqlite3* db = nullptr;
+    Controlla(sqlite3_open_v2(a.database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db);
     Coppia coppia{state};
     for (auto _ : state) {
         coppia.Nostro([&] { righe = archive::RiempiRiepilogo(*amb.dc, *amb.archivio, p); });
         Coppia::Misura(coppia.sqlite, [&] {
-            sqlite3* db = nullptr;
-            Controlla(sqlite3_open_v2(a.database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db);
             sqlite3_stmt* s = nullptr;
             Controlla(sqlite3_prepare_v2(db,
                                          "SELECT * FROM Indice WHERE ChiaveAnno = ?1 AND Data BETWEEN ?2 AND ?3 "
@@ -1045,9 +1046,9 @@ void BM_RiepilogoPerCliente(benchmark::State& state)
             }
             righeSql = lette.size();
             sqlite3_finalize(s);
-            sqlite3_close(db);
         });
     }
+    sqlite3_close(db);
     state.SetLabel(std::to_string(righe) + " rows, SQLite " + std::to_string(righeSql));
 }
 

@@ -13,8 +13,10 @@
 //   kept open, the query prepared each time, as a window asks it);
 // - after another program, a real process of its own, saved a new document
 //   into the year (SQLite: another process inserted a row into the database);
-// - the first ledger of a program just started, its archive service having
-//   read nothing yet (SQLite: its database opened, then the query).
+// - the first ledger of a program just started, in a process of its own on
+//   the folder the last program left (its data module loaded, nothing of the
+//   year read yet), timed from the ledger asked (SQLite: a process that has
+//   opened its database, timed from the query).
 #include "Support/ScriptedDialogs.h"
 #include "archive/ArchivioDocumenti.h"
 #include "archive/MastrinoCliente.h"
@@ -37,6 +39,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -182,15 +185,6 @@ struct Ambiente {
         std::filesystem::remove_all(cartella);
     }
 
-    // The archive service and the year's index as a program that has just
-    // started has them: nothing read yet.
-    void Riavvia()
-    {
-        archivio.reset();
-        archivio = std::make_unique<archive::TArchivioDocumenti>(*dc);
-        dc->TabellaFatture.EmptyTable();
-    }
-
     Anno_& Prepara(int documenti)
     {
         auto trovato = anni.find(documenti);
@@ -278,8 +272,12 @@ void BM_Mastrino(benchmark::State& state)
 // The other program, in a process of its own: ours starts, reads the year's
 // index and saves document numero of the year, to the customer of that
 // number; SQLite's inserts that row into the database.
+int PrimoMastrino(const std::vector<std::string>& arg);
+
 int LavoroFiglio(const std::vector<std::string>& arg)
 {
+    if (!arg.empty() && arg[0].starts_with("primo-"))
+        return PrimoMastrino(arg);
     if (arg.size() < 4)
         return 2;
     const int anno = std::stoi(arg[2]), numero = std::stoi(arg[3]);
@@ -343,27 +341,73 @@ void BM_MastrinoDopoAltroProcesso(benchmark::State& state)
     state.SetLabel(std::to_string(righe) + " lines");
 }
 
-// ---- the first ledger after a start --------------------------------------------------------
+// ---- the first ledger of a program just started -----------------------------------
 
-void BM_PrimoMastrinoDopoAvvio(benchmark::State& state)
+// A program just started, in a process of its own, on the folder the last
+// program left: ours loads the data module and makes its archive service,
+// SQLite opens its database; then, timed, each computes the ledger of the
+// customer of number k. The child writes the seconds and the lines.
+int PrimoMastrino(const std::vector<std::string>& arg)
+{
+    if (arg.size() < 5)
+        return 2;
+    const int anno = std::stoi(arg[2]), k = std::stoi(arg[3]);
+    const std::string& valuta = arg[4];
+    double secondi = 0;
+    std::size_t righe = 0;
+    if (arg[0] == "primo-sqlite") {
+        sqlite3* db = nullptr;
+        Controlla(sqlite3_open(arg[1].c_str(), &db), db);
+        Coppia::Misura(secondi, [&] { righe = MastrinoSqlite(db, Cliente(k), anno, valuta); });
+        sqlite3_close(db);
+    } else {
+        auto dc = bencharchivio::CreaDittaDiProva(arg[1]);
+        archive::TArchivioDocumenti archivio(*dc);
+        Coppia::Misura(secondi, [&] {
+            archive::CalcolaMastrino(*dc, archivio, Cliente(k), rtl::EncodeDate(anno, 1, 1), FineAnno(anno));
+        });
+        righe = static_cast<std::size_t>(dc->TabellaMastrino.RecordCount());
+    }
+    std::printf("%.9f %zu\n", secondi, righe);
+    return 0;
+}
+
+// The seconds and the lines of a first ledger in a new process; false after
+// the child failed.
+bool PrimoInProcessoNuovo(benchmark::State& state, const std::vector<std::string>& argomenti, double& secondi,
+                          std::size_t& righe)
+{
+    const bencharchivio::EsitoProcesso esito = bencharchivio::InProcessoNuovo(argomenti);
+    if (!esito.riuscito || std::sscanf(esito.uscita.c_str(), "%lf %zu", &secondi, &righe) != 2) {
+        state.SkipWithError("the child process failed");
+        return false;
+    }
+    return true;
+}
+
+void BM_PrimoMastrinoInProcessoNuovo(benchmark::State& state)
 {
     Ambiente& amb = Condiviso();
-    const Anno_& a = amb.Prepara(static_cast<int>(state.range(0)));
+    Anno_& a = amb.Prepara(static_cast<int>(state.range(0)));
     const std::string valuta = archive::ValutaFatture();
+    const std::string anno = std::to_string(a.anno);
+    // The folder as a program leaves it: its last act a new document of the year.
+    if (!SalvaInAltroProcesso(state, {"nostro", amb.cartella, anno, std::to_string(a.prossimo++)}) ||
+        !SalvaInAltroProcesso(state, {"sqlite", a.database, anno, std::to_string(a.prossimoSql++)}))
+        return;
     Coppia coppia{state};
-    int k = 0, righe = 0;
-    std::size_t righeSql = 0;
+    int k = 0;
+    std::size_t righe = 0, righeSql = 0;
     for (auto _ : state) {
         ++k;
-        amb.Riavvia();
-        coppia.Nostro([&] { righe = Mastrino(amb, a, k); });
-        Coppia::Misura(coppia.sqlite, [&] {
-            sqlite3* db = ApriDatabase(a);
-            righeSql = MastrinoSqlite(db, Cliente(k), a.anno, valuta);
-            sqlite3_close(db);
-        });
-        if (!Stesse(state, righe, righeSql))
+        double nostro = 0, sqlite = 0;
+        if (!PrimoInProcessoNuovo(state, {"primo-nostro", amb.cartella, anno, std::to_string(k), valuta}, nostro,
+                                  righe) ||
+            !PrimoInProcessoNuovo(state, {"primo-sqlite", a.database, anno, std::to_string(k), valuta}, sqlite,
+                                  righeSql) ||
+            !Stesse(state, static_cast<int>(righe), righeSql))
             break;
+        coppia.Aggiungi(nostro, sqlite);
     }
     state.SetLabel(std::to_string(righe) + " lines");
 }
@@ -382,7 +426,7 @@ void Misure(benchmark::internal::Benchmark* b, int volte = 0)
 
 BENCHMARK(BM_Mastrino)->Apply([](benchmark::internal::Benchmark* b) { Misure(b); });
 BENCHMARK(BM_MastrinoDopoAltroProcesso)->Apply([](benchmark::internal::Benchmark* b) { Misure(b, 8); });
-BENCHMARK(BM_PrimoMastrinoDopoAvvio)->Apply([](benchmark::internal::Benchmark* b) { Misure(b, 8); });
+BENCHMARK(BM_PrimoMastrinoInProcessoNuovo)->Apply([](benchmark::internal::Benchmark* b) { Misure(b, 8); });
 
 int main(int argc, char** argv)
 {

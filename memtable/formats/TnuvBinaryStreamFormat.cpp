@@ -504,24 +504,27 @@ TnuvRowPlaces* TnuvCustomBinaryStreamFormat::StartNotingReadPlaces(std::int64_t 
         return nullptr;
     rowPlaces_->Clear();
     // Offsets of a decompressed stream are none in the file.
-    if (OnDeCompress || rowsStart <= 0)
+    if (OnDeCompress || rowsStart <= 0 || streamSize_ < rowsStart)
         return nullptr;
     // The stream's bytes, read behind the reader's back (it finds the stream
-    // where it left it): the ones before the rows, and all of them, kept to
-    // tell later what another writer changed.
+    // where it left it): the ones before the rows, and, when they are kept,
+    // all of them, to tell later what another writer changed.
     rtl::TStream& stream = WorkStream();
     const std::int64_t resume = stream.Position();
-    std::string& bytes = rowPlaces_->bytes;
-    rowPlaces_->ReserveBytes(std::size_t(streamSize_));
-    bytes.resize(std::size_t(streamSize_));
+    const std::int64_t count = keepReadBytes_ ? streamSize_ : rowsStart;
+    std::string& bytes = keepReadBytes_ ? rowPlaces_->bytes : rowPlaces_->head;
+    if (keepReadBytes_)
+        rowPlaces_->ReserveBytes(std::size_t(count));
+    bytes.resize(std::size_t(count));
     stream.SetPosition(0);
-    const bool read = streamSize_ >= rowsStart && stream.Read(bytes.data(), streamSize_) == streamSize_;
+    const bool read = stream.Read(bytes.data(), count) == count;
     stream.SetPosition(resume);
     if (!read) {
         rowPlaces_->Clear();
         return nullptr;
     }
-    rowPlaces_->head = bytes.substr(0, std::size_t(rowsStart));
+    if (keepReadBytes_)
+        rowPlaces_->head = bytes.substr(0, std::size_t(rowsStart));
     return rowPlaces_;
 }
 

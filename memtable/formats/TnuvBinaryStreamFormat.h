@@ -84,6 +84,12 @@ public:
     // decompressed stream, or when a row was passed over or the load stopped
     // early). Null: no more.
     void NoteRowPlaces(TnuvRowPlaces* places) { rowPlaces_ = places; }
+    TnuvRowPlaces* NotedRowPlaces() const { return rowPlaces_; }
+    // Whether the loads that note places keep a copy of the bytes they read
+    // (TnuvRowPlaces::bytes); off, the places of a load hold no bytes, which
+    // its caller, holding the stream's bytes already, gives them itself.
+    void KeepReadBytes(bool keep) { keepReadBytes_ = keep; }
+    bool KeepsReadBytes() const { return keepReadBytes_; }
     // The saves that follow write only these rows, as the list of rows holds
     // them (no signature, definitions or list tags): the bytes a change of a
     // table file in place puts in; with head, the signature, the version and
@@ -158,6 +164,7 @@ private:
     bool flagsSet_ = false; // the planned load has set the fields' modified flags
     TnuvFormatTable* offeredRows_ = nullptr;
     TnuvRowPlaces* rowPlaces_ = nullptr;
+    bool keepReadBytes_ = true;
     const std::vector<TnuvRecord*>* onlyRows_ = nullptr;
     bool onlyRowsHead_ = false;
     // Where the list of rows of the last load began and ended (-1: not read whole).

@@ -2,14 +2,19 @@
 #include "memtable/formats/TnuvTableFile.h"
 
 #include "memtable/TnuvCommon.h"
+#include "memtable/TnuvPagesAtHand.h"
 #include "memtable/TnuvTableCore.h"
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
 #include "memtable/formats/TnuvCustomStreamFormat.h"
+#include "memtable/formats/TnuvTableFileRows.h"
 
 #include "platform/db/DataSet.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Streams.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace memtable {
@@ -54,6 +59,34 @@ public:
 
 protected:
     TnuvFormatTable& t_;
+};
+
+constexpr std::int64_t LargeFile = std::int64_t(1) << 20;
+
+// A file's bytes read as a stream, without a copy of them.
+class BytesStream : public rtl::TStream {
+public:
+    explicit BytesStream(std::string_view bytes) : bytes_(bytes) {}
+    std::int64_t Read(void* buffer, std::int64_t count) override
+    {
+        const std::int64_t n = std::clamp<std::int64_t>(Size() - position_, 0, std::max<std::int64_t>(count, 0));
+        if (n > 0)
+            std::memcpy(buffer, bytes_.data() + position_, std::size_t(n));
+        position_ += n;
+        return n;
+    }
+    std::int64_t Write(const void*, std::int64_t) override { return 0; }
+    std::int64_t Seek(std::int64_t offset, rtl::TSeekOrigin origin) override
+    {
+        const std::int64_t base = origin == rtl::soBeginning ? 0 : origin == rtl::soCurrent ? position_ : Size();
+        position_ = std::max<std::int64_t>(base + offset, 0);
+        return position_;
+    }
+    std::int64_t Size() override { return std::int64_t(bytes_.size()); }
+
+private:
+    std::string_view bytes_;
+    std::int64_t position_ = 0;
 };
 
 bool HasUniqueIndex(TnuvFormatTable& table)
@@ -159,9 +192,34 @@ void LoadTableFromStream(TnuvFormatTable& table, TnuvCustomStreamFormat& format,
 
 void LoadTableFromFile(TnuvFormatTable& table, TnuvCustomStreamFormat& format, const std::string& fileName)
 {
-    rtl::TMemoryStream bytes;
-    bytes.LoadFromFile(fileName);
-    LoadTableFromStream(table, format, bytes);
+    auto* binary = dynamic_cast<TnuvCustomBinaryStreamFormat*>(&format);
+    TnuvRowPlaces* places = binary && binary->KeepsReadBytes() ? binary->NotedRowPlaces() : nullptr;
+    std::string bytes;
+    {
+        rtl::TFileStream file(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
+        const std::int64_t size = file.Size();
+        bytes.reserve(places ? TnuvRowPlaces::BytesRoom(std::size_t(size)) : std::size_t(size));
+        // A large file's pages are made ready at once (a small one fits in
+        // pages the process has at hand already).
+        if (size >= LargeFile)
+            PrepareForWriting(bytes.data(), std::size_t(size));
+        bytes.resize(std::size_t(size));
+        file.ReadBuffer(bytes.data(), size);
+    }
+    BytesStream stream(bytes);
+    if (!places) {
+        LoadTableFromStream(table, format, stream);
+        return;
+    }
+    // The places noted keep the bytes read here, not a copy of them.
+    struct KeepAgain {
+        TnuvCustomBinaryStreamFormat& format;
+        ~KeepAgain() { format.KeepReadBytes(true); }
+    } keepAgain{*binary};
+    binary->KeepReadBytes(false);
+    LoadTableFromStream(table, format, stream);
+    if (places->Known())
+        places->bytes = std::move(bytes);
 }
 
 } // namespace memtable

@@ -116,13 +116,20 @@ bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& 
     changed.SetPosition(0);
     const std::unique_ptr<TnuvFormatTable> scratch = adapter.NewScratchTable();
     TnuvRowPlaces read;
+    // The places of the rows read are wanted, not their bytes: the kept
+    // bytes are put together from the ones at hand.
     struct StopNoting {
         TnuvCustomBinaryStreamFormat& format;
-        ~StopNoting() { format.NoteRowPlaces(nullptr); }
+        const bool keptBytes = format.KeepsReadBytes();
+        ~StopNoting()
+        {
+            format.NoteRowPlaces(nullptr);
+            format.KeepReadBytes(keptBytes);
+        }
     } stop{format};
     format.NoteRowPlaces(&read);
+    format.KeepReadBytes(false);
     LoadTableFromStream(*scratch, format, changed);
-    format.NoteRowPlaces(nullptr);
     if (!read.Known() || read.rows.size() != std::size_t(scratch->Core().Common().RecordCount()) ||
         !RowsLaidOutAlike(adapter, *scratch))
         return false;

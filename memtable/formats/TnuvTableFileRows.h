@@ -57,8 +57,9 @@ struct TnuvRowPlaces {
     void ReserveBytes(std::size_t size)
     {
         bytes.clear();
-        bytes.reserve(size + size / 4 + 65536);
+        bytes.reserve(BytesRoom(size));
     }
+    static std::size_t BytesRoom(std::size_t size) { return size + size / 4 + 65536; }
     void Clear()
     {
         rows.clear();

@@ -1,10 +1,11 @@
 // The customer ledger on a data folder shared with another program: computed
 // again with nothing changed, it reads no index; after another program stored,
 // paid or deleted a document, or damaged the year's index, it shows what a
-// program started afresh would show, or the damaged index's error. The other
-// program is a real child process.
+// program started afresh would show, or the damaged index's error. The
+// summary by customer alike. The other program is a real child process.
 #include "archive/ArchivioDocumenti.h"
 #include "archive/MastrinoCliente.h"
+#include "archive/Riepilogo.h"
 #include "tests/archive/ArchiveTree.h"
 #include "tests/helpers/AltroProgramma.h"
 
@@ -130,6 +131,46 @@ TEST_F(MastrinoCondiviso, IlMastrinoRilettoDopoUnAltroProgrammaEQuelloDiUnProgra
             << e.what();
     }
     EXPECT_EQ(tree.dc->TabellaMastrino.RecordCount(), 0);
+}
+
+// Rossi's summary of 2012 made by an archive service, a row as "number date".
+std::vector<std::string> Riepilogo(MastrinoCondiviso& t, archive::TArchivioDocumenti& archivio)
+{
+    archive::ParametriRiepilogo p;
+    p.Da = Giorno(2012, 1, 1);
+    p.A = Giorno(2012, 12, 31);
+    p.Cliente = "Rossi";
+    p.Anno = 2012;
+    archive::RiempiRiepilogo(*t.tree.dc, archivio, p);
+    std::vector<std::string> righe;
+    auto& r = t.tree.dc->TabellaFattureReport;
+    for (r.First(); !r.Eof(); r.Next())
+        righe.push_back(r.FieldByName("Fattura")->AsString() + " " + r.FieldByName("Data")->AsString());
+    return righe;
+}
+
+TEST_F(MastrinoCondiviso, IlRiepilogoRifattoLeggeLIndiceSoloDopoUnAltroProgramma)
+{
+    tree.archivio->SelezionaArchivio("FATTURE");
+    const std::vector<std::string> primo = Riepilogo(*this, *tree.archivio);
+    EXPECT_EQ(primo, (std::vector<std::string>{"1 01/02/2012", "3 01/04/2012", "4 01/05/2012"}));
+
+    // Nothing changed: the index loaded is used as it is.
+    const std::int32_t caricato = tree.dc->TabellaFatture.Common().DataID();
+    EXPECT_EQ(Riepilogo(*this, *tree.archivio), primo);
+    EXPECT_EQ(tree.dc->TabellaFatture.Common().DataID(), caricato) << "the index was read again";
+
+    ASSERT_TRUE(InUnAltroProgramma([&] {
+        Salva(5, "Rossi", Giorno(2012, 6, 1), 250);
+        return true;
+    }));
+    const std::vector<std::string> dopo = Riepilogo(*this, *tree.archivio);
+    EXPECT_EQ(dopo, (std::vector<std::string>{"1 01/02/2012", "3 01/04/2012", "4 01/05/2012", "5 01/06/2012"}));
+    archive::TArchivioDocumenti nuovo(*tree.dc);
+    nuovo.SelezionaArchivio("FATTURE");
+    EXPECT_EQ(Riepilogo(*this, nuovo), dopo);
+    archive::ArchivioDocumenti = tree.archivio.get();
+    documents::ImpostaServizioArchivio(tree.archivio.get());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
 #include "memtable/formats/TnuvTableFileRows.h"
+#include "platform/rtl/Streams.h"
 #include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -319,4 +320,55 @@ TEST(FileHoldsBytes, OnlyTheSameBytesMatch)
     EXPECT_FALSE(FileHoldsBytes(file, ""));
     EXPECT_TRUE(FileHoldsBytes(dir.write("Vuoto.DAT", ""), ""));
     EXPECT_FALSE(FileHoldsBytes(dir.file("Manca.DAT"), ""));
+}
+
+// A whole read of a file keeps the bytes it read as the file's bytes: the
+// load from the file notes the same places, head and bytes as a load of the
+// same bytes from a stream, and reads the same table; so for the hand-written
+// files of every version and for a file of many reading blocks.
+TEST_F(TableFileRows, AWholeReadNotesTheFileItRead)
+{
+    std::vector<std::string> files;
+    for (const char* name : {"v100.DAT", "v200.DAT", "v230.DAT", "v249.DAT", "v250.DAT"})
+        files.push_back(std::string(PV_FIXTURES_DIR) + "/memtable/" + name);
+    t = Numbered(5000);
+    t->SaveToFileViaFormat(file, &format);
+    files.push_back(file);
+    const auto rowsOf = [](TnuvMemTable& table) {
+        std::vector<std::string> rows;
+        for (table.First(); !table.Eof(); table.Next()) {
+            std::string row;
+            for (int i = 0; i < table.Fields().Count(); ++i)
+                row += (table.Fields()[i]->IsNull() ? "<null>" : table.Fields()[i]->AsString()) + '|';
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    for (const std::string& path : files) {
+        SCOPED_TRACE(path);
+        const std::string bytes = testsupport::TempDir::read(path);
+        TnuvRowPlaces fromFile, fromStream;
+        TnuvMemTable readFile, readStream;
+        format.NoteRowPlaces(&fromFile);
+        readFile.LoadFromFileViaFormat(path, &format);
+        format.NoteRowPlaces(&fromStream);
+        rtl::TStringStream stream(bytes);
+        readStream.LoadFromStreamViaFormat(stream, &format);
+        format.NoteRowPlaces(nullptr);
+
+        ASSERT_TRUE(fromFile.Known());
+        EXPECT_EQ(fromFile.bytes, bytes);
+        EXPECT_EQ(fromStream.bytes, bytes);
+        EXPECT_EQ(fromFile.head, fromStream.head);
+        EXPECT_EQ(fromFile.head, bytes.substr(0, fromFile.head.size()));
+        EXPECT_EQ(fromFile.end, fromStream.end);
+        EXPECT_EQ(fromFile.end, std::int64_t(bytes.size()) - 1);
+        ASSERT_EQ(fromFile.rows.size(), fromStream.rows.size());
+        ASSERT_EQ(fromFile.rows.size(), std::size_t(readFile.RecordCount()));
+        for (std::size_t i = 0; i < fromFile.rows.size(); ++i)
+            ASSERT_EQ(fromFile.rows[i].offset, fromStream.rows[i].offset) << i;
+        EXPECT_EQ(rowsOf(readFile), rowsOf(readStream));
+        // The file's bytes have room for the rows the next saves add.
+        EXPECT_GE(fromFile.bytes.capacity(), TnuvRowPlaces::BytesRoom(bytes.size()));
+    }
 }
