@@ -326,7 +326,9 @@ TEST_P(Programmi, DopoIlRifiutoSiRiportaSoloQuantoCambiatoQui)
     for (letta->First(); !letta->Eof(); letta->Next())
         if (letta->FieldByName(campi[0])->AsString() == mio) {
             ++trovate;
-            if (campi.size() > 1) EXPECT_EQ(letta->FieldByName(campi[1])->AsString(), altrui);
+            if (campi.size() > 1) {
+                EXPECT_EQ(letta->FieldByName(campi[1])->AsString(), altrui);
+            }
         }
     EXPECT_EQ(trovate, 1);
 }
@@ -478,7 +480,9 @@ TEST_P(Programmi, NeiDatiRipristinatiVaSoloLaModifica)
     for (letta->First(); !letta->Eof(); letta->Next())
         if (letta->FieldByName(campi[0])->AsString() == mio) {
             ++trovate;
-            if (dueCampi) EXPECT_EQ(letta->FieldByName(campi[1])->AsString(), ripristinato);
+            if (dueCampi) {
+                EXPECT_EQ(letta->FieldByName(campi[1])->AsString(), ripristinato);
+            }
         }
     EXPECT_EQ(trovate, 1);
     // Without the admission the restored data take nothing more.
