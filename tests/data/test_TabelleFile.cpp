@@ -11,6 +11,7 @@
 #include "Support/Configurazioni.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/RecordFolders.h"
 #include "platform/rtl/StringList.h"
 
 #include <gtest/gtest.h>
@@ -52,11 +53,13 @@ void Accoda(memtable::TnuvMemTable& t, const char* campo, std::initializer_list<
     }
 }
 
+// The files under a folder, but the records of what this program is writing,
+// which are its own and never data.
 std::vector<std::string> FileSotto(const std::string& cartella)
 {
     std::vector<std::string> v;
     for (const auto& e : std::filesystem::recursive_directory_iterator(cartella))
-        if (e.is_regular_file())
+        if (e.is_regular_file() && e.path().parent_path().filename() != rtl::RecordFolderName)
             v.push_back(std::filesystem::relative(e.path(), cartella).string());
     std::sort(v.begin(), v.end());
     return v;
