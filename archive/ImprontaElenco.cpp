@@ -1,7 +1,9 @@
 // CRC-32 arithmetic over the polynomial in zlib's reflected form: appending n
 // bytes multiplies a CRC by x^(8n) modulo the polynomial, and taking them off
 // multiplies it by the inverse, which exists because the polynomial's
-// constant term is 1.
+// constant term is 1. The CRC of many bytes (a whole index read by a program
+// just started) is folded 64 bytes at a time with the processor's carry-less
+// multiply where it has one, several times faster than a table.
 #include "archive/ImprontaElenco.h"
 
 #include "memtable/formats/TnuvTableFileRows.h"
@@ -10,6 +12,10 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <vector>
 
@@ -70,11 +76,78 @@ std::uint32_t Sovrascrivi(std::uint32_t crc, std::int64_t dimensione, std::int64
                         std::uint64_t(dimensione - offset - std::int64_t(dopo.size())));
 }
 
+#if defined(__x86_64__)
+
+#define PV_PIEGATURA __attribute__((target("pclmul,sse4.1")))
+
+PV_PIEGATURA __m128i Carica(const unsigned char* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// x moved forward by the distance whose constants k holds, added to dato.
+PV_PIEGATURA __m128i Piega(__m128i x, __m128i k, __m128i dato)
+{
+    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), dato);
+}
+
+// The CRC register (not inverted) after the bytes, a multiple of 16 and at
+// least 64: four lanes of 128 bits folded forward by 512 bits at a time, then
+// into one, then reduced to 32 bits (Barrett). The constants are x^k modulo
+// the polynomial, bit-reflected, for the distances each fold spans.
+PV_PIEGATURA std::uint32_t RegistroPiegato(std::uint32_t registro, const unsigned char* p, std::size_t n)
+{
+    __m128i x1 = _mm_xor_si128(Carica(p), _mm_cvtsi32_si128(int(registro)));
+    __m128i x2 = Carica(p + 16), x3 = Carica(p + 32), x4 = Carica(p + 48);
+    p += 64;
+    n -= 64;
+    const __m128i k512 = _mm_set_epi64x(0x1c6e41596, 0x154442bd4);
+    for (; n >= 64; n -= 64, p += 64) {
+        x1 = Piega(x1, k512, Carica(p));
+        x2 = Piega(x2, k512, Carica(p + 16));
+        x3 = Piega(x3, k512, Carica(p + 32));
+        x4 = Piega(x4, k512, Carica(p + 48));
+    }
+    const __m128i k128 = _mm_set_epi64x(0x0ccaa009e, 0x1751997d0);
+    x1 = Piega(x1, k128, x2);
+    x1 = Piega(x1, k128, x3);
+    x1 = Piega(x1, k128, x4);
+    for (; n >= 16; n -= 16, p += 16)
+        x1 = Piega(x1, k128, Carica(p));
+    // 128 bits to 64, with 32 zero bits added, then to 32 bits.
+    x1 = _mm_xor_si128(_mm_clmulepi64_si128(k128, x1, 0x01), _mm_srli_si128(x1, 8));
+    const __m128i maschera = _mm_set_epi32(0, 0, 0, -1);
+    const __m128i k64 = _mm_set_epi64x(0, 0x163cd6124);
+    x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, maschera), k64, 0x00), _mm_srli_si128(x1, 4));
+    const __m128i barrett = _mm_set_epi64x(0x1f7011641, 0x1db710641);
+    __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x1, maschera), barrett, 0x10);
+    t = _mm_clmulepi64_si128(_mm_and_si128(t, maschera), barrett, 0x00);
+    return std::uint32_t(_mm_extract_epi32(_mm_xor_si128(t, x1), 1));
+}
+
+bool PiegaturaDisponibile()
+{
+    static const bool disponibile = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    return disponibile;
+}
+
+#endif
+
 } // namespace
 
 std::uint32_t ImprontaByte(std::string_view byte, std::uint32_t prima)
 {
-    return std::uint32_t(::crc32_z(prima, reinterpret_cast<const Bytef*>(byte.data()), byte.size()));
+    const auto* p = reinterpret_cast<const unsigned char*>(byte.data());
+    std::size_t n = byte.size();
+#if defined(__x86_64__)
+    if (n >= 64 && PiegaturaDisponibile()) {
+        const std::size_t piegati = n & ~std::size_t(15);
+        prima = ~RegistroPiegato(~prima, p, piegati);
+        p += piegati;
+        n -= piegati;
+    }
+#endif
+    return std::uint32_t(::crc32_z(prima, p, n));
 }
 
 std::optional<ImprontaLetta> ImprontaFile(const std::string& percorso)

@@ -123,6 +123,51 @@ TEST_F(Ricostruzione, LaRicostruzioneRidaIByteDelSalvataggioELaRigaSiRiscriveSul
     EXPECT_LT(ultimo - primo, 100u);
 }
 
+// A rebuild that writes other bytes than the index held (rows another
+// program wrote otherwise than the documents give them) leaves the program in
+// step with what it wrote: the next save writes only its own row, in place,
+// and a program started after it still proposes the next number from the
+// index's summary, without reading the index.
+TEST_F(Ricostruzione, DopoUnaRicostruzioneCheCambiaLIndiceIlSalvataggioRiscriveSoloLaSuaRiga)
+{
+    Salva("FT", 1, "", "Rossi", Giorno(2011, 1, 10));
+    Salva("FT", 2, "", "Verdi", Giorno(2011, 2, 10));
+    Salva("FT", 3, "", "Bianchi", Giorno(2011, 3, 10));
+    const std::string indice = tree.archivio->PercorsoElencoDocumenti(2011, "FT");
+    tree.archivio->SelezionaArchivio("Fatture");
+    tree.archivio->CaricaElencoDocumenti(2011);
+    auto& elenco = tree.dc->TabellaFatture;
+    elenco.First();
+    elenco.Next();
+    elenco.Edit();
+    elenco.FieldByName("ImportoTotale")->SetAsFloat(12345);
+    elenco.Post();
+    tree.archivio->SalvaElencoDocumenti(2011);
+    const std::string diverso = testsupport::TempDir::read(indice);
+
+    ASSERT_TRUE(tree.archivio->RicostruisciElencoDocumenti("FT", 2011));
+    const std::string ricostruito = testsupport::TempDir::read(indice);
+    ASSERT_NE(ricostruito, diverso);
+    const rtl::FileStamp scritto = rtl::StampOf(indice);
+    Salva("FT", 3, "", "Bianchi", Giorno(2011, 3, 10), 3, 3);
+    EXPECT_TRUE(rtl::StampOf(indice).SameFile(scritto)) << "the index was written whole";
+    const std::string riscritto = testsupport::TempDir::read(indice);
+    ASSERT_EQ(riscritto.size(), ricostruito.size());
+    std::size_t primo = 0, ultimo = riscritto.size();
+    while (primo < ultimo && riscritto[primo] == ricostruito[primo])
+        ++primo;
+    while (ultimo > primo && riscritto[ultimo - 1] == ricostruito[ultimo - 1])
+        --ultimo;
+    EXPECT_GT(ultimo, primo);
+    EXPECT_LT(ultimo - primo, 100u);
+
+    tree.archivio = std::make_unique<archive::TArchivioDocumenti>(*tree.dc);
+    tree.archivio->SelezionaArchivio("Fatture");
+    elenco.EmptyTable();
+    EXPECT_EQ(tree.archivio->NumeroProposto(2011), 4);
+    EXPECT_EQ(elenco.RecordCount(), 0) << "the index was read";
+}
+
 TEST_F(Ricostruzione, FileIllegibiliSonoElencatiERifiutareNonScriveNulla)
 {
     Salva("FT", 1, "", "Rossi", Giorno(2011, 1, 10));
