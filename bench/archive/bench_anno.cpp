@@ -547,6 +547,16 @@ void SalvaNuovo()
     documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
 }
 
+// What the machine's other programs wrote reaches the disk before a side's
+// timed save, when an untimed step of its own comes just before it: the
+// save's first flush would otherwise carry their data too, the more the
+// longer that step (a rebuild of 50,000 files takes seconds, SQLite's a
+// fraction of one, and ends with a flush of its own).
+void DiscoInQuiete()
+{
+    ::sync();
+}
+
 // The size's own archive, and one save untimed: a save after the index was
 // read (or rebuilt) is timed on its own.
 Anno_& AnnoDopoUnSalvataggio(benchmark::State& state)
@@ -644,8 +654,10 @@ void BM_PrimoDopoRicostruzione(benchmark::State& state)
         if (!Ricostruisci(amb, a, state))
             break;
         amb.Componi(a.codice, a.prossimo++);
+        DiscoInQuiete();
         coppia.Nostro(SalvaNuovo);
         RicostruisciSqlite(sql.db, a);
+        DiscoInQuiete();
         Coppia::Misura(coppia.sqlite, [&] { sql.Salva(a.prossimoSql++); });
     }
 }
@@ -705,8 +717,10 @@ void BM_RisalvaRicostruita(benchmark::State& state)
         if (!Ricostruisci(amb, a, state))
             break;
         amb.Componi(a.codice, numero, ++variante);
+        DiscoInQuiete();
         coppia.Nostro([&] { documents::IstanzaCalcolaImporti().SalvaDocumento(numero, "", false, false); });
         RicostruisciSqlite(sql.db, a);
+        DiscoInQuiete();
         Coppia::Misura(coppia.sqlite, [&] { sql.Salva(numero, true); });
     }
 }
@@ -765,6 +779,8 @@ int LavoroFiglio(const std::vector<std::string>& arg)
     support::ScriptedDialogs dialoghi;
     archivio.SelezionaArchivioDaTipologia(codice);
     double secondi = 0;
+    // The process's start is the untimed step before its save.
+    DiscoInQuiete();
     if (lavoro == "nostro" || lavoro == "primo-nostro") {
         if (primo) {
             int proposto = 0;
