@@ -51,6 +51,20 @@ struct Ricostruzione : ::testing::Test {
         documents::IstanzaCalcolaImporti().SalvaDocumento(vecchioNumero, "", false, false);
     }
 
+    // How many bytes lie from the first to the last that differ between two
+    // files' bytes; all of them when their lengths differ.
+    static std::size_t TrattoCambiato(const std::string& prima, const std::string& dopo)
+    {
+        if (prima.size() != dopo.size())
+            return std::max(prima.size(), dopo.size());
+        std::size_t primo = 0, ultimo = dopo.size();
+        while (primo < ultimo && dopo[primo] == prima[primo])
+            ++primo;
+        while (ultimo > primo && dopo[ultimo - 1] == prima[ultimo - 1])
+            --ultimo;
+        return ultimo - primo;
+    }
+
     // The loaded index as the texts of its fields, row by row. Protetta is not
     // kept in the document file, so a rebuilt row cannot know it.
     std::vector<std::string> Righe()
@@ -110,17 +124,10 @@ TEST_F(Ricostruzione, LaRicostruzioneRidaIByteDelSalvataggioELaRigaSiRiscriveSul
     const rtl::FileStamp letto = rtl::StampOf(indice);
     Salva("FT", 1, "", "Rossi", Giorno(2011, 1, 10), 1, 3);
     EXPECT_TRUE(rtl::StampOf(indice).SameFile(letto)) << "the index was written whole";
-    const std::string riscritto = testsupport::TempDir::read(indice);
-    ASSERT_EQ(riscritto.size(), salvato.size());
     // Only the amounts of the first row changed.
-    const auto diversi = [&](std::size_t i) { return riscritto[i] != salvato[i]; };
-    std::size_t primo = 0, ultimo = riscritto.size();
-    while (primo < ultimo && !diversi(primo))
-        ++primo;
-    while (ultimo > primo && !diversi(ultimo - 1))
-        --ultimo;
-    EXPECT_GT(ultimo, primo);
-    EXPECT_LT(ultimo - primo, 100u);
+    const std::size_t cambiati = TrattoCambiato(salvato, testsupport::TempDir::read(indice));
+    EXPECT_GT(cambiati, 0u);
+    EXPECT_LT(cambiati, 100u);
 }
 
 // A rebuild that writes other bytes than the index held (rows another
@@ -151,15 +158,9 @@ TEST_F(Ricostruzione, DopoUnaRicostruzioneCheCambiaLIndiceIlSalvataggioRiscriveS
     const rtl::FileStamp scritto = rtl::StampOf(indice);
     Salva("FT", 3, "", "Bianchi", Giorno(2011, 3, 10), 3, 3);
     EXPECT_TRUE(rtl::StampOf(indice).SameFile(scritto)) << "the index was written whole";
-    const std::string riscritto = testsupport::TempDir::read(indice);
-    ASSERT_EQ(riscritto.size(), ricostruito.size());
-    std::size_t primo = 0, ultimo = riscritto.size();
-    while (primo < ultimo && riscritto[primo] == ricostruito[primo])
-        ++primo;
-    while (ultimo > primo && riscritto[ultimo - 1] == ricostruito[ultimo - 1])
-        --ultimo;
-    EXPECT_GT(ultimo, primo);
-    EXPECT_LT(ultimo - primo, 100u);
+    const std::size_t cambiati = TrattoCambiato(ricostruito, testsupport::TempDir::read(indice));
+    EXPECT_GT(cambiati, 0u);
+    EXPECT_LT(cambiati, 100u);
 
     tree.archivio = std::make_unique<archive::TArchivioDocumenti>(*tree.dc);
     tree.archivio->SelezionaArchivio("Fatture");
