@@ -4,6 +4,7 @@
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/DialogoFile.h"
 #include "Support/ui/FormStandardPrompt.h"
+#include "components/TMinModal.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -35,8 +36,11 @@ QWidget* FinestraProprietaria()
     QWidget* attiva = QApplication::activeWindow();
     if (attiva && (attiva->windowType() == Qt::Popup || attiva->windowType() == Qt::ToolTip)) attiva = nullptr;
     QWidget* modale = QApplication::activeModalWidget();
-    if (!attiva || (modale && !AppartieneA(attiva, modale))) return modale;
-    return attiva;
+    if (modale && (!attiva || !AppartieneA(attiva, modale))) return modale;
+    // None active yet (the window manager has not handed the focus back after
+    // a window closed): the main window, so that a window opened at that
+    // moment still belongs to the program's main window.
+    return attiva ? attiva : components::FinestraPrincipale();
 }
 
 void TieniSopraProprietaria(QWidget* dialogo)

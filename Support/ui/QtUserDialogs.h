@@ -11,7 +11,8 @@ namespace support {
 
 // The window a new dialog opens over: the active window, unless a modal window
 // blocks it or none is active yet (right after a box closes), then the modal
-// window in front. Null when neither exists.
+// window in front; with neither, the program's main window. Null before the
+// main window exists.
 QWidget* FinestraProprietaria();
 // A dialog whose owner stays on top stays on top too, so that it shows above
 // the window that asked for it. Call before showing it.

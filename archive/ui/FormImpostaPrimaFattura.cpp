@@ -8,7 +8,6 @@
 #include "Support/ui/PosizioneForm.h"
 #include "Support/ui/QtUserDialogs.h"
 #include "components/DialogoFisso.h"
-#include "components/TMinModal.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 #include "services/ui/FormSuggerimenti.h"
@@ -24,19 +23,8 @@ namespace archive {
 
 QPointer<TFormImpostaPrimaFattura> FormImpostaPrimaFattura;
 
-namespace {
-
-// The window the question belongs to: the one the user works in, else the
-// main window.
-QWidget* Proprietaria()
-{
-    QWidget* proprietaria = support::FinestraProprietaria();
-    return proprietaria ? proprietaria : components::FinestraPrincipale();
-}
-
-} // namespace
-
-TFormImpostaPrimaFattura::TFormImpostaPrimaFattura(QWidget* parent) : QDialog(parent ? parent : Proprietaria())
+TFormImpostaPrimaFattura::TFormImpostaPrimaFattura(QWidget* parent)
+    : QDialog(parent ? parent : support::FinestraProprietaria())
 {
     setObjectName(QStringLiteral("FormImpostaPrimaFattura"));
     setWindowTitle(QStringLiteral("Imposta prima fattura"));

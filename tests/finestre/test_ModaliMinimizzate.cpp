@@ -19,7 +19,11 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QDialog>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QWindow>
+#include <QLineEdit>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -41,6 +45,25 @@ void MinimizzaDaUnPulsante(QWidget* modale, QWidget& principale)
 {
     if (!ClicSuMinimizza(modale)) ClicSuMinimizza(&principale);
 }
+
+// Counts, while it lives, the keys pressed on a window: what the window
+// system hands the window, once each.
+class TastiRicevuti : public QObject {
+public:
+    explicit TastiRicevuti(const QWidget* finestra) : finestra_(finestra->windowHandle()) { qApp->installEventFilter(this); }
+    ~TastiRicevuti() override { qApp->removeEventFilter(this); }
+    int Conta() const { return conta_; }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress && o == finestra_ && !static_cast<QKeyEvent*>(e)->isAutoRepeat()) ++conta_;
+        return false;
+    }
+
+private:
+    const QObject* finestra_;
+    int conta_ = 0;
+};
 
 // What the user had on the window before the rounds of minimise and restore,
 // checked after them: given the window, it sets its state and answers the
@@ -392,4 +415,99 @@ TEST(ModaliMinimizzate, LaPrincipaleMinimizzataAppenaApertaUnaModaleTornaConAltT
             QTest::mouseClick(f.BtnImpostazioni, Qt::LeftButton);
             ASSERT_TRUE(pilota.Finito()) << giro << ": " << pilota.Mancante().toStdString();
         }
+}
+
+// After every round of minimise and restore the summary preview takes the
+// keys as it did: the letters typed reach it (its search field, when the user
+// was in it), Esc closes it, and the program is back on the main window. Each
+// round on a summary opened again in the same program, as a user opens it:
+// "Riepilogo" on the main window clicked again as soon as the last summary
+// closed (before the window manager has handed the main window the focus),
+// Enter on the parameters (their default button), which belong to the main
+// window; then the round on the preview. The first round is a click on a
+// frame's minimise button: xfwm4's Alt+Tab brings back nothing the user
+// minimised before clicking any window.
+TEST(ModaliMinimizzate, DopoOgniGiroLAnteprimaDelRiepilogoPrendeITasti)
+{
+    Programma p;
+    TFormAnteprimaFattura& f = *p.f;
+    documentstest::Pilota pilota;
+    // The window manager's key, as a hand presses it: the modifier down, the
+    // key, the modifier up once the window manager has taken the key; its
+    // window menu where it has no key.
+    const auto tastoOMenu = [](QWidget* anteprima) {
+        ProgrammaAlPasso();
+        if (TastoMinimizza().isEmpty()) {
+            MinimizzaDalMenu(anteprima);
+            return;
+        }
+        const QStringList tasti = TastoMinimizza().split('+');
+        Esegui("xdotool", {"keydown", tasti.first()});
+        GestoreAlPasso();
+        Esegui("xdotool", {"key", tasti.last()});
+        GestoreAlPasso();
+        Esegui("xdotool", {"keyup", tasti.first()});
+    };
+    struct Giro {
+        std::string come;
+        std::function<void(QWidget*)> minimizza;
+        std::function<void()> riporta;
+        bool nellaRicerca; // the user clicked the search field first
+    };
+    const std::vector<Giro> giri = {
+        {"its own minimise button, back from the task bar", [&](QWidget* a) { MinimizzaDaUnPulsante(a, f); },
+         [&] { RiportaDallaBarra(f); }, false},
+        {"the window manager's key, back by Alt+Tab", tastoOMenu, [] { AltTab(); }, false},
+        {"the same, typing in the search field", tastoOMenu, [] { AltTab(); }, true},
+        {"the main window's window menu, back by Alt+Tab", [&](QWidget*) { MinimizzaDalMenu(&f); }, [] { AltTab(); },
+         false},
+    };
+    for (const Giro& giro : giri) {
+        const std::string& come = giro.come;
+        pilota.Quando("FormSceltaRiepilogo", [&](QWidget* parametri) {
+            ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(parametri); })) << come << ": the parameters";
+            EXPECT_TRUE(Proprieta(parametri, "WM_TRANSIENT_FOR").endsWith(Id(&f)))
+                << come << ": the parameters belong to " << Proprieta(parametri, "WM_TRANSIENT_FOR").toStdString();
+            testsupport::Scegli(static_cast<archive::TFormSceltaRiepilogo*>(parametri)->EditAnno, "2025");
+            ProgrammaAlPasso();
+            Tasti("Return");
+            if (!Attendi([&] { return !parametri->isVisible(); })) {
+                ADD_FAILURE() << come << ": Enter did not open the summary";
+                static_cast<QDialog*>(parametri)->reject();
+            }
+        });
+        pilota.Quando("FormAnteprimaStampa", [&](QWidget* anteprima) {
+            ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(anteprima); })) << come;
+            auto* ricerca = anteprima->findChild<QLineEdit*>("EditRicerca");
+            if (giro.nellaRicerca) {
+                Clic(ricerca);
+                ASSERT_TRUE(Attendi([&] { return ricerca->hasFocus(); })) << come;
+            }
+            giro.minimizza(anteprima);
+            EXPECT_TRUE(Attendi([&] { return FinestreAVista().isEmpty() && Iconica(&f); }))
+                << come << ": " << Stato(anteprima);
+            EXPECT_TRUE(RestaFuori()) << come << ", came back by itself: " << Stato(anteprima);
+            giro.riporta();
+            EXPECT_TRUE(Attendi([&] { return AVista(&f) && AVista(anteprima) && Attiva(anteprima); }))
+                << come << ", back: " << Stato(anteprima);
+            EXPECT_TRUE(RestaAVista(anteprima, f)) << come << ", back: " << Stato(anteprima);
+            const TastiRicevuti tasti(anteprima);
+            ProgrammaAlPasso();
+            Esegui("xdotool", {"type", "--delay", "20", "abc"});
+            EXPECT_TRUE(Attendi([&] { return tasti.Conta() == 3; }, 3000))
+                << come << ": " << tasti.Conta() << " of the letters reached the preview; " << Stato(anteprima);
+            if (giro.nellaRicerca) {
+                EXPECT_EQ(ricerca->text().toStdString(), "abc") << come;
+            }
+            Tasti("Escape");
+            if (!Attendi([&] { return !anteprima->isVisible(); }, 3000)) {
+                ADD_FAILURE() << come << ": Esc did not close the preview: " << Stato(anteprima);
+                anteprima->close();
+            }
+        });
+        QTest::mouseClick(f.BtnRiepilogo, Qt::LeftButton);
+        ASSERT_TRUE(pilota.Finito()) << come << ": " << pilota.Mancante().toStdString();
+    }
+    EXPECT_TRUE(Attendi([&] { return AVista(&f) && !QApplication::activeModalWidget(); }))
+        << "the main window after the summaries: " << Stato(&f);
 }
