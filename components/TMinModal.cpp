@@ -7,10 +7,10 @@
 // belongs to, another only the window clicked, another shows a minimised
 // window for a moment while its window switcher passes over it) and in the
 // order their answers reach the program, so the program never acts on a
-// state change as it arrives: once the window manager has handled everything
-// before it and the user has let go of keys and buttons (a switcher closed,
-// a frame's button released), the program reads the window's state from the
-// server again and acts only when the window is still where the user put it,
+// state change as it arrives: once the user has let go of keys and buttons
+// and then the window manager has handled everything up to that (a switcher
+// closed, a frame's button released), the program reads the window's state
+// from the server again and acts only when the window is still where the user put it,
 // asking only the windows that are elsewhere. The toolkit's own answer to the
 // window manager focusing a window blocked by the modal window, or taking the
 // focus from one (it asks the window manager to activate the modal window),
@@ -177,30 +177,28 @@ private:
         }
     }
 
-    // Looks at what changed once the window manager has handled everything
-    // before it and the user has let go of keys and buttons.
+    // Looks at what changed once the user has let go of keys and buttons and
+    // then the window manager has handled everything before: what the user
+    // let go of has been acted on (a frame's button acts at the release, a
+    // switcher closes at it) when the program looks.
     void Verifica()
     {
         if (verificando_) return;
         verificando_ = true;
-        alPasso_.Dopo([this] {
-            if (gestore::UtenteAllOpera()) {
-                tenuto_ = true;
-                QTimer::singleShot(IntervalloTasti, this, [this] {
-                    verificando_ = false;
-                    Verifica();
-                });
-                return;
-            }
-            verificando_ = false;
-            // Let go since the round trip began: the window manager may not
-            // have handled the release yet (a frame's button acts at the
-            // release, a switcher closes at it), so one more round trip.
-            if (std::exchange(tenuto_, false)) {
+        if (gestore::UtenteAllOpera()) {
+            QTimer::singleShot(IntervalloTasti, this, [this] {
+                verificando_ = false;
                 Verifica();
-                return;
-            }
-            Esamina();
+            });
+            return;
+        }
+        alPasso_.Dopo([this] {
+            verificando_ = false;
+            // Taken up again meanwhile: the program waits for it too.
+            if (gestore::UtenteAllOpera())
+                Verifica();
+            else
+                Esamina();
         });
     }
 
@@ -277,8 +275,6 @@ private:
     QList<Cambio> cambiate_;
     bool fuocoDaPassare_ = false;
     bool verificando_ = false;
-    // The user held a key modifier or a pointer button at the last look.
-    bool tenuto_ = false;
     bool minimizzato_ = false;
     bool seguendo_ = false;
 };

@@ -159,9 +159,11 @@ inline void RiportaDallaBarra(QWidget& principale)
 // and stays away; brought back from the task bar it stays, the keys with the
 // modal window. Several rounds in a row, since what goes wrong depends on
 // timing; before each one the user may do something else first (click the
-// main window).
+// main window), and the click may be one of its own (one the window manager
+// handles late).
 inline void UnClicAllaVolta(QWidget* modale, QWidget& principale, const QWidget* conIlPulsante, int giri,
-                            const std::function<void()>& prima = {})
+                            const std::function<void()>& prima = {},
+                            const std::function<void(QPoint)>& clicca = ClicSulloSchermo)
 {
     for (int volta = 1; volta <= giri; ++volta) {
         ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(modale); })) << "round " << volta;
@@ -169,7 +171,7 @@ inline void UnClicAllaVolta(QWidget* modale, QWidget& principale, const QWidget*
             prima();
             ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(modale); })) << "round " << volta << ": " << Stato(modale);
         }
-        ASSERT_TRUE(ClicSuMinimizza(conIlPulsante, 1)) << conIlPulsante->objectName().toStdString() << ": no minimise button";
+        ASSERT_TRUE(ClicSuMinimizza(conIlPulsante, 1, clicca)) << conIlPulsante->objectName().toStdString() << ": no minimise button";
         EXPECT_TRUE(Attendi([&] { return FinestreAVista().isEmpty() && Iconica(&principale); }, 3000))
             << "round " << volta << ", one click: " << Stato(modale);
         EXPECT_TRUE(RestaFuori()) << "round " << volta << ", came back by itself: " << Stato(modale);

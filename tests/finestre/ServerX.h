@@ -9,6 +9,7 @@
 // passed. Header-only.
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -399,6 +401,117 @@ inline void ClicSulloSchermo(QPoint punto)
     Esegui("xdotool", {"mouseup", "1"});
 }
 
+// Counts, while it lives, the requests to activate a window
+// (_NET_ACTIVE_WINDOW) sent to the window manager, read on a connection of
+// its own that listens to the root window as a task bar does.
+class AttivazioniChieste {
+public:
+    AttivazioniChieste() : x_(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_window_t radice = xcb_setup_roots_iterator(xcb_get_setup(x_)).data->root;
+        // The toolkit sends its requests to the root window's structure
+        // listeners, a task bar to its substructure's.
+        const uint32_t eventi = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(x_, radice, XCB_CW_EVENT_MASK, &eventi);
+        const char nome[] = "_NET_ACTIVE_WINDOW";
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(x_, xcb_intern_atom(x_, 0, sizeof nome - 1, nome), nullptr);
+        attiva_ = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+    }
+    ~AttivazioniChieste() { xcb_disconnect(x_); }
+    AttivazioniChieste(const AttivazioniChieste&) = delete;
+    AttivazioniChieste& operator=(const AttivazioniChieste&) = delete;
+
+    int Conta()
+    {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(x_)) {
+            if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
+                reinterpret_cast<const xcb_client_message_event_t*>(e)->type == attiva_)
+                ++conta_;
+            std::free(e);
+        }
+        return conta_;
+    }
+
+private:
+    xcb_connection_t* x_;
+    xcb_atom_t attiva_;
+    int conta_ = 0;
+};
+
+// The window manager stands still while it lives (stopped as a busy machine
+// may stop it), and goes on after.
+class GestoreFermo {
+public:
+    GestoreFermo() : pid_(qEnvironmentVariableIntValue("PV_GESTORE_PID"))
+    {
+        if (pid_ <= 0 || kill(pid_, SIGSTOP) != 0) ADD_FAILURE() << "the window manager could not be stopped";
+    }
+    ~GestoreFermo()
+    {
+        if (pid_ > 0) kill(pid_, SIGCONT);
+    }
+    GestoreFermo(const GestoreFermo&) = delete;
+    GestoreFermo& operator=(const GestoreFermo&) = delete;
+
+private:
+    pid_t pid_;
+};
+
+// Lets the pointer's button go while the window manager stands still, as
+// soon as the program has the window manager's answer to a round trip of its
+// own (its probe, a window at -10,-10 resized) and has yet to read the
+// pointer, or when asked.
+class RilascioAllaRisposta : public QAbstractNativeEventFilter {
+public:
+    RilascioAllaRisposta() { qApp->installNativeEventFilter(this); }
+    ~RilascioAllaRisposta() override { qApp->removeNativeEventFilter(this); }
+    RilascioAllaRisposta(const RilascioAllaRisposta&) = delete;
+    RilascioAllaRisposta& operator=(const RilascioAllaRisposta&) = delete;
+
+    bool nativeEventFilter(const QByteArray& tipo, void* messaggio, qintptr*) override
+    {
+        if (tipo != "xcb_generic_event_t") return false;
+        const auto* evento = static_cast<const xcb_generic_event_t*>(messaggio);
+        if ((evento->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return false;
+        const auto* configurata = static_cast<const xcb_configure_notify_event_t*>(messaggio);
+        if (configurata->x == -10 && configurata->y == -10 && configurata->height == 1) Rilascia();
+        return false;
+    }
+    void Rilascia()
+    {
+        if (fermo_) return;
+        fermo_.emplace();
+        Esegui("xdotool", {"mouseup", "1"});
+    }
+    bool Rilasciato() const { return fermo_.has_value(); }
+
+private:
+    std::optional<GestoreFermo> fermo_;
+};
+
+// A click whose release the window manager handles late, as on a busy
+// machine: the button is let go while the window manager stands still, at
+// the moment the program has heard of the press (the window manager focused
+// the window clicked) and answered it as far as it does while the button is
+// held (half a second at most); the program goes on alone with what it reads
+// of the screen until it asks the window manager to activate a window or
+// half a second has passed; then the window manager goes on, and finds the
+// release followed by what the program asked. The number of activations the
+// program asked meanwhile.
+inline int ClicColGestoreInRitardo(QPoint punto)
+{
+    Esegui("xdotool", {"mousemove", QString::number(punto.x()), QString::number(punto.y())});
+    GestoreAlPasso();
+    AttivazioniChieste attivazioni;
+    RilascioAllaRisposta rilascio;
+    Esegui("xdotool", {"mousedown", "1"});
+    Attendi([&] { return rilascio.Rilasciato(); }, 500);
+    rilascio.Rilascia();
+    Attendi([&] { return attivazioni.Conta() > 0; }, 500);
+    return attivazioni.Conta();
+}
+
 // A click on the middle of the window's title bar, between the frame's top
 // and the client area.
 inline void ClicSulTitolo(const QWidget* finestra)
@@ -443,8 +556,10 @@ private:
 // window still settling into its frame on a busy machine) is made again, as a
 // user would, up to three clicks in all; one that minimised any window of the
 // program counts, whatever followed, so a window coming back by itself still
-// fails the caller's check.
-inline bool ClicSuMinimizza(const QWidget* finestra, int clic = 3)
+// fails the caller's check. The click is an ordinary one unless the caller
+// gives another.
+inline bool ClicSuMinimizza(const QWidget* finestra, int clic = 3,
+                            const std::function<void(QPoint)>& clicca = ClicSulloSchermo)
 {
     for (int volta = 0; volta < clic; ++volta) {
         ProgrammaAlPasso();
@@ -461,7 +576,7 @@ inline bool ClicSuMinimizza(const QWidget* finestra, int clic = 3)
         });
         if (!fermo) return volta > 0;
         const MinimizzazioniViste viste;
-        ClicSulloSchermo(*pulsante);
+        clicca(*pulsante);
         if (Attendi([&] { return viste.Conta() > 0; }, 3000)) return true;
     }
     return true;

@@ -5,7 +5,8 @@
 # tool bar and icon bar). An Xvfb server on a
 # free display number (it picks the number and reports it), the window
 # manager managing it, and the test program on Qt's X11 platform, told which
-# window manager it runs under through PV_GESTORE_FINESTRE. Both servers are
+# window manager it runs under through PV_GESTORE_FINESTRE (its process
+# through PV_GESTORE_PID). Both servers are
 # stopped when the test ends, whatever it did. Run inside tests/isolated.sh.
 set -u
 gestore=$1
@@ -90,5 +91,7 @@ if [ -z "$pronto" ]; then
 fi
 
 export PV_GESTORE_FINESTRE="$gestore"
+# Its process, for a test that holds it still for a moment.
+export PV_GESTORE_PID="$wm"
 export QT_QPA_PLATFORM=xcb
 "$@"

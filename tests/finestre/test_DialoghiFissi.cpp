@@ -10,6 +10,7 @@
 
 #include "archive/ui/FormImpostaPrimaFattura.h"
 #include "components/TMinModal.h"
+#include "tests/helpers/TitoloIntero.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -121,13 +122,24 @@ TEST(DialoghiFissi, OgniPassoEUnDialogoFissoCheMinimizzaIlProgramma)
 // button and stays away (the step is never made active once the window
 // manager has taken the main window off the screen), and comes back from the
 // task bar with the step active and holding the keys. icewm has shown a
-// bounce here; every window manager gets a few rounds.
+// bounce here; every window manager gets a few rounds. Then the same with
+// the window manager late on the release, as a busy machine makes it: the
+// program, which the press left with the focus on the main window, reads
+// the step still on screen, and must not ask for it to be activated (the
+// window manager would take that request after the release and show the
+// program again).
 TEST(DialoghiFissi, IlPulsanteDellaPrincipaleMinimizzaIlProgrammaConLUltimoPasso)
 {
     Programma p;
     documentstest::Pilota pilota;
-    const int giri = GestoreFinestre() == "icewm" ? 6 : 2;
-    QuattroPassi(p, pilota, {}, [&](QWidget* w) { UnClicAllaVolta(w, *p.f, p.f.get(), giri); });
+    const bool icewm = GestoreFinestre() == "icewm";
+    const auto inRitardo = [](QPoint pulsante) {
+        EXPECT_EQ(ClicColGestoreInRitardo(pulsante), 0) << "activation asked before the release was handled";
+    };
+    QuattroPassi(p, pilota, {}, [&](QWidget* w) {
+        UnClicAllaVolta(w, *p.f, p.f.get(), icewm ? 6 : 2);
+        UnClicAllaVolta(w, *p.f, p.f.get(), icewm ? 2 : 1, {}, inRitardo);
+    });
 }
 
 // The number a new series starts from, asked above the main window.
@@ -211,6 +223,8 @@ TEST(DialoghiFissi, IlPassoArticoliRestituisceLaLarghezzaDelPannelloALato)
 // the user clicked first (the window manager focuses it for a moment, the
 // program hands the keys back to the dialog). Under a window manager that
 // draws no minimise button on the dialog this button is the user's only way.
+// The dialog's frame is wide enough for its long title in icewm's title font,
+// the largest of the window managers'.
 TEST(DialoghiFissi, IlPulsanteDellaPrincipaleMinimizzaIlProgrammaConLaPrimaNumerazione)
 {
     Programma p;
@@ -218,6 +232,10 @@ TEST(DialoghiFissi, IlPulsanteDellaPrincipaleMinimizzaIlProgrammaConLaPrimaNumer
     documentstest::Pilota pilota;
     for (const bool primaLaPrincipale : {false, true}) {
         pilota.Quando("FormImpostaPrimaFattura", [&](QWidget* w) {
+            // The frame takes its size a moment after the window is mapped.
+            const int titolo = testsupport::LarghezzaTitoloIcewm(w->windowTitle());
+            EXPECT_TRUE(Attendi([&] { return AVista(w) && GeometriaCornice(w).width() >= titolo; }))
+                << w->windowTitle().toStdString() << ": " << GeometriaCornice(w).width() << " < " << titolo;
             std::function<void()> prima;
             if (primaLaPrincipale) prima = [&] { ClicSulTitolo(&principale); };
             UnClicAllaVolta(w, principale, &principale, 3, prima);
