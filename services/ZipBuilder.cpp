@@ -717,14 +717,16 @@ bool RipristinaCartella(const std::string& archivio, const std::string& radice,
     std::vector<VoceArchivio> voci, condivise;
     CartellaDiLavoro lavoro, lavoroCondivisa;
     bool riuscito = ElencaVoci(z, dati, voci, errore);
-    if (riuscito && !altrove.empty())
-        for (auto voce = voci.begin(); voce != voci.end();)
+    if (riuscito && !altrove.empty()) {
+        for (auto voce = voci.begin(); voce != voci.end();) {
             if (NellaCondivisa(voce->nome)) {
                 condivise.push_back(*voce);
                 voce = voci.erase(voce);
             } else {
                 ++voce;
             }
+        }
+    }
     riuscito = riuscito && SpazioDisponibile(genitore.string(), SpazioOccupato(voci), errore) &&
                (altrove.empty() ||
                 SpazioDisponibile(altrove.parent_path().string(), SpazioOccupato(condivise), errore)) &&
