@@ -58,7 +58,7 @@ bool TrovaDocumentoInTabella(db::TDataSet& tabella, int numero, const std::strin
 }
 
 TArchivioDocumenti::TArchivioDocumenti(data::TDC& dc)
-    : dc_(dc), contesto_{dc, {}, 0, {}, AttesaDitta, OnPasso, MassimaModificaElenco},
+    : dc_(dc), contesto_{dc, {}, 0, {}, AttesaDitta, OnPasso, MassimaModificaElenco, {}},
       elenco_(contesto_, [this] { return RecuperaSalvataggioInterrotto(); }), documenti_(contesto_),
       copie_(contesto_, elenco_, documenti_), numerazione_(contesto_, elenco_),
       registrazione_(contesto_, elenco_, documenti_, copie_)
@@ -164,9 +164,14 @@ bool TArchivioDocumenti::RecuperaSalvataggioInterrotto()
     const BloccoDitta blocco = Blocca(UsoDitta::Lettura);
     if (blocco.SolaLettura())
         return false;
+    // A read where no journal lies has nothing to finish, and costs a stat; a
+    // write first clears what a killed save left beside its journal.
+    const bool giornale = GiornalePresente(CartellaDitta());
+    if (!giornale && !blocco.PerScrivere())
+        return false;
     // Finishing or undoing a stopped operation changes the company: that hold
     // counts the change.
-    const BloccoDitta recupero = Blocca(GiornalePresente(CartellaDitta()) ? UsoDitta::Scrittura : UsoDitta::Lettura);
+    const BloccoDitta recupero = Blocca(giornale ? UsoDitta::Scrittura : UsoDitta::Lettura);
     std::vector<std::string> ripristinate;
     const bool recuperato = RecuperaSalvataggio(CartellaDitta(), &ripristinate);
     // An undone delete put back linked tables that may be loaded as it left them.
