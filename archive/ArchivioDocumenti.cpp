@@ -126,7 +126,7 @@ void TArchivioDocumenti::CaricaElencoDocumenti(int anno)
 
 void TArchivioDocumenti::PreparaElenco(int anno)
 {
-    elenco_.Prepara(anno);
+    elenco_.PreparaPerLeggere(anno);
 }
 
 int TArchivioDocumenti::ProssimoNumero(int anno)

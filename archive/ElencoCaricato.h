@@ -45,11 +45,14 @@ public:
     {
         stato_ = {};
         sommario_.reset();
+        sommarioRinviato_ = false;
     }
 
     // Empties TabellaFatture and loads the year's index of the current archive
-    // sorted on Fattura (see TArchivioDocumenti::CaricaElencoDocumenti).
-    void Carica(int anno);
+    // sorted on Fattura (see TArchivioDocumenti::CaricaElencoDocumenti); with
+    // the summary its writes keep up to date, unless the load only serves a
+    // reader (the summary is then made by the first write that follows).
+    void Carica(int anno, bool perLeggere = false);
     // Whether TabellaFatture holds the year's index of the current company
     // and archive as this service last read or wrote it, whatever its file
     // holds now.
@@ -60,6 +63,9 @@ public:
     // whole only when it is not the index loaded, otherwise only the rows
     // another program changed since, and not at all when none.
     void Prepara(int anno);
+    // The same for a reader of the index: a whole load leaves the summary to
+    // the first write (see Carica).
+    void PreparaPerLeggere(int anno);
     // Finishes or undoes a save of the company stopped half way.
     void Recupera() { recupera_(); }
     // The number after the highest of the loaded index.
@@ -103,6 +109,9 @@ private:
     std::function<bool()> recupera_;
     Identita stato_;
     std::optional<SommarioElenco> sommario_;
+    // The table holds the index as a reader's load left it, without its
+    // summary: the next write's preparation makes it before any row changes.
+    bool sommarioRinviato_ = false;
 };
 
 } // namespace archive
