@@ -164,14 +164,9 @@ bool TArchivioDocumenti::RecuperaSalvataggioInterrotto()
     const BloccoDitta blocco = Blocca(UsoDitta::Lettura);
     if (blocco.SolaLettura())
         return false;
-    // A read where no journal lies has nothing to finish, and costs a stat; a
-    // write first clears what a killed save left beside its journal.
-    const bool giornale = GiornalePresente(CartellaDitta());
-    if (!giornale && !blocco.PerScrivere())
-        return false;
     // Finishing or undoing a stopped operation changes the company: that hold
     // counts the change.
-    const BloccoDitta recupero = Blocca(giornale ? UsoDitta::Scrittura : UsoDitta::Lettura);
+    const BloccoDitta recupero = Blocca(GiornalePresente(CartellaDitta()) ? UsoDitta::Scrittura : UsoDitta::Lettura);
     std::vector<std::string> ripristinate;
     const bool recuperato = RecuperaSalvataggio(CartellaDitta(), &ripristinate);
     // An undone delete put back linked tables that may be loaded as it left them.

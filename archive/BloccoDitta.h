@@ -66,9 +66,6 @@ public:
 
     // The folder is read-only to this program: nothing in it can be changed.
     bool SolaLettura() const { return blocco_.SolaLettura(); }
-    // One of the holds this thread has on the company, the outer ones
-    // included, is for writing.
-    bool PerScrivere() const { return blocco_.PerScrivere(); }
 
 private:
     os::BloccoCartella blocco_;

@@ -3,6 +3,7 @@
 #include "archive/ElencoCaricato.h"
 
 #include "Support/FileHelpers.h"
+#include "archive/GiornaleSalvataggio.h"
 #include "archive/ImprontaElenco.h"
 #include "data/DataModule.h"
 #include "documents/CalcolaImporti.h"
@@ -85,19 +86,32 @@ bool ElencoCaricato::RileggiRigheCambiate(int anno)
     return true;
 }
 
+bool ElencoCaricato::InvariatoSenzaGiornale(int anno) const
+{
+    // Without a journal no save was stopped half way: the index's stamp then
+    // tells whether anything changed since this program read or wrote it.
+    return !GiornalePresente(c_.CartellaDitta()) && Allineato(anno);
+}
+
 void ElencoCaricato::Prepara(int anno)
 {
     const BloccoDitta blocco = c_.Blocca(UsoDitta::Lettura);
-    recupera_();
-    if (!Allineato(anno) && !RileggiRigheCambiate(anno))
-        Carica(anno);
-    else if (sommarioRinviato_)
+    if (!InvariatoSenzaGiornale(anno)) {
+        recupera_();
+        if (!Allineato(anno) && !RileggiRigheCambiate(anno)) {
+            Carica(anno);
+            return;
+        }
+    }
+    if (sommarioRinviato_)
         Sommario();
 }
 
 void ElencoCaricato::PreparaPerLeggere(int anno)
 {
     const BloccoDitta blocco = c_.Blocca(UsoDitta::Lettura);
+    if (InvariatoSenzaGiornale(anno))
+        return;
     recupera_();
     if (!Allineato(anno) && !RileggiRigheCambiate(anno))
         Carica(anno, true);

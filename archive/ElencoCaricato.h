@@ -61,7 +61,9 @@ public:
     bool Allineato(int anno) const;
     // TabellaFatture holds the year's index as its file holds it now: read
     // whole only when it is not the index loaded, otherwise only the rows
-    // another program changed since, and not at all when none.
+    // another program changed since, and not at all when none. A save stopped
+    // half way is finished or undone first; the index loaded and unchanged,
+    // with no journal, costs two stats.
     void Prepara(int anno);
     // The same for a reader of the index: a whole load leaves the summary to
     // the first write (see Carica).
@@ -97,6 +99,10 @@ public:
     void RegistraSommario();
 
 private:
+    // The year's index is loaded, its file unchanged since, and no save of
+    // the company was stopped half way: a stat of the journal and one of the
+    // index.
+    bool InvariatoSenzaGiornale(int anno) const;
     // After another program wrote the year's index, reads again only the
     // rows it changed; false when the index is to be loaded whole.
     bool RileggiRigheCambiate(int anno);
