@@ -58,7 +58,7 @@ bool TrovaDocumentoInTabella(db::TDataSet& tabella, int numero, const std::strin
 }
 
 TArchivioDocumenti::TArchivioDocumenti(data::TDC& dc)
-    : dc_(dc), contesto_{dc, {}, 0, {}, AttesaDitta, OnPasso, MassimaModificaElenco},
+    : dc_(dc), contesto_{dc, {}, 0, {}, AttesaDitta, OnPasso, MassimaModificaElenco, {}},
       elenco_(contesto_, [this] { return RecuperaSalvataggioInterrotto(); }), documenti_(contesto_),
       copie_(contesto_, elenco_, documenti_), numerazione_(contesto_, elenco_),
       registrazione_(contesto_, elenco_, documenti_, copie_)
@@ -126,7 +126,7 @@ void TArchivioDocumenti::CaricaElencoDocumenti(int anno)
 
 void TArchivioDocumenti::PreparaElenco(int anno)
 {
-    elenco_.Prepara(anno);
+    elenco_.PreparaPerLeggere(anno);
 }
 
 int TArchivioDocumenti::ProssimoNumero(int anno)

@@ -95,6 +95,8 @@ public:
     // TabellaFatture holds the year's index of the current archive as its file
     // holds it now: read whole only when it is not the index loaded, otherwise
     // only the rows another program changed since, and not at all when none.
+    // For the readers of the index: a whole load leaves the summary its writes
+    // keep to the first write that follows.
     void PreparaElenco(int anno);
     // The number after the highest of the year's index, which TabellaFatture
     // then holds; an index already loaded and unchanged on disk is not read again.

@@ -47,7 +47,7 @@ BloccoDitta::BloccoDitta(const std::string& cartellaDitta, const std::string& di
     // What this program holds of the company (its lists, the document being
     // composed) belongs to the folder that was replaced: nothing of it may go
     // into the restored one, unless the caller made it the restored folder's.
-    if (!os::StessaCartella(cartellaDitta) && !ripristinoAmmesso)
+    if (!os::StessaCartella(blocco_) && !ripristinoAmmesso)
         throw data::ECartellaSostituita(data::TestoDittaSostituita(ditta));
 }
 

@@ -3,12 +3,14 @@
 #include "archive/ContestoArchivio.h"
 
 #include "archive/NomiTipologia.h"
+#include "Support/Configurazioni.h"
 #include "data/DataModule.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace archive {
 
@@ -33,7 +35,13 @@ std::string ContestoArchivio::CodiceArchivio() const
 
 std::string ContestoArchivio::CartellaDitta() const
 {
-    return dc.CartellaTabelle(false, "Data");
+    CartellaTrovata& t = cartellaTrovata;
+    const std::string ditta = DittaCorrente(), dati = support::CartellaCondivisaCorrente();
+    struct stat stato {};
+    if (t.percorso.empty() || t.ditta != ditta || t.dati != dati || ::stat(t.percorso.c_str(), &stato) != 0 ||
+        !S_ISDIR(stato.st_mode))
+        t = {ditta, dati, dc.CartellaTabelle(false, "Data")};
+    return t.percorso;
 }
 
 std::string ContestoArchivio::Relativo(const std::string& percorso) const
@@ -46,7 +54,7 @@ std::string ContestoArchivio::Relativo(const std::string& percorso) const
 
 std::string ContestoArchivio::PercorsoElenco(int anno, const std::string& codice) const
 {
-    return rtl::ResolvePathCase(dc.CartellaTabelle(false, "Data") + codice + Anno4(anno) + ".DAT");
+    return rtl::ResolvePathCase(CartellaDitta() + codice + Anno4(anno) + ".DAT");
 }
 
 std::string ContestoArchivio::PercorsoElenco(int anno) const

@@ -33,11 +33,20 @@ struct ContestoArchivio {
     const std::chrono::milliseconds& attesa;
     const std::function<void(const std::string&)>& onPasso;
     const std::size_t& massimaModifica;
+    // The company folder as last found: the company and the shared data
+    // folder it was found for, and its path.
+    struct CartellaTrovata {
+        std::string ditta, dati, percorso;
+    };
+    mutable CartellaTrovata cartellaTrovata;
 
     // The company's short name; empty when none is open.
     std::string DittaCorrente() const;
     // "FT", "PV" or "DT".
     std::string CodiceArchivio() const;
+    // Found once and kept while the same company and shared data folder name
+    // it and it is there (a stat): a folder made again under another case of
+    // its name is found again.
     std::string CartellaDitta() const;
     // The path relative to the company folder; raises for a path outside it.
     std::string Relativo(const std::string& percorso) const;

@@ -3,6 +3,7 @@
 #include "archive/ElencoCaricato.h"
 
 #include "Support/FileHelpers.h"
+#include "archive/GiornaleSalvataggio.h"
 #include "archive/ImprontaElenco.h"
 #include "data/DataModule.h"
 #include "documents/CalcolaImporti.h"
@@ -22,7 +23,7 @@ ElencoCaricato::ElencoCaricato(ContestoArchivio& contesto, std::function<bool()>
 {
 }
 
-void ElencoCaricato::Carica(int anno)
+void ElencoCaricato::Carica(int anno, bool perLeggere)
 {
     const BloccoDitta blocco = c_.Blocca(UsoDitta::Lettura);
     recupera_();
@@ -45,9 +46,13 @@ void ElencoCaricato::Carica(int anno)
     c_.dc.SaveFormat.NoteRowPlaces(nullptr);
     stato_ = {c_.DittaCorrente(), c_.CodiceArchivio(), anno, file, elenco.RecordCount(), std::move(posti)};
     // The summary the writes of the index keep up to date, made while the
-    // bytes read are at hand.
-    if (stato_.posti.Known())
-        Sommario();
+    // bytes read are at hand; a reader needs none.
+    if (stato_.posti.Known()) {
+        if (perLeggere)
+            sommarioRinviato_ = true;
+        else
+            Sommario();
+    }
 }
 
 bool ElencoCaricato::DellAnno(int anno) const
@@ -77,15 +82,39 @@ bool ElencoCaricato::RileggiRigheCambiate(int anno)
     stato_.file = file;
     stato_.righe = c_.dc.TabellaFatture.RecordCount();
     sommario_.reset();
+    sommarioRinviato_ = false;
     return true;
+}
+
+bool ElencoCaricato::InvariatoSenzaGiornale(int anno) const
+{
+    // Without a journal no save was stopped half way: the index's stamp then
+    // tells whether anything changed since this program read or wrote it.
+    return !GiornalePresente(c_.CartellaDitta()) && Allineato(anno);
 }
 
 void ElencoCaricato::Prepara(int anno)
 {
     const BloccoDitta blocco = c_.Blocca(UsoDitta::Lettura);
+    if (!InvariatoSenzaGiornale(anno)) {
+        recupera_();
+        if (!Allineato(anno) && !RileggiRigheCambiate(anno)) {
+            Carica(anno);
+            return;
+        }
+    }
+    if (sommarioRinviato_)
+        Sommario();
+}
+
+void ElencoCaricato::PreparaPerLeggere(int anno)
+{
+    const BloccoDitta blocco = c_.Blocca(UsoDitta::Lettura);
+    if (InvariatoSenzaGiornale(anno))
+        return;
     recupera_();
     if (!Allineato(anno) && !RileggiRigheCambiate(anno))
-        Carica(anno);
+        Carica(anno, true);
 }
 
 int ElencoCaricato::NumeroDopoUltimo() const
@@ -186,6 +215,7 @@ const SommarioElenco& ElencoCaricato::Sommario()
             impronta = letta->impronta;
         }
         sommario_ = SommarioDi(c_.dc.TabellaFatture, posti.end, impronta);
+        sommarioRinviato_ = false;
     }
     return *sommario_;
 }

@@ -45,11 +45,14 @@ public:
     {
         stato_ = {};
         sommario_.reset();
+        sommarioRinviato_ = false;
     }
 
     // Empties TabellaFatture and loads the year's index of the current archive
-    // sorted on Fattura (see TArchivioDocumenti::CaricaElencoDocumenti).
-    void Carica(int anno);
+    // sorted on Fattura (see TArchivioDocumenti::CaricaElencoDocumenti); with
+    // the summary its writes keep up to date, unless the load only serves a
+    // reader (the summary is then made by the first write that follows).
+    void Carica(int anno, bool perLeggere = false);
     // Whether TabellaFatture holds the year's index of the current company
     // and archive as this service last read or wrote it, whatever its file
     // holds now.
@@ -58,8 +61,13 @@ public:
     bool Allineato(int anno) const;
     // TabellaFatture holds the year's index as its file holds it now: read
     // whole only when it is not the index loaded, otherwise only the rows
-    // another program changed since, and not at all when none.
+    // another program changed since, and not at all when none. A save stopped
+    // half way is finished or undone first; the index loaded and unchanged,
+    // with no journal, costs two stats.
     void Prepara(int anno);
+    // The same for a reader of the index: a whole load leaves the summary to
+    // the first write (see Carica).
+    void PreparaPerLeggere(int anno);
     // Finishes or undoes a save of the company stopped half way.
     void Recupera() { recupera_(); }
     // The number after the highest of the loaded index.
@@ -91,6 +99,10 @@ public:
     void RegistraSommario();
 
 private:
+    // The year's index is loaded, its file unchanged since, and no save of
+    // the company was stopped half way: a stat of the journal and one of the
+    // index.
+    bool InvariatoSenzaGiornale(int anno) const;
     // After another program wrote the year's index, reads again only the
     // rows it changed; false when the index is to be loaded whole.
     bool RileggiRigheCambiate(int anno);
@@ -103,6 +115,9 @@ private:
     std::function<bool()> recupera_;
     Identita stato_;
     std::optional<SommarioElenco> sommario_;
+    // The table holds the index as a reader's load left it, without its
+    // summary: the next write's preparation makes it before any row changes.
+    bool sommarioRinviato_ = false;
 };
 
 } // namespace archive

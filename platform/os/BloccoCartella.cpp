@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -28,6 +30,9 @@ struct Tenuto {
     bool scrivibile = false; // the lock file is open for writing
     bool contato = false;    // this hold counted its change
     bool scrittura = false;  // a hold for writing was taken
+    // The folder's identity, read by the first hold that asks for it: a
+    // restore replaces the folder only while it holds the lock.
+    std::optional<std::string> identita;
 };
 
 // The count of changes, 8 bytes least significant first, in an extended
@@ -79,15 +84,51 @@ bool ContaModifica(int fd)
 // The folders this thread holds, by their real path.
 thread_local std::map<std::string, Tenuto> tenuti;
 
-std::string PercorsoReale(const std::string& cartella)
+// A folder's real path as resolved last, with the folder it led to.
+struct Risolta {
+    std::string reale;
+    dev_t dispositivo = 0;
+    ino_t inode = 0;
+};
+thread_local std::map<std::string, Risolta> risolte;
+
+bool Stessa(const struct stat& stato, const Risolta& r)
 {
+    return stato.st_dev == r.dispositivo && stato.st_ino == r.inode;
+}
+
+} // namespace
+
+std::string CartellaReale(const std::string& cartella)
+{
+    // The path resolved before serves while the path given and the real one
+    // both still lead to the folder they led to then.
+    struct stat stato {};
+    if (::stat(cartella.c_str(), &stato) == 0) {
+        const auto nota = risolte.find(cartella);
+        struct stat reale {};
+        std::string_view data = cartella;
+        while (data.size() > 1 && data.back() == '/')
+            data.remove_suffix(1);
+        if (nota != risolte.end() && Stessa(stato, nota->second) &&
+            (nota->second.reale == data ||
+             (::stat(nota->second.reale.c_str(), &reale) == 0 && Stessa(reale, nota->second))))
+            return nota->second.reale;
+    }
     char* reale = ::realpath(cartella.c_str(), nullptr);
-    if (!reale)
+    if (!reale) {
+        risolte.erase(cartella);
         return cartella;
+    }
     std::string percorso(reale);
     std::free(reale);
+    struct stat risolto {};
+    if (::stat(percorso.c_str(), &risolto) == 0)
+        risolte[cartella] = {percorso, risolto.st_dev, risolto.st_ino};
     return percorso;
 }
+
+namespace {
 
 [[noreturn]] void Errore(const std::string& file, int codice)
 {
@@ -97,7 +138,7 @@ std::string PercorsoReale(const std::string& cartella)
 } // namespace
 
 BloccoCartella::BloccoCartella(const std::string& cartella, std::chrono::milliseconds attesa, UsoCartella uso)
-    : cartella_(PercorsoReale(cartella))
+    : cartella_(CartellaReale(cartella))
 {
     const std::string file = cartella_ + "/" + NomeFile;
     // A hold for writing counts its change once, however it nests.
@@ -201,6 +242,16 @@ StatoModifiche BloccoCartella::Modifiche() const
     return {stato.st_dev, stato.st_ino, modifiche};
 }
 
+std::string BloccoCartella::Identita() const
+{
+    const auto t = tenuti.find(cartella_);
+    if (!preso_ || t == tenuti.end())
+        return IdentitaCartella(cartella_);
+    if (!t->second.identita)
+        t->second.identita = IdentitaCartella(cartella_);
+    return *t->second.identita;
+}
+
 bool BloccoCartella::PerScrivere() const
 {
     const auto t = tenuti.find(cartella_);
@@ -209,7 +260,7 @@ bool BloccoCartella::PerScrivere() const
 
 bool BloccoCartella::Tenuta(const std::string& cartella)
 {
-    return tenuti.count(PercorsoReale(cartella)) > 0;
+    return tenuti.count(CartellaReale(cartella)) > 0;
 }
 
 bool BloccoCartella::ModificheContate() const

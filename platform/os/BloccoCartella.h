@@ -25,6 +25,11 @@ struct StatoModifiche {
     bool operator==(const StatoModifiche&) const = default;
 };
 
+// The folder's real path (the path as given when it cannot be resolved).
+// The path resolved before serves again, at the cost of a stat or two, while
+// the path given and the real one both lead to the same folder.
+std::string CartellaReale(const std::string& cartella);
+
 class BloccoCartella {
 public:
     // The lock file's name inside a locked folder.
@@ -58,6 +63,11 @@ public:
     bool PerScrivere() const;
     // Whether this thread holds the folder.
     static bool Tenuta(const std::string& cartella);
+    // The folder's real path, by which its holds are known.
+    const std::string& Cartella() const { return cartella_; }
+    // What the folder's lock file holds (IdentitaCartella), read once while
+    // held: nothing replaces the folder while this program holds it.
+    std::string Identita() const;
 
 private:
     void Lascia();

@@ -53,15 +53,29 @@ std::string IdentitaCartella(const std::string& cartella)
     return std::string(testo, std::size_t(letti));
 }
 
-bool StessaCartella(const std::string& cartella)
+namespace {
+
+// Whether the folder of that real path holds the identity it held the first
+// time; the first time notes it.
+bool StessaIdentita(const std::string& reale, const std::string& identita)
 {
     static std::mutex mutex;
     static std::map<std::string, std::string> viste;
-    std::error_code ec;
-    const std::string reale = std::filesystem::weakly_canonical(cartella, ec).string();
-    const std::string identita = IdentitaCartella(cartella);
     const std::lock_guard<std::mutex> guardia(mutex);
-    return viste.try_emplace(ec ? cartella : reale, identita).first->second == identita;
+    return viste.try_emplace(reale, identita).first->second == identita;
+}
+
+} // namespace
+
+bool StessaCartella(const std::string& cartella)
+{
+    const std::string identita = IdentitaCartella(cartella);
+    return StessaIdentita(CartellaReale(cartella), identita);
+}
+
+bool StessaCartella(const BloccoCartella& blocco)
+{
+    return StessaIdentita(blocco.Cartella(), blocco.Identita());
 }
 
 } // namespace os

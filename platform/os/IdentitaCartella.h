@@ -10,6 +10,8 @@
 
 namespace os {
 
+class BloccoCartella;
+
 // What the folder's lock file holds now ("" when it holds nothing or is
 // missing). Raises rtl::EFOpenError, naming it, when the lock file is not a
 // regular file (a folder, a symbolic link, a pipe) or cannot be read.
@@ -21,5 +23,7 @@ void VerificaFileDiBlocco(int fd, const std::string& file);
 // program asked about it: a restore replaced it since. The first call for a
 // folder notes its identity and gives true.
 bool StessaCartella(const std::string& cartella);
+// The same for the folder a lock holds, its identity read once while held.
+bool StessaCartella(const BloccoCartella& blocco);
 
 } // namespace os

@@ -114,19 +114,30 @@ void ControllaValore(const std::string& section, const std::string& ident, const
 
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
 
+TIniFile::Impronta TIniFile::ImprontaDi(const std::string& percorso)
+{
+    Impronta impronta;
+    struct stat st {};
+    if (::stat(percorso.c_str(), &st) == 0) {
+        impronta.esiste = true;
+        impronta.dispositivo = st.st_dev;
+        impronta.inode = st.st_ino;
+        impronta.dimensione = st.st_size;
+        impronta.secondi = st.st_mtim.tv_sec;
+        impronta.nanosecondi = st.st_mtim.tv_nsec;
+    }
+    return impronta;
+}
+
+bool TIniFile::Invariato() const
+{
+    return caricato_ && impronta_.esiste && ImprontaDi(fileName_) == impronta_;
+}
+
 bool TIniFile::Aggiorna() const
 {
     const std::string percorso = ResolvePathCase(fileName_);
-    Impronta nuova;
-    struct stat st {};
-    if (::stat(percorso.c_str(), &st) == 0) {
-        nuova.esiste = true;
-        nuova.dispositivo = st.st_dev;
-        nuova.inode = st.st_ino;
-        nuova.dimensione = st.st_size;
-        nuova.secondi = st.st_mtim.tv_sec;
-        nuova.nanosecondi = st.st_mtim.tv_nsec;
-    }
+    const Impronta nuova = ImprontaDi(percorso);
     if (caricato_ && nuova == impronta_)
         return true;
     if (!nuova.esiste) {
@@ -223,9 +234,13 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
                                  const std::string& defaultValue) const
 {
     std::lock_guard<std::mutex> guardia(mutex_);
-    Blocco blocco(ResolvePathCase(fileName_) + ".lock", false);
-    if (!Aggiorna())
-        return defaultValue;
+    // Every write replaces the file (atomic save) or changes its stamp: the
+    // text read from the file that is there now needs no lock to be read again.
+    if (!Invariato()) {
+        Blocco blocco(ResolvePathCase(fileName_) + ".lock", false);
+        if (!Aggiorna())
+            return defaultValue;
+    }
     const auto sezioni = Sezioni();
     const Sezione* s = TrovaSezione(sezioni, section);
     if (!s)

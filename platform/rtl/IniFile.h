@@ -72,6 +72,9 @@ private:
     // Given the error of taking the exclusive lock (0 when taken), reads the
     // file's current text, or raises.
     void PreparaScrittura(int erroreBlocco) const;
+    static Impronta ImprontaDi(const std::string& percorso);
+    // lines_ were read from the file that lies under the name as given now.
+    bool Invariato() const;
     // Brings lines_ in step with the disk; false when the file exists but cannot be read.
     bool Aggiorna() const;
     void Salva();

@@ -5,6 +5,7 @@
 // program killed between the row and the summary, a stale or damaged summary,
 // and changes that cannot be counted leave the index read whole, and right.
 #include "archive/ArchivioDocumenti.h"
+#include "archive/MastrinoCliente.h"
 #include "tests/archive/ArchiveTree.h"
 #include "tests/helpers/AltroProgramma.h"
 #include "tests/helpers/CartellaDiRete.h"
@@ -336,6 +337,26 @@ void SommarioElenco::DopoOgniScritturaDiUnAltroProgramma()
 TEST_F(SommarioElenco, DopoOgniScritturaIlPrimoDocumentoNonLeggeLElenco)
 {
     DopoOgniScritturaDiUnAltroProgramma();
+}
+
+// A program that read the index only to show it (the customer ledger) makes
+// the summary at its first write: a program started after that write takes
+// its number from the summary, without reading the index, and the number and
+// the date order are the whole index's.
+TEST_F(SommarioElenco, DopoIlMastrinoLaPrimaScritturaLasciaIlSommario)
+{
+    Riavvia();
+    archive::CalcolaMastrino(*tree.dc, *tree.archivio, "Cliente 2", Giorno(Anno, 1, 1), Giorno(Anno, 12, 31));
+    ASSERT_TRUE(Letto());
+    ASSERT_EQ(tree.dc->TabellaMastrino.RecordCount(), 1);
+    Salva(tree.archivio->NumeroProposto(Anno), "Cliente 5", Giorno(Anno, 5, 5));
+
+    Riavvia();
+    EXPECT_EQ(tree.archivio->NumeroProposto(Anno), 6);
+    EXPECT_FALSE(Letto()) << "the summary holds";
+    ChiedeLOrdine(6, Giorno(Anno, 4, 4), 5, support::IDNO);
+    tree.archivio->CaricaElencoDocumenti(Anno);
+    EXPECT_EQ(tree.dc->TabellaFatture.RecordCount(), 5);
 }
 
 // A summary that does not describe the index file as it is now is never

@@ -114,3 +114,54 @@ TEST(IdentitaCartella, UnFileDiBloccoNormaleDaLaSuaIdentita)
     dir.write("Ditta/.blocco", "fedcba9876543210");
     EXPECT_FALSE(os::StessaCartella(cartella));
 }
+
+// A folder reached through a link is known by the folder the link leads to
+// now: pointed elsewhere, or the folder moved and the link after it, its lock
+// and identity are that folder's, a hold through the link nests in one
+// through the real path, and a folder put in its place is seen as replaced.
+TEST(IdentitaCartella, IlPercorsoRealeSegueIlCollegamentoELaCartella)
+{
+    namespace fs = std::filesystem;
+    testsupport::TempDir dir;
+    const std::string radice = fs::canonical(dir.path()).string() + "/";
+    dir.write("A/.blocco", "aaaa");
+    dir.write("B/.blocco", "bbbb");
+    const std::string collegamento = radice + "L";
+    const auto punta = [&](const std::string& cartella) {
+        fs::remove(collegamento);
+        fs::create_directory_symlink(radice + cartella, collegamento);
+    };
+    const auto identita = [&] {
+        const os::BloccoCartella blocco(collegamento + "/", 0ms);
+        EXPECT_TRUE(blocco.Preso());
+        return blocco.Identita();
+    };
+
+    punta("A");
+    EXPECT_EQ(os::CartellaReale(collegamento), radice + "A");
+    EXPECT_EQ(identita(), "aaaa");
+    {
+        const os::BloccoCartella reale(radice + "A", 0ms);
+        const os::BloccoCartella annidato(collegamento, 0ms);
+        EXPECT_TRUE(annidato.Preso()) << "the hold through the link is the same hold";
+    }
+
+    punta("B");
+    EXPECT_EQ(os::CartellaReale(collegamento), radice + "B");
+    EXPECT_EQ(identita(), "bbbb");
+
+    fs::rename(radice + "B", radice + "C");
+    punta("C");
+    EXPECT_EQ(os::CartellaReale(collegamento), radice + "C");
+    EXPECT_EQ(identita(), "bbbb");
+    EXPECT_TRUE(os::StessaCartella(collegamento));
+
+    // A restore puts a new folder, with a new identity, where the old one was.
+    fs::rename(radice + "C", radice + "D");
+    dir.write("C/.blocco", "cccc");
+    EXPECT_EQ(os::CartellaReale(collegamento), radice + "C");
+    EXPECT_EQ(identita(), "cccc");
+    EXPECT_FALSE(os::StessaCartella(collegamento));
+    const os::BloccoCartella blocco(collegamento, 0ms);
+    EXPECT_FALSE(os::StessaCartella(blocco));
+}

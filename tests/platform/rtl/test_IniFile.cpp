@@ -231,6 +231,34 @@ TEST(TIniFile, UnProcessoFiglioScriveInsieme)
     EXPECT_EQ(ini.ReadString("Figlio", "k149", ""), "149");
 }
 
+// A value read again from the file as it was read takes no lock; the file
+// another process writes meanwhile is read anew.
+TEST(TIniFile, LaRiletturaVedeLaScritturaDiUnAltroProcesso)
+{
+    TempDir dir;
+    TIniFile ini(dir.write("a.ini", "[Fatture]\r\nValuta=EUR\r\n"));
+    EXPECT_EQ(ini.ReadString("Fatture", "Valuta", ""), "EUR");
+    EXPECT_EQ(ini.ReadString("Fatture", "Valuta", ""), "EUR");
+    for (const char* valuta : {"USD", "CHF"}) {
+        const pid_t figlio = fork();
+        ASSERT_GE(figlio, 0);
+        if (figlio == 0) {
+            int esito = 0;
+            try {
+                TIniFile(ini.FileName()).WriteString("Fatture", "Valuta", valuta);
+            } catch (...) {
+                esito = 1;
+            }
+            _exit(esito);
+        }
+        int stato = 0;
+        ASSERT_EQ(waitpid(figlio, &stato, 0), figlio);
+        ASSERT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
+        EXPECT_EQ(ini.ReadString("Fatture", "Valuta", ""), valuta);
+        EXPECT_EQ(ini.ReadString("Fatture", "Valuta", ""), valuta);
+    }
+}
+
 TEST(TIniFile, ScrittureInBloccoTuttoONiente)
 {
     TempDir dir;
