@@ -18,6 +18,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextCompare.h"
 
+#include <sys/stat.h>
 #include <typeinfo>
 
 namespace data {
@@ -38,6 +39,22 @@ std::string Estensione(const std::string& estensione)
     // "DAT", ".DAT", "dat" and ".dat" all name the one spelling of table files.
     std::string e = estensione.rfind('.', 0) == 0 ? estensione.substr(1) : estensione;
     return rtl::SameText(e, EstensioneTabelle) ? EstensioneTabelle : e;
+}
+
+// The folder named by percorso (no final "/") as rtl::ResolvePathCase finds
+// it, made when missing (in the folder dentro, made first); with the final
+// "/". A folder there under the very name, as a program meets it every time
+// after the first, costs one look instead of three, each a round trip on a
+// network share.
+std::string CartellaRisolta(const std::string& dentro, const std::string& percorso)
+{
+    struct stat info {};
+    if (::stat(percorso.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return percorso + "/";
+    support::CreaCartella(dentro);
+    const std::string cartella = rtl::ResolvePathCase(percorso) + "/";
+    support::CreaCartella(cartella);
+    return cartella;
 }
 
 } // namespace
@@ -64,20 +81,18 @@ std::string TDC::CartellaTabelle(bool condivisa, const std::string& sottocartell
 
 std::string TDC::CartellaDatiDitta(bool condivisa, const std::string& sottocartella, const std::string& ditta)
 {
-    const std::string cartella = support::SottocartellaCondivisa(sottocartella);
     if (condivisa)
-        return cartella;
+        return support::SottocartellaCondivisa(sottocartella);
     // A company folder copied from Windows may spell the name in another case.
-    const std::string dittaCartella = rtl::ResolvePathCase(rtl::SafeFilePath(cartella, ditta)) + "/";
-    support::CreaCartella(dittaCartella);
-    return dittaCartella;
+    // The shared folder's subfolder as SottocartellaCondivisa names it, not made yet.
+    const std::string dati = support::CartellaCondivisaCorrente() + rtl::TranslateWindowsPath(sottocartella) + "/";
+    return CartellaRisolta(dati, rtl::SafeFilePath(dati, ditta));
 }
 
 std::string TDC::CartellaArchivio(const std::string& codice)
 {
-    const std::string cartella = rtl::ResolvePathCase(rtl::SafeFilePath(CartellaTabelle(false, "Data"), codice)) + "/";
-    support::CreaCartella(cartella);
-    return cartella;
+    const std::string ditta = CartellaTabelle(false, "Data");
+    return CartellaRisolta(ditta, rtl::SafeFilePath(ditta, codice));
 }
 
 std::string TDC::PercorsoTabella(bool condivisa, const std::string& nome)

@@ -16,7 +16,9 @@
 // kind of write another program, a process of its own, made just before (a
 // new document, an edit, a payment, a delete with renumbering, a customer
 // saved, a rebuild), SQLite's connection opened outside the timed part as
-// our data module is.
+// our data module is; and again with the shared data folder and SQLite's
+// databases on a file system that keeps no extended attributes, a mount that
+// answers every call from a process of its own as a network share does.
 // The year's summary by customer is timed beside SQLite reading the year's
 // index rows in the same order.
 //
@@ -39,6 +41,7 @@
 #include "bench/archive/DittaDiProva.h"
 #include "bench/archive/ProcessoNuovo.h"
 #include "bench/archive/ValoriSqlite.h"
+#include "tests/helpers/CartellaDiRete.h"
 #include "data/DataModule.h"
 #include "documents/CalcolaImporti.h"
 #include "memtable/TnuvMemTable.h"
@@ -216,14 +219,27 @@ void RigheSqlDi(data::TDC& dc, Anno_& a)
 
 struct Ambiente {
     std::string cartella = rtl::CreateTempFolder("bench_anno.");
+    // Where the shared data folder lies on a file system that keeps no
+    // extended attributes, as many network shares: the FUSE mount of the
+    // tests (tests/helpers/CartellaDiRete.h), every call a round trip to
+    // its process. SQLite's databases lie in that folder too.
+    std::unique_ptr<testsupport::CartellaDiRete> rete;
+    std::string dati = cartella;  // where SQLite's databases lie
     std::unique_ptr<data::TDC> dc;
     std::unique_ptr<archive::TArchivioDocumenti> archivio;
     std::unique_ptr<archive::TListaDocumenti> lista;
     support::ScriptedDialogs dialoghi;  // the rebuild's closing box, answered silently
     std::map<int, Anno_> anni;
 
-    Ambiente()
+    explicit Ambiente(bool senzaAttributi = false)
     {
+        if (senzaAttributi) {
+            dati = cartella + "Comune/";
+            std::filesystem::create_directories(dati);
+            rete = std::make_unique<testsupport::CartellaDiRete>(dati, testsupport::Condivisione::SenzaFlag);
+            if (!rete->Montata())
+                throw std::runtime_error("FUSE cannot be mounted here");
+        }
         dc = bencharchivio::CreaDittaDiProva(cartella);
         archivio = std::make_unique<archive::TArchivioDocumenti>(*dc);
         lista = std::make_unique<archive::TListaDocumenti>(*dc, *archivio);
@@ -233,6 +249,7 @@ struct Ambiente {
         lista.reset();
         archivio.reset();
         dc.reset();
+        rete.reset();
         std::filesystem::remove_all(cartella);
     }
 
@@ -287,7 +304,7 @@ struct Ambiente {
         Componi(codice, 1);
         e.First();
         RigheSql(a);
-        a.database = cartella + codice + ".sqlite";
+        a.database = dati + codice + ".sqlite";
         sqlite3* db = nullptr;
         Controlla(sqlite3_open(a.database.c_str(), &db), db);
         Esegui(db, CreaTabella("Testate", a.testata, false));
@@ -328,12 +345,21 @@ Ambiente& Condiviso()
     return ambiente;
 }
 
-Anno_& AnnoDi(benchmark::State& state)
+// The data on a file system that keeps no extended attributes. Its company
+// is set up after every benchmark of Condiviso() ran (they are registered
+// before the ones that use it): the two share the program's settings.
+Ambiente& SenzaAttributi()
+{
+    static Ambiente ambiente(true);
+    return ambiente;
+}
+
+Anno_& AnnoDi(benchmark::State& state, Ambiente& amb = Condiviso())
 {
     const int documenti = static_cast<int>(state.range(0));
     const char* codice = documenti <= 1000 ? "DT" : documenti <= 10000 ? "PV" : "FT";
     const char* scheda = documenti <= 1000 ? "DDT" : documenti <= 10000 ? "Preventivi" : "Fatture";
-    return Condiviso().Prepara(codice, scheda, documenti);
+    return amb.Prepara(codice, scheda, documenti);
 }
 
 // ---- ours and the peers in the same repeat ---------------------------------------------
@@ -970,10 +996,9 @@ bool ScriviPrima(benchmark::State& state, Ambiente& amb, Anno_& a, bool sqlite, 
 // A new document as the first act of a freshly started program, nothing of
 // the year read before its number is asked, after another program (a process
 // of its own) wrote: each repetition meets the data as the write left it.
-void BM_PrimoAttoInProcessoNuovo(benchmark::State& state)
+void PrimoAtto(benchmark::State& state, Ambiente& amb)
 {
-    Ambiente& amb = Condiviso();
-    Anno_& a = AnnoDi(state);
+    Anno_& a = AnnoDi(state, amb);
     const auto tipo = ScritturaPrecedente(state.range(1));
     Coppia coppia{state};
     for (auto _ : state) {
@@ -988,6 +1013,17 @@ void BM_PrimoAttoInProcessoNuovo(benchmark::State& state)
         coppia.Aggiungi(nostro, sqlite);
     }
     state.SetLabel(std::string("after: ") + NomiScritture[tipo]);
+}
+
+void BM_PrimoAttoInProcessoNuovo(benchmark::State& state)
+{
+    PrimoAtto(state, Condiviso());
+}
+
+// The same where the shared data folder keeps no extended attributes.
+void BM_PrimoAttoSenzaAttributi(benchmark::State& state)
+{
+    PrimoAtto(state, SenzaAttributi());
 }
 
 // A save after another program, a real process of its own, saved a document
@@ -1121,6 +1157,13 @@ void MisureRade(benchmark::internal::Benchmark* b)
     b->Iterations(4);
 }
 
+// Each size after each kind of previous write.
+void MisurePrimoAtto(benchmark::internal::Benchmark* b)
+{
+    b->ArgsProduct({{1000, 10000, 50000}, benchmark::CreateDenseRange(0, Scritture - 1, 1)});
+    b->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
+}
+
 } // namespace
 
 BENCHMARK(BM_ApriElenco)->Apply(Misure);
@@ -1136,11 +1179,10 @@ BENCHMARK(BM_Risalva)->Apply(Misure);
 BENCHMARK(BM_RisalvaRicostruita)->Apply(MisureRade);
 BENCHMARK(BM_RisalvaNomeLungo)->Apply(Misure);
 BENCHMARK(BM_PrimoInProcessoNuovo)->Apply(MisureRade);
-BENCHMARK(BM_PrimoAttoInProcessoNuovo)->Apply([](benchmark::internal::Benchmark* b) {
-    b->ArgsProduct({{1000, 10000, 50000}, benchmark::CreateDenseRange(0, Scritture - 1, 1)});
-    b->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
-});
+BENCHMARK(BM_PrimoAttoInProcessoNuovo)->Apply(MisurePrimoAtto);
 BENCHMARK(BM_SalvaDopoAltroProcesso)->Apply(MisureRade);
+// Last: its data is set up after every benchmark above ran.
+BENCHMARK(BM_PrimoAttoSenzaAttributi)->Apply(MisurePrimoAtto);
 
 int main(int argc, char** argv)
 {

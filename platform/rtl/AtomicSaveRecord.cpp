@@ -222,9 +222,11 @@ std::vector<std::string> Trusted(int fd, long process, const std::string& root)
         if (path.empty() || path.front() != '/' || slash == std::string::npos ||
             !TemporaryOf(path.substr(slash + 1), process))
             continue;
-        if (!root.empty() && !Inside(RealPath(slash == 0 ? "/" : path.substr(0, slash)), root))
+        // A name whose file is gone (renamed into place or removed) asks
+        // nothing more: its folder's real path is a call for each folder.
+        if (!IsRegularFile(path))
             continue;
-        if (IsRegularFile(path))
+        if (root.empty() || Inside(RealPath(slash == 0 ? "/" : path.substr(0, slash)), root))
             trusted.push_back(path);
     }
     return trusted;

@@ -113,6 +113,18 @@ std::string ResolvePathCase(std::string_view path)
     const std::string given(path);
     if (given.empty() || Exists(given))
         return given;
+    // A new file in a folder that exists as spelled (the usual case): only
+    // the last name is looked for, instead of every folder from the root,
+    // each a round trip on a network share.
+    const std::size_t slash = given.rfind(PathDelim);
+    if (slash != std::string::npos && slash > 0 && given.find("//") == std::string::npos) {
+        const std::string last = given.substr(slash + 1);
+        const std::string folder = given.substr(0, slash + 1);
+        if (!last.empty() && last != "." && last != ".." && Exists(folder.substr(0, slash))) {
+            const auto entry = FindEntry(folder, last);
+            return entry ? folder + *entry : given;
+        }
+    }
 
     std::string resolved = given.front() == PathDelim ? "/" : "";
     std::size_t start = 0;

@@ -106,6 +106,23 @@ TEST(TabelleFile, CartelleSecondoLaDittaCorrente)
     EXPECT_EQ(dc.TabellaFiscaleClienti.RecordCount(), 2);
 }
 
+// The company's folder and its archive folders are found again whenever they
+// changed: renamed in another case (a copy from Windows), removed.
+TEST(TabelleFile, CartelleDellaDittaRitrovateQuandoCambiano)
+{
+    DataTree t;
+    TDC& dc = *t.dc;
+    t.AggiungiDitta("Alfa", {"Clienti"});
+    EXPECT_EQ(dc.CartellaArchivio("FT"), t.Dati() + "Alfa/FT/");
+    std::filesystem::rename(t.Dati() + "Alfa/FT", t.Dati() + "Alfa/ft");
+    std::filesystem::rename(t.Dati() + "Alfa", t.Dati() + "ALFA");
+    EXPECT_EQ(dc.CartellaTabelle(false, "Data"), t.Dati() + "ALFA/");
+    EXPECT_EQ(dc.CartellaArchivio("FT"), t.Dati() + "ALFA/ft/");
+    std::filesystem::remove_all(t.Dati() + "ALFA");
+    EXPECT_EQ(dc.CartellaArchivio("FT"), t.Dati() + "Alfa/FT/");
+    EXPECT_TRUE(std::filesystem::is_directory(t.Dati() + "Alfa/FT"));
+}
+
 TEST(TabelleFile, DueDitteSalvateCambiateERicaricateByte_per_byte)
 {
     DataTree t;

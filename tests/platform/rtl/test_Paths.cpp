@@ -46,6 +46,14 @@ TEST(Paths, ResolverFindsAnyCaseAndKeepsNewNames)
     EXPECT_EQ(ResolvePathCase(dir.path() + "àrchivio/SOCIETÀ.TXT"), dir.path() + "Àrchivio/Società.txt");
     // A name that does not exist keeps the spelling given, for the file about to be created.
     EXPECT_EQ(ResolvePathCase(dir.path() + "ditte/Rossi/Nuovo.DAT"), dir.path() + "ditte/Rossi/Nuovo.DAT");
+    // In a folder spelled as it is, only the last name is looked for; the
+    // folders are found as everywhere else.
+    EXPECT_EQ(ResolvePathCase(dir.path() + "Ditte/ROSSI/DITTA.dat"), dir.path() + "Ditte/ROSSI/ditta.dat");
+    EXPECT_EQ(ResolvePathCase(dir.path() + "Ditte/ROSSI/Nuovo.DAT"), dir.path() + "Ditte/ROSSI/Nuovo.DAT");
+    EXPECT_EQ(ResolvePathCase(dir.path() + "Ditte//rossi/DITTA.dat"), dir.path() + "Ditte/ROSSI/ditta.dat");
+    EXPECT_EQ(ResolvePathCase(dir.path() + "Ditte/ROSSI/ditta.dat/x"), dir.path() + "Ditte/ROSSI/ditta.dat/x");
+    EXPECT_EQ(ResolvePathCase(dir.path() + "Ditte/ROSSI/../rossi/DITTA.DAT"),
+              dir.path() + "Ditte/ROSSI/../ROSSI/ditta.dat");
     EXPECT_TRUE(FileExists(dir.path() + "DITTE/rossi/DITTA.dat"));
     EXPECT_FALSE(FileExists(dir.path() + "DITTE/rossi"));
     EXPECT_TRUE(DirectoryExists(dir.path() + "DITTE/rossi"));
