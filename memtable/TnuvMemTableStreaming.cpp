@@ -55,9 +55,14 @@ void TnuvCustomMemTable::SaveToFileViaFormat(const std::string& fileName, TnuvSt
 void TnuvCustomMemTable::LoadFromFileViaFormat(const std::string& fileName, TnuvStreamFormatSteps* format)
 {
     CheckFormat(format);
+    // The file is read whole at once, unless the load's event is to see it
+    // as a stream first.
+    if (!OnLoad) {
+        format->LoadTableFile(*this, fileName);
+        return;
+    }
     rtl::TFileStream file(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
-    if (OnLoad)
-        OnLoad(*this, TnuvMemTableStorageType::mtstFile, &file);
+    OnLoad(*this, TnuvMemTableStorageType::mtstFile, &file);
     InternalLoadFromStreamViaFormat(file, format);
 }
 

@@ -412,7 +412,7 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
     }
     rowsStart_ = rowsStart;
     rowsEnd_ = -1;
-    TnuvRowPlaces* places = StartNotingReadPlaces(rowsStart);
+    TnuvRowPlaces* places = StartNotingReadPlaces(rowsStart, MostRows(table, rowsStart));
 
     int loadCount = 0;
     table.SetLoadCount(0);
@@ -498,7 +498,15 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
     rowsEnd_ = r.Position();
 }
 
-TnuvRowPlaces* TnuvCustomBinaryStreamFormat::StartNotingReadPlaces(std::int64_t rowsStart)
+std::int64_t TnuvCustomBinaryStreamFormat::MostRows(TnuvFormatTable& table, std::int64_t rowsStart) const
+{
+    // Each field of a row takes a byte at least (its null flag or its value's
+    // tag), and from version 230 the row's list tags and status take four.
+    const std::int64_t least = table.DataSet().Fields().Count() + (fileVersion_ >= 230 ? 4 : 0);
+    return least > 0 && streamSize_ > rowsStart ? (streamSize_ - rowsStart) / least : 0;
+}
+
+TnuvRowPlaces* TnuvCustomBinaryStreamFormat::StartNotingReadPlaces(std::int64_t rowsStart, std::int64_t mostRows)
 {
     if (!rowPlaces_)
         return nullptr;
@@ -525,6 +533,9 @@ TnuvRowPlaces* TnuvCustomBinaryStreamFormat::StartNotingReadPlaces(std::int64_t 
     }
     if (keepReadBytes_)
         rowPlaces_->head = bytes.substr(0, std::size_t(rowsStart));
+    // Room for every row the rest of the stream can hold: the places never
+    // move while the rows are read (the pages of the room never reached cost nothing).
+    rowPlaces_->rows.reserve(std::size_t(mostRows));
     return rowPlaces_;
 }
 

@@ -150,9 +150,11 @@ private:
     // in a value block) where the field allows it (FieldTakesTextInPlace).
     bool WriteTextInPlace(TnuvFormatTable& table, db::TField& field);
     bool TakeOverOfferedRows(TnuvFormatTable& table);
-    // The places a load notes from its list of rows at rowsStart on; null when
-    // it notes none.
-    TnuvRowPlaces* StartNotingReadPlaces(std::int64_t rowsStart);
+    // The places a load notes from its list of rows at rowsStart on (with room
+    // for mostRows of them); null when it notes none.
+    TnuvRowPlaces* StartNotingReadPlaces(std::int64_t rowsStart, std::int64_t mostRows);
+    // The most rows the stream from rowsStart to its end can hold.
+    std::int64_t MostRows(TnuvFormatTable& table, std::int64_t rowsStart) const;
 
     std::vector<FieldTexts> fieldTexts_;
     std::vector<IndexTexts> indexTexts_;

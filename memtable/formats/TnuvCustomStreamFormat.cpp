@@ -94,6 +94,12 @@ void TnuvCustomStreamFormat::LoadTable(TnuvCustomMemTable& table, rtl::TStream& 
     LoadTableFromStream(adapter, *this, stream);
 }
 
+void TnuvCustomStreamFormat::LoadTableFile(TnuvCustomMemTable& table, const std::string& fileName)
+{
+    TnuvMemTableFormatAdapter adapter(table);
+    LoadTableFromFile(adapter, *this, fileName);
+}
+
 // ---- Save ----
 
 void TnuvCustomStreamFormat::RunSteps(TnuvFormatTable& table, rtl::TStream& stream, Step before, Step main,

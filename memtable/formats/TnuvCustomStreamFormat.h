@@ -109,6 +109,7 @@ public:
     bool SaveAppends() const override { return sfAppend.Contains(sfSaveAppend); }
     void SaveTable(TnuvCustomMemTable& table, rtl::TStream& stream) override;
     void LoadTable(TnuvCustomMemTable& table, rtl::TStream& stream) override;
+    void LoadTableFile(TnuvCustomMemTable& table, const std::string& fileName) override;
 
     // The steps, in slot order.
     virtual std::string GetVersion() const { return "1.00"; }

@@ -126,6 +126,7 @@ TEST(TnuvMemTableStreaming, FailedPersistentWriteIsReportedAndTheTableStillGoes)
         bool SaveAppends() const override { return false; }
         void SaveTable(TnuvCustomMemTable&, rtl::TStream&) override { throw rtl::EWriteError("Stream write error"); }
         void LoadTable(TnuvCustomMemTable&, rtl::TStream&) override {}
+        void LoadTableFile(TnuvCustomMemTable&, const std::string&) override {}
     } failing;
     testsupport::TempDir dir;
     const std::string file = dir.write("Persistente.DAT", "copia buona");
