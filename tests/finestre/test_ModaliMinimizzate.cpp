@@ -435,7 +435,8 @@ TEST(ModaliMinimizzate, LaPrincipaleMinimizzataAppenaApertaUnaModaleTornaConAltT
 
 // After every round of minimise and restore the summary preview takes the
 // keys as it did: the letters typed reach it (its search field, when the user
-// was in it), Esc closes it, and the program is back on the main window. Each
+// was in it), Esc closes it, also after Alt pressed and let go alone, and the
+// program is back on the main window, active and taking keys. Each
 // round on a summary opened again in the same program, as a user opens it:
 // "Riepilogo" on the main window clicked again as soon as the last summary
 // closed (before the window manager has handed the main window the focus),
@@ -469,14 +470,15 @@ TEST(ModaliMinimizzate, DopoOgniGiroLAnteprimaDelRiepilogoPrendeITasti)
         std::function<void(QWidget*)> minimizza;
         std::function<void()> riporta;
         bool nellaRicerca; // the user clicked the search field first
+        bool altDaSolo;    // back, the user pressed and let go Alt alone
     };
     const std::vector<Giro> giri = {
         {"its own minimise button, back from the task bar", [&](QWidget* a) { MinimizzaDaUnPulsante(a, f); },
-         [&] { RiportaDallaBarra(f); }, false},
-        {"the window manager's key, back by Alt+Tab", tastoOMenu, [] { AltTab(); }, false},
-        {"the same, typing in the search field", tastoOMenu, [] { AltTab(); }, true},
-        {"the main window's window menu, back by Alt+Tab", [&](QWidget*) { MinimizzaDalMenu(&f); }, [] { AltTab(); },
-         false},
+         [&] { RiportaDallaBarra(f); }, false, false},
+        {"the window manager's key, back by Alt+Tab", tastoOMenu, [] { AltTab(); }, false, false},
+        {"the same, typing in the search field", tastoOMenu, [] { AltTab(); }, true, false},
+        {"the main window's window menu, back by Alt+Tab, then Alt alone", [&](QWidget*) { MinimizzaDalMenu(&f); },
+         [] { AltTab(); }, false, true},
     };
     for (const Giro& giro : giri) {
         const std::string& come = giro.come;
@@ -507,6 +509,12 @@ TEST(ModaliMinimizzate, DopoOgniGiroLAnteprimaDelRiepilogoPrendeITasti)
             EXPECT_TRUE(Attendi([&] { return AVista(&f) && AVista(anteprima) && Attiva(anteprima); }))
                 << come << ", back: " << Stato(anteprima);
             EXPECT_TRUE(RestaAVista(anteprima, f)) << come << ", back: " << Stato(anteprima);
+            if (giro.altDaSolo) {
+                ProgrammaAlPasso();
+                Esegui("xdotool", {"keydown", "alt"});
+                GestoreAlPasso();
+                Esegui("xdotool", {"keyup", "alt"});
+            }
             const TastiRicevuti tasti(anteprima);
             ProgrammaAlPasso();
             Esegui("xdotool", {"type", "--delay", "20", "abc"});
