@@ -53,21 +53,26 @@ protected:
         // The active window stops being active because the program hides it
         // (closed, not minimised by the window manager: a minimised window is
         // not hidden for the toolkit).
-        if (evento->type() != QEvent::WindowDeactivate || !oggetto->isWidgetType()) return false;
-        auto* chiusa = static_cast<QWidget*>(oggetto);
-        if (!Modale(chiusa) || !chiusa->isHidden()) return false;
+        if (!oggetto->isWidgetType()) return false;
+        auto* finestra = static_cast<QWidget*>(oggetto);
+        // A window shown or minimised meanwhile is the user's next step: the
+        // program leaves the focus to it.
+        if ((evento->type() == QEvent::Show || evento->type() == QEvent::WindowStateChange) && finestra->isWindow())
+            ++passi_;
+        if (evento->type() != QEvent::WindowDeactivate || !Modale(finestra) || !finestra->isHidden()) return false;
         // Once the window manager has handled the window's leaving, and
         // moved the focus as it does: only when the keys have gone to none
-        // of the program's windows.
-        alPasso_.Dopo([chiusa = QPointer<QWidget>(chiusa)] {
+        // of the program's windows and nothing else happened meanwhile.
+        alPasso_.Dopo([this, chiusa = QPointer<QWidget>(finestra), passo = passi_] {
             QWidget* sotto = FinestraSotto(chiusa);
-            if (sotto && !FuocoNelProgramma()) sotto->activateWindow();
+            if (sotto && passo == passi_ && !gestore::Iconica(*sotto) && !FuocoNelProgramma()) sotto->activateWindow();
         });
         return false;
     }
 
 private:
     gestore::TGestoreAlPasso alPasso_;
+    unsigned passi_ = 0;
 };
 
 } // namespace
