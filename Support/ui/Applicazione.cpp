@@ -6,6 +6,7 @@
 #include "Support/ui/AiutoFinestre.h"
 #include "Support/ui/FormExceptMessage.h"
 #include "Support/ui/LarghezzaTitolo.h"
+#include "components/FuocoAlProprietario.h"
 #include "components/PosizioneDalServer.h"
 #include "platform/db/DataSet.h"
 
@@ -36,6 +37,7 @@ void MostraSulThreadInterfaccia(const DatiEccezione& dati, IExceptSender* sender
 TApplicazione::TApplicazione(int& argc, char** argv) : QApplication(argc, argv)
 {
     components::PosizioneDalServer();
+    components::FuocoAlProprietario();
     AllargaMessaggiPerTitolo(*this);
 }
 

@@ -7,6 +7,7 @@
 #include "Support/Arrotondamento.h"
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/QtUserDialogs.h"
+#include "components/FuocoAlProprietario.h"
 #include "components/PosizioneDalServer.h"
 #include "platform/report/prepare/TrpRounding.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app.setApplicationName("Modulista");
     components::PosizioneDalServer();
+    components::FuocoAlProprietario();
     support::QtUserDialogs dialoghi;
     support::UserDialogs::SetCurrent(&dialoghi);
     // The program's pictures lie in the program folder, beside "libs".

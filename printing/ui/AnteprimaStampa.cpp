@@ -22,6 +22,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPageSetupDialog>
+#include <QProxyStyle>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -33,8 +34,24 @@ namespace printing::ui {
 QPointer<TFormAnteprimaStampa> FormAnteprimaStampa;
 
 namespace {
+
 const char* const Unita = "AnteprimaStampa";
-}
+
+// The menu bar drawn as every other, but Alt pressed and let go alone leaves
+// it as it is: the keys stay where the user was, and Esc closes the preview
+// whatever Alt did (a window manager's Alt+Tab or Alt+F9 may leave the
+// preview an Alt of its own). Alt with a letter still opens the menu.
+class TStileSenzaAltDaSolo : public QProxyStyle {
+public:
+    int styleHint(StyleHint suggerimento, const QStyleOption* opzione, const QWidget* widget,
+                  QStyleHintReturn* risposta) const override
+    {
+        if (suggerimento == SH_MenuBar_AltKeyNavigation) return 0;
+        return QProxyStyle::styleHint(suggerimento, opzione, widget, risposta);
+    }
+};
+
+} // namespace
 
 TFormAnteprimaStampa::TFormAnteprimaStampa(const std::string& titolo, QWidget* parent)
     : QDialog(parent), titolo_(titolo)
@@ -58,6 +75,9 @@ TFormAnteprimaStampa::TFormAnteprimaStampa(const std::string& titolo, QWidget* p
     layout->setSpacing(0);
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName("MainMenu1");
+    auto* stileMenu = new TStileSenzaAltDaSolo;
+    stileMenu->setParent(MainMenu1);
+    MainMenu1->setStyle(stileMenu);
     QMenu* menu = MainMenu1->addMenu("&Anteprima");
     RiempiMenu(menu);
     layout->setMenuBar(MainMenu1);

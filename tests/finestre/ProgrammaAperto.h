@@ -7,6 +7,7 @@
 #include "tests/finestre/ServerX.h"
 
 #include "archive/ui/FormSceltaRiepilogo.h"
+#include "components/FuocoAlProprietario.h"
 #include "components/PosizioneDalServer.h"
 #include "documents/FormatiStampa.h"
 #include "documents/ui/AnteprimaFattura.h"
@@ -36,7 +37,9 @@ struct Programma : testsupport::AziendaEsempioAperta {
 
     Programma()
     {
-        components::PosizioneDalServer(); // as the program's application object does
+        // As the program's application object does.
+        components::PosizioneDalServer();
+        components::FuocoAlProprietario();
         support::ImpostaCartellaLingue(PV_DIST_DIR "/Langs/");
         documents::InstallaFormatiComuni(PV_DIST_DIR "/Report/");
         dialoghi.Answer(support::IDYES); // import the common styles
@@ -152,6 +155,16 @@ inline void RiportaDallaBarra(QWidget& principale)
         AttivaDaBarra(&principale);
     else
         ClicSulloSchermo(pulsanti.first());
+}
+
+// A click on a frame's button whose release the window manager handles late
+// (see ClicColGestoreInRitardo): the program, which the press may have left
+// with the focus on the window clicked, reads the modal window still on
+// screen and must not ask for it to be activated (the window manager would
+// take that request after the release and show the program again).
+inline void ClicInRitardoSenzaAttivazioni(QPoint pulsante)
+{
+    EXPECT_EQ(ClicColGestoreInRitardo(pulsante), 0) << "activation asked before the release was handled";
 }
 
 // Rounds of one click on a frame's minimise button, the modal window's own or

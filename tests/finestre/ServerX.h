@@ -31,6 +31,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace finestretest {
 
@@ -458,13 +459,16 @@ private:
     pid_t pid_;
 };
 
-// Lets the pointer's button go while the window manager stands still, as
+// Lets a held key or button go while the window manager stands still, as
 // soon as the program has the window manager's answer to a round trip of its
 // own (its probe, a window at -10,-10 resized) and has yet to read the
-// pointer, or when asked.
+// pointer, or when asked: xdotool's release ("mouseup 1", "keyup alt").
 class RilascioAllaRisposta : public QAbstractNativeEventFilter {
 public:
-    RilascioAllaRisposta() { qApp->installNativeEventFilter(this); }
+    explicit RilascioAllaRisposta(QStringList rilascio) : rilascio_(std::move(rilascio))
+    {
+        qApp->installNativeEventFilter(this);
+    }
     ~RilascioAllaRisposta() override { qApp->removeNativeEventFilter(this); }
     RilascioAllaRisposta(const RilascioAllaRisposta&) = delete;
     RilascioAllaRisposta& operator=(const RilascioAllaRisposta&) = delete;
@@ -482,34 +486,56 @@ public:
     {
         if (fermo_) return;
         fermo_.emplace();
-        Esegui("xdotool", {"mouseup", "1"});
+        Esegui("xdotool", rilascio_);
     }
     bool Rilasciato() const { return fermo_.has_value(); }
 
 private:
+    QStringList rilascio_;
     std::optional<GestoreFermo> fermo_;
 };
 
-// A click whose release the window manager handles late, as on a busy
-// machine: the button is let go while the window manager stands still, at
-// the moment the program has heard of the press (the window manager focused
-// the window clicked) and answered it as far as it does while the button is
-// held (half a second at most); the program goes on alone with what it reads
-// of the screen until it asks the window manager to activate a window or
-// half a second has passed; then the window manager goes on, and finds the
-// release followed by what the program asked. The number of activations the
-// program asked meanwhile.
+// A press whose release the window manager handles late, as on a busy
+// machine: the key or button is let go while the window manager stands
+// still, at the moment the program has heard of the press and answered it as
+// far as it does while it is held (half a second at most); the program goes
+// on alone with what it reads of the screen until it asks the window manager
+// to activate a window or half a second has passed; then the window manager
+// goes on, and finds the release followed by what the program asked. The
+// number of activations the program asked meanwhile.
+inline int RilascioColGestoreInRitardo(const std::function<void()>& premi, const QStringList& rilascio)
+{
+    AttivazioniChieste attivazioni;
+    RilascioAllaRisposta rilascia(rilascio);
+    premi();
+    Attendi([&] { return rilascia.Rilasciato(); }, 500);
+    rilascia.Rilascia();
+    Attendi([&] { return attivazioni.Conta() > 0; }, 500);
+    return attivazioni.Conta();
+}
+
+// A click whose release the window manager handles late: the press focuses
+// the window clicked (its frame's button).
 inline int ClicColGestoreInRitardo(QPoint punto)
 {
     Esegui("xdotool", {"mousemove", QString::number(punto.x()), QString::number(punto.y())});
     GestoreAlPasso();
-    AttivazioniChieste attivazioni;
-    RilascioAllaRisposta rilascio;
-    Esegui("xdotool", {"mousedown", "1"});
-    Attendi([&] { return rilascio.Rilasciato(); }, 500);
-    rilascio.Rilascia();
-    Attendi([&] { return attivazioni.Conta() > 0; }, 500);
-    return attivazioni.Conta();
+    return RilascioColGestoreInRitardo([] { Esegui("xdotool", {"mousedown", "1"}); }, {"mouseup", "1"});
+}
+
+// Alt+Tab with Alt let go while the window manager stands still (its
+// switcher still open, on the window Tab moved it to).
+inline int AltTabColGestoreInRitardo()
+{
+    ProgrammaAlPasso();
+    return RilascioColGestoreInRitardo(
+        [] {
+            Esegui("xdotool", {"keydown", "alt"});
+            GestoreAlPasso();
+            Esegui("xdotool", {"key", "Tab"});
+            GestoreAlPasso();
+        },
+        {"keyup", "alt"});
 }
 
 // A click on the middle of the window's title bar, between the frame's top

@@ -123,22 +123,15 @@ TEST(DialoghiFissi, OgniPassoEUnDialogoFissoCheMinimizzaIlProgramma)
 // manager has taken the main window off the screen), and comes back from the
 // task bar with the step active and holding the keys. icewm has shown a
 // bounce here; every window manager gets a few rounds. Then the same with
-// the window manager late on the release, as a busy machine makes it: the
-// program, which the press left with the focus on the main window, reads
-// the step still on screen, and must not ask for it to be activated (the
-// window manager would take that request after the release and show the
-// program again).
+// the window manager late on the release, as a busy machine makes it.
 TEST(DialoghiFissi, IlPulsanteDellaPrincipaleMinimizzaIlProgrammaConLUltimoPasso)
 {
     Programma p;
     documentstest::Pilota pilota;
     const bool icewm = GestoreFinestre() == "icewm";
-    const auto inRitardo = [](QPoint pulsante) {
-        EXPECT_EQ(ClicColGestoreInRitardo(pulsante), 0) << "activation asked before the release was handled";
-    };
     QuattroPassi(p, pilota, {}, [&](QWidget* w) {
         UnClicAllaVolta(w, *p.f, p.f.get(), icewm ? 6 : 2);
-        UnClicAllaVolta(w, *p.f, p.f.get(), icewm ? 2 : 1, {}, inRitardo);
+        UnClicAllaVolta(w, *p.f, p.f.get(), icewm ? 2 : 1, {}, ClicInRitardoSenzaAttivazioni);
     });
 }
 

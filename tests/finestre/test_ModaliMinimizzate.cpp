@@ -105,13 +105,19 @@ void MinimizzaERiportaDallaPrincipale(const char* finestra,
 
 // The program the user just minimised leaves the screen and stays away;
 // Alt+Tab brings it back, the main window maximised as it was, the modal
-// window active and holding the keys, and it stays so.
-void FuoriEIndietroConAltTab(QWidget* modale, QWidget& principale, const std::string& come)
+// window active and holding the keys, and it stays so. Alt may be let go
+// while the window manager stands still: the program asks no activation
+// before the window manager has handled it.
+void FuoriEIndietroConAltTab(QWidget* modale, QWidget& principale, const std::string& come, bool altInRitardo = false)
 {
     ASSERT_TRUE(Attendi([&] { return FinestreAVista().isEmpty() && Iconica(&principale); }))
         << come << ": " << Stato(modale);
     EXPECT_TRUE(RestaFuori()) << come << ": came back by itself: " << Stato(modale);
-    AltTab();
+    if (altInRitardo) {
+        EXPECT_EQ(AltTabColGestoreInRitardo(), 0) << come << ": activation asked before Alt's release was handled";
+    } else {
+        AltTab();
+    }
     EXPECT_TRUE(Attendi([&] { return AVista(&principale) && AVista(modale) && Attiva(modale); }))
         << come << ", back by Alt+Tab: " << Stato(modale);
     EXPECT_TRUE(Massimizzata(&principale)) << come;
@@ -324,7 +330,8 @@ TEST(ModaliMinimizzate, AttivareLaFinestraModaleRiportaTuttoIlProgramma)
 // switcher shows each minimised window it passes over for as long as it is
 // on it must find the program waiting for the switcher to close. Several
 // rounds in a row, since what goes wrong depends on timing, each after
-// another of the window manager's ways to minimise.
+// another of the window manager's ways to minimise; then rounds with Alt let
+// go while the window manager stands still, as a busy machine makes it.
 TEST(ModaliMinimizzate, AltTabRiportaIlProgrammaCheRestaAVista)
 {
     Programma p;
@@ -353,6 +360,13 @@ TEST(ModaliMinimizzate, AltTabRiportaIlProgrammaCheRestaAVista)
             minimizza();
             FuoriEIndietroConAltTab(impostazioni, f, come);
         }
+        // Alt let go while the window manager stands still.
+        for (const auto& [come, minimizza] : {modi[0], modi[1]}) {
+            const std::string tardi = come + ", Alt let go late";
+            ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(impostazioni); })) << tardi;
+            minimizza();
+            FuoriEIndietroConAltTab(impostazioni, f, tardi, true);
+        }
         impostazioni->close();
     });
     QTest::mouseClick(f.BtnImpostazioni, Qt::LeftButton);
@@ -361,7 +375,8 @@ TEST(ModaliMinimizzate, AltTabRiportaIlProgrammaCheRestaAVista)
 
 // The summary preview's own minimise button, one click each time, several
 // times in a row: the preview never bounces back alone, and back from the
-// task bar the keys go to the preview, never to a window it blocks.
+// task bar the keys go to the preview, never to a window it blocks. Then
+// once with the window manager late on the button's release.
 TEST(ModaliMinimizzate, IlPulsanteDellAnteprimaLaMinimizzaSenzaRimbalzi)
 {
     Programma p;
@@ -370,6 +385,7 @@ TEST(ModaliMinimizzate, IlPulsanteDellAnteprimaLaMinimizzaSenzaRimbalzi)
     Programma::ParametriRiepilogo(pilota);
     pilota.Quando("FormAnteprimaStampa", [&](QWidget* anteprima) {
         UnClicAllaVolta(anteprima, f, anteprima, 5);
+        UnClicAllaVolta(anteprima, f, anteprima, 1, {}, ClicInRitardoSenzaAttivazioni);
         anteprima->close();
     });
     QTest::mouseClick(f.BtnRiepilogo, Qt::LeftButton);
@@ -419,7 +435,8 @@ TEST(ModaliMinimizzate, LaPrincipaleMinimizzataAppenaApertaUnaModaleTornaConAltT
 
 // After every round of minimise and restore the summary preview takes the
 // keys as it did: the letters typed reach it (its search field, when the user
-// was in it), Esc closes it, and the program is back on the main window. Each
+// was in it), Esc closes it, also after Alt pressed and let go alone, and the
+// program is back on the main window, active and taking keys. Each
 // round on a summary opened again in the same program, as a user opens it:
 // "Riepilogo" on the main window clicked again as soon as the last summary
 // closed (before the window manager has handed the main window the focus),
@@ -453,14 +470,15 @@ TEST(ModaliMinimizzate, DopoOgniGiroLAnteprimaDelRiepilogoPrendeITasti)
         std::function<void(QWidget*)> minimizza;
         std::function<void()> riporta;
         bool nellaRicerca; // the user clicked the search field first
+        bool altDaSolo;    // back, the user pressed and let go Alt alone
     };
     const std::vector<Giro> giri = {
         {"its own minimise button, back from the task bar", [&](QWidget* a) { MinimizzaDaUnPulsante(a, f); },
-         [&] { RiportaDallaBarra(f); }, false},
-        {"the window manager's key, back by Alt+Tab", tastoOMenu, [] { AltTab(); }, false},
-        {"the same, typing in the search field", tastoOMenu, [] { AltTab(); }, true},
-        {"the main window's window menu, back by Alt+Tab", [&](QWidget*) { MinimizzaDalMenu(&f); }, [] { AltTab(); },
-         false},
+         [&] { RiportaDallaBarra(f); }, false, false},
+        {"the window manager's key, back by Alt+Tab", tastoOMenu, [] { AltTab(); }, false, false},
+        {"the same, typing in the search field", tastoOMenu, [] { AltTab(); }, true, false},
+        {"the main window's window menu, back by Alt+Tab, then Alt alone", [&](QWidget*) { MinimizzaDalMenu(&f); },
+         [] { AltTab(); }, false, true},
     };
     for (const Giro& giro : giri) {
         const std::string& come = giro.come;
@@ -491,6 +509,12 @@ TEST(ModaliMinimizzate, DopoOgniGiroLAnteprimaDelRiepilogoPrendeITasti)
             EXPECT_TRUE(Attendi([&] { return AVista(&f) && AVista(anteprima) && Attiva(anteprima); }))
                 << come << ", back: " << Stato(anteprima);
             EXPECT_TRUE(RestaAVista(anteprima, f)) << come << ", back: " << Stato(anteprima);
+            if (giro.altDaSolo) {
+                ProgrammaAlPasso();
+                Esegui("xdotool", {"keydown", "alt"});
+                GestoreAlPasso();
+                Esegui("xdotool", {"keyup", "alt"});
+            }
             const TastiRicevuti tasti(anteprima);
             ProgrammaAlPasso();
             Esegui("xdotool", {"type", "--delay", "20", "abc"});
@@ -508,6 +532,11 @@ TEST(ModaliMinimizzate, DopoOgniGiroLAnteprimaDelRiepilogoPrendeITasti)
         QTest::mouseClick(f.BtnRiepilogo, Qt::LeftButton);
         ASSERT_TRUE(pilota.Finito()) << come << ": " << pilota.Mancante().toStdString();
     }
-    EXPECT_TRUE(Attendi([&] { return AVista(&f) && !QApplication::activeModalWidget(); }))
+    // The last summary closed with Esc hands the keys back to the main window.
+    EXPECT_TRUE(Attendi([&] { return ProntaEAttiva(&f) && !QApplication::activeModalWidget(); }))
         << "the main window after the summaries: " << Stato(&f);
+    const TastiRicevuti tasti(&f);
+    ProgrammaAlPasso();
+    Tasti("shift");
+    EXPECT_TRUE(Attendi([&] { return tasti.Conta() == 1; }, 3000)) << "the main window takes no keys: " << Stato(&f);
 }
