@@ -247,7 +247,9 @@ inline void Tasti(const QString& tasti)
 
 // Alt+Tab as a user presses it: Alt held down, Tab pressed once, Alt let go
 // once the window manager has taken each key; it switches to the next window
-// of its list, a minimised one too.
+// of its list, a minimised one too. Not with the pointer in the middle of the
+// screen: xfwm4 opens its switcher there, and let go with the pointer on it
+// the switcher brings no window back.
 inline void AltTab()
 {
     ProgrammaAlPasso();

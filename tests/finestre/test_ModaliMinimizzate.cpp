@@ -442,8 +442,9 @@ TEST(ModaliMinimizzate, LaPrincipaleMinimizzataAppenaApertaUnaModaleTornaConAltT
 // closed (before the window manager has handed the main window the focus),
 // Enter on the parameters (their default button), which belong to the main
 // window; then the round on the preview. The first round is a click on a
-// frame's minimise button: xfwm4's Alt+Tab brings back nothing the user
-// minimised before clicking any window.
+// frame's minimise button, which takes the pointer off the middle of the
+// screen, where the display starts with it: xfwm4 opens its window switcher
+// there, and a switcher let go with the pointer on it brings nothing back.
 TEST(ModaliMinimizzate, DopoOgniGiroLAnteprimaDelRiepilogoPrendeITasti)
 {
     Programma p;
