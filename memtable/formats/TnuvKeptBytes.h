@@ -1,8 +1,11 @@
 // The bytes of a table file kept in memory beside its rows. They grow as a
 // string's do, but room they are sized into is not zero-filled first: a file
 // read straight into it is written once, not twice (for a year's index, a
-// pass over megabytes of fresh memory saved on every first read).
+// pass over megabytes of fresh memory saved on every first read), and the
+// room of a large file is held in large pages where the system has them free.
 #pragma once
+
+#include "memtable/TnuvPagesAtHand.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -52,6 +55,7 @@ public:
         if (n <= room_)
             return;
         auto bigger = std::make_unique_for_overwrite<char[]>(n);
+        PreferLargePages(bigger.get(), n);
         if (size_ > 0)
             std::memcpy(bigger.get(), bytes_.get(), size_);
         bytes_ = std::move(bigger);
