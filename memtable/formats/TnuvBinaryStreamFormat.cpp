@@ -398,14 +398,20 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
     table.SetLoadingRecords(true);
     table.ResetAutoInc();
 
-    // Room for every row the rest of the stream can hold, so that the row
-    // list never grows (and copies itself) while the rows come in; the room
-    // the rows never reach costs no pages.
+    // Room for the rows the rest of the stream holds, so that the row list
+    // does not grow (and copy itself into fresh pages) while they come in: as
+    // many as rows of the table's own size, twice over (a file's row is
+    // smaller than its room in memory), and never more than the stream can
+    // hold. A room many times the rows would not come from memory the process
+    // has at hand but fresh from the system, its pages dear on first touch.
     const std::int64_t rowsStart = r.Position();
     const std::int64_t mostRows = MostRows(table, rowsStart);
-    const std::int64_t capacity = store.RecordCount() + mostRows;
-    if (capacity > store.RecordCount() && capacity < (std::int64_t(1) << 31))
-        store.SetCapacity(int(capacity));
+    if (store.DataSize() > 0) {
+        const std::int64_t likely = (streamSize_ - rowsStart) / store.DataSize() * 2 + 64;
+        const std::int64_t capacity = store.RecordCount() + std::min(likely, mostRows);
+        if (capacity > store.RecordCount() && capacity < (std::int64_t(1) << 31))
+            store.SetCapacity(int(capacity));
+    }
 
     if (offeredRows_ && rowsStart == rowsStart_ && rowsEnd_ > rowsStart && TakeOverOfferedRows(table)) {
         r.SkipTo(rowsEnd_);
