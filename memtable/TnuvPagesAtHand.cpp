@@ -2,9 +2,15 @@
 #include "memtable/TnuvPagesAtHand.h"
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include <sys/mman.h>
 
+#ifndef MADV_HUGEPAGE
+#define MADV_HUGEPAGE 14
+#endif
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
 #endif
@@ -18,6 +24,42 @@ void PrepareForWriting(void* start, std::size_t size)
     const auto to = (reinterpret_cast<std::uintptr_t>(start) + size) & ~(Page - 1);
     if (to > from)
         (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+}
+
+std::size_t LargePagesFree(std::string_view buddyInfo)
+{
+    // Each line: "Node 0, zone   Normal" and the free blocks of order 0, 1, ...
+    // (blocks of 2^order pages of 4 KB); order 9 is a large page.
+    constexpr int LargeOrder = 9;
+    std::size_t free = 0;
+    std::istringstream lines{std::string(buddyInfo)};
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t zone = line.find("zone");
+        if (zone == std::string::npos)
+            continue;
+        std::istringstream fields(line.substr(zone + 4));
+        std::string name;
+        fields >> name;
+        std::size_t count = 0;
+        for (int order = 0; fields >> count; ++order)
+            if (order >= LargeOrder)
+                free += count * (LargePage << (order - LargeOrder));
+    }
+    return free;
+}
+
+void PreferLargePages(void* start, std::size_t size)
+{
+    constexpr std::size_t Margin = 4;
+    const auto from = (reinterpret_cast<std::uintptr_t>(start) + LargePage - 1) & ~(LargePage - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(start) + size) & ~(LargePage - 1);
+    if (to <= from)
+        return;
+    std::ifstream file("/proc/buddyinfo");
+    std::stringstream info;
+    info << file.rdbuf();
+    if (LargePagesFree(info.str()) >= Margin * (to - from))
+        (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
 } // namespace memtable

@@ -5,11 +5,23 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace memtable {
 
 // The whole pages inside [start, start + size); nothing where the system
 // cannot do it.
 void PrepareForWriting(void* start, std::size_t size);
+
+// Large pages (2 MB) for the whole ones inside the range, where the system has
+// free blocks of them for several times its size: a large page costs one fault
+// where its small pages cost hundreds, each of them far dearer on a virtual
+// machine. Where free blocks are fewer, nothing: a fault would then wait while
+// the system compacts memory to make one, a stall of up to half a second.
+inline constexpr std::size_t LargePage = std::size_t(2) << 20;
+void PreferLargePages(void* start, std::size_t size);
+// The bytes free in blocks of large pages, as the system's list of free blocks
+// by order (/proc/buddyinfo) gives them.
+std::size_t LargePagesFree(std::string_view buddyInfo);
 
 } // namespace memtable

@@ -89,6 +89,7 @@ struct PoolState {
     std::size_t Reserved = 0;
     std::size_t Committed = 0;
     std::size_t Populated = 0; // the pages below it are at hand, not faulted in one by one
+    std::size_t Advised = PopulateFrom; // large pages were asked for below it, where free
     std::size_t Top = Unit; // offset 0 stays unused: handle 0 names no block
     std::size_t InUse = 0;
     FreeList Free[ClassCount];
@@ -197,11 +198,12 @@ void Reserve(PoolState& pool)
     for (std::size_t size = RangeLimit; size >= RangeFloor; size >>= 1) {
         void* range = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (range != MAP_FAILED) {
-            // The range keeps the system's small pages: asking for large ones
-            // lets a fault wait while the kernel compacts memory to find
-            // one, a stall of up to half a second on a loaded machine.
-            detail::Base = static_cast<std::uint8_t*>(range);
-            pool.Reserved = size;
+            // The range starts on a large page: the steps committed past
+            // the first one may be held in them (see CommitUpTo).
+            const auto start = reinterpret_cast<std::uintptr_t>(range);
+            const std::size_t skip = ((start + LargePage - 1) & ~(LargePage - 1)) - start;
+            detail::Base = static_cast<std::uint8_t*>(range) + skip;
+            pool.Reserved = size - skip;
             return;
         }
     }
@@ -224,6 +226,13 @@ void PopulateUpTo(PoolState& pool, std::size_t end)
 {
     const std::size_t from = std::max(pool.Populated, PopulateFrom) / PageSize * PageSize;
     const std::size_t to = std::min((end + PopulateStep - 1) / PopulateStep * PopulateStep, pool.Committed);
+    // The pages made at hand are large ones where the system has them free,
+    // asked for a commit step at a time before its first page is reached.
+    if (to > pool.Advised) {
+        const std::size_t advised = std::min((to + CommitStep - 1) / CommitStep * CommitStep, pool.Committed);
+        PreferLargePages(detail::Base + pool.Advised, advised - pool.Advised);
+        pool.Advised = advised;
+    }
     if (to > from)
         PrepareForWriting(detail::Base + from, to - from);
     pool.Populated = std::max(pool.Populated, to);
@@ -238,6 +247,10 @@ void StartOver(PoolState& pool)
         list = FreeList{};
     if (pool.Committed > 0)
         madvise(detail::Base, pool.Committed, MADV_DONTNEED);
+    // Large pages are asked for again, as the system then has them.
+    if (pool.Advised > PopulateFrom)
+        madvise(detail::Base + PopulateFrom, pool.Advised - PopulateFrom, MADV_NOHUGEPAGE);
+    pool.Advised = PopulateFrom;
     pool.Populated = 0;
     pool.Top = Unit;
 }

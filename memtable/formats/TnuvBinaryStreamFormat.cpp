@@ -398,21 +398,28 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
     table.SetLoadingRecords(true);
     table.ResetAutoInc();
 
+    // Room for the rows the rest of the stream holds, so that the row list
+    // does not grow (and copy itself into fresh pages) while they come in: as
+    // many as rows of the table's own size, twice over (a file's row is
+    // smaller than its room in memory), and never more than the stream can
+    // hold. A room many times the rows would not come from memory the process
+    // has at hand but fresh from the system, its pages dear on first touch.
+    const std::int64_t rowsStart = r.Position();
+    const std::int64_t mostRows = MostRows(table, rowsStart);
     if (store.DataSize() > 0) {
-        const std::int64_t estimate = streamSize_ / store.DataSize();
-        const std::int64_t capacity = store.RecordCount() + estimate / 50 + estimate;
-        if (capacity > 0 && capacity < (std::int64_t(1) << 31))
+        const std::int64_t likely = (streamSize_ - rowsStart) / store.DataSize() * 2 + 64;
+        const std::int64_t capacity = store.RecordCount() + std::min(likely, mostRows);
+        if (capacity > store.RecordCount() && capacity < (std::int64_t(1) << 31))
             store.SetCapacity(int(capacity));
     }
 
-    const std::int64_t rowsStart = r.Position();
     if (offeredRows_ && rowsStart == rowsStart_ && rowsEnd_ > rowsStart && TakeOverOfferedRows(table)) {
         r.SkipTo(rowsEnd_);
         return;
     }
     rowsStart_ = rowsStart;
     rowsEnd_ = -1;
-    TnuvRowPlaces* places = StartNotingReadPlaces(rowsStart, MostRows(table, rowsStart));
+    TnuvRowPlaces* places = StartNotingReadPlaces(rowsStart, mostRows);
 
     int loadCount = 0;
     table.SetLoadCount(0);
@@ -519,20 +526,25 @@ TnuvRowPlaces* TnuvCustomBinaryStreamFormat::StartNotingReadPlaces(std::int64_t 
     // all of them, to tell later what another writer changed.
     rtl::TStream& stream = WorkStream();
     const std::int64_t resume = stream.Position();
+    char* bytes = nullptr;
     const std::int64_t count = keepReadBytes_ ? streamSize_ : rowsStart;
-    std::string& bytes = keepReadBytes_ ? rowPlaces_->bytes : rowPlaces_->head;
-    if (keepReadBytes_)
+    if (keepReadBytes_) {
         rowPlaces_->ReserveBytes(std::size_t(count));
-    bytes.resize(std::size_t(count));
+        rowPlaces_->bytes.resize_for_overwrite(std::size_t(count));
+        bytes = rowPlaces_->bytes.data();
+    } else {
+        rowPlaces_->head.resize(std::size_t(count));
+        bytes = rowPlaces_->head.data();
+    }
     stream.SetPosition(0);
-    const bool read = stream.Read(bytes.data(), count) == count;
+    const bool read = stream.Read(bytes, count) == count;
     stream.SetPosition(resume);
     if (!read) {
         rowPlaces_->Clear();
         return nullptr;
     }
     if (keepReadBytes_)
-        rowPlaces_->head = bytes.substr(0, std::size_t(rowsStart));
+        rowPlaces_->head.assign(bytes, std::size_t(rowsStart));
     // Room for every row the rest of the stream can hold: the places never
     // move while the rows are read (the pages of the room never reached cost nothing).
     rowPlaces_->rows.reserve(std::size_t(mostRows));

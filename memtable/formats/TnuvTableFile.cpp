@@ -194,7 +194,7 @@ void LoadTableFromFile(TnuvFormatTable& table, TnuvCustomStreamFormat& format, c
 {
     auto* binary = dynamic_cast<TnuvCustomBinaryStreamFormat*>(&format);
     TnuvRowPlaces* places = binary && binary->KeepsReadBytes() ? binary->NotedRowPlaces() : nullptr;
-    std::string bytes;
+    TnuvKeptBytes bytes;
     {
         rtl::TFileStream file(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
         const std::int64_t size = file.Size();
@@ -203,7 +203,7 @@ void LoadTableFromFile(TnuvFormatTable& table, TnuvCustomStreamFormat& format, c
         // pages the process has at hand already).
         if (size >= LargeFile)
             PrepareForWriting(bytes.data(), std::size_t(size));
-        bytes.resize(std::size_t(size));
+        bytes.resize_for_overwrite(std::size_t(size));
         file.ReadBuffer(bytes.data(), size);
     }
     BytesStream stream(bytes);

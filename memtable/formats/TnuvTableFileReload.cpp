@@ -181,7 +181,7 @@ bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& 
     for (const TnuvRowPlace& place : read.rows)
         places.rows.push_back({place.row, place.offset + shift});
     places.end = read.end + shift;
-    places.bytes.resize(std::size_t(kept->offset));
+    places.bytes.truncate(std::size_t(kept->offset));
     places.bytes += rest;
     // Places that no longer name the rows read are not known.
     if (!read.Known() || read.rows.size() != expected)

@@ -374,7 +374,7 @@ void TnuvTableFileChange::ApplyTo(TnuvRowPlaces& places) const
     places.rows.insert(places.rows.end(), placed.begin(), placed.end());
     places.end = end;
     places.head.clear();
-    std::string& file = places.bytes;
+    TnuvKeptBytes& file = places.bytes;
     const auto fits = [&](std::int64_t at, std::size_t count) {
         return at >= 0 && std::size_t(at) <= file.size() && count <= file.size() - std::size_t(at);
     };
@@ -384,10 +384,13 @@ void TnuvTableFileChange::ApplyTo(TnuvRowPlaces& places) const
         return;
     }
     if (moved.offset >= 0)
-        file.replace(std::size_t(moved.offset), moved.bytes.size(), moved.bytes);
-    if (!overwriting)
-        file.resize(std::size_t(offset));
-    file.replace(std::size_t(offset), bytes.size(), bytes);
+        file.overwrite(std::size_t(moved.offset), moved.bytes);
+    if (overwriting) {
+        file.overwrite(std::size_t(offset), bytes);
+    } else {
+        file.truncate(std::size_t(offset));
+        file += bytes;
+    }
 }
 
 void WriteFileChange(const std::string& file, const TnuvTableFileChange& change)

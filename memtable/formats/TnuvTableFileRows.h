@@ -14,6 +14,8 @@
 // file; so, mostly, does a row edited to another length.
 #pragma once
 
+#include "memtable/formats/TnuvKeptBytes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -49,7 +51,7 @@ struct TnuvRowPlaces {
     // The file's bytes as the places describe them, kept by a load and by the
     // changes since, so that what another writer changed can be told from
     // what it left; empty when not kept.
-    std::string bytes;
+    TnuvKeptBytes bytes;
     bool Known() const { return end >= 0; }
     // Empties the kept bytes with room for a file of size bytes and for the
     // rows later saves add to it: a save that lengthens the file then copies

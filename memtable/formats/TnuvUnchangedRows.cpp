@@ -69,7 +69,7 @@ TnuvSharedPrefix FileSharedPrefix(const std::string& file, std::string_view byte
 
 std::optional<TnuvUnchangedRows> UnchangedRows(const TnuvRowPlaces& places, const TnuvSharedPrefix& shared)
 {
-    const std::string& before = places.bytes;
+    const TnuvKeptBytes& before = places.bytes;
     if (!places.Known() || std::int64_t(before.size()) != places.end + 1)
         return std::nullopt;
     TnuvUnchangedRows kept;

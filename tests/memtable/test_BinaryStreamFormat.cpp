@@ -8,6 +8,7 @@
 
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
 #include "memtable/formats/TnuvTableFile.h"
+#include "memtable/formats/TnuvTableFileRows.h"
 
 #include "platform/db/BlobField.h"
 #include "platform/rtl/Exceptions.h"
@@ -367,12 +368,16 @@ TEST(BinaryStreamFormat, DamagedFilesFailCleanlyAndLeaveTheTable)
         t.AddRow([](FormatTestTable& r) { r.FieldByName("Cliente")->SetAsString("Bianchi"); });
         const std::string file = dir.write("Clienti.DAT", c.bytes);
         TnuvBinaryStreamFormat format;
+        // A load that keeps the file's bytes keeps none of a file it failed on.
+        TnuvRowPlaces places;
+        format.NoteRowPlaces(&places);
         try {
             LoadTableFromFile(t, format, file);
             ADD_FAILURE() << "loaded";
         } catch (const rtl::Exception& e) {
             EXPECT_EQ(e.Message(), c.message);
         }
+        EXPECT_TRUE(places.bytes.empty());
         EXPECT_EQ(testsupport::TempDir::read(file), c.bytes);
         EXPECT_EQ(t.State(), db::dsBrowse);
         EXPECT_EQ(t.TableState(), TnuvState::mtstBrowse);

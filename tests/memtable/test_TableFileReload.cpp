@@ -172,7 +172,7 @@ TEST_F(TableFileReload, TheTableReadAgainFromTheFirstChangeHoldsWhatAWholeLoadGi
 
             ASSERT_TRUE(ReloadChangedRows(*ours, format, file, places));
             EXPECT_EQ(Contents(*ours), Contents(*Load()));
-            EXPECT_EQ(places.bytes, testsupport::TempDir::read(file));
+            EXPECT_EQ(places.bytes.view(), testsupport::TempDir::read(file));
 
             // The places serve the next change in place.
             AppendCliente(*ours, {20, "Dopo", 1});
@@ -181,7 +181,7 @@ TEST_F(TableFileReload, TheTableReadAgainFromTheFirstChangeHoldsWhatAWholeLoadGi
             WriteFileChange(file, *next);
             next->ApplyTo(places);
             EXPECT_EQ(Contents(*ours), Contents(*Load()));
-            EXPECT_EQ(places.bytes, testsupport::TempDir::read(file));
+            EXPECT_EQ(places.bytes.view(), testsupport::TempDir::read(file));
         }
 }
 

@@ -73,9 +73,16 @@ struct TableFileRows : ::testing::Test {
         EXPECT_EQ(testsupport::TempDir::read(file), before.substr(0, offset) + change->bytes + rest);
         EXPECT_EQ(std::int64_t(testsupport::TempDir::read(file).size()), change->NewSize());
         change->ApplyTo(places);
+        ExpectKeptBytesOfTheFile();
         auto read = Clienti();
         read->LoadFromFileViaFormat(file, &format);
         EXPECT_EQ(Rows(*read), Rows(*t));
+    }
+    // Bytes kept by a load follow every change written into the file.
+    void ExpectKeptBytesOfTheFile()
+    {
+        if (!places.bytes.empty())
+            EXPECT_EQ(places.bytes.view(), testsupport::TempDir::read(file));
     }
     // The rows as "code name amount", in any order.
     static std::vector<std::string> Rows(TnuvMemTable& table)
@@ -179,6 +186,9 @@ TEST_F(TableFileRows, ARowOfAnotherLengthFarFromTheEndMovesThere)
 {
     t = Clienti({{1, "Primo", 1}, {2, "Due", 2}, {3, "Tre", 3}, {4, "Quarto", 4}, {5, "Cinque", 5}, {6, "Sei", 6}});
     SaveWhole();
+    // Places noted by a load, which keep the file's bytes.
+    LoadNoting();
+    ASSERT_FALSE(places.bytes.empty());
     const std::int64_t row = places.rows[1].offset - places.rows[0].offset;
     // Rows 2, 3 and 6 are as long; the end is within three rows of row 6.
     ASSERT_EQ(places.rows[2].offset - places.rows[1].offset, row - 2);
@@ -198,6 +208,7 @@ TEST_F(TableFileRows, ARowOfAnotherLengthFarFromTheEndMovesThere)
     EXPECT_EQ(change->before, before.substr(std::size_t(places.rows[5].offset)));
     WriteFileChange(file, *change);
     change->ApplyTo(places);
+    ExpectKeptBytesOfTheFile();
     auto read = Clienti();
     read->LoadFromFileViaFormat(file, &format);
     EXPECT_EQ(Column(*read, "Codice"), "1,2,6,4,5,3");
@@ -357,8 +368,8 @@ TEST_F(TableFileRows, AWholeReadNotesTheFileItRead)
         format.NoteRowPlaces(nullptr);
 
         ASSERT_TRUE(fromFile.Known());
-        EXPECT_EQ(fromFile.bytes, bytes);
-        EXPECT_EQ(fromStream.bytes, bytes);
+        EXPECT_EQ(fromFile.bytes.view(), bytes);
+        EXPECT_EQ(fromStream.bytes.view(), bytes);
         EXPECT_EQ(fromFile.head, fromStream.head);
         EXPECT_EQ(fromFile.head, bytes.substr(0, fromFile.head.size()));
         EXPECT_EQ(fromFile.end, fromStream.end);

@@ -109,7 +109,7 @@ TEST(UnchangedRows, TheFirstChangedByteIsFoundFarIntoALargeFile)
     }
     places.end = std::int64_t(places.bytes.size());
     places.bytes += End;
-    std::string now = places.bytes;
+    std::string now(places.bytes.view());
     now[std::size_t(places.rows[237].offset + 500)] = 'Z';
     testsupport::TempDir dir;
     const TnuvSharedPrefix shared = FileSharedPrefix(dir.write("Fatture.DAT", now), places.bytes);
