@@ -6,6 +6,10 @@
 // A folder this program cannot write (a read-only medium or share, a folder of
 // another user) is read without a lock when it holds no lock file: no file can
 // be made there, and nothing of it can be changed by this program.
+// While held, the folder is kept open for the thread's calls by paths inside
+// it, and the saves of the operation clear what ended writers left once
+// (rtl::OpenFolder, rtl::AtomicSaveOperation); nothing of it outlives the
+// outermost hold.
 #pragma once
 
 #include <chrono>
@@ -63,6 +67,9 @@ public:
     bool PerScrivere() const;
     // Whether this thread holds the folder.
     static bool Tenuta(const std::string& cartella);
+    // Whether this thread holds the folder by that very path (as a hold was
+    // given it): asks nothing of the system.
+    static bool TenutaDalPercorso(const std::string& cartella);
     // The folder's real path, by which its holds are known.
     const std::string& Cartella() const { return cartella_; }
     // What the folder's lock file holds (IdentitaCartella), read once while
