@@ -6,10 +6,6 @@
 // A folder this program cannot write (a read-only medium or share, a folder of
 // another user) is read without a lock when it holds no lock file: no file can
 // be made there, and nothing of it can be changed by this program.
-// While held, the folder is kept open for the thread's calls by paths inside
-// it, and the saves of the operation clear what ended writers left once
-// (rtl::OpenFolder, rtl::AtomicSaveOperation); nothing of it outlives the
-// outermost hold.
 #pragma once
 
 #include <chrono>

@@ -103,7 +103,8 @@ AtomicSaveOperation::AtomicSaveOperation()
 
 AtomicSaveOperation::~AtomicSaveOperation()
 {
-    --operations;
+    if (--operations == 0)
+        clearedInOperation = false;
 }
 
 void RemoveAtomicSaveLeftovers()
@@ -145,7 +146,7 @@ void AtomicSave(const std::string& target, const std::function<void(TStream&)>& 
                             : (0666 & ~CurrentUmask());
     const std::string folder = ExtractFilePath(resolved);
     const std::string name = ExtractFileName(resolved);
-    if (!clearedInOperation)
+    if (operations == 0 || !clearedInOperation)
         RemoveAtomicSaveLeftovers();
     // The record names each temporary file by its absolute path.
     const std::string tempFolder = AbsoluteFolder(folder);

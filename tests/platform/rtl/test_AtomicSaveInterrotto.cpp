@@ -129,7 +129,7 @@ TEST(AtomicSaveInterrotto, GliAvanziDiChiNonCePiuOvunqueSiano)
 
 // The saves of one operation clear the leftovers once, at the first: a
 // writer killed between two operations leaves a temporary file that the
-// next operation's first save removes.
+// next operation's first save removes, or a save outside any operation.
 TEST(AtomicSaveInterrotto, OgniOperazioneTogliGliAvanziAllaPrimaScrittura)
 {
     testsupport::TempDir dir;
@@ -148,4 +148,9 @@ TEST(AtomicSaveInterrotto, OgniOperazioneTogliGliAvanziAllaPrimaScrittura)
         rtl::AtomicSave(dir.file("Ditta/Altro.DAT"), std::string("y"));
         EXPECT_TRUE(Temporanei(dir.path() + "Ditta/", "FT2031.DAT").empty());
     }
+    ASSERT_TRUE(testsupport::UccidiDuranteIlSalvataggio(
+        Momento::Nominato, [&](int i) { rtl::AtomicSave(bersaglio, Contenuto(i)); }));
+    ASSERT_EQ(Temporanei(dir.path() + "Ditta/", "FT2031.DAT").size(), 1u);
+    rtl::AtomicSave(dir.file("Ditta/Altro.DAT"), std::string("z"));
+    EXPECT_TRUE(Temporanei(dir.path() + "Ditta/", "FT2031.DAT").empty());
 }
