@@ -37,6 +37,9 @@ std::string ContestoArchivio::CartellaDitta() const
 {
     CartellaTrovata& t = cartellaTrovata;
     const std::string ditta = DittaCorrente(), dati = support::CartellaCondivisaCorrente();
+    // Under a hold by that path, the folder is the one the hold found.
+    if (!t.percorso.empty() && t.ditta == ditta && t.dati == dati && os::BloccoCartella::TenutaDalPercorso(t.percorso))
+        return t.percorso;
     struct stat stato {};
     if (t.percorso.empty() || t.ditta != ditta || t.dati != dati || ::stat(t.percorso.c_str(), &stato) != 0 ||
         !S_ISDIR(stato.st_mode))

@@ -7,6 +7,7 @@
 #include "data/DataModule.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/rtl/OpenFolder.h"
 
 namespace archive {
 
@@ -57,7 +58,7 @@ std::string CopieLette::CambiamentoDellaRiga(const RigaNota& riga) const
 std::optional<support::TSecHash::Digest> CopieLette::Impronta(const std::string& percorso)
 {
     try {
-        return support::TSecHash().HashFile(percorso);
+        return support::TSecHash().HashFile(rtl::Reach(percorso));
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -17,6 +17,7 @@
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FolderNames.h"
+#include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/RenameNoReplace.h"
 #include "platform/rtl/TextCompare.h"
@@ -59,7 +60,7 @@ bool Esiste(const std::string& percorso)
 
 void Rimuovi(const std::string& percorso)
 {
-    if (std::remove(percorso.c_str()) != 0 && errno != ENOENT && errno != ENOTDIR)
+    if (std::remove(rtl::Reach(percorso).c_str()) != 0 && errno != ENOENT && errno != ENOTDIR)
         throw rtl::EWriteError("Impossibile eliminare il file \"" + percorso + "\". " + std::strerror(errno));
 }
 
@@ -291,7 +292,8 @@ GiornaleSalvataggio Leggi(const std::string& file)
 bool CartellaVera(const std::string& cartella)
 {
     struct stat info {};
-    return ::lstat(cartella.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    const rtl::AtPath at = rtl::At(cartella);
+    return ::fstatat(at.dir, at.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
 }
 
 // A path with its symbolic links resolved; empty when it cannot be resolved.
@@ -500,7 +502,8 @@ void MettiDaParte(const std::string& cartellaDitta, const GiornaleRifiutato& mot
 // go, and only from a real folder, never through a link.
 void Sgombra(const std::string& cartella)
 {
-    const int fd = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const rtl::AtPath at = rtl::At(cartella);
+    const int fd = ::openat(at.dir, at.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return;
     DIR* dir = ::fdopendir(fd);
@@ -510,7 +513,9 @@ void Sgombra(const std::string& cartella)
     }
     while (const dirent* voce = ::readdir(dir)) {
         struct stat info {};
-        if (::fstatat(fd, voce->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+        const std::string_view nome = voce->d_name;
+        if (nome != "." && nome != ".." && ::fstatat(fd, voce->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode))
             ::unlinkat(fd, voce->d_name, 0);
     }
     ::closedir(dir);
@@ -690,7 +695,10 @@ void RecuperaEliminazione(const std::string& cartellaDitta, const GiornaleSalvat
 
 std::string CartellaSalvataggio(const std::string& cartellaDitta)
 {
-    const std::string cartella = support::CreaCartella(cartellaDitta + NomeCartella + "/");
+    const std::string cartella = cartellaDitta + NomeCartella + "/";
+    if (CartellaVera(cartellaDitta + NomeCartella))
+        return cartella;
+    support::CreaCartella(cartella);
     if (!CartellaVera(cartellaDitta + NomeCartella))
         throw rtl::EFCreateError("\"" + cartellaDitta + NomeCartella + "\" non è una cartella.");
     return cartella;
@@ -770,7 +778,8 @@ bool RecuperaSalvataggio(const std::string& cartellaDitta, std::vector<std::stri
     rtl::RemoveAtomicSaveLeftovers();
     const std::string cartella = cartellaDitta + NomeCartella;
     struct stat info {};
-    if (::lstat(cartella.c_str(), &info) != 0)
+    const rtl::AtPath at = rtl::At(cartella);
+    if (::fstatat(at.dir, at.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     try {
         // Nothing is read or removed through a link.
@@ -815,7 +824,8 @@ void ConcludiSalvataggio(const std::string& cartellaDitta)
 
 void SincronizzaCartella(const std::string& cartella)
 {
-    const int fd = ::open(cartella.empty() ? "." : cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const rtl::AtPath at = rtl::At(cartella.empty() ? "." : cartella);
+    const int fd = ::openat(at.dir, at.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     ::fsync(fd);

@@ -7,6 +7,7 @@
 #include "archive/ImprontaElenco.h"
 
 #include "memtable/formats/TnuvTableFileRows.h"
+#include "platform/rtl/OpenFolder.h"
 
 #include <zlib.h>
 
@@ -152,7 +153,8 @@ std::uint32_t ImprontaByte(std::string_view byte, std::uint32_t prima)
 
 std::optional<ImprontaLetta> ImprontaFile(const std::string& percorso)
 {
-    const int fd = ::open(percorso.c_str(), O_RDONLY | O_CLOEXEC);
+    const rtl::AtPath at = rtl::At(percorso);
+    const int fd = ::openat(at.dir, at.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     ImprontaLetta letta;

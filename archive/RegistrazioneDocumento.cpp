@@ -18,6 +18,7 @@
 #include "memtable/formats/TnuvTableFileReload.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/RenameNoReplace.h"
 
@@ -180,6 +181,9 @@ std::function<void()> RegistrazioneDocumento::RegistraSottoBlocco(int vecchioNum
     memtable::TnuvMemTable& testata = c_.dc.TabellaClienteInFattura;
     const std::string modificatore = testata.FieldByName("Modificatore")->AsString();
     const int anno = support::AnnoData(testata.FieldByName("Data")->AsDateTime());
+    // The company's files are looked up under its hold, relative to the
+    // folder it keeps open; the hold for writing below counts the change.
+    const BloccoDitta lettura = c_.Blocca(UsoDitta::Lettura);
     // The name is checked before anything is touched. The new file is made
     // as spelled; the files it replaces are found through their index rows,
     // whatever their case, so the save never waits for the folder's listing.
@@ -307,9 +311,9 @@ RegistrazioneDocumento::ModificaInCoda(const std::string& indice, std::int64_t f
     posti.SetEnd(fine);
     posti.head = memtable::TableFileHead(c_.dc.TabellaFatture, c_.dc.SaveFormat);
     try {
-        if (memtable::ReadFileBytes(indice, 0, std::int64_t(posti.head.size())) != posti.head)
+        if (memtable::ReadFileBytes(rtl::Reach(indice), 0, std::int64_t(posti.head.size())) != posti.head)
             return std::nullopt;
-        return memtable::TableFileChange(c_.dc.TabellaFatture, c_.dc.SaveFormat, indice, posti, cambiate,
+        return memtable::TableFileChange(c_.dc.TabellaFatture, c_.dc.SaveFormat, rtl::Reach(indice), posti, cambiate,
                                          c_.massimaModifica, true);
     } catch (const rtl::EReadError&) {
         return std::nullopt;

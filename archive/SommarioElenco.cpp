@@ -15,12 +15,14 @@
 #include "memtable/TnuvRowWalk.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/Paths.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -153,7 +155,7 @@ bool SenzaAttributi(int codice)
 // the index takes it.
 bool Memorizza(const std::string& elenco, const std::string& byte)
 {
-    if (::setxattr(elenco.c_str(), Attributo, byte.data(), byte.size(), 0) == 0)
+    if (::setxattr(rtl::Reach(elenco).c_str(), Attributo, byte.data(), byte.size(), 0) == 0)
         return true;
     if (!SenzaAttributi(errno))
         return false;
@@ -162,12 +164,13 @@ bool Memorizza(const std::string& elenco, const std::string& byte)
     // has the index read whole.
     const std::string accanto = FileAccanto(elenco), nuovo = accanto + ".nuovo";
     {
-        std::ofstream out(nuovo, std::ios::binary | std::ios::trunc);
+        std::ofstream out(rtl::Reach(nuovo), std::ios::binary | std::ios::trunc);
         out.write(byte.data(), std::streamsize(byte.size()));
         if (!out.flush())
             return false;
     }
-    return std::rename(nuovo.c_str(), accanto.c_str()) == 0;
+    const rtl::AtPath da = rtl::At(nuovo), a = rtl::At(accanto);
+    return ::renameat(da.dir, da.c_str(), a.dir, a.c_str()) == 0;
 }
 
 // The state of a file: any write, or change of attributes, moves its times
@@ -181,7 +184,8 @@ struct StatoFile {
 StatoFile StatoFileDi(const std::string& percorso)
 {
     struct stat info {};
-    if (::stat(percorso.c_str(), &info) != 0)
+    const rtl::AtPath at = rtl::At(percorso);
+    if (::fstatat(at.dir, at.c_str(), &info, 0) != 0)
         return {};
     return StatoFile{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), std::int64_t(info.st_size),
                      std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
@@ -273,14 +277,14 @@ SommarioElenco SommarioDi(db::TDataSet& elenco, std::int64_t fine, std::uint32_t
 std::optional<SommarioElenco> LeggiSommario(const std::string& elenco)
 {
     std::string byte(4096, '\0');
-    const ssize_t letti = ::getxattr(elenco.c_str(), Attributo, byte.data(), byte.size());
+    const ssize_t letti = ::getxattr(rtl::Reach(elenco).c_str(), Attributo, byte.data(), byte.size());
     if (letti >= 0) {
         byte.resize(std::size_t(letti));
         return Decodifica(byte);
     }
     if (!SenzaAttributi(errno))
         return std::nullopt;
-    std::ifstream in(FileAccanto(elenco), std::ios::binary);
+    std::ifstream in(rtl::Reach(FileAccanto(elenco)), std::ios::binary);
     if (!in)
         return std::nullopt;
     std::ostringstream letto;

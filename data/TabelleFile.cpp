@@ -14,6 +14,7 @@
 #include "platform/os/BloccoCartella.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextCompare.h"
@@ -45,11 +46,14 @@ std::string Estensione(const std::string& estensione)
 // it, made when missing (in the folder dentro, made first); with the final
 // "/". A folder there under the very name, as a program meets it every time
 // after the first, costs one look instead of three, each a round trip on a
-// network share.
+// network share; none while this program holds the folder by that path.
 std::string CartellaRisolta(const std::string& dentro, const std::string& percorso)
 {
+    if (os::BloccoCartella::TenutaDalPercorso(percorso))
+        return percorso + "/";
     struct stat info {};
-    if (::stat(percorso.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    const rtl::AtPath at = rtl::At(percorso);
+    if (::fstatat(at.dir, at.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode))
         return percorso + "/";
     support::CreaCartella(dentro);
     const std::string cartella = rtl::ResolvePathCase(percorso) + "/";

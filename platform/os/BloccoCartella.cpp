@@ -1,17 +1,24 @@
 // The folder lock: one open lock file per folder and thread, its holds
 // counted; the wait polls with growing pauses (flock has no time-out). A
-// read-only folder without a lock file is held without one.
+// read-only folder without a lock file is held without one. The outermost
+// hold opens the folder and finds it; nested holds by a path it was given
+// reuse what it found, and the calls of the operation by paths inside the
+// folder go relative to it (rtl::OpenFolder) until the outermost hold ends.
 #include "platform/os/BloccoCartella.h"
 #include "platform/os/IdentitaCartella.h"
 
+#include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/OpenFolder.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <thread>
 #include <fcntl.h>
@@ -33,6 +40,13 @@ struct Tenuto {
     // The folder's identity, read by the first hold that asks for it: a
     // restore replaces the folder only while it holds the lock.
     std::optional<std::string> identita;
+    // The paths the holds were given, without their final "/": a nested hold
+    // by one of them is the folder the outermost one found, without a call.
+    std::set<std::string> nomi;
+    // The folder open while held: calls by path inside it go relative to it.
+    std::unique_ptr<rtl::OpenFolder> aperta;
+    // The saves of the operation clear what ended processes left once.
+    std::unique_ptr<rtl::AtomicSaveOperation> salvataggi;
 };
 
 // The count of changes, 8 bytes least significant first, in an extended
@@ -92,26 +106,39 @@ struct Risolta {
 };
 thread_local std::map<std::string, Risolta> risolte;
 
+std::string SenzaBarra(std::string_view cartella)
+{
+    while (cartella.size() > 1 && cartella.back() == '/')
+        cartella.remove_suffix(1);
+    return std::string(cartella);
+}
+
+// The folder this thread holds by that very path, if any: no call to the system.
+std::map<std::string, Tenuto>::iterator TenutaPerNome(const std::string& cartella)
+{
+    const std::string nome = SenzaBarra(cartella);
+    for (auto t = tenuti.begin(); t != tenuti.end(); ++t)
+        if (t->first == nome || t->second.nomi.count(nome))
+            return t;
+    return tenuti.end();
+}
+
 bool Stessa(const struct stat& stato, const Risolta& r)
 {
     return stato.st_dev == r.dispositivo && stato.st_ino == r.inode;
 }
 
-} // namespace
-
-std::string CartellaReale(const std::string& cartella)
+// The real path of the folder whose status, read through the path given, is
+// stato (none when it could not be read).
+std::string RealeDi(const std::string& cartella, const struct stat* stato)
 {
     // The path resolved before serves while the path given and the real one
     // both still lead to the folder they led to then.
-    struct stat stato {};
-    if (::stat(cartella.c_str(), &stato) == 0) {
+    if (stato) {
         const auto nota = risolte.find(cartella);
         struct stat reale {};
-        std::string_view data = cartella;
-        while (data.size() > 1 && data.back() == '/')
-            data.remove_suffix(1);
-        if (nota != risolte.end() && Stessa(stato, nota->second) &&
-            (nota->second.reale == data ||
+        if (nota != risolte.end() && Stessa(*stato, nota->second) &&
+            (nota->second.reale == SenzaBarra(cartella) ||
              (::stat(nota->second.reale.c_str(), &reale) == 0 && Stessa(reale, nota->second))))
             return nota->second.reale;
     }
@@ -128,6 +155,14 @@ std::string CartellaReale(const std::string& cartella)
     return percorso;
 }
 
+} // namespace
+
+std::string CartellaReale(const std::string& cartella)
+{
+    struct stat stato {};
+    return RealeDi(cartella, ::stat(cartella.c_str(), &stato) == 0 ? &stato : nullptr);
+}
+
 namespace {
 
 [[noreturn]] void Errore(const std::string& file, int codice)
@@ -138,8 +173,21 @@ namespace {
 } // namespace
 
 BloccoCartella::BloccoCartella(const std::string& cartella, std::chrono::milliseconds attesa, UsoCartella uso)
-    : cartella_(CartellaReale(cartella))
 {
+    // Held already by this path: the outermost hold found the folder, and
+    // nothing of this program moves it while held.
+    const auto nota = TenutaPerNome(cartella);
+    std::unique_ptr<rtl::OpenFolder> aperta;
+    if (nota != tenuti.end()) {
+        cartella_ = nota->first;
+    } else {
+        // The folder is opened once, and its real path found through it.
+        aperta = std::make_unique<rtl::OpenFolder>(cartella);
+        struct stat stato {};
+        const bool letto = aperta->Fd() >= 0 && ::fstat(aperta->Fd(), &stato) == 0;
+        cartella_ = RealeDi(cartella, letto ? &stato : nullptr);
+        aperta->AlsoNamed(cartella_);
+    }
     const std::string file = cartella_ + "/" + NomeFile;
     // A hold for writing counts its change once, however it nests.
     const auto conta = [&](Tenuto& t) {
@@ -157,13 +205,22 @@ BloccoCartella::BloccoCartella(const std::string& cartella, std::chrono::millise
     };
     if (auto t = tenuti.find(cartella_); t != tenuti.end()) {
         ++t->second.volte;
+        t->second.nomi.insert(SenzaBarra(cartella));
+        if (t->second.aperta)
+            t->second.aperta->AlsoNamed(cartella);
         preso_ = true;
         solaLettura_ = t->second.solaLettura;
         conta(t->second);
         return;
     }
+    const auto registra = [&](Tenuto& t) {
+        t.nomi.insert(SenzaBarra(cartella));
+        t.aperta = std::move(aperta);
+        t.salvataggi = std::make_unique<rtl::AtomicSaveOperation>();
+    };
     // Never waits on a special file at the lock file's name: it is refused below.
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    const rtl::AtPath blocco = rtl::At(file);
+    int fd = ::openat(blocco.dir, blocco.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
     const bool scrivibile = fd >= 0;
     if (fd < 0 && (errno == EACCES || errno == EROFS)) {
         // A lock file made by another user may be read-only to this one, and
@@ -172,9 +229,9 @@ BloccoCartella::BloccoCartella(const std::string& cartella, std::chrono::millise
         // folder is read without one.
         solaLettura_ = ::faccessat(AT_FDCWD, cartella_.c_str(), W_OK, AT_EACCESS) != 0 &&
                        (errno == EACCES || errno == EROFS);
-        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        fd = ::openat(blocco.dir, blocco.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0 && errno == ENOENT && solaLettura_) {
-            tenuti[cartella_] = {-1, 1, true, false, false, uso == UsoCartella::Scrittura};
+            registra(tenuti[cartella_] = {-1, 1, true, false, false, uso == UsoCartella::Scrittura});
             preso_ = true;
             return;
         }
@@ -195,6 +252,7 @@ BloccoCartella::BloccoCartella(const std::string& cartella, std::chrono::millise
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             Tenuto& t = tenuti[cartella_] = {fd, 1, solaLettura_, scrivibile, false};
+            registra(t);
             preso_ = true;
             conta(t);
             return;
@@ -248,7 +306,7 @@ std::string BloccoCartella::Identita() const
     if (!preso_ || t == tenuti.end())
         return IdentitaCartella(cartella_);
     if (!t->second.identita)
-        t->second.identita = IdentitaCartella(cartella_);
+        t->second.identita = t->second.fd >= 0 ? IdentitaDelFile(t->second.fd) : IdentitaCartella(cartella_);
     return *t->second.identita;
 }
 
@@ -260,7 +318,12 @@ bool BloccoCartella::PerScrivere() const
 
 bool BloccoCartella::Tenuta(const std::string& cartella)
 {
-    return tenuti.count(CartellaReale(cartella)) > 0;
+    return TenutaPerNome(cartella) != tenuti.end() || tenuti.count(CartellaReale(cartella)) > 0;
+}
+
+bool BloccoCartella::TenutaDalPercorso(const std::string& cartella)
+{
+    return TenutaPerNome(cartella) != tenuti.end();
 }
 
 bool BloccoCartella::ModificheContate() const
@@ -273,7 +336,9 @@ bool BloccoCartella::ModificheContate() const
         return true;
     struct stat cartella {}, file {};
     std::uint64_t modifiche = 0;
-    if (::stat(cartella_.c_str(), &cartella) != 0 || ::fstat(t->second.fd, &file) != 0 ||
+    const int aperta = t->second.aperta ? t->second.aperta->Fd() : -1;
+    if ((aperta >= 0 ? ::fstat(aperta, &cartella) : ::stat(cartella_.c_str(), &cartella)) != 0 ||
+        ::fstat(t->second.fd, &file) != 0 ||
         !LeggiModifiche(t->second.fd, modifiche))
         return false;
     // A file system that refuses to keep the count refuses it to everybody.

@@ -63,6 +63,9 @@ public:
     bool PerScrivere() const;
     // Whether this thread holds the folder.
     static bool Tenuta(const std::string& cartella);
+    // Whether this thread holds the folder by that very path (as a hold was
+    // given it): asks nothing of the system.
+    static bool TenutaDalPercorso(const std::string& cartella);
     // The folder's real path, by which its holds are known.
     const std::string& Cartella() const { return cartella_; }
     // What the folder's lock file holds (IdentitaCartella), read once while

@@ -40,6 +40,13 @@ std::string IdentitaCartella(const std::string& cartella)
         ::close(fd);
         throw;
     }
+    std::string identita = IdentitaDelFile(fd);
+    ::close(fd);
+    return identita;
+}
+
+std::string IdentitaDelFile(int fd)
+{
     char testo[64];
     ssize_t letti = 0;
     for (ssize_t n; letti < ssize_t(sizeof testo) && (n = ::pread(fd, testo + letti, sizeof testo - std::size_t(letti), letti)) != 0;) {
@@ -49,7 +56,6 @@ std::string IdentitaCartella(const std::string& cartella)
         }
         letti += n;
     }
-    ::close(fd);
     return std::string(testo, std::size_t(letti));
 }
 

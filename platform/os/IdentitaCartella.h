@@ -16,6 +16,8 @@ class BloccoCartella;
 // missing). Raises rtl::EFOpenError, naming it, when the lock file is not a
 // regular file (a folder, a symbolic link, a pipe) or cannot be read.
 std::string IdentitaCartella(const std::string& cartella);
+// What the lock file open as fd holds.
+std::string IdentitaDelFile(int fd);
 // Raises rtl::EFOpenError naming the lock file unless fd is open on a regular file.
 void VerificaFileDiBlocco(int fd, const std::string& file);
 

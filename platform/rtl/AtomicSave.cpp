@@ -14,6 +14,7 @@
 #include "platform/rtl/AtomicSaveRecord_p.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Streams.h"
 
@@ -86,9 +87,30 @@ std::string TempName(const std::string& folder, const std::string& name)
 
 } // namespace
 
+namespace {
+
+// The operations this thread is in, and whether the leftovers were cleared in them.
+thread_local int operations = 0;
+thread_local bool clearedInOperation = false;
+
+} // namespace
+
+AtomicSaveOperation::AtomicSaveOperation()
+{
+    if (operations++ == 0)
+        clearedInOperation = false;
+}
+
+AtomicSaveOperation::~AtomicSaveOperation()
+{
+    if (--operations == 0)
+        clearedInOperation = false;
+}
+
 void RemoveAtomicSaveLeftovers()
 {
     atomicsaverecord::RemoveLeftovers();
+    clearedInOperation = operations > 0;
 }
 
 std::vector<std::string> AtomicSaveTemporaries()
@@ -111,24 +133,34 @@ void AtomicSave(const std::string& target, std::string_view bytes, FolderFlush f
 
 void AtomicSave(const std::string& target, const std::function<void(TStream&)>& writer, FolderFlush flush)
 {
-    const std::string resolved = ResolvePathCase(target);
+    // A target there as spelled is the one ResolvePathCase would find, and
+    // its status gives the mode; only a name not there is looked for in
+    // other cases.
+    struct stat info {};
+    const AtPath given = At(target);
+    const bool there = ::fstatat(given.dir, given.c_str(), &info, 0) == 0;
+    const std::string resolved = there ? target : ResolvePathCase(target);
+    const AtPath at = At(resolved);
+    const mode_t mode = there || (resolved != target && ::fstatat(at.dir, at.c_str(), &info, 0) == 0)
+                            ? (info.st_mode & 07777)
+                            : (0666 & ~CurrentUmask());
     const std::string folder = ExtractFilePath(resolved);
     const std::string name = ExtractFileName(resolved);
-    atomicsaverecord::RemoveLeftovers();
+    if (operations == 0 || !clearedInOperation)
+        RemoveAtomicSaveLeftovers();
     // The record names each temporary file by its absolute path.
     const std::string tempFolder = AbsoluteFolder(folder);
 
-    struct stat info {};
-    const mode_t mode = stat(resolved.c_str(), &info) == 0 ? (info.st_mode & 07777) : (0666 & ~CurrentUmask());
-
     // A nameless file first; a named one where the file system has none.
     std::string temp;
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    const AtPath atFolder = At(folder.empty() ? "." : folder);
+    int fd = ::openat(atFolder.dir, atFolder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
             temp = TempName(tempFolder, name);
             atomicsaverecord::Taken(temp);
-            fd = ::open(temp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+            const AtPath atTemp = At(temp);
+            fd = ::openat(atTemp.dir, atTemp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
             if (fd < 0) {
                 const int error = errno;
                 atomicsaverecord::Refused(temp);
@@ -146,7 +178,8 @@ void AtomicSave(const std::string& target, const std::function<void(TStream&)>& 
     auto dropTemp = [&] {
         if (temp.empty())
             return;
-        ::unlink(temp.c_str());
+        const AtPath atTemp = At(temp);
+        ::unlinkat(atTemp.dir, atTemp.c_str(), 0);
         atomicsaverecord::Done();
     };
     auto fail = [&](int error, bool open) {
@@ -177,7 +210,8 @@ void AtomicSave(const std::string& target, const std::function<void(TStream&)>& 
         for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
             temp = TempName(tempFolder, name);
             atomicsaverecord::Taken(temp);
-            error = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+            const AtPath atTemp = At(temp);
+            error = ::linkat(AT_FDCWD, self.c_str(), atTemp.dir, atTemp.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
             if (error != 0) {
                 atomicsaverecord::Refused(temp);
                 temp.clear();
@@ -189,13 +223,14 @@ void AtomicSave(const std::string& target, const std::function<void(TStream&)>& 
     if (::close(fd) != 0)
         fail(errno, false);
     Stage(AtomicSaveStage::Named);
-    if (std::rename(temp.c_str(), resolved.c_str()) != 0)
+    const AtPath atTemp = At(temp);
+    if (::renameat(atTemp.dir, atTemp.c_str(), at.dir, at.c_str()) != 0)
         fail(errno, false);
     atomicsaverecord::Done();
     // The rename is durable once the folder entry is on disk too.
     if (flush == FolderFlush::ByCaller)
         return;
-    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::openat(atFolder.dir, atFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         fsync(dir);
         ::close(dir);

@@ -31,6 +31,18 @@ void AtomicSave(const std::string& target, const std::function<void(TStream&)>& 
 // a running writer, and any file no record names, stay. Failures are ignored.
 void RemoveAtomicSaveLeftovers();
 
+// The saves of one operation, under its data's lock: while one lives on this
+// thread (nested ones count as one), a save clears what ended processes left
+// only when nothing cleared it yet in the operation; RemoveAtomicSaveLeftovers
+// always clears.
+class AtomicSaveOperation {
+public:
+    AtomicSaveOperation();
+    ~AtomicSaveOperation();
+    AtomicSaveOperation(const AtomicSaveOperation&) = delete;
+    AtomicSaveOperation& operator=(const AtomicSaveOperation&) = delete;
+};
+
 // The temporary files of saves that exist now, by their absolute paths: those
 // of saves at work and those left behind.
 std::vector<std::string> AtomicSaveTemporaries();

@@ -8,6 +8,7 @@
 #include "platform/rtl/AtomicSaveRecord_p.h"
 #include "platform/rtl/RecordFolders.h"
 
+#include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/SpecialFolders.h"
 
 #include <cerrno>
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <set>
+#include <tuple>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -209,7 +211,8 @@ bool TemporaryOf(const std::string& name, long process)
 bool IsRegularFile(const std::string& path)
 {
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    const AtPath at = At(path);
+    return ::fstatat(at.dir, at.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
 }
 
 // The temporary files a record of the process names that it may name: of the
@@ -273,8 +276,10 @@ void EachRecord(const Place& place, bool work, bool others, Visit visit)
 
 void RemoveTrusted(int fd, long process, const std::string& root)
 {
-    for (const std::string& path : Trusted(fd, process, root))
-        ::unlink(path.c_str());
+    for (const std::string& path : Trusted(fd, process, root)) {
+        const AtPath at = At(path);
+        ::unlinkat(at.dir, at.c_str(), 0);
+    }
 }
 
 void CloseOwn()
@@ -284,6 +289,26 @@ void CloseOwn()
             ::close(record.fd);
     own.clear();
 }
+
+// A process that ends with no save at work leaves no record of temporary
+// files: nobody has to clear it after. (One killed leaves it to the next save.)
+struct RecordsAtExit {
+    ~RecordsAtExit()
+    {
+        const std::unique_lock<std::mutex> lock(mutex, std::try_to_lock);
+        if (!lock.owns_lock() || inFlight > 0)
+            return;
+        for (auto& [path, record] : own)
+            if (record.fd >= 0 && !EndsWith(path, WorkSuffix)) {
+                struct stat opened {}, named {};
+                if (::fstat(record.fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 &&
+                    opened.st_ino == named.st_ino && opened.st_dev == named.st_dev)
+                    ::unlink(path.c_str());
+                ::close(record.fd);
+                record.fd = -1;
+            }
+    }
+} recordsAtExit;
 
 void ForkPrepare()
 {
@@ -350,12 +375,20 @@ int OpenOwn(const std::string& path, const std::string& root)
     return -1;
 }
 
+bool OwnOpen(const std::string& path)
+{
+    const auto record = own.find(path);
+    return record != own.end() && record->second.fd >= 0;
+}
+
 // The path of this process's record for a temporary file, and the real path
-// of the data folder it lies in ("" outside every data folder).
-std::pair<std::string, std::string> SaveRecordFor(const std::string& temporary)
+// of the data folder it lies in ("" outside every data folder). A record
+// this process has open asks for no record folder: opening it checks that it
+// is still there (OpenOwn), else the folder is made again.
+std::pair<std::string, std::string> SaveRecordFor(const std::string& temporary, bool make = false)
 {
     const DataFolder* data = DataFolderOf(temporary.substr(0, temporary.rfind('/')));
-    if (data && MakeRecordFolder(*data))
+    if (data && ((!make && OwnOpen(RecordFolderOf(*data) + OwnName())) || MakeRecordFolder(*data)))
         return {RecordFolderOf(*data) + OwnName(), data->real};
     if (!MakeFolders(PerUserFolder()))
         return {};
@@ -471,8 +504,13 @@ namespace atomicsaverecord {
 void Taken(const std::string& path)
 {
     const std::lock_guard<std::mutex> lock(mutex);
-    const auto [record, root] = SaveRecordFor(path);
-    if (!record.empty() && OpenOwn(record, root) >= 0)
+    auto [record, root] = SaveRecordFor(path);
+    bool open = !record.empty() && OpenOwn(record, root) >= 0;
+    if (!open) {
+        std::tie(record, root) = SaveRecordFor(path, true);
+        open = !record.empty() && OpenOwn(record, root) >= 0;
+    }
+    if (open)
         Append(record, '+', path);
     ++inFlight;
 }

@@ -7,6 +7,8 @@
 // again.
 #include "platform/rtl/FolderNames.h"
 
+#include "platform/rtl/OpenFolder.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -26,7 +28,8 @@ namespace rtl {
 FileStamp StampOf(const std::string& path)
 {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
+    const AtPath at = At(path);
+    if (::fstatat(at.dir, at.c_str(), &info, 0) != 0)
         return {};
     return StampOf(info);
 }

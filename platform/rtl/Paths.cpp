@@ -5,10 +5,15 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FolderNames.h"
+#include "platform/rtl/OpenFolder.h"
 
 #include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -85,24 +90,38 @@ std::string FoldFileNameCase(std::string_view text)
 
 namespace {
 
-bool Exists(const fs::path& p)
+// The status of the path (of a link itself when nofollow); false when there is none.
+bool Status(std::string_view path, struct stat& info, bool nofollow)
 {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(p, ec));
+    const AtPath at = At(path);
+    return ::fstatat(at.dir, at.c_str(), &info, nofollow ? AT_SYMLINK_NOFOLLOW : 0) == 0;
+}
+
+bool Exists(std::string_view path)
+{
+    struct stat info {};
+    return Status(path, info, true);
 }
 
 // The entry of folder whose name matches name without case, if any.
-std::optional<std::string> FindEntry(const fs::path& folder, const std::string& name)
+std::optional<std::string> FindEntry(const std::string& folder, const std::string& name)
 {
     const std::string wanted = FoldFileNameCase(name);
     std::optional<std::string> best;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::string entry = it->path().filename().string();
-        if (FoldFileNameCase(entry) == wanted && (!best || entry < *best))
-            best = std::move(entry);
+    const AtPath at = At(folder.empty() ? "." : folder);
+    const int fd = ::openat(at.dir, at.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return best;
     }
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string found = entry->d_name;
+        if (found != "." && found != ".." && FoldFileNameCase(found) == wanted && (!best || found < *best))
+            best = std::move(found);
+    }
+    ::closedir(dir);
     return best;
 }
 
@@ -152,14 +171,14 @@ std::string ResolvePathCase(std::string_view path)
 
 bool FileExists(std::string_view path)
 {
-    std::error_code ec;
-    return fs::is_regular_file(ResolvePathCase(path), ec);
+    struct stat info {};
+    return Status(ResolvePathCase(path), info, false) && S_ISREG(info.st_mode);
 }
 
 bool DirectoryExists(std::string_view path)
 {
-    std::error_code ec;
-    return fs::is_directory(ResolvePathCase(path), ec);
+    struct stat info {};
+    return Status(ResolvePathCase(path), info, false) && S_ISDIR(info.st_mode);
 }
 
 std::string FileNameError(std::string_view name)

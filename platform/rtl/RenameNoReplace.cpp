@@ -2,6 +2,8 @@
 // after a check, where the filesystem does not offer it.
 #include "platform/rtl/RenameNoReplace.h"
 
+#include "platform/rtl/OpenFolder.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -15,7 +17,8 @@ namespace rtl {
 
 bool RenameNoReplace(const std::string& from, const std::string& to)
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    const AtPath a = At(from), b = At(to);
+    if (::renameat2(a.dir, a.c_str(), b.dir, b.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     // EINVAL: the filesystem knows no such flag; ENOSYS: neither the call.
     if (errno != EINVAL && errno != ENOSYS)
@@ -31,23 +34,25 @@ bool RenameNoReplace(const std::string& from, const std::string& to)
 
 bool LinkThenUnlink(const std::string& from, const std::string& to)
 {
-    if (::link(from.c_str(), to.c_str()) != 0)
+    const AtPath a = At(from), b = At(to);
+    if (::linkat(a.dir, a.c_str(), b.dir, b.c_str(), 0) != 0)
         return false;
-    return ::unlink(from.c_str()) == 0;
+    return ::unlinkat(a.dir, a.c_str(), 0) == 0;
 }
 
 bool RenameIfAbsent(const std::string& from, const std::string& to)
 {
     struct stat info {};
-    if (::lstat(from.c_str(), &info) != 0)
+    const AtPath a = At(from), b = At(to);
+    if (::fstatat(a.dir, a.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
-    if (::lstat(to.c_str(), &info) == 0) {
+    if (::fstatat(b.dir, b.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
         errno = EEXIST;
         return false;
     }
     if (errno != ENOENT)
         return false;
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    return ::renameat(a.dir, a.c_str(), b.dir, b.c_str()) == 0;
 }
 
 bool BothNamesOneFile(const std::string& one, const std::string& other)

@@ -2,15 +2,21 @@
 // (util-linux's flock(1) tries it from outside); taken again by its own thread
 // it nests, under any spelling of the folder; a waiter gets it once it is
 // released; a lock file that is a symbolic link is refused; a read-only
-// folder is held without a lock file it cannot make.
+// folder is held without a lock file it cannot make. While held, the folder
+// is kept open for the calls of the operation, and only while held: a folder
+// another program renamed, replaced or removed between two operations is met
+// anew by the next.
 #include "platform/os/BloccoCartella.h"
+#include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/OpenFolder.h"
 #include "tests/helpers/CartellaSolaLettura.h"
 #include "tests/helpers/Command.h"
 #include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
@@ -54,6 +60,78 @@ TEST(BloccoCartella, SiAnnidaNelSuoFiloETieneFuoriGliAltri)
     }
     EXPECT_TRUE(LiberoPerUnAltroProgramma(cartella));
     EXPECT_TRUE(PresoDaUnAltroFilo(cartella, 0ms));
+}
+
+TEST(BloccoCartella, LeChiamateVannoAllaCartellaApertaSoloMentreETenuta)
+{
+    testsupport::TempDir dir;
+    const std::string ditta = dir.path() + "Ditta";
+    std::filesystem::create_directory(ditta);
+    std::filesystem::create_directory_symlink(ditta, dir.path() + "Collegamento");
+    {
+        os::BloccoCartella blocco(ditta + "/", 0ms);
+        ASSERT_TRUE(blocco.Preso());
+        const int aperta = rtl::At(ditta + "/FT.DAT").dir;
+        EXPECT_NE(aperta, AT_FDCWD);
+        {
+            // Nested holds by other spellings are the same folder, kept open once.
+            os::BloccoCartella perCollegamento(dir.path() + "Collegamento", 0ms);
+            os::BloccoCartella senzaBarra(ditta, 0ms);
+            EXPECT_TRUE(perCollegamento.Preso());
+            EXPECT_EQ(perCollegamento.Cartella(), blocco.Cartella());
+            EXPECT_TRUE(os::BloccoCartella::TenutaDalPercorso(dir.path() + "Collegamento/"));
+            EXPECT_EQ(rtl::At(dir.path() + "Collegamento/FT.DAT").dir, aperta);
+        }
+        EXPECT_EQ(rtl::At(ditta + "/FT.DAT").dir, aperta);
+        rtl::AtomicSave(ditta + "/FT.DAT", std::string("salvato"));
+    }
+    EXPECT_EQ(rtl::At(ditta + "/FT.DAT").dir, AT_FDCWD);
+    EXPECT_FALSE(os::BloccoCartella::TenutaDalPercorso(ditta));
+    EXPECT_FALSE(os::BloccoCartella::Tenuta(ditta));
+    EXPECT_EQ(testsupport::TempDir::read(ditta + "/FT.DAT"), "salvato");
+}
+
+// Another program changes the folder between two operations of this one:
+// the second writes into the folder that is at the path then.
+TEST(BloccoCartella, LaCartellaCambiataDaUnAltroProgrammaFraDueOperazioniSiRitrova)
+{
+    struct Caso {
+        const char* nome;
+        const char* comando; // run in the test's folder
+        const char* primaFinisceIn; // where the first operation's file is after it
+    };
+    const Caso casi[] = {
+        {"rinominata", "mv Ditta Vecchia && mkdir Ditta", "Vecchia/FT.DAT"},
+        {"sostituita", "mkdir Nuova && mv Ditta Vecchia && mv Nuova Ditta", "Vecchia/FT.DAT"},
+        {"rimossa e rifatta", "rm -r Ditta && mkdir Ditta", nullptr},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        testsupport::TempDir dir;
+        const std::string ditta = dir.path() + "Ditta/";
+        std::filesystem::create_directory(ditta);
+        const auto operazione = [&](const std::string& testo) {
+            os::BloccoCartella blocco(ditta, 0ms);
+            ASSERT_TRUE(blocco.Preso());
+            os::BloccoCartella annidato(ditta, 0ms);
+            rtl::AtomicSave(ditta + "FT.DAT", testo);
+        };
+        operazione("prima");
+        ASSERT_EQ(testsupport::RunCommand("cd " + testsupport::ShellQuoted(dir.path()) + " && " + c.comando).exitCode,
+                  0);
+        EXPECT_FALSE(std::filesystem::exists(ditta + "FT.DAT"));
+        operazione("dopo");
+        EXPECT_EQ(testsupport::TempDir::read(ditta + "FT.DAT"), "dopo");
+        if (c.primaFinisceIn)
+            EXPECT_EQ(testsupport::TempDir::read(dir.path() + c.primaFinisceIn), "prima");
+    }
+    // A folder removed for good is not held: its lock file cannot be made.
+    testsupport::TempDir dir;
+    std::filesystem::create_directory(dir.path() + "Ditta");
+    { os::BloccoCartella blocco(dir.path() + "Ditta", 0ms); }
+    ASSERT_EQ(testsupport::RunCommand("rm -r " + testsupport::ShellQuoted(dir.path() + "Ditta")).exitCode, 0);
+    EXPECT_THROW(os::BloccoCartella(dir.path() + "Ditta", 0ms), rtl::EFOpenError);
+    EXPECT_EQ(rtl::At(dir.path() + "Ditta/FT.DAT").dir, AT_FDCWD);
 }
 
 TEST(BloccoCartella, ChiAspettaLoPrendeQuandoSiLibera)

@@ -126,3 +126,31 @@ TEST(AtomicSaveInterrotto, GliAvanziDiChiNonCePiuOvunqueSiano)
 }
 
 } // namespace
+
+// The saves of one operation clear the leftovers once, at the first: a
+// writer killed between two operations leaves a temporary file that the
+// next operation's first save removes, or a save outside any operation.
+TEST(AtomicSaveInterrotto, OgniOperazioneTogliGliAvanziAllaPrimaScrittura)
+{
+    testsupport::TempDir dir;
+    const std::string bersaglio = dir.write("Ditta/FT2031.DAT", "");
+    {
+        const rtl::AtomicSaveOperation operazione;
+        rtl::AtomicSave(bersaglio, std::string("prima"));
+        rtl::AtomicSave(dir.file("Ditta/Altro.DAT"), std::string("x"));
+    }
+    ASSERT_TRUE(testsupport::UccidiDuranteIlSalvataggio(
+        Momento::Nominato, [&](int i) { rtl::AtomicSave(bersaglio, Contenuto(i)); }));
+    ASSERT_EQ(Temporanei(dir.path() + "Ditta/", "FT2031.DAT").size(), 1u);
+    {
+        const rtl::AtomicSaveOperation operazione;
+        const rtl::AtomicSaveOperation annidata;
+        rtl::AtomicSave(dir.file("Ditta/Altro.DAT"), std::string("y"));
+        EXPECT_TRUE(Temporanei(dir.path() + "Ditta/", "FT2031.DAT").empty());
+    }
+    ASSERT_TRUE(testsupport::UccidiDuranteIlSalvataggio(
+        Momento::Nominato, [&](int i) { rtl::AtomicSave(bersaglio, Contenuto(i)); }));
+    ASSERT_EQ(Temporanei(dir.path() + "Ditta/", "FT2031.DAT").size(), 1u);
+    rtl::AtomicSave(dir.file("Ditta/Altro.DAT"), std::string("z"));
+    EXPECT_TRUE(Temporanei(dir.path() + "Ditta/", "FT2031.DAT").empty());
+}

@@ -2,9 +2,12 @@
 #include "platform/rtl/Paths.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/OpenFolder.h"
 #include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace rtl;
 
@@ -35,12 +38,11 @@ TEST(Paths, FileNameParts)
     EXPECT_EQ(ChangeFileExt("/a/b.txt", ""), "/a/b");
 }
 
-TEST(Paths, ResolverFindsAnyCaseAndKeepsNewNames)
-{
-    testsupport::TempDir dir;
-    dir.write("Ditte/ROSSI/ditta.dat", "x");
-    dir.write("Àrchivio/Società.txt", "y");
+namespace {
 
+// The resolver's cases in a folder holding Ditte/ROSSI/ditta.dat and Àrchivio/Società.txt.
+void Risolve(const testsupport::TempDir& dir)
+{
     EXPECT_EQ(ResolvePathCase(dir.path() + "ditte/Rossi/Ditta.DAT"), dir.path() + "Ditte/ROSSI/ditta.dat");
     EXPECT_EQ(ResolvePathCase(dir.path() + "DITTE/rossi/"), dir.path() + "Ditte/ROSSI/");
     EXPECT_EQ(ResolvePathCase(dir.path() + "àrchivio/SOCIETÀ.TXT"), dir.path() + "Àrchivio/Società.txt");
@@ -57,6 +59,25 @@ TEST(Paths, ResolverFindsAnyCaseAndKeepsNewNames)
     EXPECT_TRUE(FileExists(dir.path() + "DITTE/rossi/DITTA.dat"));
     EXPECT_FALSE(FileExists(dir.path() + "DITTE/rossi"));
     EXPECT_TRUE(DirectoryExists(dir.path() + "DITTE/rossi"));
+    EXPECT_FALSE(DirectoryExists(dir.path() + "Ditte/ROSSI/ditta.dat"));
+}
+
+} // namespace
+
+// Alike whether the folders are walked from the root or looked up relative
+// to a folder kept open by an operation (the data folder, or the company's).
+TEST(Paths, ResolverFindsAnyCaseAndKeepsNewNames)
+{
+    testsupport::TempDir dir;
+    dir.write("Ditte/ROSSI/ditta.dat", "x");
+    dir.write("Àrchivio/Società.txt", "y");
+    for (const char* aperta : {static_cast<const char*>(nullptr), "", "Ditte/ROSSI"}) {
+        SCOPED_TRACE(aperta ? "kept open: \"" + std::string(aperta) + "\"" : "none kept open");
+        std::optional<OpenFolder> tenuta;
+        if (aperta)
+            tenuta.emplace(dir.path() + aperta);
+        Risolve(dir);
+    }
 }
 
 TEST(Paths, ResolverPrefersTheExactName)

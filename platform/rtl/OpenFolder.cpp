@@ -1,0 +1,76 @@
+// The folders kept open, per thread, by the paths that name them.
+#include "platform/rtl/OpenFolder.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace rtl {
+namespace {
+
+struct Kept {
+    std::string path; // without the final "/"
+    int fd;
+};
+
+thread_local std::vector<Kept> kept;
+
+std::string WithoutSlash(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+} // namespace
+
+OpenFolder::OpenFolder(const std::string& path) : fd_(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC))
+{
+    AlsoNamed(path);
+}
+
+void OpenFolder::AlsoNamed(const std::string& path)
+{
+    const std::string name = WithoutSlash(path);
+    if (fd_ >= 0 && name.size() > 1 && name.front() == '/' &&
+        std::none_of(kept.begin(), kept.end(), [&](const Kept& k) { return k.fd == fd_ && k.path == name; }))
+        kept.push_back({name, fd_});
+}
+
+OpenFolder::~OpenFolder()
+{
+    if (fd_ < 0)
+        return;
+    std::erase_if(kept, [this](const Kept& k) { return k.fd == fd_; });
+    ::close(fd_);
+}
+
+AtPath At(std::string_view path)
+{
+    const Kept* found = nullptr;
+    std::size_t rest = 0;
+    for (const Kept& k : kept) {
+        if (path.size() <= k.path.size() + 1 || path.compare(0, k.path.size(), k.path) != 0 ||
+            path[k.path.size()] != '/')
+            continue;
+        std::size_t from = k.path.size();
+        while (from < path.size() && path[from] == '/')
+            ++from;
+        if (from < path.size() && (!found || k.path.size() > found->path.size())) {
+            found = &k;
+            rest = from;
+        }
+    }
+    if (!found)
+        return {AT_FDCWD, std::string(path)};
+    return {found->fd, std::string(path.substr(rest))};
+}
+
+std::string Reach(std::string_view path)
+{
+    const AtPath at = At(path);
+    return at.dir == AT_FDCWD ? at.name : "/proc/self/fd/" + std::to_string(at.dir) + "/" + at.name;
+}
+
+} // namespace rtl
