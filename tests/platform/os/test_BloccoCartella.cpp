@@ -122,8 +122,9 @@ TEST(BloccoCartella, LaCartellaCambiataDaUnAltroProgrammaFraDueOperazioniSiRitro
         EXPECT_FALSE(std::filesystem::exists(ditta + "FT.DAT"));
         operazione("dopo");
         EXPECT_EQ(testsupport::TempDir::read(ditta + "FT.DAT"), "dopo");
-        if (c.primaFinisceIn)
+        if (c.primaFinisceIn) {
             EXPECT_EQ(testsupport::TempDir::read(dir.path() + c.primaFinisceIn), "prima");
+        }
     }
     // A folder removed for good is not held: its lock file cannot be made.
     testsupport::TempDir dir;
