@@ -10,6 +10,7 @@
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/OpenFolder.h"
+#include "platform/rtl/Paths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -106,17 +107,10 @@ struct Risolta {
 };
 thread_local std::map<std::string, Risolta> risolte;
 
-std::string SenzaBarra(std::string_view cartella)
-{
-    while (cartella.size() > 1 && cartella.back() == '/')
-        cartella.remove_suffix(1);
-    return std::string(cartella);
-}
-
 // The folder this thread holds by that very path, if any: no call to the system.
 std::map<std::string, Tenuto>::iterator TenutaPerNome(const std::string& cartella)
 {
-    const std::string nome = SenzaBarra(cartella);
+    const std::string nome = rtl::ExcludeTrailingPathDelimiter(cartella);
     for (auto t = tenuti.begin(); t != tenuti.end(); ++t)
         if (t->first == nome || t->second.nomi.count(nome))
             return t;
@@ -138,7 +132,7 @@ std::string RealeDi(const std::string& cartella, const struct stat* stato)
         const auto nota = risolte.find(cartella);
         struct stat reale {};
         if (nota != risolte.end() && Stessa(*stato, nota->second) &&
-            (nota->second.reale == SenzaBarra(cartella) ||
+            (nota->second.reale == rtl::ExcludeTrailingPathDelimiter(cartella) ||
              (::stat(nota->second.reale.c_str(), &reale) == 0 && Stessa(reale, nota->second))))
             return nota->second.reale;
     }
@@ -205,7 +199,7 @@ BloccoCartella::BloccoCartella(const std::string& cartella, std::chrono::millise
     };
     if (auto t = tenuti.find(cartella_); t != tenuti.end()) {
         ++t->second.volte;
-        t->second.nomi.insert(SenzaBarra(cartella));
+        t->second.nomi.insert(rtl::ExcludeTrailingPathDelimiter(cartella));
         if (t->second.aperta)
             t->second.aperta->AlsoNamed(cartella);
         preso_ = true;
@@ -214,7 +208,7 @@ BloccoCartella::BloccoCartella(const std::string& cartella, std::chrono::millise
         return;
     }
     const auto registra = [&](Tenuto& t) {
-        t.nomi.insert(SenzaBarra(cartella));
+        t.nomi.insert(rtl::ExcludeTrailingPathDelimiter(cartella));
         t.aperta = std::move(aperta);
         t.salvataggi = std::make_unique<rtl::AtomicSaveOperation>();
     };

@@ -1,5 +1,6 @@
 // The folders kept open, per thread, by the paths that name them.
 #include "platform/rtl/OpenFolder.h"
+#include "platform/rtl/Paths.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -16,13 +17,6 @@ struct Kept {
 
 thread_local std::vector<Kept> kept;
 
-std::string WithoutSlash(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
 } // namespace
 
 OpenFolder::OpenFolder(const std::string& path) : fd_(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC))
@@ -32,7 +26,7 @@ OpenFolder::OpenFolder(const std::string& path) : fd_(::open(path.c_str(), O_PAT
 
 void OpenFolder::AlsoNamed(const std::string& path)
 {
-    const std::string name = WithoutSlash(path);
+    const std::string name = ExcludeTrailingPathDelimiter(path);
     if (fd_ >= 0 && name.size() > 1 && name.front() == '/' &&
         std::none_of(kept.begin(), kept.end(), [&](const Kept& k) { return k.fd == fd_ && k.path == name; }))
         kept.push_back({name, fd_});

@@ -30,10 +30,9 @@ std::string IncludeTrailingPathDelimiter(std::string_view path)
 
 std::string ExcludeTrailingPathDelimiter(std::string_view path)
 {
-    std::string result(path);
-    if (result.size() > 1 && result.back() == PathDelim)
-        result.pop_back();
-    return result;
+    while (path.size() > 1 && path.back() == PathDelim)
+        path.remove_suffix(1);
+    return std::string(path);
 }
 
 std::string TranslateWindowsPath(std::string_view path)

@@ -15,7 +15,7 @@ inline constexpr std::string_view InvalidFileNameChars = "\\/:*?\"<>|";
 
 // The path with a final "/" (an empty path stays empty).
 std::string IncludeTrailingPathDelimiter(std::string_view path);
-// The path without its final "/" (the root "/" stays as it is).
+// The path without its final "/"s (the root "/" stays as it is).
 std::string ExcludeTrailingPathDelimiter(std::string_view path);
 // A Windows-style literal with "\" turned into this system's path: every "\" becomes "/".
 std::string TranslateWindowsPath(std::string_view path);

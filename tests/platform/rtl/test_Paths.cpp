@@ -17,6 +17,7 @@ TEST(Paths, FileNameParts)
     EXPECT_EQ(IncludeTrailingPathDelimiter("/a/b/"), "/a/b/");
     EXPECT_EQ(IncludeTrailingPathDelimiter(""), "");
     EXPECT_EQ(ExcludeTrailingPathDelimiter("/a/b/"), "/a/b");
+    EXPECT_EQ(ExcludeTrailingPathDelimiter("/a/b//"), "/a/b");
     EXPECT_EQ(ExcludeTrailingPathDelimiter("/"), "/");
     EXPECT_EQ(TranslateWindowsPath("Config\\Ventoblu\\Pennaverde3.ini"), "Config/Ventoblu/Pennaverde3.ini");
 
