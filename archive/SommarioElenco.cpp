@@ -1,7 +1,8 @@
 // The index summary: a few bytes, little-endian, closed by a digest of the
 // bytes before it, so that a damaged or foreign value is never taken for one:
 //
-//   "PVE2"  device 8  inode 8  CRC-32 4  end tag's offset 8  highest number 4
+//   "PVE3"  device 8  inode 8  CRC-32 4  end tag's offset 8  highest number 4
+//   time of data 8  time of change 8  stored after the data 1
 //   suffixes 4, each: length 4, suffix, latest date 8 (a double's bits)
 //   SHA-1 of all the above 20
 //
@@ -36,7 +37,7 @@ namespace {
 
 constexpr const char* Attributo = "user.pennaverde.elenco";
 constexpr const char* PrefissoFile = ".sommario-";
-constexpr char Firma[4] = {'P', 'V', 'E', '2'};
+constexpr char Firma[4] = {'P', 'V', 'E', '3'};
 // The suffixes a summary lists at most: an index with more is read whole.
 constexpr std::size_t MassimoSuffissi = 64;
 
@@ -102,6 +103,9 @@ std::string Codifica(const SommarioElenco& s)
     Scrivi(byte, s.impronta, 4);
     Scrivi(byte, std::uint64_t(s.fine), 8);
     Scrivi(byte, std::uint32_t(s.ultimo), 4);
+    Scrivi(byte, std::uint64_t(s.tempoDati), 8);
+    Scrivi(byte, std::uint64_t(s.tempoCambio), 8);
+    Scrivi(byte, s.scrittoDopo ? 1 : 0, 1);
     Scrivi(byte, s.ultimeDate.size(), 4);
     for (const auto& [modificatore, data] : s.ultimeDate) {
         Scrivi(byte, modificatore.size(), 4);
@@ -126,8 +130,12 @@ std::optional<SommarioElenco> Decodifica(const std::string& byte)
     s.impronta = std::uint32_t(l.Numero(4));
     s.fine = std::int64_t(l.Numero(8));
     s.ultimo = int(std::int32_t(l.Numero(4)));
+    s.tempoDati = std::int64_t(l.Numero(8));
+    s.tempoCambio = std::int64_t(l.Numero(8));
+    const std::uint64_t dopo = l.Numero(1);
+    s.scrittoDopo = dopo == 1;
     const std::uint64_t suffissi = l.Numero(4);
-    if (!l.riuscito || suffissi > MassimoSuffissi)
+    if (!l.riuscito || dopo > 1 || suffissi > MassimoSuffissi)
         return std::nullopt;
     for (std::uint64_t i = 0; i < suffissi && l.riuscito; ++i) {
         std::string modificatore = l.Testo(std::size_t(l.Numero(4)));
@@ -151,17 +159,12 @@ bool SenzaAttributi(int codice)
     return codice == ENOTSUP || codice == EPERM;
 }
 
-// Stores the value; false when neither the file system nor the file beside
-// the index takes it.
-bool Memorizza(const std::string& elenco, const std::string& byte)
+// Stores the value in the hidden file beside the index; false when it
+// cannot. Written whole under another name, then put in its place: a reader
+// never sees half a value. Nothing is flushed: a value lost to a power cut
+// only has the index read whole.
+bool ScriviAccanto(const std::string& elenco, const std::string& byte)
 {
-    if (::setxattr(rtl::Reach(elenco).c_str(), Attributo, byte.data(), byte.size(), 0) == 0)
-        return true;
-    if (!SenzaAttributi(errno))
-        return false;
-    // Written whole under another name, then put in its place: a reader never
-    // sees half a value. Nothing is flushed: a value lost to a power cut only
-    // has the index read whole.
     const std::string accanto = FileAccanto(elenco), nuovo = accanto + ".nuovo";
     {
         std::ofstream out(rtl::Reach(nuovo), std::ios::binary | std::ios::trunc);
@@ -171,6 +174,12 @@ bool Memorizza(const std::string& elenco, const std::string& byte)
     }
     const rtl::AtPath da = rtl::At(nuovo), a = rtl::At(accanto);
     return ::renameat(da.dir, da.c_str(), a.dir, a.c_str()) == 0;
+}
+
+bool ScriviAttributo(const std::string& elenco, const SommarioElenco& sommario)
+{
+    const std::string byte = Codifica(sommario);
+    return ::setxattr(rtl::Reach(elenco).c_str(), Attributo, byte.data(), byte.size(), 0) == 0;
 }
 
 // The state of a file: any write, or change of attributes, moves its times
@@ -198,6 +207,21 @@ struct StatoElenco {
     StatoFile elenco, accanto;
     bool operator==(const StatoElenco&) const = default;
 };
+
+// Whether the index's times show that nothing wrote it since the summary was
+// stored, at a later tick of the clock than the index last changed: any write
+// since would have moved them. Beside the index, the hidden file's time of
+// data is when the summary was stored, and the index's time of change,
+// which an older program, a copy or a restore cannot put back, is compared
+// too.
+bool FermoDaAllora(const SommarioElenco& s, const StatoElenco& stato)
+{
+    if (s.tempoDati == 0 || stato.elenco.modifica != s.tempoDati)
+        return false;
+    if (s.tempoCambio != 0)
+        return stato.elenco.cambio == s.tempoCambio && stato.accanto.modifica > s.tempoCambio;
+    return s.scrittoDopo;
+}
 
 std::optional<StatoElenco> StatoDi(const std::string& elenco)
 {
@@ -306,11 +330,13 @@ std::optional<SommarioElenco> SommarioValido(const std::string& elenco)
     const StatoFile& file = stato->elenco;
     if (!s || s->dispositivo != file.dispositivo || s->file != file.file || file.dimensione != s->fine + 1)
         return std::nullopt;
-    const std::optional<ImprontaLetta> letta = ImprontaFile(elenco);
-    if (!letta || letta->dimensione != file.dimensione || letta->impronta != s->impronta)
-        return std::nullopt;
-    // The bytes read are those the state names only when the file did not
-    // change while they were read.
+    if (!FermoDaAllora(*s, *stato)) {
+        const std::optional<ImprontaLetta> letta = ImprontaFile(elenco);
+        if (!letta || letta->dimensione != file.dimensione || letta->impronta != s->impronta)
+            return std::nullopt;
+    }
+    // What was read holds for the state only when neither file changed since
+    // it was taken.
     if (StatoDi(elenco) != stato)
         return std::nullopt;
     Ricorda(elenco, stato, *s);
@@ -326,8 +352,24 @@ void RegistraSommario(const std::string& elenco, SommarioElenco sommario)
     }
     sommario.dispositivo = stato->elenco.dispositivo;
     sommario.file = stato->elenco.file;
-    // Storing it moves the time of change of the file that holds it.
-    stato = Memorizza(elenco, Codifica(sommario)) ? StatoDi(elenco) : std::nullopt;
+    sommario.tempoDati = stato->elenco.modifica;
+    sommario.tempoCambio = 0;
+    sommario.scrittoDopo = false;
+    bool memorizzato = ScriviAttributo(elenco, sommario);
+    if (memorizzato) {
+        // Storing it moved the index's time of change: when to a later tick
+        // than its bytes were written, the next program may tell from the
+        // times alone that nothing wrote them since.
+        const StatoFile dopo = StatoFileDi(elenco);
+        if (dopo.file == sommario.file && dopo.modifica == sommario.tempoDati && dopo.cambio > sommario.tempoDati) {
+            sommario.scrittoDopo = true;
+            sommario.scrittoDopo = ScriviAttributo(elenco, sommario);
+        }
+    } else if (SenzaAttributi(errno)) {
+        sommario.tempoCambio = stato->elenco.cambio;
+        memorizzato = ScriviAccanto(elenco, Codifica(sommario));
+    }
+    stato = memorizzato ? StatoDi(elenco) : std::nullopt;
     Ricorda(elenco, stato, sommario);
 }
 

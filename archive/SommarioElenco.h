@@ -9,6 +9,11 @@
 // a copy, a restore, a file put back with its attributes) is seen, and the
 // index is read whole. This program keeps it up to date with every write of
 // the index; a write elsewhere in the company leaves it as it is.
+// It also names the file's times as they were when it was stored. Stored at a
+// later tick of the file system's clock than the file last changed, any write
+// since moves them, so while they stay the bytes need not be read to be
+// known; stored within the same tick, the bytes are read and must give the
+// CRC.
 // It is stored in an extended attribute of the index file; where the file
 // system keeps none, in a hidden file beside it (".sommario-" and the index's
 // name).
@@ -33,6 +38,13 @@ struct SommarioElenco {
     std::uint32_t impronta = 0;
     // The offset of the rows' end tag, the file's last byte.
     std::int64_t fine = -1;
+    // The index's time of data as the summary was stored; where the summary
+    // lies beside the index, its time of change too (0 in the attribute,
+    // whose storing moves it). Nanoseconds; 0 when not known.
+    std::int64_t tempoDati = 0, tempoCambio = 0;
+    // Stored in the attribute at a later tick than the index's bytes were
+    // written.
+    bool scrittoDopo = false;
     // The highest number, 0 when the index has no rows.
     int ultimo = 0;
     // The latest date of each suffix that has rows.
@@ -67,15 +79,18 @@ std::optional<SommarioElenco> LeggiSommario(const std::string& elenco);
 
 // Read under a hold of the company folder: the summary of the index when it
 // describes the file as it is now (the same file, as long, holding the same
-// bytes); none otherwise. The bytes are read once in a process: while the
-// file and the stored summary stay as they were then (their size and times
-// of change), the summary found then is given again.
+// bytes); none otherwise. The bytes are not read when the file's times show
+// that nothing wrote them since the summary was stored; otherwise they are
+// read once in a process: while the file and the stored summary stay as they
+// were then (their size and times of change), the summary found then is
+// given again.
 std::optional<SommarioElenco> SommarioValido(const std::string& elenco);
 
-// Under the hold of the company folder that wrote the index, once the file
-// holds the bytes the summary describes: stores it, naming the file as it is
-// now. Nothing when the file is missing or the summary cannot be stored: the
-// summary there no longer describes the file, and is not used.
+// Under a hold of the company folder, once the file holds the bytes the
+// summary describes, as this program wrote or read them: stores it, naming
+// the file and its times as they are now. Nothing when the file is missing
+// or the summary cannot be stored: the summary there no longer describes the
+// file, and is not used.
 void RegistraSommario(const std::string& elenco, SommarioElenco sommario);
 
 } // namespace archive

@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -34,6 +35,27 @@ using namespace archivetest;
 namespace {
 
 constexpr int Anno = 2012;
+
+// Whether a file's bytes were read since it was made: the reads the kernel
+// notes of that file, whoever made them.
+class LettureDelFile {
+public:
+    explicit LettureDelFile(const std::string& file) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(::inotify_add_watch(fd_, file.c_str(), IN_ACCESS), 0) << file;
+    }
+    ~LettureDelFile() { ::close(fd_); }
+    LettureDelFile(const LettureDelFile&) = delete;
+    LettureDelFile& operator=(const LettureDelFile&) = delete;
+    bool Lette() const
+    {
+        char evento[4096];
+        return ::read(fd_, evento, sizeof evento) > 0;
+    }
+
+private:
+    int fd_;
+};
 
 struct SommarioElenco : ::testing::Test {
     ArchiveTree tree;
@@ -251,7 +273,8 @@ TEST_F(SommarioElenco, UnProgrammaFermatoDuranteLAggiuntaLasciaLElencoGiusto)
 // Every write of another program that keeps the summary (a real process of
 // its own) leaves it describing the index: a program started after it gives
 // the first document the number and the date-order answer of a whole read,
-// and stores its row at the end, without reading the index. A write that
+// and stores its row at the end, without reading the index, not even its
+// bytes to check them. A write that
 // does not touch the index (a customer saved) leaves the summary as it was.
 void SommarioElenco::DopoOgniScritturaDiUnAltroProgramma()
 {
@@ -307,6 +330,14 @@ void SommarioElenco::DopoOgniScritturaDiUnAltroProgramma()
                 return !::testing::Test::HasFailure();
             });
             ASSERT_TRUE(altro.Prosegui());
+        }
+        // A program started now knows the summary holds without reading the
+        // index's bytes.
+        {
+            const LettureDelFile letture(Indice());
+            Riavvia();
+            tree.archivio->NumeroProposto(Anno);
+            EXPECT_FALSE(letture.Lette()) << "the index's bytes were read";
         }
         // What a whole read of the index gives.
         Riavvia();
