@@ -18,6 +18,7 @@
 #include "platform/db/Field.h"
 #include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/Streams.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,6 +31,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace archive {
 
@@ -159,21 +161,36 @@ bool SenzaAttributi(int codice)
     return codice == ENOTSUP || codice == EPERM;
 }
 
-// Stores the value in the hidden file beside the index; false when it
-// cannot. Written whole under another name, then put in its place: a reader
-// never sees half a value. Nothing is flushed: a value lost to a power cut
-// only has the index read whole.
-bool ScriviAccanto(const std::string& elenco, const std::string& byte)
+std::int64_t Nanosecondi(const struct timespec& tempo)
+{
+    return std::int64_t(tempo.tv_sec) * 1000000000 + tempo.tv_nsec;
+}
+
+// Stores the value in the hidden file beside the index, whose time of change
+// is cambioElenco; false when it cannot. Written whole under another name,
+// then put in its place: a reader never sees half a value. Nothing is
+// flushed: a value lost to a power cut only has the index read whole.
+// The value proves the index unchanged only when written at a later tick
+// than the index last changed. A file system that gives a file whose times
+// were read a finer time at its next write gives one to a second write.
+bool ScriviAccanto(const std::string& elenco, const std::string& byte, std::int64_t cambioElenco)
 {
     const std::string accanto = FileAccanto(elenco), nuovo = accanto + ".nuovo";
-    {
-        std::ofstream out(rtl::Reach(nuovo), std::ios::binary | std::ios::trunc);
-        out.write(byte.data(), std::streamsize(byte.size()));
-        if (!out.flush())
-            return false;
-    }
     const rtl::AtPath da = rtl::At(nuovo), a = rtl::At(accanto);
-    return ::renameat(da.dir, da.c_str(), a.dir, a.c_str()) == 0;
+    const int fd = ::openat(da.dir, da.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    rtl::THandleStream file(fd);
+    const auto scrivi = [&] {
+        return file.Seek(0, rtl::soBeginning) == 0 &&
+               file.Write(byte.data(), std::int64_t(byte.size())) == std::int64_t(byte.size());
+    };
+    bool scritto = scrivi();
+    struct stat info {};
+    if (scritto && ::fstat(fd, &info) == 0 && Nanosecondi(info.st_mtim) <= cambioElenco)
+        scritto = scrivi();
+    scritto = ::close(fd) == 0 && scritto;
+    return scritto && ::renameat(da.dir, da.c_str(), a.dir, a.c_str()) == 0;
 }
 
 bool ScriviAttributo(const std::string& elenco, const SommarioElenco& sommario)
@@ -197,8 +214,7 @@ StatoFile StatoFileDi(const std::string& percorso)
     if (::fstatat(at.dir, at.c_str(), &info, 0) != 0)
         return {};
     return StatoFile{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), std::int64_t(info.st_size),
-                     std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
-                     std::int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+                     Nanosecondi(info.st_mtim), Nanosecondi(info.st_ctim)};
 }
 
 // The state of an index and of its stored summary that a summary found valid
@@ -367,7 +383,7 @@ void RegistraSommario(const std::string& elenco, SommarioElenco sommario)
         }
     } else if (SenzaAttributi(errno)) {
         sommario.tempoCambio = stato->elenco.cambio;
-        memorizzato = ScriviAccanto(elenco, Codifica(sommario));
+        memorizzato = ScriviAccanto(elenco, Codifica(sommario), sommario.tempoCambio);
     }
     stato = memorizzato ? StatoDi(elenco) : std::nullopt;
     Ricorda(elenco, stato, sommario);

@@ -150,6 +150,7 @@ struct SommarioElenco : ::testing::Test {
     }
     void DopoOgniScritturaDiUnAltroProgramma();
     void UnSommarioCheNonDescriveIlFileNonSiUsa();
+    void QuandoITempiNonBastanoSiLeggonoIByte();
 };
 
 // The proposal, the date order, the taken number and the save of a program
@@ -501,6 +502,54 @@ TEST_F(SommarioElenco, UnSommarioCheNonDescriveIlFileNonSiUsa)
     UnSommarioCheNonDescriveIlFileNonSiUsa();
 }
 
+// When the index's times no longer show that nothing wrote it since the
+// summary was stored (its bytes written again as they were, or the summary
+// stored within the tick of the index's last change), a program started then
+// reads the index's bytes, and uses the summary only because they are those
+// it names.
+void SommarioElenco::QuandoITempiNonBastanoSiLeggonoIByte()
+{
+    const struct Caso {
+        const char* nome;
+        bool soloAccanto; // where the summary lies beside the index
+        std::function<void()> fai;
+    } casi[] = {
+        {"stessi byte riscritti", false,
+         [&] {
+             const std::string byte = testsupport::TempDir::read(Indice());
+             const int fd = ::open(Indice().c_str(), O_WRONLY);
+             ASSERT_EQ(::pwrite(fd, byte.data(), byte.size(), 0), ssize_t(byte.size()));
+             ::close(fd);
+         }},
+        {"sommario accanto scritto nell'istante dell'indice", true,
+         [&] {
+             struct stat indice {};
+             ASSERT_EQ(::stat(Indice().c_str(), &indice), 0);
+             const struct timespec tempi[2] = {indice.st_ctim, indice.st_ctim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, Accanto().c_str(), tempi, 0), 0);
+         }},
+    };
+    const auto prima = tree.Istantanea();
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        RiparteDa(prima);
+        if (caso.soloAccanto && !std::filesystem::exists(Accanto()))
+            continue;
+        caso.fai();
+        testsupport::AltroProgramma nuovo([&](const std::function<void()>&) {
+            const LettureDelFile letture(Indice());
+            Riavvia();
+            return tree.archivio->NumeroProposto(Anno) == 5 && letture.Lette() && !Letto();
+        });
+        EXPECT_TRUE(nuovo.Prosegui());
+    }
+}
+
+TEST_F(SommarioElenco, QuandoITempiNonBastanoSiLeggonoIByte)
+{
+    QuandoITempiNonBastanoSiLeggonoIByte();
+}
+
 // On a share that keeps no extended attributes the summary lies in a hidden
 // file beside the index, and holds as it does elsewhere.
 TEST_F(SommarioElenco, SenzaAttributiEstesiIlSommarioStaAccanto)
@@ -520,6 +569,8 @@ TEST_F(SommarioElenco, SenzaAttributiEstesiIlSommarioStaAccanto)
     DopoOgniScritturaDiUnAltroProgramma();
     tree.Ripristina(inizio);
     UnSommarioCheNonDescriveIlFileNonSiUsa();
+    tree.Ripristina(inizio);
+    QuandoITempiNonBastanoSiLeggonoIByte();
 }
 
 // Reading the company counts no change of it, so that a summary outlives
