@@ -171,8 +171,9 @@ std::int64_t Nanosecondi(const struct timespec& tempo)
 // then put in its place: a reader never sees half a value. Nothing is
 // flushed: a value lost to a power cut only has the index read whole.
 // The value proves the index unchanged only when written at a later tick
-// than the index last changed. A file system that gives a file whose times
-// were read a finer time at its next write gives one to a second write.
+// than the index last changed. Written within that tick, it is written a
+// second time once its times were read: a file system that gives the next
+// write of such a file a finer time gives it a later one.
 bool ScriviAccanto(const std::string& elenco, const std::string& byte, std::int64_t cambioElenco)
 {
     const std::string accanto = FileAccanto(elenco), nuovo = accanto + ".nuovo";
