@@ -16,6 +16,7 @@
 #include "memtable/TnuvRowWalk.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/rtl/FolderNames.h"
 #include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Streams.h"
@@ -161,11 +162,6 @@ bool SenzaAttributi(int codice)
     return codice == ENOTSUP || codice == EPERM;
 }
 
-std::int64_t Nanosecondi(const struct timespec& tempo)
-{
-    return std::int64_t(tempo.tv_sec) * 1000000000 + tempo.tv_nsec;
-}
-
 // Stores the value in the hidden file beside the index, whose time of change
 // is cambioElenco; false when it cannot. Written whole under another name,
 // then put in its place: a reader never sees half a value. Nothing is
@@ -188,7 +184,7 @@ bool ScriviAccanto(const std::string& elenco, const std::string& byte, std::int6
     };
     bool scritto = scrivi();
     struct stat info {};
-    if (scritto && ::fstat(fd, &info) == 0 && Nanosecondi(info.st_mtim) <= cambioElenco)
+    if (scritto && ::fstat(fd, &info) == 0 && rtl::Nanoseconds(info.st_mtim) <= cambioElenco)
         scritto = scrivi();
     scritto = ::close(fd) == 0 && scritto;
     return scritto && ::renameat(da.dir, da.c_str(), a.dir, a.c_str()) == 0;
@@ -215,7 +211,7 @@ StatoFile StatoFileDi(const std::string& percorso)
     if (::fstatat(at.dir, at.c_str(), &info, 0) != 0)
         return {};
     return StatoFile{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), std::int64_t(info.st_size),
-                     Nanosecondi(info.st_mtim), Nanosecondi(info.st_ctim)};
+                     rtl::Nanoseconds(info.st_mtim), rtl::Nanoseconds(info.st_ctim)};
 }
 
 // The state of an index and of its stored summary that a summary found valid

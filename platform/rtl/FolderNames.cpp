@@ -37,8 +37,12 @@ FileStamp StampOf(const std::string& path)
 FileStamp StampOf(const struct stat& info)
 {
     return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-            static_cast<std::uint64_t>(info.st_size),
-            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+            static_cast<std::uint64_t>(info.st_size), Nanoseconds(info.st_mtim)};
+}
+
+std::int64_t Nanoseconds(const struct timespec& time)
+{
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
 namespace {

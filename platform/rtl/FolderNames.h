@@ -12,6 +12,7 @@
 #include <string_view>
 
 struct stat;
+struct timespec;
 
 namespace rtl {
 
@@ -32,6 +33,8 @@ struct FileStamp {
 FileStamp StampOf(const std::string& path);
 // The stamp of a file whose status was read (by stat or fstat).
 FileStamp StampOf(const struct stat& info);
+// A time a file's status gives, in nanoseconds.
+std::int64_t Nanoseconds(const struct timespec& time);
 
 // A file name folded for comparison without case, as ResolvePathCase compares.
 std::string FoldFileNameCase(std::string_view name);
