@@ -7,6 +7,7 @@
 // again.
 #include "platform/rtl/FolderNames.h"
 
+#include "platform/rtl/FileTick.h"
 #include "platform/rtl/OpenFolder.h"
 
 #include <algorithm>
@@ -156,6 +157,7 @@ struct FolderNames::Listing {
     pid_t owner = ::getpid(); // the process whose watch reports
     int watch = -1;          // the inotify descriptor, while the system reports the folder's changes
     FileStamp stamp;         // the folder when its listing began, where the system reports nothing
+    std::int64_t taken = 0;  // when that stamp was read (NowNs)
     Names names;
 
     explicit Listing(std::string f) : folder(std::move(f))
@@ -167,7 +169,7 @@ struct FolderNames::Listing {
                 watch = -1;
             }
         }
-        stamp = StampOf(folder);
+        Restamp();
         names.Read(folder);
     }
     ~Listing()
@@ -181,12 +183,18 @@ struct FolderNames::Listing {
     // The listing of that folder, kept by this process (a forked one shares
     // its parent's watch, whose notices only one of them reads).
     bool Keeps(const std::string& f) const { return folder == f && owner == ::getpid(); }
+    void Restamp()
+    {
+        taken = NowNs();
+        stamp = StampOf(folder);
+    }
     // Takes in the changes reported since; false when the names may no longer
-    // be the folder's.
+    // be the folder's. Without notices, a stamp read within the tick of the
+    // folder's last change does not show an entry made in that same tick.
     bool InStep()
     {
         if (watch < 0)
-            return StampOf(folder) == stamp;
+            return StampOf(folder) == stamp && StampSettled(stamp, taken);
         alignas(inotify_event) char buffer[16 * 1024];
         for (;;) {
             const ssize_t n = ::read(watch, buffer, sizeof buffer);
@@ -233,7 +241,7 @@ void FolderNames::Created(const std::string& folder, const std::string& name)
     if (!(listing_ && listing_->Keeps(folder)) || listing_->watch >= 0)
         return;
     listing_->names.Add(name);
-    listing_->stamp = StampOf(folder);
+    listing_->Restamp();
 }
 
 void FolderNames::Removed(const std::string& folder, const std::string& name)
@@ -241,7 +249,7 @@ void FolderNames::Removed(const std::string& folder, const std::string& name)
     if (!(listing_ && listing_->Keeps(folder)) || listing_->watch >= 0)
         return;
     listing_->names.Remove(name);
-    listing_->stamp = StampOf(folder);
+    listing_->Restamp();
 }
 
 } // namespace rtl

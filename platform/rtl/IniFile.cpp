@@ -7,6 +7,7 @@
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileTick.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/TextCompare.h"
 
@@ -129,17 +130,25 @@ TIniFile::Impronta TIniFile::ImprontaDi(const std::string& percorso)
     return impronta;
 }
 
+bool TIniFile::ImprontaValida(const Impronta& ora) const
+{
+    return caricato_ && ora == impronta_ &&
+           (!ora.esiste || TimesSettled(ora.secondi * 1000000000 + ora.nanosecondi, presa_));
+}
+
 bool TIniFile::Invariato() const
 {
-    return caricato_ && impronta_.esiste && ImprontaDi(fileName_) == impronta_;
+    return impronta_.esiste && ImprontaValida(ImprontaDi(fileName_));
 }
 
 bool TIniFile::Aggiorna() const
 {
     const std::string percorso = ResolvePathCase(fileName_);
+    const std::int64_t presa = NowNs();
     const Impronta nuova = ImprontaDi(percorso);
-    if (caricato_ && nuova == impronta_)
+    if (ImprontaValida(nuova))
         return true;
+    presa_ = presa;
     if (!nuova.esiste) {
         lines_.clear();
         impronta_ = nuova;

@@ -73,6 +73,9 @@ private:
     // file's current text, or raises.
     void PreparaScrittura(int erroreBlocco) const;
     static Impronta ImprontaDi(const std::string& percorso);
+    // The file lies under the name with the stamp the text was read with,
+    // read past the tick of its last change.
+    bool ImprontaValida(const Impronta& ora) const;
     // lines_ were read from the file that lies under the name as given now.
     bool Invariato() const;
     // Brings lines_ in step with the disk; false when the file exists but cannot be read.
@@ -87,6 +90,10 @@ private:
     mutable std::mutex mutex_;
     mutable std::vector<std::string> lines_;
     mutable Impronta impronta_;
+    // When impronta_ was read (NowNs): read within the tick of the file's last
+    // change, it does not show a write in that same tick, and the file is read
+    // again.
+    mutable std::int64_t presa_ = 0;
     mutable bool caricato_ = false;
 };
 

@@ -2,7 +2,8 @@
 // do (the program cartella_di_rete of tests/helpers): renameat2's flags answer
 // EINVAL and, in one mode, hard links answer EPERM; every other call passes
 // through to the folder's files, which stay where they were. The mount can
-// kill a chosen process at its nth rename, link or unlink, right after the call.
+// keep times to the second, as FAT, exFAT and many shares do, and can kill a
+// chosen process at its nth rename, link or unlink, right after the call.
 // Tests that include this are built with PV_CARTELLA_DI_RETE, the program's path.
 #pragma once
 
@@ -20,11 +21,14 @@
 namespace testsupport {
 
 enum class Condivisione { SenzaFlag, SenzaLink };
+// The files' times as the mount gives them: as the disk keeps them, or cut
+// to the whole second.
+enum class Tempi { Esatti, AlSecondo };
 
 class CartellaDiRete {
 public:
     // cartella ends with "/"; its files are seen through the mount from now on.
-    CartellaDiRete(const std::string& cartella, Condivisione modo)
+    CartellaDiRete(const std::string& cartella, Condivisione modo, Tempi tempi = Tempi::Esatti)
         : punto_(cartella.substr(0, cartella.size() - 1)), fondo_(punto_ + ".fondo"), controllo_(punto_ + ".controllo")
     {
         if (std::rename(punto_.c_str(), fondo_.c_str()) != 0 || ::mkdir(punto_.c_str(), 0755) != 0)
@@ -40,7 +44,7 @@ public:
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             ::execl(PV_CARTELLA_DI_RETE, PV_CARTELLA_DI_RETE, fondo_.c_str(), punto_.c_str(),
                     modo == Condivisione::SenzaLink ? "senza-link" : "senza-flag", controllo_.c_str(), fd.c_str(),
-                    static_cast<char*>(nullptr));
+                    tempi == Tempi::AlSecondo ? "al-secondo" : "esatti", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(pronto[1]);

@@ -1,11 +1,12 @@
 // A folder mounted as many network shares behave, for the tests: every call
 // passes through to a folder on the local disk, except that a rename with
 // flags (renameat2's RENAME_NOREPLACE) answers EINVAL, and, in the mode
-// "senza-link", a hard link answers EPERM. It can also kill a chosen process
+// "senza-link", a hard link answers EPERM; with "al-secondo", the files'
+// times are given cut to the whole second. It can also kill a chosen process
 // at its nth rename, link or unlink, right after doing it, as a kill at that
 // system call would leave the files.
 //
-//   cartella_di_rete FONDO PUNTO senza-flag|senza-link CONTROLLO PRONTO
+//   cartella_di_rete FONDO PUNTO senza-flag|senza-link CONTROLLO PRONTO [esatti|al-secondo]
 //
 // FONDO is the folder passed through, PUNTO where it is mounted. CONTROLLO is
 // a file read at every rename, link or unlink: "pid n" kills process pid (the
@@ -35,6 +36,7 @@ namespace {
 
 std::string fondo;
 bool senzaLink = false;
+bool alSecondo = false;
 std::string controllo;
 int pronto = -1;
 
@@ -102,9 +104,10 @@ void* Inizia(fuse_conn_info*, fuse_config* cfg)
 
 int Attributi(const char* path, struct stat* st, fuse_file_info* fi)
 {
-    if (fi)
-        return Esito(::fstat(int(fi->fh), st));
-    return Esito(::lstat(Percorso(path).c_str(), st));
+    const int esito = fi ? Esito(::fstat(int(fi->fh), st)) : Esito(::lstat(Percorso(path).c_str(), st));
+    if (alSecondo)
+        st->st_atim.tv_nsec = st->st_mtim.tv_nsec = st->st_ctim.tv_nsec = 0;
+    return esito;
 }
 
 int Accesso(const char* path, int modo)
@@ -135,6 +138,11 @@ int LeggiCartella(const char* path, void* buf, fuse_fill_dir_t riempi, off_t, fu
     }
     ::closedir(dir);
     return 0;
+}
+
+int CreaSpeciale(const char* path, mode_t modo, dev_t dispositivo)
+{
+    return Esito(::mknod(Percorso(path).c_str(), modo, dispositivo));
 }
 
 int CreaCartella(const char* path, mode_t modo)
@@ -269,10 +277,12 @@ int Alloca(const char*, int modo, off_t offset, off_t lunghezza, fuse_file_info*
 
 int main(int argc, char* argv[])
 {
-    if (argc != 6) {
-        std::fprintf(stderr, "uso: %s FONDO PUNTO senza-flag|senza-link CONTROLLO PRONTO\n", argv[0]);
+    if (argc != 6 && argc != 7) {
+        std::fprintf(stderr, "uso: %s FONDO PUNTO senza-flag|senza-link CONTROLLO PRONTO [esatti|al-secondo]\n",
+                     argv[0]);
         return 2;
     }
+    alSecondo = argc == 7 && std::strcmp(argv[6], "al-secondo") == 0;
     fondo = argv[1];
     while (fondo.size() > 1 && fondo.back() == '/')
         fondo.pop_back();
@@ -286,6 +296,7 @@ int main(int argc, char* argv[])
     op.access = Accesso;
     op.readlink = LeggiLink;
     op.readdir = LeggiCartella;
+    op.mknod = CreaSpeciale;
     op.mkdir = CreaCartella;
     op.unlink = Elimina;
     op.rmdir = EliminaCartella;

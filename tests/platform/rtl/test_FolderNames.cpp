@@ -1,10 +1,12 @@
 // The kept listing of a folder's names: it finds another spelling as the
 // resolver does, follows the names its owner reports without listing again,
 // and follows the names another program adds or removes, even when the
-// folder's modification time does not show the change.
+// folder's modification time does not show the change, on a local disk and
+// on a share that keeps times to the second.
 #include "platform/rtl/FolderNames.h"
 
 #include "platform/rtl/Paths.h"
+#include "tests/helpers/CartellaDiRete.h"
 #include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +72,32 @@ TEST(FolderNames, FollowsAnotherProgramWhereTheFolderLooksUnchanged)
     std::filesystem::remove(folder + "doc1.pnt");
     asBefore();
     EXPECT_EQ(names.Resolve(folder, "Doc1.pnt"), folder + "Doc1.pnt");
+}
+
+// A share reports no changes: the folder's stamp tells, and one read within
+// the second of the folder's last change shows no name added in that second.
+TEST(FolderNames, OnAShareKeepingSecondsFindsANameAddedInTheSameSecond)
+{
+    testsupport::TempDir dir;
+    dir.write("share/FT/a", "");
+    testsupport::CartellaDiRete share(dir.path() + "share/", testsupport::Condivisione::SenzaFlag,
+                                      testsupport::Tempi::AlSecondo);
+    if (!share.Montata())
+        GTEST_SKIP() << "FUSE cannot be mounted here";
+    const std::string folder = dir.path() + "share/FT/";
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::filesystem::remove(folder + "DOC1.PNT");
+        FolderNames names;
+        ASSERT_EQ(names.Resolve(folder, "Doc1.pnt"), folder + "Doc1.pnt");
+        const FileStamp before = StampOf(folder);
+        dir.write("share/FT/DOC1.PNT", "x");
+        // Again when the name went in at the next second.
+        if (StampOf(folder) != before)
+            continue;
+        EXPECT_EQ(names.Resolve(folder, "Doc1.pnt"), folder + "DOC1.PNT");
+        return;
+    }
+    FAIL() << "no name went in within the second of the listing";
 }
 
 TEST(FolderNames, StampsTellAReplacedFileFromTheSame)

@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 using rtl::TIniFile;
@@ -169,6 +173,26 @@ TEST(TIniFile, VedeLeModificheDiUnAltroOggetto)
     uno.WriteString("A", "j", "4");
     EXPECT_EQ(due.ReadString("A", "k", ""), "3");
     EXPECT_EQ(due.ReadString("A", "j", ""), "4");
+}
+
+// On a share that keeps whole seconds, a change within the second the file
+// last changed in leaves its times as they were (here they are set so): it
+// is seen, even of the same size and in the same file.
+TEST(TIniFile, VedeLaModificaNelloStessoSecondo)
+{
+    TempDir dir;
+    TIniFile ini(dir.write("a.ini", "[A]\r\nk=1\r\n"));
+    timespec secondo {};
+    ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &secondo), 0);
+    secondo.tv_nsec = 0;
+    const timespec tempi[2] = {secondo, secondo};
+    ASSERT_EQ(::utimensat(AT_FDCWD, ini.FileName().c_str(), tempi, 0), 0);
+    EXPECT_EQ(ini.ReadString("A", "k", ""), "1");
+    {
+        std::ofstream(ini.FileName(), std::ios::binary | std::ios::in | std::ios::out) << "[A]\r\nk=2\r\n";
+    }
+    ASSERT_EQ(::utimensat(AT_FDCWD, ini.FileName().c_str(), tempi, 0), 0);
+    EXPECT_EQ(ini.ReadString("A", "k", ""), "2");
 }
 
 TEST(TIniFile, DueThreadScrittoriNonPerdonoNulla)
