@@ -8,8 +8,11 @@
 #include "data/DataModule.h"
 #include "documents/CalcolaImporti.h"
 #include "memtable/formats/TnuvTableFileReload.h"
+#include "memtable/formats/TnuvUnchangedRows.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileTick.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Streams.h"
 
@@ -31,6 +34,7 @@ void ElencoCaricato::Carica(int anno, bool perLeggere)
     Dimentica();
     elenco.EmptyTable();
     const std::string percorso = c_.PercorsoElenco(anno);
+    const std::int64_t preso = rtl::NowNs();
     const rtl::FileStamp file = rtl::StampOf(percorso);
     // The load notes where each row lies, so that the first save changes only
     // the rows it touches.
@@ -44,7 +48,7 @@ void ElencoCaricato::Carica(int anno, bool perLeggere)
         throw;
     }
     c_.dc.SaveFormat.NoteRowPlaces(nullptr);
-    stato_ = {c_.DittaCorrente(), c_.CodiceArchivio(), anno, file, elenco.RecordCount(), std::move(posti)};
+    stato_ = {c_.DittaCorrente(), c_.CodiceArchivio(), anno, file, preso, elenco.RecordCount(), std::move(posti)};
     // The summary the writes of the index keep up to date, made while the
     // bytes read are at hand; a reader needs none.
     if (stato_.posti.Known()) {
@@ -61,9 +65,36 @@ bool ElencoCaricato::DellAnno(int anno) const
            stato_.ditta == c_.DittaCorrente() && c_.dc.TabellaFatture.RecordCount() == stato_.righe;
 }
 
-bool ElencoCaricato::Allineato(int anno) const
+bool ElencoCaricato::Allineato(int anno)
 {
-    return DellAnno(anno) && rtl::StampOf(c_.PercorsoElenco(anno)) == stato_.file;
+    if (!DellAnno(anno))
+        return false;
+    const std::string percorso = c_.PercorsoElenco(anno);
+    const std::int64_t preso = rtl::NowNs();
+    if (rtl::StampOf(percorso) != stato_.file)
+        return false;
+    if (rtl::StampSettled(stato_.file, stato_.preso))
+        return true;
+    // Read within the tick of the file's last change, the stamp does not show
+    // another program's write in that same tick (a row edited in place keeps
+    // the file's size): the bytes tell.
+    if (!TieneIByteNoti(percorso))
+        return false;
+    stato_.preso = preso;
+    return true;
+}
+
+bool ElencoCaricato::TieneIByteNoti(const std::string& percorso) const
+{
+    const memtable::TnuvRowPlaces& posti = stato_.posti;
+    if (!posti.Known() || posti.bytes.size() != std::size_t(posti.end + 1))
+        return false;
+    try {
+        const memtable::TnuvSharedPrefix comune = memtable::FileSharedPrefix(percorso, posti.bytes.view());
+        return comune.length == std::int64_t(posti.bytes.size()) && comune.fileSize == comune.length;
+    } catch (const rtl::EReadError&) {
+        return false;
+    }
 }
 
 bool ElencoCaricato::RileggiRigheCambiate(int anno)
@@ -71,6 +102,7 @@ bool ElencoCaricato::RileggiRigheCambiate(int anno)
     if (!DellAnno(anno))
         return false;
     const std::string percorso = c_.PercorsoElenco(anno);
+    const std::int64_t preso = rtl::NowNs();
     const rtl::FileStamp file = rtl::StampOf(percorso);
     try {
         if (!memtable::ReloadChangedRows(c_.dc.TabellaFatture, c_.dc.SaveFormat, percorso, stato_.posti))
@@ -80,13 +112,14 @@ bool ElencoCaricato::RileggiRigheCambiate(int anno)
         return false;
     }
     stato_.file = file;
+    stato_.preso = preso;
     stato_.righe = c_.dc.TabellaFatture.RecordCount();
     sommario_.reset();
     sommarioRinviato_ = false;
     return true;
 }
 
-bool ElencoCaricato::InvariatoSenzaGiornale(int anno) const
+bool ElencoCaricato::InvariatoSenzaGiornale(int anno)
 {
     // Without a journal no save was stopped half way: the index's stamp then
     // tells whether anything changed since this program read or wrote it.
@@ -168,6 +201,7 @@ void ElencoCaricato::Scrivi(const std::string& percorso)
         throw;
     }
     c_.dc.SaveFormat.NoteRowPlaces(nullptr);
+    stato_.preso = rtl::NowNs();
     stato_.file = rtl::StampOf(percorso);
     stato_.righe = c_.dc.TabellaFatture.RecordCount();
     sommario_ = SommarioDi(c_.dc.TabellaFatture, posti.end, ImprontaByte(posti.bytes));
@@ -181,6 +215,7 @@ void ElencoCaricato::DopoModifica(const std::string& percorso, const memtable::T
     // A table that does not hold the whole index (a row added at the end of
     // an index not read) tells nothing of its summary.
     const bool intero = !stato_.codice.empty();
+    stato_.preso = rtl::NowNs();
     stato_.file = rtl::StampOf(percorso);
     stato_.righe = c_.dc.TabellaFatture.RecordCount();
     modifica.ApplyTo(stato_.posti);

@@ -29,13 +29,16 @@ public:
     // Which index TabellaFatture holds, as this service loaded it: the index
     // is saved back to its own file. An empty archive code: unknown.
     // Its file's stamp and its row count as loaded or last written tell whether
-    // the table is still in step with the file; where each row lies in the
-    // file is known once the service wrote it, so that a save changes only the
-    // rows it touches.
+    // the table is still in step with the file: the stamp alone once read past
+    // the tick of the file's last change, the file's bytes compared with the
+    // ones kept otherwise. Where each row lies in the file is known once the
+    // service wrote it, so that a save changes only the rows it touches.
     struct Identita {
         std::string ditta, codice;
         int anno = 0;
         rtl::FileStamp file;
+        // When the stamp was read, or found true by the bytes (rtl::NowNs).
+        std::int64_t preso = 0;
         int righe = -1;
         memtable::TnuvRowPlaces posti;
     };
@@ -58,7 +61,7 @@ public:
     // holds now.
     bool DellAnno(int anno) const;
     // The same, and its file holds it so now.
-    bool Allineato(int anno) const;
+    bool Allineato(int anno);
     // TabellaFatture holds the year's index as its file holds it now: read
     // whole only when it is not the index loaded, otherwise only the rows
     // another program changed since, and not at all when none. A save stopped
@@ -102,7 +105,9 @@ private:
     // The year's index is loaded, its file unchanged since, and no save of
     // the company was stopped half way: a stat of the journal and one of the
     // index.
-    bool InvariatoSenzaGiornale(int anno) const;
+    bool InvariatoSenzaGiornale(int anno);
+    // The file holds the bytes the table was loaded from or last written as.
+    bool TieneIByteNoti(const std::string& percorso) const;
     // After another program wrote the year's index, reads again only the
     // rows it changed; false when the index is to be loaded whole.
     bool RileggiRigheCambiate(int anno);

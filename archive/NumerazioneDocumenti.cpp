@@ -82,8 +82,9 @@ bool NumerazioneDocumenti::VerificaProgressivita(int numero, const std::string& 
         const std::optional<SommarioElenco> sommario = SommarioAttuale(anno);
         if (sommario && numero > sommario->ultimo && !(sommario->UltimaData(modificatore) > data))
             return true;
-        elenco_.Prepara(anno);
     }
+    // The index loaded takes in what another program changed since.
+    elenco_.Prepara(anno);
     const int posteriore = PrimoDocumentoPosteriore(numero, modificatore, data);
     if (posteriore < 0)
         return true;

@@ -16,6 +16,8 @@
 #include "memtable/TnuvRowWalk.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileTick.h"
 #include "platform/rtl/FolderNames.h"
 #include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/Paths.h"
@@ -26,10 +28,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -43,6 +43,11 @@ constexpr const char* PrefissoFile = ".sommario-";
 constexpr char Firma[4] = {'P', 'V', 'E', '3'};
 // The suffixes a summary lists at most: an index with more is read whole.
 constexpr std::size_t MassimoSuffissi = 64;
+// How far the summary's last store in the attribute may move the index's
+// time of change past the one it names, the store's before: the two follow
+// each other at once. A time further on is a change since (say, an older
+// program's write with the time of data put back), and the bytes are read.
+constexpr std::int64_t MomentoDellUltimaScrittura = 2'000'000;
 
 void Scrivi(std::string& byte, std::uint64_t n, int quanti)
 {
@@ -162,6 +167,37 @@ bool SenzaAttributi(int codice)
     return codice == ENOTSUP || codice == EPERM;
 }
 
+// The files the summary lies in beside the index are plain files this
+// program wrote: anything else in their place (a special file, whose opening
+// could wait for ever, a folder, a link) is refused at once.
+[[noreturn]] void RifiutaFileNonNormale(const std::string& file)
+{
+    throw rtl::EFOpenError("Il file del sommario dell'elenco \"" + file +
+                           "\" non è un file normale (è una cartella, un collegamento o un file speciale): "
+                           "eliminarlo o rinominarlo e riprovare.");
+}
+
+// Opens a file of the summary for reading or writing, without following a
+// link and without waiting; -1 when it cannot be opened (errno tells why),
+// and when it is no plain file (errno EINVAL then).
+int ApriNormale(const std::string& file, int modo)
+{
+    const rtl::AtPath at = rtl::At(file);
+    const int fd = ::openat(at.dir, at.c_str(), modo | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
+    struct stat info {};
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+bool NonNormale(int codice)
+{
+    return codice == EINVAL || codice == ELOOP || codice == EISDIR || codice == ENXIO;
+}
+
 // Stores the value in the hidden file beside the index, whose time of change
 // is cambioElenco; false when it cannot. Written whole under another name,
 // then put in its place: a reader never sees half a value. Nothing is
@@ -174,7 +210,7 @@ bool ScriviAccanto(const std::string& elenco, const std::string& byte, std::int6
 {
     const std::string accanto = FileAccanto(elenco), nuovo = accanto + ".nuovo";
     const rtl::AtPath da = rtl::At(nuovo), a = rtl::At(accanto);
-    const int fd = ::openat(da.dir, da.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = ApriNormale(nuovo, O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0)
         return false;
     rtl::THandleStream file(fd);
@@ -223,17 +259,28 @@ struct StatoElenco {
 
 // Whether the index's times show that nothing wrote it since the summary was
 // stored, at a later tick of the clock than the index last changed: any write
-// since would have moved them. Beside the index, the hidden file's time of
-// data is when the summary was stored, and the index's time of change,
-// which an older program, a copy or a restore cannot put back, is compared
-// too.
-bool FermoDaAllora(const SommarioElenco& s, const StatoElenco& stato)
+// since would have moved them. Its time of change, which no program can set
+// (an older program's write, a copy or a restore cannot put it back, as they
+// can the time of data), must be the one the summary names: beside the
+// index, as it was when the summary was stored, whose hidden file's time of
+// data is when; in the attribute, as storing the summary left it.
+bool FermoDaAllora(const SommarioElenco& s, const StatoElenco& stato, bool accanto)
 {
-    if (s.tempoDati == 0 || stato.elenco.modifica != s.tempoDati)
+    if (s.tempoDati == 0 || s.tempoCambio == 0 || stato.elenco.modifica != s.tempoDati)
         return false;
-    if (s.tempoCambio != 0)
+    if (accanto)
         return stato.elenco.cambio == s.tempoCambio && stato.accanto.modifica > s.tempoCambio;
-    return s.scrittoDopo;
+    return s.scrittoDopo && s.tempoCambio > s.tempoDati && stato.elenco.cambio >= s.tempoCambio &&
+           stato.elenco.cambio - s.tempoCambio <= MomentoDellUltimaScrittura;
+}
+
+// Whether the state was read past the tick of the latest change of both
+// files: any change since then moves it.
+bool Assestato(const StatoElenco& stato, std::int64_t preso)
+{
+    return rtl::TimesSettled(std::max({stato.elenco.modifica, stato.elenco.cambio, stato.accanto.modifica,
+                                       stato.accanto.cambio}),
+                             preso);
 }
 
 std::optional<StatoElenco> StatoDi(const std::string& elenco)
@@ -245,7 +292,9 @@ std::optional<StatoElenco> StatoDi(const std::string& elenco)
 }
 
 // The summaries this process found valid or stored, by their index's path,
-// with the state of the file then.
+// with the state of the files then; while they keep it, the summary found
+// then is given again, when that state proves them unchanged (see
+// FermoDaAllora and Assestato).
 struct Conosciuto {
     StatoElenco stato;
     SommarioElenco sommario;
@@ -253,13 +302,55 @@ struct Conosciuto {
 std::mutex conosciutiMutex;
 std::map<std::string, Conosciuto> conosciuti;
 
-void Ricorda(const std::string& elenco, const std::optional<StatoElenco>& stato, const SommarioElenco& sommario)
+void Ricorda(const std::string& elenco, const std::optional<StatoElenco>& stato, const SommarioElenco& sommario,
+             bool certo)
 {
     const std::lock_guard<std::mutex> presa(conosciutiMutex);
-    if (stato)
+    if (stato && certo)
         conosciuti[elenco] = {*stato, sommario};
     else
         conosciuti.erase(elenco);
+}
+
+// The summary as stored, and whether it lies beside the index.
+struct Memorizzato {
+    std::optional<SommarioElenco> sommario;
+    bool accanto = false;
+};
+
+// The summary stored with the index file; none when there is none, it cannot
+// be read or it is damaged. Whether it describes the file is not checked
+// here. Raises EFOpenError when a file it lies in beside the index, or the
+// one its next store goes through, is not a plain file.
+Memorizzato LeggiMemorizzato(const std::string& elenco)
+{
+    std::string byte(4096, '\0');
+    const ssize_t letti = ::getxattr(rtl::Reach(elenco).c_str(), Attributo, byte.data(), byte.size());
+    if (letti >= 0) {
+        byte.resize(std::size_t(letti));
+        return {Decodifica(byte), false};
+    }
+    if (!SenzaAttributi(errno))
+        return {};
+    const std::string accanto = FileAccanto(elenco), nuovo = accanto + ".nuovo";
+    struct stat info {};
+    const rtl::AtPath at = rtl::At(nuovo);
+    if (::fstatat(at.dir, at.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode))
+        RifiutaFileNonNormale(nuovo);
+    const int fd = ApriNormale(accanto, O_RDONLY);
+    if (fd < 0) {
+        if (NonNormale(errno))
+            RifiutaFileNonNormale(accanto);
+        return {std::nullopt, true};
+    }
+    byte.resize(4096);
+    ssize_t n = -1;
+    do
+        n = ::read(fd, byte.data(), byte.size());
+    while (n < 0 && errno == EINTR);
+    ::close(fd);
+    byte.resize(n > 0 ? std::size_t(n) : 0);
+    return {Decodifica(byte), true};
 }
 
 } // namespace
@@ -311,26 +402,9 @@ SommarioElenco SommarioDi(db::TDataSet& elenco, std::int64_t fine, std::uint32_t
     return s;
 }
 
-std::optional<SommarioElenco> LeggiSommario(const std::string& elenco)
-{
-    std::string byte(4096, '\0');
-    const ssize_t letti = ::getxattr(rtl::Reach(elenco).c_str(), Attributo, byte.data(), byte.size());
-    if (letti >= 0) {
-        byte.resize(std::size_t(letti));
-        return Decodifica(byte);
-    }
-    if (!SenzaAttributi(errno))
-        return std::nullopt;
-    std::ifstream in(rtl::Reach(FileAccanto(elenco)), std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream letto;
-    letto << in.rdbuf();
-    return Decodifica(letto.str());
-}
-
 std::optional<SommarioElenco> SommarioValido(const std::string& elenco)
 {
+    const std::int64_t preso = rtl::NowNs();
     const std::optional<StatoElenco> stato = StatoDi(elenco);
     if (!stato)
         return std::nullopt;
@@ -339,11 +413,13 @@ std::optional<SommarioElenco> SommarioValido(const std::string& elenco)
         if (const auto c = conosciuti.find(elenco); c != conosciuti.end() && c->second.stato == *stato)
             return c->second.sommario;
     }
-    const std::optional<SommarioElenco> s = LeggiSommario(elenco);
+    const Memorizzato memorizzato = LeggiMemorizzato(elenco);
+    const std::optional<SommarioElenco>& s = memorizzato.sommario;
     const StatoFile& file = stato->elenco;
     if (!s || s->dispositivo != file.dispositivo || s->file != file.file || file.dimensione != s->fine + 1)
         return std::nullopt;
-    if (!FermoDaAllora(*s, *stato)) {
+    const bool fermo = FermoDaAllora(*s, *stato, memorizzato.accanto);
+    if (!fermo) {
         const std::optional<ImprontaLetta> letta = ImprontaFile(elenco);
         if (!letta || letta->dimensione != file.dimensione || letta->impronta != s->impronta)
             return std::nullopt;
@@ -352,7 +428,7 @@ std::optional<SommarioElenco> SommarioValido(const std::string& elenco)
     // it was taken.
     if (StatoDi(elenco) != stato)
         return std::nullopt;
-    Ricorda(elenco, stato, *s);
+    Ricorda(elenco, stato, *s, fermo || Assestato(*stato, preso));
     return s;
 }
 
@@ -360,7 +436,7 @@ void RegistraSommario(const std::string& elenco, SommarioElenco sommario)
 {
     std::optional<StatoElenco> stato = StatoDi(elenco);
     if (!stato || stato->elenco.dimensione != sommario.fine + 1 || sommario.ultimeDate.size() > MassimoSuffissi) {
-        Ricorda(elenco, std::nullopt, sommario);
+        Ricorda(elenco, std::nullopt, sommario, false);
         return;
     }
     sommario.dispositivo = stato->elenco.dispositivo;
@@ -369,21 +445,34 @@ void RegistraSommario(const std::string& elenco, SommarioElenco sommario)
     sommario.tempoCambio = 0;
     sommario.scrittoDopo = false;
     bool memorizzato = ScriviAttributo(elenco, sommario);
+    const bool accanto = !memorizzato && SenzaAttributi(errno);
     if (memorizzato) {
-        // Storing it moved the index's time of change: when to a later tick
-        // than its bytes were written, the next program may tell from the
-        // times alone that nothing wrote them since.
-        const StatoFile dopo = StatoFileDi(elenco);
-        if (dopo.file == sommario.file && dopo.modifica == sommario.tempoDati && dopo.cambio > sommario.tempoDati) {
-            sommario.scrittoDopo = true;
-            sommario.scrittoDopo = ScriviAttributo(elenco, sommario);
+        // Storing it moved the index's time of change. When to a later tick
+        // than its bytes were written, it is stored again naming that time,
+        // until a store moves it by no more than a moment past the time it
+        // names (a time the clock's tick has not caught up with moves by
+        // the moment between the two calls): the next program may then tell
+        // from the times alone that nothing wrote the index since.
+        for (int volta = 0; volta < 4; ++volta) {
+            const StatoFile dopo = StatoFileDi(elenco);
+            if (dopo.file != sommario.file || dopo.modifica != sommario.tempoDati ||
+                dopo.cambio <= sommario.tempoDati ||
+                (sommario.scrittoDopo && dopo.cambio - sommario.tempoCambio <= MomentoDellUltimaScrittura))
+                break;
+            SommarioElenco nominato = sommario;
+            nominato.tempoCambio = dopo.cambio;
+            nominato.scrittoDopo = true;
+            if (!ScriviAttributo(elenco, nominato))
+                break;
+            sommario = nominato;
         }
-    } else if (SenzaAttributi(errno)) {
+    } else if (accanto) {
         sommario.tempoCambio = stato->elenco.cambio;
         memorizzato = ScriviAccanto(elenco, Codifica(sommario), sommario.tempoCambio);
     }
+    const std::int64_t preso = rtl::NowNs();
     stato = memorizzato ? StatoDi(elenco) : std::nullopt;
-    Ricorda(elenco, stato, sommario);
+    Ricorda(elenco, stato, sommario, stato && (FermoDaAllora(sommario, *stato, accanto) || Assestato(*stato, preso)));
 }
 
 } // namespace archive

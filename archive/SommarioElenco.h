@@ -9,14 +9,15 @@
 // a copy, a restore, a file put back with its attributes) is seen, and the
 // index is read whole. This program keeps it up to date with every write of
 // the index; a write elsewhere in the company leaves it as it is.
-// It also names the file's times as they were when it was stored. Stored at a
-// later tick of the file system's clock than the file last changed, any write
-// since moves them, so while they stay the bytes need not be read to be
-// known; stored within the same tick, the bytes are read and must give the
-// CRC.
+// It also names the file's times: its time of data, and its time of change,
+// which no program can set back. Stored at a later tick of the file system's
+// clock than the file last changed, any write since moves them, so while
+// they stay the bytes need not be read to be known; stored within the same
+// tick, or with times that no longer match, the bytes are read and must give
+// the CRC.
 // It is stored in an extended attribute of the index file; where the file
 // system keeps none, in a hidden file beside it (".sommario-" and the index's
-// name).
+// name), which must be a plain file: anything else there is refused.
 #pragma once
 
 #include <cstdint>
@@ -38,12 +39,13 @@ struct SommarioElenco {
     std::uint32_t impronta = 0;
     // The offset of the rows' end tag, the file's last byte.
     std::int64_t fine = -1;
-    // The index's time of data as the summary was stored; where the summary
-    // lies beside the index, its time of change too (0 in the attribute,
-    // whose storing moves it). Nanoseconds; 0 when not known.
+    // The index's time of data as the summary was stored, and its time of
+    // change: beside the index, as it was when the summary was stored; in the
+    // attribute, as the summary's store before this one left it (see
+    // scrittoDopo). Nanoseconds; 0 when not known.
     std::int64_t tempoDati = 0, tempoCambio = 0;
-    // Stored in the attribute at a later tick than the index's bytes were
-    // written.
+    // Stored again in the attribute at a later tick than the index's bytes
+    // were written, naming the time of change its store before left.
     bool scrittoDopo = false;
     // The highest number, 0 when the index has no rows.
     int ultimo = 0;
@@ -73,17 +75,16 @@ struct VoceSommario {
 // lies at fine and whose bytes have that CRC-32 (its identity not set).
 SommarioElenco SommarioDi(db::TDataSet& tabella, std::int64_t fine, std::uint32_t impronta);
 
-// The summary stored with the index file; none when there is none, it cannot
-// be read or it is damaged. Whether it describes the file is not checked here.
-std::optional<SommarioElenco> LeggiSommario(const std::string& elenco);
-
 // Read under a hold of the company folder: the summary of the index when it
 // describes the file as it is now (the same file, as long, holding the same
 // bytes); none otherwise. The bytes are not read when the file's times show
 // that nothing wrote them since the summary was stored; otherwise they are
-// read once in a process: while the file and the stored summary stay as they
-// were then (their size and times of change), the summary found then is
-// given again.
+// read, and while the file and the stored summary stay as they were then
+// (their size and times of change), the summary found then is given again,
+// once that state was read past the tick of their last change (within it, a
+// write in the same tick would leave the state as it was).
+// Raises EFOpenError, naming it, when a file the summary lies in beside the
+// index is not a plain file.
 std::optional<SommarioElenco> SommarioValido(const std::string& elenco);
 
 // Under a hold of the company folder, once the file holds the bytes the

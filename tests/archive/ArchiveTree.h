@@ -15,11 +15,15 @@
 #include "platform/rtl/DateTime.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace archivetest {
 
@@ -132,6 +136,29 @@ struct ArchiveTree : datatest::DataTree {
             documenti.push_back(letto ? riga + pagamento(dc->TabellaClienteInFattura) : riga + " senza file");
         }
         return {righe, documenti};
+    }
+
+    // A program of a release before the index's summary moves invoice numero
+    // of the year to another date: it reads the index whole and writes its
+    // bytes over the old ones, keeping the file's size and inode. False when
+    // it could not.
+    bool SpostaAlSuoPosto(int anno, int numero, rtl::TDateTime data)
+    {
+        archivio->SelezionaArchivio("Fatture");
+        archivio->CaricaElencoDocumenti(anno);
+        auto& elenco = dc->TabellaFatture;
+        if (!archivio->TrovaDocumento(numero, ""))
+            return false;
+        elenco.Edit();
+        elenco.FieldByName("Data")->SetAsDateTime(data);
+        elenco.Post();
+        const std::string byte = elenco.SaveToStringViaFormat(&dc->SaveFormat);
+        struct stat info {};
+        const int fd = ::open(archivio->PercorsoElencoDocumenti(anno, "FT").c_str(), O_WRONLY);
+        const bool scritto = ::fstat(fd, &info) == 0 && std::size_t(info.st_size) == byte.size() &&
+                             ::pwrite(fd, byte.data(), byte.size(), 0) == ssize_t(byte.size());
+        ::close(fd);
+        return scritto;
     }
 
     // Every file below the company folder, by path relative to it, with its

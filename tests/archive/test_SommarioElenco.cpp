@@ -395,9 +395,11 @@ TEST_F(SommarioElenco, DopoIlMastrinoLaPrimaScritturaLasciaIlSommario)
 // used, and the index is read whole: the number and the date-order question
 // are those of the whole index. So after a program that does not know the
 // summary (a release before it) rewrote a row in place, keeping the file's
-// size and inode; with a summary copied back after a delete; with the file
-// put back with its attributes; damaged or cut short; with the company
-// copied into new files. Read whole, the index has its summary again.
+// size and inode, and after the index's time of data was then put back
+// (touch -r), or a summary of the index as it was forged with that time;
+// with a summary copied back after a delete; with the file put back with its
+// attributes; damaged or cut short; with the company copied into new files.
+// Read whole, the index has its summary again.
 void SommarioElenco::UnSommarioCheNonDescriveIlFileNonSiUsa()
 {
     // An older program moves document 3 to 20 July, writing the index's bytes
@@ -405,24 +407,25 @@ void SommarioElenco::UnSommarioCheNonDescriveIlFileNonSiUsa()
     const auto riscriviAlSuoPosto = [&] {
         testsupport::AltroProgramma altro([&](const std::function<void()>&) {
             Riavvia();
-            tree.archivio->CaricaElencoDocumenti(Anno);
-            auto& elenco = tree.dc->TabellaFatture;
-            if (!tree.archivio->TrovaDocumento(3, ""))
-                return false;
-            elenco.Edit();
-            elenco.FieldByName("Data")->SetAsDateTime(Giorno(Anno, 7, 20));
-            elenco.Post();
-            const std::string byte = elenco.SaveToStringViaFormat(&tree.dc->SaveFormat);
-            struct stat info {};
-            const int fd = ::open(Indice().c_str(), O_WRONLY);
-            const bool scritto = ::fstat(fd, &info) == 0 && std::size_t(info.st_size) == byte.size() &&
-                                 ::pwrite(fd, byte.data(), byte.size(), 0) == ssize_t(byte.size());
-            ::close(fd);
-            return scritto;
+            return tree.SpostaAlSuoPosto(Anno, 3, Giorno(Anno, 7, 20));
         });
         ASSERT_TRUE(altro.Prosegui());
     };
     std::string copiato, fileCopiato;
+    struct stat indice {};
+    // The summary as it was, now naming the index's time of data and no time
+    // of change, as the summary's layout lies, its digest made again.
+    const auto falsifica = [&] {
+        ASSERT_EQ(::stat(Indice().c_str(), &indice), 0);
+        std::string corpo = copiato.substr(0, copiato.size() - 20);
+        const std::int64_t tempoDati = std::int64_t(indice.st_mtim.tv_sec) * 1000000000 + indice.st_mtim.tv_nsec;
+        for (int i = 0; i < 8; ++i) {
+            corpo[std::size_t(36 + i)] = char(std::uint64_t(tempoDati) >> (8 * i) & 0xff);
+            corpo[std::size_t(44 + i)] = 0;
+        }
+        corpo[52] = 1;
+        ScriviValore(corpo + support::TSecHash::Bytes(support::TSecHash().HashText(corpo)));
+    };
     const struct Caso {
         const char* nome;
         std::function<void()> guasta;
@@ -430,6 +433,21 @@ void SommarioElenco::UnSommarioCheNonDescriveIlFileNonSiUsa()
         int posteriore; // the document dated after 25 June, when one is
     } casi[] = {
         {"riscritto al suo posto da un programma precedente", riscriviAlSuoPosto, 5, 3},
+        {"tempo rimesso dopo la riscrittura al suo posto",
+         [&] {
+             ASSERT_EQ(::stat(Indice().c_str(), &indice), 0);
+             riscriviAlSuoPosto();
+             const struct timespec tempi[2] = {indice.st_atim, indice.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, Indice().c_str(), tempi, 0), 0);
+         },
+         5, 3},
+        {"sommario falsificato con il tempo dopo la riscrittura",
+         [&] {
+             copiato = Valore();
+             riscriviAlSuoPosto();
+             falsifica();
+         },
+         5, 3},
         {"sommario ricopiato dopo un'eliminazione",
          [&] {
              copiato = Valore();
