@@ -66,7 +66,8 @@ public:
     // whole only when it is not the index loaded, otherwise only the rows
     // another program changed since, and not at all when none. A save stopped
     // half way is finished or undone first; the index loaded and unchanged,
-    // with no journal, costs two stats.
+    // with no journal, costs two stats, and a read of its bytes within the
+    // tick of its last change.
     void Prepara(int anno);
     // The same for a reader of the index: a whole load leaves the summary to
     // the first write (see Carica).
