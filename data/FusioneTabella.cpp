@@ -9,6 +9,7 @@
 #include "data/SupportDB.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/rtl/TextCompare.h"
 
 #include <algorithm>
 #include <map>
@@ -89,9 +90,12 @@ struct Abbinamento {
 };
 
 // Pairs the rows read with a later version's: equal rows first (two equal
-// rows are one row twice), then rows of one key in their order, then a single
-// row left on each side (a row whose key changed).
-Abbinamento Abbina(const std::vector<Riga>& lette, const std::vector<Riga>& dopo)
+// rows are one row twice), then rows of one key in their order. With
+// rinominata (this program's version, written after every change), a single
+// row left on each side is one row whose key changed; in the other program's
+// version, which may hold several changes, they are a row deleted and a row
+// added.
+Abbinamento Abbina(const std::vector<Riga>& lette, const std::vector<Riga>& dopo, bool rinominata)
 {
     Abbinamento a{std::vector<int>(lette.size(), -1), std::vector<bool>(dopo.size(), false)};
     const auto abbina = [&](std::size_t l, std::size_t d) {
@@ -118,7 +122,7 @@ Abbinamento Abbina(const std::vector<Riga>& lette, const std::vector<Riga>& dopo
         }
     }
     const auto nuove = std::count(a.abbinata.begin(), a.abbinata.end(), false);
-    if (restanti.size() == 1 && nuove == 1)
+    if (rinominata && restanti.size() == 1 && nuove == 1)
         abbina(restanti.front(), std::size_t(std::find(a.abbinata.begin(), a.abbinata.end(), false) - a.abbinata.begin()));
     return a;
 }
@@ -137,6 +141,55 @@ std::string Tra(const std::string& testo)
     return "\"" + testo + "\"";
 }
 
+// A field's name as the user reads it: a user field by the name the user gave
+// it, another by its words ("NumeroFax": "Numero fax", "Citta": "Città").
+std::string NomeLeggibile(const std::string& nome)
+{
+    const std::string prefissoUtente = "CstPn_";
+    if (nome.size() > prefissoUtente.size() && nome.rfind(prefissoUtente, 0) == 0)
+        return nome.substr(prefissoUtente.size());
+    static const std::map<std::string, std::string> accentate = {
+        {"citta", "città"},       {"unita", "unità"},     {"modalita", "modalità"}, {"quantita", "quantità"},
+        {"localita", "località"}, {"attivita", "attività"}, {"iva", "IVA"},        {"mail", "e-mail"},
+    };
+    const auto maiuscola = [](char c) { return c >= 'A' && c <= 'Z'; };
+    const auto piccola = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+    std::vector<std::string> parole(1);
+    for (std::size_t i = 0; i < nome.size(); ++i) {
+        const char c = nome[i];
+        // A word begins at a capital after a small letter or a digit, or at
+        // the last capital of a run that a small letter follows ("CodiceSIA",
+        // "IVAPagata").
+        const bool inizio = maiuscola(c) && i > 0 &&
+                            (piccola(nome[i - 1]) ||
+                             (maiuscola(nome[i - 1]) && i + 1 < nome.size() && piccola(nome[i + 1])));
+        if (c == '_' || inizio) parole.emplace_back();
+        if (c != '_') parole.back() += c;
+    }
+    std::string testo;
+    for (std::string parola : parole) {
+        if (parola.empty()) continue;
+        if (std::none_of(parola.begin() + 1, parola.end(), maiuscola) || parola.size() == 1) {
+            const std::string minuscole = rtl::LowerCase(parola);
+            const auto a = accentate.find(minuscole);
+            parola = a != accentate.end() ? a->second : minuscole;
+        }
+        testo += (testo.empty() ? "" : " ") + parola;
+    }
+    if (testo.empty()) return nome;
+    if (testo[0] >= 'a' && testo[0] <= 'z') testo[0] = char(testo[0] - 'a' + 'A');
+    return testo;
+}
+
+// The label the table gives the field, else its readable name.
+std::string Etichetta(const db::TDataSet& mia, const db::TDataSet& disco, const std::string& nome)
+{
+    for (const db::TDataSet* t : {&mia, &disco})
+        if (const db::TFieldRef f = t->FindField(nome); f && !f->DisplayLabel().empty() && f->DisplayLabel() != nome)
+            return f->DisplayLabel();
+    return NomeLeggibile(nome);
+}
+
 std::string TestoRiga(const RigaContesa& r)
 {
     const bool mia = !r.mia.empty(), altrui = !r.altrui.empty();
@@ -153,33 +206,39 @@ std::string TestoRiga(const RigaContesa& r)
     else
         testo = "La riga " + Tra(r.riga) + " è stata modificata anche dall'altro programma: la modifica fatta qui non è "
                 "stata salvata.";
-    // The fields whose versions differ, each version beside the others.
+    // The fields in conflict, each version beside the others: in a row both
+    // changed, those both gave different values; in a row one deleted, those
+    // the other changed; in a row both added, those that differ.
     for (std::size_t i = 0; i < r.campi.size(); ++i) {
         const std::string* prima = r.base.empty() ? nullptr : &r.base[i];
         const std::string* qui = mia ? &r.mia[i] : nullptr;
         const std::string* li = altrui ? &r.altrui[i] : nullptr;
-        const std::string& uno = li ? *li : *qui;
-        const bool diversi = (qui && *qui != uno) || (prima && *prima != uno);
-        if (!diversi) continue;
+        const bool inConflitto = !prima ? *qui != *li
+                                 : !qui ? *prima != *li
+                                 : !li  ? *prima != *qui
+                                        : *prima != *qui && *prima != *li && *qui != *li;
+        if (!inConflitto) continue;
         std::string riga;
         if (li) riga += Tra(*li) + " nell'altro programma";
         if (qui) riga += std::string(riga.empty() ? "" : ", ") + Tra(*qui) + " qui";
         if (prima && (!qui || !li)) riga += ", prima " + Tra(*prima);
-        testo += "\n    " + r.campi[i] + ": " + riga;
+        const std::string& nome = i < r.etichette.size() ? r.etichette[i] : r.campi[i];
+        testo += "\n    " + nome + ": " + riga;
     }
     return testo;
 }
 
 } // namespace
 
-ETabellaCambiata::ETabellaCambiata(const std::string& file, std::vector<RigaContesa> righe, bool sullaRigaAltrui)
+ETabellaCambiata::ETabellaCambiata(const std::string& file, std::vector<RigaContesa> righe, bool sullaRigaAltrui,
+                                   bool rigaScomparsa)
     : rtl::Exception([&] {
           std::string testo =
               "Un altro programma ha cambiato la tabella " + Tra(file) + " dopo che questo programma l'aveva letta.";
           for (const RigaContesa& r : righe) testo += "\n" + TestoRiga(r);
           return testo + "\nLa tabella è stata letta di nuovo con le modifiche dell'altro programma.";
       }()),
-      righe_(std::move(righe)), sullaRigaAltrui_(sullaRigaAltrui)
+      righe_(std::move(righe)), sullaRigaAltrui_(sullaRigaAltrui), rigaScomparsa_(rigaScomparsa)
 {
 }
 
@@ -214,7 +273,7 @@ std::vector<RigaContesa> FondiModifiche(db::TDataSet& base, db::TDataSet& mia, d
     const std::vector<Riga> lette = Righe(base, campi, chiave), mie = Righe(mia, campi, chiave),
                             nelFile = Righe(disco, campi, chiave), letteF = Righe(base, campiFile, chiave),
                             nelFileF = Righe(disco, campiFile, chiave);
-    const Abbinamento qui = Abbina(lette, mie), altrui = Abbina(letteF, nelFileF);
+    const Abbinamento qui = Abbina(lette, mie, true), altrui = Abbina(letteF, nelFileF, false);
     std::map<std::string, std::size_t> posto;
     for (std::size_t j = 0; j < campiFile.size(); ++j) posto[campiFile[j]] = j;
     const auto postoNelFile = [&](std::size_t i) {
@@ -281,7 +340,8 @@ std::vector<RigaContesa> FondiModifiche(db::TDataSet& base, db::TDataSet& mia, d
             }
             if (contesa)
                 contese.push_back({lette[l].chiave, campi, lette[l].valori, mie[std::size_t(m)].valori,
-                                   nelFile[std::size_t(d)].valori, false, nelFile[std::size_t(d)].chiave});
+                                   nelFile[std::size_t(d)].valori, false, nelFile[std::size_t(d)].chiave, {},
+                                   nelFileF[std::size_t(d)].contenuto});
             else
                 modifica(std::size_t(d), std::size_t(m), cambiati);
             continue;
@@ -295,8 +355,9 @@ std::vector<RigaContesa> FondiModifiche(db::TDataSet& base, db::TDataSet& mia, d
             daEliminare.push_back(std::size_t(d));
             presa[std::size_t(d)] = true;
         } else {
-            contese.push_back({lette[l].chiave, campi, lette[l].valori, {}, nelFile[std::size_t(d)].valori, false,
-                               nelFile[std::size_t(d)].chiave});
+            // Over the file's fields: what the other changed may be in a field this program does not know.
+            contese.push_back({lette[l].chiave, campiFile, letteF[l].valori, {}, nelFileF[std::size_t(d)].valori,
+                               false, nelFile[std::size_t(d)].chiave, {}, nelFileF[std::size_t(d)].contenuto});
         }
     }
     for (std::size_t m = 0; m < mie.size(); ++m) {
@@ -314,10 +375,14 @@ std::vector<RigaContesa> FondiModifiche(db::TDataSet& base, db::TDataSet& mia, d
             presa[std::size_t(d)] = true;
             if (nelFile[std::size_t(d)].contenuto != mie[m].contenuto)
                 contese.push_back({mie[m].chiave, campi, {}, mie[m].valori, nelFile[std::size_t(d)].valori, true,
-                                   nelFile[std::size_t(d)].chiave});
+                                   nelFile[std::size_t(d)].chiave, {}, nelFileF[std::size_t(d)].contenuto});
         }
     }
-    if (!contese.empty()) return contese;
+    if (!contese.empty()) {
+        for (RigaContesa& r : contese)
+            for (const std::string& c : r.campi) r.etichette.push_back(Etichetta(mia, disco, c));
+        return contese;
+    }
 
     const db::TDataSet::ControlsDisabledScope quieteFile(disco), quieteMia(mia);
     const PosizioneSalvata posizione(mia);

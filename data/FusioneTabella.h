@@ -9,7 +9,9 @@
 // deleted, or a row of one key added by both with other values, is contested:
 // nothing is written and the user is told with every version. A row's key
 // (the fields that name it to the user, a customer's "Denominazione") pairs
-// the versions of one row that changed.
+// the versions of one row that changed; a row whose key changed is one row
+// only where this program changed it, as it writes after every change: a row
+// the other program deleted and one it added stay two rows.
 #pragma once
 
 #include "platform/rtl/Exceptions.h"
@@ -27,11 +29,15 @@ namespace data {
 // A row this program and another one both changed since this program read
 // the table: as read (empty when both added it), as this program holds it and
 // as the other left it. Values follow campi; an empty list: the row is deleted.
+// For a row deleted here, campi are the file's fields, those this program
+// does not know included.
 struct RigaContesa {
     std::string riga; // the key's values, as the user names the row
     std::vector<std::string> campi, base, mia, altrui;
     bool aggiunta = false; // both added a row of that key
     std::string rigaAltrui; // the key's values of the other's version, when it has one
+    std::vector<std::string> etichette; // the fields as the user reads them, as campi
+    std::string contenutoAltrui; // the other's version as ContenutoRiga gives it once the file is read
 
     // The fields this program changed in the row since the read (every field
     // holding a value, for a row it added), each with its value here.
@@ -43,11 +49,15 @@ struct RigaContesa {
 // versions of each.
 class ETabellaCambiata : public rtl::Exception {
 public:
-    // sullaRigaAltrui: the table is on the other program's version of the first contested row.
-    ETabellaCambiata(const std::string& file, std::vector<RigaContesa> righe, bool sullaRigaAltrui = false);
+    // sullaRigaAltrui: the table is on the other program's version of the first
+    // contested row; rigaScomparsa: the table holds no version of the row this
+    // program changed, and is on another row.
+    ETabellaCambiata(const std::string& file, std::vector<RigaContesa> righe, bool sullaRigaAltrui = false,
+                     bool rigaScomparsa = false);
     const char* ClassName() const noexcept override { return "ETabellaCambiata"; }
     const std::vector<RigaContesa>& Righe() const { return righe_; }
     bool SullaRigaAltrui() const { return sullaRigaAltrui_; }
+    bool RigaScomparsa() const { return rigaScomparsa_; }
 
     // The message for a window whose fields keep what the user typed.
     std::string TestoConCampiTenuti() const;
@@ -55,6 +65,7 @@ public:
 private:
     std::vector<RigaContesa> righe_;
     bool sullaRigaAltrui_;
+    bool rigaScomparsa_;
 };
 
 // A save whose change touches a field that the file no longer has, or can no

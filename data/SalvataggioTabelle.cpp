@@ -32,6 +32,14 @@ std::string TestoSostituita(const std::string& ditta)
                          : TestoDittaSostituita(ditta);
 }
 
+// Whether the file read under one spelling of its path is the file at the
+// other, as the program finds a file whatever the case of its name (a restore
+// may put back "Clienti.DAT" where "clienti.dat" was read).
+bool StessoFile(const std::string& letto, const std::string& percorso)
+{
+    return letto == percorso || rtl::ResolvePathCase(letto) == rtl::ResolvePathCase(percorso);
+}
+
 } // namespace
 
 bool TDC::Seguita(const db::TDataSet& tabella) const
@@ -107,7 +115,7 @@ bool TDC::FileCambiato(const memtable::TnuvMemTable& tabella, const std::string&
     const auto letto = letti_.find(&tabella);
     // The table holds rows of the file this program read (a load by other
     // means, or of another company's file, says nothing of this file).
-    if (!Seguita(tabella) || letto == letti_.end() || letto->second.percorso != percorso ||
+    if (!Seguita(tabella) || letto == letti_.end() || !StessoFile(letto->second.percorso, percorso) ||
         letto->second.righe != tabella.Common().DataID())
         return false;
     const rtl::FileStamp stato = rtl::StampOf(percorso);
@@ -119,7 +127,7 @@ void TDC::ScriviTabella(memtable::TnuvMemTable& tabella, const std::string& perc
                         bool ripristinata)
 {
     const auto letto = letti_.find(&tabella);
-    const bool conLettura = Seguita(tabella) && letto != letti_.end() && letto->second.percorso == percorso &&
+    const bool conLettura = Seguita(tabella) && letto != letti_.end() && StessoFile(letto->second.percorso, percorso) &&
                             letto->second.righe == tabella.Common().DataID();
     if (ripristinata && !conLettura) {
         // Without the file as read, nothing tells this program's changes
@@ -166,10 +174,13 @@ void TDC::ScriviTabella(memtable::TnuvMemTable& tabella, const std::string& perc
         // again is made to it. Where it has none, the row the user was on.
         const RigaContesa& prima = contese.front();
         const bool sullaRigaAltrui =
-            !prima.altrui.empty() && TrovaRiga(tabella, {}, chiave, prima.rigaAltrui);
+            !prima.altrui.empty() && TrovaRiga(tabella, prima.contenutoAltrui, chiave, prima.rigaAltrui);
         if (!sullaRigaAltrui && conRighe)
             TrovaRiga(tabella, corrente, chiave, chiaveCorrente);
-        throw ETabellaCambiata(file, std::move(contese), sullaRigaAltrui);
+        // A row changed here that the other deleted: the table holds no
+        // version of it, the cursor is on another row (of the same key, maybe).
+        const bool rigaScomparsa = !prima.mia.empty() && prima.altrui.empty();
+        throw ETabellaCambiata(file, std::move(contese), sullaRigaAltrui, rigaScomparsa);
     }
     if (conRighe)
         TrovaRiga(tabella, corrente, chiave, chiaveCorrente);

@@ -206,8 +206,10 @@ void TFormAggiungiCampo::BtnAggiungiClick()
         AggiungiCampoAggiuntivo({*data::DC, *Tabella, NomeTabella, CampoChiave, *Esclusi},
                                 EditNomeCampo->text().toStdString(), tipo, dimensione, CbRichiesto->isChecked());
     } catch (const std::exception& e) {
-        support::GestisciEccezione("Errore nell'inserimento\nException: '" + std::string(e.what()) + "'", e,
-                                   "ButtonAggiungiClick", __LINE__, __FILE__, 1);
+        // The reason as the user reads it, under what was not done.
+        support::GestisciEccezione("Il campo \"" + EditNomeCampo->text().toStdString() + "\" non è stato aggiunto.\n" +
+                                       e.what(),
+                                   e, "ButtonAggiungiClick", __LINE__, __FILE__, 1);
     }
     AggiornaListaCampiAggiuntivi();
 }

@@ -400,6 +400,7 @@ bool TFormTabellaBase::ValidaRecord(int)
 
 void TFormTabellaBase::AggiornaControlli()
 {
+    rigaScomparsa_.reset();
     data::CampiInControlli(*TabellaCorrente, PnlCampi);
 }
 
@@ -440,8 +441,10 @@ bool TFormTabellaBase::SalvaTabellaCorrente()
 
 void TFormTabellaBase::MostraCampiCambiati(const data::ETabellaCambiata& rifiuto)
 {
+    if (rifiuto.Righe().empty()) return;
     // Without the other's version of the row, the fields keep all that was typed.
-    if (!rifiuto.SullaRigaAltrui() || rifiuto.Righe().empty()) return;
+    if (rifiuto.RigaScomparsa()) rigaScomparsa_ = rifiuto.Righe().front().riga;
+    if (!rifiuto.SullaRigaAltrui()) return;
     memtable::TnuvMemTable& t = *TabellaCorrente;
     // The row is edited only to be shown: nothing of it is stored.
     const db::TDataSet::ControlsDisabledScope silenzio(t);
@@ -475,6 +478,17 @@ bool TFormTabellaBase::OffriSalvataggioNeiDatiRipristinati(const std::string& mo
     support::MessaggioInformazione("La modifica è stata salvata nei dati ripristinati. Riavviare il programma per "
                                    "lavorare sui dati ripristinati.");
     return true;
+}
+
+bool TFormTabellaBase::CampiSullaRigaCorrente()
+{
+    if (!rigaScomparsa_) return true;
+    support::MessaggioErrore("La riga \"" + *rigaScomparsa_ +
+                             "\" non è più nel file: l'altro programma l'ha eliminata o le ha cambiato nome, e "
+                             "nessun'altra riga è stata cambiata al suo posto. Quanto scritto è ancora nei campi: "
+                             "\"Aggiungi\" lo salva come nuova riga; per lavorare su un'altra riga, sceglierla "
+                             "nell'elenco.");
+    return false;
 }
 
 FineAmmissioneRipristino::~FineAmmissioneRipristino()
@@ -534,6 +548,7 @@ void TFormTabellaBase::EseguiComando(Comando&& comando, bool ricarica)
 
 void TFormTabellaBase::Registra(int modo)
 {
+    if (modo == 1 && !CampiSullaRigaCorrente()) return;
     // A refused row stays in the controls as the user typed it, with the
     // focus on the field at fault, so that it can be put right and stored.
     QWidget* vuoto = nullptr;
@@ -569,6 +584,7 @@ void TFormTabellaBase::BtnAggiornaClick()
 
 void TFormTabellaBase::BtnEliminaClick()
 {
+    if (!CampiSullaRigaCorrente()) return;
     EseguiComando([this] {
         SalvaRecord(2);
         AggiornaControlli();

@@ -17,6 +17,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -234,8 +235,14 @@ private:
     void MisuraPerICampi();
     void ImpostaOrdineTabulazione();
     // The fields show the other program's version of the refused row with
-    // what the user changed over it (when the table is on that version).
+    // what the user changed over it (when the table is on that version); when
+    // the table lost the row, the fields keep what was typed and the row is
+    // noted as gone (rigaScomparsa_).
     void MostraCampiCambiati(const data::ETabellaCambiata& rifiuto);
+    // False, the user told why, when the fields show a row the table no
+    // longer holds: "Modifica" and "Elimina" would act on the row under the
+    // cursor, another one.
+    bool CampiSullaRigaCorrente();
     // The save met the data replaced by a restore (motivo says so): asks
     // whether the change goes into the restored data and stores it there for
     // the rest of the command; true when it was stored.
@@ -246,6 +253,10 @@ private:
     void EseguiComando(Comando&& comando, bool ricarica = true);
     // Add (0) or modify (1): the required fields, then SalvaRecord.
     void Registra(int modo);
+
+    // The key of the row the fields show when another program deleted it
+    // (a refused save); none once the fields show a row of the table.
+    std::optional<std::string> rigaScomparsa_;
 };
 
 } // namespace masterdata

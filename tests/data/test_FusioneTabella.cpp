@@ -2,7 +2,9 @@
 // since it was read, on small tables of name and telephone (the name the key):
 // the same change made by both, a row deleted by both, equal rows repeated, a
 // renamed row against the other's change of another field, a row of one key
-// added by both; a field only the file has, and one it no longer has.
+// added by both, a row the other deleted beside one it added; a field only the
+// file has, and one it no longer has; the message naming only the fields in
+// conflict, as the user reads them.
 #include "data/FusioneTabella.h"
 #include "memtable/TnuvMemTable.h"
 
@@ -67,7 +69,15 @@ const Caso Casi[] = {
     {"rinominata in modi diversi", {{"A", "1"}}, {{"A2", "1"}}, {{"A3", "1"}}, {}, "A"},
     {"eliminata qui, il telefono cambiato dall'altro", {{"A", "1"}, {"B", "1"}}, {{"B", "1"}}, {{"A", "5"}, {"B", "1"}},
      {}, "A"},
-    {"rinominata dall'altro, eliminata qui", {{"A", "1"}, {"B", "1"}}, {{"B", "1"}}, {{"A3", "1"}, {"B", "1"}}, {}, "A"},
+    // The other's rename is a row deleted and a row added: deleted by both, the added row stays.
+    {"rinominata dall'altro, eliminata qui", {{"A", "1"}, {"B", "1"}}, {{"B", "1"}}, {{"A3", "1"}, {"B", "1"}},
+     {"A3=1", "B=1"}, ""},
+    // The other deleted a row and added another whose telephone is the same:
+    // the change made here to the deleted row is not carried into the added one.
+    {"eliminata dall'altro che ne ha aggiunta un'altra", {{"Zeta", ""}, {"B", "1"}}, {{"Zeta", "111"}, {"B", "1"}},
+     {{"Walter", ""}, {"B", "1"}}, {}, "Zeta"},
+    {"rinominata dall'altro, modificata qui", {{"A", "1"}, {"B", "1"}}, {{"A", "2"}, {"B", "1"}},
+     {{"A3", "1"}, {"B", "1"}}, {}, "A"},
 };
 
 } // namespace
@@ -140,4 +150,51 @@ TEST(FusioneTabella, UnCampoCheQuestoProgrammaNonConosce)
     }
     EXPECT_THROW(FondiModifiche(base, mia, soloNomi, {"Nome"}, "Clienti"), EStrutturaCambiata);
     EXPECT_EQ(soloNomi.RecordCount(), 2);
+}
+
+// The message names the fields in conflict as the user reads them, and no
+// other: a field only the other changed is not listed, nor one nobody
+// changed; a row deleted here names the field the other changed, even one
+// this program does not know.
+TEST(FusioneTabella, IlMessaggioNominaSoloICampiInConflittoComeLiLeggeLUtente)
+{
+    const auto tabella = [](memtable::TnuvMemTable& t, const std::vector<std::string>& campi,
+                            const std::vector<std::vector<std::string>>& righe) {
+        for (const std::string& c : campi) t.FieldDefs().Add(c, db::ftString, 20, false);
+        t.CreateTable();
+        t.Open();
+        for (const auto& riga : righe) {
+            t.Append();
+            for (std::size_t i = 0; i < campi.size(); ++i) t.FieldByName(campi[i])->SetAsString(riga[i]);
+            t.Post();
+        }
+    };
+    const std::vector<std::string> campi = {"Denominazione", "Citta", "NumeroFax", "PartitaIVA", "CodiceSIA"};
+    memtable::TnuvMemTable base, mia, disco;
+    tabella(base, campi, {{"Neri", "Roma", "06 1", "123", "S1"}});
+    tabella(mia, campi, {{"Neri", "Roma", "06 2", "123", "S2"}});
+    tabella(disco, campi, {{"Neri", "Milano", "06 3", "123", "S3"}});
+    const std::vector<RigaContesa> contese = FondiModifiche(base, mia, disco, {"Denominazione"});
+    ASSERT_EQ(contese.size(), 1u);
+    const std::string messaggio = ETabellaCambiata("Clienti", contese).what();
+    EXPECT_NE(messaggio.find("\n    Numero fax: \"06 3\" nell'altro programma, \"06 2\" qui"), std::string::npos)
+        << messaggio;
+    EXPECT_NE(messaggio.find("\n    Codice SIA: \"S3\" nell'altro programma, \"S2\" qui"), std::string::npos)
+        << messaggio;
+    for (const char* fuori : {"Citt", "NumeroFax", "Partita", "Denominazione:"})
+        EXPECT_EQ(messaggio.find(fuori), std::string::npos) << fuori << " in: " << messaggio;
+
+    // Deleted here; the other changed a field of its own and a user field.
+    const std::vector<std::string> suoi = {"Denominazione", "Citta", "TestoRiga", "CstPn_Sdi"};
+    memtable::TnuvMemTable letta, senza, sua;
+    tabella(letta, {"Denominazione", "Citta"}, {{"Neri", "Roma"}});
+    tabella(senza, {"Denominazione", "Citta"}, {});
+    tabella(sua, suoi, {{"Neri", "Roma", "nuovo", "LIB7"}});
+    const std::vector<RigaContesa> eliminata = FondiModifiche(letta, senza, sua, {"Denominazione"});
+    ASSERT_EQ(eliminata.size(), 1u);
+    const std::string testo = ETabellaCambiata("Clienti", eliminata).what();
+    EXPECT_NE(testo.find("eliminata qui, è stata modificata dall'altro programma"), std::string::npos) << testo;
+    EXPECT_NE(testo.find("\n    Testo riga: \"nuovo\" nell'altro programma, prima \"\""), std::string::npos) << testo;
+    EXPECT_NE(testo.find("\n    Sdi: \"LIB7\" nell'altro programma"), std::string::npos) << testo;
+    EXPECT_EQ(testo.find("Citt"), std::string::npos) << testo;
 }

@@ -8,8 +8,10 @@
 // and the values of a field only the other program knows, all stay. A company
 // (or the shared data) replaced by a restore since the program read it takes
 // no table, unless the user admits the restored data: then only what was
-// changed here goes into them. A user-defined field added to a registry keeps
-// the rows the other program added.
+// changed here goes into them, whatever the case of the file's name the
+// restore put back. A row the other program deleted is never taken for one
+// it added. A user-defined field added to a registry keeps the rows the other
+// program added.
 #include "data/DittaInUso.h"
 #include "data/FusioneTabella.h"
 #include "data/StruttureTabelle.h"
@@ -23,6 +25,7 @@
 #include "platform/db/FieldType.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/TextCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +222,21 @@ struct Programmi : ::testing::TestWithParam<Tabella> {
         ASSERT_TRUE(altro.Fermo());
         ASSERT_TRUE(altro.Prosegui());
     }
+    // Another program restores a backup over the table's folder: it writes
+    // the files the backup held (scrivi), then a new identity into the
+    // folder's lock file.
+    void Ripristino(const std::function<void()>& scrivi)
+    {
+        testsupport::AltroProgramma ripristino([&](const std::function<void()>& fermati) {
+            scrivi();
+            std::ofstream(Cartella() + os::BloccoCartella::NomeFile, std::ios::binary | std::ios::trunc)
+                << "0123456789abcdef0123456789abcdef";
+            fermati();
+            return true;
+        });
+        ASSERT_TRUE(ripristino.Fermo());
+        ASSERT_TRUE(ripristino.Prosegui());
+    }
     // This program's save is refused with the contested row, the file stays
     // as the other left it and the table holds it.
     std::string Rifiutato()
@@ -262,12 +280,29 @@ TEST_P(Programmi, UnaRigaAggiuntaDallAltroRestaAccantoAllaModificaDiUnaltra)
     EXPECT_EQ(Ordinate(Righe(t)), Ordinate(righe));
 }
 
+// Where the other's change is to the key, the file shows a row deleted and
+// one added: the row goes as deleted by both, the other's row stays.
 TEST_P(Programmi, UnaRigaModificataDallAltroNonSiElimina)
 {
+    const bool rinominata = NellaChiave(Modificabili().front());
+    const int righe = t.RecordCount();
+    VaiA(0);
+    const std::string altrui = ModificaQui("B", 0, false);
     Altro([&] { Modifica(0, "B"); });
     Elimina(0);
-    const std::string messaggio = Rifiutato();
-    EXPECT_NE(messaggio.find("eliminata qui, è stata modificata dall'altro programma"), std::string::npos) << messaggio;
+    if (!rinominata) {
+        const std::string messaggio = Rifiutato();
+        EXPECT_NE(messaggio.find("eliminata qui, è stata modificata dall'altro programma"), std::string::npos)
+            << messaggio;
+        return;
+    }
+    Salva();
+    auto letta = Letta();
+    EXPECT_EQ(letta->RecordCount(), righe);
+    int trovate = 0;
+    for (letta->First(); !letta->Eof(); letta->Next())
+        trovate += letta->FieldByName(Modificabili().front())->AsString() == altrui;
+    EXPECT_EQ(trovate, 1) << "the other's row is gone";
 }
 
 TEST_P(Programmi, UnaRigaEliminataDallAltroNonSiModifica)
@@ -284,12 +319,43 @@ TEST_P(Programmi, LaStessaRigaModificataDaEntrambiMostraLeDueVersioni)
     Altro([&] { altrui = Modifica(0, "B"); });
     const std::string mio = Modifica(0, "A");
     const std::string messaggio = Rifiutato();
-    EXPECT_NE(messaggio.find("modificata anche dall'altro programma"), std::string::npos) << messaggio;
     EXPECT_NE(messaggio.find("\"" + mio + "\" qui"), std::string::npos) << messaggio;
-    EXPECT_NE(messaggio.find("nell'altro programma"), std::string::npos) << messaggio;
+    if (NellaChiave(Modificabili().front())) {
+        // Both changed the key: to this program the other's row was deleted.
+        EXPECT_NE(messaggio.find("non è più nel file"), std::string::npos) << messaggio;
+    } else {
+        EXPECT_NE(messaggio.find("modificata anche dall'altro programma"), std::string::npos) << messaggio;
+        EXPECT_NE(messaggio.find("nell'altro programma"), std::string::npos) << messaggio;
+    }
     // The other's version is the current row: the change typed again goes over it.
     Modifica(0, "A");
     Salva();
+}
+
+// The other program deletes a row and adds one with the same values under
+// another key (as a rename looks in the file); this program's change to the
+// deleted row is refused, not carried into the added row.
+TEST_P(Programmi, UnaModificaNonVaNellaRigaAggiuntaDallAltroAlPostoDiQuellaEliminata)
+{
+    const int ultima = t.RecordCount() - 1;
+    Altro([&] {
+        VaiA(ultima);
+        t.Edit();
+        for (int i = 0; i < t.FieldCount(); ++i) {
+            db::TField* f = t.Fields()[i];
+            if (f->Calculated() || !NellaChiave(f->FieldName())) continue;
+            switch (f->DataType()) {
+            case db::ftString: f->SetAsString(Taglia("W" + f->AsString(), f->Size())); break;
+            case db::ftInteger: f->SetAsInteger(f->AsInteger() + 700); break;
+            case db::ftBoolean: f->SetAsBoolean(!f->AsBoolean()); break;
+            default: f->SetAsFloat(f->AsFloat() + 700); break;
+            }
+        }
+        t.Post();
+    });
+    Modifica(ultima, "A");
+    const std::string messaggio = Rifiutato();
+    EXPECT_NE(messaggio.find("non è più nel file"), std::string::npos) << messaggio;
 }
 
 // The other changed two fields of a row, this program one of them: refused.
@@ -298,11 +364,14 @@ TEST_P(Programmi, LaStessaRigaModificataDaEntrambiMostraLeDueVersioni)
 TEST_P(Programmi, DopoIlRifiutoSiRiportaSoloQuantoCambiatoQui)
 {
     const std::vector<std::string> campi = Modificabili();
+    // A change of the key by the other is a row deleted and one added, not a change of the row.
+    if (NellaChiave(campi[0])) GTEST_SKIP() << "every field is in the key";
+    const bool secondo = campi.size() > 1 && !NellaChiave(campi[1]);
     VaiA(0);
-    const std::string altrui = campi.size() > 1 ? ModificaQui("B", 1, false) : "";
+    const std::string altrui = secondo ? ModificaQui("B", 1, false) : "";
     Altro([&] {
         Modifica(0, "B", 0);
-        if (campi.size() > 1) Modifica(0, "B", 1);
+        if (secondo) Modifica(0, "B", 1);
     });
     const std::string mio = Modifica(0, "A", 0);
     std::vector<RigaContesa> contese;
@@ -326,7 +395,7 @@ TEST_P(Programmi, DopoIlRifiutoSiRiportaSoloQuantoCambiatoQui)
     for (letta->First(); !letta->Eof(); letta->Next())
         if (letta->FieldByName(campi[0])->AsString() == mio) {
             ++trovate;
-            if (campi.size() > 1) {
+            if (secondo) {
                 EXPECT_EQ(letta->FieldByName(campi[1])->AsString(), altrui);
             }
         }
@@ -393,6 +462,8 @@ TEST_P(Programmi, CampiDiversiDellaStessaRigaSiUniscono)
 {
     if (Modificabili().size() < 2) GTEST_SKIP() << "the table has one field";
     const std::vector<std::string> campi = Modificabili();
+    // The other's change of the key is a row deleted and one added.
+    if (NellaChiave(campi[0])) GTEST_SKIP() << "every field is in the key";
     VaiA(0);
     const std::string altrui = ModificaQui("B", 0, false);
     Altro([&] { Modifica(0, "B", 0); });
@@ -418,14 +489,7 @@ TEST_P(Programmi, UnaCartellaSostituitaDalRipristinoNonPrendeLaTabella)
 {
     // The restore writes a new identity into the lock file of each folder it replaces.
     const std::string prima = SulDisco();
-    testsupport::AltroProgramma ripristino([&](const std::function<void()>& fermati) {
-        std::ofstream(Cartella() + os::BloccoCartella::NomeFile, std::ios::binary | std::ios::trunc)
-            << "0123456789abcdef0123456789abcdef";
-        fermati();
-        return true;
-    });
-    ASSERT_TRUE(ripristino.Fermo());
-    ASSERT_TRUE(ripristino.Prosegui());
+    Ripristino([] {});
     Modifica(0, "A");
     try {
         Salva();
@@ -449,19 +513,13 @@ TEST_P(Programmi, NeiDatiRipristinatiVaSoloLaModifica)
     const bool dueCampi = campi.size() > 1 && !NellaChiave(campi[1]);
     VaiA(0);
     const std::string ripristinato = dueCampi ? ModificaQui("B", 1, false) : "";
-    testsupport::AltroProgramma ripristino([&](const std::function<void()>& fermati) {
+    Ripristino([&] {
         // The backup held the first row with another value and not the second.
         if (dueCampi) Modifica(0, "B", 1);
         VaiAChiave(secondo);
         t.Delete();
         t.SaveToFileViaFormat(Cartella() + file + ".DAT", &albero.dc->SaveFormat);
-        std::ofstream(Cartella() + os::BloccoCartella::NomeFile, std::ios::binary | std::ios::trunc)
-            << "0123456789abcdef0123456789abcdef";
-        fermati();
-        return true;
     });
-    ASSERT_TRUE(ripristino.Fermo());
-    ASSERT_TRUE(ripristino.Prosegui());
     VaiAChiave(primo);
     const std::string mio = ModificaQui("A", 0);
     VaiAChiave(secondo);
@@ -488,6 +546,31 @@ TEST_P(Programmi, NeiDatiRipristinatiVaSoloLaModifica)
     // Without the admission the restored data take nothing more.
     Modifica(0, "B", 0);
     EXPECT_THROW(Salva(), ECartellaSostituita);
+}
+
+// The table was read from a file whose name has another case ("clienti.dat");
+// the restore put back the program's spelling ("Clienti.DAT"): admitted, the
+// restored data take the change all the same.
+TEST_P(Programmi, NeiDatiRipristinatiConIlNomeDelFileInUnAltroCarattere)
+{
+    namespace fs = std::filesystem;
+    const std::string minuscolo = Cartella() + rtl::LowerCase(file) + ".dat";
+    fs::rename(Cartella() + file + ".DAT", minuscolo);
+    albero.dc->RicaricaTabella(t, "Data", file);
+    Ripristino([&] {
+        fs::remove(minuscolo);
+        t.SaveToFileViaFormat(Cartella() + file + ".DAT", &albero.dc->SaveFormat);
+    });
+    const std::string mio = Modifica(0, "A");
+    EXPECT_THROW(Salva(), ECartellaSostituita);
+    albero.dc->AmmettiDatiRipristinati(true);
+    EXPECT_NO_THROW(Salva());
+    albero.dc->AmmettiDatiRipristinati(false);
+    auto letta = Letta();
+    int trovate = 0;
+    for (letta->First(); !letta->Eof(); letta->Next())
+        trovate += letta->FieldByName(Modificabili().front())->AsString() == mio;
+    EXPECT_EQ(trovate, 1);
 }
 
 // Another program holding the folder: the save waits, then is refused with

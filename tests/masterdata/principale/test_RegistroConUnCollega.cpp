@@ -156,8 +156,10 @@ TEST_F(ConUnCollega, DopoIlRifiutoLaRipetizioneSalvaSoloQuantoDigitato)
         Modifica(registro);
         ASSERT_EQ(dialoghi.calls.size(), 1u);
         const std::string messaggio = dialoghi.calls.front().text;
-        EXPECT_NE(messaggio.find("Citta: \"Milano\" nell'altro programma, \"Pavia\" qui"), std::string::npos)
+        EXPECT_NE(messaggio.find("Città: \"Milano\" nell'altro programma, \"Pavia\" qui"), std::string::npos)
             << messaggio;
+        // The phone only the colleague changed is no conflict.
+        EXPECT_EQ(messaggio.find("Telefono"), std::string::npos) << messaggio;
         EXPECT_NE(messaggio.find("I dati digitati sono rimasti nei campi."), std::string::npos) << messaggio;
         // The colleague's phone, the city typed here.
         EXPECT_EQ(Testo(registro, "EditS_Telefono"), "02 666");

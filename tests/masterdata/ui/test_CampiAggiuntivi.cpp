@@ -181,7 +181,10 @@ TEST(FormAggiungiCampo, DefinesAndDeletesFieldsFromTheKeyboard)
         EXPECT_EQ(articoli.FieldDefs().Find("CstPn_Datadinascita").DataType(), db::TFieldType::ftDateTime);
         // The same name again: the error entry's box, nothing changed.
         f->BtnAggiungi->click();
-        EXPECT_NE(Messaggi(a.dialoghi).find("Errore nell'inserimento\nException: '"), std::string::npos);
+        EXPECT_NE(Messaggi(a.dialoghi).find("Il campo \"Colore\" non è stato aggiunto.\nIl campo 'Colore' esiste già."),
+                  std::string::npos)
+            << Messaggi(a.dialoghi);
+        EXPECT_EQ(Messaggi(a.dialoghi).find("Exception"), std::string::npos);
         EXPECT_EQ(f->ListaCampi->count(), 2);
 
         // Choosing a field shows its definition; deleting asks first.

@@ -2,12 +2,14 @@
 // added, modified and deleted (Enter on the delete question keeps the row),
 // each change written to the table file at once, the file reloading to the
 // same rows; bad input refused in the information line with the table file
-// left as it was.
+// left as it was; a row another program deleted never written over another.
 #include "tests/masterdata/ui/RegistroProva.h"
+#include "tests/helpers/AltroProgramma.h"
 #include "tests/helpers/DomandeDaTastiera.h"
 #include "tests/helpers/TempDir.h"
 
 #include "components/TEventDBGrid.h"
+#include "data/SupportDB.h"
 #include "masterdata/ui/FormAliquoteIva.h"
 #include "masterdata/ui/FormCommenti.h"
 #include "masterdata/ui/FormContributi.h"
@@ -90,9 +92,9 @@ void ScriviCampi(const std::vector<std::pair<const char*, QString>>& campi)
     }
 }
 
-} // namespace
-
-TEST(RegistriSemplici, EachRegistryAddsModifiesAndDeletesFromTheKeyboard)
+// Runs the test on each registry's window, shown and active over a data
+// tree of its own, and closes the window after.
+void PerOgniRegistro(const std::function<void(const Registro&, Ambiente&, TFormTabellaBase*)>& prova)
 {
     for (const Registro& r : Registri()) {
         SCOPED_TRACE(r.nome);
@@ -100,6 +102,16 @@ TEST(RegistriSemplici, EachRegistryAddsModifiesAndDeletesFromTheKeyboard)
         QPointer<TFormTabellaBase> f = r.crea();
         ASSERT_TRUE(f);
         Mostra(f);
+        prova(r, a, f.data());
+        if (f) f->close();
+    }
+}
+
+} // namespace
+
+TEST(RegistriSemplici, EachRegistryAddsModifiesAndDeletesFromTheKeyboard)
+{
+    PerOgniRegistro([](const Registro& r, Ambiente& a, TFormTabellaBase* f) {
         memtable::TnuvMemTable& t = *f->TabellaCorrente;
         ASSERT_EQ(t.RecordCount(), 0);
 
@@ -145,8 +157,68 @@ TEST(RegistriSemplici, EachRegistryAddsModifiesAndDeletesFromTheKeyboard)
         const std::string domanda = "Eliminare la riga correntemente selezionata?";
         EXPECT_EQ(domande.domande, (std::vector<std::string>{domanda, domanda}));
         EXPECT_EQ(domande.predefiniti, (std::vector<std::string>{"No", "No"}));
-        f->close();
-    }
+    });
+}
+
+// Another program deletes the row this window is changing. The save is
+// refused; the grid can only move to another row, and every "Modifica" after
+// that is refused again rather than write the typed row over the one under
+// the cursor; "Elimina" too. "Aggiungi" stores what was typed as a new row.
+TEST(RegistriSemplici, ARowTheOtherProgramDeletedIsNeverWrittenOverAnother)
+{
+    PerOgniRegistro([](const Registro& r, Ambiente& a, TFormTabellaBase* f) {
+        memtable::TnuvMemTable& t = *f->TabellaCorrente;
+        for (const char* fine : {"1", "2", "3"}) {
+            auto campi = r.campi;
+            campi.front().second += fine;
+            ScriviCampi(campi);
+            f->BtnAggiungi->click();
+        }
+        ASSERT_EQ(t.RecordCount(), 3) << f->LabelInfo->text().toStdString();
+        const char* campoChiave = r.attesi.front().first;
+        const std::string eliminata = r.attesi.front().second + "1";
+        testsupport::AltroProgramma altro([&](const std::function<void()>& fermati) {
+            if (!data::LocalizzaRecord(t, campoChiave, eliminata)) return false;
+            t.Delete();
+            a.DC().SalvaTabella(t, "Data", r.file, 1);
+            fermati();
+            return true;
+        });
+        ASSERT_TRUE(altro.Fermo());
+        ASSERT_TRUE(altro.Prosegui());
+        const std::string altrui = a.File(r.file);
+
+        ASSERT_TRUE(data::LocalizzaRecord(t, campoChiave, eliminata));
+        QTest::mouseClick(f->Grid->viewport(), Qt::LeftButton, {},
+                          f->Grid->visualRect(f->Grid->model()->index(t.RecNo() - 1, 0)).center());
+        ASSERT_EQ(Valore(t, campoChiave), eliminata);
+        // The field retyped whole.
+        QWidget* modificato = f->findChild<QWidget*>(r.campoModificato);
+        ASSERT_TRUE(modificato);
+        modificato->setFocus();
+        if (auto* e = qobject_cast<QLineEdit*>(modificato)) e->selectAll();
+        if (auto* c = qobject_cast<QComboBox*>(modificato); c && c->isEditable()) c->lineEdit()->selectAll();
+        Scrivi(r.nuovoTesto);
+        f->BtnAggiorna->click();
+        ASSERT_EQ(a.dialoghi.calls.size(), 1u);
+        EXPECT_NE(a.dialoghi.calls.back().text.find("non è più nel file"), std::string::npos);
+        EXPECT_EQ(a.File(r.file), altrui);
+        for (std::size_t volta = 2; volta <= 3; ++volta) {
+            f->BtnAggiorna->click();
+            EXPECT_EQ(a.File(r.file), altrui) << "after Modifica " << volta;
+            ASSERT_EQ(a.dialoghi.calls.size(), volta);
+            const std::string messaggio = a.dialoghi.calls.back().text;
+            EXPECT_EQ(messaggio.rfind("La riga \"" + eliminata, 0), 0u) << messaggio;
+            EXPECT_NE(messaggio.find("non è più nel file"), std::string::npos) << messaggio;
+        }
+        f->BtnElimina->click();
+        EXPECT_EQ(a.dialoghi.calls.size(), 4u);
+        EXPECT_EQ(a.File(r.file), altrui);
+        f->BtnAggiungi->click();
+        EXPECT_EQ(t.RecordCount(), 3) << f->LabelInfo->text().toStdString();
+        EXPECT_TRUE(data::LocalizzaRecord(t, r.campoTabella, r.nuovoValore));
+        EXPECT_EQ(a.File(r.file), a.albero.Bytes(t));
+    });
 }
 
 TEST(RegistriSemplici, ADozenPaymentModesWithoutTheMouse)

@@ -3,6 +3,8 @@
 // modifies another customer; a customer both changed is not written over the
 // other's change, the user reads both versions and finds what was typed still
 // in the fields, and "Modifica" again stores it over the other's version.
+// A customer the other deleted is not stored by "Modifica" over the customer
+// the grid moved to, however often it is pressed.
 // After another program restored a backup over the data, "Modifica" says that
 // the program is to be started again and, the offer to store the change in the
 // restored data declined, writes nothing.
@@ -127,6 +129,48 @@ TEST_F(DueProgrammi, LoStessoClienteCambiatoDaEntrambiMostraLeDueVersioniETieneQ
     f->BtnAggiorna->click();
     EXPECT_EQ(a.dialoghi.calls.size(), 1u);
     EXPECT_EQ(SulFile(), (std::map<std::string, std::string>{{"Bianchi", "02 100"}, {"Rossi", "02 999"}}));
+}
+
+// The other deletes the customer being changed here: "Modifica" is refused,
+// and so is every "Modifica" after it, with no other customer written over
+// (the grid is on the last one); "Aggiungi" stores what was typed as a new row.
+TEST_F(DueProgrammi, DopoLEliminazioneDellAltroLaModificaRipetutaNonSostituisceUnAltroCliente)
+{
+    f->EditS_Denominazione->setText("Zeta");
+    f->EditS_Telefono->setText("02 300");
+    f->BtnAggiungi->click();
+    Altro([&] {
+        data::LocalizzaRecord(clienti, "Denominazione", "Rossi");
+        clienti.Delete();
+    });
+    const std::map<std::string, std::string> altrui = {{"Bianchi", "02 100"}, {"Zeta", "02 300"}};
+    Clicca("Rossi");
+    Telefono("02 999");
+    ASSERT_EQ(a.dialoghi.calls.size(), 1u);
+    EXPECT_NE(a.dialoghi.calls.back().text.find("La riga \"Rossi\" non è più nel file"), std::string::npos)
+        << a.dialoghi.calls.back().text;
+    EXPECT_EQ(SulFile(), altrui);
+    EXPECT_EQ(f->EditS_Denominazione->text(), "Rossi");
+    EXPECT_EQ(f->EditS_Telefono->text(), "02 999");
+    for (std::size_t volta = 2; volta <= 3; ++volta) {
+        f->BtnAggiorna->click();
+        EXPECT_EQ(SulFile(), altrui) << "after Modifica " << volta;
+        ASSERT_EQ(a.dialoghi.calls.size(), volta);
+        const std::string messaggio = a.dialoghi.calls.back().text;
+        EXPECT_NE(messaggio.find("La riga \"Rossi\" non è più nel file"), std::string::npos) << messaggio;
+        EXPECT_NE(messaggio.find("\"Aggiungi\" lo salva come nuova riga"), std::string::npos) << messaggio;
+        EXPECT_EQ(f->EditS_Telefono->text(), "02 999");
+    }
+    // "Elimina" would delete the customer under the cursor: refused as well.
+    f->BtnElimina->click();
+    EXPECT_EQ(a.dialoghi.calls.size(), 4u);
+    EXPECT_EQ(SulFile(), altrui);
+    f->BtnAggiungi->click();
+    EXPECT_EQ(SulFile(), (std::map<std::string, std::string>{{"Bianchi", "02 100"}, {"Rossi", "02 999"}, {"Zeta", "02 300"}}));
+    // Once a row of the grid is chosen, "Modifica" works on it again.
+    Clicca("Zeta");
+    Telefono("02 301");
+    EXPECT_EQ(SulFile(), (std::map<std::string, std::string>{{"Bianchi", "02 100"}, {"Rossi", "02 999"}, {"Zeta", "02 301"}}));
 }
 
 TEST_F(DueProgrammi, DopoUnRipristinoLaModificaRifiutataNonScriveNulla)
