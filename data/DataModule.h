@@ -198,10 +198,11 @@ public:
     // SalvaTabella) writes the other tables with it, as one, under the locks
     // of all their folders: each is written as its own save writes it, and
     // when one is refused or fails, the files written before it are put back
-    // as they were, those tables hold their files as they are now, and the
-    // error goes on to the caller; a refusal (ETabellaCambiata) leaves the
-    // tables after it holding their files as they are now too. Nothing of the
-    // group is then written (SalvataggioInsieme.cpp).
+    // as they were and the error goes on to the caller: nothing of the group
+    // is written. After a refusal (ETabellaCambiata) every table of the group
+    // holds its file as it is now; after another failure the tables keep
+    // what this program changed, as a failed save leaves a table
+    // (SalvataggioInsieme.cpp).
     struct TabellaCollegata {
         db::TDataSet* tabella;
         std::string sottocartella, file;

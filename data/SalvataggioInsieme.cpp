@@ -2,6 +2,7 @@
 // the locks of all their folders, each written by its own save (merged with
 // what another program wrote since the read); when one of them cannot be
 // written, the files written before it get back the bytes they held.
+// Assumes a table's save changes only its own file.
 #include "data/DataModule.h"
 
 #include "data/FusioneTabella.h"
@@ -64,8 +65,12 @@ void TDC::SalvaInsieme(bool condivisa, memtable::TnuvMemTable& tabella, const st
                 if (p.esisteva) rtl::AtomicSave(p.percorso, p.byte);
                 else std::remove(p.percorso.c_str());
             }
-            // A refused table already holds its file as it is now.
-            if (i < scritte || (rifiutata && i > scritte)) RicaricaTabella(*p.tabella, p.sottocartella, p.file);
+            // Refused, every table holds its file as it is now (the refused
+            // one already does); after another failure a table written keeps
+            // what this program changed, to be saved again over the file put back.
+            if (rifiutata && i != scritte) RicaricaTabella(*p.tabella, p.sottocartella, p.file);
+            else if (auto* t = dynamic_cast<memtable::TnuvMemTable*>(p.tabella); i < scritte && t && Seguita(*t))
+                NotaFileLetto(*t, p.percorso, p.esisteva, p.byte);
         }
     };
     try {
