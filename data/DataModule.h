@@ -193,6 +193,31 @@ public:
     // changed row going over the row of its key there, or as a new row.
     void AmmettiDatiRipristinati(bool ammessi);
     void SalvaTabella(db::TDataSet& tabella, const std::string& sottocartella, const std::string& file, int salva);
+    // A table whose rows own rows of other tables (a customer's bank data).
+    // While the hold lives, a save of the table (SalvaTabellaSuFile,
+    // SalvaTabella) writes the other tables with it, as one, under the locks
+    // of all their folders: each is written as its own save writes it, and
+    // when one is refused or fails, the files written before it are put back
+    // as they were and the error goes on to the caller: nothing of the group
+    // is written. After a refusal (ETabellaCambiata) every table of the group
+    // holds its file as it is now; after another failure the tables keep
+    // what this program changed, as a failed save leaves a table
+    // (SalvataggioInsieme.cpp).
+    struct TabellaCollegata {
+        db::TDataSet* tabella;
+        std::string sottocartella, file;
+    };
+    class TabelleInsieme {
+    public:
+        TabelleInsieme(TDC& dc, db::TDataSet& tabella, std::vector<TabellaCollegata> collegate);
+        ~TabelleInsieme();
+        TabelleInsieme(const TabelleInsieme&) = delete;
+        TabelleInsieme& operator=(const TabelleInsieme&) = delete;
+
+    private:
+        TDC& dc_;
+        const db::TDataSet* tabella_;
+    };
     // Writes a copy of a table (its rows under a new field list) over that
     // table's file, where the table's own save would write it; refused as that
     // save is when the table's file could not be read, when another program
@@ -268,6 +293,9 @@ private:
     void ScriviTabella(memtable::TnuvMemTable& tabella, const std::string& percorso, const std::string& file,
                        bool ripristinata);
     std::string DittaCorrente() const;
+    // The save of a table and of the tables whose rows belong to its rows, as one.
+    void SalvaInsieme(bool condivisa, memtable::TnuvMemTable& tabella, const std::string& sottocartella,
+                      const std::string& file, const std::vector<TabellaCollegata>& collegate);
 
     std::vector<Voce> tabelle_;
     std::vector<std::pair<std::string, db::TDataSource*>> sorgenti_;
@@ -286,6 +314,8 @@ private:
         std::int32_t righe = 0;
     };
     std::map<const db::TDataSet*, FileLetto> letti_;
+    // The tables saved with a table while a TabelleInsieme holds them.
+    std::map<const db::TDataSet*, std::vector<TabellaCollegata>> insieme_;
     bool ripristinoAmmesso_ = false;
 };
 

@@ -175,6 +175,10 @@ void TDC::SalvaTabellaSuFile(bool condivisa, db::TDataSet& tabella, const std::s
     memtable::TnuvMemTable* t = SoloTnuvMemTable(tabella);
     if (!t || salva != 1)
         return;
+    if (const auto collegate = insieme_.find(t); collegate != insieme_.end()) {
+        SalvaInsieme(condivisa, *t, sottocartella, file, collegate->second);
+        return;
+    }
     if (nonCaricate_.count(t))
         throw rtl::EDatabaseError("Il file della tabella \"" + file +
                                   "\" non è stato letto perché danneggiato: la tabella non viene salvata, "

@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace data {
 
@@ -205,6 +206,87 @@ bool SalvaDaControlli(db::TDataSet& ds, QWidget* form, QWidget* etichetta, const
     if (ds.Locate(campoChiave, db::Variant(valoreChiave), {})) ds.Edit();
     else ds.Append();
     return RegistraDaControlli(ds, form, etichetta);
+}
+
+ValoriLetti ValoriRiga(const db::TDataSet& ds)
+{
+    ValoriLetti valori;
+    for (int i = 0; i < ds.FieldCount(); ++i)
+        if (const db::TField* f = ds.Fields()[i]; !f->Calculated()) valori[f->FieldName()] = f->AsString();
+    return valori;
+}
+
+namespace {
+
+// The values read when they are the record's (of the same key value), else none.
+ValoriLetti LettiDelRecord(const db::TDataSet& ds, const std::string& campoChiave, const ValoriLetti& letti)
+{
+    const auto chiave = letti.find(campoChiave);
+    return chiave != letti.end() && chiave->second == ds.FieldByName(campoChiave)->AsString() ? letti : ValoriLetti{};
+}
+
+} // namespace
+
+std::string CampiCambiatiInCampi(db::TDataSet& ds, QWidget* form, QWidget* etichetta, const ValoriLetti& letti,
+                                 const std::function<void()>& altriCampi)
+{
+    std::vector<db::Variant> prima;
+    for (int i = 0; i < ds.FieldCount(); ++i) prima.push_back(ds.Fields()[i]->Value());
+    if (std::string errore = ControlliInCampi(ds, form, etichetta); !errore.empty()) return errore;
+    if (altriCampi) altriCampi();
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+        db::TField& f = *ds.Fields()[i];
+        const auto letto = letti.find(f.FieldName());
+        if (!f.Calculated() && letto != letti.end() && letto->second == f.AsString()) f.SetValue(prima[std::size_t(i)]);
+    }
+    return {};
+}
+
+bool SalvaCampiCambiati(db::TDataSet& ds, QWidget* form, QWidget* etichetta, const std::string& campoChiave,
+                        const std::string& valoreChiave, const ValoriLetti& letti,
+                        const std::function<void()>& altriCampi)
+{
+    const bool trovato = ds.Locate(campoChiave, db::Variant(valoreChiave), {});
+    const ValoriLetti dellaRiga = trovato ? LettiDelRecord(ds, campoChiave, letti) : ValoriLetti{};
+    if (trovato) ds.Edit();
+    else ds.Append();
+    try {
+        if (CampiCambiatiInCampi(ds, form, etichetta, dellaRiga, altriCampi).empty()) {
+            ds.Post();
+            return true;
+        }
+    } catch (...) {
+        ds.Cancel();
+        throw;
+    }
+    ds.Cancel();
+    return false;
+}
+
+void MostraConCampiCambiati(db::TDataSet& ds, QWidget* form, QWidget* etichetta, const std::string& campoChiave,
+                            const std::string& valoreChiave, ValoriLetti& letti,
+                            const std::function<void()>& altriCampi, const std::function<void()>& mostra)
+{
+    if (!ds.Locate(campoChiave, db::Variant(valoreChiave), {})) {
+        letti.clear();
+        return;
+    }
+    ValoriLetti ora = ValoriRiga(ds);
+    const ValoriLetti dellaRiga = LettiDelRecord(ds, campoChiave, letti);
+    // The record is edited only to be shown: nothing of it is stored.
+    const db::TDataSet::ControlsDisabledScope quiete(ds);
+    ds.Edit();
+    try {
+        if (CampiCambiatiInCampi(ds, form, etichetta, dellaRiga, altriCampi).empty()) {
+            CampiInControlli(ds, form);
+            if (mostra) mostra();
+        }
+    } catch (...) {
+        ds.Cancel();
+        throw;
+    }
+    ds.Cancel();
+    letti = std::move(ora);
 }
 
 void ImpostaLunghezzeControlli(db::TDataSet& ds, QWidget* form)

@@ -10,6 +10,8 @@
 
 #include "data/FieldBinding.h"
 
+#include <functional>
+#include <map>
 #include <string>
 
 class QObject;
@@ -37,6 +39,37 @@ bool ModificaDaControlli(db::TDataSet& ds, QWidget* form, QWidget* etichetta);
 // Edits the record whose key field holds the value, or appends one.
 bool SalvaDaControlli(db::TDataSet& ds, QWidget* form, QWidget* etichetta, const std::string& campoChiave,
                       const std::string& valoreChiave);
+
+// ---- the fields the user changed ----
+// A row's stored values (field name -> text) as a window's controls were
+// filled from it: the fields the user changed since are those the controls
+// now give another value. Empty: the controls show no stored row.
+using ValoriLetti = std::map<std::string, std::string>;
+ValoriLetti ValoriRiga(const db::TDataSet& ds);
+
+// Controls to the record being edited, the row the controls were filled
+// from (letti its values then): a field the controls leave as it was read
+// keeps the record's value, so that only what the user changed is written.
+// altriCampi writes the values the window keeps outside its bound controls
+// before they are compared. "" or the field whose value did not convert, as
+// ControlliInCampi.
+std::string CampiCambiatiInCampi(db::TDataSet& ds, QWidget* form, QWidget* etichetta, const ValoriLetti& letti,
+                                 const std::function<void()>& altriCampi = {});
+// SalvaDaControlli writing into the record of that key only the fields the
+// user changed, when letti are that record's values as read; a record
+// appended, or read as another row, takes every control.
+bool SalvaCampiCambiati(db::TDataSet& ds, QWidget* form, QWidget* etichetta, const std::string& campoChiave,
+                        const std::string& valoreChiave, const ValoriLetti& letti,
+                        const std::function<void()>& altriCampi = {});
+// After a save was refused and the table read again: the controls show the
+// record of that key as the table holds it now, with the fields the user
+// changed kept as typed, and letti become its values; mostra runs while the
+// record holds both, for what the window shows outside its bound controls.
+// Nothing is stored. Without such a record the controls keep what was typed
+// and letti are emptied.
+void MostraConCampiCambiati(db::TDataSet& ds, QWidget* form, QWidget* etichetta, const std::string& campoChiave,
+                            const std::string& valoreChiave, ValoriLetti& letti,
+                            const std::function<void()>& altriCampi = {}, const std::function<void()>& mostra = {});
 
 // Text edits, memos and combo boxes bound to a String field take its size as their
 // maximum length; the edits and combo boxes also refuse characters the tables cannot hold.

@@ -362,6 +362,7 @@ void TFormInserimentoArticoli::CaricaRigaCorrente()
     caricando_ = true;
     auto& righe = data::DC->TabellaArticoliInFattura;
     data::CampiInControlli(righe, this);
+    letti_.clear();
     CheckArchivia->setChecked(false);
     ultimoNome_ = EditS_Nome->currentText();
     ImpostaTipoSconto(righe.FieldByName("ScontoPercentuale")->AsBoolean());
@@ -434,6 +435,7 @@ void TFormInserimentoArticoli::EditS_NomeChange(const QString& testo, bool scelt
         const int cursore = EditS_Nome->lineEdit()->cursorPosition();
         auto& articoli = data::DC->TabellaArticoli;
         data::CampiInControlli(articoli, this);
+        letti_ = data::ValoriRiga(articoli);
         ImpostaTipoSconto(articoli.FieldByName("ScontoPercentuale")->AsBoolean());
         if (!sceltaCerca) EditS_Nome->lineEdit()->setCursorPosition(cursore);
         EditS_DicituraIva->setProperty("codice", EditS_CodiceIva->currentText());
@@ -540,8 +542,10 @@ bool TFormInserimentoArticoli::SalvaRigaCorrente()
         try {
             ArchiviaArticolo();
         } catch (const data::ETabellaCambiata& e) {
-            // Another program changed this article meanwhile: the line stays
-            // in the controls, to be stored again over its version.
+            // Another program changed this article meanwhile: the line shows
+            // its version with what the user changed over it, to be stored
+            // again over that version.
+            MostraArticoloCambiato();
             support::MessaggioErrore(e.TestoConCampiTenuti());
             return false;
         }
@@ -552,16 +556,30 @@ bool TFormInserimentoArticoli::SalvaRigaCorrente()
 void TFormInserimentoArticoli::ArchiviaArticolo()
 {
     auto& articoli = data::DC->TabellaArticoli;
-    const std::string nome = EditS_Nome->currentText().trimmed().toStdString();
-    const bool scritto = data::LocalizzaRecord(articoli, "Nome", nome)
-                             ? data::ModificaDaControlli(articoli, this, LabelInfo)
-                             : data::AccodaDaControlli(articoli, this, LabelInfo);
-    if (scritto) {
-        articoli.Edit();
-        articoli.FieldByName("ScontoPercentuale")->SetAsBoolean(ScontoPercentuale());
-        articoli.Post();
-    }
+    data::SalvaCampiCambiati(articoli, this, LabelInfo, "Nome", EditS_Nome->currentText().trimmed().toStdString(),
+                             letti_, ScriviTipoSconto());
     data::DC->SalvaTabella(articoli, "Data", "Articoli", 1);
+}
+
+std::function<void()> TFormInserimentoArticoli::ScriviTipoSconto() const
+{
+    return [this] {
+        data::DC->TabellaArticoli.FieldByName("ScontoPercentuale")->SetAsBoolean(ScontoPercentuale());
+    };
+}
+
+void TFormInserimentoArticoli::MostraArticoloCambiato()
+{
+    auto& articoli = data::DC->TabellaArticoli;
+    caricando_ = true;
+    data::MostraConCampiCambiati(articoli, this, LabelInfo, "Nome", EditS_Nome->currentText().trimmed().toStdString(),
+                                 letti_, ScriviTipoSconto(), [&] {
+                                     ImpostaTipoSconto(articoli.FieldByName("ScontoPercentuale")->AsBoolean());
+                                     EditS_DicituraIva->setProperty("codice", EditS_CodiceIva->currentText());
+                                 });
+    caricando_ = false;
+    ImportoChange();
+    AllineaPresetIva();
 }
 
 void TFormInserimentoArticoli::AvantiClick()

@@ -7,6 +7,7 @@
 // kept with the window's place.
 #pragma once
 
+#include "data/ui/CampiControlli.h"
 #include "documents/ui/FinestraPasso.h"
 
 class QBoxLayout;
@@ -104,7 +105,14 @@ private:
     void ImpostaTipoSconto(bool percentuale);
     RigaInserita RigaDaControlli() const;
     bool SalvaRigaCorrente();
+    // Stores the line's article in the registry: only the fields the user
+    // changed when it was filled from the registry.
     void ArchiviaArticolo();
+    // The discount kind written into the registry's article.
+    std::function<void()> ScriviTipoSconto() const;
+    // After the registry refused the article: the line shows the other
+    // program's version of it with what the user changed over it.
+    void MostraArticoloCambiato();
     bool PreparaChiusura();
     void ChiudiDocumento();
     // Docks the entry panel top, left, bottom or right (0 to 3); docked at a
@@ -119,6 +127,9 @@ private:
     std::string valuta_;
     bool caricando_ = false;
     QString ultimoNome_; // the name last looked up in the registry
+    // The registry's article as the line was filled from it: storing the
+    // article writes only the fields the user changed.
+    data::ValoriLetti letti_;
     int posizionePannello_ = 0; // top, left, bottom, right
     QBoxLayout* corpo_ = nullptr;
     QSize dimensioneIniziale_, pannelloIniziale_;

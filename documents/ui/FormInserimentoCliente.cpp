@@ -208,6 +208,7 @@ void TFormInserimentoCliente::EditS_DenominazioneChange(const QString& testo, bo
     if (sceltaCerca) {
         if (Composizione().Servizi().ScegliCliente()) {
             data::CampiInControlli(data::DC->TabellaClienti, this);
+            letti_ = data::ValoriRiga(data::DC->TabellaClienti);
             ultimoNome_ = EditS_Denominazione->currentText();
         } else {
             EditS_Denominazione->setCurrentIndex(-1);
@@ -219,6 +220,7 @@ void TFormInserimentoCliente::EditS_DenominazioneChange(const QString& testo, bo
         if (!pulito.empty() && data::LocalizzaRecord(data::DC->TabellaClienti, "Denominazione", pulito)) {
             const int cursore = EditS_Denominazione->lineEdit()->cursorPosition();
             data::CampiInControlli(data::DC->TabellaClienti, this);
+            letti_ = data::ValoriRiga(data::DC->TabellaClienti);
             EditS_Denominazione->lineEdit()->setCursorPosition(cursore);
         }
     }
@@ -259,13 +261,17 @@ void TFormInserimentoCliente::AvantiClick()
     if (Archivia->isChecked()) {
         const std::string nome = EditS_Denominazione->currentText().trimmed().toStdString();
         if (ConfermaArchiviazioneCliente(clienti, nome)
-            && !data::SalvaDaControlli(clienti, this, LabelInfo, "Denominazione", nome))
+            && !data::SalvaCampiCambiati(clienti, this, LabelInfo, "Denominazione", nome, letti_))
             return;
         try {
             data::DC->SalvaTabella(clienti, "Data", "Clienti", 1);
         } catch (const data::ETabellaCambiata& e) {
             // Another program changed this customer meanwhile: the step stays,
-            // with what the user typed, to be stored again over its version.
+            // showing its version with what the user changed over it, to be
+            // stored again over that version.
+            cambiandoNome_ = true;
+            data::MostraConCampiCambiati(clienti, this, LabelInfo, "Denominazione", nome, letti_);
+            cambiandoNome_ = false;
             support::MessaggioErrore(e.TestoConCampiTenuti());
             return;
         }

@@ -4,6 +4,7 @@
 // The customer's user fields come along in the "Campi aggiuntivi" windows.
 #pragma once
 
+#include "data/ui/CampiControlli.h"
 #include "documents/ui/FinestraPasso.h"
 
 class QMenu;
@@ -63,6 +64,9 @@ private:
     bool daDati_;
     bool cambiandoNome_ = false;
     QString ultimoNome_; // the name last looked up in the registry
+    // The registry's customer as the controls were filled from it: storing
+    // the customer writes only the fields the user changed.
+    data::ValoriLetti letti_;
     support::TFormPlacement* placement_;
 };
 

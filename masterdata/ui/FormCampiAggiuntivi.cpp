@@ -2,12 +2,14 @@
 #include "masterdata/ui/FormCampiAggiuntivi.h"
 
 #include "Support/GestioneEccezioni.h"
+#include "Support/ui/ControlliForm.h"
 #include "Support/ui/PosizioneForm.h"
 #include "components/TEventDBGrid.h"
 #include "data/ui/CampiControlli.h"
 #include "masterdata/CampiAggiuntivi.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
@@ -301,10 +303,11 @@ void AggiornaFinestreCampiAggiuntivi()
     if (FormCompilaCampiAggiuntivi) FormCompilaCampiAggiuntivi->AggiornaCampi();
 }
 
-bool ScriviCampiAggiuntivi(db::TDataSet& tabella, QWidget* etichetta)
+void ScriviCampiAggiuntivi(db::TDataSet& tabella, QWidget* etichetta)
 {
-    if (!FormCompilaCampiAggiuntivi || !FormCompilaCampiAggiuntivi->DataSet) return true;
-    return data::ModificaDaControlli(tabella, FormCompilaCampiAggiuntivi, etichetta);
+    if (!FormCompilaCampiAggiuntivi || !FormCompilaCampiAggiuntivi->DataSet) return;
+    if (!data::ControlliInCampi(tabella, FormCompilaCampiAggiuntivi, etichetta).empty())
+        throw rtl::EConvertError(support::TestoControllo(etichetta).toStdString());
 }
 
 void RilasciaFinestreCampiAggiuntivi()

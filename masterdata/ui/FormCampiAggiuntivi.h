@@ -108,9 +108,11 @@ void CreaFinestreCampiAggiuntivi(QWidget* registro);
 void MostraFinestreCampiAggiuntivi(bool mostra, db::TDataSet& tabella, const rtl::TStringList& esclusi,
                                    bool ricarica = true);
 void AggiornaFinestreCampiAggiuntivi();
-// Writes the entry window into the current row of the table and posts it;
-// true when there is no window or the values were taken.
-bool ScriviCampiAggiuntivi(db::TDataSet& tabella, QWidget* etichetta);
+// Writes the entry window into the current row of the table, which is being
+// edited or inserted, so that the row is stored with them by one save; a
+// value that does not convert raises rtl::EConvertError with the reason also
+// shown on etichetta.
+void ScriviCampiAggiuntivi(db::TDataSet& tabella, QWidget* etichetta);
 void RilasciaFinestreCampiAggiuntivi();
 
 // A composition step's use: the windows made hidden with the entry controls

@@ -166,20 +166,15 @@ bool TFormDatiArticoli::ValidaRecord(int modo)
 
 bool TFormDatiArticoli::SalvaRecord(int modo)
 {
-    const std::string nome = EditS_Nome->text().trimmed().toStdString();
-    if (!TFormTabellaBase::SalvaRecord(modo)) return false;
-    memtable::TnuvMemTable& t = *TabellaCorrente;
-    if (data::LocalizzaRecord(t, "Nome", nome)) {
-        {
-            db::TDataSet::ControlsDisabledScope silenzio(t);
-            t.Edit();
-            t.FieldByName("ScontoPercentuale")->SetAsBoolean(BtnTipoSconto->text() == Percentuale);
-            t.Post();
-            ScriviCampiAggiuntivi(t, LabelInfo);
-        }
-        SalvaTabellaCorrente();
-    }
-    return true;
+    if (!ValidaRecord(modo)) return false;
+    // The discount kind and the user fields go into the row with the other
+    // fields: one save merges them with what another program wrote.
+    const bool salvato = modo == 2 ? EliminaRecord() : ScriviRiga(modo, [this] {
+        TabellaCorrente->FieldByName("ScontoPercentuale")->SetAsBoolean(BtnTipoSconto->text() == Percentuale);
+        ScriviCampiAggiuntivi(*TabellaCorrente, LabelInfo);
+    });
+    const bool scritto = SalvaTabellaCorrente();
+    return salvato && scritto;
 }
 
 void TFormDatiArticoli::AggiornaControlli()

@@ -12,6 +12,7 @@
 #include "components/TEventDBGrid.h"
 #include "data/DataModule.h"
 #include "data/FieldBinding.h"
+#include "data/FusioneTabella.h"
 #include "data/SupportDB.h"
 #include "data/ui/CampiControlli.h"
 #include "masterdata/ChiaveUnivoca.h"
@@ -268,39 +269,102 @@ bool TFormDatiClienti::ValidaRecord(int modo)
     return messaggio.empty() || RifiutaCampo(campo, messaggio);
 }
 
-bool TFormDatiClienti::SalvaRecord(int modo)
+namespace {
+
+// A row's change by a command: its values before (none for a row added) and after.
+data::RigaContesa Cambio(const data::ValoriLetti& prima, const data::ValoriLetti& dopo)
 {
-    const std::string nome = Testo(EditS_Denominazione).toStdString();
-    if (!TFormTabellaBase::SalvaRecord(modo)) return false;
-    SalvaDatiFiscali(nome, modo);
-    // The user fields of the customer stored, from their entry window.
-    if (modo != 2 && FormCompilaCampiAggiuntivi && data::LocalizzaRecord(*TabellaCorrente, "Denominazione", nome)) {
-        ScriviCampiAggiuntivi(*TabellaCorrente, LabelInfo);
-        SalvaTabellaCorrente();
+    data::RigaContesa cambio;
+    for (const auto& [campo, valore] : dopo) {
+        cambio.campi.push_back(campo);
+        cambio.mia.push_back(valore);
+        if (!prima.empty()) cambio.base.push_back(prima.count(campo) ? prima.at(campo) : std::string());
     }
-    return true;
+    return cambio;
 }
 
-void TFormDatiClienti::SalvaDatiFiscali(const std::string& denominazione, int modo)
+data::ValoriLetti ValoriSeTrovata(db::TDataSet& tabella, const std::string& denominazione)
+{
+    return data::LocalizzaRecord(tabella, "Denominazione", denominazione) ? data::ValoriRiga(tabella)
+                                                                           : data::ValoriLetti{};
+}
+
+} // namespace
+
+bool TFormDatiClienti::SalvaRecord(int modo)
+{
+    if (!ValidaRecord(modo)) return false;
+    const std::string nome = Testo(EditS_Denominazione).toStdString();
+    if (modo == 2) {
+        const bool eliminato = EliminaRecord();
+        if (eliminato) ScriviDatiFiscali(nome, modo);
+        const bool scritto = SalvaTabellaCorrente();
+        return eliminato && scritto;
+    }
+    // The user fields go into the row with the other fields, and the bank
+    // data beside it: one save merges them all with what another program wrote.
+    memtable::TnuvMemTable& fiscali = data::DC->TabellaFiscaleClienti;
+    const data::ValoriLetti cliente = modo == 1 && !TabellaCorrente->IsEmpty() ? data::ValoriRiga(*TabellaCorrente)
+                                                                               : data::ValoriLetti{};
+    const data::ValoriLetti fiscale = ValoriSeTrovata(fiscali, nome);
+    if (!ScriviRiga(modo, [this] { ScriviCampiAggiuntivi(*TabellaCorrente, LabelInfo); })) return false;
+    const data::RigaContesa cambioCliente = Cambio(cliente, data::ValoriRiga(*TabellaCorrente));
+    ScriviDatiFiscali(nome, modo);
+    const data::RigaContesa cambioFiscale = Cambio(fiscale, ValoriSeTrovata(fiscali, nome));
+    if (SalvaTabellaCorrente()) return true;
+    MostraCambiati(cliente.empty() ? nome : cliente.at("Denominazione"), cambioCliente, cambioFiscale);
+    return false;
+}
+
+bool TFormDatiClienti::SalvaTabellaCorrente()
+{
+    if (!data::DC) return TFormTabellaBase::SalvaTabellaCorrente();
+    const data::TDC::TabelleInsieme insieme(*data::DC, *TabellaCorrente,
+                                            {{&data::DC->TabellaFiscaleClienti, "Data", "FiscaleClienti"}});
+    return TFormTabellaBase::SalvaTabellaCorrente();
+}
+
+void TFormDatiClienti::MostraCambiati(const std::string& denominazione, const data::RigaContesa& cliente,
+                                      const data::RigaContesa& fiscale)
+{
+    // Each row as its table holds it now (a row made for the purpose when
+    // there is none), with what the user changed over it.
+    const auto mostra = [&](db::TDataSet& tabella, data::RigaContesa cambio, const std::function<void()>& riempi) {
+        const bool trovata = data::LocalizzaRecord(tabella, "Denominazione", denominazione);
+        if (!trovata) cambio.base.clear();
+        const db::TDataSet::ControlsDisabledScope silenzio(tabella);
+        if (trovata) tabella.Edit();
+        else tabella.Append();
+        try {
+            data::RiportaCampiCambiati(tabella, cambio);
+            riempi();
+        } catch (...) {
+            tabella.Cancel();
+            throw;
+        }
+        tabella.Cancel();
+    };
+    mostra(*TabellaCorrente, cliente, [this] {
+        TFormTabellaBase::AggiornaControlli();
+        AggiornaFinestreCampiAggiuntivi();
+    });
+    memtable::TnuvMemTable& fiscali = data::DC->TabellaFiscaleClienti;
+    mostra(fiscali, fiscale, [&] { data::CampiInControlli(fiscali, PnlCampi); });
+}
+
+void TFormDatiClienti::ScriviDatiFiscali(const std::string& denominazione, int modo)
 {
     memtable::TnuvMemTable& fiscali = data::DC->TabellaFiscaleClienti;
-    {
-        db::TDataSet::ControlsDisabledScope silenzio(fiscali);
-        const bool trovata = data::LocalizzaRecord(fiscali, "Denominazione", denominazione);
-        if (modo == 2) {
-            if (trovata) fiscali.Delete();
-        } else {
-            if (trovata) fiscali.Edit();
-            else fiscali.Append();
-            if (data::ControlliInCampi(fiscali, PnlCampi, LabelInfo).empty()) fiscali.Post();
-            else fiscali.Cancel();
-        }
+    db::TDataSet::ControlsDisabledScope silenzio(fiscali);
+    const bool trovata = data::LocalizzaRecord(fiscali, "Denominazione", denominazione);
+    if (modo == 2) {
+        if (trovata) fiscali.Delete();
+        return;
     }
-    try {
-        data::DC->SalvaTabella(fiscali, "Data", "FiscaleClienti", 1);
-    } catch (const std::exception& e) {
-        support::MessaggioErrore(std::string("Impossibile salvare la tabella \"FiscaleClienti\".\n") + e.what());
-    }
+    if (trovata) fiscali.Edit();
+    else fiscali.Append();
+    if (data::ControlliInCampi(fiscali, PnlCampi, LabelInfo).empty()) fiscali.Post();
+    else fiscali.Cancel();
 }
 
 void TFormDatiClienti::AggiornaControlli()

@@ -14,6 +14,9 @@ class QTabBar;
 class QTextBrowser;
 class QUrl;
 
+namespace data {
+struct RigaContesa;
+}
 namespace memtable {
 class TnuvMemTable;
 }
@@ -54,9 +57,12 @@ public:
     void StampaElenco() override;
     void AllaChiusura() override;
 
+    // The customers' table is written with the bank data, as one: both
+    // merged with what another program wrote, or neither written.
+    bool SalvaTabellaCorrente() override;
     // The bank data row of the customer of that name: deleted (mode 2), or
-    // edited or appended from the controls; then its file is written.
-    void SalvaDatiFiscali(const std::string& denominazione, int modo);
+    // edited or appended from the controls; written with the customer.
+    void ScriviDatiFiscali(const std::string& denominazione, int modo);
 
     // ---- the customer card (FormDatiClientiScheda.cpp) ----
     // Loads the documents of the year of BtnAnno and of the tab's archive into TabellaDocs.
@@ -140,6 +146,11 @@ public slots:
     void CreaDaModello(QAction* voce);
 
 private:
+    // After the save of a customer was refused: the fields show the customer
+    // read as that name and its bank data as the tables hold them now, with
+    // what the command changed over them. Nothing is stored.
+    void MostraCambiati(const std::string& denominazione, const data::RigaContesa& cliente,
+                        const data::RigaContesa& fiscale);
     void CaricaAliquote();
     void CreaPaginaDestinatario();
     void CreaPaginaDestinazione();

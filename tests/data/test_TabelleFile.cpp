@@ -219,6 +219,34 @@ TEST(TabelleFile, FileDanneggiatoNonFermaLeAltreTabelle)
     }
 }
 
+// A table saved with the table of the rows that belong to its rows, as one:
+// when the second cannot be written (its file is damaged), the first gets its
+// file back as it was and keeps in memory what was not saved.
+TEST(TabelleFile, TabelleSalvateInsiemeONessuna)
+{
+    DataTree t;
+    TDC& dc = *t.dc;
+    t.AggiungiDitta("Alfa");
+    ASSERT_TRUE(t.Passa("Alfa").empty());
+    Riempi(dc.TabellaClienti, "A", 2);
+    dc.SalvaTabella(dc.TabellaClienti, "Data", "Clienti", 1);
+    t.dir.write("Comune/Data/FiscaleClienti.DAT", "guasto");
+    ASSERT_EQ(t.Passa("Alfa").size(), 1u);
+    const std::string clienti = t.Dati() + "Clienti.DAT", prima = TempDir::read(clienti);
+    Riempi(dc.TabellaClienti, "B", 1);
+    {
+        const TDC::TabelleInsieme insieme(dc, dc.TabellaClienti,
+                                          {{&dc.TabellaFiscaleClienti, "Data", "FiscaleClienti"}});
+        EXPECT_THROW(dc.SalvaTabella(dc.TabellaClienti, "Data", "Clienti", 1), rtl::EDatabaseError);
+    }
+    EXPECT_EQ(TempDir::read(clienti), prima);
+    EXPECT_EQ(TempDir::read(t.Dati() + "FiscaleClienti.DAT"), "guasto");
+    EXPECT_EQ(dc.TabellaClienti.RecordCount(), 3);
+    // Alone, the customers are saved.
+    dc.SalvaTabella(dc.TabellaClienti, "Data", "Clienti", 1);
+    EXPECT_EQ(TempDir::read(clienti), t.Bytes(dc.TabellaClienti));
+}
+
 TEST(TabelleFile, RigheCheRomponoUnIndiceUnico)
 {
     DataTree t;

@@ -87,6 +87,24 @@ struct Prova : ::testing::Test {
     }
 
     data::TDC& dc() { return *albero.dc; }
+
+    // Another program, with the tables as this one read them, gives fields of
+    // a registry row new values and saves the table.
+    void AltroProgrammaCambia(memtable::TnuvMemTable& tabella, const std::string& file, const char* chiave,
+                              const char* riga, const std::vector<std::pair<const char*, const char*>>& valori)
+    {
+        testsupport::AltroProgramma altro([&](const std::function<void()>& fermati) {
+            if (!data::LocalizzaRecord(tabella, chiave, riga)) return false;
+            tabella.Edit();
+            for (const auto& [campo, valore] : valori) tabella.FieldByName(campo)->SetAsString(valore);
+            tabella.Post();
+            dc().SalvaTabella(tabella, "Data", file, 1);
+            fermati();
+            return true;
+        });
+        ASSERT_TRUE(altro.Fermo());
+        ASSERT_TRUE(altro.Prosegui());
+    }
 };
 
 template <typename T>
@@ -835,7 +853,8 @@ TEST_F(Prova, ChiusoComeModelloERiusato)
 
 // An article stored into the registry from step 3 after another program
 // changed it: nothing is written over the other's version, the user is told,
-// and the line stays in the controls; Enter again stores it over that version.
+// and the line shows that version with what the user changed over it; Enter
+// again stores only the field the user changed.
 TEST_F(Prova, UnArticoloCambiatoDaUnAltroProgrammaNonVieneSovrascritto)
 {
     albero.dir.write("Archivio/FT/Fattura 1 - Verdi (01-02-2026).pnt", "x");
@@ -855,19 +874,8 @@ TEST_F(Prova, UnArticoloCambiatoDaUnAltroProgrammaNonVieneSovrascritto)
         Scrivi(f, "EditS_Nome", "Consulenza");
         Scrivi(f, "EditS_Prezzo", "90");
         Clic(f, "CheckArchivia");
-        testsupport::AltroProgramma altro([&](const std::function<void()>& fermati) {
-            data::TDC& d = dc();
-            d.RicaricaTabella(d.TabellaArticoli, "Data", "Articoli");
-            if (!data::LocalizzaRecord(d.TabellaArticoli, "Nome", "Consulenza")) return false;
-            d.TabellaArticoli.Edit();
-            d.TabellaArticoli.FieldByName("Prezzo")->SetAsFloat(120);
-            d.TabellaArticoli.Post();
-            d.SalvaTabella(d.TabellaArticoli, "Data", "Articoli", 1);
-            fermati();
-            return true;
-        });
-        ASSERT_TRUE(altro.Fermo());
-        ASSERT_TRUE(altro.Prosegui());
+        AltroProgrammaCambia(dc().TabellaArticoli, "Articoli", "Nome", "Consulenza",
+                             {{"Prezzo", "120"}, {"Descrizione", "Consulenza legale"}});
         Riga(f, "EditS_Prezzo")->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         ASSERT_FALSE(dialoghi.calls.empty());
@@ -875,11 +883,15 @@ TEST_F(Prova, UnArticoloCambiatoDaUnAltroProgrammaNonVieneSovrascritto)
                   std::string::npos)
             << dialoghi.calls.back().text;
         EXPECT_EQ(Testo(f, "EditS_Nome"), "Consulenza") << "the line stays in the controls";
+        EXPECT_EQ(Figlio<QPlainTextEdit>(f, "EditS_Descrizione")->toPlainText(), "Consulenza legale")
+            << "the other's version of what the user did not change";
         EXPECT_EQ(prezzoNelFile(), 120.0) << "the other program's version stays";
         Riga(f, "EditS_Prezzo")->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_EQ(Testo(f, "EditS_Nome"), "");
         EXPECT_EQ(prezzoNelFile(), 90.0) << "stored again over the other's version";
+        EXPECT_EQ(Campo(dc().TabellaArticoli, "Descrizione"), "Consulenza legale")
+            << "only the field the user changed is written";
         QTest::keyClick(f, Qt::Key_Escape);
     });
     // "Sì" to updating the registry's article at the first Enter, "OK" to the
@@ -887,4 +899,49 @@ TEST_F(Prova, UnArticoloCambiatoDaUnAltroProgrammaNonVieneSovrascritto)
     for (int i = 0; i < 4; ++i) dialoghi.Answer(6);
     EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
     ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+}
+
+// A customer stored from step 1 after another program changed its telephone
+// and address: the user, who changed only the telephone, is told; the step
+// shows the other's address with the telephone typed, and "Avanti" again
+// stores the telephone alone over the other's version.
+TEST_F(Prova, UnClienteCambiatoDaUnAltroProgrammaRiceveSoloICampiDigitati)
+{
+    albero.dir.write("Archivio/FT/Fattura 1 - Verdi (01-02-2026).pnt", "x");
+    auto& clienti = dc().TabellaClienti;
+    dc().SalvaTabella(clienti, "Data", "Clienti", 1);
+    dc().RicaricaTabella(clienti, "Data", "Clienti");
+    const auto nelFile = [this](const char* campo) {
+        memtable::TnuvMemTable letta;
+        letta.LoadFromFileViaFormat(albero.Dati() + "Clienti.DAT", &dc().SaveFormat);
+        return data::LocalizzaRecord(letta, "Denominazione", "Rossi Srl") ? Campo(letta, campo) : "(nessuna riga)";
+    };
+    pilota.Quando("FormInserimentoCliente", [&](QWidget* f) {
+        Scrivi(f, "EditS_Denominazione", "Rossi Srl");
+        ASSERT_EQ(Testo(f, "EditS_Citta"), "Milano");
+        AltroProgrammaCambia(dc().TabellaClienti, "Clienti", "Denominazione", "Rossi Srl",
+                             {{"Telefono", "02 111"}, {"Indirizzo", "Via Nuova 1"}});
+        Scrivi(f, "EditS_Telefono", "02 999");
+        QTest::keyClick(Figlio<QCheckBox>(f, "Archivia"), Qt::Key_Space);
+        ASSERT_TRUE(Figlio<QCheckBox>(f, "Archivia")->isChecked());
+        Clic(f, "BtnAvanti");
+        ASSERT_FALSE(dialoghi.calls.empty());
+        EXPECT_NE(dialoghi.calls.back().text.find("Un altro programma ha cambiato la tabella \"Clienti\""),
+                  std::string::npos)
+            << dialoghi.calls.back().text;
+        EXPECT_EQ(nelFile("Telefono"), "02 111");
+        EXPECT_EQ(Testo(f, "EditS_Telefono"), "02 999");
+        EXPECT_EQ(Testo(f, "EditS_Indirizzo"), "Via Nuova 1");
+        EXPECT_EQ(Testo(f, "EditS_Citta"), "Milano");
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoIVA", [](QWidget* f) { QTest::keyClick(f, Qt::Key_Escape); });
+    // "Sì" to updating the registry's customer, "OK" to the other program's
+    // change, "Sì" again, and to leaving.
+    for (int i = 0; i < 4; ++i) dialoghi.Answer(6);
+    EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    EXPECT_EQ(nelFile("Telefono"), "02 999");
+    EXPECT_EQ(nelFile("Indirizzo"), "Via Nuova 1") << "the other's address is not written over";
+    EXPECT_EQ(nelFile("Citta"), "Milano");
 }

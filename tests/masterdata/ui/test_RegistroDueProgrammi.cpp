@@ -7,12 +7,17 @@
 // the grid moved to, however often it is pressed.
 // After another program restored a backup over the data, "Modifica" says that
 // the program is to be started again and, the offer to store the change in the
-// restored data declined, writes nothing.
+// restored data declined, writes nothing. The user fields typed in their
+// window are merged with the customer (with the article too); a customer and its bank data are
+// stored as one, both added by the two programs or both changed.
 #include "tests/masterdata/ui/RegistroProva.h"
 #include "tests/helpers/AltroProgramma.h"
 
 #include "components/TEventDBGrid.h"
 #include "data/SupportDB.h"
+#include "masterdata/CampiAggiuntivi.h"
+#include "masterdata/ui/FormCampiAggiuntivi.h"
+#include "masterdata/ui/FormDatiArticoli.h"
 #include "masterdata/ui/FormDatiClienti.h"
 #include "platform/widgets/Controls.h"
 #include "platform/os/BloccoCartella.h"
@@ -68,14 +73,21 @@ struct DueProgrammi : ::testing::Test {
                           f->Grid->visualRect(f->Grid->model()->index(riga, 0)).center());
         ASSERT_EQ(f->EditS_Denominazione->text().toStdString(), nome);
     }
-    // The customers on file: name and telephone.
-    std::map<std::string, std::string> SulFile()
+    // The rows on file: name and the value of a field (the customers' telephone).
+    std::map<std::string, std::string> SulFile(const char* file = "Clienti", const char* campo = "Telefono")
     {
         memtable::TnuvMemTable letta;
-        letta.LoadFromFileViaFormat(a.albero.Dati() + "Clienti.DAT", &a.DC().SaveFormat);
+        letta.LoadFromFileViaFormat(a.albero.Dati() + file + ".DAT", &a.DC().SaveFormat);
         std::map<std::string, std::string> righe;
-        for (letta.First(); !letta.Eof(); letta.Next()) righe[Valore(letta, "Denominazione")] = Valore(letta, "Telefono");
+        for (letta.First(); !letta.Eof(); letta.Next()) righe[Valore(letta, "Denominazione")] = Valore(letta, campo);
         return righe;
+    }
+    // A field's text replaced by what the user types.
+    static void Digita(QLineEdit* campo, const QString& testo)
+    {
+        campo->selectAll();
+        QTest::keyClick(campo, Qt::Key_Backspace);
+        QTest::keyClicks(campo, testo);
     }
     void Telefono(const char* numero)
     {
@@ -194,4 +206,146 @@ TEST_F(DueProgrammi, DopoUnRipristinoLaModificaRifiutataNonScriveNulla)
               "La modifica non è stata salvata: quanto scritto è ancora nei campi. Salvarla nei dati ripristinati?");
     EXPECT_EQ(a.File("Clienti"), prima);
     EXPECT_EQ(f->EditS_Telefono->text(), "02 999");
+}
+
+// The user field window open beside the registry: a value the other program
+// gave a user field stays when this one changes another field of the row; a
+// user field both changed is refused, the value typed kept in its window.
+TEST_F(DueProgrammi, ICampiAggiuntiviSiSalvanoConLaFusioneDelCliente)
+{
+    const TabellaCampiAggiuntivi campi{a.DC(), clienti, "Clienti", "Denominazione", *a.DC().CampiClienteInFattura};
+    AggiungiCampoAggiuntivo(campi, "SDI", db::TFieldType::ftString, 7, false);
+    f->BtnVisualizzaAggiuntivi->click();
+    ASSERT_TRUE(FormCompilaCampiAggiuntivi && FormCompilaCampiAggiuntivi->isVisible());
+    auto* sdi = FormCompilaCampiAggiuntivi->findChild<widgets::TEdit*>("EditS_CstPn_SDI");
+    ASSERT_TRUE(sdi);
+    const auto sdiDi = [&](const char* nome) {
+        return [&, nome] {
+            data::LocalizzaRecord(clienti, "Denominazione", nome);
+            clienti.Edit();
+            clienti.FieldByName("CstPn_SDI")->SetAsString(std::string("SDI") + nome[0]);
+            clienti.Post();
+        };
+    };
+
+    Altro(sdiDi("Bianchi"));
+    Clicca("Bianchi");
+    EXPECT_EQ(sdi->text(), "");
+    Digita(f->EditS_Telefono, "02 222");
+    f->BtnAggiorna->click();
+    EXPECT_TRUE(a.dialoghi.calls.empty());
+    EXPECT_EQ(SulFile("Clienti", "CstPn_SDI"), (std::map<std::string, std::string>{{"Bianchi", "SDIB"}, {"Rossi", ""}}));
+    EXPECT_EQ(SulFile(), (std::map<std::string, std::string>{{"Bianchi", "02 222"}, {"Rossi", "02 100"}}));
+
+    Altro(sdiDi("Rossi"));
+    Clicca("Rossi");
+    EXPECT_EQ(sdi->text(), "");
+    QTest::keyClicks(sdi, "AAA1");
+    f->BtnAggiorna->click();
+    ASSERT_EQ(a.dialoghi.calls.size(), 1u);
+    EXPECT_NE(a.dialoghi.calls.front().text.find("La riga \"Rossi\" è stata modificata anche dall'altro programma"),
+              std::string::npos)
+        << a.dialoghi.calls.front().text;
+    EXPECT_EQ(SulFile("Clienti", "CstPn_SDI"), (std::map<std::string, std::string>{{"Bianchi", "SDIB"}, {"Rossi", "SDIR"}}));
+    EXPECT_EQ(sdi->text(), "AAA1");
+}
+
+// Both programs add one customer with its bank data: neither half of this
+// one's is written over the other's; "Modifica" then stores both halves.
+TEST_F(DueProgrammi, UnClienteAggiuntoDaEntrambiSiSalvaConIDatiFiscali)
+{
+    auto& fiscali = a.DC().TabellaFiscaleClienti;
+    Altro([&] {
+        clienti.Append();
+        clienti.FieldByName("Denominazione")->SetAsString("Libreria");
+        clienti.FieldByName("Telefono")->SetAsString("111");
+        clienti.Post();
+        fiscali.Append();
+        fiscali.FieldByName("Denominazione")->SetAsString("Libreria");
+        fiscali.FieldByName("Abi")->SetAsString("11111");
+        fiscali.Post();
+        a.DC().SalvaTabella(fiscali, "Data", "FiscaleClienti", 1);
+    });
+    Digita(f->EditS_Denominazione, "Libreria");
+    Digita(f->EditS_Telefono, "222");
+    Digita(f->EditS_Abi, "22222");
+    f->BtnAggiungi->click();
+    ASSERT_EQ(a.dialoghi.calls.size(), 1u);
+    EXPECT_EQ(SulFile()["Libreria"], "111");
+    EXPECT_EQ(SulFile("FiscaleClienti", "Abi")["Libreria"], "11111");
+    EXPECT_EQ(f->EditS_Telefono->text(), "222");
+    EXPECT_EQ(f->EditS_Abi->text(), "22222") << "the bank data typed are kept too";
+
+    f->BtnAggiorna->click();
+    EXPECT_EQ(a.dialoghi.calls.size(), 1u) << a.dialoghi.calls.back().text;
+    EXPECT_EQ(SulFile(), (std::map<std::string, std::string>{{"Bianchi", "02 100"}, {"Libreria", "222"}, {"Rossi", "02 100"}}));
+    EXPECT_EQ(SulFile("FiscaleClienti", "Abi"),
+              (std::map<std::string, std::string>{{"Bianchi", ""}, {"Libreria", "22222"}, {"Rossi", ""}}));
+}
+
+// The other program changed a customer's bank data; this one changes the
+// same bank field and the telephone: the customer is not stored without its
+// bank data.
+TEST_F(DueProgrammi, DatiFiscaliRifiutatiNonSalvanoIlCliente)
+{
+    auto& fiscali = a.DC().TabellaFiscaleClienti;
+    Altro([&] {
+        data::LocalizzaRecord(fiscali, "Denominazione", "Rossi");
+        fiscali.Edit();
+        fiscali.FieldByName("Abi")->SetAsString("11111");
+        fiscali.Post();
+        a.DC().SalvaTabella(fiscali, "Data", "FiscaleClienti", 1);
+    });
+    const std::string clientiPrima = a.File("Clienti");
+    Clicca("Rossi");
+    Digita(f->EditS_Telefono, "02 999");
+    Digita(f->EditS_Abi, "22222");
+    f->BtnAggiorna->click();
+    ASSERT_EQ(a.dialoghi.calls.size(), 1u);
+    EXPECT_NE(a.dialoghi.calls.front().text.find("\"FiscaleClienti\""), std::string::npos)
+        << a.dialoghi.calls.front().text;
+    EXPECT_EQ(a.File("Clienti"), clientiPrima);
+    EXPECT_EQ(SulFile("FiscaleClienti", "Abi")["Rossi"], "11111");
+    EXPECT_EQ(f->EditS_Telefono->text(), "02 999");
+    EXPECT_EQ(f->EditS_Abi->text(), "22222");
+
+    f->BtnAggiorna->click();
+    EXPECT_EQ(a.dialoghi.calls.size(), 1u);
+    EXPECT_EQ(SulFile()["Rossi"], "02 999");
+    EXPECT_EQ(SulFile("FiscaleClienti", "Abi")["Rossi"], "22222");
+}
+
+// The article registry stores its user fields and discount kind the same
+// way: a value the other program gave a user field of the article stays
+// when this one changes only the discount kind.
+TEST(DueProgrammiArticoli, IlCampoAggiuntivoDellAltroRestaColTipoDiSconto)
+{
+    Ambiente a;
+    auto& articoli = a.DC().TabellaArticoli;
+    QPointer<TFormDatiArticoli> f = TFormDatiArticoli::Create();
+    Mostra(f);
+    QTest::keyClicks(f->EditS_Nome, "Carta");
+    f->BtnAggiungi->click();
+    AggiungiCampoAggiuntivo({a.DC(), articoli, "Articoli", "Nome", *a.DC().CampiArticoliInFattura}, "Colore",
+                            db::TFieldType::ftString, 10, false);
+    f->BtnVisualizzaAggiuntivi->click();
+    testsupport::AltroProgramma altro([&](const std::function<void()>& fermati) {
+        articoli.Edit();
+        articoli.FieldByName("CstPn_Colore")->SetAsString("rosso");
+        articoli.Post();
+        a.DC().SalvaTabella(articoli, "Data", "Articoli", 1);
+        fermati();
+        return true;
+    });
+    ASSERT_TRUE(altro.Fermo());
+    ASSERT_TRUE(altro.Prosegui());
+    f->BtnTipoSconto->click();
+    f->BtnAggiorna->click();
+    EXPECT_TRUE(a.dialoghi.calls.empty());
+    memtable::TnuvMemTable letta;
+    letta.LoadFromFileViaFormat(a.albero.Dati() + "Articoli.DAT", &a.DC().SaveFormat);
+    ASSERT_EQ(letta.RecordCount(), 1);
+    EXPECT_EQ(Valore(letta, "CstPn_Colore"), "rosso");
+    EXPECT_FALSE(letta.FieldByName("ScontoPercentuale")->AsBoolean());
+    f->close();
 }
