@@ -43,6 +43,9 @@ const char* const FiltroBackup = "File di backup (*.bkp *.BKP);;Tutti i file (*)
 const int Si = 6;
 // How many copies of the data replaced by restores are kept.
 const int CopieConservate = 5;
+// How many times the copy is made again when another program changed a
+// company while it was packed.
+const int TentativiCopia = 3;
 
 // The archive's date and time as its file records them.
 std::string DataFile(const std::string& file)
@@ -258,6 +261,18 @@ void ConservaDateDiBackup(const std::vector<DataDiBackup>& date)
             utente->WriteDate("Backup", d.chiave, d.data);
 }
 
+// The data a restore replaces, fixed in a picture (recorded while it lives).
+struct DatiFissati {
+    TemporaneoRegistrato registrato;
+    IstantaneaBackup istantanea;
+
+    explicit DatiFissati(const std::string& radice, const std::string& cartella)
+        : registrato(cartella), istantanea(radice, cartella, FileDelProgramma(), {EsclusioneBackup})
+    {
+    }
+    explicit DatiFissati(const std::string& radice) : DatiFissati(radice, CartellaTemporaneaIstantanea(radice)) {}
+};
+
 // Where the user-level settings file lies in every backup of the user data
 // folder.
 std::string ImpostazioniNelBackup()
@@ -443,24 +458,27 @@ bool ImportaBackup()
         return false;
     };
     // The data the restore replaces is fixed in a picture and packed into the
-    // copy with no lock held, and the question counts it; then no program may
-    // be at work on a company the restore replaces, nor start until it is
-    // done, and each company must still hold what the copy holds: what a
-    // colleague saved after the question is asked about again.
+    // copy with no lock held (again when a program changed a company
+    // meanwhile), and the question counts it; then no program may be at work
+    // on a company the restore replaces, nor start until it is done, and each
+    // company must still hold what the copy holds: what a colleague saved
+    // after the question is asked about again.
     std::optional<BloccoDitte> ditte;
     for (bool cambiati = false; !ditte; cambiati = true) {
-        std::error_code ec;
-        if (!copia.empty()) std::filesystem::remove(copia, ec);
-        copia = PercorsoCopiaPrimaDelRipristino();
-        const std::string cartella = CartellaTemporaneaIstantanea(radice);
         try {
-            const TemporaneoRegistrato temporaneoIstantanea(cartella);
-            std::optional<IstantaneaBackup> istantanea;
-            {
+            std::unique_ptr<DatiFissati> fissati;
+            for (int prova = 1; !fissati || !fissati->istantanea.Attuale(); ++prova) {
+                if (prova > TentativiCopia)
+                    return rifiuta("Le aziende sono state modificate da un altro programma mentre si conservavano i "
+                                   "dati attuali: riprovare tra qualche istante.");
+                fissati.reset();
+                std::error_code ec;
+                if (!copia.empty()) std::filesystem::remove(copia, ec);
+                copia = PercorsoCopiaPrimaDelRipristino();
+                fissati = std::make_unique<DatiFissati>(radice);
                 const TemporaneoRegistrato temporaneoCopia(CartellaTemporaneaArchivio(copia));
-                istantanea.emplace(radice, cartella, FileDelProgramma(), std::vector<std::string>{EsclusioneBackup});
-                if (!ComprimiCartella(istantanea->Cartella(), {"."}, {EsclusioneBackup}, copia, "Pennaverde backup",
-                                      DatiDentro(radice), errore))
+                if (!ComprimiCartella(fissati->istantanea.Cartella(), {"."}, {EsclusioneBackup}, copia,
+                                      "Pennaverde backup", DatiDentro(radice), errore))
                     return rifiuta("Impossibile conservare i dati attuali prima del ripristino: " + errore);
             }
             const ContenutoDati attuali = ContaDatiAttuali();
@@ -477,7 +495,7 @@ bool ImportaBackup()
                     "Importa backup", support::MB_DEFBUTTON2) != Si)
                 return rifiuta("");
             ditte.emplace(radice);
-            if (!istantanea->Attuale() || !(ContaDatiAttuali() == attuali)) ditte.reset();
+            if (!fissati->istantanea.Attuale() || !(ContaDatiAttuali() == attuali)) ditte.reset();
         } catch (const std::exception& e) {
             return rifiuta(e.what());
         }

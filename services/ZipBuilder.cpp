@@ -578,8 +578,11 @@ bool DaiDiritti(const fs::path& vecchia, const fs::path& nuova, const std::vecto
                      "\" della cartella dei dati: " + rtl::SystemErrorText(errno) + ".";
             return false;
         }
-        // A change of group takes the set-group-ID bit away: the mode comes after.
-        if (::chmod(percorso.c_str(), modo) != 0) {
+        // The mode comes after the group, whose change may take bits away
+        // from a file. Its owner is refused a change only by a file system
+        // that keeps no rights of its own (a share with fixed ones).
+        if ((stato.st_mode & 07777) != modo && ::chmod(percorso.c_str(), modo) != 0 && errno != EPERM &&
+            errno != ENOTSUP) {
             errore = "Impossibile dare a \"" + nome + "\" i permessi della cartella dei dati: " +
                      rtl::SystemErrorText(errno) + ".";
             return false;
