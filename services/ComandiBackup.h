@@ -31,7 +31,8 @@ bool BackupDelProgramma(const std::string& archivio, std::string& errore);
 // do not fit the disk, or whose restore could not carry over the records of
 // the programs at work, is refused with a message. The current data is fixed
 // in a picture (IstantaneaBackup) and packed into "BkgBackups" with no lock
-// held; then the question naming the archive and its date, the companies and
+// held (again, at most three times, while a program changes a company);
+// then the question naming the archive and its date, the companies and
 // documents it holds and those it replaces (those the copy holds), a warning
 // when the archive holds no shared data (one of an earlier release: the
 // shared data folder would be left empty), the user's own mail settings kept
