@@ -19,8 +19,10 @@
 #include "platform/os/BloccoCartella.h"
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/IniFile.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/TempFiles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -82,6 +84,7 @@ std::string DatiRelativi()
 struct ContenutoDati {
     std::size_t aziende = 0;
     std::size_t documenti = 0;
+    bool operator==(const ContenutoDati&) const = default;
 };
 
 // The companies (the folders of the shared "Data" folder that hold anything
@@ -258,6 +261,117 @@ void ConservaDateDiBackup(const std::vector<DataDiBackup>& date)
             utente->WriteDate("Backup", d.chiave, d.data);
 }
 
+// The data a restore replaces, fixed in a picture (recorded while it lives).
+struct DatiFissati {
+    TemporaneoRegistrato registrato;
+    IstantaneaBackup istantanea;
+
+    explicit DatiFissati(const std::string& radice, const std::string& cartella)
+        : registrato(cartella), istantanea(radice, cartella, FileDelProgramma(), {EsclusioneBackup})
+    {
+    }
+    explicit DatiFissati(const std::string& radice) : DatiFissati(radice, CartellaTemporaneaIstantanea(radice)) {}
+};
+
+// Where the user-level settings file lies in every backup of the user data
+// folder.
+std::string ImpostazioniNelBackup()
+{
+    return std::filesystem::path(support::ConfigurazioneUtente()->FileIni())
+        .lexically_relative(support::CartellaUtente())
+        .generic_string();
+}
+
+// A restore of an archive with no shared data (one of an earlier release)
+// leaves the shared data folder, which the colleagues use too, empty: the
+// question says so.
+std::string AvvisoSenzaCondivisa(const std::vector<VoceArchivio>& voci)
+{
+    const std::string prefisso = Minuscolo(std::string(CondivisaNelBackup) + "/");
+    if (std::any_of(voci.begin(), voci.end(),
+                    [&](const VoceArchivio& voce) { return Minuscolo(voce.nome).rfind(prefisso, 0) == 0; }))
+        return {};
+    return "Attenzione: il backup non contiene i dati condivisi (è stato creato da una versione precedente del "
+           "programma). Dopo il ripristino la cartella dei dati \"" + support::CartellaCondivisa() +
+           "\", usata anche dagli altri utenti, resterà senza aziende e senza documenti.\n\n";
+}
+
+// The mail settings are the user's own: the sender, the account with its
+// enciphered password (kept as stored), the server and its port.
+const char* const SezionePosta = "EMail";
+const char* const ChiaviPosta[] = {"Mittente", "Username", "Password", "ServerSMTP", "PortaSMTP"};
+
+struct PostaConservata {
+    // The user's values, to write over the archive's after the restore;
+    // empty when the archive's stay.
+    std::vector<rtl::TIniFile::Value> valori;
+    // What the question says of them.
+    std::string avviso;
+};
+
+std::vector<std::string> LeggiPosta(const rtl::TIniFile& impostazioni)
+{
+    std::vector<std::string> valori;
+    for (const char* chiave : ChiaviPosta)
+        valori.push_back(impostazioni.ReadString(SezionePosta, chiave, ""));
+    return valori;
+}
+
+// Who sends: the sender, else the account, else the server.
+std::string Chi(const std::vector<std::string>& posta)
+{
+    for (std::size_t i : {0u, 1u, 3u})
+        if (!posta[i].empty()) return posta[i];
+    return {};
+}
+
+// A restore keeps the user's own mail settings where the archive's differ
+// (those of the colleague who made it, or older ones of the user): the mail
+// of this user never goes out on another's account.
+PostaConservata PostaDaConservare(const std::string& archivio)
+{
+    PostaConservata conservata;
+    const std::vector<std::string> attuale = LeggiPosta(rtl::TIniFile(support::ConfigurazioneUtente()->FileIni()));
+    if (Chi(attuale).empty()) return conservata;
+    std::vector<std::string> delBackup(std::size(ChiaviPosta));
+    std::string contenuto, errore;
+    // Settings that cannot be read count as another's: the user's stay.
+    if (LeggiFileArchivio(archivio, ImpostazioniNelBackup(), 1 << 20, contenuto, errore)) {
+        try {
+            const std::string cartella = rtl::CreateTempFolder("impostazioni");
+            std::ofstream(cartella + "backup.ini", std::ios::binary) << contenuto;
+            delBackup = LeggiPosta(rtl::TIniFile(cartella + "backup.ini"));
+            std::error_code ec;
+            std::filesystem::remove_all(cartella, ec);
+        } catch (const std::exception&) {
+        }
+    }
+    if (delBackup == attuale) return conservata;
+    for (std::size_t i = 0; i < attuale.size(); ++i)
+        conservata.valori.push_back({SezionePosta, ChiaviPosta[i], attuale[i]});
+    const std::string mantenute =
+        "saranno mantenuti il mittente, l'account e la password di posta di questo utente (\"" + Chi(attuale) + "\")";
+    const bool altroUtente = delBackup[0] != attuale[0] || delBackup[1] != attuale[1] || delBackup[3] != attuale[3];
+    conservata.avviso = altroUtente && !Chi(delBackup).empty()
+                            ? "Le impostazioni di posta del backup sono di un altro utente (\"" + Chi(delBackup) +
+                                  "\"): " + mantenute + ".\n\n"
+                            : "Al posto di quelli del backup " + mantenute + ".\n\n";
+    return conservata;
+}
+
+// The user's own mail settings into the restored ones.
+void ConservaPosta(const PostaConservata& posta)
+{
+    if (posta.valori.empty()) return;
+    try {
+        rtl::TIniFile(support::ConfigurazioneUtente()->FileIni()).WriteStrings(posta.valori);
+    } catch (const std::exception& e) {
+        support::MessaggioErroreTitolo("Il backup è stato ripristinato, ma le impostazioni di posta di questo utente "
+                                       "non sono state mantenute: " + std::string(e.what()),
+                                       "Importa backup");
+    }
+}
+
 } // namespace
 
 std::unique_ptr<TSerbolino> CreaOggettoBackup()
@@ -301,9 +415,7 @@ void CreaBackup()
 
 bool BackupDelProgramma(const std::string& archivio, std::string& errore)
 {
-    const std::string& impostazioni = support::ConfigurazioneUtente()->FileIni();
-    const std::string relativo =
-        std::filesystem::path(impostazioni).lexically_relative(support::CartellaUtente()).generic_string();
+    const std::string relativo = ImpostazioniNelBackup();
     errore.clear();
     if (ArchivioContieneFile(archivio, relativo, errore)) return true;
     if (errore.empty())
@@ -318,8 +430,9 @@ bool ImportaBackup()
     const std::string file =
         support::UserDialogs::Current().OpenFileName("Apri backup", CartellaIniziale(*backup), FiltroBackup, ".bkp");
     if (file.empty() || !backup->Caricata()) return false;
-    // Nothing is touched before the archive proved to be ours, fits the disk
-    // and the user agreed.
+    // Nothing is touched before the archive proved to be ours, fits the disk,
+    // can be restored with the records of the programs at work and the user
+    // agreed.
     std::string errore;
     std::vector<VoceArchivio> voci;
     const std::string radice = support::CartellaUtente();
@@ -327,49 +440,62 @@ bool ImportaBackup()
     // user data folder's "Shared": the archive's "Shared/" goes there.
     const std::string condivisa = CondivisaFuori(radice);
     if (!BackupDelProgramma(file, errore) || !ElencaArchivio(file, DatiDentro(radice), voci, errore) ||
-        !SpazioSufficiente(voci, radice, condivisa, errore)) {
+        !SpazioSufficiente(voci, radice, condivisa, errore) ||
+        !RegistrazioniConservabili(radice, DatiDentro(radice), condivisa, errore)) {
         support::MessaggioErroreTitolo(errore, "Importa backup");
         return false;
     }
-    const std::string copia = PercorsoCopiaPrimaDelRipristino();
-    if (support::MessaggioDomandaChiaveTitolo(
-            "MsgQst.ConfirmBackupImport",
-            "Ripristinare il backup \"" + file + "\" del " + DataFile(file) +
-                "? Le impostazioni, le aziende e i documenti attuali saranno sostituiti da quelli del backup.\n\n"
-                "Il backup contiene: " + DescriviContenuto(ContaArchivio(voci)) + ".\nDati attuali: " +
-                DescriviContenuto(ContaDatiAttuali()) + ".\n\nPrima del ripristino i dati attuali saranno "
-                "conservati nel backup \"" + copia + "\".",
-            "Importa backup", support::MB_DEFBUTTON2) != Si)
-        return false;
-    // The data the restore replaces is fixed in a picture and packed into the
-    // copy with no lock held; then no program may be at work on a company the
-    // restore replaces, nor start until it is done, and each company must
-    // still hold what the copy holds (else the copy is made again).
+    const PostaConservata posta = PostaDaConservare(file);
     const bool impostazioniCreate = AssicuraImpostazioni();
+    std::string copia;
     // A refused restore leaves the data as it was.
     const auto rifiuta = [&](const std::string& motivo) {
         std::error_code ec;
-        std::filesystem::remove(copia, ec);
+        if (!copia.empty()) std::filesystem::remove(copia, ec);
         if (impostazioniCreate) std::filesystem::remove(support::ConfigurazioneUtente()->FileIni(), ec);
         if (!motivo.empty())
             support::MessaggioErroreTitolo(motivo + "\nIl backup non è stato ripristinato.", "Importa backup");
         return false;
     };
+    // The data the restore replaces is fixed in a picture and packed into the
+    // copy with no lock held (again when a program changed a company
+    // meanwhile), and the question counts it; then no program may be at work
+    // on a company the restore replaces, nor start until it is done, and each
+    // company must still hold what the copy holds: what a colleague saved
+    // after the question is asked about again.
     std::optional<BloccoDitte> ditte;
-    for (int prova = 1; !ditte; ++prova) {
-        if (prova > TentativiCopia)
-            return rifiuta("Le aziende sono state modificate da un altro programma mentre si conservavano i dati "
-                           "attuali: riprovare tra qualche istante.");
-        const std::string cartella = CartellaTemporaneaIstantanea(radice);
+    for (bool cambiati = false; !ditte; cambiati = true) {
         try {
-            const TemporaneoRegistrato temporaneoIstantanea(cartella);
-            const TemporaneoRegistrato temporaneoCopia(CartellaTemporaneaArchivio(copia));
-            const IstantaneaBackup istantanea(radice, cartella, FileDelProgramma(), {EsclusioneBackup});
-            if (!ComprimiCartella(istantanea.Cartella(), {"."}, {EsclusioneBackup}, copia, "Pennaverde backup",
-                                  DatiDentro(radice), errore))
-                return rifiuta("Impossibile conservare i dati attuali prima del ripristino: " + errore);
+            std::unique_ptr<DatiFissati> fissati;
+            for (int prova = 1; !fissati || !fissati->istantanea.Attuale(); ++prova) {
+                if (prova > TentativiCopia)
+                    return rifiuta("Le aziende sono state modificate da un altro programma mentre si conservavano i "
+                                   "dati attuali: riprovare tra qualche istante.");
+                fissati.reset();
+                std::error_code ec;
+                if (!copia.empty()) std::filesystem::remove(copia, ec);
+                copia = PercorsoCopiaPrimaDelRipristino();
+                fissati = std::make_unique<DatiFissati>(radice);
+                const TemporaneoRegistrato temporaneoCopia(CartellaTemporaneaArchivio(copia));
+                if (!ComprimiCartella(fissati->istantanea.Cartella(), {"."}, {EsclusioneBackup}, copia,
+                                      "Pennaverde backup", DatiDentro(radice), errore))
+                    return rifiuta("Impossibile conservare i dati attuali prima del ripristino: " + errore);
+            }
+            const ContenutoDati attuali = ContaDatiAttuali();
+            if (support::MessaggioDomandaChiaveTitolo(
+                    "MsgQst.ConfirmBackupImport",
+                    "Ripristinare il backup \"" + file + "\" del " + DataFile(file) +
+                        "? Le impostazioni, le aziende e i documenti attuali saranno sostituiti da quelli del "
+                        "backup.\n\nIl backup contiene: " + DescriviContenuto(ContaArchivio(voci)) +
+                        ".\nDati attuali: " + DescriviContenuto(attuali) + ".\n" +
+                        (cambiati ? "Un altro programma ha modificato i dati attuali dopo la domanda precedente.\n"
+                                  : "") +
+                        "\n" + AvvisoSenzaCondivisa(voci) + posta.avviso +
+                        "Prima del ripristino i dati attuali saranno conservati nel backup \"" + copia + "\".",
+                    "Importa backup", support::MB_DEFBUTTON2) != Si)
+                return rifiuta("");
             ditte.emplace(radice);
-            if (!istantanea.Attuale()) ditte.reset();
+            if (!fissati->istantanea.Attuale() || !(ContaDatiAttuali() == attuali)) ditte.reset();
         } catch (const std::exception& e) {
             return rifiuta(e.what());
         }
@@ -396,6 +522,7 @@ bool ImportaBackup()
     }
     ConservaDateDiBackup(date);
     ConservaCopia(copie, copia);
+    ConservaPosta(posta);
     support::MessaggioInformazioneChiave("MsgInfo.BackupImprtoOk",
                                          "L'importazione del backup si è conclusa con successo. I dati saranno "
                                          "disponibili al riavvio dell'applicazione.");

@@ -14,6 +14,7 @@
 #include "platform/os/BloccoCartella.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/RecordFolders.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -46,7 +47,7 @@ std::string Minuscolo(std::string testo)
 
 [[noreturn]] void Errore(const std::string& testo, int codice)
 {
-    throw rtl::Exception(testo + ": " + std::strerror(codice));
+    throw rtl::Exception(testo + ": " + rtl::SystemErrorText(codice));
 }
 
 // A copy that keeps the file's times, so that the archive dates it as the
@@ -55,7 +56,7 @@ void Copia(const fs::path& origine, const fs::path& destinazione)
 {
     std::error_code ec;
     if (!fs::copy_file(origine, destinazione, fs::copy_options::overwrite_existing, ec))
-        throw rtl::Exception("Impossibile copiare \"" + origine.string() + "\": " + ec.message());
+        throw rtl::Exception("Impossibile copiare \"" + origine.string() + "\": " + rtl::SystemErrorText(ec.value()));
     struct stat stato {};
     if (::stat(origine.c_str(), &stato) == 0) {
         const timespec tempi[2] = {stato.st_atim, stato.st_mtim};
@@ -101,7 +102,7 @@ void FissaAlbero(const fs::path& origine, const fs::path& reale, const fs::path&
 {
     std::error_code ec;
     fs::create_directories(destinazione, ec);
-    if (ec) throw rtl::Exception("Impossibile creare la cartella \"" + destinazione.string() + "\": " + ec.message());
+    if (ec) throw rtl::Exception("Impossibile creare la cartella \"" + destinazione.string() + "\": " + rtl::SystemErrorText(ec.value()));
     for (auto it = fs::recursive_directory_iterator(origine, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         if (it->is_symlink(ec)) continue;
@@ -114,12 +115,12 @@ void FissaAlbero(const fs::path& origine, const fs::path& reale, const fs::path&
         const fs::path copia = destinazione / relativo;
         if (cartella) {
             fs::create_directory(copia, ec);
-            if (ec) throw rtl::Exception("Impossibile creare la cartella \"" + copia.string() + "\": " + ec.message());
+            if (ec) throw rtl::Exception("Impossibile creare la cartella \"" + copia.string() + "\": " + rtl::SystemErrorText(ec.value()));
         } else if (it->is_regular_file(ec)) {
             Fissa(it->path(), copia);
         }
     }
-    if (ec) throw rtl::Exception("Impossibile leggere \"" + origine.string() + "\": " + ec.message());
+    if (ec) throw rtl::Exception("Impossibile leggere \"" + origine.string() + "\": " + rtl::SystemErrorText(ec.value()));
 }
 
 // What a company's folder holds, file by file (name, identity, size and time
@@ -195,7 +196,7 @@ std::string FissaDitta(const fs::path& ditta, const fs::path& nellaRadice, const
         }
         std::error_code ec;
         fs::remove_all(copia, ec);
-        if (ec) throw rtl::Exception("Impossibile eliminare la cartella \"" + copia.string() + "\": " + ec.message());
+        if (ec) throw rtl::Exception("Impossibile eliminare la cartella \"" + copia.string() + "\": " + rtl::SystemErrorText(ec.value()));
     }
 }
 

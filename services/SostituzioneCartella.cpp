@@ -3,6 +3,8 @@
 // a folder renamed onto a name replaces nothing but an empty folder there.
 #include "services/SostituzioneCartella.h"
 
+#include "platform/rtl/SystemErrorText.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -62,7 +64,7 @@ bool SostituisciCartella(const fs::path& lavoro, const fs::path& cartella, std::
     const fs::path precedente = AlberoPrecedente(lavoro);
     const fs::path genitore = cartella.parent_path();
     const auto fallita = [&](int codice, const std::string& seguito = "") {
-        errore = "Impossibile sostituire \"" + cartella.string() + "\": " + std::strerror(codice) + seguito;
+        errore = "Impossibile sostituire \"" + cartella.string() + "\": " + rtl::SystemErrorText(codice) + seguito;
         return false;
     };
     if (!Esiste(cartella)) {

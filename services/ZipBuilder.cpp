@@ -10,6 +10,7 @@
 #include "platform/os/CartellaRipristino.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/RecordFolders.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include <zip.h>
 
@@ -22,6 +23,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
+#include <pwd.h>
 #include <limits>
 #include <optional>
 #include <random>
@@ -98,13 +101,54 @@ bool Esclusa(const std::string& relativo, const std::vector<std::string>& esclus
     return false;
 }
 
+// The zip library's error, told in Italian (its own texts are English).
+std::string TestoErroreZip(const zip_error_t* errore)
+{
+    const int sistema = zip_error_system_type(errore) == ZIP_ET_SYS ? zip_error_code_system(errore) : 0;
+    const std::string motivo = sistema ? ": " + rtl::SystemErrorText(sistema) : std::string();
+    switch (zip_error_code_zip(errore)) {
+    case ZIP_ER_NOZIP: return "non è un archivio zip";
+    case ZIP_ER_INCONS: return "l'archivio è incoerente";
+    case ZIP_ER_CRC: return "il controllo CRC non corrisponde";
+    case ZIP_ER_EOF: return "l'archivio è troncato";
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA: return "i dati compressi sono danneggiati";
+    case ZIP_ER_COMPNOTSUPP: return "metodo di compressione non supportato";
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD: return "l'archivio è cifrato";
+    case ZIP_ER_MULTIDISK: return "gli archivi su più dischi non sono supportati";
+    case ZIP_ER_NOENT: return "file inesistente";
+    case ZIP_ER_MEMORY: return "memoria insufficiente";
+    case ZIP_ER_OPEN: return "impossibile aprire il file" + motivo;
+    case ZIP_ER_READ: return "errore di lettura" + motivo;
+    case ZIP_ER_SEEK: return "errore di posizionamento nel file" + motivo;
+    case ZIP_ER_WRITE: return "errore di scrittura" + motivo;
+    case ZIP_ER_CLOSE: return "errore nella chiusura del file" + motivo;
+    case ZIP_ER_RENAME: return "impossibile rinominare il file temporaneo" + motivo;
+    case ZIP_ER_TMPOPEN: return "impossibile creare il file temporaneo" + motivo;
+    case ZIP_ER_REMOVE: return "impossibile eliminare il file" + motivo;
+    default: return "errore dell'archivio " + std::to_string(zip_error_code_zip(errore)) + motivo;
+    }
+}
+
 std::string ErroreZip(int codice)
 {
     zip_error_t errore;
     zip_error_init_with_code(&errore, codice);
-    std::string testo = zip_error_strerror(&errore);
+    std::string testo = TestoErroreZip(&errore);
     zip_error_fini(&errore);
     return testo;
+}
+
+std::string ErroreZip(zip_t* archivio)
+{
+    return TestoErroreZip(zip_get_error(archivio));
+}
+
+std::string ErroreZip(zip_file_t* entrata)
+{
+    return TestoErroreZip(zip_file_get_error(entrata));
 }
 
 // The relative path an entry name stands for, or "" when it would leave the
@@ -156,7 +200,7 @@ bool LeggiVoce(zip_t* archivio, zip_uint64_t indice, std::string& originale, std
     }
     zip_stat_init(&stato);
     if (zip_stat_index(archivio, indice, 0, &stato) != 0 || !(stato.valid & ZIP_STAT_SIZE)) {
-        errore = "\"" + originale + "\": " + zip_strerror(archivio);
+        errore = "\"" + originale + "\": " + ErroreZip(archivio);
         return false;
     }
     return true;
@@ -203,14 +247,14 @@ bool LeggiEntrate(zip_t* archivio, const Destinazioni& destinazioni, const std::
         std::error_code ec;
         if (nome.back() == '/') {
             if (!destinazione.empty() && !fs::create_directories(percorso, ec) && ec) {
-                errore = "Impossibile creare la cartella \"" + percorso.string() + "\": " + ec.message();
+                errore = "Impossibile creare la cartella \"" + percorso.string() + "\": " + rtl::SystemErrorText(ec.value());
                 return false;
             }
             continue;
         }
         zip_file_t* entrata = zip_fopen_index(archivio, zip_uint64_t(i), 0);
         if (!entrata) {
-            errore = "\"" + originale + "\": " + zip_strerror(archivio);
+            errore = "\"" + originale + "\": " + ErroreZip(archivio);
             return false;
         }
         int fd = -1;
@@ -218,7 +262,7 @@ bool LeggiEntrate(zip_t* archivio, const Destinazioni& destinazioni, const std::
             fs::create_directories(percorso.parent_path(), ec);
             fd = ::open(percorso.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
             if (fd < 0) {
-                errore = "Impossibile creare \"" + percorso.string() + "\": " + std::strerror(errno);
+                errore = "Impossibile creare \"" + percorso.string() + "\": " + rtl::SystemErrorText(errno);
                 zip_fclose(entrata);
                 return false;
             }
@@ -228,7 +272,7 @@ bool LeggiEntrate(zip_t* archivio, const Destinazioni& destinazioni, const std::
         for (;;) {
             const zip_int64_t n = zip_fread(entrata, buffer.data(), buffer.size());
             if (n < 0) {
-                errore = "\"" + originale + "\": " + zip_file_strerror(entrata);
+                errore = "\"" + originale + "\": " + ErroreZip(entrata);
                 riuscito = false;
                 break;
             }
@@ -245,7 +289,7 @@ bool LeggiEntrate(zip_t* archivio, const Destinazioni& destinazioni, const std::
                 const ssize_t w = ::write(fd, buffer.data() + scritti, std::size_t(n - scritti));
                 if (w < 0) {
                     if (errno == EINTR) continue;
-                    errore = "Impossibile scrivere \"" + percorso.string() + "\": " + std::strerror(errno);
+                    errore = "Impossibile scrivere \"" + percorso.string() + "\": " + rtl::SystemErrorText(errno);
                     riuscito = false;
                     break;
                 }
@@ -260,7 +304,7 @@ bool LeggiEntrate(zip_t* archivio, const Destinazioni& destinazioni, const std::
         }
         if (fd >= 0) {
             if (riuscito && ::fsync(fd) != 0) {
-                errore = "Impossibile scrivere \"" + percorso.string() + "\": " + std::strerror(errno);
+                errore = "Impossibile scrivere \"" + percorso.string() + "\": " + rtl::SystemErrorText(errno);
                 riuscito = false;
             }
             ::close(fd);
@@ -292,6 +336,19 @@ zip_t* ApriArchivio(const std::string& archivio, std::string& errore)
     zip_discard(z);
     errore = "Il file \"" + archivio + "\" non è un backup valido: non contiene alcun file.";
     return nullptr;
+}
+
+// The index of the entry at the relative path (compared without case, "\"
+// read as "/"), or -1.
+zip_int64_t CercaVoce(zip_t* archivio, const std::string& relativo)
+{
+    const std::string cercato = Normalizza(relativo);
+    const zip_int64_t quante = zip_get_num_entries(archivio, 0);
+    for (zip_int64_t i = 0; i < quante; ++i) {
+        const char* nome = zip_get_name(archivio, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (StessoTesto(nome ? NomeSicuro(nome) : std::string(), cercato)) return i;
+    }
+    return -1;
 }
 
 // The entries of an open archive as ElencaArchivio lists them.
@@ -358,13 +415,13 @@ public:
     bool Crea(const fs::path& percorso, std::string& errore)
     {
         if (::mkdir(percorso.c_str(), 0700) != 0) {
-            errore = "Impossibile creare la cartella \"" + percorso.string() + "\": " + std::strerror(errno);
+            errore = "Impossibile creare la cartella \"" + percorso.string() + "\": " + rtl::SystemErrorText(errno);
             return false;
         }
         percorso_ = percorso;
         fd_ = ::open(percorso.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
         if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            errore = "Impossibile bloccare la cartella \"" + percorso.string() + "\": " + std::strerror(errno);
+            errore = "Impossibile bloccare la cartella \"" + percorso.string() + "\": " + rtl::SystemErrorText(errno);
             return false;
         }
         return true;
@@ -398,7 +455,7 @@ bool RinnovaIdentita(const fs::path& vecchia, const fs::path& nuova, const std::
         const int fd = ::open(blocco.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
         const bool scritto = fd >= 0 && ::write(fd, identita, 32) == 32;
         if (fd >= 0) ::close(fd);
-        if (!scritto) errore = "Impossibile scrivere \"" + blocco.string() + "\": " + std::strerror(errno);
+        if (!scritto) errore = "Impossibile scrivere \"" + blocco.string() + "\": " + rtl::SystemErrorText(errno);
         return scritto;
     };
     if (!rinnova({})) return false;
@@ -407,7 +464,7 @@ bool RinnovaIdentita(const fs::path& vecchia, const fs::path& nuova, const std::
         if (!rinnova(ditta.path().filename())) return false;
     }
     if (ec) {
-        errore = "Impossibile leggere \"" + (vecchia / dati).string() + "\": " + ec.message();
+        errore = "Impossibile leggere \"" + (vecchia / dati).string() + "\": " + rtl::SystemErrorText(ec.value());
         return false;
     }
     return true;
@@ -436,12 +493,12 @@ bool Porta(const fs::path& vecchia, const fs::path& nuova, Scelta scelta, std::s
         fs::create_directories(destinazione.parent_path(), ec);
         if (::link(it->path().c_str(), destinazione.c_str()) != 0 &&
             !fs::copy_file(it->path(), destinazione, ec)) {
-            errore = "Impossibile conservare \"" + it->path().string() + "\": " + ec.message();
+            errore = "Impossibile conservare \"" + it->path().string() + "\": " + rtl::SystemErrorText(ec.value());
             return false;
         }
     }
     if (ec) {
-        errore = "Impossibile leggere \"" + vecchia.string() + "\": " + ec.message();
+        errore = "Impossibile leggere \"" + vecchia.string() + "\": " + rtl::SystemErrorText(ec.value());
         return false;
     }
     return true;
@@ -463,14 +520,131 @@ bool PortaPreservati(const fs::path& vecchia, const fs::path& nuova, const std::
                  errore);
 }
 
-// Rights of the old tree's top folder on the new one, whose entries are then
-// made durable.
-void PreparaAlbero(const fs::path& vecchia, const fs::path& nuova)
+// The rights and group a data folder gives what lies in it: its folders get
+// its own mode (the set-group-ID bit included), its files its read and write
+// bits; both get its group. A folder that is not there yet gives its user
+// alone the rights.
+struct Diritti {
+    mode_t cartelle = 0700;
+    mode_t file = 0600;
+    gid_t gruppo = gid_t(-1);
+};
+
+Diritti DirittiDi(const fs::path& cartella, const Diritti& altrimenti)
 {
     struct stat stato {};
-    ::chmod(nuova.c_str(), ::stat(vecchia.c_str(), &stato) == 0 ? (stato.st_mode & 07777) : 0700);
-    SincronizzaCartella(nuova);
+    if (::stat(cartella.c_str(), &stato) != 0 || !S_ISDIR(stato.st_mode)) return altrimenti;
+    return {mode_t((stato.st_mode & 07777) | 0700), mode_t((stato.st_mode & 0666) | 0600), stato.st_gid};
 }
+
+std::string NomeGruppo(gid_t gruppo)
+{
+    std::vector<char> spazio(16384);
+    group voce {};
+    group* trovato = nullptr;
+    return ::getgrgid_r(gruppo, &voce, spazio.data(), spazio.size(), &trovato) == 0 && trovato
+               ? std::string(trovato->gr_name)
+               : std::to_string(gruppo);
+}
+
+// Gives the new tree's folders, and the files this restore wrote there (not
+// those of the old tree linked in), the rights and group of the old tree: of
+// its top folder, and below each of the relative folders in sotto (the shared
+// data folder, which has rights of its own) of that folder.
+bool DaiDiritti(const fs::path& vecchia, const fs::path& nuova, const std::vector<std::string>& sotto,
+                std::string& errore)
+{
+    const Diritti cima = DirittiDi(vecchia, {});
+    std::vector<std::pair<std::string, Diritti>> proprie;
+    for (const std::string& relativa : sotto)
+        if (!relativa.empty()) proprie.emplace_back(relativa, DirittiDi(vecchia / relativa, cima));
+    const auto diritti = [&](const std::string& relativo) {
+        const std::pair<std::string, Diritti>* scelta = nullptr;
+        for (const auto& propria : proprie)
+            if ((relativo + "/").rfind(propria.first, 0) == 0 && (!scelta || propria.first.size() > scelta->first.size()))
+                scelta = &propria;
+        return scelta ? scelta->second : cima;
+    };
+    const auto applica = [&](const fs::path& percorso, const std::string& relativo) {
+        struct stat stato {};
+        if (::lstat(percorso.c_str(), &stato) != 0 || stato.st_uid != ::geteuid() ||
+            !(S_ISDIR(stato.st_mode) || (S_ISREG(stato.st_mode) && stato.st_nlink == 1)))
+            return true;
+        const Diritti d = diritti(relativo);
+        const mode_t modo = S_ISDIR(stato.st_mode) ? d.cartelle : d.file;
+        const std::string nome = (vecchia / relativo).lexically_normal().string();
+        if (d.gruppo != gid_t(-1) && stato.st_gid != d.gruppo && ::lchown(percorso.c_str(), uid_t(-1), d.gruppo) != 0) {
+            errore = "Impossibile dare a \"" + nome + "\" il gruppo \"" + NomeGruppo(d.gruppo) +
+                     "\" della cartella dei dati: " + rtl::SystemErrorText(errno) + ".";
+            return false;
+        }
+        // The mode comes after the group, whose change may take bits away
+        // from a file. Its owner is refused a change only by a file system
+        // that keeps no rights of its own (a share with fixed ones).
+        if ((stato.st_mode & 07777) != modo && ::chmod(percorso.c_str(), modo) != 0 && errno != EPERM &&
+            errno != ENOTSUP) {
+            errore = "Impossibile dare a \"" + nome + "\" i permessi della cartella dei dati: " +
+                     rtl::SystemErrorText(errno) + ".";
+            return false;
+        }
+        return true;
+    };
+    if (!applica(nuova, "")) return false;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(nuova, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (!applica(it->path(), it->path().lexically_relative(nuova).generic_string())) return false;
+    if (ec) {
+        errore = "Impossibile leggere \"" + nuova.string() + "\": " + rtl::SystemErrorText(ec.value());
+        return false;
+    }
+    return true;
+}
+
+// The record folders of the programs at work that a restore of the folder
+// carries over, as DelleRegistrazioni names them.
+std::vector<fs::path> CartelleDiRegistrazione(const fs::path& cartella, const std::string& dati)
+{
+    std::vector<fs::path> cartelle{cartella / rtl::RecordFolderName,
+                                   cartella / CondivisaNelBackup / rtl::RecordFolderName};
+    std::string base = Normalizza(dati);
+    if (!base.empty() && base.back() == '/') base.pop_back();
+    if (!fs::path(base).parent_path().empty())
+        cartelle.push_back(cartella / fs::path(base).parent_path() / rtl::RecordFolderName);
+    return cartelle;
+}
+
+std::string NomeUtente(uid_t utente)
+{
+    std::vector<char> spazio(16384);
+    passwd voce {};
+    passwd* trovato = nullptr;
+    return ::getpwuid_r(utente, &voce, spazio.data(), spazio.size(), &trovato) == 0 && trovato
+               ? std::string(trovato->pw_name)
+               : std::to_string(utente);
+}
+
+// Every record in the folders is this user's, or one this user may read, so
+// that the restore can carry it over (linked, else copied).
+bool RegistrazioniLeggibili(const std::vector<fs::path>& cartelle, std::string& errore)
+{
+    for (const fs::path& cartella : cartelle) {
+        std::error_code ec;
+        for (const auto& voce : fs::directory_iterator(cartella, ec)) {
+            struct stat stato {};
+            if (::lstat(voce.path().c_str(), &stato) != 0 || !S_ISREG(stato.st_mode) || stato.st_uid == ::geteuid() ||
+                ::faccessat(AT_FDCWD, voce.path().c_str(), R_OK, AT_EACCESS) == 0)
+                continue;
+            errore = "Impossibile conservare \"" + voce.path().string() +
+                     "\", che registra i salvataggi in corso di un programma dell'utente \"" +
+                     NomeUtente(stato.st_uid) + "\": " + rtl::SystemErrorText(errno) +
+                     ". Il backup potrà essere ripristinato quando quell'utente avrà chiuso e riavviato Pennaverde.";
+            return false;
+        }
+    }
+    return true;
+}
+
 
 } // namespace
 
@@ -510,6 +684,14 @@ bool DelleRegistrazioni(const std::string& relativo, const std::string& dati)
             relativo.compare(inizio.size(), registri.size(), registri) == 0)
             return true;
     return false;
+}
+
+bool RegistrazioniConservabili(const std::string& radice, const std::string& dati, const std::string& condivisa,
+                               std::string& errore)
+{
+    return RegistrazioniLeggibili(CartelleDiRegistrazione(fs::absolute(SenzaBarraFinale(radice)), dati), errore) &&
+           (condivisa.empty() ||
+            RegistrazioniLeggibili(CartelleDiRegistrazione(fs::absolute(SenzaBarraFinale(condivisa)), "Data/"), errore));
 }
 
 std::set<fs::path> TemporaneiDiSalvataggio()
@@ -588,7 +770,7 @@ bool ComprimiCartella(const std::string& radice, const std::vector<std::string>&
         }
         if (it->is_directory(ec)) {
             if (Inclusa(relativo + "/", inclusioni) && zip_dir_add(z, relativo.c_str(), ZIP_FL_ENC_UTF_8) < 0) {
-                errore = zip_strerror(z);
+                errore = ErroreZip(z);
                 riuscito = false;
             }
             continue;
@@ -601,20 +783,20 @@ bool ComprimiCartella(const std::string& radice, const std::vector<std::string>&
         zip_source_t* sorgente = zip_source_file(z, it->path().c_str(), 0, 0);
         if (!sorgente || zip_file_add(z, relativo.c_str(), sorgente, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
             if (sorgente) zip_source_free(sorgente);
-            errore = "\"" + relativo + "\": " + zip_strerror(z);
+            errore = "\"" + relativo + "\": " + ErroreZip(z);
             riuscito = false;
         }
     }
     if (riuscito && ec) {
-        errore = "Impossibile leggere \"" + base.string() + "\": " + ec.message();
+        errore = "Impossibile leggere \"" + base.string() + "\": " + rtl::SystemErrorText(ec.value());
         riuscito = false;
     }
     if (riuscito && zip_set_archive_comment(z, commento.c_str(), zip_uint16_t(commento.size())) != 0) {
-        errore = zip_strerror(z);
+        errore = ErroreZip(z);
         riuscito = false;
     }
     if (riuscito && zip_close(z) != 0) {
-        errore = "Impossibile scrivere \"" + archivio + "\": " + zip_strerror(z);
+        errore = "Impossibile scrivere \"" + archivio + "\": " + ErroreZip(z);
         riuscito = false;
     }
     if (!riuscito) {
@@ -627,7 +809,7 @@ bool ComprimiCartella(const std::string& radice, const std::vector<std::string>&
         return false;
     }
     if (::rename(scritto.c_str(), percorsoArchivio.c_str()) != 0) {
-        errore = "Impossibile scrivere \"" + archivio + "\": " + std::strerror(errno);
+        errore = "Impossibile scrivere \"" + archivio + "\": " + rtl::SystemErrorText(errno);
         return false;
     }
     SincronizzaCartella(percorsoArchivio.parent_path());
@@ -647,15 +829,39 @@ bool ArchivioContieneFile(const std::string& archivio, const std::string& relati
 {
     zip_t* z = ApriArchivio(archivio, errore);
     if (!z) return false;
-    const std::string cercato = Normalizza(relativo);
-    bool trovato = false;
-    const zip_int64_t quante = zip_get_num_entries(z, 0);
-    for (zip_int64_t i = 0; !trovato && i < quante; ++i) {
-        const char* nome = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
-        trovato = StessoTesto(nome ? NomeSicuro(nome) : std::string(), cercato);
-    }
+    const bool trovato = CercaVoce(z, relativo) >= 0;
     zip_discard(z);
     return trovato;
+}
+
+bool LeggiFileArchivio(const std::string& archivio, const std::string& relativo, std::size_t massimo,
+                       std::string& contenuto, std::string& errore)
+{
+    contenuto.clear();
+    zip_t* z = ApriArchivio(archivio, errore);
+    if (!z) return false;
+    const zip_int64_t indice = CercaVoce(z, relativo);
+    zip_stat_t stato;
+    zip_stat_init(&stato);
+    bool riuscito = false;
+    if (indice < 0) {
+        errore = "Il backup \"" + archivio + "\" non contiene \"" + relativo + "\".";
+    } else if (zip_stat_index(z, zip_uint64_t(indice), 0, &stato) != 0 || !(stato.valid & ZIP_STAT_SIZE) ||
+               stato.size > massimo) {
+        errore = "\"" + relativo + "\" del backup \"" + archivio + "\" non può essere letto.";
+    } else if (zip_file_t* entrata = zip_fopen_index(z, zip_uint64_t(indice), 0)) {
+        contenuto.resize(std::size_t(stato.size));
+        const zip_int64_t letti = zip_fread(entrata, contenuto.data(), stato.size);
+        char oltre = 0;
+        riuscito = letti == zip_int64_t(stato.size) && zip_fread(entrata, &oltre, 1) == 0;
+        if (!riuscito) errore = "\"" + relativo + "\": " + ErroreZip(entrata) + ".";
+        zip_fclose(entrata);
+    } else {
+        errore = "\"" + relativo + "\": " + ErroreZip(z) + ".";
+    }
+    zip_discard(z);
+    if (!riuscito) contenuto.clear();
+    return riuscito;
 }
 
 bool ElencaArchivio(const std::string& archivio, const std::string& dati, std::vector<VoceArchivio>& voci,
@@ -686,7 +892,7 @@ bool SpazioDisponibile(const std::string& cartella, std::uint64_t richiesti, std
     std::error_code ec;
     const fs::space_info spazio = fs::space(cartella, ec);
     if (ec) {
-        errore = "Impossibile conoscere lo spazio libero in \"" + cartella + "\": " + ec.message();
+        errore = "Impossibile conoscere lo spazio libero in \"" + cartella + "\": " + rtl::SystemErrorText(ec.value());
         return false;
     }
     if (richiesti <= spazio.available) return true;
@@ -727,7 +933,8 @@ bool RipristinaCartella(const std::string& archivio, const std::string& radice,
             }
         }
     }
-    riuscito = riuscito && SpazioDisponibile(genitore.string(), SpazioOccupato(voci), errore) &&
+    riuscito = riuscito && RegistrazioniConservabili(radice, dati, condivisa, errore) &&
+               SpazioDisponibile(genitore.string(), SpazioOccupato(voci), errore) &&
                (altrove.empty() ||
                 SpazioDisponibile(altrove.parent_path().string(), SpazioOccupato(condivise), errore)) &&
                lavoro.Crea(CartellaTemporaneaRipristino(radice), errore) &&
@@ -757,9 +964,18 @@ bool RipristinaCartella(const std::string& archivio, const std::string& radice,
     if (riuscito)
         riuscito = altrove.empty() ? RinnovaIdentita(cartella, nuova, dati, errore)
                                    : RinnovaIdentita(altrove, nuovaCondivisa, "Data/", errore);
+    // Every user who could work in the old trees can work in the new ones.
     if (riuscito) {
-        PreparaAlbero(cartella, nuova);
-        if (!altrove.empty()) PreparaAlbero(altrove, nuovaCondivisa);
+        std::vector<std::string> proprie;
+        if (const fs::path base = fs::path(Normalizza(dati)).parent_path().parent_path(); !base.empty())
+            proprie.push_back(base.generic_string() + "/");
+        if (!altrove.empty()) proprie.push_back(std::string(CondivisaNelBackup) + "/");
+        riuscito = DaiDiritti(cartella, nuova, proprie, errore) &&
+                   (altrove.empty() || DaiDiritti(altrove, nuovaCondivisa, {}, errore));
+    }
+    if (riuscito) {
+        SincronizzaCartella(nuova);
+        if (!altrove.empty()) SincronizzaCartella(nuovaCondivisa);
         riuscito = SostituisciCartella(lavoro.Percorso(), cartella, errore);
         // The old tree that could not go back in place stays where the
         // message says.

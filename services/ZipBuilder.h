@@ -42,6 +42,13 @@ bool DellaDitta(const std::string& relativo, const std::string& dati);
 // a restore carries the old tree's over.
 bool DelleRegistrazioni(const std::string& relativo, const std::string& dati);
 
+// True when a restore of radice (dati and condivisa as RipristinaCartella
+// takes them) can carry every record of the programs at work over: each is
+// this user's or one this user may read. Else false, with the reason naming
+// the record and its user.
+bool RegistrazioniConservabili(const std::string& radice, const std::string& dati, const std::string& condivisa,
+                               std::string& errore);
+
 // The temporary files of atomic saves at work or left by killed ones, as
 // their records name them, by their real paths (symbolic links resolved).
 std::set<std::filesystem::path> TemporaneiDiSalvataggio();
@@ -93,22 +100,32 @@ bool SpazioDisponibile(const std::string& cartella, std::uint64_t richiesti, std
 // when the archive cannot be read or holds no file.
 bool ArchivioContieneFile(const std::string& archivio, const std::string& relativo, std::string& errore);
 
+// The content of the archive's file at the relative path (found as
+// ArchivioContieneFile finds it), read whole with its CRC checked when it
+// takes at most massimo bytes. False, with the reason, otherwise.
+bool LeggiFileArchivio(const std::string& archivio, const std::string& relativo, std::size_t massimo,
+                       std::string& contenuto, std::string& errore);
+
 // Restores the archive (refused unless it holds a file) as the folder radice:
 // the entries go into CartellaTemporaneaRipristino, the files of radice
 // matching a preserved mask ("*.bkp") and the records of programs at work are
 // linked in (over any file of that name the archive brought), the companies'
 // own files (below dati) are not
 // restored, every company that had a lock file gets one with a new identity,
-// and the new tree takes the old one's place (SostituisciCartella: in one
+// every folder, and every file the restore wrote, gets the rights and group
+// of the old tree's top folder (below the shared data folder, of that
+// folder), and the new tree takes the old one's place (SostituisciCartella: in one
 // step, or where the file system cannot, in two moves that the next start
 // ends when a kill comes between them); the old tree is then removed. An
-// archive whose declared sizes do not fit the disk is refused before anything
-// is written, and an entry that inflates past its declared size stops the
+// archive whose declared sizes do not fit the disk, or a record of programs
+// at work that cannot be carried over (RegistrazioniConservabili), is refused
+// before anything is written, and an entry that inflates past its declared size stops the
 // restore. A failure leaves radice as it was, unless neither tree could be
 // moved back into it: the reason then says where the old one is kept.
 // With condivisa, the shared data folder that lies elsewhere
 // (BloccoDitte's CondivisaFuori), the archive's "Shared/" is restored there
-// the same way, with its own folder beside it, once radice is in place; the
+// the same way, with its own folder beside it and its rights, once radice is
+// in place; the
 // "Shared" folder of radice and the shared data folder, where it lies in
 // radice, stay as they were there.
 bool RipristinaCartella(const std::string& archivio, const std::string& radice,

@@ -135,8 +135,8 @@ bool MakeFolders(const std::string& folder)
     return true;
 }
 
-// A data folder's record folder, made with the data folder's permissions so
-// that whoever may write the data may keep a record there.
+// A data folder's record folder, made with the data folder's permissions and
+// group so that whoever may write the data may keep a record there.
 bool MakeRecordFolder(const DataFolder& data)
 {
     struct stat info {};
@@ -145,7 +145,9 @@ bool MakeRecordFolder(const DataFolder& data)
     const std::string folder = RecordFolderOf(data);
     const mode_t mode = info.st_mode & 0777;
     if (::mkdir(folder.c_str(), mode) == 0) {
-        // The umask may have taken bits the data folder has.
+        // The umask may have taken bits the data folder has; a change of
+        // group comes first, as it may take bits away.
+        (void)::chown(folder.c_str(), uid_t(-1), info.st_gid);
         (void)::chmod(folder.c_str(), mode);
         return true;
     }
@@ -329,6 +331,20 @@ void ForkChild()
     mutex.unlock();
 }
 
+// A record is read by every user of its folder, whatever this user's umask:
+// it gets the folder's group and read and write bits (a private folder keeps
+// it private).
+void ShareAsFolder(int fd, const std::string& path)
+{
+    struct stat folder {}, record {};
+    if (::stat(path.substr(0, path.rfind('/')).c_str(), &folder) != 0 || ::fstat(fd, &record) != 0 ||
+        record.st_uid != ::geteuid())
+        return;
+    if (record.st_gid != folder.st_gid)
+        (void)::fchown(fd, uid_t(-1), folder.st_gid);
+    (void)::fchmod(fd, (folder.st_mode & 0666) | 0600);
+}
+
 // Opens and locks this process's record at the path, under the mutex; -1
 // when it cannot be had. A record that no longer lies at its path (a restore
 // replaced its folder) is opened anew.
@@ -359,6 +375,7 @@ int OpenOwn(const std::string& path, const std::string& root)
             ::close(fd);
             continue;
         }
+        ShareAsFolder(fd, path);
         // An ended process of the same number left this record of
         // temporary files (a record of work folders keeps its lines for
         // the clean-up once this process ended too).

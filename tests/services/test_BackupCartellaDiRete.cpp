@@ -159,7 +159,7 @@ TEST_P(BackupSuCartellaDiRete, UnaSostituzioneNonRiuscitaRimetteIlVecchioAlbero)
         GTEST_SKIP() << "FUSE cannot be mounted here";
     std::string errore;
     EXPECT_FALSE(services::SostituisciCartella(lavoro, cartella, errore));
-    EXPECT_EQ(errore, "Impossibile sostituire \"" + cartella + "\": Invalid argument");
+    EXPECT_EQ(errore, "Impossibile sostituire \"" + cartella + "\": argomento non valido");
     EXPECT_EQ(testsupport::TempDir::read(cartella + "/segno.txt"), "vecchio");
     EXPECT_FALSE(fs::exists(services::AlberoPrecedente(lavoro)));
 }

@@ -7,8 +7,11 @@
 // companies' new identities, under the locks of the companies they replace;
 // the question counts what the user sees. A save
 // of one user killed before its rename is left out of the other's backups and
-// cleared by either one's clean-up.
-#include "tests/services/AlberoBackup.h"
+// cleared by either one's clean-up. What a colleague saves while the
+// question is shown has it asked again; an archive with no shared data says
+// that the shared folder would be left empty; each user keeps their own mail
+// settings.
+#include "tests/services/ProgrammaDiUnUtente.h"
 
 #include "platform/os/IdentitaCartella.h"
 #include "platform/rtl/AtomicSave.h"
@@ -19,42 +22,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
 
 using namespace backuptest;
 using testsupport::RunCommand;
 using testsupport::ShellQuoted;
 
 namespace {
-
-// A program of one of the two users, in a child process of its own.
-struct Sessione {
-    data::TDC& dc;
-    support::ScriptedDialogs dialoghi;
-
-    // "Esporta Archivio" into the file.
-    void Esporta(const std::string& archivio)
-    {
-        dialoghi.Answer(archivio);
-        services::CreaBackup();
-        dialoghi.answers.clear();
-    }
-
-    // "Importa Archivio" of the file, the question answered: the question's
-    // text, then "ripristinato" or "non ripristinato".
-    std::string Importa(const std::string& archivio, int risposta)
-    {
-        dialoghi.Answer(archivio);
-        dialoghi.Answer(risposta);
-        const bool fatto = services::ImportaBackup();
-        dialoghi.answers.clear();
-        // The question, and any message after it.
-        std::string testo;
-        for (const auto& c : dialoghi.calls)
-            if (c.kind == "message") testo += c.text + "\n";
-        return testo + (fatto ? "ripristinato" : "non ripristinato");
-    }
-};
 
 struct DueUtenti : ::testing::Test {
     testsupport::TempDir dir;
@@ -80,41 +53,10 @@ struct DueUtenti : ::testing::Test {
                   "installata");
     }
 
-    // Runs the work as the user ('A' the owner, 'B' the colleague): a child
-    // process with the user's HOME and program, its data module made as at a
-    // start. Gives what the work gave.
+    // Runs the work as the user ('A' the owner, 'B' the colleague).
     std::string Come(char utente, const std::function<std::string(Sessione&)>& lavoro) const
     {
-        int tubo[2];
-        if (::pipe(tubo) != 0) return "pipe";
-        const pid_t figlio = ::fork();
-        if (figlio == 0) {
-            ::close(tubo[0]);
-            const std::string home = dir.path() + "home" + utente + "/";
-            fs::create_directories(home);
-            ::setenv("HOME", home.c_str(), 1);
-            ::setenv("XDG_DATA_HOME", (home + ".local/share").c_str(), 1);
-            ::setenv("XDG_CONFIG_HOME", (home + ".config").c_str(), 1);
-            std::string esito;
-            try {
-                data::TDC dc(dir.path() + "prog" + utente + "/");
-                Sessione sessione{dc, {}};
-                esito = lavoro(sessione);
-            } catch (const std::exception& e) {
-                esito = std::string("eccezione: ") + e.what();
-            }
-            (void)!::write(tubo[1], esito.data(), esito.size());
-            ::_exit(0);
-        }
-        ::close(tubo[1]);
-        std::string esito;
-        char blocco[4096];
-        for (ssize_t n; (n = ::read(tubo[0], blocco, sizeof blocco)) > 0;)
-            esito.append(blocco, std::size_t(n));
-        ::close(tubo[0]);
-        int stato = 0;
-        ::waitpid(figlio, &stato, 0);
-        return WIFEXITED(stato) && WEXITSTATUS(stato) == 0 ? esito : "terminato: " + esito;
+        return ComeUtente(dir.path(), utente, lavoro);
     }
 
     static std::size_t Documenti(const std::string& cartella)
@@ -123,18 +65,6 @@ struct DueUtenti : ::testing::Test {
         for (const auto& voce : fs::recursive_directory_iterator(cartella))
             n += voce.is_regular_file() && voce.path().extension() == ".pnt";
         return n;
-    }
-
-    // The entries of an archive (unzip, an independent reader).
-    static std::vector<std::string> Voci(const std::string& archivio)
-    {
-        const auto elenco = RunCommand("unzip -Z1 " + ShellQuoted(archivio));
-        EXPECT_EQ(elenco.exitCode, 0) << elenco.output;
-        std::vector<std::string> voci;
-        std::istringstream righe(elenco.output);
-        for (std::string riga; std::getline(righe, riga);)
-            voci.push_back(riga);
-        return voci;
     }
 
     static std::size_t DocumentiNellArchivio(const std::vector<std::string>& voci)
@@ -179,7 +109,7 @@ TEST_F(DueUtenti, LArchivioDelProprietarioSiRipristinaPerIlCollegaNelleDitteCheU
                   return std::string("esportato");
               }),
               "esportato");
-    ASSERT_EQ(DocumentiNellArchivio(Voci(archivio)), documenti);
+    ASSERT_EQ(DocumentiNellArchivio(VociArchivio(archivio)), documenti);
     // The owner stores one document more; the company's identity as the
     // programs know it.
     const std::string inPiu = DocumentoInPiu();
@@ -216,7 +146,7 @@ TEST_F(DueUtenti, IBackupDelCollegaTengonoLeDitteCondiviseEIlProprietarioLiRipri
               "Backup automatico concluso con successo");
     for (const std::string& archivio : {esportato, automatico}) {
         SCOPED_TRACE(archivio);
-        const auto voci = Voci(archivio);
+        const auto voci = VociArchivio(archivio);
         EXPECT_EQ(DocumentiNellArchivio(voci), documenti);
         EXPECT_TRUE(std::count(voci.begin(), voci.end(), "Shared/Data/Esempio/Clienti.DAT")) << "the shared company";
         EXPECT_TRUE(std::count(voci.begin(), voci.end(), "Config/Ventoblu/Pennaverde3.ini")) << "the colleague's settings";
@@ -275,7 +205,7 @@ TEST_F(DueUtenti, UnSalvataggioUccisoDiUnoNonEntraNeiBackupDellAltroEOgnunoLoTog
               }),
               "Backup automatico concluso con successo");
     for (const std::string& archivio : {esportato, automatico}) {
-        const auto voci = Voci(archivio);
+        const auto voci = VociArchivio(archivio);
         EXPECT_TRUE(std::count(voci.begin(), voci.end(), "Shared/Data/Esempio/Nota.DAT")) << archivio;
         EXPECT_TRUE(std::none_of(voci.begin(), voci.end(), [](const std::string& v) { return Contiene(v, ".Nota.DAT."); }))
             << archivio;
@@ -318,4 +248,160 @@ TEST_F(DueUtenti, IlRipristinoDelCollegaAspettaLaDittaAlLavoroDelProprietario)
     EXPECT_TRUE(fs::exists(inPiu));
     EXPECT_FALSE(fs::exists(collega + "BkgBackups") && !fs::is_empty(collega + "BkgBackups"))
         << "the refused restore keeps no copy";
+}
+
+namespace {
+
+// Dialogs whose restore question first runs the action (a colleague at work
+// while the user reads it).
+struct DomandaConAzione : support::ScriptedDialogs {
+    std::function<void()> azione;
+
+    int Message(const std::string& text, const std::string& caption, int flags) override
+    {
+        if (azione && text.rfind("Ripristinare il backup", 0) == 0) std::exchange(azione, nullptr)();
+        return ScriptedDialogs::Message(text, caption, flags);
+    }
+
+    std::vector<std::string> Domande() const
+    {
+        std::vector<std::string> domande;
+        for (const auto& c : calls)
+            if (c.kind == "message" && c.text.rfind("Ripristinare il backup", 0) == 0) domande.push_back(c.text);
+        return domande;
+    }
+};
+
+} // namespace
+
+TEST_F(DueUtenti, UnDocumentoSalvatoDopoLaDomandaLaFaRipetereConIlNuovoConteggio)
+{
+    const std::size_t documenti = Documenti(ditta);
+    const std::string archivio = dir.path() + "prova.bkp";
+    ASSERT_EQ(Come('A', [&](Sessione& s) {
+                  s.Esporta(archivio);
+                  return std::string("esportato");
+              }),
+              "esportato");
+    const std::string salvato = ditta + "FT/Salvato dopo la domanda.pnt";
+    std::string contenuto;
+    for (const auto& voce : fs::directory_iterator(ditta + "FT"))
+        if (voce.path().extension() == ".pnt") contenuto = testsupport::TempDir::read(voce.path().string());
+    ASSERT_FALSE(contenuto.empty());
+
+    std::vector<std::string> domande;
+    const std::string esito = Come('A', [&](Sessione&) {
+        DomandaConAzione dialoghi;
+        // The colleague's program saves a document, under the company's lock,
+        // while the owner reads the question.
+        dialoghi.azione = [&] {
+            Come('B', [&](Sessione&) {
+                const os::BloccoCartella blocco(ditta, std::chrono::seconds(10));
+                rtl::AtomicSave(salvato, contenuto);
+                return std::string("salvato");
+            });
+        };
+        dialoghi.Answer(archivio);
+        dialoghi.Answer(6);
+        dialoghi.Answer(6);
+        const bool fatto = services::ImportaBackup();
+        std::string testo;
+        for (const std::string& domanda : dialoghi.Domande())
+            testo += domanda + "\n---\n";
+        return testo + (fatto ? "ripristinato" : "non ripristinato");
+    });
+    ASSERT_TRUE(Contiene(esito, "\nripristinato")) << esito;
+    // Asked again, with the document the colleague saved counted.
+    const std::string seconda = "Dati attuali: " + Conteggio(documenti + 1) +
+                                ".\nUn altro programma ha modificato i dati attuali dopo la domanda precedente.\n";
+    EXPECT_TRUE(Contiene(esito, "Dati attuali: " + Conteggio(documenti) + ".\n\n")) << esito;
+    EXPECT_TRUE(Contiene(esito, seconda)) << esito;
+    // The data replaced, the colleague's document with it, is in the copy
+    // kept before the restore.
+    EXPECT_FALSE(fs::exists(salvato));
+    std::vector<std::string> copie;
+    for (const auto& voce : fs::directory_iterator(proprietario + "BkgBackups"))
+        if (voce.path().filename().string().rfind("PrimaDelRipristino_", 0) == 0) copie.push_back(voce.path().string());
+    ASSERT_EQ(copie.size(), 1u);
+    const auto voci = VociArchivio(copie[0]);
+    EXPECT_TRUE(std::count(voci.begin(), voci.end(), "Shared/Data/Esempio/FT/Salvato dopo la domanda.pnt"));
+    EXPECT_EQ(DocumentiNellArchivio(voci), documenti + 1);
+}
+
+// An archive of an earlier release holds no "Shared/": its restore would
+// leave the companies every user works on empty.
+TEST_F(DueUtenti, UnArchivioSenzaDatiCondivisiLoDiceEDiPredefinitoNonSiRipristina)
+{
+    const std::size_t documenti = Documenti(ditta);
+    const std::string archivio = dir.path() + "vecchio.bkp";
+    const auto crea = RunCommand("/usr/bin/python3 -c " +
+                                 ShellQuoted("import zipfile\nwith zipfile.ZipFile(\"" + archivio +
+                                             "\", \"w\") as z: z.writestr(\"Config/Ventoblu/Pennaverde3.ini\", "
+                                             "\"[Avvio]\\r\\n\")"));
+    ASSERT_EQ(crea.exitCode, 0) << crea.output;
+
+    // The colleague's restore: the question says so, and its default is No.
+    const std::string esito = Come('B', [&](Sessione& s) {
+        s.dialoghi.Answer(archivio);
+        const bool fatto = services::ImportaBackup();
+        for (const auto& c : s.dialoghi.calls)
+            if (c.kind == "message" && !(c.flags & support::MB_DEFBUTTON2)) return "predefinito Sì: " + c.text;
+        return Sessione::Messaggi(s.dialoghi) + (fatto ? "ripristinato" : "non ripristinato");
+    });
+    EXPECT_TRUE(Contiene(esito, "Il backup contiene: nessuna azienda e nessun documento.\nDati attuali: " +
+                                    Conteggio(documenti) + ".\n\nAttenzione: il backup non contiene i dati condivisi "
+                                    "(è stato creato da una versione precedente del programma). Dopo il ripristino "
+                                    "la cartella dei dati \"" + condivisa + "\", usata anche dagli altri utenti, "
+                                    "resterà senza aziende e senza documenti.\n\nPrima del ripristino"))
+        << esito;
+    EXPECT_TRUE(Contiene(esito, "\nnon ripristinato")) << esito;
+    EXPECT_EQ(Documenti(ditta), documenti);
+
+    // An archive with the shared data warns of nothing.
+    const std::string completo = dir.path() + "completo.bkp";
+    const std::string domanda = Come('A', [&](Sessione& s) {
+        s.Esporta(completo);
+        return s.Importa(completo, 7);
+    });
+    EXPECT_FALSE(Contiene(domanda, "Attenzione")) << domanda;
+}
+
+// Each user's mail goes out on their own account, whoever's archive they
+// restore.
+TEST_F(DueUtenti, IlRipristinoDellArchivioDiUnAltroTieneLaPostaDellUtente)
+{
+    const auto posta = [](const std::string& mittente, const std::string& account, const std::string& password) {
+        auto* utente = support::ConfigurazioneUtente();
+        utente->WriteString("EMail", "Mittente", mittente);
+        utente->WriteString("EMail", "Username", account);
+        utente->WriteString("EMail", "ServerSMTP", "smtp." + account + ".it");
+        utente->WriteCryptedString("EMail", "Password", password);
+    };
+    const auto leggi = [] {
+        auto* utente = support::ConfigurazioneUtente();
+        return utente->ReadString("EMail", "Mittente", "") + "|" + utente->ReadString("EMail", "Username", "") + "|" +
+               utente->ReadString("EMail", "ServerSMTP", "") + "|" +
+               utente->ReadCryptedString("EMail", "Password", "");
+    };
+    const std::string archivio = dir.path() + "proprietario.bkp";
+    ASSERT_EQ(Come('A', [&](Sessione& s) {
+                  posta("anna@ditta.it", "anna", "SegretaAnna");
+                  s.Esporta(archivio);
+                  return leggi();
+              }),
+              "anna@ditta.it|anna|smtp.anna.it|SegretaAnna");
+    const std::string esito = Come('B', [&](Sessione& s) {
+        posta("bruno@ditta.it", "bruno", "SegretaBruno");
+        return s.Importa(archivio, 6) + "\n" + leggi();
+    });
+    EXPECT_TRUE(Contiene(esito, "Le impostazioni di posta del backup sono di un altro utente (\"anna@ditta.it\"): "
+                                "saranno mantenuti il mittente, l'account e la password di posta di questo utente "
+                                "(\"bruno@ditta.it\").\n\n"))
+        << esito;
+    EXPECT_TRUE(Contiene(esito, "\nripristinato\nbruno@ditta.it|bruno|smtp.bruno.it|SegretaBruno")) << esito;
+    // The owner's own restore of it says nothing of the mail settings,
+    // which are the archive's.
+    const std::string proprio = Come('A', [&](Sessione& s) { return s.Importa(archivio, 6) + "\n" + leggi(); });
+    EXPECT_FALSE(Contiene(proprio, "impostazioni di posta")) << proprio;
+    EXPECT_TRUE(Contiene(proprio, "\nripristinato\nanna@ditta.it|anna|smtp.anna.it|SegretaAnna")) << proprio;
 }
