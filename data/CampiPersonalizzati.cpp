@@ -78,10 +78,7 @@ namespace data {
 void TDC::SalvaCopiaTabella(db::TDataSet& tabella, db::TDataSet& copia, const std::string& sottocartella,
                             const std::string& file)
 {
-    if (nonCaricate_.count(&tabella))
-        throw rtl::EDatabaseError("Il file della tabella \"" + file +
-                                  "\" non è stato letto perché danneggiato: la tabella non viene salvata, "
-                                  "per non sostituire il file.");
+    RifiutaSeNonCaricata(tabella, file);
     const bool condivisa = CondivisaPer(tabella, file);
     const std::string cartella = CartellaTabelle(condivisa, sottocartella);
     const os::BloccoCartella blocco(cartella, AttesaTabelle);

@@ -301,9 +301,11 @@ private:
     std::vector<std::pair<std::string, db::TDataSource*>> sorgenti_;
     std::vector<std::unique_ptr<report::TrpDBDataSet>> reportPropri_;
     report::TrpDataSetList reportDataSets_;
-    // Tables whose file failed to load in LoadTabelle: a save would overwrite
-    // the damaged file with an empty table.
-    std::set<const db::TDataSet*> nonCaricate_;
+    // Tables whose file failed to load in LoadTabelle, with the reason the
+    // load gave: a save would overwrite the file with an empty table.
+    std::map<const db::TDataSet*, std::string> nonCaricate_;
+    // Refuses the save of a table whose file failed to load, saying why.
+    void RifiutaSeNonCaricata(const db::TDataSet& tabella, const std::string& file) const;
     // What a followed table's file held when this program last read or wrote
     // it, and the table's rows then (the store's data identity, which a load
     // by other means changes).

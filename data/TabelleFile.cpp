@@ -121,14 +121,24 @@ void TDC::CaricaTabellaDaFile(bool condivisa, db::TDataSet& tabella, const std::
         NotaCartella(cartella);
     const bool esiste = rtl::FileExists(percorso);
     std::string byte;
-    if (esiste && seguita) {
-        // The bytes read are the ones the table holds: a later save compares
-        // the file with them.
-        byte = LeggiFile(percorso);
-        CaricaDaByte(*t, byte);
-    } else if (esiste) {
-        t->LoadFromFileViaFormat(percorso, &SaveFormat);
-        DopoCaricamento(*t);
+    try {
+        if (esiste && seguita) {
+            // The bytes read are the ones the table holds: a later save
+            // compares the file with them.
+            byte = LeggiFile(percorso);
+            CaricaDaByte(*t, byte);
+        } else if (esiste) {
+            t->LoadFromFileViaFormat(percorso, &SaveFormat);
+            DopoCaricamento(*t);
+        }
+    } catch (const rtl::EReadError& e) {
+        // The data ended before the table did (the stream's own words).
+        if (e.Message() != "Stream read error")
+            throw;
+        throw rtl::EReadError("Il file \"" + percorso +
+                              "\" finisce prima della tabella: è stato troncato, forse mentre un altro programma lo "
+                              "scriveva. Riprovare tra qualche istante; se il messaggio si ripete, il file è "
+                              "danneggiato.");
     }
     if (const std::string campi(rtl::Trim(ordinamento)); !campi.empty())
         t->SortOn(campi, t->SortOptions());
@@ -175,19 +185,24 @@ void TDC::SalvaTabellaSuFile(bool condivisa, db::TDataSet& tabella, const std::s
     memtable::TnuvMemTable* t = SoloTnuvMemTable(tabella);
     if (!t || salva != 1)
         return;
+    RifiutaSeNonCaricata(*t, file);
     if (const auto collegate = insieme_.find(t); collegate != insieme_.end()) {
         SalvaInsieme(condivisa, *t, sottocartella, file, collegate->second);
         return;
     }
-    if (nonCaricate_.count(t))
-        throw rtl::EDatabaseError("Il file della tabella \"" + file +
-                                  "\" non è stato letto perché danneggiato: la tabella non viene salvata, "
-                                  "per non sostituire il file.");
     const std::string cartella = CartellaTabelle(condivisa, sottocartella);
     // Over the file the load read, whatever the case of its name.
     const std::string percorso = rtl::ResolvePathCase(rtl::SafeFilePath(cartella, file + "." + EstensioneTabelle));
     const os::BloccoCartella blocco(cartella, AttesaTabelle);
     ScriviTabella(*t, percorso, file, BloccaCartellaTabelle(blocco, cartella, condivisa));
+}
+
+void TDC::RifiutaSeNonCaricata(const db::TDataSet& tabella, const std::string& file) const
+{
+    if (const auto n = nonCaricate_.find(&tabella); n != nonCaricate_.end())
+        throw rtl::EDatabaseError("Il file della tabella \"" + file +
+                                  "\" non è stato letto: la tabella non viene salvata, per non sostituire il file.\n" +
+                                  n->second);
 }
 
 void TDC::SalvaTabella(db::TDataSet& tabella, const std::string& sottocartella, const std::string& file, int salva)
@@ -211,7 +226,7 @@ void TDC::CaricaTabellaDiDitta(const DefinizioneTabella& d, memtable::TnuvMemTab
         CaricaTabellaDaFile(condivisa, tabella, "Data", d.file, d.ordinamento, EstensioneTabelle);
     } catch (const std::exception& e) {
         tabella.EmptyTable();
-        nonCaricate_.insert(&tabella);
+        nonCaricate_[&tabella] = e.what();
         errori.push_back({d.nome, percorso, e.what()});
     }
 }

@@ -450,8 +450,8 @@ void TFormAnteprimaFattura::FormClose()
         try {
             data::DC->SalvaTabella(data::DC->TabellaAltroFatture, "Data", "AltroFatture", 1);
         } catch (const std::exception& e) {
-            support::GestisciEccezione("Impossibile salvare le date di invio dei documenti.", e, "FormClose",
-                                       __LINE__, Unita, 1);
+            support::GestisciEccezione("Impossibile salvare le date di invio dei documenti.\n" + std::string(e.what()),
+                                       e, "FormClose", __LINE__, Unita, 1);
         }
     }
     if (formPlacement_ && !DatiRipristinati)

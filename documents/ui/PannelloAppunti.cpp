@@ -3,6 +3,7 @@
 
 #include "components/TAHListBox.h"
 #include "data/DataModule.h"
+#include "data/DittaInUso.h"
 #include "data/FusioneTabella.h"
 #include "services/ui/FormPromemoria.h"
 #include "services/ui/FormSelezioneData.h"
@@ -31,6 +32,23 @@
 namespace documents {
 
 namespace {
+
+// Runs a handler that stores the notes: a company that another program holds,
+// or that a restore replaced, is a refusal the user reads as it is, with what
+// became of the change; any other error goes to the error entry.
+void EseguiSalvataggioAppunti(const char* funzione, const std::function<void()>& gestore,
+                              const char* esito = "La modifica degli appunti non è stata salvata.")
+{
+    support::EseguiGestore(funzione, [&] {
+        try {
+            gestore();
+        } catch (const data::EDittaInUso& rifiuto) {
+            support::MessaggioErrore(std::string(rifiuto.what()) + "\n\n" + esito);
+        }
+    });
+}
+
+constexpr const char* NonSalvato = "L'appunto non è stato salvato: quanto scritto è ancora nei campi.";
 
 // Green, yellow and red for priorities 0, 1 and 2.
 const support::TColor ColoriPriorita[] = {32768, 65535, 255};
@@ -371,23 +389,23 @@ void TPannelloAppunti::OrdinaAppunti(const std::string& campi)
 
 void TPannelloAppunti::BtnAggiungiAppuntoClick()
 {
-    support::EseguiGestore("BtnAggiungiAppuntoClick", [this] {
+    EseguiSalvataggioAppunti("BtnAggiungiAppuntoClick", [this] {
         if (!EditS_Appunto->text().isEmpty())
             SalvaAppunto(ModoAppunto::Aggiungi);
-    });
+    }, NonSalvato);
 }
 
 void TPannelloAppunti::BtnModificaAppuntoClick()
 {
-    support::EseguiGestore("BtnModificaAppuntoClick", [this] {
+    EseguiSalvataggioAppunti("BtnModificaAppuntoClick", [this] {
         if (!EditS_Appunto->text().isEmpty())
             SalvaAppunto(ModoAppunto::Modifica);
-    });
+    }, NonSalvato);
 }
 
 void TPannelloAppunti::BtnEliminaAppuntoClick()
 {
-    support::EseguiGestore("BtnEliminaAppuntoClick", [this] {
+    EseguiSalvataggioAppunti("BtnEliminaAppuntoClick", [this] {
         Appunti().EliminaAppunto();
         AggiornaElencoAppunti();
     });
@@ -438,7 +456,7 @@ void TPannelloAppunti::BtnSvuotaAppuntiClick()
 
 void TPannelloAppunti::PopEliminaTuttiClick()
 {
-    support::EseguiGestore("PopEliminaTuttiClick", [this] {
+    EseguiSalvataggioAppunti("PopEliminaTuttiClick", [this] {
         if (Appunti().EliminaTutti())
             AggiornaElencoAppunti();
     });
@@ -446,7 +464,7 @@ void TPannelloAppunti::PopEliminaTuttiClick()
 
 void TPannelloAppunti::PopEliminaVecchiClick()
 {
-    support::EseguiGestore("PopEliminaVecchiClick", [this] {
+    EseguiSalvataggioAppunti("PopEliminaVecchiClick", [this] {
         const rtl::TDateTime scelta = services::SelezionaData(this, "Seleziona data di partenza");
         if (static_cast<long long>(scelta) == 0)
             return;

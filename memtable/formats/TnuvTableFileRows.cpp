@@ -10,6 +10,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Filer.h"
+#include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/Streams.h"
 
 #include <algorithm>
@@ -305,7 +306,7 @@ std::optional<TnuvTableFileChange> TableFileChange(TnuvCustomMemTable& table, Tn
 
 std::string ReadFileBytes(const std::string& file, std::int64_t offset, std::int64_t count)
 {
-    Descriptor d{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+    Descriptor d{rtl::OpenRegular(file, O_RDONLY)};
     if (d.fd < 0)
         throw rtl::EReadError("Impossibile leggere il file \"" + file + "\". " + std::strerror(errno));
     std::string bytes(std::size_t(count), '\0');
@@ -338,7 +339,7 @@ void WriteAt(const std::string& file, std::int64_t offset, const std::string& by
     const auto failed = [&] {
         return rtl::EWriteError("Impossibile scrivere il file \"" + file + "\". " + std::strerror(errno));
     };
-    Descriptor d{::open(file.c_str(), O_WRONLY | O_CLOEXEC)};
+    Descriptor d{rtl::OpenRegular(file, O_WRONLY)};
     if (d.fd < 0)
         throw failed();
     std::size_t done = 0;

@@ -129,6 +129,8 @@ std::string TableFileHead(TnuvCustomMemTable& table, TnuvCustomBinaryStreamForma
 // The row the table's cursor is on.
 TnuvRowRef CurrentRow(TnuvCustomMemTable& table);
 
+// The files go as rtl::OpenRegular reaches them: through the folder the
+// operation keeps open, and only a regular file (EFOpenError else).
 // count bytes of a file from offset; EReadError when the file holds fewer.
 std::string ReadFileBytes(const std::string& file, std::int64_t offset, std::int64_t count);
 // Whether the file holds exactly these bytes, read a block at a time and

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Filer.h"
+#include "platform/rtl/OpenFolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,7 +36,7 @@ std::size_t SamePrefix(const char* a, const char* b, std::size_t count)
 
 TnuvSharedPrefix FileSharedPrefix(const std::string& file, std::string_view bytes)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = rtl::OpenRegular(file, O_RDONLY);
     const auto failed = [&] {
         return rtl::EReadError("Impossibile leggere il file \"" + file + "\". " + std::strerror(errno));
     };

@@ -17,7 +17,7 @@ struct TnuvRowPlaces;
 
 // How far a file holds the same bytes as bytes, and how long it is: read a
 // block at a time, without holding the file in memory. Raises EReadError
-// when the file cannot be read.
+// when the file cannot be read, EFOpenError when it is no regular file.
 struct TnuvSharedPrefix {
     std::int64_t length = 0, fileSize = 0;
 };

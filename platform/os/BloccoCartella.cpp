@@ -159,6 +159,18 @@ std::string CartellaReale(const std::string& cartella)
 
 namespace {
 
+// Whether the path still leads to the folder this hold opened: a folder moved
+// aside while the hold waited for its lock (a restore swaps folders under
+// their locks) is not the one the path names now, and the operation's calls,
+// relative to the open folder, would not reach what the path names.
+bool LaStessaAlPercorso(const rtl::OpenFolder* aperta, const std::string& cartella)
+{
+    struct stat aperto {}, oggi {};
+    if (!aperta || aperta->Fd() < 0 || ::fstat(aperta->Fd(), &aperto) != 0)
+        return true;
+    return ::stat(cartella.c_str(), &oggi) == 0 && oggi.st_dev == aperto.st_dev && oggi.st_ino == aperto.st_ino;
+}
+
 [[noreturn]] void Errore(const std::string& file, int codice)
 {
     throw rtl::EFOpenError("Impossibile bloccare il file \"" + file + "\". " + std::strerror(codice));
@@ -245,6 +257,11 @@ BloccoCartella::BloccoCartella(const std::string& cartella, std::chrono::millise
     std::chrono::milliseconds pausa = 2ms;
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            if (!LaStessaAlPercorso(aperta.get(), cartella)) {
+                ::close(fd);
+                throw rtl::EFOpenError("La cartella \"" + cartella +
+                                       "\" è stata sostituita mentre si attendeva di usarla: riprovare.");
+            }
             Tenuto& t = tenuti[cartella_] = {fd, 1, solaLettura_, scrivibile, false};
             registra(t);
             preso_ = true;

@@ -11,6 +11,7 @@
 #include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/SpecialFolders.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
@@ -47,6 +48,10 @@ struct OwnRecord {
 
 std::mutex mutex;
 std::vector<DataFolder> dataFolders;
+// The data folders' real paths, under a lock of their own: read while the
+// records' lock may be held.
+std::mutex rootsMutex;
+std::vector<std::string> dataRoots;
 // This process's records, by their paths; a record given up stays with fd -1.
 std::map<std::string, OwnRecord> own;
 int inFlight = 0;
@@ -98,7 +103,7 @@ std::string OwnName()
 }
 
 // A record folder to read: its path and the real path of its data folder
-// ("" for the per-user one, whose records may name any folder).
+// ("" for the per-user one, whose records may name a file in any data folder).
 struct Place {
     std::string folder;
     std::string root;
@@ -217,6 +222,17 @@ bool IsRegularFile(const std::string& path)
     return ::fstatat(at.dir, at.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
 }
 
+// Whether a folder lies in the data folder of that real path; with none
+// (a record of the user's own), in any data folder: a file of a temporary's
+// shape elsewhere may be anybody's, and stays.
+bool InsideRoot(const std::string& folder, const std::string& root)
+{
+    if (!root.empty())
+        return Inside(folder, root);
+    const std::lock_guard<std::mutex> lock(rootsMutex);
+    return std::any_of(dataRoots.begin(), dataRoots.end(), [&](const std::string& r) { return Inside(folder, r); });
+}
+
 // The temporary files a record of the process names that it may name: of the
 // temporary's shape, inside the record's data folder.
 std::vector<std::string> Trusted(int fd, long process, const std::string& root)
@@ -231,7 +247,7 @@ std::vector<std::string> Trusted(int fd, long process, const std::string& root)
         // nothing more: its folder's real path is a call for each folder.
         if (!IsRegularFile(path))
             continue;
-        if (root.empty() || Inside(RealPath(slash == 0 ? "/" : path.substr(0, slash)), root))
+        if (InsideRoot(RealPath(slash == 0 ? "/" : path.substr(0, slash)), root))
             trusted.push_back(path);
     }
     return trusted;
@@ -452,10 +468,15 @@ void Release()
 void SetDataFolders(const std::vector<std::string>& folders)
 {
     const std::lock_guard<std::mutex> lock(mutex);
+    const std::lock_guard<std::mutex> rootsLock(rootsMutex);
     dataFolders.clear();
+    dataRoots.clear();
     for (const std::string& folder : folders)
-        if (!folder.empty())
+        if (!folder.empty()) {
             dataFolders.push_back({WithoutSlash(folder), RealPath(WithoutSlash(folder))});
+            if (!dataFolders.back().real.empty())
+                dataRoots.push_back(dataFolders.back().real);
+        }
 }
 
 std::vector<std::string> DataRecordFolders()

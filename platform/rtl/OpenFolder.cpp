@@ -1,9 +1,12 @@
 // The folders kept open, per thread, by the paths that name them.
 #include "platform/rtl/OpenFolder.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -59,6 +62,39 @@ AtPath At(std::string_view path)
     if (!found)
         return {AT_FDCWD, std::string(path)};
     return {found->fd, std::string(path.substr(rest))};
+}
+
+std::string NotRegularMessage(const std::string& path)
+{
+    return "Il file \"" + path +
+           "\" non è un file normale (è una cartella o un file speciale): eliminarlo o rinominarlo e riprovare.";
+}
+
+int OpenRegular(const std::string& path, int flags, mode_t mode)
+{
+    const AtPath at = At(path);
+    // Without waiting: a FIFO opens at once for reading, and for writing
+    // fails (ENXIO, as a socket does) while nobody reads it.
+    const int fd = ::openat(at.dir, at.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
+    if (fd < 0) {
+        if (errno == ENXIO || errno == EISDIR)
+            throw EFOpenError(NotRegularMessage(path));
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw EFOpenError(NotRegularMessage(path));
+    }
+    if (!(flags & O_NONBLOCK))
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 std::string Reach(std::string_view path)

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace rtl {
 
@@ -38,6 +39,13 @@ struct AtPath {
     const char* c_str() const { return name.c_str(); }
 };
 AtPath At(std::string_view path);
+// Opens a file by its path as At() reaches it (the flags and mode of open;
+// O_CLOEXEC always). Nothing at that name but a regular file is opened for
+// good, and nothing is waited on (a FIFO, a device): EFOpenError says so in a
+// message that names the file. -1 with errno when the open fails.
+int OpenRegular(const std::string& path, int flags, mode_t mode = 0666);
+// The message of that refusal.
+std::string NotRegularMessage(const std::string& path);
 // The path for calls that take no folder (extended attributes, streams):
 // through the open folder's entry in /proc when the path lies inside one,
 // else the path as given.

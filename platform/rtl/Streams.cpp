@@ -3,6 +3,7 @@
 #include "platform/rtl/Streams.h"
 
 #include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
 
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rtl {
@@ -117,18 +117,10 @@ TFileStream::TFileStream(const std::string& fileName, std::uint16_t mode)
     else
         flags |= O_RDONLY;
 
-    handle_ = ::open(fileName_.c_str(), flags, 0666);
-    int error = errno;
-    if (handle_ >= 0) {
-        struct stat info {};
-        if (fstat(handle_, &info) == 0 && S_ISDIR(info.st_mode)) {
-            ::close(handle_);
-            handle_ = -1;
-            error = EISDIR;
-        }
-    }
+    // Only a regular file, and never a wait on anything else at the name.
+    handle_ = OpenRegular(fileName_, flags);
     if (handle_ < 0) {
-        const std::string reason = std::strerror(error);
+        const std::string reason = std::strerror(errno);
         if (create)
             throw EFCreateError("Cannot create file \"" + fileName + "\". " + reason);
         throw EFOpenError("Cannot open file \"" + fileName + "\". " + reason);

@@ -16,6 +16,7 @@
 #include "documents/ServizioArchivio.h"
 #include "tests/archive/ArchiveTree.h"
 #include "tests/archive/OperazioneFermata.h"
+#include "tests/helpers/AltroProgramma.h"
 
 #include "archive/FiltriElenco.h"
 #include "archive/PagamentoDocumento.h"
@@ -36,6 +37,7 @@
 #include <cstring>
 #include <set>
 #include <sys/syscall.h>
+#include <utility>
 #include <unistd.h>
 
 using namespace archivetest;
@@ -704,3 +706,51 @@ TEST_F(Salvataggio, UnPagamentoUccisoLasciaDAccordoElencoEDocumento)
 }
 
 } // namespace
+
+namespace {
+std::function<void()> fermaAllaPrimaRinomina;
+void FermaUnaVolta(rtl::AtomicSaveStage stage)
+{
+    if (stage == rtl::AtomicSaveStage::Named && fermaAllaPrimaRinomina)
+        std::exchange(fermaAllaPrimaRinomina, nullptr)();
+}
+} // namespace
+
+// The company folder replaced while another program saves a document (moved
+// aside and a copy put in its place, as a sync tool or a restore of an older
+// program does): that save reaches one folder, the one it opened, with both
+// the document and its index row; the folder now in place keeps its index
+// and files in step.
+TEST_F(Salvataggio, UnaCartellaSostituitaDuranteIlSalvataggioNonLoDivide)
+{
+    SalvaPrimiDue();
+    const std::vector<std::string> righePrima = Righe(2012);
+    const std::set<std::string> filePrima = Files();
+    testsupport::AltroProgramma altro([this](const std::function<void()>& fermati) {
+        // Stopped with the new document written, right before its rename.
+        fermaAllaPrimaRinomina = fermati;
+        rtl::SetAtomicSaveHook(&FermaUnaVolta);
+        tree.archivio->ProssimoNumero(2012);
+        Componi(3, "Neri", Giorno(2012, 5, 6));
+        Salva();
+        return true;
+    });
+    ASSERT_TRUE(altro.Fermo());
+    namespace fs = std::filesystem;
+    const fs::path ditta = fs::path(tree.Ditta()).parent_path();
+    const fs::path vecchia = ditta.string() + ".vecchia";
+    fs::rename(ditta, vecchia);
+    fs::copy(vecchia, ditta, fs::copy_options::recursive);
+    EXPECT_TRUE(altro.Prosegui());
+
+    // The folder in place: as it was copied.
+    EXPECT_EQ(Righe(2012), righePrima);
+    EXPECT_EQ(Files(), filePrima);
+    // The folder the save opened: the document and its row.
+    fs::rename(ditta, ditta.string() + ".copia");
+    fs::rename(vecchia, ditta);
+    const std::vector<std::string> righe = Righe(2012);
+    ASSERT_EQ(righe.size(), 3u);
+    EXPECT_EQ(righe.back().rfind("3 Neri ", 0), 0u) << righe.back();
+    EXPECT_EQ(Files().size(), filePrima.size() + 1);
+}

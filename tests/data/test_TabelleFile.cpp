@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <map>
+#include <sys/stat.h>
 
 using namespace data;
 using datatest::DataTree;
@@ -63,6 +64,19 @@ std::vector<std::string> FileSotto(const std::string& cartella)
             v.push_back(std::filesystem::relative(e.path(), cartella).string());
     std::sort(v.begin(), v.end());
     return v;
+}
+
+// The company "Alfa", with customers of its own, current: three customers
+// and two articles saved.
+void AlfaConTabelle(DataTree& t)
+{
+    TDC& dc = *t.dc;
+    t.AggiungiDitta("Alfa", {"Clienti"});
+    ASSERT_TRUE(t.Passa("Alfa").empty());
+    Riempi(dc.TabellaClienti, "A", 3);
+    Riempi(dc.TabellaArticoli, "A", 2);
+    dc.SalvaTabella(dc.TabellaClienti, "Data", "Clienti", 1);
+    dc.SalvaTabella(dc.TabellaArticoli, "Data", "Articoli", 1);
 }
 
 } // namespace
@@ -185,22 +199,20 @@ TEST(TabelleFile, FileDanneggiatoNonFermaLeAltreTabelle)
     struct Caso {
         const char* nome;
         std::function<std::string(const std::string&)> guasta;
+        const char* motivo; // what the load says, "" for any message
     };
+    const char* troncato = "\" finisce prima della tabella: è stato troncato";
     const Caso casi[] = {
-        {"troncato", [](const std::string& b) { return b.substr(0, b.size() / 2); }},
-        {"non una tabella", [](const std::string&) { return std::string("questo non è un file di tabella"); }},
-        {"vuoto", [](const std::string&) { return std::string(); }},
+        {"troncato", [](const std::string& b) { return b.substr(0, b.size() / 2); }, troncato},
+        {"troncato nella testata", [](const std::string& b) { return b.substr(0, 6); }, troncato},
+        {"non una tabella", [](const std::string&) { return std::string("questo non è un file di tabella"); }, ""},
+        {"vuoto", [](const std::string&) { return std::string(); }, troncato},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         DataTree t;
         TDC& dc = *t.dc;
-        t.AggiungiDitta("Alfa", {"Clienti"});
-        ASSERT_TRUE(t.Passa("Alfa").empty());
-        Riempi(dc.TabellaClienti, "A", 3);
-        Riempi(dc.TabellaArticoli, "A", 2);
-        dc.SalvaTabella(dc.TabellaClienti, "Data", "Clienti", 1);
-        dc.SalvaTabella(dc.TabellaArticoli, "Data", "Articoli", 1);
+        ASSERT_NO_FATAL_FAILURE(AlfaConTabelle(t));
         const std::string file = t.Dati() + "Alfa/Clienti.DAT";
         const std::string guasto = c.guasta(TempDir::read(file));
         t.dir.write("Comune/Data/Alfa/Clienti.DAT", guasto);
@@ -210,11 +222,21 @@ TEST(TabelleFile, FileDanneggiatoNonFermaLeAltreTabelle)
         EXPECT_EQ(errori[0].tabella, "TabellaClienti");
         EXPECT_EQ(errori[0].file, file);
         EXPECT_FALSE(errori[0].messaggio.empty());
+        if (*c.motivo)
+            EXPECT_EQ(errori[0].messaggio.find("Il file \"" + file + c.motivo), 0u) << errori[0].messaggio;
         EXPECT_EQ(dc.TabellaArticoli.RecordCount(), 2);
         EXPECT_EQ(dc.TabellaClienti.RecordCount(), 0);
         EXPECT_EQ(dc.TabellaFormati.RecordCount(), 5);
-        // The damaged file stays for the user to restore; nothing saves over it.
-        EXPECT_THROW(dc.SalvaTabella(dc.TabellaClienti, "Data", "Clienti", 1), rtl::EDatabaseError);
+        // The damaged file stays for the user to restore; nothing saves over
+        // it, and the refusal gives the load's reason.
+        try {
+            dc.SalvaTabella(dc.TabellaClienti, "Data", "Clienti", 1);
+            ADD_FAILURE() << "saved over the damaged file";
+        } catch (const rtl::EDatabaseError& e) {
+            EXPECT_EQ(std::string(e.what()), "Il file della tabella \"Clienti\" non è stato letto: la tabella non "
+                                             "viene salvata, per non sostituire il file.\n" +
+                                                 errori[0].messaggio);
+        }
         EXPECT_EQ(TempDir::read(file), guasto);
     }
 }
@@ -245,6 +267,46 @@ TEST(TabelleFile, TabelleSalvateInsiemeONessuna)
     // Alone, the customers are saved.
     dc.SalvaTabella(dc.TabellaClienti, "Data", "Clienti", 1);
     EXPECT_EQ(TempDir::read(clienti), t.Bytes(dc.TabellaClienti));
+}
+
+// A lock file that is not a regular file is refused at once and named: the
+// tables of its folder are not read, and a save says so rather than calling
+// the table damaged.
+TEST(TabelleFile, UnFileDiBloccoNonNormaleVieneNominato)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(const std::string&)> crea;
+    };
+    const Caso casi[] = {
+        {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0); }},
+        {"cartella", [](const std::string& p) { std::filesystem::create_directory(p); }},
+        {"collegamento", [](const std::string& p) { std::filesystem::create_symlink("Clienti.DAT", p); }},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        DataTree t;
+        TDC& dc = *t.dc;
+        ASSERT_NO_FATAL_FAILURE(AlfaConTabelle(t));
+        const std::string blocco = t.Dati() + "Alfa/.blocco";
+        std::filesystem::remove(blocco);
+        c.crea(blocco);
+        const std::string clienti = TempDir::read(t.Dati() + "Alfa/Clienti.DAT");
+
+        const auto errori = t.Passa("Alfa");
+        ASSERT_FALSE(errori.empty());
+        for (const ErroreCaricamento& e : errori)
+            EXPECT_NE(e.messaggio.find("\"" + blocco + "\" non è un file normale"), std::string::npos) << e.messaggio;
+        try {
+            dc.SalvaTabella(dc.TabellaClienti, "Data", "Clienti", 1);
+            ADD_FAILURE() << "saved";
+        } catch (const rtl::Exception& e) {
+            const std::string testo = e.what();
+            EXPECT_NE(testo.find("\"" + blocco + "\" non è un file normale"), std::string::npos) << testo;
+            EXPECT_EQ(testo.find("danneggiato"), std::string::npos) << testo;
+        }
+        EXPECT_EQ(TempDir::read(t.Dati() + "Alfa/Clienti.DAT"), clienti);
+    }
 }
 
 TEST(TabelleFile, RigheCheRomponoUnIndiceUnico)

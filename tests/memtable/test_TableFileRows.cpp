@@ -8,14 +8,19 @@
 
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
 #include "memtable/formats/TnuvTableFileRows.h"
+#include "memtable/formats/TnuvUnchangedRows.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 
 using namespace memtable;
 using namespace memtable::testing;
@@ -382,4 +387,55 @@ TEST_F(TableFileRows, AWholeReadNotesTheFileItRead)
         // The file's bytes have room for the rows the next saves add.
         EXPECT_GE(fromFile.bytes.capacity(), TnuvRowPlaces::BytesRoom(bytes.size()));
     }
+}
+
+// Whatever reads or writes a table file by its path refuses at once, naming
+// it, anything at that name but a regular file: nothing waits on a FIFO that
+// nobody writes or reads.
+TEST(TableFileRowsFiles, SoloUnFileNormaleEAperto)
+{
+    testsupport::TempDir dir;
+    struct Strano {
+        const char* nome;
+        std::function<void(const std::string&)> crea;
+    };
+    const Strano strani[] = {
+        {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0); }},
+        {"cartella", [](const std::string& p) { std::filesystem::create_directory(p); }},
+        {"collegamento a un FIFO", [&](const std::string& p) {
+             ASSERT_EQ(::mkfifo((p + ".fifo").c_str(), 0666), 0);
+             std::filesystem::create_symlink(p + ".fifo", p);
+         }},
+    };
+    struct Uso {
+        const char* nome;
+        std::function<void(const std::string&)> apri;
+    };
+    const Uso usi[] = {
+        {"ReadFileBytes", [](const std::string& f) { ReadFileBytes(f, 0, 1); }},
+        {"FileHoldsBytes", [](const std::string& f) { FileHoldsBytes(f, "x"); }},
+        {"WriteFileTail", [](const std::string& f) { WriteFileTail(f, 0, "x"); }},
+        {"FileSharedPrefix", [](const std::string& f) { FileSharedPrefix(f, "x"); }},
+        {"TFileStream lettura", [](const std::string& f) { rtl::TFileStream s(f, rtl::fmOpenRead); }},
+        {"TFileStream scrittura", [](const std::string& f) { rtl::TFileStream s(f, rtl::fmOpenWrite); }},
+        {"TFileStream nuovo", [](const std::string& f) { rtl::TFileStream s(f, rtl::fmCreate); }},
+    };
+    // A test that waits on an open fails here instead of hanging.
+    ::alarm(60);
+    int n = 0;
+    for (const Strano& s : strani)
+        for (const Uso& u : usi) {
+            SCOPED_TRACE(std::string(s.nome) + ", " + u.nome);
+            const std::string file = dir.file("Clienti" + std::to_string(n++) + ".DAT");
+            s.crea(file);
+            try {
+                u.apri(file);
+                ADD_FAILURE() << "opened";
+            } catch (const rtl::EFOpenError& e) {
+                EXPECT_EQ(e.Message(), "Il file \"" + file +
+                                           "\" non è un file normale (è una cartella o un file speciale): "
+                                           "eliminarlo o rinominarlo e riprovare.");
+            }
+        }
+    ::alarm(0);
 }

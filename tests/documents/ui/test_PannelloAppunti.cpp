@@ -7,6 +7,7 @@
 #include "documents/ui/PannelloAppunti.h"
 
 #include "components/TAHListBox.h"
+#include "data/DittaInUso.h"
 #include "documents/FormatiStampa.h"
 #include "services/AziendaEsempio.h"
 #include "services/ui/FormPromemoria.h"
@@ -17,8 +18,10 @@
 #include "Support/Configurazioni.h"
 #include "Support/Configurazione.h"
 #include "Support/FileHelpers.h"
+#include "Support/GestioneEccezioni.h"
 #include "Support/ScriptedDialogs.h"
 #include "Support/ui/Aspetto.h"
+#include "platform/os/BloccoCartella.h"
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/widgets/Controls.h"
@@ -37,6 +40,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <fstream>
 
 using documents::TFormAnteprimaFattura;
 using documents::TPannelloAppunti;
@@ -332,4 +337,67 @@ TEST(PannelloAppunti, ReminderOfDoubleClickAndOfAlarm)
     EXPECT_EQ(testo, "Chiusura magazzino - Versare gli incassi");
     a.dialoghi.Answer(Si);
     f.close();
+}
+
+// After another program restored a backup over the data, every change of the
+// notes is refused with the reason the registries give, the note typed stays
+// in the boxes and nothing is written; "Esci" says why the mailing dates were
+// not saved.
+TEST(PannelloAppunti, DopoUnRipristinoAltruiIlRifiutoDiceIlMotivo)
+{
+    Avvio a;
+    std::vector<support::DatiEccezione> rapporti;
+    support::ImpostaMostraEccezione(
+        [&](const support::DatiEccezione& d, support::IExceptSender*) { rapporti.push_back(d); });
+    TFormAnteprimaFattura f;
+    Avvio::Mostra(f);
+    TPannelloAppunti& p = *f.PannelloAppunti;
+    const std::vector<std::string> prima = Righe(p);
+    // The restore gives each folder it replaced a new identity in its lock file.
+    for (const bool condivisa : {false, true})
+        std::ofstream(a.t.dc->CartellaTabelle(condivisa, "Data") + os::BloccoCartella::NomeFile,
+                      std::ios::binary | std::ios::trunc)
+            << "0123456789abcdef0123456789abcdef";
+    const std::string sostituita =
+        data::TestoDittaSostituita(a.t.dc->TabellaDitta.FieldByName("DenominazioneBreve")->AsString());
+
+    const std::string nonSalvato = "L'appunto non è stato salvato: quanto scritto è ancora nei campi.";
+    struct Caso {
+        QWidget* pulsante;
+        bool selezionato; // the first note clicked first
+        const char* titolo; // typed, or null
+        std::string esito;
+    };
+    const Caso casi[] = {
+        {p.BtnAggiungiAppunto, false, "Chiamare il tipografo", nonSalvato},
+        {p.BtnModificaAppunto, true, "Chiamare il tipografo", nonSalvato},
+        {p.BtnEliminaAppunto, true, nullptr, "La modifica degli appunti non è stata salvata."},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.pulsante->objectName().toStdString());
+        a.dialoghi.calls.clear();
+        rapporti.clear();
+        if (c.selezionato)
+            ClicRiga(p, prima.front());
+        if (c.titolo)
+            Scrivi(p.EditS_Appunto, c.titolo);
+        QTest::mouseClick(c.pulsante, Qt::LeftButton);
+        ASSERT_EQ(a.dialoghi.calls.size(), 1u);
+        EXPECT_EQ(a.dialoghi.calls.front().text, sostituita + "\n\n" + c.esito);
+        EXPECT_TRUE(rapporti.empty()) << rapporti.front().funzione << ": " << rapporti.front().messaggio;
+        if (c.titolo)
+            EXPECT_EQ(p.EditS_Appunto->text(), c.titolo);
+    }
+    // Nothing reached the restored data.
+    a.dialoghi.calls.clear();
+    rapporti.clear();
+    EXPECT_EQ(a.SuDisco(), prima);
+
+    // "Esci": the mailing dates are not saved, and the user reads why.
+    a.dialoghi.Answer(Si);
+    f.findChild<QAction*>("PopEsci")->trigger();
+    ASSERT_EQ(rapporti.size(), 1u);
+    EXPECT_EQ(rapporti.front().livello, 1);
+    EXPECT_EQ(rapporti.front().testo, "Impossibile salvare le date di invio dei documenti.\n" + sostituita);
+    support::ImpostaMostraEccezione(nullptr);
 }

@@ -5,7 +5,8 @@
 // folder is held without a lock file it cannot make. While held, the folder
 // is kept open for the calls of the operation, and only while held: a folder
 // another program renamed, replaced or removed between two operations is met
-// anew by the next.
+// anew by the next, and one swapped while a program waited for its lock is
+// refused to it.
 #include "platform/os/BloccoCartella.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
@@ -19,8 +20,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -233,4 +237,70 @@ TEST(BloccoCartella, UnaPresaPerScrivereContaUnaModifica)
     ASSERT_EQ(::chmod((cartella + os::BloccoCartella::NomeFile).c_str(), 0444), 0);
     os::BloccoCartella blocco(cartella, 0ms, UsoCartella::Lettura);
     EXPECT_FALSE(blocco.ModificheContate());
+}
+
+namespace {
+
+// Whether the process has the file open.
+bool HaAperto(pid_t processo, const std::string& file)
+{
+    std::error_code ec;
+    for (const auto& voce : std::filesystem::directory_iterator("/proc/" + std::to_string(processo) + "/fd", ec)) {
+        std::error_code letto;
+        if (std::filesystem::read_symlink(voce.path(), letto).string() == file)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A folder swapped while another program waits for its lock (as a restore
+// swaps the data under the locks it holds): the waiter, which opened the old
+// folder, is refused once it gets the lock, instead of working in the folder
+// moved aside while the path names the new one.
+TEST(BloccoCartella, UnaCartellaSostituitaMentreSiAspettaIlBloccoSiRifiuta)
+{
+    testsupport::TempDir dir;
+    const std::string ditta = dir.path() + "Ditta";
+    std::filesystem::create_directory(ditta);
+    // The restore's hold, as another program's: the lock file locked.
+    const int ripristino = ::open((ditta + "/" + os::BloccoCartella::NomeFile).c_str(), O_RDWR | O_CREAT, 0666);
+    ASSERT_EQ(::flock(ripristino, LOCK_EX), 0);
+    int esito[2];
+    ASSERT_EQ(::pipe(esito), 0);
+    const pid_t altro = ::fork();
+    if (altro == 0) {
+        // The restore's lock is not this program's.
+        ::close(ripristino);
+        std::string testo = "salvato";
+        try {
+            os::BloccoCartella blocco(ditta, 60s);
+            if (!blocco.Preso())
+                testo = "non preso";
+            else
+                rtl::AtomicSave(ditta + "/FT.DAT", std::string("dell'altro"));
+        } catch (const std::exception& e) {
+            testo = e.what();
+        }
+        (void)!::write(esito[1], testo.data(), testo.size());
+        ::_exit(0);
+    }
+    ::close(esito[1]);
+    // The other program waits with the lock file open.
+    while (!HaAperto(altro, ditta + "/" + os::BloccoCartella::NomeFile))
+        std::this_thread::yield();
+    ASSERT_EQ(testsupport::RunCommand("cd " + testsupport::ShellQuoted(dir.path()) +
+                                      " && mkdir Nuova && mv Ditta Vecchia && mv Nuova Ditta")
+                  .exitCode,
+              0);
+    ::close(ripristino);
+    char letto[512];
+    const ssize_t n = ::read(esito[0], letto, sizeof letto);
+    ::close(esito[0]);
+    ::waitpid(altro, nullptr, 0);
+    EXPECT_EQ(std::string(letto, std::size_t(std::max<ssize_t>(n, 0))),
+              "La cartella \"" + ditta + "\" è stata sostituita mentre si attendeva di usarla: riprovare.");
+    EXPECT_FALSE(std::filesystem::exists(ditta + "/FT.DAT"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "Vecchia/FT.DAT"));
 }

@@ -1,9 +1,11 @@
 // A save killed at any point leaves the old file whole, and the next save
-// leaves no temporary file of it behind; temporary files of a running writer
-// and files the program did not make, whatever their names, are left alone.
+// leaves no temporary file of it behind in a data folder; temporary files of
+// a running writer and files the program did not make, whatever their names,
+// are left alone.
 #include "platform/rtl/AtomicSave.h"
 
 #include "platform/rtl/IniFile.h"
+#include "platform/rtl/RecordFolders.h"
 #include "platform/rtl/Streams.h"
 #include "tests/helpers/SalvataggioInterrotto.h"
 #include "tests/helpers/TempDir.h"
@@ -15,6 +17,13 @@ namespace fs = std::filesystem;
 using testsupport::Momento;
 
 namespace {
+
+// The test's folder as the program's data folder: only there does a record
+// of an ended save take its leftover away.
+struct CartellaDati {
+    explicit CartellaDati(const testsupport::TempDir& dir) { rtl::SetDataFolders({dir.path()}); }
+    ~CartellaDati() { rtl::SetDataFolders({}); }
+};
 
 // The entries of the folder that look like temporary files of the target.
 std::vector<std::string> Temporanei(const std::string& cartella, const std::string& nome)
@@ -38,6 +47,7 @@ TEST(AtomicSaveInterrotto, UnaTabellaUccisaInOgniMomento)
     for (Momento momento : Momenti) {
         SCOPED_TRACE(static_cast<int>(momento));
         testsupport::TempDir dir;
+        const CartellaDati dati(dir);
         const std::string bersaglio = dir.file("Clienti.DAT");
         ASSERT_TRUE(testsupport::UccidiDuranteIlSalvataggio(momento, [&](int i) {
             rtl::AtomicSave(bersaglio, [&](rtl::TStream& s) {
@@ -63,6 +73,7 @@ TEST(AtomicSaveInterrotto, IlFileDelleImpostazioni)
     for (Momento momento : {Momento::Aperto, Momento::Scritto, Momento::Nominato}) {
         SCOPED_TRACE(static_cast<int>(momento));
         testsupport::TempDir dir;
+        const CartellaDati dati(dir);
         const std::string bersaglio = dir.file("Pennaverde3.ini");
         ASSERT_TRUE(testsupport::UccidiDuranteIlSalvataggio(momento, [&](int i) {
             rtl::TIniFile(bersaglio).WriteString("Fatture", "Valuta", std::to_string(i));
@@ -109,6 +120,7 @@ void GuardaDurante(rtl::AtomicSaveStage stage)
 TEST(AtomicSaveInterrotto, GliAvanziDiChiNonCePiuOvunqueSiano)
 {
     testsupport::TempDir dir;
+    const CartellaDati dati(dir);
     const std::string bersaglio = dir.write("Ditta/FT2031.DAT", "");
     ASSERT_TRUE(testsupport::UccidiDuranteIlSalvataggio(
         Momento::Nominato, [&](int i) { rtl::AtomicSave(bersaglio, Contenuto(i)); }));
@@ -133,6 +145,7 @@ TEST(AtomicSaveInterrotto, GliAvanziDiChiNonCePiuOvunqueSiano)
 TEST(AtomicSaveInterrotto, OgniOperazioneTogliGliAvanziAllaPrimaScrittura)
 {
     testsupport::TempDir dir;
+    const CartellaDati dati(dir);
     const std::string bersaglio = dir.write("Ditta/FT2031.DAT", "");
     {
         const rtl::AtomicSaveOperation operazione;

@@ -3,7 +3,8 @@
 // by another user's program (another HOME), each process's work folders are
 // recorded with no limit of places, and a record is trusted only for
 // temporary files of its own process, of the temporary's shape, inside its
-// own data folder: whatever else a damaged or crafted record names stays.
+// own data folder (the user's own record: inside a data folder): whatever
+// else a damaged or crafted record names stays.
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/RecordFolders.h"
 
@@ -109,12 +110,21 @@ TEST(RecordFolders, UnRegistroNominaSoloITemporaneiDelSuoProcessoNellaSuaCartell
               "+" + giusto + "\n+" + restano[0] + "\n+" + restano[1] + "\n+" + restano[2] + "\n+" + restano[3] +
                   "\n+" + restano[4] + "\n+" + dati + "Ditta/../../Fuori/.via.txt.4242.abc123\n+" + dati +
                   "Collegamento/.via.txt.4242.abc123\nspazzatura\n-\n");
+    // The user's own record of an ended process names files of its shape: one
+    // in a data folder (a save whose data folder took no record), and one
+    // outside every data folder, which may be anybody's.
+    const std::string nellaDitta = dir.write("Dati/Ditta/.Articoli.DAT.4343.xyz789", "lasciato");
+    const std::string fuoriDaiDati = dir.write("Fuori/.lettera.odt.4343.xyz789", "fuori dai dati");
     dir.write("home/.local/share/Ventoblu/SalvataggiInCorso/" + Host() + ".4343",
-              "+" + restano[0] + "\n+" + restano[2] + "\n");
+              "+" + restano[0] + "\n+" + restano[2] + "\n+" + nellaDitta + "\n+" + fuoriDaiDati + "\n");
 
-    EXPECT_EQ(rtl::AtomicSaveTemporaries(), std::vector<std::string>{giusto});
+    auto temporanei = rtl::AtomicSaveTemporaries();
+    std::sort(temporanei.begin(), temporanei.end());
+    EXPECT_EQ(temporanei, (std::vector<std::string>{nellaDitta, giusto}));
     rtl::RemoveAtomicSaveLeftovers();
     EXPECT_FALSE(fs::exists(giusto));
+    EXPECT_FALSE(fs::exists(nellaDitta));
+    EXPECT_TRUE(fs::exists(fuoriDaiDati));
     for (const std::string& file : restano)
         EXPECT_TRUE(fs::exists(file)) << file;
 }
