@@ -5,7 +5,8 @@
 // opens where the last dialog of its kind was left, else in the user's
 // documents folder, never in the working folder, whatever folder the caller
 // proposes; a save dialog asks about replacing the file it really writes,
-// extension included; the name column takes the width left.
+// extension included; a folder selected in the list is entered whatever name
+// is typed; the name column takes the width left.
 #include "Support/ui/QtUserDialogs.h"
 
 #include "Support/ui/LarghezzaTitolo.h"
