@@ -7,6 +7,8 @@
 #include "platform/rtl/SpecialFolders.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -14,6 +16,8 @@
 #include <QIdentityProxyModel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
+#include <QPushButton>
 #include <QTreeView>
 
 #include <map>
@@ -86,11 +90,13 @@ QString PercorsoIniziale(const std::string& titolo, const std::string& percorso,
     return QString::fromStdString(rtl::IncludeTrailingPathDelimiter(cartella) + nome);
 }
 
-// The program's file dialog with its default extension. Saving, Qt's dialog
-// asks before replacing the file named in the name field; a name that does
-// not end with the default extension or one of the filters' gets the default
-// one there first, so the question is about the file really written. Opening,
-// a name that names no file takes the default extension when that names one.
+// The program's file dialog with its default extension. A folder selected in
+// the list (the button then reads "Apri") or typed is entered, whatever the
+// name field holds. Saving, Qt's dialog asks before replacing the file named
+// in the name field; a name that does not end with the default extension or
+// one of the filters' gets the default one there first, so the question is
+// about the file really written. Opening, a name that names no file takes the
+// default extension when that names one, and the button opens it as Enter does.
 class DialogoFileProgramma : public QFileDialog {
 public:
     DialogoFileProgramma(QWidget* parent, const QString& titolo, const QString& percorso, const QString& filtro,
@@ -101,16 +107,16 @@ public:
 
     void accept() override
     {
+        // Qt's dialog answers the list's selection before the typed name, and
+        // enters a folder it answers.
+        const QStringList scelti = selectedFiles();
+        if (fileMode() != Directory && !scelti.isEmpty() && QFileInfo(scelti.constFirst()).isDir())
+            return QFileDialog::accept();
         auto* nome = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         const QString scritto = nome ? nome->text() : QString();
-        // A folder's name opens the folder, as in every dialog.
-        if (!estensione_.empty() && !scritto.trimmed().isEmpty() && !QFileInfo(directory(), scritto).isDir()) {
-            const std::string filtri = nameFilters().join(QStringLiteral(";;")).toStdString();
+        if (!estensione_.empty() && !scritto.trimmed().isEmpty()) {
             const QString percorso = QFileInfo(directory(), scritto).absoluteFilePath();
-            const QString scelto =
-                acceptMode() == AcceptSave
-                    ? QString::fromStdString(NomeConEstensione(percorso.toStdString(), estensione_, filtri))
-                    : QString::fromStdString(FileDaAprire(percorso.toStdString(), estensione_, filtri));
+            const QString scelto = NomeScelto(percorso);
             if (scelto != percorso) {
                 // The list's selection would name the file picked before.
                 if (auto* elenco = findChild<QAbstractItemView*>(QStringLiteral("listView")))
@@ -121,8 +127,52 @@ public:
         QFileDialog::accept();
     }
 
+    // Opening, the button greyed by Qt's dialog for a typed name that names no
+    // file opens the file the name names with the default extension, as Enter
+    // does. Qt's dialog sets the button at each change of the name or of the
+    // folder: this follows each of them.
+    void SeguiPulsanteApri()
+    {
+        if (acceptMode() != AcceptOpen || estensione_.empty()) return;
+        auto* pulsanti = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        auto* nome = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!pulsanti || !nome || !pulsanti->button(QDialogButtonBox::Open)) return;
+        pulsante_ = pulsanti->button(QDialogButtonBox::Open);
+        pulsante_->installEventFilter(this);
+        connect(nome, &QLineEdit::textChanged, this, &DialogoFileProgramma::AggiornaPulsanteApri);
+        connect(this, &QFileDialog::directoryEntered, this, &DialogoFileProgramma::AggiornaPulsanteApri);
+    }
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override
+    {
+        if (oggetto == pulsante_ && evento->type() == QEvent::EnabledChange) AggiornaPulsanteApri();
+        return QFileDialog::eventFilter(oggetto, evento);
+    }
+
 private:
+    // The file the accepted name names, the default extension added as the
+    // mode wants it.
+    QString NomeScelto(const QString& percorso) const
+    {
+        const std::string filtri = nameFilters().join(QStringLiteral(";;")).toStdString();
+        return QString::fromStdString(acceptMode() == AcceptSave
+                                          ? NomeConEstensione(percorso.toStdString(), estensione_, filtri)
+                                          : FileDaAprire(percorso.toStdString(), estensione_, filtri));
+    }
+
+    void AggiornaPulsanteApri()
+    {
+        if (!pulsante_ || pulsante_->isEnabled()) return;
+        auto* nome = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString scritto = nome ? nome->text() : QString();
+        if (scritto.trimmed().isEmpty()) return;
+        const QString percorso = QFileInfo(directory(), scritto).absoluteFilePath();
+        if (NomeScelto(percorso) != percorso) pulsante_->setEnabled(true);
+    }
+
     std::string estensione_;
+    QPointer<QPushButton> pulsante_;
 };
 
 // Qt's "description (masks)" entries as the class library's pairs.
@@ -230,6 +280,7 @@ std::unique_ptr<QFileDialog> CreaDialogoFile(QWidget* parent, const std::string&
     if (filtroIniziale > 1 && filtroIniziale <= dialogo->nameFilters().size())
         dialogo->selectNameFilter(dialogo->nameFilters().at(filtroIniziale - 1));
     if (salva) ConservaNomeAlCambioFiltro(*dialogo);
+    dialogo->SeguiPulsanteApri();
     DimensionaColonne(*dialogo);
     QFileDialog* d = dialogo.get();
     QObject::connect(d, &QDialog::accepted, d, [d, titolo, modo] {

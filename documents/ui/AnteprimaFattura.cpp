@@ -14,6 +14,7 @@
 #include "documents/ui/AnteprimaDocumento.h"
 #include "documents/ui/PannelloAppunti.h"
 #include "documents/ui/PannelloStatoServizi.h"
+#include "documents/ui/PassaggiInAttesa.h"
 #include "services/LibreriaMail.h"
 
 #include "Support/Configurazione.h"
@@ -105,6 +106,21 @@ TFormAnteprimaFattura::TFormAnteprimaFattura(QWidget* parent)
 
     CollegaComandi();
     CollegaMail();
+    passaggi_ = new PassaggiInAttesa(
+        [this](const std::string& testo) {
+            if (!ImportaDocumento)
+                return;
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            raise();
+            activateWindow();
+            try {
+                ImportaDocumento(testo);
+            } catch (const std::exception& e) {
+                support::GestisciEccezione("Il documento non è stato importato.", e, "ApriDocumentoEsterno",
+                                           __LINE__, Unita, 1);
+            }
+        },
+        this);
     AbilitaTutto(true);
     // Disabled at start; the first company made through the start question
     // enables them with everything else.
@@ -375,6 +391,7 @@ void TFormAnteprimaFattura::showEvent(QShowEvent* evento)
         for (const std::string& argomento : DocumentiDaAprire)
             ApriDocumentoEsterno(argomento);
         DocumentiDaAprire.clear();
+        passaggi_->Attiva();
     });
 }
 
@@ -397,18 +414,8 @@ void TFormAnteprimaFattura::OnAfterShow()
 
 void TFormAnteprimaFattura::ApriDocumentoEsterno(const std::string& argomento)
 {
-    const std::optional<std::string> testo = archive::TestoApriFattura(argomento);
-    if (!testo || !ImportaDocumento)
-        return;
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    raise();
-    activateWindow();
-    try {
-        ImportaDocumento(*testo);
-    } catch (const std::exception& e) {
-        support::GestisciEccezione("Il documento non è stato importato.", e, "ApriDocumentoEsterno", __LINE__, Unita,
-                                   1);
-    }
+    if (const std::optional<std::string> testo = archive::TestoApriFattura(argomento))
+        passaggi_->Aggiungi(*testo);
 }
 
 void TFormAnteprimaFattura::CollegaImportazione(archive::TArchivioDocumenti& archivio)

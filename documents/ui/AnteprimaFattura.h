@@ -62,6 +62,7 @@ namespace documents {
 
 class TAnteprimaDocumento;
 class TComposizione;
+class PassaggiInAttesa;
 class TPannelloAppunti;
 class TPannelloStatoServizi;
 class TStileMenuIcona;
@@ -99,7 +100,8 @@ public:
     // An argument of this start or one handed over by a later start: the
     // document text of a "PENNAVERDE_OPEN_THIS_FATTURA:" argument (blanks and
     // quotes removed) goes to ImportaDocumento, with the window brought to the
-    // front; any other argument is ignored.
+    // front, once the window's event loop runs with no other window of the
+    // program open above it (PassaggiInAttesa); any other argument is ignored.
     void ApriDocumentoEsterno(const std::string& argomento);
     // The hand-off arguments of this start: stored one after the other from
     // the event loop once the window is shown and its after-show step is done
@@ -315,6 +317,7 @@ private:
     TStileMenuIcona* stilePopup_ = nullptr;
     TStileMenuIcona* stileEsporta_ = nullptr;
     TCartellaEsportazione cartellaEsportazione_;
+    PassaggiInAttesa* passaggi_ = nullptr;
 };
 
 // The main window of the running program; null before it is made and after.

@@ -55,7 +55,7 @@ bool IstanzaUnica::Ascolta(std::function<void(const std::string&)> gestore)
     connect(server_, &QLocalServer::newConnection, this, [this, gestore]() {
         while (QLocalSocket* s = server_->nextPendingConnection()) {
             connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-            connect(s, &QLocalSocket::readyRead, s, [s, gestore]() {
+            connect(s, &QLocalSocket::readyRead, s, [this, s, gestore]() {
                 if (s->bytesAvailable() > MassimoMessaggio) {
                     s->abort();
                     return;
@@ -65,9 +65,17 @@ bool IstanzaUnica::Ascolta(std::function<void(const std::string&)> gestore)
                 QByteArray riga = s->readLine(MassimoMessaggio);
                 if (riga.endsWith('\n'))
                     riga.chop(1);
+                // One message a connection: the socket is done with before
+                // the handler runs, and goes once the later start has read
+                // the answer.
+                disconnect(s, &QLocalSocket::readyRead, nullptr, nullptr);
                 s->write("OK\n");
-                s->flush();
-                gestore(riga.toStdString());
+                s->disconnectFromServer();
+                // The handler runs from the event loop, never inside the
+                // socket's signal: what it shows may run an event loop of
+                // its own, in which the socket would be deleted under it.
+                QMetaObject::invokeMethod(
+                    this, [gestore, messaggio = riga.toStdString()] { gestore(messaggio); }, Qt::QueuedConnection);
             });
         }
     });

@@ -31,7 +31,8 @@ public:
     int CodiceErrore() const { return codice_; }
 
     // Listens for messages of later starts; each complete message (one line of
-    // UTF-8 text) goes to the handler on the event loop of this object's thread.
+    // UTF-8 text, one a connection) is answered, then goes to the handler as a
+    // queued call on the event loop of this object's thread.
     bool Ascolta(std::function<void(const std::string&)> gestore);
     // Sends a message to the running copy and waits at most the given time for
     // it to be taken; false when no copy listens.

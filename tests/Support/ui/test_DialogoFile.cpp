@@ -5,7 +5,8 @@
 // opens where the last dialog of its kind was left, else in the user's
 // documents folder, never in the working folder, whatever folder the caller
 // proposes; a save dialog asks about replacing the file it really writes,
-// extension included; the name column takes the width left.
+// extension included; a folder selected in the list is entered whatever name
+// is typed; the name column takes the width left.
 #include "Support/ui/QtUserDialogs.h"
 
 #include "Support/ui/LarghezzaTitolo.h"
@@ -18,6 +19,8 @@
 #include "tests/helpers/TitoloIntero.h"
 
 #include <QComboBox>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -361,4 +364,80 @@ TEST(DialogoFile, IlNomeUsaLoSpazioCheResta)
     EXPECT_LE(data, dataServe) << "the date column takes the space";
     ASSERT_TRUE(elenco.righe.count(lungo));
     EXPECT_TRUE(elenco.righe[lungo][0].endsWith(" kB")) << elenco.righe[lungo][0].toStdString();
+}
+
+// A folder selected in the list, then the button (it reads "Apri"): the
+// dialog enters the folder whatever the name field holds, a name with full
+// stops and without its extension too, saving and opening; the button then
+// saves or opens the file in that folder, never the one of the same name in
+// the folder left. Opening, a name typed without its extension enables the
+// button when the name with it names a file, as Enter opens it.
+TEST(DialogoFile, LaCartellaSceltaNellElencoSiApreQualunqueNomeSiaScritto)
+{
+    Ambiente a;
+    const char* filtro = "File di backup (*.bkp)|*.bkp|Tutti i file (*.*)|*.*";
+    struct Caso {
+        bool salva;
+        QString scritto;
+    };
+    for (const Caso& caso : {Caso{true, "sera 16.12"}, Caso{true, "sera 16.12.bkp"}, Caso{false, "sera 16.12"},
+                             Caso{false, "sera 16.12.bkp"}}) {
+        const std::string nomeCaso = (caso.salva ? "saving " : "opening ") + caso.scritto.toStdString();
+        // A folder of its own each time: the folder the last dialog entered is
+        // gone, so the dialog opens in the one given. Opening, the file in the
+        // folder and one of that name in the folder left; saving, neither.
+        const std::string base = a.dir.file(nomeCaso + "/");
+        std::filesystem::create_directories(base + "Serale 2026");
+        if (!caso.salva)
+            for (const char* file : {"sera 16.12.bkp", "Serale 2026/sera 16.12.bkp"}) a.dir.write(nomeCaso + "/" + file, file);
+        QString testoPulsante, cartella, nomeDopo;
+        bool apertoDopo = false, abilitatoSenzaEstensione = false, disabilitatoSenzaFile = true;
+        testsupport::SulDialogoFile([&](QFileDialog& d) {
+            auto* nome = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* vista = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+            auto* pulsanti = d.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            if (!nome || !vista || !pulsanti) return d.reject();
+            QPushButton* pulsante = pulsanti->button(caso.salva ? QDialogButtonBox::Save : QDialogButtonBox::Open);
+            const auto scrivi = [&] {
+                nome->setFocus();
+                nome->selectAll();
+                QTest::keyClicks(nome, caso.scritto);
+                if (nome->completer() && nome->completer()->popup()) nome->completer()->popup()->hide();
+            };
+            scrivi();
+            Leggi(d, {"Serale 2026"});
+            QModelIndex riga;
+            for (int r = 0; r < vista->model()->rowCount(vista->rootIndex()); ++r)
+                if (vista->model()->index(r, 0, vista->rootIndex()).data().toString() == "Serale 2026")
+                    riga = vista->model()->index(r, 0, vista->rootIndex());
+            vista->scrollTo(riga);
+            QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, vista->visualRect(riga).center());
+            testoPulsante = pulsante->text().remove('&');
+            QTest::mouseClick(pulsante, Qt::LeftButton);
+            apertoDopo = d.isVisible();
+            cartella = d.directory().absolutePath();
+            if (!apertoDopo) return;
+            nomeDopo = nome->text();
+            if (!caso.salva) {
+                scrivi();
+                QTest::keyClicks(nome, "x");
+                disabilitatoSenzaFile = !pulsante->isEnabled();
+                QTest::keyClick(nome, Qt::Key_Backspace);
+                abilitatoSenzaEstensione = pulsante->isEnabled();
+            }
+            QTest::mouseClick(pulsante, Qt::LeftButton);
+        });
+        const std::string scelto = caso.salva ? a.dialoghi.SaveFileName("Salva backup", base, filtro, ".bkp")
+                                              : a.dialoghi.OpenFileName("Apri backup", base, filtro, ".bkp");
+        std::filesystem::remove_all(base);
+        EXPECT_EQ(testoPulsante, "Apri") << nomeCaso;
+        EXPECT_TRUE(apertoDopo) << nomeCaso << ": the dialog closed on the folder";
+        EXPECT_EQ(rtl::IncludeTrailingPathDelimiter(cartella.toStdString()), base + "Serale 2026/") << nomeCaso;
+        EXPECT_EQ(scelto, base + "Serale 2026/sera 16.12.bkp") << nomeCaso;
+        if (caso.salva) EXPECT_EQ(nomeDopo, caso.scritto) << nomeCaso << ": the name typed stays";
+        else {
+            EXPECT_TRUE(abilitatoSenzaEstensione) << nomeCaso << ": the button is greyed where Enter opens";
+            EXPECT_TRUE(disabilitatoSenzaFile) << nomeCaso << ": the button opens a name that names no file";
+        }
+    }
 }

@@ -19,6 +19,7 @@
 #include "services/AziendaEsempio.h"
 #include "tests/data/DataTree.h"
 #include "tests/documents/ui/Pilota.h"
+#include "tests/helpers/DocumentoDaPassare.h"
 #include "tests/helpers/QtApp.h"
 
 #include "Support/Configurazione.h"
@@ -460,33 +461,12 @@ TEST(AnteprimaFattura, DocumentiPassatiAllAvvioArchiviati)
     report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
     archive::TArchivioDocumenti archivio(*a.t.dc);
     const auto passaggio = [&a](const std::string& cliente) {
-        auto& testata = a.t.dc->TabellaClienteInFattura;
-        auto& righe = a.t.dc->TabellaArticoliInFattura;
-        testata.EmptyTable();
-        righe.EmptyTable();
-        testata.Append();
-        testata.FieldByName("Tipologia")->SetAsString("PV");
-        testata.FieldByName("Denominazione")->SetAsString(cliente);
-        testata.FieldByName("Data")->SetAsDateTime(rtl::EncodeDate(2025, 2, 1));
-        testata.Post();
-        righe.Append();
-        righe.FieldByName("Nome")->SetAsString("BV100");
-        righe.FieldByName("Quantita")->SetAsFloat(2);
-        righe.FieldByName("Prezzo")->SetAsFloat(10);
-        righe.FieldByName("IVA")->SetAsFloat(22);
-        righe.Post();
-        const std::string file = a.t.dir.file("fuori/" + cliente);
-        std::filesystem::create_directories(a.t.dir.file("fuori"));
-        righe.SaveToFileViaFormat(file + ".aft", &a.t.dc->SaveFormat);
-        testata.SaveToFileViaFormat(file + ".cft", &a.t.dc->SaveFormat);
-        return file + ".aft%$%" + file + ".cft";
+        return testsupport::DocumentoDaPassare(*a.t.dc, a.t.dir.file("fuori"), cliente);
     };
     const std::vector<std::string> argomenti = {
         "Pennaverde3", "FORCE_DATA_UPDATE:1",
         "  PENNAVERDE_OPEN_THIS_FATTURA: \"" + passaggio("Cliente primo") + "\"  ",
         "PENNAVERDE_OPEN_THIS_FATTURA:" + passaggio("Cliente secondo")};
-    a.t.dc->TabellaClienteInFattura.EmptyTable();
-    a.t.dc->TabellaArticoliInFattura.EmptyTable();
 
     TFormAnteprimaFattura f;
     f.CollegaImportazione(archivio);

@@ -1,0 +1,82 @@
+// The backup's save dialog under a window manager, with the real pointer and
+// keys: a name with full stops typed without its extension, a folder clicked
+// once in the list, then the button, which reads "Apri": the dialog enters the
+// folder and keeps the name; the button, "Salva" again, saves the backup in
+// that folder.
+#include "tests/finestre/ServerX.h"
+
+#include "Support/ui/QtUserDialogs.h"
+#include "Support/ui/TraduzioniQt.h"
+#include "components/PosizioneDalServer.h"
+#include "tests/helpers/QtApp.h"
+#include "tests/helpers/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+
+#include <filesystem>
+
+using namespace finestretest;
+
+TEST(CartellaNelDialogoFile, LaCartellaCliccataSiApreEIlBackupVaLi)
+{
+    testsupport::EnsureWidgetApp();
+    components::PosizioneDalServer(); // as the program's application object does
+    support::InstallaTraduzioniQt(*qApp);
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.file("Serale 2026"));
+    support::QtUserDialogs dialoghi;
+    support::UserDialogs::SetCurrent(&dialoghi);
+    QString testoPulsante, cartella, nome;
+    QTimer::singleShot(0, [&] {
+        QPointer<QFileDialog> d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        const auto fine = [&d] {
+            if (d && d->isVisible()) d->reject();
+        };
+        auto* campo = d->findChild<QLineEdit*>("fileNameEdit");
+        auto* vista = d->findChild<QTreeView*>("treeView");
+        auto* pulsanti = d->findChild<QDialogButtonBox*>("buttonBox");
+        if (!campo || !vista || !pulsanti) return fine();
+        QPushButton* salva = pulsanti->button(QDialogButtonBox::Save);
+        ASSERT_TRUE(Attendi([&] { return AVista(d) && Attiva(d); }));
+        Clic(campo);
+        Tasti("ctrl+a");
+        Esegui("xdotool", {"type", "--delay", "20", "sera 16.12"});
+        EXPECT_TRUE(Attendi([&] { return campo->text() == "sera 16.12"; })) << campo->text().toStdString();
+        if (campo->completer() && campo->completer()->popup()) campo->completer()->popup()->hide();
+        QModelIndex riga;
+        EXPECT_TRUE(Attendi([&] {
+            for (int r = 0; r < vista->model()->rowCount(vista->rootIndex()); ++r)
+                if (vista->model()->index(r, 0, vista->rootIndex()).data().toString() == "Serale 2026")
+                    riga = vista->model()->index(r, 0, vista->rootIndex());
+            return riga.isValid();
+        }));
+        Clic(vista->viewport(), vista->visualRect(riga).center());
+        EXPECT_TRUE(Attendi([&] { return salva->text().remove('&') == "Apri"; })) << salva->text().toStdString();
+        testoPulsante = salva->text().remove('&');
+        Clic(salva);
+        Attendi([&] { return !d || !d->isVisible() || d->directory().dirName() == "Serale 2026"; });
+        if (!d || !d->isVisible()) return;
+        cartella = d->directory().absolutePath();
+        nome = campo->text();
+        EXPECT_TRUE(Attendi([&] { return salva->text().remove('&') == "Salva"; })) << salva->text().toStdString();
+        Clic(salva);
+        if (!Attendi([&] { return !d || !d->isVisible(); })) fine();
+    });
+    const std::string scelto =
+        dialoghi.SaveFileName("Salva backup", dir.path(), "File di backup (*.bkp)|*.bkp|Tutti i file (*.*)|*.*", ".bkp");
+    support::UserDialogs::SetCurrent(nullptr);
+    EXPECT_EQ(testoPulsante, "Apri");
+    EXPECT_EQ(cartella.toStdString() + "/", dir.file("Serale 2026/")) << "the dialog did not enter the folder";
+    EXPECT_EQ(nome, "sera 16.12");
+    EXPECT_EQ(scelto, dir.file("Serale 2026/sera 16.12.bkp"));
+}
