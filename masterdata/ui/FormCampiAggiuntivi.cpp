@@ -148,6 +148,8 @@ TFormCompilaCampiAggiuntivi::TFormCompilaCampiAggiuntivi(QWidget* parent)
     ScrollBox->setWidget(contenuto);
     layout->addWidget(ScrollBox);
     resize(300, 120);
+    // Fields defined since its place was saved make the window larger.
+    FormPlacement->SetDimensioneDalContenuto(true);
 }
 
 TFormCompilaCampiAggiuntivi* TFormCompilaCampiAggiuntivi::Create(QWidget* parent)
