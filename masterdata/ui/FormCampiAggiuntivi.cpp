@@ -84,6 +84,7 @@ TFormCampiAggiuntivi::TFormCampiAggiuntivi(QWidget* parent)
     GrigliaDb->setSelectionBehavior(QAbstractItemView::SelectRows);
     GrigliaDb->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GrigliaDb->verticalHeader()->setDefaultSectionSize(20);
+    GrigliaDb->SetColonneSeguonoValori(true);
     layout->addWidget(GrigliaDb);
 }
 
