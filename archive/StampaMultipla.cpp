@@ -13,10 +13,13 @@ namespace archive {
 namespace {
 
 // The shown document, put back when the run ends however it ends: its tables
-// as they were, then its view (print tables, report, preview) made anew.
+// as they were, then its view (print tables, report and its title, preview)
+// made anew, so that nothing of the documents printed goes into its next print
+// or export.
 class DocumentoMostratoProtetto {
 public:
-    explicit DocumentoMostratoProtetto(documents::TVistaDocumento& vista) : vista_(vista)
+    explicit DocumentoMostratoProtetto(documents::TVistaDocumento& vista)
+        : vista_(vista), titolo_(vista.Report.Title)
     {
         data::TDC& dc = *data::DC;
         tabelle_.ProteggiTabella(dc.TabellaClienteInFattura, dc.SaveFormat);
@@ -25,6 +28,7 @@ public:
     ~DocumentoMostratoProtetto()
     {
         tabelle_.AnnullaESegnala("StampaDocumenti", __LINE__);
+        vista_.Report.Title = titolo_;
         try {
             const documents::DocumentoCorrente d = vista_.Documento();
             if (vista_.DocumentoMostrato())
@@ -41,6 +45,7 @@ public:
 
 private:
     documents::TVistaDocumento& vista_;
+    const std::string titolo_;
     TransazioneFile tabelle_;
 };
 

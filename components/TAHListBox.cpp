@@ -7,6 +7,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace components {
 
@@ -87,7 +90,9 @@ public:
         const bool barra = selezionata || aFuoco;
         p->setFont(barra ? lista_->BarFont() : lista_->font());
         p->setPen(barra ? ColoreQt(lista_->BarFontColor()) : lista_->palette().color(QPalette::Text));
-        p->drawText(QRect(QPoint(l, t), QPoint(r - 1, b - 1)), int(allineamento | Qt::AlignTop), indice.data().toString());
+        const int aCapo = lista_->wordWrap() ? Qt::TextWordWrap : 0;
+        p->drawText(QRect(QPoint(l, t), QPoint(r - 1, b - 1)), int(allineamento | Qt::AlignTop) | aCapo,
+                    indice.data().toString());
         if (aFuoco && selezionata) {
             QPen tratteggio(Qt::DotLine);
             p->setPen(tratteggio);
@@ -99,6 +104,26 @@ public:
 private:
     TAHListBox* lista_;
 };
+
+// The lines the text takes in that font and width, broken at its line feeds
+// and between words.
+int RigheAcapo(const QString& testo, const QFont& font, int larghezza)
+{
+    QString righe = testo;
+    righe.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout impaginazione(righe, font);
+    QTextOption opzioni;
+    opzioni.setWrapMode(QTextOption::WordWrap);
+    impaginazione.setTextOption(opzioni);
+    int n = 0;
+    impaginazione.beginLayout();
+    for (QTextLine riga = impaginazione.createLine(); riga.isValid(); riga = impaginazione.createLine()) {
+        riga.setLineWidth(std::max(1, larghezza));
+        ++n;
+    }
+    impaginazione.endLayout();
+    return std::max(1, n);
+}
 
 } // namespace
 
@@ -113,11 +138,29 @@ TAHListBox::TAHListBox(QWidget* parent) : QListWidget(parent)
     setPalette(p);
     connect(this, &QListWidget::itemClicked, this, [this] { emit OnClick(this); });
     connect(this, &QListWidget::itemDoubleClicked, this, [this] { emit OnDblClick(this); });
+    // Rows measured again when the list's width changes: wrapped texts follow it.
+    setResizeMode(QListView::Adjust);
+}
+
+int TAHListBox::LarghezzaTesto() const
+{
+    // The row's frame, then the margins the drawing leaves (see DelegatoRiga::paint).
+    int larghezza = viewport()->width() - 2;
+    if (images_) {
+        larghezza -= offset_ + images_->Width() + 3;
+        larghezza -= alignment_ == Qt::AlignLeft && imagePos_ == TImagePos::ipRight ? offset_ : 3;
+        larghezza -= alignment_ == Qt::AlignRight && imagePos_ == TImagePos::ipLeft ? offset_ : 3;
+    } else {
+        larghezza -= alignment_ == Qt::AlignLeft ? offset_ : alignment_ == Qt::AlignRight ? offset_ + 1 : 1;
+    }
+    return larghezza;
 }
 
 int TAHListBox::AltezzaRiga(const QString& testo) const
 {
-    const int n = 1 + int(testo.count(QLatin1Char('\n')));
+    int n = 1 + int(testo.count(QLatin1Char('\n')));
+    if (wordWrap())
+        n = std::max({n, RigheAcapo(testo, font(), LarghezzaTesto()), RigheAcapo(testo, barFont_, LarghezzaTesto())});
     int h = std::max(QFontMetrics(font()).height(), QFontMetrics(barFont_).height());
     if (images_) h = std::max(h, images_->Height());
     return n * h + n * 3 + 7;

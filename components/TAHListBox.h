@@ -3,6 +3,8 @@
 // per row (OnGetImageIndex), and show the selected row as a coloured bar with
 // its own font and a raised, lowered or coloured frame. Row height: n lines
 // times (the tallest of the font, the bar font and the pictures) + 3 per line + 7.
+// With the list's word wrap on, a text wider than its row goes on over more
+// lines, and those lines count too.
 #pragma once
 
 #include "Support/Colori.h"
@@ -54,6 +56,9 @@ public:
 
     // The height of a row with that text.
     int AltezzaRiga(const QString& testo) const;
+    // The width a row's text has in the list as wide as it is now (the
+    // narrowest: with a picture beside it).
+    int LarghezzaTesto() const;
 
 signals:
     void OnClick(TAHListBox* sender);

@@ -6,8 +6,11 @@
 #include "platform/db/qt/TDataSetModel.h"
 #include "platform/db/qt/TDataSetSelection.h"
 
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace components {
 
@@ -20,6 +23,43 @@ TEventDBGrid::TEventDBGrid(QWidget* parent) : QTableView(parent), modello_(new d
     // actionTriggered comes before the bar's value changes, so before the view scrolls.
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { emit OnScrollVert(this); });
     connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this] { emit OnScrollHorz(this); });
+    // A row added is a reset of the model, a row changed a change of its data.
+    connect(modello_, &QAbstractItemModel::modelReset, this, &TEventDBGrid::AllargaColonneInAttesa);
+    connect(modello_, &QAbstractItemModel::dataChanged, this, &TEventDBGrid::AllargaColonneInAttesa);
+}
+
+void TEventDBGrid::AdattaColonne()
+{
+    resizeColumnsToContents();
+    for (int c = 0; c < modello_->columnCount(); ++c)
+        if (columnWidth(c) > LarghezzaMassimaColonna) setColumnWidth(c, LarghezzaMassimaColonna);
+}
+
+void TEventDBGrid::SetColonneSeguonoValori(bool seguono)
+{
+    seguonoValori_ = seguono;
+}
+
+void TEventDBGrid::AllargaColonneInAttesa()
+{
+    // Once after a burst of changes (an import posts row after row), when the
+    // view has taken them in.
+    if (!seguonoValori_ || allargamentoInAttesa_) return;
+    allargamentoInAttesa_ = true;
+    QMetaObject::invokeMethod(this, &TEventDBGrid::AllargaColonne, Qt::QueuedConnection);
+}
+
+void TEventDBGrid::AllargaColonne()
+{
+    allargamentoInAttesa_ = false;
+    if (!isVisible()) return; // the window sizes its columns when it opens
+    const QHeaderView* intestazione = horizontalHeader();
+    for (int c = 0; c < modello_->columnCount(); ++c) {
+        if (isColumnHidden(c) || intestazione->sectionResizeMode(c) != QHeaderView::Interactive) continue;
+        const int bisogno =
+            std::min(LarghezzaMassimaColonna, std::max(sizeHintForColumn(c), intestazione->sectionSizeHint(c)));
+        if (columnWidth(c) < bisogno) setColumnWidth(c, bisogno);
+    }
 }
 
 void TEventDBGrid::SetDataSource(db::TDataSource* source)

@@ -24,6 +24,8 @@ TFormLogViewer::TFormLogViewer(QWidget* parent)
     Log = new components::TAHListBox(this);
     Log->setObjectName("Log");
     Log->SetOddEvenColors(true);
+    // A server's refusal with its reason reads whole, over as many lines as it needs.
+    Log->setWordWrap(true);
     Log->SetEvenColor(16244694);
     Log->SetOddColor(15912375);
     immagini_ = new widgets::TImageList(14, 14, this);
@@ -49,8 +51,7 @@ int TFormLogViewer::MostraLog(const std::string& didascalia, const rtl::TStringL
     resize(larghezza, altezza);
     setWindowTitle(QString::fromStdString(didascalia));
     Log->clear();
-    // A long line (a server's refusal with its reason) is cut at the window's
-    // edge: its tip shows it whole.
+    // Each line's tip shows it too.
     for (const std::string& voce : VociElencoMessaggi(righe)) {
         auto* riga = new QListWidgetItem(QString::fromStdString(voce), Log);
         riga->setToolTip(riga->text());

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QEvent>
+#include <QSize>
 #include <QWidget>
 
 #include <exception>
@@ -40,7 +41,9 @@ bool TFormPlacement::RestoreFormPlacement()
     rtl::TIniFile ini(iniFileName_);
     const std::string valore = ini.ReadString(iniSection_, ChiaveGeometria, "");
     if (valore.empty()) return false;
+    const QSize contenuto = finestra_->size();
     const bool ripristinata = finestra_->restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(valore)));
+    if (dimensioneDalContenuto_) finestra_->resize(finestra_->size().expandedTo(contenuto));
     if (OnRipristina) OnRipristina(ini, iniSection_);
     return ripristinata;
 }

@@ -1,7 +1,9 @@
 // Window placement: a window's position and size kept in the user-level INI
 // file, saved when the window closes or hides and restored when it is first
 // shown. The section is the window's name up to its first "_", so a second
-// instance ("FormDatiClienti_1") shares the first one's place.
+// instance ("FormDatiClienti_1") shares the first one's place. A window that
+// sizes itself from what it shows keeps that size at least: its content may
+// have grown since its place was saved.
 #pragma once
 
 #include <QObject>
@@ -29,6 +31,12 @@ public:
     const std::string& IniSection() const { return iniSection_; }
     void SetIniSection(const std::string& sezione) { iniSection_ = sezione; }
 
+    // Set by a window that sizes itself from its content before it is shown:
+    // the restore keeps the saved position and grows the saved size to the
+    // window's size of that moment.
+    bool DimensioneDalContenuto() const { return dimensioneDalContenuto_; }
+    void SetDimensioneDalContenuto(bool dalContenuto) { dimensioneDalContenuto_ = dalContenuto; }
+
     void SaveFormPlacement();
     // False when nothing was stored for the window.
     bool RestoreFormPlacement();
@@ -45,6 +53,7 @@ private:
     std::string iniFileName_;
     std::string iniSection_;
     bool ripristinata_ = false;
+    bool dimensioneDalContenuto_ = false;
 };
 
 // A placement for the window bound to the user configuration's INI file and

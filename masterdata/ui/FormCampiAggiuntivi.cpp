@@ -86,6 +86,7 @@ TFormCampiAggiuntivi::TFormCampiAggiuntivi(QWidget* parent)
     GrigliaDb->setSelectionBehavior(QAbstractItemView::SelectRows);
     GrigliaDb->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GrigliaDb->verticalHeader()->setDefaultSectionSize(20);
+    GrigliaDb->SetColonneSeguonoValori(true);
     layout->addWidget(GrigliaDb);
 }
 
@@ -150,6 +151,8 @@ TFormCompilaCampiAggiuntivi::TFormCompilaCampiAggiuntivi(QWidget* parent)
     ScrollBox->setWidget(contenuto);
     layout->addWidget(ScrollBox);
     resize(300, 120);
+    // Fields defined since its place was saved make the window larger.
+    FormPlacement->SetDimensioneDalContenuto(true);
 }
 
 TFormCompilaCampiAggiuntivi* TFormCompilaCampiAggiuntivi::Create(QWidget* parent)

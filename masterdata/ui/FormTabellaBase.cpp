@@ -206,6 +206,7 @@ TFormTabellaBase::TFormTabellaBase(QWidget* parent, const QString& nome) : QDial
     Grid->setTabKeyNavigation(false); // Tab leaves the grid for the fields
     Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     Grid->horizontalHeader()->setStretchLastSection(true);
+    Grid->SetColonneSeguonoValori(true);
     lavoro->addWidget(Grid, 1);
 
     PnlCampi = new widgets::TPanel(PnlLavoro);
@@ -649,10 +650,7 @@ void TFormTabellaBase::showEvent(QShowEvent* evento)
     QDialog::showEvent(evento);
     if (evento->spontaneous()) return;
     setWindowTitle(QString::fromStdString(TitoloElenco()));
-    Grid->resizeColumnsToContents();
-    // A long text column leaves room for the others.
-    for (int c = 0; c < Grid->Modello()->columnCount(); ++c)
-        if (Grid->columnWidth(c) > 300) Grid->setColumnWidth(c, 300);
+    Grid->AdattaColonne();
     AllaVisualizzazione();
     QCoreApplication::postEvent(this, new QEvent(EventoDopoVisualizzazione));
 }

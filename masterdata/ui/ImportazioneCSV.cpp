@@ -48,7 +48,8 @@ void ImportaDaFileCSV(TFormTabellaBase& finestra, bool accoda)
             support::SottocartellaCondivisa("Interfacce") + printing::NomeFileInterfaccia(tabella.Name());
         if (!support::ControllaInterfacciaCSV(interfaccia)) return;
         const std::string file =
-            support::UserDialogs::Current().OpenFileName("", "", "File CSV (*.CSV)|*.CSV|Tutti i file (*.*)|*.*");
+            support::UserDialogs::Current().OpenFileName("Importa file CSV", "",
+                                                         "File CSV (*.CSV)|*.CSV|Tutti i file (*.*)|*.*");
         if (file.empty()) return;
         if (support::MessaggioDomandaChiave("MsgQst.ConfirmImportCSV",
                                             "L'operazione provvederà ad importare tutti i dati presenti nel file "

@@ -86,8 +86,9 @@ struct TableFileRows : ::testing::Test {
     // Bytes kept by a load follow every change written into the file.
     void ExpectKeptBytesOfTheFile()
     {
-        if (!places.bytes.empty())
+        if (!places.bytes.empty()) {
             EXPECT_EQ(places.bytes.view(), testsupport::TempDir::read(file));
+        }
     }
     // The rows as "code name amount", in any order.
     static std::vector<std::string> Rows(TnuvMemTable& table)

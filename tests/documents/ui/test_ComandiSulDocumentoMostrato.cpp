@@ -1,8 +1,9 @@
 // The commands of the main window act on the document it shows, whatever the
 // archive windows did meanwhile: "Replica documento" after the archive manager
 // showed the quotes files the copy among the invoices, and "Modifica" after
-// "Stampe Multiple" exported an invoice edits the quote on screen. The checks
-// read the files of the archive folders.
+// "Stampe Multiple" exported an invoice edits the quote on screen, and the
+// exports after it carry the title of their own document. The checks read the
+// files of the archive folders and the exported files.
 #include "documents/ui/AnteprimaFattura.h"
 
 #include "archive/ui/FormCaricaFattura.h"
@@ -15,6 +16,7 @@
 #include "platform/rtl/Paths.h"
 #include "platform/widgets/Controls.h"
 #include "tests/documents/ui/Pilota.h"
+#include "tests/helpers/Command.h"
 #include "tests/helpers/GestioneArchivioAperta.h"
 #include "tests/helpers/SulDialogoFile.h"
 
@@ -34,11 +36,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 
 using documentstest::Pilota;
+using testsupport::RunCommand;
+using testsupport::ShellQuoted;
 
 namespace {
 
@@ -91,6 +96,26 @@ void Spunta(components::TEventDBGrid* griglia, int numero)
             return;
         }
     ADD_FAILURE() << "no document " << numero << " listed";
+}
+
+// "Stampe Multiple" from the main window: invoice 11 of 2025 ticked and
+// exported as PDF, its save dialog answered by `risposta`, then Esc.
+::testing::AssertionResult EsportaFattura11(const Avvio& a, documents::TFormAnteprimaFattura& f,
+                                            const std::function<void()>& risposta)
+{
+    Pilota pilota;
+    pilota.Quando("FormListaDocumenti", [&risposta](QWidget* w) {
+        auto* l = static_cast<archive::TFormListaDocumenti*>(w);
+        l->Tabs->setCurrentIndex(0);
+        l->EditAnno->setCurrentText("2025");
+        emit l->EditAnno->activated(l->EditAnno->currentIndex());
+        Spunta(l->Griglia, 11);
+        risposta();
+        l->PopupStampaMultipla->actions().front()->trigger();
+        QTest::keyClick(l, Qt::Key_Escape);
+    });
+    f.findChild<QAction*>("PopupStampaMultipla")->trigger();
+    return a.Finito(pilota);
 }
 
 TEST(ComandiSulDocumentoMostrato, LaReplicaVaNellArchivioDelDocumentoMostrato)
@@ -155,25 +180,14 @@ TEST(ComandiSulDocumentoMostrato, DopoLeStampeMultipleModificaIlDocumentoMostrat
 
     // "Stampe Multiple": invoice 11 of 2025 exported as PDF, then Esc.
     const std::string pdf = rtl::IncludeTrailingPathDelimiter(a.t.Dati()) + "Fattura11.pdf";
-    a.dialoghi.Answer(pdf);
-    Pilota pilota;
-    pilota.Quando("FormListaDocumenti", [](QWidget* w) {
-        auto* l = static_cast<archive::TFormListaDocumenti*>(w);
-        l->Tabs->setCurrentIndex(0);
-        l->EditAnno->setCurrentText("2025");
-        emit l->EditAnno->activated(l->EditAnno->currentIndex());
-        Spunta(l->Griglia, 11);
-        l->PopupStampaMultipla->actions().front()->trigger();
-        QTest::keyClick(l, Qt::Key_Escape);
-    });
-    f.findChild<QAction*>("PopupStampaMultipla")->trigger();
-    ASSERT_TRUE(a.Finito(pilota));
+    ASSERT_TRUE(EsportaFattura11(a, f, [&] { a.dialoghi.Answer(pdf); }));
     ASSERT_TRUE(std::filesystem::exists(pdf));
     EXPECT_EQ(f.Vista().Documento().Nome, "Doc3 - Dottoressa Elena Neri (25-11-2025)");
     EXPECT_NE(f.windowTitle().indexOf("Doc3 - Dottoressa"), -1) << f.windowTitle().toStdString();
 
     // "Modifica": the steps show the quote, and "Fatto" stores it, not the invoice.
     a.dialoghi.calls.clear();
+    Pilota pilota;
     std::string destinatario;
     pilota.Quando("FormInserimentoCliente", [&destinatario](QWidget* p) {
         destinatario = p->findChild<QComboBox*>("EditS_Denominazione")->currentText().toStdString();
@@ -195,6 +209,39 @@ TEST(ComandiSulDocumentoMostrato, DopoLeStampeMultipleModificaIlDocumentoMostrat
     EXPECT_TRUE(cambiati.empty() || cambiati == std::set<std::string>{"Doc3 - Dottoressa Elena Neri (25-11-2025).pnt"});
     EXPECT_EQ(a.t.dc->TabellaClienteInFattura.FieldByName("Tipologia")->AsString(), "PV");
     EXPECT_EQ(f.Vista().Documento().Numero, 3);
+}
+
+// Each export carries its own document's title: the PDF of "Stampe Multiple"
+// the listed invoice's, the shown document's next PDF and HTML the report's own
+// "PN Stampa", never the invoice listed before (read by poppler and xmllint).
+TEST(ComandiSulDocumentoMostrato, LeEsportazioniDopoLeStampeMultipleHannoIlTitoloDelProprioDocumento)
+{
+    Avvio a;
+    documents::TFormAnteprimaFattura& f = *a.f;
+    a.archivio->SelezionaArchivioDaTipologia("PV");
+    ASSERT_TRUE(a.archivio->ApriDocumento(3, "", Neri, rtl::EncodeDate(2025, 11, 25)));
+    const std::string cartella = rtl::IncludeTrailingPathDelimiter(a.t.Dati());
+
+    ASSERT_TRUE(EsportaFattura11(a, f, [&] { a.dialoghi.Answer(cartella + "Multipla.pdf"); }));
+    for (const auto& [voce, file] : {std::pair{"PopupPdfStandard", "Mostrato.pdf"}, {"PopupHTML", "Mostrato.html"}}) {
+        a.dialoghi.Answer(cartella + file);
+        f.findChild<QAction*>(voce)->trigger();
+        ASSERT_TRUE(std::filesystem::exists(cartella + file)) << voce;
+    }
+
+    const auto titoloPdf = [](const std::string& file) {
+        const std::string info = RunCommand("pdfinfo " + ShellQuoted(file)).output;
+        const std::size_t inizio = info.find("Title:");
+        if (inizio == std::string::npos) return std::string("(nessun titolo) ") + info;
+        const std::size_t valore = info.find_first_not_of(' ', inizio + 6);
+        return info.substr(valore, info.find('\n', valore) - valore);
+    };
+    EXPECT_EQ(titoloPdf(cartella + "Multipla.pdf").rfind("FT11 - ", 0), 0u) << titoloPdf(cartella + "Multipla.pdf");
+    EXPECT_EQ(titoloPdf(cartella + "Mostrato.pdf"), "PN Stampa");
+    std::string titoloHtml =
+        RunCommand("xmllint --html --xpath 'string(//title)' " + ShellQuoted(cartella + "Mostrato.html")).output;
+    titoloHtml.erase(titoloHtml.find_last_not_of('\n') + 1);
+    EXPECT_EQ(titoloHtml, "PN Stampa");
 }
 
 // "Stampe Multiple" exports through the program's real save dialog where the
@@ -225,19 +272,7 @@ TEST(ComandiSulDocumentoMostrato, LeStampeMultipleEsportanoDoveLaFinestraPrincip
     };
     // Invoice 11 of 2025 exported from "Stampe Multiple", then Esc.
     const auto stampeMultiple = [&](const std::string& cartella) {
-        Pilota pilota;
-        pilota.Quando("FormListaDocumenti", [&](QWidget* w) {
-            auto* l = static_cast<archive::TFormListaDocumenti*>(w);
-            l->Tabs->setCurrentIndex(0);
-            l->EditAnno->setCurrentText("2025");
-            emit l->EditAnno->activated(l->EditAnno->currentIndex());
-            Spunta(l->Griglia, 11);
-            esporta(cartella);
-            l->PopupStampaMultipla->actions().front()->trigger();
-            QTest::keyClick(l, Qt::Key_Escape);
-        });
-        f.findChild<QAction*>("PopupStampaMultipla")->trigger();
-        EXPECT_TRUE(a.Finito(pilota));
+        EXPECT_TRUE(EsportaFattura11(a, f, [&] { esporta(cartella); }));
     };
 
     stampeMultiple(documenti);

@@ -1,8 +1,9 @@
 // User-defined fields: adding and deleting them by rebuilding the table and its
 // file, the names refused, the definition window driven from the keyboard, the
 // entry and browser windows beside the customer registry with the values saved,
-// the conversion into the in-document table, and the fields kept by the table
-// upgrade.
+// the conversion into the in-document table, the fields kept by the table
+// upgrade, and the entry window reopened where it was and large enough for the
+// fields defined since.
 #include "tests/masterdata/ui/RegistroProva.h"
 
 #include "components/TEventDBGrid.h"
@@ -11,6 +12,7 @@
 #include "masterdata/CampiAggiuntivi.h"
 #include "masterdata/ui/FormAggiungiCampo.h"
 #include "masterdata/ui/FormCampiAggiuntivi.h"
+#include "masterdata/ui/FormDatiArticoli.h"
 #include "masterdata/ui/FormDatiClienti.h"
 #include "platform/db/FieldDefs.h"
 #include "platform/db/qt/TDataSetModel.h"
@@ -22,6 +24,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTimer>
 
 using namespace registriprova;
@@ -307,6 +310,52 @@ TEST(FormCampiAggiuntivi, CustomerFieldsEnteredBesideTheRegistry)
     r->close();
     EXPECT_EQ(FormCompilaCampiAggiuntivi, nullptr);
     EXPECT_EQ(FormCampiAggiuntivi, nullptr);
+}
+
+// The entry window's place was saved while it showed one field; with two more
+// defined since, it opens where it was left and large enough for the three,
+// none behind a scroll bar.
+TEST(FormCampiAggiuntivi, ReopensLargeEnoughForTheFieldsDefinedSince)
+{
+    Ambiente a;
+    auto& articoli = a.DC().TabellaArticoli;
+    Articoli(articoli);
+    const TabellaCampiAggiuntivi t{a.DC(), articoli, "Articoli", "Nome", *a.DC().CampiArticoliInFattura};
+    const auto mostraCampi = [](QPointer<TFormDatiArticoli>& r) -> TFormCompilaCampiAggiuntivi* {
+        r = TFormDatiArticoli::Create();
+        Mostra(r);
+        r->BtnVisualizzaAggiuntivi->click();
+        return FormCompilaCampiAggiuntivi;
+    };
+
+    AggiungiCampoAggiuntivo(t, "SDI", db::TFieldType::ftString, 7, false);
+    QPointer<TFormDatiArticoli> r;
+    TFormCompilaCampiAggiuntivi* e = mostraCampi(r);
+    ASSERT_TRUE(e && e->isVisible());
+    e->move(150, 110);
+    const QPoint posto = e->pos();
+    const QSize piccola = e->size();
+    r->close();
+    ASSERT_EQ(FormCompilaCampiAggiuntivi, nullptr);
+
+    AggiungiCampoAggiuntivo(t, "SDIPEC", db::TFieldType::ftString, 60, false);
+    AggiungiCampoAggiuntivo(t, "Zona", db::TFieldType::ftString, 20, false);
+    e = mostraCampi(r);
+    ASSERT_TRUE(e && e->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(e));
+    EXPECT_EQ(e->pos(), posto);
+    EXPECT_GT(e->width(), piccola.width());
+    EXPECT_GT(e->height(), piccola.height());
+    const QWidget* vista = e->ScrollBox->viewport();
+    for (const char* campo : {"SDI", "SDIPEC", "Zona"}) {
+        const auto* edit = e->findChild<widgets::TEdit*>(QString("EditS_CstPn_") + campo);
+        ASSERT_TRUE(edit) << campo;
+        const QRect dove(edit->mapTo(vista, QPoint(0, 0)), edit->size());
+        EXPECT_TRUE(vista->rect().contains(dove)) << campo << ": " << dove.x() << "," << dove.y() << " "
+                                                  << dove.width() << "x" << dove.height() << " in "
+                                                  << vista->width() << "x" << vista->height();
+    }
+    r->close();
 }
 
 TEST(FormCampiAggiuntivi, ATableWithoutUserFieldsShowsNothing)

@@ -62,6 +62,8 @@ TEST(ImportazioneCSV, MenuImportKeepsOrDropsTheRows)
     a.dialoghi.Answer(6); // keep the rows
     f->PopupAggiungiInCoda->trigger();
     ASSERT_EQ(a.dialoghi.calls.size(), 4u);
+    EXPECT_EQ(a.dialoghi.calls[0].kind, "open");
+    EXPECT_EQ(a.dialoghi.calls[0].caption, "Importa file CSV") << "the open dialog says what it is for";
     EXPECT_EQ(a.dialoghi.calls[2].text, "Sono stati rilevati errori su 1 righe. Si desidera visualizzare il dettaglio "
                                         "degli errori in importazione?");
     EXPECT_EQ(a.dialoghi.calls[2].caption, "Visualizza dettagli");
