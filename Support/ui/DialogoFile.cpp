@@ -108,12 +108,15 @@ public:
     void accept() override
     {
         // Qt's dialog answers the list's selection before the typed name, and
-        // enters a folder it answers.
-        const QStringList scelti = selectedFiles();
-        if (fileMode() != Directory && !scelti.isEmpty() && QFileInfo(scelti.constFirst()).isDir())
-            return QFileDialog::accept();
+        // enters a folder it answers. A typed path has the list select the
+        // folders along it: then only the path itself, when a folder, is entered.
         auto* nome = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         const QString scritto = nome ? nome->text() : QString();
+        const QStringList scelti = selectedFiles();
+        const bool cartella = scritto.contains(QLatin1Char('/'))
+                                  ? QFileInfo(directory(), scritto).isDir()
+                                  : !scelti.isEmpty() && QFileInfo(scelti.constFirst()).isDir();
+        if (fileMode() != Directory && cartella) return QFileDialog::accept();
         if (!estensione_.empty() && !scritto.trimmed().isEmpty()) {
             const QString percorso = QFileInfo(directory(), scritto).absoluteFilePath();
             const QString scelto = NomeScelto(percorso);

@@ -312,7 +312,10 @@ bool TFormDatiClienti::SalvaRecord(int modo)
     ScriviDatiFiscali(nome, modo);
     const data::RigaContesa cambioFiscale = Cambio(fiscale, ValoriSeTrovata(fiscali, nome));
     if (SalvaTabellaCorrente()) return true;
-    MostraCambiati(cliente.empty() ? nome : cliente.at("Denominazione"), cambioCliente, cambioFiscale);
+    // A customer the other program deleted has no version to show: the
+    // fields keep what was typed, marked as no longer on a row of the table.
+    if (!CampiSuRigaScomparsa())
+        MostraCambiati(cliente.empty() ? nome : cliente.at("Denominazione"), cambioCliente, cambioFiscale);
     return false;
 }
 

@@ -220,6 +220,9 @@ protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
     void customEvent(QEvent* evento) override;
 
+    // True while the fields show a row another program deleted.
+    bool CampiSuRigaScomparsa() const { return rigaScomparsa_.has_value(); }
+
 private:
     void CollegaEsportazioni();
     // The grid through the list engine to a file of that kind.

@@ -147,12 +147,14 @@ TEST_F(NelloStessoSecondo, LaProgressivitaDelNuovoDocumentoVedeLaModificaDelColl
         NelloStessoSecondoDi(
             [&] {
                 tree.archivio->CaricaElencoDocumenti(Anno);
-                if (propostoPrima)
+                if (propostoPrima) {
                     EXPECT_EQ(tree.archivio->NumeroProposto(Anno), 5);
+                }
             },
             [&] { return SpostaIlTre(); });
-        if (!propostoPrima)
+        if (!propostoPrima) {
             EXPECT_EQ(tree.archivio->NumeroProposto(Anno), 5);
+        }
         ChiedeDelTre(5);
     }
 }

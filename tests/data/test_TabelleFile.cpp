@@ -222,8 +222,9 @@ TEST(TabelleFile, FileDanneggiatoNonFermaLeAltreTabelle)
         EXPECT_EQ(errori[0].tabella, "TabellaClienti");
         EXPECT_EQ(errori[0].file, file);
         EXPECT_FALSE(errori[0].messaggio.empty());
-        if (*c.motivo)
+        if (*c.motivo) {
             EXPECT_EQ(errori[0].messaggio.find("Il file \"" + file + c.motivo), 0u) << errori[0].messaggio;
+        }
         EXPECT_EQ(dc.TabellaArticoli.RecordCount(), 2);
         EXPECT_EQ(dc.TabellaClienti.RecordCount(), 0);
         EXPECT_EQ(dc.TabellaFormati.RecordCount(), 5);

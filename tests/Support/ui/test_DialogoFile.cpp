@@ -420,10 +420,12 @@ TEST(DialogoFile, LaCartellaSceltaNellElencoSiApreQualunqueNomeSiaScritto)
             nomeDopo = nome->text();
             if (!caso.salva) {
                 scrivi();
+                // Qt's dialog sets its button again as the folder's listing
+                // arrives from its file system model, after the typing.
                 QTest::keyClicks(nome, "x");
-                disabilitatoSenzaFile = !pulsante->isEnabled();
+                disabilitatoSenzaFile = QTest::qWaitFor([&] { return !pulsante->isEnabled(); });
                 QTest::keyClick(nome, Qt::Key_Backspace);
-                abilitatoSenzaEstensione = pulsante->isEnabled();
+                abilitatoSenzaEstensione = QTest::qWaitFor([&] { return pulsante->isEnabled(); });
             }
             QTest::mouseClick(pulsante, Qt::LeftButton);
         });

@@ -379,14 +379,16 @@ TEST(PannelloAppunti, DopoUnRipristinoAltruiIlRifiutoDiceIlMotivo)
         rapporti.clear();
         if (c.selezionato)
             ClicRiga(p, prima.front());
-        if (c.titolo)
+        if (c.titolo) {
             Scrivi(p.EditS_Appunto, c.titolo);
+        }
         QTest::mouseClick(c.pulsante, Qt::LeftButton);
         ASSERT_EQ(a.dialoghi.calls.size(), 1u);
         EXPECT_EQ(a.dialoghi.calls.front().text, sostituita + "\n\n" + c.esito);
         EXPECT_TRUE(rapporti.empty()) << rapporti.front().funzione << ": " << rapporti.front().messaggio;
-        if (c.titolo)
+        if (c.titolo) {
             EXPECT_EQ(p.EditS_Appunto->text(), c.titolo);
+        }
     }
     // Nothing reached the restored data.
     a.dialoghi.calls.clear();
