@@ -6,4 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/build.sh
 # The tests of data shared by two Unix users run as these.
 bash scripts/utenti_di_prova.sh
-ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+# The window tests (four chains, one per window manager) spend most of their
+# time waiting on the X server and the window manager: they run beside as
+# many other tests as there are processors.
+ctest --test-dir build --output-on-failure --parallel "$(($(nproc) + 4))"

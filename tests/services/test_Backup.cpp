@@ -449,7 +449,10 @@ TEST(Backup, ImportaBackupConservaEContaIDatiSostituiti)
     EXPECT_EQ(ContaFile(a.utente, ".pnt"), 0u);
     const auto copie = a.CopieDiSicurezza();
     ASSERT_EQ(copie.size(), 1u);
-    EXPECT_TRUE(ContieneParte(domanda, "\"" + copie[0] + "\".")) << domanda;
+    // The question of this restore names the copy it kept (the one answered No
+    // named its own, by then removed, maybe a second earlier).
+    ASSERT_NE(a.Domanda(), nullptr);
+    EXPECT_TRUE(ContieneParte(a.Domanda()->text, "\"" + copie[0] + "\".")) << a.Domanda()->text;
     EXPECT_EQ(RunCommand("unzip -tq " + ShellQuoted(copie[0])).exitCode, 0);
     EXPECT_TRUE(ContieneParte(RunCommand("unzip -l " + ShellQuoted(copie[0])).output,
                               "Shared/Data/Esempio/Clienti.DAT"));

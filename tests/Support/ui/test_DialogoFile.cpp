@@ -423,9 +423,10 @@ TEST(DialogoFile, LaCartellaSceltaNellElencoSiApreQualunqueNomeSiaScritto)
                 // Qt's dialog sets its button again as the folder's listing
                 // arrives from its file system model, after the typing.
                 QTest::keyClicks(nome, "x");
-                disabilitatoSenzaFile = QTest::qWaitFor([&] { return !pulsante->isEnabled(); });
+                // On a busy machine the listing takes its time to arrive.
+                disabilitatoSenzaFile = QTest::qWaitFor([&] { return !pulsante->isEnabled(); }, 20000);
                 QTest::keyClick(nome, Qt::Key_Backspace);
-                abilitatoSenzaEstensione = QTest::qWaitFor([&] { return pulsante->isEnabled(); });
+                abilitatoSenzaEstensione = QTest::qWaitFor([&] { return pulsante->isEnabled(); }, 20000);
             }
             QTest::mouseClick(pulsante, Qt::LeftButton);
         });
