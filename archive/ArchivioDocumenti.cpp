@@ -18,27 +18,24 @@ namespace archive {
 
 TArchivioDocumenti* ArchivioDocumenti = nullptr;
 
-namespace {
-
-double Totale(const db::TDataSet& ds, const char* campo)
+TotaliDocumento TotaliDaImporti(const std::function<double(const char* campo)>& importo)
 {
-    return static_cast<double>(documents::ArrotondaTotale(ds.FieldByName(campo)->AsFloat()));
+    auto totale = [&](const char* campo) { return static_cast<double>(documents::ArrotondaTotale(importo(campo))); };
+    TotaliDocumento t;
+    t.imponibile = totale("ImportoTotale");
+    t.sconto = totale("ScontoTotale");
+    t.lordo = t.imponibile + t.sconto;
+    t.contributi = totale("AliquotaTotale");
+    t.iva = totale("IVATotale");
+    t.ritenuta = totale("RitenutaTotale");
+    t.enasarco = totale("RitenutaEnasarcoTotale");
+    t.totale = t.imponibile + t.contributi + t.iva + t.ritenuta + t.enasarco;
+    return t;
 }
-
-} // namespace
 
 TotaliDocumento TotaliRigaDocumento(const db::TDataSet& ds)
 {
-    TotaliDocumento t;
-    t.imponibile = Totale(ds, "ImportoTotale");
-    t.sconto = Totale(ds, "ScontoTotale");
-    t.lordo = t.imponibile + t.sconto;
-    t.contributi = Totale(ds, "AliquotaTotale");
-    t.iva = Totale(ds, "IVATotale");
-    t.ritenuta = Totale(ds, "RitenutaTotale");
-    t.enasarco = Totale(ds, "RitenutaEnasarcoTotale");
-    t.totale = t.imponibile + t.contributi + t.iva + t.ritenuta + t.enasarco;
-    return t;
+    return TotaliDaImporti([&](const char* campo) { return ds.FieldByName(campo)->AsFloat(); });
 }
 
 bool TrovaDocumentoInTabella(db::TDataSet& tabella, int numero, const std::string& modificatore,
@@ -127,6 +124,18 @@ void TArchivioDocumenti::CaricaElencoDocumenti(int anno)
 void TArchivioDocumenti::PreparaElenco(int anno)
 {
     elenco_.PreparaPerLeggere(anno);
+}
+
+bool TArchivioDocumenti::PreparaElencoOLeggiFile(int anno, const std::function<void(const std::string&)>& leggi)
+{
+    const BloccoDitta blocco = Blocca(UsoDitta::Lettura);
+    if (elenco_.DellAnno(anno)) {
+        elenco_.PreparaPerLeggere(anno);
+        return true;
+    }
+    elenco_.Recupera();
+    leggi(PercorsoElencoArchivio(anno));
+    return false;
 }
 
 int TArchivioDocumenti::ProssimoNumero(int anno)

@@ -58,6 +58,8 @@ struct TotaliDocumento {
     double imponibile = 0, sconto = 0, lordo = 0, contributi = 0, iva = 0, ritenuta = 0, enasarco = 0, totale = 0;
 };
 TotaliDocumento TotaliRigaDocumento(const db::TDataSet& dataSet);
+// The same of a row whose stored amounts importo gives by field name.
+TotaliDocumento TotaliDaImporti(const std::function<double(const char* campo)>& importo);
 
 // A search on a table keyed by Fattura, Modificatore, Tipologia and Anno
 // (TabellaAltroFatture, TabellaRiba); the found row becomes current, otherwise
@@ -98,6 +100,12 @@ public:
     // For the readers of the index: a whole load leaves the summary its writes
     // keep to the first write that follows.
     void PreparaElenco(int anno);
+    // For a reader that wants the year's index of the current archive once:
+    // when TabellaFatture holds that index, PreparaElenco, and true; else,
+    // holding the company, a save stopped half way finished or undone, leggi
+    // is given the index file's path to read it as it lies (the file may be
+    // missing: an empty index), TabellaFatture is left as it is, and false.
+    bool PreparaElencoOLeggiFile(int anno, const std::function<void(const std::string& percorso)>& leggi);
     // The number after the highest of the year's index, which TabellaFatture
     // then holds; an index already loaded and unchanged on disk is not read again.
     int ProssimoNumero(int anno) override;

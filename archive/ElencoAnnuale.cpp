@@ -3,6 +3,7 @@
 
 #include "archive/ArchivioDocumenti.h"
 #include "archive/BloccoDitta.h"
+#include "data/ErroreLetturaTabella.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <string>
@@ -36,6 +37,22 @@ void CaricaElencoAnnuale(TArchivioDocumenti& archivio, int anno)
 void PreparaElencoAnnuale(TArchivioDocumenti& archivio, int anno)
 {
     LeggiElencoAnnuale(anno, [&] { archivio.PreparaElenco(anno); });
+}
+
+bool PreparaOLeggiElencoAnnuale(TArchivioDocumenti& archivio, int anno,
+                                const std::function<void(const std::string& percorso)>& leggi)
+{
+    bool caricato = false;
+    LeggiElencoAnnuale(anno, [&] {
+        caricato = archivio.PreparaElencoOLeggiFile(anno, [&](const std::string& percorso) {
+            try {
+                leggi(percorso);
+            } catch (const rtl::EReadError& e) {
+                data::ErroreLetturaTabella(e, percorso);
+            }
+        });
+    });
+    return caricato;
 }
 
 } // namespace archive

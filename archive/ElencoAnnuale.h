@@ -3,6 +3,9 @@
 // year, and leaves TabellaFatture empty.
 #pragma once
 
+#include <functional>
+#include <string>
+
 namespace archive {
 
 class TArchivioDocumenti;
@@ -16,5 +19,12 @@ void CaricaElencoAnnuale(TArchivioDocumenti& archivio, int anno);
 // The same, through PreparaElenco: an index already loaded is read again
 // only where another program changed its file since.
 void PreparaElencoAnnuale(TArchivioDocumenti& archivio, int anno);
+
+// The same through PreparaElencoOLeggiFile: the index file read by leggi
+// when TabellaFatture does not hold the year; its errors, and a file cut
+// short, raise as a damaged index's do. True when TabellaFatture holds the
+// year's index.
+bool PreparaOLeggiElencoAnnuale(TArchivioDocumenti& archivio, int anno,
+                                const std::function<void(const std::string& percorso)>& leggi);
 
 } // namespace archive

@@ -10,8 +10,14 @@
 #include "data/DataModule.h"
 #include "documents/ArrotondamentoImporti.h"
 #include "memtable/TnuvRowWalk.h"
+#include "memtable/formats/TnuvTableFileScan.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Paths.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
 
 namespace archive {
 
@@ -43,6 +49,75 @@ struct RigheMastrino {
     }
 };
 
+// An invoice of the customer dated in the range, as its ledger lines need it.
+struct FatturaCliente {
+    rtl::TDateTime data;
+    int numero;
+    long double totale; // the sum of the five totals, each at the totals' decimals
+    bool pagato;
+    rtl::TDateTime pagamento;
+};
+
+// The customer's invoices dated in the range, as the loaded index walks them.
+std::vector<FatturaCliente> FattureDellElenco(memtable::TnuvMemTable& elenco, const std::string& cliente,
+                                              rtl::TDateTime da, rtl::TDateTime a)
+{
+    const db::TDataSet::ControlsDisabledScope quiete(elenco);
+    const db::TField &denominazione = *elenco.FieldByName("Denominazione"), &dataFattura = *elenco.FieldByName("Data"),
+                     &numeroFattura = *elenco.FieldByName("Fattura"), &pagato = *elenco.FieldByName("Pagato"),
+                     &dataPagamento = *elenco.FieldByName("DataPagamento");
+    std::vector<FatturaCliente> fatture;
+    std::string testo;
+    for (memtable::TnuvRowWalk riga(elenco); riga.Next();) {
+        if (denominazione.AsStringView(testo) != cliente)
+            continue;
+        const rtl::TDateTime data = dataFattura.AsDateTime();
+        if (data < da || data > a)
+            continue;
+        const bool pagata = pagato.AsBoolean();
+        fatture.push_back({data, numeroFattura.AsInteger(), TotaliRigaDocumento(elenco).totale, pagata,
+                           pagata ? dataPagamento.AsDateTime() : 0});
+    }
+    return fatture;
+}
+
+// The fields the ledger reads of the index file; the amounts are the last.
+constexpr std::array<const char*, 11> CampiLetti = {"Denominazione", "Data", "Fattura", "Pagato", "DataPagamento",
+                                                    "ImportoTotale", "ScontoTotale", "AliquotaTotale", "IVATotale",
+                                                    "RitenutaTotale", "RitenutaEnasarcoTotale"};
+
+int CampoLetto(std::string_view nome)
+{
+    return int(std::find(CampiLetti.begin(), CampiLetti.end(), nome) - CampiLetti.begin());
+}
+
+// The same read from the index file as it lies, without loading it: the
+// invoices in the order of the loaded index, sorted on Fattura, equal
+// numbers in file order. A missing file is an empty index.
+std::vector<FatturaCliente> FattureDelFile(const std::string& percorso, const std::string& cliente,
+                                           rtl::TDateTime da, rtl::TDateTime a)
+{
+    std::vector<FatturaCliente> fatture;
+    if (!rtl::FileExists(percorso))
+        return fatture;
+    memtable::TnuvTableFileScan righe(percorso, {CampiLetti.begin(), CampiLetti.end()});
+    const auto importo = [&](const char* campo) { return righe.Float(CampoLetto(campo)); };
+    std::string testo;
+    while (righe.Next()) {
+        if (righe.Text(0, testo) != cliente)
+            continue;
+        const rtl::TDateTime data = righe.DateTime(1);
+        if (data < da || data > a)
+            continue;
+        const bool pagata = righe.Boolean(3);
+        fatture.push_back({data, righe.Integer(2), TotaliDaImporti(importo).totale, pagata,
+                           pagata ? righe.DateTime(4) : 0});
+    }
+    std::stable_sort(fatture.begin(), fatture.end(),
+                     [](const FatturaCliente& x, const FatturaCliente& y) { return x.numero < y.numero; });
+    return fatture;
+}
+
 } // namespace
 
 std::string VerificaIntervalloMastrino(rtl::TDateTime da, rtl::TDateTime a)
@@ -59,34 +134,27 @@ TotaliMastrino CalcolaMastrino(data::TDC& dc, TArchivioDocumenti& archivio, cons
     mastrino.SortOn("Data", mastrino.SortOptions());
     archivio.SelezionaArchivio("FATTURA");
     // The index as this program last read it, when no other program changed
-    // it since: computing the ledger again reads nothing.
-    PreparaElencoAnnuale(archivio, support::AnnoData(da));
+    // it since: computing the ledger again reads nothing. An index not loaded
+    // is not loaded for the ledger: its file is read for the customer's rows
+    // alone.
+    std::vector<FatturaCliente> fatture;
+    if (PreparaOLeggiElencoAnnuale(archivio, support::AnnoData(da), [&](const std::string& percorso) {
+            fatture = FattureDelFile(percorso, cliente, da, a);
+        }))
+        fatture = FattureDellElenco(dc.TabellaFatture, cliente, da, a);
 
     TotaliMastrino totali;
     const std::string valuta = ValutaFatture();
-    memtable::TnuvMemTable& elenco = dc.TabellaFatture;
-    const db::TDataSet::ControlsDisabledScope quiete(elenco);
     const db::TDataSet::ControlsDisabledScope quieteMastrino(mastrino);
     RigheMastrino righe(mastrino);
-    const db::TField &denominazione = *elenco.FieldByName("Denominazione"), &dataFattura = *elenco.FieldByName("Data"),
-                     &numeroFattura = *elenco.FieldByName("Fattura"), &pagato = *elenco.FieldByName("Pagato"),
-                     &dataPagamento = *elenco.FieldByName("DataPagamento");
-    std::string testo;
-    for (memtable::TnuvRowWalk riga(elenco); riga.Next();) {
-        if (denominazione.AsStringView(testo) != cliente)
-            continue;
-        const rtl::TDateTime data = dataFattura.AsDateTime();
-        if (data < da || data > a)
-            continue;
-        // The sum of the five totals, each at the totals' decimals.
-        const long double totale = TotaliRigaDocumento(elenco).totale;
-        const double arrotondato = static_cast<double>(documents::ArrotondaTotale(totale));
-        const std::string numero = std::to_string(numeroFattura.AsInteger());
-        righe.Aggiungi(data, "Fattura n." + numero, arrotondato, 0, cliente, valuta);
-        totali.Dare += totale;
-        if (pagato.AsBoolean()) {
-            righe.Aggiungi(dataPagamento.AsDateTime(), "Saldo fattura n." + numero, 0, arrotondato, cliente, valuta);
-            totali.Avere += totale;
+    for (const FatturaCliente& f : fatture) {
+        const double arrotondato = static_cast<double>(documents::ArrotondaTotale(f.totale));
+        const std::string numero = std::to_string(f.numero);
+        righe.Aggiungi(f.data, "Fattura n." + numero, arrotondato, 0, cliente, valuta);
+        totali.Dare += f.totale;
+        if (f.pagato) {
+            righe.Aggiungi(f.pagamento, "Saldo fattura n." + numero, 0, arrotondato, cliente, valuta);
+            totali.Avere += f.totale;
         }
     }
     mastrino.First();

@@ -26,11 +26,13 @@ struct TotaliMastrino {
 // dates fall in different years, else "".
 std::string VerificaIntervalloMastrino(rtl::TDateTime da, rtl::TDateTime a);
 
-// Makes the invoice archive current, brings its index of the from date's year
-// in TabellaFatture up to date with its file (an index already loaded is read
-// again only where another program changed it) and fills TabellaMastrino. Invoices, accompanying invoices and credit notes
-// count alike with their stored amounts. A damaged index raises after the
-// table was emptied.
+// Makes the invoice archive current and fills TabellaMastrino from its index
+// of the from date's year: the one TabellaFatture holds, brought up to date
+// with its file (read again only where another program changed it), or else
+// the file itself, read for the customer's rows without loading it
+// (TabellaFatture stays as it is). Invoices, accompanying invoices and credit
+// notes count alike with their stored amounts. A damaged index raises after
+// the table was emptied.
 TotaliMastrino CalcolaMastrino(data::TDC& dc, TArchivioDocumenti& archivio, const std::string& cliente,
                                rtl::TDateTime da, rtl::TDateTime a);
 

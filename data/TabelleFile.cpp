@@ -2,6 +2,7 @@
 // tables, saving a table, and the names and paths of stored documents.
 #include "data/DataModule.h"
 
+#include "data/ErroreLetturaTabella.h"
 #include "data/StruttureTabelle.h"
 #include "data/SupportDB.h"
 
@@ -107,6 +108,16 @@ std::string TDC::PercorsoTabella(bool condivisa, const std::string& nome)
     return cartella + nome + "." + EstensioneTabelle;
 }
 
+void ErroreLetturaTabella(const rtl::EReadError& errore, const std::string& percorso)
+{
+    if (errore.Message() != "Stream read error")
+        throw;
+    throw rtl::EReadError("Il file \"" + percorso +
+                          "\" finisce prima della tabella: è stato troncato, forse mentre un altro programma lo "
+                          "scriveva. Riprovare tra qualche istante; se il messaggio si ripete, il file è "
+                          "danneggiato.");
+}
+
 void TDC::CaricaTabellaDaFile(bool condivisa, db::TDataSet& tabella, const std::string& sottocartella,
                               const std::string& file, const std::string& ordinamento,
                               const std::string& estensione)
@@ -132,13 +143,7 @@ void TDC::CaricaTabellaDaFile(bool condivisa, db::TDataSet& tabella, const std::
             DopoCaricamento(*t);
         }
     } catch (const rtl::EReadError& e) {
-        // The data ended before the table did (the stream's own words).
-        if (e.Message() != "Stream read error")
-            throw;
-        throw rtl::EReadError("Il file \"" + percorso +
-                              "\" finisce prima della tabella: è stato troncato, forse mentre un altro programma lo "
-                              "scriveva. Riprovare tra qualche istante; se il messaggio si ripete, il file è "
-                              "danneggiato.");
+        ErroreLetturaTabella(e, percorso);
     }
     if (const std::string campi(rtl::Trim(ordinamento)); !campi.empty())
         t->SortOn(campi, t->SortOptions());

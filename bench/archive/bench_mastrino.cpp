@@ -15,8 +15,11 @@
 //   into the year (SQLite: another process inserted a row into the database);
 // - the first ledger of a program just started, in a process of its own on
 //   the folder the last program left (its data module loaded, nothing of the
-//   year read yet), timed from the ledger asked (SQLite: a process that has
-//   opened its database, timed from the query).
+//   year read yet), timed from the ledger asked until its lines are in the
+//   ledger's table (SQLite: a process that has opened its database, timed
+//   from the first query, the customer's rows in date order, until its rows
+//   are read); besides the ratio of the sums, the median of the repeats'
+//   ratios.
 #include "Support/ScriptedDialogs.h"
 #include "archive/ArchivioDocumenti.h"
 #include "archive/MastrinoCliente.h"
@@ -156,6 +159,31 @@ std::size_t MastrinoSqlite(sqlite3* db, const std::string& cliente, int anno, co
     std::stable_sort(righe.begin(), righe.end(),
                      [](const RigaMastrino& x, const RigaMastrino& y) { return x.data < y.data; });
     return righe.size();
+}
+
+// The first query of a connection just opened, as a user's first ledger asks
+// it of SQLite: the customer's rows of the year in date order, every column
+// the ledger shows read. The table has no index on the customer or the date,
+// so SQLite reads the whole year too. The ledger's lines: a debit for each
+// row, a credit for each paid one.
+std::size_t PrimaInterrogazioneSqlite(sqlite3* db, const std::string& cliente, int anno)
+{
+    sqlite3_stmt* s = Prepara(db, "SELECT Data, Fattura, ImportoTotale, IVATotale, RitenutaTotale, Pagato, "
+                                  "DataPagamento FROM Indice WHERE Denominazione = ?1 AND Data BETWEEN ?2 AND ?3 "
+                                  "ORDER BY Data");
+    LegaTesto(s, 1, cliente);
+    sqlite3_bind_double(s, 2, rtl::EncodeDate(anno, 1, 1));
+    sqlite3_bind_double(s, 3, FineAnno(anno));
+    std::size_t righe = 0;
+    double letto = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        letto += sqlite3_column_double(s, 0) + sqlite3_column_int(s, 1) + sqlite3_column_double(s, 2) +
+                 sqlite3_column_double(s, 3) + sqlite3_column_double(s, 4) + sqlite3_column_double(s, 6);
+        righe += sqlite3_column_int(s, 5) != 0 ? 2 : 1;
+    }
+    sqlite3_finalize(s);
+    benchmark::DoNotOptimize(letto);
+    return righe;
 }
 
 // ---- one company, a year for each size -----------------------------------------------
@@ -345,20 +373,20 @@ void BM_MastrinoDopoAltroProcesso(benchmark::State& state)
 
 // A program just started, in a process of its own, on the folder the last
 // program left: ours loads the data module and makes its archive service,
-// SQLite opens its database; then, timed, each computes the ledger of the
-// customer of number k. The child writes the seconds and the lines.
+// SQLite opens its database; then, timed, ours computes the ledger of the
+// customer of number k and SQLite answers its first query for that customer.
+// The child writes the seconds and the ledger's lines.
 int PrimoMastrino(const std::vector<std::string>& arg)
 {
-    if (arg.size() < 5)
+    if (arg.size() < 4)
         return 2;
     const int anno = std::stoi(arg[2]), k = std::stoi(arg[3]);
-    const std::string& valuta = arg[4];
     double secondi = 0;
     std::size_t righe = 0;
     if (arg[0] == "primo-sqlite") {
         sqlite3* db = nullptr;
         Controlla(sqlite3_open(arg[1].c_str(), &db), db);
-        Coppia::Misura(secondi, [&] { righe = MastrinoSqlite(db, Cliente(k), anno, valuta); });
+        Coppia::Misura(secondi, [&] { righe = PrimaInterrogazioneSqlite(db, Cliente(k), anno); });
         sqlite3_close(db);
     } else {
         auto dc = bencharchivio::CreaDittaDiProva(arg[1]);
@@ -389,7 +417,6 @@ void BM_PrimoMastrinoInProcessoNuovo(benchmark::State& state)
 {
     Ambiente& amb = Condiviso();
     Anno_& a = amb.Prepara(static_cast<int>(state.range(0)));
-    const std::string valuta = archive::ValutaFatture();
     const std::string anno = std::to_string(a.anno);
     // The folder as a program leaves it: its last act a new document of the year.
     if (!SalvaInAltroProcesso(state, {"nostro", amb.cartella, anno, std::to_string(a.prossimo++)}) ||
@@ -398,16 +425,23 @@ void BM_PrimoMastrinoInProcessoNuovo(benchmark::State& state)
     Coppia coppia{state};
     int k = 0;
     std::size_t righe = 0, righeSql = 0;
+    std::vector<double> rapporti;
     for (auto _ : state) {
         ++k;
         double nostro = 0, sqlite = 0;
-        if (!PrimoInProcessoNuovo(state, {"primo-nostro", amb.cartella, anno, std::to_string(k), valuta}, nostro,
-                                  righe) ||
-            !PrimoInProcessoNuovo(state, {"primo-sqlite", a.database, anno, std::to_string(k), valuta}, sqlite,
-                                  righeSql) ||
+        if (!PrimoInProcessoNuovo(state, {"primo-nostro", amb.cartella, anno, std::to_string(k)}, nostro, righe) ||
+            !PrimoInProcessoNuovo(state, {"primo-sqlite", a.database, anno, std::to_string(k)}, sqlite, righeSql) ||
             !Stesse(state, static_cast<int>(righe), righeSql))
             break;
         coppia.Aggiungi(nostro, sqlite);
+        rapporti.push_back(nostro / sqlite);
+    }
+    // The repeats' own ratios, their median: one slow start on either side
+    // weighs no more than any other.
+    if (!rapporti.empty()) {
+        auto mezzo = rapporti.begin() + static_cast<std::ptrdiff_t>(rapporti.size() / 2);
+        std::nth_element(rapporti.begin(), mezzo, rapporti.end());
+        state.counters["mediana_nostro/SQLite"] = *mezzo;
     }
     state.SetLabel(std::to_string(righe) + " lines");
 }

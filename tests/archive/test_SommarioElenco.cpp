@@ -371,16 +371,19 @@ TEST_F(SommarioElenco, DopoOgniScritturaIlPrimoDocumentoNonLeggeLElenco)
     DopoOgniScritturaDiUnAltroProgramma();
 }
 
-// A program that read the index only to show it (the customer ledger) makes
-// the summary at its first write: a program started after that write takes
-// its number from the summary, without reading the index, and the number and
-// the date order are the whole index's.
+// A program that read the index only to show it (the customer ledger reads
+// its file without loading it, the archive's list loads it) makes the summary
+// at its first write: a program started after that write takes its number
+// from the summary, without reading the index, and the number and the date
+// order are the whole index's.
 TEST_F(SommarioElenco, DopoIlMastrinoLaPrimaScritturaLasciaIlSommario)
 {
     Riavvia();
     archive::CalcolaMastrino(*tree.dc, *tree.archivio, "Cliente 2", Giorno(Anno, 1, 1), Giorno(Anno, 12, 31));
-    ASSERT_TRUE(Letto());
     ASSERT_EQ(tree.dc->TabellaMastrino.RecordCount(), 1);
+    EXPECT_FALSE(Letto()) << "the ledger loaded the index";
+    tree.archivio->PreparaElenco(Anno);
+    ASSERT_TRUE(Letto());
     Salva(tree.archivio->NumeroProposto(Anno), "Cliente 5", Giorno(Anno, 5, 5));
 
     Riavvia();
