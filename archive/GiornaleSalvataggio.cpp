@@ -16,9 +16,11 @@
 #include "platform/db/Field.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileTick.h"
 #include "platform/rtl/FolderNames.h"
 #include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/QuietFolders.h"
 #include "platform/rtl/RenameNoReplace.h"
 #include "platform/rtl/TextCompare.h"
 
@@ -499,27 +501,36 @@ void MettiDaParte(const std::string& cartellaDitta, const GiornaleRifiutato& mot
 
 // Without a journal nothing in the save folder is needed any more: copies of
 // a complete save, scratch files of a write that was stopped. Only plain files
-// go, and only from a real folder, never through a link.
-void Sgombra(const std::string& cartella)
+// go, and only from a real folder, never through a link. True when the
+// folder held nothing at all.
+bool Sgombra(const std::string& cartella)
 {
     const rtl::AtPath at = rtl::At(cartella);
     const int fd = ::openat(at.dir, at.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return;
+        return false;
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
         ::close(fd);
-        return;
+        return false;
     }
+    bool vuota = true;
     while (const dirent* voce = ::readdir(dir)) {
         struct stat info {};
         const std::string_view nome = voce->d_name;
-        if (nome != "." && nome != ".." && ::fstatat(fd, voce->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode))
+        if (nome == "." || nome == "..")
+            continue;
+        vuota = false;
+        if (::fstatat(fd, voce->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
             ::unlinkat(fd, voce->d_name, 0);
     }
     ::closedir(dir);
+    return vuota;
 }
+
+// The save folders found empty: without a journal nor anything to clear
+// while they keep the stamp they had then.
+rtl::QuietFolders cartelleVuote;
 
 // True when a row of the index names the document file (by its name; the
 // index lists the documents of one archive folder), or when the index cannot
@@ -779,7 +790,11 @@ bool RecuperaSalvataggio(const std::string& cartellaDitta, std::vector<std::stri
     const std::string cartella = cartellaDitta + NomeCartella;
     struct stat info {};
     const rtl::AtPath at = rtl::At(cartella);
+    const std::int64_t preso = rtl::NowNs();
     if (::fstatat(at.dir, at.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    const rtl::FileStamp stampo = rtl::StampOf(info);
+    if (S_ISDIR(info.st_mode) && cartelleVuote.Quiet(cartella, stampo))
         return false;
     try {
         // Nothing is read or removed through a link.
@@ -787,7 +802,7 @@ bool RecuperaSalvataggio(const std::string& cartellaDitta, std::vector<std::stri
             throw GiornaleRifiutato("\"" + cartella + "\" non è una cartella.");
         const std::string giornale = FileGiornale(cartellaDitta);
         if (!Esiste(giornale)) {
-            Sgombra(cartella + "/");
+            cartelleVuote.Listed(cartella, stampo, preso, Sgombra(cartella + "/"));
             return false;
         }
         ControllaCartellaSalvataggio(cartella);

@@ -518,6 +518,29 @@ struct DatabaseAnno {
     {
         return static_cast<std::size_t>(std::find(r.colonne.begin(), r.colonne.end(), nome) - r.colonne.begin());
     }
+    // Whether a document of the year numbered before n, without a suffix, is
+    // dated after data (the composition's date-order check), and whether n is
+    // taken (its taken-number check).
+    bool Esiste(const char* condizione, int n, double data = 0)
+    {
+        sqlite3_stmt* s = nullptr;
+        Controlla(sqlite3_prepare_v2(db,
+                                     (std::string("SELECT EXISTS (SELECT 1 FROM Indice WHERE ChiaveAnno = ?1 AND "
+                                                  "Modificatore = '' AND ") +
+                                      condizione + ")")
+                                         .c_str(),
+                                     -1, &s, nullptr),
+                  db);
+        sqlite3_bind_int(s, 1, Anno);
+        sqlite3_bind_int(s, 2, n);
+        sqlite3_bind_double(s, 3, data);
+        Controlla(sqlite3_step(s), db);
+        const bool esiste = sqlite3_column_int(s, 0) != 0;
+        sqlite3_finalize(s);
+        return esiste;
+    }
+    bool Posteriore(int n, double data) { return Esiste("ChiaveNumero < ?2 AND Data > ?3", n, data); }
+    bool Preso(int n) { return Esiste("ChiaveNumero = ?2", n); }
     // The number after the year's highest.
     int ProssimoNumero()
     {
@@ -781,9 +804,10 @@ void BM_RisalvaNomeLungo(benchmark::State& state)
 // shows it (SQLite: its database opened and the year's rows read), and
 // document numero composed; then, timed, each side saves it. The jobs
 // "primo-nostro" and "primo-sqlite" are a program whose first act is a new
-// document: nothing of the year read before it, the next number asked as
-// the composition asks it (SQLite: the year's highest number read), timed
-// with the save. The child writes the seconds of what it timed. The jobs
+// document: nothing of the year read before it, the next number asked, its
+// date order (dated the year's last day, after every document of it) and
+// whether it is taken checked as the composition does (SQLite: the year's
+// highest number read, then a query for each check), timed with the save. The child writes the seconds of what it timed. The jobs
 // "prima-nostro" and "prima-sqlite" are the program before it: its write
 // (ScritturaPrecedente, named by arg 4) untimed, as a user of the same data
 // leaves it.
@@ -810,8 +834,13 @@ int LavoroFiglio(const std::vector<std::string>& arg)
     if (lavoro == "nostro" || lavoro == "primo-nostro") {
         if (primo) {
             int proposto = 0;
-            Coppia::Misura(secondi, [&] { proposto = archivio.NumeroProposto(Anno); });
-            if (proposto != numero)
+            bool ordinato = false, preso = true;
+            Coppia::Misura(secondi, [&] {
+                proposto = archivio.NumeroProposto(Anno);
+                ordinato = archivio.VerificaProgressivita(proposto, "", rtl::EncodeDate(Anno, 12, 31));
+                preso = archivio.NumeroPreso(proposto, "");
+            });
+            if (proposto != numero || !ordinato || preso)
                 return 3;
         } else {
             archivio.CaricaElencoDocumenti(Anno);
@@ -830,8 +859,13 @@ int LavoroFiglio(const std::vector<std::string>& arg)
         DatabaseAnno sql(a);
         if (primo) {
             int proposto = 0;
-            Coppia::Misura(secondi, [&] { proposto = sql.ProssimoNumero(); });
-            if (proposto != numero)
+            bool posteriore = true, preso = true;
+            Coppia::Misura(secondi, [&] {
+                proposto = sql.ProssimoNumero();
+                posteriore = sql.Posteriore(proposto, rtl::EncodeDate(Anno, 12, 31));
+                preso = sql.Preso(proposto);
+            });
+            if (proposto != numero || posteriore || preso)
                 return 3;
         } else {
             sql.LeggiIndice();

@@ -28,7 +28,9 @@ void AtomicSave(const std::string& target, const std::function<void(TStream&)>& 
 
 // Removes the temporary files that saves of processes no longer running left
 // behind, wherever they are, as the records of those saves name them; those of
-// a running writer, and any file no record names, stay. Failures are ignored.
+// a running writer, and any file no record names, stay. A record folder is
+// listed again only once its stamp shows a change, or a process whose record
+// it held then has ended. Failures are ignored.
 void RemoveAtomicSaveLeftovers();
 
 // The saves of one operation, under its data's lock: while one lives on this

@@ -8,6 +8,7 @@
 #include "platform/rtl/AtomicSaveRecord_p.h"
 #include "platform/rtl/RecordFolders.h"
 
+#include "platform/rtl/FileTick.h"
 #include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/SpecialFolders.h"
 
@@ -58,6 +59,17 @@ int inFlight = 0;
 // A record is emptied, while no save holds a name, once it passes this.
 constexpr std::size_t RecordLimit = 64 * 1024;
 bool forkHandled = false;
+// Each record folder as it was last listed for leftovers: its stamp read
+// right before, and the records then of processes at work, kept open. While
+// the folder keeps a stamp read past the tick of its last change
+// (FileTick.h), no record came or went since, and only the end of one of
+// those processes, which frees its record's lock, can have left anything.
+struct Listing {
+    FileStamp stamp;
+    std::vector<int> atWork;
+};
+std::mutex listingsMutex;
+std::map<std::string, Listing> listings;
 
 bool EndsWith(const std::string& text, const std::string& end)
 {
@@ -267,14 +279,16 @@ int OpenRecord(const std::string& path)
 }
 
 // Calls visit for every record in the place whose name ends (or not) with the
-// work suffix, other than this process's own, with the record open.
+// work suffix, other than this process's own, with the record open; false
+// when a record could not be opened.
 template <class Visit>
-void EachRecord(const Place& place, bool work, bool others, Visit visit)
+bool EachRecord(const Place& place, bool work, bool others, Visit visit)
 {
     const std::string ownName = OwnName() + (work ? WorkSuffix : "");
     DIR* dir = ::opendir(place.folder.c_str());
     if (!dir)
-        return;
+        return true;
+    bool opened = true;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         const bool isWork = EndsWith(name, WorkSuffix);
@@ -284,12 +298,14 @@ void EachRecord(const Place& place, bool work, bool others, Visit visit)
         if (process <= 0)
             continue;
         const int fd = OpenRecord(place.folder + name);
+        opened = opened && fd >= 0;
         if (fd < 0)
             continue;
         visit(place.folder + name, fd, process);
         ::close(fd);
     }
     ::closedir(dir);
+    return opened;
 }
 
 void RemoveTrusted(int fd, long process, const std::string& root)
@@ -330,21 +346,37 @@ struct RecordsAtExit {
 
 void ForkPrepare()
 {
+    listingsMutex.lock();
     mutex.lock();
 }
 
 void ForkParent()
 {
     mutex.unlock();
+    listingsMutex.unlock();
 }
 
 // The child's copies of the records stay its parent's: the parent keeps
 // their locks, and the child opens records of its own at its first save.
+// Nor does it keep the records of other processes open: a lock it took
+// through them would stay with their parent's copies.
 void ForkChild()
 {
     CloseOwn();
     inFlight = 0;
     mutex.unlock();
+    for (auto& [folder, listing] : listings)
+        for (const int fd : listing.atWork)
+            ::close(fd);
+    listings.clear();
+    listingsMutex.unlock();
+}
+
+// Once, under the mutex: the records' state is set right in a forked child.
+void HandleFork()
+{
+    if (!forkHandled)
+        forkHandled = ::pthread_atfork(ForkPrepare, ForkParent, ForkChild) == 0;
 }
 
 // A record is read by every user of its folder, whatever this user's umask:
@@ -366,8 +398,7 @@ void ShareAsFolder(int fd, const std::string& path)
 // replaced its folder) is opened anew.
 int OpenOwn(const std::string& path, const std::string& root)
 {
-    if (!forkHandled)
-        forkHandled = ::pthread_atfork(ForkPrepare, ForkParent, ForkChild) == 0;
+    HandleFork();
     OwnRecord& record = own[path];
     if (record.fd == -2)
         return -1;
@@ -570,14 +601,50 @@ void Done()
 
 void RemoveLeftovers()
 {
-    for (const Place& place : Places())
-        EachRecord(place, false, true, [&](const std::string& record, int fd, long process) {
+    const std::lock_guard<std::mutex> lock(listingsMutex);
+    {
+        const std::lock_guard<std::mutex> recordsLock(mutex);
+        HandleFork();
+    }
+    for (const Place& place : Places()) {
+        const std::int64_t taken = NowNs();
+        const FileStamp stamp = StampOf(place.folder);
+        const auto known = listings.find(place.folder);
+        if (known != listings.end()) {
+            const Listing& listing = known->second;
+            if (stamp == listing.stamp &&
+                std::none_of(listing.atWork.begin(), listing.atWork.end(),
+                             [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }))
+                continue;
+            // The lock taken, if any, goes with the record kept open.
+            for (const int fd : listing.atWork)
+                ::close(fd);
+            listings.erase(known);
+        }
+        if (!stamp.exists)
+            continue;
+        Listing listing{stamp, {}};
+        bool unread = false;
+        const bool opened = EachRecord(place, false, true, [&](const std::string& record, int fd, long process) {
             // Its process holds the lock while it lives.
-            if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                const int kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+                unread = unread || kept < 0;
+                if (kept >= 0)
+                    listing.atWork.push_back(kept);
                 return;
+            }
             RemoveTrusted(fd, process, place.root);
             ::unlink(record.c_str());
         });
+        // A record that cannot be opened, or a listing within the tick of
+        // the folder's last change, asks for the next listing too.
+        if (opened && !unread && StampSettled(stamp, taken))
+            listings.emplace(place.folder, std::move(listing));
+        else
+            for (const int fd : listing.atWork)
+                ::close(fd);
+    }
 }
 
 std::vector<std::string> Existing()

@@ -1,14 +1,17 @@
 // A save killed at any point leaves the old file whole, and the next save
 // leaves no temporary file of it behind in a data folder; temporary files of
 // a running writer and files the program did not make, whatever their names,
-// are left alone.
+// are left alone. The records are read again only when a leftover can have
+// come since the last reading, on a share keeping whole-second times too.
 #include "platform/rtl/AtomicSave.h"
 
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/RecordFolders.h"
 #include "platform/rtl/Streams.h"
+#include "tests/helpers/CartellaDiRete.h"
 #include "tests/helpers/SalvataggioInterrotto.h"
 #include "tests/helpers/TempDir.h"
+#include "tests/helpers/TempiDiFile.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -21,7 +24,7 @@ namespace {
 // The test's folder as the program's data folder: only there does a record
 // of an ended save take its leftover away.
 struct CartellaDati {
-    explicit CartellaDati(const testsupport::TempDir& dir) { rtl::SetDataFolders({dir.path()}); }
+    explicit CartellaDati(const std::string& cartella) { rtl::SetDataFolders({cartella}); }
     ~CartellaDati() { rtl::SetDataFolders({}); }
 };
 
@@ -47,7 +50,7 @@ TEST(AtomicSaveInterrotto, UnaTabellaUccisaInOgniMomento)
     for (Momento momento : Momenti) {
         SCOPED_TRACE(static_cast<int>(momento));
         testsupport::TempDir dir;
-        const CartellaDati dati(dir);
+        const CartellaDati dati(dir.path());
         const std::string bersaglio = dir.file("Clienti.DAT");
         ASSERT_TRUE(testsupport::UccidiDuranteIlSalvataggio(momento, [&](int i) {
             rtl::AtomicSave(bersaglio, [&](rtl::TStream& s) {
@@ -73,7 +76,7 @@ TEST(AtomicSaveInterrotto, IlFileDelleImpostazioni)
     for (Momento momento : {Momento::Aperto, Momento::Scritto, Momento::Nominato}) {
         SCOPED_TRACE(static_cast<int>(momento));
         testsupport::TempDir dir;
-        const CartellaDati dati(dir);
+        const CartellaDati dati(dir.path());
         const std::string bersaglio = dir.file("Pennaverde3.ini");
         ASSERT_TRUE(testsupport::UccidiDuranteIlSalvataggio(momento, [&](int i) {
             rtl::TIniFile(bersaglio).WriteString("Fatture", "Valuta", std::to_string(i));
@@ -120,7 +123,7 @@ void GuardaDurante(rtl::AtomicSaveStage stage)
 TEST(AtomicSaveInterrotto, GliAvanziDiChiNonCePiuOvunqueSiano)
 {
     testsupport::TempDir dir;
-    const CartellaDati dati(dir);
+    const CartellaDati dati(dir.path());
     const std::string bersaglio = dir.write("Ditta/FT2031.DAT", "");
     ASSERT_TRUE(testsupport::UccidiDuranteIlSalvataggio(
         Momento::Nominato, [&](int i) { rtl::AtomicSave(bersaglio, Contenuto(i)); }));
@@ -145,7 +148,7 @@ TEST(AtomicSaveInterrotto, GliAvanziDiChiNonCePiuOvunqueSiano)
 TEST(AtomicSaveInterrotto, OgniOperazioneTogliGliAvanziAllaPrimaScrittura)
 {
     testsupport::TempDir dir;
-    const CartellaDati dati(dir);
+    const CartellaDati dati(dir.path());
     const std::string bersaglio = dir.write("Ditta/FT2031.DAT", "");
     {
         const rtl::AtomicSaveOperation operazione;
@@ -166,4 +169,85 @@ TEST(AtomicSaveInterrotto, OgniOperazioneTogliGliAvanziAllaPrimaScrittura)
     ASSERT_EQ(Temporanei(dir.path() + "Ditta/", "FT2031.DAT").size(), 1u);
     rtl::AtomicSave(dir.file("Ditta/Altro.DAT"), std::string("z"));
     EXPECT_TRUE(Temporanei(dir.path() + "Ditta/", "FT2031.DAT").empty());
+}
+
+// A colleague at work when the records were read, its record already there,
+// is killed later with a temporary file named: its record folder has not
+// changed since, yet the next clearing removes the file.
+TEST(AtomicSaveInterrotto, UnCollegaAlLavoroUccisoDopoLaLettura)
+{
+    testsupport::TempDir dir;
+    const CartellaDati dati(dir.path());
+    const std::string bersaglio = dir.write("Ditta/FT2031.DAT", "");
+    int pronto[2], via[2], fermo[2];
+    ASSERT_EQ(::pipe(pronto), 0);
+    ASSERT_EQ(::pipe(via), 0);
+    ASSERT_EQ(::pipe(fermo), 0);
+    const pid_t collega = ::fork();
+    ASSERT_GE(collega, 0);
+    if (collega == 0) {
+        // Its first save makes its record; after the reading, its next one
+        // stops with its temporary file named.
+        rtl::AtomicSave(bersaglio, std::string("primo"));
+        char c;
+        if (::write(pronto[1], "x", 1) != 1 || ::read(via[0], &c, 1) != 1)
+            ::_exit(2);
+        namespace s = testsupport::salvataggiointerrotto;
+        s::momento = Momento::Nominato;
+        s::armato = true;
+        s::segnale = fermo[1];
+        s::attesa = via[0];
+        rtl::SetAtomicSaveHook(&s::Gancio);
+        rtl::AtomicSave(bersaglio, std::string("secondo"));
+        ::_exit(2);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(pronto[0], &c, 1), 1);
+    ASSERT_TRUE(testsupport::CambiatoUnMinutoFa(dir.path() + rtl::RecordFolderName));
+    rtl::RemoveAtomicSaveLeftovers();
+    ASSERT_EQ(::write(via[1], "x", 1), 1);
+    ASSERT_EQ(::read(fermo[0], &c, 1), 1);
+    ::kill(collega, SIGKILL);
+    int stato = 0;
+    ::waitpid(collega, &stato, 0);
+    for (const int fd : {pronto[0], pronto[1], via[0], via[1], fermo[0], fermo[1]})
+        ::close(fd);
+    ASSERT_TRUE(WIFSIGNALED(stato));
+    ASSERT_EQ(Temporanei(dir.path() + "Ditta/", "FT2031.DAT").size(), 1u);
+    rtl::RemoveAtomicSaveLeftovers();
+    EXPECT_TRUE(Temporanei(dir.path() + "Ditta/", "FT2031.DAT").empty());
+}
+
+// A writer whose record is new, killed right after a reading: the next
+// clearing removes its temporary file, on a share keeping whole seconds too,
+// where the folder's times may not have moved.
+TEST(AtomicSaveInterrotto, UnoScrittoreNuovoUccisoSubitoDopo)
+{
+    for (const bool condivisa : {false, true}) {
+        SCOPED_TRACE(condivisa);
+        testsupport::TempDir dir;
+        ASSERT_TRUE(fs::create_directory(dir.path() + "dati"));
+        std::unique_ptr<testsupport::CartellaDiRete> rete;
+        if (condivisa) {
+            rete = std::make_unique<testsupport::CartellaDiRete>(dir.path() + "dati/", testsupport::Condivisione::SenzaFlag,
+                                                                 testsupport::Tempi::AlSecondo);
+            if (!rete->Montata())
+                GTEST_SKIP() << "FUSE cannot be mounted here";
+        }
+        const std::string dati = dir.path() + "dati/";
+        const CartellaDati cartella(dati);
+        const std::string bersaglio = dati + "FT2031.DAT";
+        // This process's own save makes the record folder, and the reading
+        // comes right after: within the tick of that change.
+        rtl::AtomicSave(bersaglio, std::string("nostro"));
+        rtl::RemoveAtomicSaveLeftovers();
+        for (int volta = 0; volta < 2; ++volta) {
+            SCOPED_TRACE(volta);
+            ASSERT_TRUE(testsupport::UccidiDuranteIlSalvataggio(
+                Momento::Nominato, [&](int i) { rtl::AtomicSave(bersaglio, std::to_string(i)); }));
+            ASSERT_EQ(Temporanei(dati, "FT2031.DAT").size(), 1u);
+            rtl::RemoveAtomicSaveLeftovers();
+            EXPECT_TRUE(Temporanei(dati, "FT2031.DAT").empty());
+        }
+    }
 }

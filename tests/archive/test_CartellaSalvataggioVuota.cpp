@@ -1,0 +1,45 @@
+// A save folder found empty is listed again only once it changed: what comes
+// into it after that reading (the scratch file of a save stopped half way)
+// is cleared by the next recovery, on a share keeping whole-second times too,
+// however soon after the reading it comes.
+#include "archive/GiornaleSalvataggio.h"
+
+#include "tests/helpers/CartellaDiRete.h"
+#include "tests/helpers/TempDir.h"
+#include "tests/helpers/TempiDiFile.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(CartellaSalvataggioVuota, CiòCheArrivaDopoLaLetturaSiToglie)
+{
+    for (const bool condivisa : {false, true}) {
+        SCOPED_TRACE(condivisa);
+        testsupport::TempDir dir;
+        ASSERT_TRUE(fs::create_directory(dir.path() + "Ditta"));
+        std::unique_ptr<testsupport::CartellaDiRete> rete;
+        if (condivisa) {
+            rete = std::make_unique<testsupport::CartellaDiRete>(dir.path() + "Ditta/", testsupport::Condivisione::SenzaFlag,
+                                                                 testsupport::Tempi::AlSecondo);
+            if (!rete->Montata())
+                GTEST_SKIP() << "FUSE cannot be mounted here";
+        }
+        const std::string ditta = dir.path() + "Ditta/", salvataggio = ditta + ".salvataggio/";
+        ASSERT_TRUE(fs::create_directory(salvataggio));
+        // Read long after its last change, then right after one.
+        ASSERT_TRUE(testsupport::CambiatoUnMinutoFa(salvataggio));
+        for (int volta = 0; volta < 3; ++volta) {
+            SCOPED_TRACE(volta);
+            EXPECT_FALSE(archive::RecuperaSalvataggio(ditta));
+            dir.write("Ditta/.salvataggio/nuovo.pnt", "mezzo documento");
+            EXPECT_FALSE(archive::RecuperaSalvataggio(ditta));
+            EXPECT_FALSE(fs::exists(salvataggio + "nuovo.pnt"));
+        }
+    }
+}
+
+} // namespace
