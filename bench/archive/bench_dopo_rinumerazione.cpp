@@ -115,7 +115,7 @@ struct Anno_ : bencharchivio::FattureDellAnno {
     // Ours: the colleague's write in a process of its own; false when it failed.
     bool Collega(Scrittura s, int numero)
     {
-        return bencharchivio::InProcessoNuovo({cartella, std::to_string(s), std::to_string(numero)}).riuscito;
+        return bencharchivio::InProcessoNuovo({cartella, std::to_string(s), std::to_string(numero)}, true).riuscito;
     }
 
     // SQLite's colleague: the delete and the renumbering of the rows after it,
