@@ -92,6 +92,17 @@ TnuvRowRef Edit(TnuvMemTable& t, int recNo, const std::function<void()>& edit)
     return row;
 }
 
+// The codes of the rows from recNo on moved by delta.
+std::vector<TnuvRowRef> AddToCodes(TnuvMemTable& t, int recNo, int delta)
+{
+    std::vector<TnuvRowRef> changed;
+    for (; recNo <= t.RecordCount(); ++recNo)
+        changed.push_back(Edit(t, recNo, [&] {
+            t.FieldByName("Codice")->SetAsInteger(t.FieldByName("Codice")->AsInteger() + delta);
+        }));
+    return changed;
+}
+
 } // namespace
 
 TEST_F(TableFileReload, TheTableReadAgainFromTheFirstChangeHoldsWhatAWholeLoadGives)
@@ -126,21 +137,12 @@ TEST_F(TableFileReload, TheTableReadAgainFromTheFirstChangeHoldsWhatAWholeLoadGi
              t.SetRecNo(6);
              std::vector<TnuvRowRef> changed{CurrentRow(t)};
              t.Delete();
-             for (int recNo = 6; recNo <= t.RecordCount(); ++recNo)
-                 changed.push_back(Edit(t, recNo, [&] {
-                     t.FieldByName("Codice")->SetAsInteger(t.FieldByName("Codice")->AsInteger() - 1);
-                 }));
+             const std::vector<TnuvRowRef> renumbered = AddToCodes(t, 6, -1);
+             changed.insert(changed.end(), renumbered.begin(), renumbered.end());
              return changed;
          }},
         {"the numbers of the last rows grown past a byte",
-         [](TnuvMemTable& t) {
-             std::vector<TnuvRowRef> changed;
-             for (int recNo = 7; recNo <= t.RecordCount(); ++recNo)
-                 changed.push_back(Edit(t, recNo, [&] {
-                     t.FieldByName("Codice")->SetAsInteger(t.FieldByName("Codice")->AsInteger() + 40000);
-                 }));
-             return changed;
-         }},
+         [](TnuvMemTable& t) { return AddToCodes(t, 7, 40000); }},
         {"a number and an amount of the last rows changed",
          [](TnuvMemTable& t) {
              std::vector<TnuvRowRef> changed;
