@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,22 +27,34 @@ struct EsitoProcesso {
     bool riuscito = false;
 };
 
-inline EsitoProcesso InProcessoNuovo(const std::vector<std::string>& argomenti)
+// With senzaFork the child is spawned: a fork leaves every page of this
+// process shared with the child until it runs the new image, and this
+// process's next write to each of them a fault, which a program whose
+// colleague is another program never meets. Its peak memory then counts this
+// process's too.
+inline EsitoProcesso InProcessoNuovo(const std::vector<std::string>& argomenti, bool senzaFork = false)
 {
     EsitoProcesso esito;
     int tubo[2];
     if (::pipe2(tubo, O_CLOEXEC) != 0)
         return esito;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+    std::vector<std::string> copia{"/proc/self/exe", ArgomentoFiglio};
+    copia.insert(copia.end(), argomenti.begin(), argomenti.end());
+    std::vector<char*> argv;
+    for (std::string& a : copia)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (senzaFork) {
+        posix_spawn_file_actions_t azioni;
+        ::posix_spawn_file_actions_init(&azioni);
+        ::posix_spawn_file_actions_adddup2(&azioni, tubo[1], STDOUT_FILENO);
+        if (::posix_spawn(&pid, argv[0], &azioni, nullptr, argv.data(), environ) != 0)
+            pid = -1;
+        ::posix_spawn_file_actions_destroy(&azioni);
+    } else if ((pid = ::fork()) == 0) {
         ::dup2(tubo[1], STDOUT_FILENO);
-        std::vector<std::string> copia{"/proc/self/exe", ArgomentoFiglio};
-        copia.insert(copia.end(), argomenti.begin(), argomenti.end());
-        std::vector<char*> argv;
-        for (std::string& a : copia)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv("/proc/self/exe", argv.data());
+        ::execv(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(tubo[1]);

@@ -5,7 +5,9 @@
 // the rows in file order (as a load and the rows added since leave it), only
 // the replaced rows leave the store and its indexes and the rows read join
 // them; otherwise the store is laid out again in file order and its indexes
-// sorted again.
+// sorted again. Rows the file holds as they were but for one whole-number
+// field (a delete that renumbers the rows after it) are not read: the
+// value is written into the rows the store holds (TnuvRenumberedRows.h).
 #include "memtable/formats/TnuvTableFileReload.h"
 
 #include "memtable/TnuvCommon.h"
@@ -13,6 +15,8 @@
 #include "memtable/TnuvRecord.h"
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
 #include "memtable/formats/TnuvMemTableFormatAdapter.h"
+#include "memtable/formats/TnuvRenumberedRows.h"
+#include "memtable/formats/TnuvRowLoadPlan.h"
 #include "memtable/formats/TnuvTableFile.h"
 #include "memtable/formats/TnuvTableFileRows.h"
 #include "memtable/formats/TnuvUnchangedRows.h"
@@ -20,6 +24,8 @@
 #include "platform/db/DataSet.h"
 #include "platform/rtl/Streams.h"
 
+#include <cstring>
+#include <optional>
 #include <vector>
 
 namespace memtable {
@@ -77,6 +83,65 @@ std::vector<TnuvRecord*> RowsAtPlaces(TnuvCommon& store, const TnuvRowPlaces& pl
     return rows;
 }
 
+// The rows from first on, when the file holds them as they were but for one
+// whole-number field (one of them perhaps taken out), take the file's values
+// where they lie; the indexes are sorted again. False, with nothing changed,
+// when the file holds them otherwise.
+bool TakeRenumberedRows(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& adapter, TnuvRowPlaces& places,
+                        std::size_t first, const std::string& rest)
+{
+    TnuvRowLoadPlan plan;
+    plan.Build(adapter);
+    const std::optional<TnuvRenumberedRows> found = RenumberedRows(places, first, rest, plan);
+    if (!found)
+        return false;
+    TnuvCommon& store = table.Common();
+    const std::int64_t at = places.rows[first].offset;
+    const db::TDataSet::ControlsDisabledScope quiet(table);
+    TnuvCommon::Guard guard(store);
+    std::vector<TnuvRecord*> rows(store.Records().begin(), store.Records().end());
+    if (found->removed) {
+        TnuvRecord* row = rows[*found->removed];
+        if (row->UpdateStatus == db::usDeleted)
+            store.SetDeletedRecordsCount(store.GetDeletedRecordsCount() - 1);
+        store.ReflectToIndexes(&adapter.Core(), TnuvIndexUpdateHow::mtiuhDelete, row, row, -1);
+        rows.erase(rows.begin() + std::ptrdiff_t(*found->removed));
+        places.rows.erase(places.rows.begin() + std::ptrdiff_t(*found->removed));
+        store._InternalDeleteRecord(row);
+        // The rows after it take the slots along the file again.
+        store._InternalPlaceInOrder(rows);
+    }
+    if (found->step) {
+        const TnuvFieldLoadStep& step = plan.Steps()[*found->step];
+        for (std::size_t i = 0; i < found->values.size(); ++i) {
+            if (!found->values[i])
+                continue;
+            std::uint8_t* place = rows[first + i]->Data() + step.Offset;
+            const std::int32_t value = *found->values[i];
+            if (step.Size == 2) {
+                const auto v = std::uint16_t(value);
+                std::memcpy(place + 1, &v, 2);
+            } else {
+                std::memcpy(place + 1, &value, 4);
+            }
+        }
+    }
+    if (found->removed || found->step) {
+        store.MarkIndexesDirty();
+        store.RebuildOutdatedIndexes();
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        places.rows[i].row = {rows[i]->RecordID, rows[i]->UniqueRecordID};
+    for (std::size_t i = 0; i < found->offsets.size(); ++i)
+        places.rows[first + i].offset = at + found->offsets[i];
+    places.end = at + found->end;
+    places.bytes.truncate(std::size_t(at));
+    places.bytes += rest;
+    adapter.ClearBuffers();
+    table.First();
+    return true;
+}
+
 } // namespace
 
 bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format, const std::string& file,
@@ -107,8 +172,11 @@ bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& 
         if (!RowAtPlace(store, places.rows[i]))
             return false;
 
-    // The file without the rows it kept: its head, then the rest.
     const std::string rest = ReadFileBytes(file, kept->offset, shared.fileSize - kept->offset);
+    if (inFileOrder && TakeRenumberedRows(table, adapter, places, kept->rows, rest))
+        return true;
+
+    // The file without the rows it kept: its head, then the rest.
     rtl::TMemoryStream changed;
     const std::int64_t head = kept->listTag + 1;
     changed.WriteBuffer(places.bytes.data(), head);

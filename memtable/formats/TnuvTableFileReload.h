@@ -2,7 +2,8 @@
 // what it changed: the rows before the first one whose bytes changed stay as
 // the table holds them, and only the rest of the file is read, into a scratch
 // table laid out as the table, whose rows then take the place of the table's
-// from there. The table ends as a whole load of the file leaves it: its rows
+// from there; or, where the rows from there are the ones the table holds but
+// for the value of one whole-number field, that value alone. The table ends as a whole load of the file leaves it: its rows
 // in file order, each with what the file holds, its indexes sorted again.
 #pragma once
 

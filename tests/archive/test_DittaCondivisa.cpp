@@ -511,6 +511,17 @@ TEST_F(DittaCondivisa, DopoUnAltroProgrammaLElencoRilettoEQuelloCheLeggerebbeInt
          {}},
         {"eliminazione con rinumerazione", "elenco",
          [](DittaCondivisa& t) { return t.tree.archivio->EliminaFattura(2, "", true); }, {}},
+        // The file of invoice 2 gone, the index rebuilt from the others: it
+        // stops once the index is written.
+        {"ricostruzione", "ricostruito",
+         [](DittaCondivisa& t) {
+             std::filesystem::remove(t.tree.archivio->PercorsoDocumento(2, "", "Verdi", Giorno(2012, 5, 4)));
+             t.dialoghi.Answer(support::IDOK);
+             const bool riuscita = t.tree.archivio->RicostruisciElencoDocumenti("FT", 2012);
+             t.tree.archivio->OnPasso("ricostruito");
+             return riuscita;
+         },
+         {}},
     };
     const auto prima = tree.Istantanea();
     for (const Caso& c : casi) {

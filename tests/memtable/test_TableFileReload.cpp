@@ -1,8 +1,9 @@
 // A table file read again after another writer changed it: whatever the
-// writer did (rows added, edited in place, removed, renumbered, the file
-// written whole with the same bytes or another head, cut short), the table
-// read again from the first changed row holds exactly what a whole load
-// gives, in the same order, and its places serve the next change in place.
+// writer did (rows added, edited in place, removed, renumbered, numbers
+// grown to a longer encoding or made empty, the file written whole with the
+// same bytes or another head, cut short), the table read again from the
+// first changed row holds exactly what a whole load gives, in the same
+// order, and its places serve the next change in place.
 #include "MemTableFixture.h"
 
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
@@ -91,6 +92,17 @@ TnuvRowRef Edit(TnuvMemTable& t, int recNo, const std::function<void()>& edit)
     return row;
 }
 
+// The codes of the rows from recNo on moved by delta.
+std::vector<TnuvRowRef> AddToCodes(TnuvMemTable& t, int recNo, int delta)
+{
+    std::vector<TnuvRowRef> changed;
+    for (; recNo <= t.RecordCount(); ++recNo)
+        changed.push_back(Edit(t, recNo, [&] {
+            t.FieldByName("Codice")->SetAsInteger(t.FieldByName("Codice")->AsInteger() + delta);
+        }));
+    return changed;
+}
+
 } // namespace
 
 TEST_F(TableFileReload, TheTableReadAgainFromTheFirstChangeHoldsWhatAWholeLoadGives)
@@ -125,12 +137,24 @@ TEST_F(TableFileReload, TheTableReadAgainFromTheFirstChangeHoldsWhatAWholeLoadGi
              t.SetRecNo(6);
              std::vector<TnuvRowRef> changed{CurrentRow(t)};
              t.Delete();
-             for (int recNo = 6; recNo <= t.RecordCount(); ++recNo)
+             const std::vector<TnuvRowRef> renumbered = AddToCodes(t, 6, -1);
+             changed.insert(changed.end(), renumbered.begin(), renumbered.end());
+             return changed;
+         }},
+        {"the numbers of the last rows grown past a byte",
+         [](TnuvMemTable& t) { return AddToCodes(t, 7, 40000); }},
+        {"a number and an amount of the last rows changed",
+         [](TnuvMemTable& t) {
+             std::vector<TnuvRowRef> changed;
+             for (int recNo = 9; recNo <= t.RecordCount(); ++recNo)
                  changed.push_back(Edit(t, recNo, [&] {
-                     t.FieldByName("Codice")->SetAsInteger(t.FieldByName("Codice")->AsInteger() - 1);
+                     t.FieldByName("Codice")->SetAsInteger(-recNo);
+                     t.FieldByName("Importo")->SetAsFloat(recNo);
                  }));
              return changed;
          }},
+        {"a number made empty",
+         [](TnuvMemTable& t) { return std::vector{Edit(t, 8, [&] { t.FieldByName("Codice")->Clear(); })}; }},
         {"the same bytes written whole", [](TnuvMemTable&) { return std::vector<TnuvRowRef>{}; }},
         {"an edit near the start written whole",
          [](TnuvMemTable& t) {
