@@ -35,10 +35,22 @@ function(_pv_link target)
   foreach(m IN LISTS A_QT)
     target_link_libraries(${target} PUBLIC Qt6::${m})
   endforeach()
+  if("Test" IN_LIST A_QT)
+    _pv_qtest_senza_cartelle()
+  endif()
   if(A_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
   endif()
   target_link_libraries(${target} PUBLIC ${A_DEPENDS})
+endfunction()
+
+# Qt's test library names each target's source and build folders in its compile
+# command, for test data found by QFINDTESTDATA, which no test uses. Left out,
+# the compilation is the same in every clone and the compiler cache serves it.
+function(_pv_qtest_senza_cartelle)
+  get_target_property(defs Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+  list(FILTER defs EXCLUDE REGEX "^QT_TESTCASE_")
+  set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${defs}")
 endfunction()
 
 function(pv_add_library name)
