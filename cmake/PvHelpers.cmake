@@ -35,10 +35,22 @@ function(_pv_link target)
   foreach(m IN LISTS A_QT)
     target_link_libraries(${target} PUBLIC Qt6::${m})
   endforeach()
+  if("Test" IN_LIST A_QT)
+    _pv_qtest_senza_cartelle()
+  endif()
   if(A_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
   endif()
   target_link_libraries(${target} PUBLIC ${A_DEPENDS})
+endfunction()
+
+# Qt's test library names each target's source and build folders in its compile
+# command, for test data found by QFINDTESTDATA, which no test uses. Left out,
+# the compilation is the same in every clone and the compiler cache serves it.
+function(_pv_qtest_senza_cartelle)
+  get_target_property(defs Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+  list(FILTER defs EXCLUDE REGEX "^QT_TESTCASE_")
+  set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${defs}")
 endfunction()
 
 function(pv_add_library name)
@@ -116,10 +128,6 @@ function(pv_add_tests)
     add_executable(${t} ${src})
     target_include_directories(${t} PRIVATE ${PROJECT_SOURCE_DIR})
     _pv_link(${t} DEPENDS ${A_DEPENDS} pv_testsupport GTest::gtest GTest::gmock QT ${A_QT})
-    target_compile_definitions(${t} PRIVATE PV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                                            PV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
-                                            PV_SHARED_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/../shared/fixtures"
-                                            PV_DIST_DIR="${PV_DIST_DIR}")
     add_test(NAME ${t} COMMAND ${PROJECT_SOURCE_DIR}/tests/isolated.sh ${A_LAUNCHER} $<TARGET_FILE:${t}>)
     set_tests_properties(${t} PROPERTIES LABELS "${prefix}" TIMEOUT 600)
   endforeach()
@@ -130,17 +138,13 @@ function(pv_add_screens)
   file(GLOB screens CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/screen_*.cpp)
   add_library(pv_screens_support STATIC EXCLUDE_FROM_ALL ${CMAKE_CURRENT_SOURCE_DIR}/Schermata.cpp)
   target_include_directories(pv_screens_support PUBLIC ${PROJECT_SOURCE_DIR})
-  _pv_link(pv_screens_support DEPENDS ${libs} QT Core Gui Widgets)
-  target_compile_definitions(pv_screens_support PRIVATE PV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                                                        PV_DIST_DIR="${PV_DIST_DIR}")
+  _pv_link(pv_screens_support DEPENDS ${libs} pv_cartelle_di_build QT Core Gui Widgets)
   add_custom_target(pv_screens)
   foreach(src IN LISTS screens)
     get_filename_component(stem ${src} NAME_WE)
     add_executable(${stem} EXCLUDE_FROM_ALL ${src})
     target_include_directories(${stem} PRIVATE ${PROJECT_SOURCE_DIR})
     _pv_link(${stem} DEPENDS pv_screens_support QT Core Gui Widgets)
-    target_compile_definitions(${stem} PRIVATE PV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                                               PV_DIST_DIR="${PV_DIST_DIR}")
     set_target_properties(${stem} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/screens/bin)
     add_dependencies(pv_screens ${stem})
   endforeach()

@@ -1,6 +1,7 @@
 // Saving window pictures for scripts/screens.sh, and the set-up the picture
 // programs share.
 #include "screens/Schermata.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "Support/Arrotondamento.h"
 #include "Support/FileHelpers.h"
@@ -54,18 +55,18 @@ void PreparaProgramma(data::TDC& dc)
 {
     dc.DCCreate();
     ImpostaImmagini();
-    support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", documents::CartellaFormatiPredefiniti(), false);
+    support::CopiaCartella(testsupport::CartellaSorgenti() + "resources/Default/", documents::CartellaFormatiPredefiniti(), false);
 }
 
 void ImpostaImmagini()
 {
-    support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
+    support::ImpostaCartellaImmagini(testsupport::CartellaProgramma() + "pics/");
 }
 
 bool InstallaEsempio(data::TDC& dc)
 {
     try {
-        services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
+        services::InstallaAziendaEsempio(dc, testsupport::CartellaSorgenti() + "resources/Esempio/");
         return true;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "sample company: %s\n", e.what());

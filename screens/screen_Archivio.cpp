@@ -3,6 +3,7 @@
 // documents ticked, the detail page of a document, and the progress window of
 // an index rebuild half way.
 #include "screens/Schermata.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "archive/ArchivioDocumenti.h"
 #include "archive/DettaglioDocumento.h"
@@ -44,7 +45,7 @@ int main(int argc, char** argv)
     data::TDC dc(programma);
     dc.DCCreate();
     schermate::ImpostaImmagini();
-    std::filesystem::copy_file(PV_SOURCE_DIR "/resources/Html/DettaglioFattura.html",
+    std::filesystem::copy_file(testsupport::CartellaSorgenti() + "resources/Html/DettaglioFattura.html",
                                archive::PercorsoModelloDettaglio(), std::filesystem::copy_options::overwrite_existing);
     if (!schermate::InstallaEsempio(dc))
         return 1;

@@ -7,12 +7,13 @@
 #include "screens/Schermata.h"
 #include "services/RichiestaAssistenza.h"
 #include "Support/RapportoErrore.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 int main(int argc, char** argv)
 {
     schermate::Avvia(argc, argv);
     schermate::ImpostaImmagini();
-    data::TDC dc(PV_DIST_DIR "/");
+    data::TDC dc(testsupport::CartellaProgramma());
     if (!schermate::InstallaEsempio(dc))
         return 1;
 

@@ -2,6 +2,7 @@
 // manager window over two archives of the sample company, the main window's
 // "&Backup" menu, and the update panel of the status bar in its three states.
 #include "screens/Schermata.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "data/DataModule.h"
 #include "documents/FormatiStampa.h"
@@ -34,7 +35,7 @@ int main(int argc, char** argv)
     {
         rtl::TStringList esclusioni;
         esclusioni.Add("*.bkp");
-        services::TSerbolino backup("Pennaverde", PV_DIST_DIR "/libs/", support::CartellaSpeciale(5),
+        services::TSerbolino backup("Pennaverde", testsupport::CartellaProgramma() + "libs/", support::CartellaSpeciale(5),
                                     support::CartellaUtente(), "Pennaverde", "bkp", esclusioni);
         const std::string cartella = support::CreaCartella(support::CartellaSpeciale(5) + "Backup/");
         backup.AddPath(".\\");

@@ -10,6 +10,7 @@
 // ("Documento_AC_NomeLungo.png") with its second page
 // ("Documento_AC_NomeLungo_pagina2.png").
 #include "screens/Schermata.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
@@ -89,7 +90,7 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(programma + "Config");
     data::TDC dc(programma);
     documents::ImpostaDecimali(2, 2, 2, 2);
-    support::CopiaCartella(std::string(PV_SOURCE_DIR) + "/resources/Default/",
+    support::CopiaCartella(testsupport::CartellaSorgenti() + "resources/Default/",
                            documents::CartellaFormatiPredefiniti(), false);
     testsupport::CompilaDitta(dc);
 
@@ -101,7 +102,7 @@ int main(int argc, char** argv)
         ok = SalvaPagina(vista, 0, std::string("Documento_") + tipo) && ok;
     }
     // The common style every company may import, on the invoice.
-    documents::InstallaFormatiComuni(std::string(PV_SOURCE_DIR) + "/resources/Report/");
+    documents::InstallaFormatiComuni(testsupport::CartellaSorgenti() + "resources/Report/");
     documents::ImportaFormatiComuni();
     support::ConfigurazioneUtente()->WriteString("FormatiStampa", "FormatoStampaFT", "Elegante");
     testsupport::CompilaDocumento(dc, "FT");

@@ -4,13 +4,14 @@
 #include "data/DataModule.h"
 #include "platform/report/TrpReport.h"
 #include "screens/Schermata.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 namespace {
 
 bool SalvaPagina(data::TDC& dc, const std::string& formato, const std::string& nome)
 {
     report::TrpReport report;
-    report.LoadFromFile(PV_SOURCE_DIR "/resources/Default/" + formato);
+    report.LoadFromFile(testsupport::CartellaSorgenti() + "resources/Default/" + formato);
     report.DataSetScopes = {&dc.ReportDataSets()};
     report.PrepareReport(report::TrpRoundingMode::rmNormalRound);
     return report.PageCount() > 0 && schermate::SalvaPagina(report.PreparedPages()[0], nome);
@@ -22,7 +23,7 @@ int main(int argc, char** argv)
 {
     schermate::Avvia(argc, argv);
     schermate::ImpostaArrotondamenti();
-    data::TDC dc(PV_DIST_DIR "/");
+    data::TDC dc(testsupport::CartellaProgramma());
     if (!schermate::InstallaEsempio(dc))
         return 1;
     const bool clienti = SalvaPagina(dc, "Clienti.frf", "Elenco_Clienti");

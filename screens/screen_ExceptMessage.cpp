@@ -2,6 +2,7 @@
 // caught by the application-wide handler) and of the help viewer showing the
 // dialog's help page.
 #include "screens/Schermata.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "Support/GestioneEccezioni.h"
 #include "Support/ui/FormExceptMessage.h"
@@ -24,8 +25,8 @@ int main(int argc, char** argv)
         finestra->close();
     }
     {
-        guidarello::TFormGuidarello guida(PV_SOURCE_DIR "/resources/Help");
-        guida.ApriPagina(PV_SOURCE_DIR "/resources/Help/FormExceptMessage.htm");
+        guidarello::TFormGuidarello guida(QString::fromStdString(testsupport::CartellaSorgenti() + "resources/Help"));
+        guida.ApriPagina(QString::fromStdString(testsupport::CartellaSorgenti() + "resources/Help/FormExceptMessage.htm"));
         ok = schermate::Salva(guida, "TFormGuidarello") && ok;
     }
     return ok ? 0 : 1;

@@ -16,6 +16,7 @@
 #include "services/ui/FormSelezioneData.h"
 #include "Support/ui/QtUserDialogs.h"
 #include "Support/ui/TraduzioniQt.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -28,8 +29,8 @@ int main(int argc, char** argv)
 {
     schermate::Avvia(argc, argv);
     schermate::ImpostaImmagini();
-    support::ImpostaCartellaLingue(PV_DIST_DIR "/Langs/");
-    data::TDC dc(PV_DIST_DIR "/");
+    support::ImpostaCartellaLingue(testsupport::CartellaProgramma() + "Langs/");
+    data::TDC dc(testsupport::CartellaProgramma());
     if (!schermate::InstallaEsempio(dc))
         return 1;
     support::TConfigurazione& configurazione = *support::ConfigurazioneUtente();
@@ -74,9 +75,9 @@ int main(int argc, char** argv)
         });
     };
     fotografaDialogo("DialogoFile_Apri");
-    dialoghi.OpenFileNameFiltro("Apri backup", PV_DIST_DIR "/", "File di backup (*.bkp)|*.bkp|Tutti i file (*.*)|*.*", 2);
+    dialoghi.OpenFileNameFiltro("Apri backup", testsupport::CartellaProgramma(), "File di backup (*.bkp)|*.bkp|Tutti i file (*.*)|*.*", 2);
     fotografaDialogo("DialogoFile_Cartella");
-    dialoghi.FolderName("Seleziona la cartella contenente la vecchia versione", PV_DIST_DIR "/");
+    dialoghi.FolderName("Seleziona la cartella contenente la vecchia versione", testsupport::CartellaProgramma());
 
     schermate::FotografaModale("FormStandardPrompt");
     support::CreaFormStandardPrompt()->ChiediTestoMax("Salva commenti/note", "Descrizione", 32);

@@ -13,6 +13,7 @@
 #include "services/ui/FormMailTo.h"
 #include "Support/Configurazioni.h"
 #include "platform/rtl/AtomicSave.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include <functional>
 
@@ -20,7 +21,7 @@ int main(int argc, char** argv)
 {
     schermate::Avvia(argc, argv);
     schermate::ImpostaImmagini();
-    data::TDC dc(PV_DIST_DIR "/");
+    data::TDC dc(testsupport::CartellaProgramma());
     if (!schermate::InstallaEsempio(dc))
         return 1;
     dc.TabellaClienti.First();

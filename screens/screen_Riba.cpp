@@ -16,6 +16,7 @@
 #include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
 #include "printing/ui/AnteprimaStampa.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include <QTimer>
 
@@ -24,10 +25,10 @@ int main(int argc, char** argv)
     schermate::Avvia(argc, argv);
     schermate::ImpostaImmagini();
     schermate::ImpostaArrotondamenti();
-    data::TDC dc(PV_DIST_DIR "/");
+    data::TDC dc(testsupport::CartellaProgramma());
     if (!schermate::InstallaEsempio(dc))
         return 1;
-    support::CopiaCartella(std::string(PV_SOURCE_DIR) + "/resources/Default/",
+    support::CopiaCartella(testsupport::CartellaSorgenti() + "resources/Default/",
                            support::SottocartellaCondivisa("Default"), false);
     support::TConfigurazione& impostazioni = *support::ConfigurazioneUtente();
     impostazioni.WriteString("Riba", "ProvinciaFinanza", "Milano");

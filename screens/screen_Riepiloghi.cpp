@@ -16,6 +16,7 @@
 #include "Support/Configurazioni.h"
 #include "Support/FileHelpers.h"
 #include "platform/widgets/Controls.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include <QTabBar>
 
@@ -43,11 +44,11 @@ int main(int argc, char** argv)
     schermate::Avvia(argc, argv);
     schermate::ImpostaImmagini();
     schermate::ImpostaArrotondamenti();
-    data::TDC dc(PV_DIST_DIR "/");
+    data::TDC dc(testsupport::CartellaProgramma());
     data::DC = &dc;
     if (!schermate::InstallaEsempio(dc))
         return 1;
-    support::CopiaCartella(std::string(PV_SOURCE_DIR) + "/resources/Default/",
+    support::CopiaCartella(testsupport::CartellaSorgenti() + "resources/Default/",
                            support::SottocartellaCondivisa("Default"), false);
     archive::TArchivioDocumenti archivio(dc);
     bool ok = true;

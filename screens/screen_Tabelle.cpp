@@ -3,6 +3,7 @@
 // window with a registry's quick tips and with its information line, and the
 // tip of the day.
 #include "screens/Schermata.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
@@ -146,6 +147,6 @@ int main(int argc, char** argv)
             dialogo->close();
         }
     });
-    services::MostraSuggerimentoDelGiorno(nullptr, false, PV_DIST_DIR "/libs/", PV_SOURCE_DIR "/resources/Hints/");
+    services::MostraSuggerimentoDelGiorno(nullptr, false, testsupport::CartellaProgramma() + "libs/", testsupport::CartellaSorgenti() + "resources/Hints/");
     return ok ? 0 : 1;
 }

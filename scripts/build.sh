@@ -3,5 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/packages.sh
+# The compiler cache hashes paths below the checkout as relative ones and not the
+# build folder, so a clone in another folder reuses what any other clone
+# compiled; for this build only, the user's own ccache settings stay otherwise.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build --parallel "$(nproc)"

@@ -5,7 +5,7 @@
 // installed into the data tree on request (program argument, tests, pictures).
 //
 // In a test or a window picture program, after the data module exists:
-//     services::InstallaAziendaEsempio(*data::DC, PV_SOURCE_DIR "/resources/Esempio/");
+//     services::InstallaAziendaEsempio(*data::DC, testsupport::CartellaSorgenti() + "resources/Esempio/");
 // The company becomes the current one with its tables loaded; its tables lie in
 // its own folder (every "Cnd" flag set), so the shared tables stay untouched.
 #pragma once

@@ -10,6 +10,7 @@
 #include "platform/rtl/AtomicSave.h"
 #include "printing/EsportaTabella.h"
 #include "printing/NativeXls.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -73,7 +74,7 @@ void BM_EsportaXls(benchmark::State& state)
 {
     const int righe = static_cast<int>(state.range(0));
     memtable::TnuvMemTable& t = Elenco(righe);
-    printing::ImpostaPercorsoQuadrello(PV_DIST_DIR "/libs/Quadrello.so");
+    printing::ImpostaPercorsoQuadrello(testsupport::CartellaProgramma() + "libs/Quadrello.so");
     const std::string file = Cartella() + "elenco.xls";
     for (auto _ : state)
         if (printing::EsportaXls(t, file) != righe) state.SkipWithError("the export lost rows");

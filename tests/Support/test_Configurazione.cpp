@@ -7,6 +7,7 @@
 #include "Support/SecHash.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFile.h"
+#include "tests/helpers/CartelleDiBuild.h"
 #include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -330,7 +331,7 @@ TEST(TConfigurazione, EstraiAttributo)
 
 TEST(TConfigurazione, IlModelloDistribuito)
 {
-    Installazione inst(TempDir::read(std::string(PV_SOURCE_DIR) + "/resources/Config/Settings.tpl"));
+    Installazione inst(TempDir::read(testsupport::CartellaSorgenti() + "resources/Config/Settings.tpl"));
     TConfigurazione c = inst.Apri();
     // every setting has a type the settings window knows
     for (int s = 0; s < static_cast<int>(c.DescrizioniSezioni().size()); ++s) {

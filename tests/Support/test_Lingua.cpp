@@ -1,6 +1,7 @@
 // The language dictionary: loading with the English fallback, keyed look-ups,
 // and the list of installed languages.
 #include "Support/Lingua.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "Support/ScriptedDialogs.h"
 #include "tests/helpers/TempDir.h"
@@ -95,7 +96,7 @@ TEST_F(Dizionario, InstalledLanguagesAreTheLngFilesByName)
 
 TEST_F(Dizionario, TheShippedLanguagesLoad)
 {
-    ImpostaCartellaLingue(PV_SOURCE_DIR "/resources/Langs");
+    ImpostaCartellaLingue(testsupport::CartellaSorgenti() + "resources/Langs");
     std::unique_ptr<rtl::TStringList> elenco(ElencoLingue());
     ASSERT_EQ(elenco->Count(), 2);
     CaricaLingua(FileLingua("Italiano"));

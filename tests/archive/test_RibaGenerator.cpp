@@ -12,6 +12,7 @@
 #include "archive/TracciatoRiba.h"
 #include "services/AziendaEsempio.h"
 #include "tests/data/DataTree.h"
+#include "tests/helpers/CartelleDiBuild.h"
 #include "tests/helpers/Command.h"
 
 #include "Support/Arrotondamento.h"
@@ -59,7 +60,7 @@ struct Riba : ::testing::Test {
     void SetUp() override
     {
         report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
-        services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
+        services::InstallaAziendaEsempio(dc, testsupport::CartellaSorgenti() + "resources/Esempio/");
         archivio = std::make_unique<archive::TArchivioDocumenti>(dc);
         // The invoices' index of the year with the documents that can be
         // collected ticked; each test ticks its own.
@@ -100,7 +101,7 @@ struct Riba : ::testing::Test {
 
     std::string Python(const std::string& file, const std::string& attese = "")
     {
-        const auto r = testsupport::RunCommand("/usr/bin/python3 " PV_SOURCE_DIR "/tests/archive/verifica_cbi.py " +
+        const auto r = testsupport::RunCommand("/usr/bin/python3 " + testsupport::CartellaSorgenti() + "tests/archive/verifica_cbi.py " +
                                                testsupport::ShellQuoted(file) +
                                                (attese.empty() ? "" : " " + testsupport::ShellQuoted(attese)));
         return r.output;
@@ -397,7 +398,7 @@ TEST_F(Riba, PaperRunFillsTheTablesAndPrintsEachDebtorAndAmount)
     static char* argv[] = {nome, nullptr};
     if (!QCoreApplication::instance())
         new QGuiApplication(argc, argv);
-    support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", support::SottocartellaCondivisa("Default"), false);
+    support::CopiaCartella(testsupport::CartellaSorgenti() + "resources/Default/", support::SottocartellaCondivisa("Default"), false);
     report::TrpReport report;
     archive::TRibaCartacea cartacea(dc);
     cartacea.Prepara(report);

@@ -9,6 +9,7 @@
 #include "archive/Statistiche.h"
 #include "services/AziendaEsempio.h"
 #include "tests/data/DataTree.h"
+#include "tests/helpers/CartelleDiBuild.h"
 #include "tests/helpers/Command.h"
 #include "tests/helpers/TestiTagliati.h"
 
@@ -65,8 +66,8 @@ struct Riepiloghi : ::testing::Test {
     {
         report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
         data::DC = &dc;
-        services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
-        support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", support::SottocartellaCondivisa("Default"), false);
+        services::InstallaAziendaEsempio(dc, testsupport::CartellaSorgenti() + "resources/Esempio/");
+        support::CopiaCartella(testsupport::CartellaSorgenti() + "resources/Default/", support::SottocartellaCondivisa("Default"), false);
         archivio = std::make_unique<archive::TArchivioDocumenti>(dc);
     }
     void TearDown() override { data::DC = nullptr; }

@@ -2,6 +2,7 @@
 // signs, the counts read from the settings and kept in range, and the text and
 // display formats of amounts.
 #include "documents/ArrotondamentoImporti.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "Support/Configurazione.h"
 #include "tests/helpers/TempDir.h"
@@ -132,7 +133,7 @@ TEST_F(ArrotondamentoImporti, DecimaliRigaSeguonoITotaliColModelloDistribuito)
 {
     testsupport::TempDir dir;
     dir.write("prog/Config/Settings.tpl",
-              testsupport::TempDir::read(std::string(PV_SOURCE_DIR) + "/resources/Config/Settings.tpl"));
+              testsupport::TempDir::read(testsupport::CartellaSorgenti() + "resources/Config/Settings.tpl"));
     support::TConfigurazione conf(dir.path() + "utente/", "Pennaverde3",
                                   support::TConfigurazione::ModalitaIni, dir.path() + "prog/");
     for (const int totali : {3, 0, 2}) {

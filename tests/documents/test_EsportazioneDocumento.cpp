@@ -6,6 +6,7 @@
 #include "documents/EsportazioneDocumento.h"
 #include "documents/FormatiStampa.h"
 #include "documents/VistaDocumento.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "Support/Arrotondamento.h"
 #include "Support/EstensioneNome.h"
@@ -39,7 +40,7 @@ TEST(EsportazioneDocumento, EachFilterWritesTheShownInvoice)
     std::filesystem::create_directories(dir.path() + "prog/Config");
     data::TDC dc(dir.path() + "prog/");
     ImpostaDecimali(2, 2, 2, 2);
-    support::CopiaCartella(std::string(PV_SOURCE_DIR) + "/resources/Default/", CartellaFormatiPredefiniti(), false);
+    support::CopiaCartella(testsupport::CartellaSorgenti() + "resources/Default/", CartellaFormatiPredefiniti(), false);
     testsupport::CompilaDitta(dc);
     TVistaDocumento vista;
     testsupport::CompilaDocumento(dc, "FT", 3);
@@ -61,7 +62,7 @@ TEST(EsportazioneDocumento, EachFilterWritesTheShownInvoice)
             EXPECT_EQ(RunCommand("xmllint --html --noout " + ShellQuoted(file)).exitCode, 0) << voce.Nome;
             testo = byte;
         } else if (estensione == ".xls") {
-            const auto r = RunCommand("/usr/bin/python3 " PV_SOURCE_DIR "/tests/printing/leggi_xls.py " +
+            const auto r = RunCommand("/usr/bin/python3 " + testsupport::CartellaSorgenti() + "tests/printing/leggi_xls.py " +
                                       ShellQuoted(file));
             ASSERT_EQ(r.exitCode, 0) << r.output;
             testo = r.output;

@@ -5,6 +5,7 @@
 #include "documents/ArrotondamentoImporti.h"
 #include "documents/FormatiStampa.h"
 #include "documents/VistaDocumento.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "Support/Arrotondamento.h"
 #include "Support/Configurazione.h"
@@ -78,7 +79,7 @@ protected:
         std::filesystem::create_directories(dir.path() + "prog/Config");
         dc = std::make_unique<data::TDC>(dir.path() + "prog/");
         ImpostaDecimali(2, 2, 2, 2);
-        support::CopiaCartella(std::string(PV_SOURCE_DIR) + "/resources/Default/", CartellaFormatiPredefiniti(),
+        support::CopiaCartella(testsupport::CartellaSorgenti() + "resources/Default/", CartellaFormatiPredefiniti(),
                                false);
         testsupport::CompilaDitta(*dc);
         // The shared data folder lies in the test program's home: each test
@@ -309,7 +310,7 @@ TEST_F(VistaDocumento, IlRiportoStaSopraLeRighe)
 // company may import.
 TEST_F(VistaDocumento, NessunTestoTagliatoNeiFormatiSpediti)
 {
-    InstallaFormatiComuni(std::string(PV_SOURCE_DIR) + "/resources/Report/");
+    InstallaFormatiComuni(testsupport::CartellaSorgenti() + "resources/Report/");
     ASSERT_EQ(ImportaFormatiComuni(), 0);
     const std::string esente = "Operazione esente art. 10 n. 1 D.P.R. 633/72";
     const std::string nonImponibile = "Non imponibile art. 8 c.1 lett. a DPR 633/72";
@@ -394,7 +395,7 @@ TEST_F(VistaDocumento, NessunTestoTagliatoNeiFormatiSpediti)
 // with it; on the invoice's default layout and its common style.
 TEST_F(VistaDocumento, IRiferimentiStannoInteriNellaCellaDelCodice)
 {
-    InstallaFormatiComuni(std::string(PV_SOURCE_DIR) + "/resources/Report/");
+    InstallaFormatiComuni(testsupport::CartellaSorgenti() + "resources/Report/");
     ASSERT_EQ(ImportaFormatiComuni(), 0);
     const std::vector<std::vector<std::string>> codici = {
         {"Rif.PREVENTIVO"}, {"Rif.FATTURA", "ACCOMPAGNATORIA"}, {"Rif.NOTA", "D'ACCREDITO"}};
@@ -663,9 +664,9 @@ TEST_F(VistaDocumento, FormatiComuniOffertiAllaDittaSenzaFormati)
 
 TEST_F(VistaDocumento, RipristinoDeiFormatiPredefiniti)
 {
-    const std::string archivio = std::string(PV_DIST_DIR) + "/Restore/Reports.rep";
+    const std::string archivio = testsupport::CartellaProgramma() + "Restore/Reports.rep";
     ASSERT_EQ(testsupport::RunCommand("unzip -t '" + archivio + "'").exitCode, 0);
-    const std::string spedito = testsupport::TempDir::read(std::string(PV_SOURCE_DIR) + "/resources/Default/FT.Predefinito.frf");
+    const std::string spedito = testsupport::TempDir::read(testsupport::CartellaSorgenti() + "resources/Default/FT.Predefinito.frf");
     std::FILE* f = std::fopen((CartellaFormatiPredefiniti() + "FT.Predefinito.frf").c_str(), "wb");
     std::fputs("rovinato", f);
     std::fclose(f);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tests/finestre/ServerX.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "archive/ui/FormSceltaRiepilogo.h"
 #include "components/FuocoAlProprietario.h"
@@ -40,8 +41,8 @@ struct Programma : testsupport::AziendaEsempioAperta {
         // As the program's application object does.
         components::PosizioneDalServer();
         components::FuocoAlProprietario();
-        support::ImpostaCartellaLingue(PV_DIST_DIR "/Langs/");
-        documents::InstallaFormatiComuni(PV_DIST_DIR "/Report/");
+        support::ImpostaCartellaLingue(testsupport::CartellaProgramma() + "Langs/");
+        documents::InstallaFormatiComuni(testsupport::CartellaProgramma() + "Report/");
         dialoghi.Answer(support::IDYES); // import the common styles
         f = std::make_unique<documents::TFormAnteprimaFattura>();
         programma::CollegaFinestre(*f, *archive::ArchivioDocumenti);

@@ -3,6 +3,7 @@
 // shows its help line, and a click on "..." shows that line in the tips window
 // while the field keeps the focus.
 #include "tests/finestre/ProgrammaAperto.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "Support/FileHelpers.h"
 #include "components/THintBox.h"
@@ -23,7 +24,7 @@ TEST(RigaInformazioni, IPuntiniDelRegistroMostranoLaRigaDelCampoCheTieneIlFuoco)
     Programma p;
     testsupport::CartellaProgrammaDiProva cartella{p.t.dir.path() + "prog/"};
     std::filesystem::create_directories(support::CartellaApplicazione("Helper"));
-    std::filesystem::copy_file(PV_SOURCE_DIR "/resources/Helper/Helper.ini",
+    std::filesystem::copy_file(testsupport::CartellaSorgenti() + "resources/Helper/Helper.ini",
                                support::CartellaApplicazione("Helper") + "Helper.ini");
     const QString rigaDicitura = QString::fromUtf8("Testo stampato nel riepilogo IVA");
 

@@ -2,6 +2,7 @@
 // titles the window manager shows are the program's own, with nothing
 // appended (no " — Pennaverde" after "Pennaverde - Conferma").
 #include "tests/finestre/ServerX.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "tests/helpers/QtApp.h"
 
@@ -31,7 +32,7 @@ TEST(Titoli, IlProgrammaMostraISuoiTitoliUnaVoltaSola)
 {
     testsupport::EnsureWidgetApp();
     QProcess programma;
-    programma.start(PV_DIST_DIR "/Pennaverde3", {"AZIENDA_ESEMPIO:1"});
+    programma.start(QString::fromStdString(testsupport::CartellaProgramma() + "Pennaverde3"), {"AZIENDA_ESEMPIO:1"});
     ASSERT_TRUE(programma.waitForStarted());
     // At its first start the program shows a window above its main window (the
     // tip of the day, or its question on the print styles): two titles.

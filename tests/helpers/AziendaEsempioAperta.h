@@ -15,6 +15,7 @@
 #include "platform/report/prepare/TrpRounding.h"
 #include "services/AziendaEsempio.h"
 #include "tests/data/DataTree.h"
+#include "tests/helpers/CartelleDiBuild.h"
 #include "tests/helpers/QtApp.h"
 
 #include <memory>
@@ -31,9 +32,9 @@ struct AziendaEsempioAperta {
         EnsureWidgetApp();
         report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
         documents::ImpostaDecimali(2, 2, 2, 2);
-        support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
-        support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", documents::CartellaFormatiPredefiniti(), false);
-        services::InstallaAziendaEsempio(*t.dc, PV_SOURCE_DIR "/resources/Esempio/");
+        support::ImpostaCartellaImmagini(testsupport::CartellaProgramma() + "pics/");
+        support::CopiaCartella(testsupport::CartellaSorgenti() + "resources/Default/", documents::CartellaFormatiPredefiniti(), false);
+        services::InstallaAziendaEsempio(*t.dc, testsupport::CartellaSorgenti() + "resources/Esempio/");
         t.dc->TabellaDitta.First();
         archivio = std::make_unique<archive::TArchivioDocumenti>(*t.dc);
     }

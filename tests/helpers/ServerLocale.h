@@ -4,6 +4,8 @@
 // and ended by the system when the test dies first (a time-out kills it).
 #pragma once
 
+#include "tests/helpers/CartelleDiBuild.h"
+
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -20,7 +22,7 @@ public:
     ServerLocale(const std::string& script, std::vector<std::string> argomenti)
     {
         argomenti.insert(argomenti.begin(),
-                         {"/usr/bin/python3", std::string(PV_SOURCE_DIR) + "/tests/helpers/" + script});
+                         {"/usr/bin/python3", testsupport::CartellaSorgenti() + "tests/helpers/" + script});
         int tubo[2];
         if (::pipe(tubo) != 0)
             return;

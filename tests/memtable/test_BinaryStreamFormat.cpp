@@ -5,6 +5,7 @@
 // and the file as they were.
 #include "StreamFormatTestTable.h"
 #include "TableFileBytes.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
 #include "memtable/formats/TnuvTableFile.h"
@@ -46,7 +47,7 @@ void Load(FormatTestTable& table, const std::string& bytes)
 
 std::string ReadFixture(const std::string& name)
 {
-    return testsupport::TempDir::read(std::string(PV_FIXTURES_DIR) + "/memtable/" + name);
+    return testsupport::TempDir::read(testsupport::CartellaFixture() + "memtable/" + name);
 }
 
 // The single-field table of the format's own example.

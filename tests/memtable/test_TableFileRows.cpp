@@ -5,6 +5,7 @@
 // table holds it, and the places it gives serve the next change; a change it
 // cannot compute safely is refused.
 #include "MemTableFixture.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
 #include "memtable/formats/TnuvTableFileRows.h"
@@ -347,7 +348,7 @@ TEST_F(TableFileRows, AWholeReadNotesTheFileItRead)
 {
     std::vector<std::string> files;
     for (const char* name : {"v100.DAT", "v200.DAT", "v230.DAT", "v249.DAT", "v250.DAT"})
-        files.push_back(std::string(PV_FIXTURES_DIR) + "/memtable/" + name);
+        files.push_back(testsupport::CartellaFixture() + "memtable/" + name);
     t = Numbered(5000);
     t->SaveToFileViaFormat(file, &format);
     files.push_back(file);

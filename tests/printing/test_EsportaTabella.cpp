@@ -3,6 +3,7 @@
 // tables a sheet cannot hold, and the list export's dialogs (cancel, kinds,
 // printer) with files complete for a table of 100,000 rows.
 #include "printing/EsportaTabella.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "Support/ScriptedDialogs.h"
 #include "documents/EsportazioneDocumento.h"
@@ -54,7 +55,7 @@ void Aggiungi(VectorDataSet& ds, const std::string& codice, int quantita, long d
 
 QJsonArray CelleXlrd(const std::string& percorso)
 {
-    const auto r = RunCommand("/usr/bin/python3 " PV_SOURCE_DIR "/tests/printing/leggi_xls.py " + ShellQuoted(percorso));
+    const auto r = RunCommand("/usr/bin/python3 " + testsupport::CartellaSorgenti() + "tests/printing/leggi_xls.py " + ShellQuoted(percorso));
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return QJsonDocument::fromJson(QByteArray::fromStdString(r.output)).object()["celle"].toArray();
 }
@@ -64,7 +65,7 @@ protected:
     void SetUp() override
     {
         testsupport::EnsureWidgetApp();
-        ImpostaPercorsoQuadrello(PV_DIST_DIR "/libs/Quadrello.so");
+        ImpostaPercorsoQuadrello(testsupport::CartellaProgramma() + "libs/Quadrello.so");
     }
     void TearDown() override { ImpostaPercorsoQuadrello(""); }
 
@@ -198,7 +199,7 @@ TEST_F(EsportaTabellaTest, SalvaComeCsvConLInterfacciaPredefinita)
     EXPECT_EQ(dialoghi.calls.back().text, documents::CartellaDocumentiUtente() + "|File CSV (*.csv)|*.CSV|Tutti i file (*.*)|*.*");
     const std::string testo = TempDir::read(dir.file("tabella.csv"));
     EXPECT_EQ(testo.substr(0, 1), "\"");
-    const auto r = RunCommand("/usr/bin/python3 " PV_SOURCE_DIR "/tests/printing/leggi_csv.py " +
+    const auto r = RunCommand("/usr/bin/python3 " + testsupport::CartellaSorgenti() + "tests/printing/leggi_csv.py " +
                               ShellQuoted(dir.file("tabella.csv")), false);
     const QJsonArray righe = QJsonDocument::fromJson(QByteArray::fromStdString(r.output)).array();
     ASSERT_EQ(righe.size(), 2) << r.output;

@@ -1,6 +1,7 @@
 // The spreadsheet writer: its records byte for byte, the cursor rules, and the
 // file read back cell by cell by xlrd.
 #include "printing/NativeXls.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "tests/helpers/Command.h"
@@ -38,7 +39,7 @@ std::string DopoIntestazione(const std::string& file) { return file.substr(10 + 
 
 QJsonObject LettoDaXlrd(const std::string& percorso)
 {
-    const auto r = testsupport::RunCommand("/usr/bin/python3 " PV_SOURCE_DIR "/tests/printing/leggi_xls.py " +
+    const auto r = testsupport::RunCommand("/usr/bin/python3 " + testsupport::CartellaSorgenti() + "tests/printing/leggi_xls.py " +
                                         testsupport::ShellQuoted(percorso));
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return QJsonDocument::fromJson(QByteArray::fromStdString(r.output)).object();

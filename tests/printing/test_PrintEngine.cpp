@@ -3,6 +3,7 @@
 // csv, xmllint, unrtf), and the printer output into a PDF that poppler reads:
 // every row of a long list, a header on every page, strips of columns.
 #include "printing/PrintEngine.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "printing/Justify.h"
@@ -165,7 +166,7 @@ TEST_F(PrintEngineTest, ElencoCsvRilettoDaPython)
     e.PrintDBGrid(GrigliaDelDataSet(ds), "Listino");
     e.SetFileName(dir.file("l.csv"));
     e.OutputToCsv();
-    const auto r = RunCommand("/usr/bin/python3 " PV_SOURCE_DIR "/tests/printing/leggi_csv.py " +
+    const auto r = RunCommand("/usr/bin/python3 " + testsupport::CartellaSorgenti() + "tests/printing/leggi_csv.py " +
                               ShellQuoted(dir.file("l.csv")), false);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const QJsonArray righe = QJsonDocument::fromJson(QByteArray::fromStdString(r.output)).array();

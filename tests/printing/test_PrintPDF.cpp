@@ -2,6 +2,7 @@
 // the files checked by qpdf and poppler (page count and size, image encodings,
 // a rendered page against the source picture).
 #include "printing/PrintPDF.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
@@ -97,7 +98,7 @@ TEST(PrintPDF, PaginaVuotaByteEsatta)
     pdf.EndDoc();
 
     const std::string ottenuto = TempDir::read(dir.file("vuota.pdf"));
-    EXPECT_EQ(ottenuto, TempDir::read(PV_FIXTURES_DIR "/printing/pagina_vuota.pdf"));
+    EXPECT_EQ(ottenuto, TempDir::read(testsupport::CartellaFixture() + "printing/pagina_vuota.pdf"));
     int dimensione = 0;
     const auto voci = VociXref(ottenuto, dimensione);
     EXPECT_EQ(dimensione, 23);

@@ -4,6 +4,7 @@
 // Checked on the engine's test invoice, the shipped invoice layout and a long
 // list whose number columns touch each other.
 #include "printing/ReportXlsExport.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "platform/report/TrpReport.h"
 #include "platform/report/export/TrpExportFilter.h"
@@ -156,7 +157,7 @@ TEST_P(InLibreOffice, SpreadsheetCellsAndCsvColumnsReadBack)
 
     // Both files as two readers see them, cell by cell: xlrd and LibreOffice for
     // the spreadsheet, Python's csv module and LibreOffice for the CSV.
-    const auto r = RunCommand("/usr/bin/python3 " PV_SOURCE_DIR "/tests/printing/confronta_csv_xls.py " +
+    const auto r = RunCommand("/usr/bin/python3 " + testsupport::CartellaSorgenti() + "tests/printing/confronta_csv_xls.py " +
                               ShellQuoted(dir.file("foglio.xls")) + " " + ShellQuoted(dir.file("lo/foglio.csv")) + " " +
                               ShellQuoted(dir.file("righe.csv")) + " " + ShellQuoted(dir.file("lo/righe.csv")));
     ASSERT_EQ(r.exitCode, 0) << r.output;

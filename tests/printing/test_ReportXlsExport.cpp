@@ -2,6 +2,7 @@
 // cells read back by xlrd (numbers as numbers, texts in Windows-1252), and the
 // records checked for the font and alignment options.
 #include "printing/ReportXlsExport.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "platform/report/TrpReport.h"
 #include "platform/report/export/TrpExportFilter.h"
@@ -78,7 +79,7 @@ TEST_F(XlsExport, WritesNumbersAsNumbersAndTextsAsTexts)
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path))); // the name as chosen, not ".XLS"
     EXPECT_TRUE(QDir(QString::fromStdString(rtl::UserTempFolder())).entryList(QDir::Files).isEmpty());
 
-    const auto r = testsupport::RunCommand("/usr/bin/python3 " PV_SOURCE_DIR "/tests/printing/leggi_xls.py " +
+    const auto r = testsupport::RunCommand("/usr/bin/python3 " + testsupport::CartellaSorgenti() + "tests/printing/leggi_xls.py " +
                                         testsupport::ShellQuoted(path));
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const QJsonObject read = QJsonDocument::fromJson(QByteArray::fromStdString(r.output)).object();

@@ -10,6 +10,7 @@
 #include "services/ZipThread.h"
 #include "archive/ArchivioDocumenti.h"
 #include "tests/helpers/AltroProgramma.h"
+#include "tests/helpers/CartelleDiBuild.h"
 #include "tests/helpers/Command.h"
 #include "tests/helpers/TempDir.h"
 
@@ -42,7 +43,7 @@ namespace backuptest {
 
 namespace fs = std::filesystem;
 
-inline const std::string Librerie = PV_DIST_DIR "/libs/";
+inline const std::string Librerie = testsupport::CartellaProgramma() + "libs/";
 
 // The sample company in a user data folder that also holds the shared data.
 struct AlberoUtente {
@@ -55,7 +56,7 @@ struct AlberoUtente {
         dir.write("prog/Config/Ventoblu/Pennaverde3.ini",
                   "[Avvio]\r\nUserDir=" + utente + "\r\nSharedDir=" + utente + "Shared/\r\n");
         dc = std::make_unique<data::TDC>(dir.path() + "prog/");
-        services::InstallaAziendaEsempio(*dc, PV_SOURCE_DIR "/resources/Esempio/");
+        services::InstallaAziendaEsempio(*dc, testsupport::CartellaSorgenti() + "resources/Esempio/");
     }
 
     std::unique_ptr<services::TSerbolino> Backup(const std::string& librerie = Librerie) const

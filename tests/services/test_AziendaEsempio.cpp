@@ -4,6 +4,7 @@
 // damaged file changes nothing already stored.
 #include "services/AziendaEsempio.h"
 #include "tests/data/DataTree.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "Support/ControlliFiscali.h"
 #include "Support/FunzioniData.h"
@@ -23,7 +24,7 @@ using datatest::DataTree;
 
 namespace {
 
-const std::string Sorgente = PV_SOURCE_DIR "/resources/Esempio/";
+const std::string Sorgente = testsupport::CartellaSorgenti() + "resources/Esempio/";
 
 int Righe(memtable::TnuvMemTable& t) { return t.RecordCount(); }
 

@@ -12,6 +12,7 @@
 // that the shared folder would be left empty; each user keeps their own mail
 // settings.
 #include "tests/services/ProgrammaDiUnUtente.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "platform/os/IdentitaCartella.h"
 #include "platform/rtl/AtomicSave.h"
@@ -47,7 +48,7 @@ struct DueUtenti : ::testing::Test {
             fs::copy_file(Librerie + "Serbolino.so", dir.path() + programma + "Serbolino.so");
         }
         EXPECT_EQ(Come('A', [](Sessione& s) {
-                      services::InstallaAziendaEsempio(s.dc, PV_SOURCE_DIR "/resources/Esempio/");
+                      services::InstallaAziendaEsempio(s.dc, testsupport::CartellaSorgenti() + "resources/Esempio/");
                       return std::string("installata");
                   }),
                   "installata");

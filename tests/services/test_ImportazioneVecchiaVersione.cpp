@@ -7,6 +7,7 @@
 #include "services/ImportazioneVecchiaVersione.h"
 #include "services/AziendaEsempio.h"
 #include "tests/data/DataTree.h"
+#include "tests/helpers/CartelleDiBuild.h"
 #include "tests/helpers/Command.h"
 
 #include "Support/FileHelpers.h"
@@ -39,7 +40,7 @@ TEST(ImportazioneVecchiaVersione, TabellaSostituitaESalvata)
 {
     DataTree t;
     data::TDC& dc = *t.dc;
-    services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
+    services::InstallaAziendaEsempio(dc, testsupport::CartellaSorgenti() + "resources/Esempio/");
     archive::TArchivioDocumenti archivio(dc);
     services::TImportazioneVecchiaVersione importazione(dc, archivio);
     const std::string vecchia = t.dir.path() + "Pennaverde2/";
@@ -85,7 +86,7 @@ TEST(ImportazioneVecchiaVersione, DocumentiDellAnno)
 {
     DataTree t;
     data::TDC& dc = *t.dc;
-    services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
+    services::InstallaAziendaEsempio(dc, testsupport::CartellaSorgenti() + "resources/Esempio/");
     archive::TArchivioDocumenti archivio(dc);
     services::TImportazioneVecchiaVersione importazione(dc, archivio);
     const std::string vecchia = t.dir.path() + "Vecchia/";

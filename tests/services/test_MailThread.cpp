@@ -11,6 +11,7 @@
 #include "platform/rtl/StringList.h"
 #include "services/LibreriaMail.h"
 #include "services/MailThread.h"
+#include "tests/helpers/CartelleDiBuild.h"
 #include "tests/helpers/QtCoreApp.h"
 #include "tests/helpers/ServerSmtp.h"
 #include "tests/helpers/TempDir.h"
@@ -38,7 +39,7 @@ protected:
         os::InstallSynchronizeDispatcher();
         std::filesystem::create_directories(dir.path() + "prog/Config");
         dc = std::make_unique<data::TDC>(dir.path() + "prog/");
-        services::ImpostaPercorsoLibreriaMail(std::string(PV_DIST_DIR) + "/libs/Postino.so");
+        services::ImpostaPercorsoLibreriaMail(testsupport::CartellaProgramma() + "libs/Postino.so");
         ASSERT_TRUE(testsupport::CreaCertificatoServer(dir.path()));
         coda = std::make_unique<TCodaMail>(dc->TabellaAltroFatture);
         coda->AvviaThread = [this](TStrutturaMail& m) { services::AvviaMailThread(*coda, m); };
@@ -171,7 +172,7 @@ TEST_F(MailThread, FaultsKeepTheMailQueuedWithItsReason)
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(m->DescrizioneCoda.rfind(std::string("Fattura 7: Invio mail fallito\n") + caso.motivo, 0), 0u)
             << m->DescrizioneCoda;
-        services::ImpostaPercorsoLibreriaMail(std::string(PV_DIST_DIR) + "/libs/Postino.so");
+        services::ImpostaPercorsoLibreriaMail(testsupport::CartellaProgramma() + "libs/Postino.so");
     }
     // An attachment that disappeared.
     services::ScaricaLibreriaMail();

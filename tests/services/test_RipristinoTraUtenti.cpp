@@ -9,6 +9,7 @@
 // cannot read refuses the restore with the reason. Run as root, as the two
 // users of scripts/utenti_di_prova.sh; skipped elsewhere.
 #include "tests/services/ProgrammaDiUnUtente.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/RecordFolders.h"
@@ -65,7 +66,7 @@ struct TraUtenti : ::testing::Test {
         // The owner works with a umask that lets the group in.
         ASSERT_EQ(Come('A', 007,
                        [](Sessione& s) {
-                           services::InstallaAziendaEsempio(s.dc, PV_SOURCE_DIR "/resources/Esempio/");
+                           services::InstallaAziendaEsempio(s.dc, testsupport::CartellaSorgenti() + "resources/Esempio/");
                            return std::string("installata");
                        }),
                   "installata");

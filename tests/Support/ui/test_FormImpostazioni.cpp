@@ -5,6 +5,7 @@
 #include "Support/Configurazione.h"
 #include "Support/Lingua.h"
 #include "Support/ui/FormImpostazioni.h"
+#include "tests/helpers/CartelleDiBuild.h"
 #include "tests/helpers/QtApp.h"
 #include "tests/helpers/TempDir.h"
 
@@ -62,7 +63,7 @@ struct Installazione {
 int Modifica(TConfigurazione& cfg, const std::string& sezione, std::function<void(TFormImpostazioni&)> passi)
 {
     testsupport::EnsureWidgetApp();
-    support::ImpostaCartellaLingue(PV_SOURCE_DIR "/resources/Langs/");
+    support::ImpostaCartellaLingue(testsupport::CartellaSorgenti() + "resources/Langs/");
     TFormImpostazioni finestra;
     finestra.Lingua = "Italiano";
     QTimer::singleShot(0, &finestra, [&] { passi(finestra); });

@@ -1,6 +1,7 @@
 // The one-field prompt driven as a user would: typing, Enter, the close box,
 // Escape, and free text in the choice list.
 #include "Support/ui/FormStandardPrompt.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/QtUserDialogs.h"
@@ -86,7 +87,7 @@ TEST(FormStandardPrompt, AChoiceListTakesFreeTextToo)
 TEST(FormStandardPrompt, EachButtonShowsOnePicture)
 {
     testsupport::EnsureWidgetApp();
-    ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
+    ImpostaCartellaImmagini(testsupport::CartellaProgramma() + "pics/");
     TFormStandardPrompt* prompt = CreaFormStandardPrompt();
     for (const char* nome : {"BtnConferma", "BtnAnnulla"}) {
         auto* b = prompt->findChild<QPushButton*>(nome);

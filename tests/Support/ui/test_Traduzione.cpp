@@ -1,5 +1,6 @@
 // Window translation from a language file and the dump of a window's texts.
 #include "Support/ui/Traduzione.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "Support/Lingua.h"
 #include "Support/ScriptedDialogs.h"
@@ -23,7 +24,7 @@ struct Traduzione : ::testing::Test {
         testsupport::EnsureWidgetApp();
         ImpostaCartellaLingue(dir.path() + "Langs");
         std::filesystem::create_directories(dir.file("Langs"));
-        std::filesystem::copy_file(PV_FIXTURES_DIR "/ui/Deutsch.lng", dir.file("Langs/Deutsch.lng"));
+        std::filesystem::copy_file(testsupport::CartellaFixture() + "ui/Deutsch.lng", dir.file("Langs/Deutsch.lng"));
     }
     void TearDown() override
     {

@@ -13,6 +13,7 @@
 #include "archive/ui/FormDatiRiba.h"
 #include "services/AziendaEsempio.h"
 #include "tests/data/DataTree.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "Support/Arrotondamento.h"
 #include "Support/Configurazione.h"
@@ -64,7 +65,7 @@ QString Oggi() { return QDate::currentDate().toString("dd/MM/yyyy"); }
 // Line n (from 1) of a source file of the program.
 std::string RigaSorgente(const std::string& file, int n)
 {
-    std::ifstream in(PV_SOURCE_DIR "/" + file);
+    std::ifstream in(testsupport::CartellaSorgenti() + file);
     std::string riga;
     for (int i = 0; i < n && std::getline(in, riga); ++i) {
     }
@@ -142,7 +143,7 @@ TEST(ComandiRiba, LaVoceDelMenuScriveIlFileERegistraLeRicevute)
     testsupport::EnsureWidgetApp();
     datatest::DataTree albero;
     data::DC = albero.dc.get();
-    services::InstallaAziendaEsempio(*albero.dc, PV_SOURCE_DIR "/resources/Esempio/");
+    services::InstallaAziendaEsempio(*albero.dc, testsupport::CartellaSorgenti() + "resources/Esempio/");
     archive::TArchivioDocumenti archivio(*albero.dc);
     support::ScriptedDialogs dialoghi;
     const std::string file = albero.dir.path() + "Riba marzo.txt";
@@ -175,7 +176,7 @@ TEST(ComandiRiba, LaRibaCartaceaSiApreNellAnteprimaDiStampa)
     report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
     datatest::DataTree albero;
     data::DC = albero.dc.get();
-    services::InstallaAziendaEsempio(*albero.dc, PV_SOURCE_DIR "/resources/Esempio/");
+    services::InstallaAziendaEsempio(*albero.dc, testsupport::CartellaSorgenti() + "resources/Esempio/");
     archive::TArchivioDocumenti archivio(*albero.dc);
     support::ScriptedDialogs dialoghi;
     QMainWindow finestra;
@@ -232,7 +233,7 @@ TEST(ComandiRiba, LaRibaCartaceaSiApreNellAnteprimaDiStampa)
     EXPECT_TRUE(printing::ui::FormAnteprimaStampa.isNull());
     EXPECT_EQ(righeRiba(), 0);
 
-    support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", support::SottocartellaCondivisa("Default"), false);
+    support::CopiaCartella(testsupport::CartellaSorgenti() + "resources/Default/", support::SottocartellaCondivisa("Default"), false);
     ASSERT_TRUE(std::filesystem::exists(archive::PercorsoRibaCartacea()));
     const std::string pdf = albero.dir.path() + "Ricevute.pdf";
     documentstest::Pilota pilota;

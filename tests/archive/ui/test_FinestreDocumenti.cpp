@@ -7,6 +7,7 @@
 #include "archive/ui/FormFiltri.h"
 #include "archive/ui/FormListaDocumenti.h"
 #include "archive/ui/FormSceltaSommaArticoli.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "Support/Arrotondamento.h"
 #include "Support/Configurazioni.h"
@@ -75,11 +76,11 @@ struct Esempio {
     Esempio()
     {
         testsupport::EnsureWidgetApp();
-        support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
-        services::InstallaAziendaEsempio(*t.dc, PV_SOURCE_DIR "/resources/Esempio/");
+        support::ImpostaCartellaImmagini(testsupport::CartellaProgramma() + "pics/");
+        services::InstallaAziendaEsempio(*t.dc, testsupport::CartellaSorgenti() + "resources/Esempio/");
         archivio = std::make_unique<archive::TArchivioDocumenti>(*t.dc);
         // The installation's template of the detail page.
-        std::filesystem::copy_file(PV_SOURCE_DIR "/resources/Html/DettaglioFattura.html",
+        std::filesystem::copy_file(testsupport::CartellaSorgenti() + "resources/Html/DettaglioFattura.html",
                                    archive::PercorsoModelloDettaglio(),
                                    std::filesystem::copy_options::overwrite_existing);
     }
@@ -330,7 +331,7 @@ TEST(FormCaricaFattura, EsportazioneXlsSiRiapreDoveLasciataEChiedePrimaDiSostitu
 {
     Esempio e;
     testsupport::TempDir dir;
-    printing::ImpostaPercorsoQuadrello(PV_DIST_DIR "/libs/Quadrello.so");
+    printing::ImpostaPercorsoQuadrello(testsupport::CartellaProgramma() + "libs/Quadrello.so");
     archive::TFormCaricaFattura f(*e.archivio);
     f.show();
     QApplication::setActiveWindow(&f);
@@ -375,8 +376,8 @@ TEST(FormCaricaFattura, RicercaEsportazioniEStampeDellElencoMostrato)
 {
     Esempio e;
     testsupport::TempDir dir;
-    printing::ImpostaPercorsoQuadrello(PV_DIST_DIR "/libs/Quadrello.so");
-    support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", support::SottocartellaCondivisa("Default"), false);
+    printing::ImpostaPercorsoQuadrello(testsupport::CartellaProgramma() + "libs/Quadrello.so");
+    support::CopiaCartella(testsupport::CartellaSorgenti() + "resources/Default/", support::SottocartellaCondivisa("Default"), false);
     report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
     auto& elenco = e.t.dc->TabellaFattureFiltrate;
     archive::TFormCaricaFattura f(*e.archivio);
@@ -409,7 +410,7 @@ TEST(FormCaricaFattura, RicercaEsportazioniEStampeDellElencoMostrato)
     // Spreadsheet: headings, then one row per row shown (xlrd).
     e.dialoghi.Answer(dir.file("archivio"));
     voce(f.PopupEsportaTabella, "PopEsportaXLS")->trigger();
-    const auto xls = testsupport::RunCommand("/usr/bin/python3 " PV_SOURCE_DIR "/tests/printing/leggi_xls.py " +
+    const auto xls = testsupport::RunCommand("/usr/bin/python3 " + testsupport::CartellaSorgenti() + "tests/printing/leggi_xls.py " +
                                              testsupport::ShellQuoted(dir.file("archivio.xls")));
     ASSERT_EQ(xls.exitCode, 0) << xls.output;
     std::vector<std::string> denominazioni;
@@ -428,7 +429,7 @@ TEST(FormCaricaFattura, RicercaEsportazioniEStampeDellElencoMostrato)
     // CSV with the default interface: every row shown.
     e.dialoghi.Answer(dir.file("archivio"));
     voce(f.PopupEsportaTabella, "PopEsportaCSV")->trigger();
-    const std::string csv = comando("/usr/bin/python3 " PV_SOURCE_DIR "/tests/printing/leggi_csv.py " +
+    const std::string csv = comando("/usr/bin/python3 " + testsupport::CartellaSorgenti() + "tests/printing/leggi_csv.py " +
                                     testsupport::ShellQuoted(dir.file("archivio.csv")));
     EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(csv)).array().size(), righe) << csv;
 

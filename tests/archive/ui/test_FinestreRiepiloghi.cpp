@@ -18,6 +18,7 @@
 #include "services/AziendaEsempio.h"
 #include "tests/data/DataTree.h"
 #include "tests/documents/ui/Pilota.h"
+#include "tests/helpers/CartelleDiBuild.h"
 #include "tests/helpers/FinestraPrincipaleAperta.h"
 #include "tests/helpers/QtApp.h"
 
@@ -101,8 +102,8 @@ struct Finestre : ::testing::Test {
         testsupport::EnsureWidgetApp();
         report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
         data::DC = &dc;
-        services::InstallaAziendaEsempio(dc, PV_SOURCE_DIR "/resources/Esempio/");
-        support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", support::SottocartellaCondivisa("Default"), false);
+        services::InstallaAziendaEsempio(dc, testsupport::CartellaSorgenti() + "resources/Esempio/");
+        support::CopiaCartella(testsupport::CartellaSorgenti() + "resources/Default/", support::SottocartellaCondivisa("Default"), false);
         archivio = std::make_unique<archive::TArchivioDocumenti>(dc);
     }
     void TearDown() override { data::DC = nullptr; }

@@ -37,6 +37,7 @@
 #include "services/ui/FormMailTo.h"
 #include "services/ui/FormSuggerimenti.h"
 #include "tests/data/DataTree.h"
+#include "tests/helpers/CartelleDiBuild.h"
 #include "tests/helpers/QtApp.h"
 
 #include "Support/FileHelpers.h"
@@ -61,7 +62,7 @@ TEST(SuggerimentiRapidi, OgniFinestraConHTrovaIlSuoFile)
     datatest::DataTree albero;
     support::ScriptedDialogs dialoghi;
     data::DC = albero.dc.get();
-    services::InstallaAziendaEsempio(*albero.dc, PV_SOURCE_DIR "/resources/Esempio/");
+    services::InstallaAziendaEsempio(*albero.dc, testsupport::CartellaSorgenti() + "resources/Esempio/");
     archive::TArchivioDocumenti archivio(*albero.dc);
     documents::ui::TComposizioneFinestre composizione(archivio, programma::FinestreComposizione(archivio));
     auto& c = composizione.Composizione();
@@ -73,7 +74,7 @@ TEST(SuggerimentiRapidi, OgniFinestraConHTrovaIlSuoFile)
     // The tips files the program ships, in the program's "Helper" folder.
     const std::string helper = support::CartellaApplicazione("Helper");
     std::vector<fs::path> copiati;
-    for (const auto& f : fs::directory_iterator(PV_SOURCE_DIR "/resources/Helper"))
+    for (const auto& f : fs::directory_iterator(testsupport::CartellaSorgenti() + "resources/Helper"))
         if (f.path().extension() == ".hpr" && !fs::exists(helper + f.path().filename().string())) {
             fs::copy_file(f.path(), helper + f.path().filename().string());
             copiati.push_back(helper + f.path().filename().string());

@@ -6,6 +6,7 @@
 // which the same request goes out once the server is back; the vertical titles
 // of the areas.
 #include "assist/ui/FormAssistMain.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "services/LibreriaMail.h"
 #include "services/RichiestaAssistenza.h"
@@ -44,7 +45,7 @@ protected:
     {
         testsupport::EnsureWidgetApp();
         os::InstallSynchronizeDispatcher();
-        services::ImpostaPercorsoLibreriaMail(PV_DIST_DIR "/libs/Postino.so");
+        services::ImpostaPercorsoLibreriaMail(testsupport::CartellaProgramma() + "libs/Postino.so");
         support::TConfigurazione& c = *support::ConfigurazioneUtente();
         c.WriteString("EMail", "ServerSMTP", "127.0.0.1");
         c.WriteString("EMail", "Username", "utente");
@@ -141,7 +142,7 @@ TEST_F(FormAssist, RapportoDErroreInviatoConLArchivio)
     EXPECT_EQ(f.FileEml().rfind(support::CartellaTemporanea(), 0), 0u);
 
     // Python's parser reads the mail without defects; the archive arrived byte for byte.
-    const auto letta = testsupport::RunCommand("/usr/bin/python3 " PV_SOURCE_DIR "/tests/helpers/leggi_mail.py " +
+    const auto letta = testsupport::RunCommand("/usr/bin/python3 " + testsupport::CartellaSorgenti() + "tests/helpers/leggi_mail.py " +
                                                testsupport::ShellQuoted(server->PercorsoRicevuta(1)));
     ASSERT_EQ(letta.exitCode, 0) << letta.output;
     const auto impronta = testsupport::RunCommand("sha256sum " + testsupport::ShellQuoted(archivio));

@@ -2,6 +2,7 @@
 // a row of a memory table, written back, saved by key, and placed again where
 // it was after a restart.
 #include "data/ui/CampiControlli.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "Support/Configurazione.h"
 #include "Support/Lingua.h"
@@ -49,7 +50,7 @@ TEST(FinestraCampione, TranslatedBoundWrittenBackAndPlacedAgain)
     ScriptedDialogs dialogs;
     ImpostaCartellaLingue(dir.path() + "Langs");
     std::filesystem::create_directories(dir.file("Langs"));
-    std::filesystem::copy_file(PV_FIXTURES_DIR "/ui/Deutsch.lng", dir.file("Langs/Deutsch.lng"));
+    std::filesystem::copy_file(testsupport::CartellaFixture() + "ui/Deutsch.lng", dir.file("Langs/Deutsch.lng"));
     TConfigurazione utente(dir.path() + "Utente/", "Pennaverde3", TConfigurazione::ModalitaIni, dir.path());
     Tipi tabella;
     const QRect posto(60, 40, 500, 640);

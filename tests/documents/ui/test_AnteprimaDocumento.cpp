@@ -4,6 +4,7 @@
 // their limits as the toolbar's do, and the caption and "Modifica" button
 // follow the shown document.
 #include "documents/ui/AnteprimaDocumento.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "Support/Arrotondamento.h"
 #include "Support/Configurazione.h"
@@ -45,7 +46,7 @@ protected:
         std::filesystem::create_directories(dir.path() + "prog/Config");
         dc = std::make_unique<data::TDC>(dir.path() + "prog/");
         ImpostaDecimali(2, 2, 2, 2);
-        support::CopiaCartella(std::string(PV_SOURCE_DIR) + "/resources/Default/", CartellaFormatiPredefiniti(),
+        support::CopiaCartella(testsupport::CartellaSorgenti() + "resources/Default/", CartellaFormatiPredefiniti(),
                                false);
         testsupport::CompilaDitta(*dc);
         std::filesystem::create_directories(CartellaReport(false));

@@ -5,6 +5,7 @@
 // a new invoice composed from the "Nuovo" command, and the commands that need
 // a shown document when none is.
 #include "documents/ui/AnteprimaFattura.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "archive/ArchivioDocumenti.h"
 #include "archive/PassaggioDocumento.h"
@@ -61,11 +62,11 @@ struct Avvio {
     explicit Avvio(bool esempio = true)
     {
         testsupport::EnsureWidgetApp();
-        support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
-        support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", documents::CartellaFormatiPredefiniti(), false);
+        support::ImpostaCartellaImmagini(testsupport::CartellaProgramma() + "pics/");
+        support::CopiaCartella(testsupport::CartellaSorgenti() + "resources/Default/", documents::CartellaFormatiPredefiniti(), false);
         if (!esempio)
             return;
-        services::InstallaAziendaEsempio(*t.dc, PV_SOURCE_DIR "/resources/Esempio/");
+        services::InstallaAziendaEsempio(*t.dc, testsupport::CartellaSorgenti() + "resources/Esempio/");
         t.AggiungiDitta("Beta");
         t.dc->SalvaTabella(t.dc->TabellaDitta, "Data", "Ditta", 1);
         t.dc->TabellaDitta.First();
@@ -283,7 +284,7 @@ TEST(AnteprimaFattura, AvvioSenzaAziende)
     // Once a company exists (the company window, when it comes, makes it), the
     // start question leads to it and every command that works is enabled.
     f.ApriTabellaDitte = [&a] {
-        services::InstallaAziendaEsempio(*a.t.dc, PV_SOURCE_DIR "/resources/Esempio/");
+        services::InstallaAziendaEsempio(*a.t.dc, testsupport::CartellaSorgenti() + "resources/Esempio/");
         a.t.dc->TabellaDitta.First();
     };
     a.dialoghi.Answer(Si);
@@ -328,7 +329,7 @@ TEST(AnteprimaFattura, ImpostazioniApronoLaLoroSezione)
 {
     Avvio a;
     // The program folder ships its settings template; the settings are read again with it.
-    a.t.dir.write("prog/Config/Settings.tpl", testsupport::TempDir::read(PV_SOURCE_DIR "/resources/Config/Settings.tpl"));
+    a.t.dir.write("prog/Config/Settings.tpl", testsupport::TempDir::read(testsupport::CartellaSorgenti() + "resources/Config/Settings.tpl"));
     support::InizializzaConfigurazioni("Ventoblu\\Pennaverde3", a.t.dir.path() + "prog/");
     TFormAnteprimaFattura f;
     Avvio::Mostra(f);

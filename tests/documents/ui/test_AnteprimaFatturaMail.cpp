@@ -6,6 +6,7 @@
 // window registers the sender of error reports while it lives, and its
 // assistance items hand a request over.
 #include "documents/ui/AnteprimaFattura.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "archive/ArchivioDocumenti.h"
 #include "documents/FormatiStampa.h"
@@ -53,10 +54,10 @@ protected:
         os::InstallSynchronizeDispatcher();
         // The program's money rounding, as its entry sets it for the reports.
         report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
-        support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
-        support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", documents::CartellaFormatiPredefiniti(), false);
-        services::ImpostaPercorsoLibreriaMail(PV_DIST_DIR "/libs/Postino.so");
-        services::InstallaAziendaEsempio(*t.dc, PV_SOURCE_DIR "/resources/Esempio/");
+        support::ImpostaCartellaImmagini(testsupport::CartellaProgramma() + "pics/");
+        support::CopiaCartella(testsupport::CartellaSorgenti() + "resources/Default/", documents::CartellaFormatiPredefiniti(), false);
+        services::ImpostaPercorsoLibreriaMail(testsupport::CartellaProgramma() + "libs/Postino.so");
+        services::InstallaAziendaEsempio(*t.dc, testsupport::CartellaSorgenti() + "resources/Esempio/");
         t.dc->TabellaDitta.First();
     }
     void TearDown() override
@@ -141,7 +142,7 @@ TEST_F(FinestraMail, FatturaMostrataInviataDaInviaDocumento)
     const std::string ricevuta = server.Ricevuta(1);
     EXPECT_NE(ricevuta.find("amministrazione@alfacostruzioni.it"), std::string::npos);
     const testsupport::CommandResult letta = testsupport::RunCommand(
-        "/usr/bin/python3 " PV_SOURCE_DIR "/tests/helpers/leggi_mail.py " +
+        "/usr/bin/python3 " + testsupport::CartellaSorgenti() + "tests/helpers/leggi_mail.py " +
         testsupport::ShellQuoted(server.PercorsoRicevuta(1)));
     EXPECT_EQ(letta.exitCode, 0) << letta.output;
     EXPECT_NE(letta.output.find(".pdf\", \"tipo\": \"application/pdf\""), std::string::npos) << letta.output;

@@ -5,6 +5,7 @@
 // element editor shows the numbers as the document prints them, saves the
 // layout with its own formats and opens again where it was left.
 #include "documents/ui/AnteprimaFattura.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "archive/ui/FormCaricaFattura.h"
 #include "archive/ui/FormSceltaRiepilogo.h"
@@ -55,8 +56,8 @@ struct Programma : testsupport::AziendaEsempioAperta {
 
     Programma()
     {
-        support::ImpostaCartellaLingue(PV_DIST_DIR "/Langs/");
-        documents::InstallaFormatiComuni(PV_DIST_DIR "/Report/");
+        support::ImpostaCartellaLingue(testsupport::CartellaProgramma() + "Langs/");
+        documents::InstallaFormatiComuni(testsupport::CartellaProgramma() + "Report/");
         dialoghi.Answer(support::IDYES); // import the common styles
         f = std::make_unique<TFormAnteprimaFattura>();
         programma::CollegaFinestre(*f, *archive::ArchivioDocumenti);

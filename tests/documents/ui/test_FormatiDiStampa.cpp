@@ -4,6 +4,7 @@
 // a change in the designer, and prints with all of them; a preferred style
 // chosen in "Formati di stampa" is the one the next document is shown with.
 #include "documents/ui/AnteprimaFattura.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "documents/FormatiStampa.h"
 #include "documents/VistaDocumento.h"
@@ -45,9 +46,9 @@ namespace {
 struct Avvio : testsupport::AziendaEsempioAperta {
     Avvio()
     {
-        support::ImpostaCartellaLingue(PV_DIST_DIR "/Langs/");
+        support::ImpostaCartellaLingue(testsupport::CartellaProgramma() + "Langs/");
         // The common styles as the build installs them in the program folder.
-        documents::InstallaFormatiComuni(PV_DIST_DIR "/Report/");
+        documents::InstallaFormatiComuni(testsupport::CartellaProgramma() + "Report/");
     }
     ~Avvio() { support::ImpostaCartellaLingue(""); }
 
@@ -170,7 +171,7 @@ TEST(FormatiDiStampa, UnoStileNuovoDaUnoComuneModificatoEStampato)
     EXPECT_NE(immagini.find(" 120    40 "), std::string::npos) << immagini;
     // "Predefinito" stays as shipped.
     EXPECT_EQ(RunCommand("cmp " + ShellQuoted(documents::CartellaFormatiPredefiniti() + "FT.Predefinito.frf") + " " +
-                         ShellQuoted(PV_SOURCE_DIR "/resources/Default/FT.Predefinito.frf"))
+                         ShellQuoted(testsupport::CartellaSorgenti() + "resources/Default/FT.Predefinito.frf"))
                   .exitCode,
               0);
     a.Chiudi(f);

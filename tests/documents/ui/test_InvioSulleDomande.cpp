@@ -18,6 +18,7 @@
 #include "tests/documents/ServiziFinti.h"
 #include "tests/helpers/AziendaEsempioAperta.h"
 #include "tests/helpers/CartellaProgramma.h"
+#include "tests/helpers/CartelleDiBuild.h"
 #include "tests/helpers/DomandeDaTastiera.h"
 
 #include "Support/Configurazioni.h"
@@ -38,7 +39,7 @@ namespace {
 // A backup of the sample company to offer to "Importa backup".
 std::string BackupDellEsempio(testsupport::AziendaEsempioAperta& a)
 {
-    support::CopiaFile(PV_DIST_DIR "/libs/Serbolino.so", support::CartellaApplicazione("libs") + "Serbolino.so",
+    support::CopiaFile(testsupport::CartellaProgramma() + "libs/Serbolino.so", support::CartellaApplicazione("libs") + "Serbolino.so",
                        false);
     const std::string backup = a.t.dir.path() + "copia.bkp";
     a.dialoghi.Answer(backup);

@@ -5,6 +5,7 @@
 // (once, and only with the alarm notice on), sorting and deleting notes.
 #include "documents/ui/AnteprimaFattura.h"
 #include "documents/ui/PannelloAppunti.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "components/TAHListBox.h"
 #include "data/DittaInUso.h"
@@ -57,9 +58,9 @@ struct Avvio {
     Avvio()
     {
         testsupport::EnsureWidgetApp();
-        support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
-        support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", documents::CartellaFormatiPredefiniti(), false);
-        services::InstallaAziendaEsempio(*t.dc, PV_SOURCE_DIR "/resources/Esempio/");
+        support::ImpostaCartellaImmagini(testsupport::CartellaProgramma() + "pics/");
+        support::CopiaCartella(testsupport::CartellaSorgenti() + "resources/Default/", documents::CartellaFormatiPredefiniti(), false);
+        services::InstallaAziendaEsempio(*t.dc, testsupport::CartellaSorgenti() + "resources/Esempio/");
         t.dc->TabellaDitta.First();
     }
     ~Avvio() { support::ImpostaCartellaImmagini(""); }

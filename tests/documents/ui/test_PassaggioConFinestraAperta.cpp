@@ -8,6 +8,7 @@
 #include "documents/VistaDocumento.h"
 #include "platform/os/IstanzaUnica.h"
 #include "tests/documents/ui/Pilota.h"
+#include "tests/helpers/CartelleDiBuild.h"
 #include "tests/helpers/DocumentoDaPassare.h"
 #include "tests/helpers/FinestraPrincipaleAperta.h"
 #include "tests/helpers/SulDialogoFile.h"
@@ -86,7 +87,7 @@ TEST_F(ConFinestraAperta, IlDocumentoPassatoSiArchiviaAllaChiusuraDellaFinestra)
         bool apertaDopo = false;
         std::vector<std::string> salvatiConFinestra;
         pilota.Quando(caso.finestra, [&](QWidget* finestra) {
-            secondo.start(PV_DIST_DIR "/Pennaverde3", {QString::fromStdString("PENNAVERDE_OPEN_THIS_FATTURA:" + testo)});
+            secondo.start(QString::fromStdString(testsupport::CartellaProgramma() + "Pennaverde3"), {QString::fromStdString("PENNAVERDE_OPEN_THIS_FATTURA:" + testo)});
             if (!QTest::qWaitFor([&] { return secondo.state() == QProcess::NotRunning; }, 30000)) secondo.kill();
             // What the hand-off posted is handled with the window open.
             QCoreApplication::processEvents();

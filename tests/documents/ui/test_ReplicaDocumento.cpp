@@ -3,6 +3,7 @@
 // stored; a typed date that does not exist keeps the picker open.
 #include "documents/ui/AnteprimaFattura.h"
 #include "programma/CollegamentiProgramma.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "archive/ArchivioDocumenti.h"
 #include "documents/ArrotondamentoImporti.h"
@@ -44,9 +45,9 @@ struct FatturaMostrata {
     FatturaMostrata()
     {
         testsupport::EnsureWidgetApp();
-        support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
-        support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", documents::CartellaFormatiPredefiniti(), false);
-        services::InstallaAziendaEsempio(*t.dc, PV_SOURCE_DIR "/resources/Esempio/");
+        support::ImpostaCartellaImmagini(testsupport::CartellaProgramma() + "pics/");
+        support::CopiaCartella(testsupport::CartellaSorgenti() + "resources/Default/", documents::CartellaFormatiPredefiniti(), false);
+        services::InstallaAziendaEsempio(*t.dc, testsupport::CartellaSorgenti() + "resources/Esempio/");
         t.dc->TabellaDitta.First();
         archivio = std::make_unique<archive::TArchivioDocumenti>(*t.dc);
         documents::ImpostaDecimali(2, 2, 5, 5);

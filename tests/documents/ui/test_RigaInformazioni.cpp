@@ -3,6 +3,7 @@
 // that the focus really moves: it shows the line of the control the user was
 // in, blue help or red error, and the line stays while the tips are on screen.
 #include "documents/ui/AnteprimaFattura.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "Support/FileHelpers.h"
 #include "archive/ui/FormCaricaFattura.h"
@@ -41,7 +42,7 @@ struct Avvio : testsupport::AziendaEsempioAperta {
     Avvio()
     {
         std::filesystem::create_directories(support::CartellaApplicazione("Helper"));
-        std::filesystem::copy_file(PV_SOURCE_DIR "/resources/Helper/Helper.ini",
+        std::filesystem::copy_file(testsupport::CartellaSorgenti() + "resources/Helper/Helper.ini",
                                    support::CartellaApplicazione("Helper") + "Helper.ini");
         programma::CollegaFinestre(f, *archivio);
         f.show();

@@ -3,6 +3,7 @@
 // the page count; "Invia a stampante" of the customer window opens them in the
 // print preview.
 #include "tests/masterdata/ui/RegistroProva.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "Support/Arrotondamento.h"
 #include "Support/Configurazioni.h"
@@ -40,13 +41,13 @@ struct Elenchi : ::testing::Test {
     {
         testsupport::EnsureWidgetApp();
         report::SetRoundingFunctions({support::RoundNormalD, support::RoundUp, support::RoundDown});
-        services::InstallaAziendaEsempio(*albero.dc, PV_SOURCE_DIR "/resources/Esempio/");
+        services::InstallaAziendaEsempio(*albero.dc, testsupport::CartellaSorgenti() + "resources/Esempio/");
     }
     // The layout prepared over the data module, as the preview prepares it.
     std::vector<std::vector<std::string>> Prepara(const std::string& formato)
     {
         report::TrpReport r;
-        r.LoadFromFile(PV_SOURCE_DIR "/resources/Default/" + formato);
+        r.LoadFromFile(testsupport::CartellaSorgenti() + "resources/Default/" + formato);
         r.DataSetScopes = {&albero.dc->ReportDataSets()};
         r.PrepareReport(report::TrpRoundingMode::rmNormalRound);
         std::vector<std::vector<std::string>> pagine;
@@ -93,7 +94,7 @@ TEST_F(Elenchi, InviaAStampanteApreLAnteprima)
     // The program installs the shipped layouts in the shared "Default" folder.
     const std::string cartella = support::SottocartellaCondivisa("Default");
     std::filesystem::create_directories(cartella);
-    std::filesystem::copy_file(PV_SOURCE_DIR "/resources/Default/Clienti.frf", cartella + "Clienti.frf");
+    std::filesystem::copy_file(testsupport::CartellaSorgenti() + "resources/Default/Clienti.frf", cartella + "Clienti.frf");
     QPointer<TFormDatiClienti> finestra = TFormDatiClienti::Create();
     registriprova::Mostra(finestra);
     int pagine = -1;

@@ -3,6 +3,7 @@
 // with the table's values; the printer list in a PDF; the spreadsheet
 // library missing: its message and no file.
 #include "tests/masterdata/ui/RegistroProva.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "Support/Configurazioni.h"
 #include "masterdata/ui/FormAliquoteIva.h"
@@ -52,7 +53,7 @@ struct Prova : ::testing::Test {
             t.FieldByName("DicituraIva")->SetAsString(a.dicitura);
             t.Post();
         }
-        printing::ImpostaPercorsoQuadrello(PV_DIST_DIR "/libs/Quadrello.so");
+        printing::ImpostaPercorsoQuadrello(testsupport::CartellaProgramma() + "libs/Quadrello.so");
         finestra = TFormAliquoteIva::Create();
         Mostra(finestra);
     }
@@ -87,7 +88,7 @@ struct Prova : ::testing::Test {
 TEST_F(Prova, EsportaInFoglioDiCalcolo)
 {
     Esegui(finestra->PopEsportaXLS, dir.file("aliquote"));
-    const auto r = RunCommand("/usr/bin/python3 " PV_SOURCE_DIR "/tests/printing/leggi_xls.py " +
+    const auto r = RunCommand("/usr/bin/python3 " + testsupport::CartellaSorgenti() + "tests/printing/leggi_xls.py " +
                               ShellQuoted(dir.file("aliquote.xls")));
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const QJsonArray celle = QJsonDocument::fromJson(QByteArray::fromStdString(r.output)).object()["celle"].toArray();
@@ -124,7 +125,7 @@ TEST_F(Prova, EsportaInCsvConLInterfacciaDellaTabella)
         << "Separator=;\r\nDelimiter=\"\r\nDateFormat=DD/MM/YYYY\r\nHeaderRows=0\r\nTrueString=Si\r\n"
            "FalseString=No\r\nIgnoreEmptyRows=True\r\nFieldMapping=$CodiceIva;$IVA;$DicituraIva\r\n";
     Esegui(finestra->PopEsportaCSV, dir.file("aliquote"));
-    const std::string csv = Comando("/usr/bin/python3 " PV_SOURCE_DIR "/tests/printing/leggi_csv.py " +
+    const std::string csv = Comando("/usr/bin/python3 " + testsupport::CartellaSorgenti() + "tests/printing/leggi_csv.py " +
                                     ShellQuoted(dir.file("aliquote.csv")) + " ';'");
     const QJsonArray righe = QJsonDocument::fromJson(QByteArray::fromStdString(csv)).array();
     ASSERT_EQ(righe.size(), 3) << csv;
@@ -150,7 +151,7 @@ TEST_F(Prova, EsportaInHtml)
 TEST_F(Prova, StampaSuFile)
 {
     Esegui(finestra->PopStampaCSV, dir.file("elenco.csv"));
-    const std::string csv = Comando("/usr/bin/python3 " PV_SOURCE_DIR "/tests/printing/leggi_csv.py " +
+    const std::string csv = Comando("/usr/bin/python3 " + testsupport::CartellaSorgenti() + "tests/printing/leggi_csv.py " +
                                     ShellQuoted(dir.file("elenco.csv")));
     const QJsonArray righe = QJsonDocument::fromJson(QByteArray::fromStdString(csv)).array();
     ASSERT_EQ(righe.size(), 9) << csv;

@@ -2,6 +2,7 @@
 // counting everyone), ticks by click and by the two buttons, the counters, and
 // the snapshots of the ticked customers on Conferma.
 #include "tests/masterdata/ui/RegistroProva.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "components/TEventDBGrid.h"
 #include "data/DataWrapper.h"
@@ -105,7 +106,7 @@ TEST(FormListaClienti, PulsanteRicercaConLaSuaImmagine)
 {
     Ambiente a;
     Prepara(a.DC());
-    support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
+    support::ImpostaCartellaImmagini(testsupport::CartellaProgramma() + "pics/");
     TFormListaClienti* f = TFormListaClienti::Create();
     QTimer::singleShot(0, [&] {
         const QIcon icona = f->BtnRicercaLibera->icon();

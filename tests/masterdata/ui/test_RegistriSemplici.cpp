@@ -5,6 +5,7 @@
 // left as it was; a row another program deleted never written over another.
 #include "tests/masterdata/ui/RegistroProva.h"
 #include "tests/helpers/AltroProgramma.h"
+#include "tests/helpers/CartelleDiBuild.h"
 #include "tests/helpers/DomandeDaTastiera.h"
 #include "tests/helpers/TempDir.h"
 
@@ -454,9 +455,9 @@ TEST(RegistriSemplici, UnitaDiMisuraLungaQuantoUnaRigaDelDocumento)
     EXPECT_TRUE(limite->isVisible());
     EXPECT_EQ(limite->text().toStdString(),
               "Al massimo 5 caratteri, quanti ne tengono gli articoli e le righe dei documenti.");
-    rtl::TIniFile aiuti(PV_SOURCE_DIR "/resources/Helper/Helper.ini");
+    rtl::TIniFile aiuti(testsupport::CartellaSorgenti() + "resources/Helper/Helper.ini");
     EXPECT_EQ(aiuti.ReadString("FormUnitaMisura", "EditS_Unita", ""), "Sigla dell'unità (al massimo 5 caratteri)");
-    const std::string pagina = testsupport::TempDir::read(PV_SOURCE_DIR "/resources/Help/FormUnitaMisura.htm");
+    const std::string pagina = testsupport::TempDir::read(testsupport::CartellaSorgenti() + "resources/Help/FormUnitaMisura.htm");
     EXPECT_NE(pagina.find("(al massimo 5 caratteri)"), std::string::npos);
     EXPECT_EQ(pagina.find("al massimo 6"), std::string::npos);
     ScriviCampi({{"EditS_Unita", "Pacchi"}, {"EditS_Descrizione", "Pacchi da 10"}});

@@ -7,6 +7,7 @@
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
 #include "printing/XMLDataset.h"
+#include "tests/helpers/CartelleDiBuild.h"
 #include "tests/helpers/TempDir.h"
 
 #include <filesystem>
@@ -22,7 +23,7 @@ inline std::string CopiaFormato(const testsupport::TempDir& dir, const std::stri
 {
     const std::filesystem::path origine(nome);
     const std::string copia = dir.file(origine.filename().string());
-    std::filesystem::copy_file(std::string(PV_SOURCE_DIR "/resources/") +
+    std::filesystem::copy_file(testsupport::CartellaSorgenti() + "resources/" +
                                    (origine.has_parent_path() ? nome : "Default/" + nome),
                                copia, std::filesystem::copy_options::overwrite_existing);
     return copia;

@@ -8,6 +8,7 @@
 #include "outside/Modulista/ui/FormModulista.h"
 #include "outside/Modulista/ui/PaginaModulo.h"
 #include "outside/Modulista/ui/PannelloProprieta.h"
+#include "tests/helpers/CartelleDiBuild.h"
 #include "tests/outside/Modulista/DatiDiProva.h"
 
 #include "Support/Arrotondamento.h"
@@ -362,7 +363,7 @@ TEST(AvvioModulista, IlDialogoCaricaImmagineParlaItaliano)
 
 TEST(AvvioModulista, TheProgramLiesWhereTheHandOffStartsItAndRefusesAMissingLayout)
 {
-    const std::string programma = PV_DIST_DIR "/libs/Modulista";
+    const std::string programma = testsupport::CartellaProgramma() + "libs/Modulista";
     ASSERT_TRUE(std::filesystem::exists(programma));
     const auto esito = testsupport::RunCommand(testsupport::ShellQuoted(programma));
     EXPECT_EQ(esito.exitCode, modulista::EsitoNonAperto);

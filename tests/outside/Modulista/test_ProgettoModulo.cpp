@@ -4,6 +4,7 @@
 // Also the grid, undo and redo, and the bad files it must refuse unharmed.
 #include "outside/Modulista/DatiCampione.h"
 #include "outside/Modulista/ProgettoModulo.h"
+#include "tests/helpers/CartelleDiBuild.h"
 #include "tests/outside/Modulista/DatiDiProva.h"
 
 #include "Support/Arrotondamento.h"
@@ -231,7 +232,7 @@ TEST_F(ProgettoModulo, MovesSnapToTheGridAndEveryEditUndoesAndRedoes)
 
 TEST_F(ProgettoModulo, DamagedMissingOrNewerLayoutsAreRefusedWithAMessageAndLeftAlone)
 {
-    const std::string buono = TempDir::read(PV_SOURCE_DIR "/resources/Default/Empty.frf");
+    const std::string buono = TempDir::read(testsupport::CartellaSorgenti() + "resources/Default/Empty.frf");
     std::string nuovo = buono;
     nuovo.replace(nuovo.find("\"version\": 1"), 12, "\"version\": 7");
     const struct {
@@ -239,7 +240,7 @@ TEST_F(ProgettoModulo, DamagedMissingOrNewerLayoutsAreRefusedWithAMessageAndLeft
         std::string contenuto;
         const char* messaggio;
     } casi[] = {
-        {"troncato.frf", TempDir::read(PV_SOURCE_DIR "/resources/Default/FT.Predefinito.frf").substr(0, 900),
+        {"troncato.frf", TempDir::read(testsupport::CartellaSorgenti() + "resources/Default/FT.Predefinito.frf").substr(0, 900),
          "danneggiato"},
         {"nuovo.frf", nuovo, "più recente"},
         {"altro.frf", "{\"format\": \"Altro\", \"version\": 1}", "non è un file di layout"},

@@ -5,6 +5,7 @@
 #include "documents/StrutturaMail.h"
 #include "platform/rtl/DynamicLibrary.h"
 #include "services/InterfacciaPostino.h"
+#include "tests/helpers/CartelleDiBuild.h"
 #include "tests/helpers/Command.h"
 #include "tests/helpers/ServerSmtp.h"
 #include "tests/helpers/TempDir.h"
@@ -65,8 +66,8 @@ void Timeout(bool* riprova, void* arg)
 
 QJsonObject LeggiConPython(const std::string& percorso)
 {
-    const auto r = testsupport::RunCommand("/usr/bin/python3 " + std::string(PV_SOURCE_DIR) +
-                                               "/tests/helpers/leggi_mail.py " + testsupport::ShellQuoted(percorso),
+    const auto r = testsupport::RunCommand("/usr/bin/python3 " + testsupport::CartellaSorgenti() +
+                                               "tests/helpers/leggi_mail.py " + testsupport::ShellQuoted(percorso),
                                            false);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return QJsonDocument::fromJson(QByteArray::fromStdString(r.output)).object();
@@ -82,7 +83,7 @@ class Postino : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(libreria.Load(std::string(PV_DIST_DIR) + "/libs/Postino.so")) << libreria.ErrorText();
+        ASSERT_TRUE(libreria.Load(testsupport::CartellaProgramma() + "libs/Postino.so")) << libreria.ErrorText();
         sendMail = libreria.Proc<TSendMailDll>(NomeEsportazioneSendMail);
         ASSERT_NE(sendMail, nullptr) << libreria.ErrorText();
         ASSERT_TRUE(testsupport::CreaCertificatoServer(dir.path()));

@@ -6,6 +6,7 @@
 
 #include "platform/report/TrpReport.h"
 #include "platform/report/prepare/TrpRounding.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include <QGuiApplication>
 
@@ -125,7 +126,7 @@ struct InvoiceData {
 
 inline std::string ShippedLayout(const std::string& name)
 {
-    return std::string(PV_SOURCE_DIR) + "/resources/Default/" + name;
+    return testsupport::CartellaSorgenti() + "resources/Default/" + name;
 }
 
 // The invoice layout the engine's tests are written against (60 lines on two
@@ -133,7 +134,7 @@ inline std::string ShippedLayout(const std::string& name)
 // so that their design can change.
 inline std::string InvoiceTestLayout()
 {
-    return std::string(PV_SOURCE_DIR) + "/tests/fixtures/report/FatturaDiProva.frf";
+    return testsupport::CartellaSorgenti() + "tests/fixtures/report/FatturaDiProva.frf";
 }
 
 } // namespace reporttest

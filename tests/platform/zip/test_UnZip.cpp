@@ -6,6 +6,7 @@
 #include "platform/zip/Shrink.h"
 #include "platform/zip/UnZip.h"
 #include "platform/zip/Zip.h"
+#include "tests/helpers/CartelleDiBuild.h"
 #include "tests/platform/zip/ZipTestSupport.h"
 #include "tests/helpers/TempDir.h"
 
@@ -53,7 +54,7 @@ std::vector<Listed> ParseListing(const std::string& listing)
     return entries;
 }
 
-std::string Fixture(const std::string& name) { return std::string(PV_FIXTURES_DIR) + "/zip/" + name; }
+std::string Fixture(const std::string& name) { return testsupport::CartellaFixture() + "zip/" + name; }
 
 Bytes ReadBytes(const std::string& path) { return ToBytes(TempDir::read(path)); }
 

@@ -4,6 +4,7 @@
 #include "platform/zip/Shrink.h"
 #include "platform/zip/UnZip.h"
 #include "platform/zip/Zip.h"
+#include "tests/helpers/CartelleDiBuild.h"
 #include "tests/platform/zip/ZipTestSupport.h"
 #include "tests/helpers/TempDir.h"
 
@@ -167,7 +168,7 @@ TEST(TZip, ShrunkCorpusPassesUnzip)
         return s;
     };
     std::vector<std::pair<std::string, std::string>> corpus = {
-        {"Parziale.bin", TempDir::read(std::string(PV_FIXTURES_DIR) + "/zip/shrink-partial-clear.bin")}};
+        {"Parziale.bin", TempDir::read(testsupport::CartellaFixture() + "zip/shrink-partial-clear.bin")}};
     const std::size_t sizes[] = {700, 3000, 9000, 40000, 132166, 197647, 260000};
     for (std::size_t k = 0; k < std::size(sizes); ++k) {
         const std::size_t n = sizes[k];

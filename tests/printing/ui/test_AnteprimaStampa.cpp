@@ -9,6 +9,7 @@
 // controls say (or nothing on "Annulla").
 #include "printing/ui/AnteprimaStampa.h"
 #include "printing/ui/FormExportOptions.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "Support/ScriptedDialogs.h"
 #include "Support/ui/Aspetto.h"
@@ -71,7 +72,7 @@ protected:
     static void SetUpTestSuite() { testsupport::EnsureWidgetApp(); }
     void SetUp() override
     {
-        support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
+        support::ImpostaCartellaImmagini(testsupport::CartellaProgramma() + "pics/");
         finestra = new TFormAnteprimaStampa("");
         finestra->setAttribute(Qt::WA_DeleteOnClose, false);
         Riempi(finestra->Report);

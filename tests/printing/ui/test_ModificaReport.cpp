@@ -6,6 +6,7 @@
 // must and copies the base layout.
 #include "printing/ui/CreaNuovoReport.h"
 #include "printing/ui/ModificaReport.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "Support/Arrotondamento.h"
 #include "Support/Configurazione.h"
@@ -51,7 +52,7 @@ protected:
         std::filesystem::create_directories(dir.path() + "prog/Config");
         dc = std::make_unique<data::TDC>(dir.path() + "prog/");
         documents::ImpostaDecimali(2, 2, 2, 2);
-        support::CopiaCartella(std::string(PV_SOURCE_DIR) + "/resources/Default/",
+        support::CopiaCartella(testsupport::CartellaSorgenti() + "resources/Default/",
                                documents::CartellaFormatiPredefiniti(), false);
         testsupport::CompilaDitta(*dc);
         std::filesystem::create_directories(documents::CartellaReport(false));

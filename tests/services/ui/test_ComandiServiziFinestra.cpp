@@ -4,6 +4,7 @@
 // and closes the program without the exit question; the backup-only mode keeps
 // the export usable; the periodic question and the background backup timer.
 #include "services/ui/ComandiServiziFinestra.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "services/AziendaEsempio.h"
 #include "services/Serbolino.h"
@@ -62,11 +63,11 @@ struct Avvio {
         testsupport::EnsureWidgetApp();
         static const bool sincronizzazione = (os::InstallSynchronizeDispatcher(), true);
         (void)sincronizzazione;
-        support::ImpostaCartellaImmagini(PV_DIST_DIR "/pics/");
-        support::CopiaCartella(PV_SOURCE_DIR "/resources/Default/", documents::CartellaFormatiPredefiniti(), false);
-        services::InstallaAziendaEsempio(*t.dc, PV_SOURCE_DIR "/resources/Esempio/");
+        support::ImpostaCartellaImmagini(testsupport::CartellaProgramma() + "pics/");
+        support::CopiaCartella(testsupport::CartellaSorgenti() + "resources/Default/", documents::CartellaFormatiPredefiniti(), false);
+        services::InstallaAziendaEsempio(*t.dc, testsupport::CartellaSorgenti() + "resources/Esempio/");
         // The library where the program looks for it.
-        support::CopiaFile(PV_DIST_DIR "/libs/Serbolino.so", support::CartellaApplicazione("libs") + "Serbolino.so",
+        support::CopiaFile(testsupport::CartellaProgramma() + "libs/Serbolino.so", support::CartellaApplicazione("libs") + "Serbolino.so",
                            false);
     }
     ~Avvio() { support::ImpostaCartellaImmagini(""); }

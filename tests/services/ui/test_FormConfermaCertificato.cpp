@@ -14,6 +14,7 @@
 #include "services/MailThread.h"
 #include "services/ui/FormConfermaCertificato.h"
 #include "tests/data/DataTree.h"
+#include "tests/helpers/CartelleDiBuild.h"
 #include "tests/helpers/QtApp.h"
 #include "tests/helpers/ServerSmtp.h"
 #include "tests/helpers/TempDir.h"
@@ -155,7 +156,7 @@ protected:
     {
         testsupport::EnsureWidgetApp();
         os::InstallSynchronizeDispatcher();
-        services::ImpostaPercorsoLibreriaMail(PV_DIST_DIR "/libs/Postino.so");
+        services::ImpostaPercorsoLibreriaMail(testsupport::CartellaProgramma() + "libs/Postino.so");
         services::InstallaConfermaCertificato();
         ASSERT_TRUE(testsupport::CreaCertificatoServer(t.dir.path()));
         coda = std::make_unique<documents::TCodaMail>(t.dc->TabellaAltroFatture);

@@ -4,6 +4,7 @@
 #include "services/Suggerimenti.h"
 #include "services/SuggerimentoDelGiorno.h"
 #include "services/ui/FormSuggerimenti.h"
+#include "tests/helpers/CartelleDiBuild.h"
 
 #include "components/THintBox.h"
 #include "tests/helpers/QtApp.h"
@@ -78,7 +79,7 @@ TEST(Suggerimenti, TheTipOfTheDayComesFromTheOutsideLibrary)
 {
     testsupport::EnsureWidgetApp();
     testsupport::TempDir dir;
-    const std::string libs = PV_DIST_DIR "/libs/";
+    const std::string libs = testsupport::CartellaProgramma() + "libs/";
     dir.write("Hints/Primo.txt", "Un suggerimento\nsu due righe.\n\nUn altro.\n");
 
     // A missing library or folder: no tip, no message.
