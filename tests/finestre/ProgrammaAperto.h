@@ -222,7 +222,7 @@ inline void MinimizzaERiporta(QWidget* modale, QWidget& principale)
         if (w != modale && w != &principale && w->isVisible() && w->windowType() == Qt::Dialog &&
             GeometriaCornice(w).contains(*suPrincipale))
             copertoDaAltre = true;
-    const bool minimizzabile = Atomi(modale, "_NET_WM_ALLOWED_ACTIONS").contains("_NET_WM_ACTION_MINIMIZE");
+    const bool minimizzabile = Minimizzabile(modale);
     if (suModale)
         Giro(modale, principale, "its own minimise button", [&] { ClicSuMinimizza(modale); },
              [&] { RiportaDallaBarra(principale); });

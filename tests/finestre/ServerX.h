@@ -112,6 +112,13 @@ inline bool Massimizzata(const QWidget* finestra)
     return stato.contains("_NET_WM_STATE_MAXIMIZED_VERT") && stato.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
 }
 
+// The window manager offers to minimise the window (its button, its window
+// menu, its key).
+inline bool Minimizzabile(const QWidget* finestra)
+{
+    return Atomi(finestra, "_NET_WM_ALLOWED_ACTIONS").contains("_NET_WM_ACTION_MINIMIZE");
+}
+
 // The window the window manager has made active (xfwm4 lists a second,
 // empty window after it).
 inline WId FinestraAttiva()
@@ -363,7 +370,7 @@ inline QRect GeometriaCornice(const QWidget* finestra)
 // from the right: close, maximise (when the window can be maximised), minimise.
 inline std::optional<QPoint> PulsanteMinimizza(const QWidget* finestra)
 {
-    if (!Atomi(finestra, "_NET_WM_ALLOWED_ACTIONS").contains("_NET_WM_ACTION_MINIMIZE")) return std::nullopt;
+    if (!Minimizzabile(finestra)) return std::nullopt;
     const int decorazioni = DecorazioniChieste(finestra);
     const QList<FinestraServer> cornice = Discendenti(Cornice(finestra));
     if (GestoreFinestre() == "icewm") {
@@ -593,16 +600,17 @@ inline bool ClicSuMinimizza(const QWidget* finestra, int clic = 3,
         ProgrammaAlPasso();
         // A window just brought back or maximised may still be settling into
         // its frame: the button counts once two readings a round trip apart
-        // agree.
+        // agree. A window the window manager offers no minimise for, at both
+        // readings, has none to wait for.
         std::optional<QPoint> pulsante;
         const bool fermo = Attendi([&] {
             const std::optional<QPoint> prima = PulsanteMinimizza(finestra);
             GestoreAlPasso();
             ProgrammaAlPasso();
             pulsante = PulsanteMinimizza(finestra);
-            return pulsante.has_value() && pulsante == prima;
+            return pulsante == prima && (pulsante.has_value() || !Minimizzabile(finestra));
         });
-        if (!fermo) return volta > 0;
+        if (!fermo || !pulsante) return volta > 0;
         const MinimizzazioniViste viste;
         clicca(*pulsante);
         if (Attendi([&] { return viste.Conta() > 0; }, 3000)) return true;

@@ -343,9 +343,7 @@ TEST(ModaliMinimizzate, AltTabRiportaIlProgrammaCheRestaAVista)
             {"the window manager's key or its window menu",
              [&] {
                  ProgrammaAlPasso();
-                 const bool minimizzabile =
-                     Atomi(impostazioni, "_NET_WM_ALLOWED_ACTIONS").contains("_NET_WM_ACTION_MINIMIZE");
-                 if (!minimizzabile)
+                 if (!Minimizzabile(impostazioni))
                      MinimizzaDalMenu(&f);
                  else if (TastoMinimizza().isEmpty())
                      MinimizzaDalMenu(impostazioni);
