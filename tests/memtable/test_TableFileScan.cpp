@@ -12,6 +12,7 @@
 
 #include "platform/db/Field.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/helpers/CartelleDiBuild.h"
 #include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -140,7 +141,7 @@ TEST(TableFileScan, VersioniPrecedentiDelFile)
 {
     for (const char* nome : {"v100.DAT", "v200.DAT", "v230.DAT", "v249.DAT", "v250.DAT"}) {
         SCOPED_TRACE(nome);
-        const Righe r = Leggi(std::string(PV_FIXTURES_DIR) + "/memtable/" + nome, {"Nome", "N", "D"}, "TID");
+        const Righe r = Leggi(testsupport::CartellaFixture() + "memtable/" + nome, {"Nome", "N", "D"}, "TID");
         ASSERT_EQ(r.caricate.size(), 2u);
         EXPECT_EQ(r.lette, r.caricate);
     }
