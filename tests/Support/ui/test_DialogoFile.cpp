@@ -398,8 +398,18 @@ TEST(DialogoFile, LaCartellaSceltaNellElencoSiApreQualunqueNomeSiaScritto)
             auto* pulsanti = d.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
             if (!nome || !vista || !pulsanti) return d.reject();
             QPushButton* pulsante = pulsanti->button(caso.salva ? QDialogButtonBox::Save : QDialogButtonBox::Open);
-            const auto scrivi = [&] {
+            // The dialog takes the typing as a user's (its list follows the
+            // name) only while the name holds the keys; a busy machine
+            // activates the dialog late, and the activation gives the keys
+            // back to the button clicked last.
+            const auto tastiAlNome = [&] {
+                d.activateWindow();
+                QTest::qWaitFor([&] { return QApplication::activeWindow() == &d; }, 20000);
                 nome->setFocus();
+                QTest::qWaitFor([&] { return nome->hasFocus(); }, 20000);
+            };
+            const auto scrivi = [&] {
+                tastiAlNome();
                 nome->selectAll();
                 QTest::keyClicks(nome, caso.scritto);
                 if (nome->completer() && nome->completer()->popup()) nome->completer()->popup()->hide();
@@ -422,6 +432,7 @@ TEST(DialogoFile, LaCartellaSceltaNellElencoSiApreQualunqueNomeSiaScritto)
                 scrivi();
                 // Qt's dialog sets its button again as the folder's listing
                 // arrives from its file system model, after the typing.
+                tastiAlNome();
                 QTest::keyClicks(nome, "x");
                 // On a busy machine the listing takes its time to arrive.
                 disabilitatoSenzaFile = QTest::qWaitFor([&] { return !pulsante->isEnabled(); }, 20000);
