@@ -114,7 +114,16 @@ bool ElencoCaricato::RileggiRigheCambiate(int anno)
     stato_.file = file;
     stato_.preso = preso;
     stato_.righe = c_.dc.TabellaFatture.RecordCount();
+    // The summary the other program stored with its write, while it still
+    // describes the file as read; made from the rows when first needed
+    // otherwise.
     sommario_.reset();
+    try {
+        sommario_ = SommarioValido(percorso);
+    } catch (const std::exception&) {
+    }
+    if (sommario_ && sommario_->fine != stato_.posti.end)
+        sommario_.reset();
     sommarioRinviato_ = false;
     return true;
 }

@@ -6,9 +6,11 @@
 // colleague's delete with renumbering as a DELETE and UPDATEs in another
 // connection, or the index rows written again, then this connection's insert
 // of the new document's index row with its number. Both sides are timed in
-// the same repeat, ours first (Coppia.h); the colleague's write is untimed.
+// the same repeat, ours first (Coppia.h); the colleague's write is untimed,
+// and each side is timed once the disk has settled it (DiscoQuieto.h).
 #include "Support/ScriptedDialogs.h"
 #include "bench/archive/Coppia.h"
+#include "bench/archive/DiscoQuieto.h"
 #include "bench/archive/DittaDiProva.h"
 #include "bench/archive/ProcessoNuovo.h"
 #include "bench/archive/ValoriSqlite.h"
@@ -160,13 +162,13 @@ void SalvaDopo(benchmark::State& state, Scrittura s)
         if (s == Eliminazione)
             --a.prossimo;
         a.Componi(a.prossimo++);
-        ::sync();
+        bencharchivio::DiscoQuieto(a.cartella);
         const double prima = coppia.nostro;
         coppia.Nostro([] { documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false); });
         a.CollegaSql(s, (a.prossimoSql - 1) / 2);
         if (s == Eliminazione)
             --a.prossimoSql;
-        ::sync();
+        bencharchivio::DiscoQuieto(a.cartella);
         const double sqlite = coppia.sqlite;
         Coppia::Misura(coppia.sqlite, [&] { a.Inserisci(a.prossimoSql++); });
         rapporti.push_back((coppia.nostro - prima) / (coppia.sqlite - sqlite));

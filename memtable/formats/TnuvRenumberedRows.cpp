@@ -6,9 +6,11 @@
 
 #include "memtable/formats/TnuvRowLoadPlan.h"
 #include "memtable/formats/TnuvTableFileRows.h"
+#include "memtable/formats/TnuvUnchangedRows.h"
 
 #include "platform/rtl/Filer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace memtable {
@@ -66,25 +68,6 @@ struct Valore {
     std::size_t from, to;
 };
 
-// The values of the row at at (a list), into values; where the row ends, or
-// None when the bytes hold no whole row there.
-std::size_t RowValues(std::string_view bytes, std::size_t at, std::vector<Valore>& values)
-{
-    values.clear();
-    if (at >= bytes.size() || Tag(bytes, at) != TValueType::vaList)
-        return None;
-    for (std::size_t p = at + 1; p < bytes.size();) {
-        if (Tag(bytes, p) == TValueType::vaNull)
-            return p + 1;
-        const std::size_t end = ValueEnd(bytes, p);
-        if (end == None)
-            return None;
-        values.push_back({p, end});
-        p = end;
-    }
-    return None;
-}
-
 bool IsInteger(std::string_view bytes, const Valore& v)
 {
     const TValueType t = Tag(bytes, v.from);
@@ -124,42 +107,57 @@ public:
 
     // Where the new row at at ends when it is the old one (before), or the
     // old one but for the value of the one field (whose step is noted when
-    // first met): the new value then in value.
+    // first met): the new value then in value. The old row's values are read
+    // only up to the first byte that differs; the bytes after the value that
+    // holds it must be the old row's own.
     std::size_t Riga(std::string_view before, std::string_view after, std::size_t at,
                      std::optional<std::size_t>& step, std::optional<std::int32_t>& value)
     {
         value.reset();
         const std::size_t length = before.size();
-        if (after.size() - at >= length && std::memcmp(before.data(), after.data() + at, length) == 0)
+        const std::size_t available = after.size() - at;
+        if (available >= length && std::memcmp(before.data(), after.data() + at, length) == 0)
             return at + length;
-        const std::size_t end = RowValues(after, at, new_);
-        if (end == None || RowValues(before, 0, old_) != before.size() || old_.size() != new_.size())
+        const std::size_t same = SameBytes(before.data(), after.data() + at, std::min(length, available));
+        // The old row's values up to the one the first difference falls in;
+        // the new row's are the same up to there.
+        if (length == 0 || Tag(before, 0) != TValueType::vaList)
             return None;
-        std::optional<std::size_t> differs;
-        for (std::size_t i = 0; i < old_.size(); ++i) {
-            const std::string_view a = before.substr(old_[i].from, old_[i].to - old_[i].from);
-            const std::string_view b = after.substr(new_[i].from, new_[i].to - new_[i].from);
-            if (a == b)
-                continue;
-            if (differs)
+        old_.clear();
+        std::size_t p = 1;
+        for (;;) {
+            if (p >= length || Tag(before, p) == TValueType::vaNull)
+                return None; // the row's end tag differs: not the same row
+            const std::size_t end = ValueEnd(before, p);
+            if (end == None)
                 return None;
-            differs = i;
+            old_.push_back({p, end});
+            if (same < end)
+                break;
+            p = end;
         }
-        if (!differs)
+        const Valore oldValue = old_.back();
+        const std::size_t newEnd = ValueEnd(after, at + p);
+        if (newEnd == None)
             return None;
-        const std::optional<std::size_t> s = StepOf(before, old_, *differs);
-        if (!s || (step && *step != *s) || !IsInteger(before, old_[*differs]) || !IsInteger(after, new_[*differs]))
+        const Valore newValue{at + p, newEnd};
+        const std::string_view tail = before.substr(oldValue.to);
+        if (after.size() - newEnd < tail.size() || std::memcmp(tail.data(), after.data() + newEnd, tail.size()) != 0)
+            return None;
+        const std::optional<std::size_t> s = StepOf(before, old_, old_.size() - 1);
+        if (!s || (step && *step != *s) || !IsInteger(before, oldValue) || !IsInteger(after, newValue))
             return None;
         const TnuvFieldLoadStep& f = plan_.Steps()[*s];
-        value = IntegerOf(after, new_[*differs]);
+        value = IntegerOf(after, newValue);
         if (f.Step != TnuvLoadStep::Integer || f.AutoInc || *value < f.Lowest || *value > f.Highest)
             return None;
         step = s;
-        return end;
+        return newEnd + tail.size();
     }
 
 private:
-    // The step whose value is values[index] in the newest version.
+    // The step whose value is values[index] in the newest version (values
+    // holds the row's values up to that one at least).
     std::optional<std::size_t> StepOf(std::string_view bytes, const std::vector<Valore>& values, std::size_t index)
     {
         std::size_t at = 1; // after the status
@@ -177,7 +175,7 @@ private:
     }
 
     const TnuvRowLoadPlan& plan_;
-    std::vector<Valore> old_, new_;
+    std::vector<Valore> old_;
 };
 
 } // namespace

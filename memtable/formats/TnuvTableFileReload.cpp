@@ -13,6 +13,7 @@
 #include "memtable/TnuvCommon.h"
 #include "memtable/TnuvCustomMemTable.h"
 #include "memtable/TnuvRecord.h"
+#include "memtable/TnuvTableCore.h"
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
 #include "memtable/formats/TnuvMemTableFormatAdapter.h"
 #include "memtable/formats/TnuvRenumberedRows.h"
@@ -24,8 +25,10 @@
 #include "platform/db/DataSet.h"
 #include "platform/rtl/Streams.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace memtable {
@@ -83,12 +86,68 @@ std::vector<TnuvRecord*> RowsAtPlaces(TnuvCommon& store, const TnuvRowPlaces& pl
     return rows;
 }
 
+// Whether writing the new values of the step's field (values, for the rows
+// from first on; none where a row keeps its own) orders every two rows as
+// their old values did, so that every index stays sorted without a sort:
+// each changed value moves by the same amount, and no other row holds a
+// value from the lowest to the highest of the changed ones, old or new.
+// Not where an index could weigh the field otherwise than as a number (a
+// comparison or filter of the program's own, a calculated field).
+bool KeepsOrder(TnuvCommon& store, const std::vector<TnuvRecord*>& rows, std::size_t first,
+                const std::vector<std::optional<std::int32_t>>& values, const TnuvFieldLoadStep& step)
+{
+    if (step.Size != 4)
+        return false;
+    for (TnuvTableCore* t : store.AttachedTables()) {
+        if (!t || !t->Active())
+            continue;
+        if (t->OnCompareFields || t->OnFilterIndex || t->RecalcOnIndex())
+            return false;
+    }
+    const auto oldValue = [&](const TnuvRecord* row) -> std::optional<std::int32_t> {
+        const std::uint8_t* place = row->Data() + step.Offset;
+        if (place[0] == 0)
+            return std::nullopt;
+        std::int32_t value = 0;
+        std::memcpy(&value, place + 1, 4);
+        return value;
+    };
+    std::optional<std::int64_t> shift;
+    std::int64_t low = 0, high = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!values[i])
+            continue;
+        const std::optional<std::int32_t> old = oldValue(rows[first + i]);
+        if (!old)
+            return false;
+        const std::int64_t by = std::int64_t(*values[i]) - *old;
+        if (shift && *shift != by)
+            return false;
+        const std::int64_t from = std::min<std::int64_t>(*old, *values[i]);
+        const std::int64_t to = std::max<std::int64_t>(*old, *values[i]);
+        low = shift ? std::min(low, from) : from;
+        high = shift ? std::max(high, to) : to;
+        shift = by;
+    }
+    if (!shift)
+        return true;
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+        if (j >= first && values[j - first])
+            continue;
+        const std::optional<std::int32_t> v = oldValue(rows[j]);
+        if (v && low <= *v && *v <= high)
+            return false;
+    }
+    return true;
+}
+
 // The rows from first on, when the file holds them as they were but for one
 // whole-number field (one of them perhaps taken out), take the file's values
-// where they lie; the indexes are sorted again. False, with nothing changed,
+// where they lie; the indexes are sorted again unless the new values keep
+// their order. False, with nothing changed,
 // when the file holds them otherwise.
 bool TakeRenumberedRows(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& adapter, TnuvRowPlaces& places,
-                        std::size_t first, const std::string& rest)
+                        std::size_t first, std::string_view rest)
 {
     TnuvRowLoadPlan plan;
     plan.Build(adapter);
@@ -108,11 +167,13 @@ bool TakeRenumberedRows(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& ad
         rows.erase(rows.begin() + std::ptrdiff_t(*found->removed));
         places.rows.erase(places.rows.begin() + std::ptrdiff_t(*found->removed));
         store._InternalDeleteRecord(row);
-        // The rows after it take the slots along the file again.
-        store._InternalPlaceInOrder(rows);
+        // The rows after it move up a slot, keeping their identifiers.
+        store._InternalPackRecords();
     }
+    bool sort = false;
     if (found->step) {
         const TnuvFieldLoadStep& step = plan.Steps()[*found->step];
+        sort = !KeepsOrder(store, rows, first, found->values, step);
         for (std::size_t i = 0; i < found->values.size(); ++i) {
             if (!found->values[i])
                 continue;
@@ -126,7 +187,7 @@ bool TakeRenumberedRows(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& ad
             }
         }
     }
-    if (found->removed || found->step) {
+    if (sort) {
         store.MarkIndexesDirty();
         store.RebuildOutdatedIndexes();
     }
@@ -172,7 +233,11 @@ bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& 
         if (!RowAtPlace(store, places.rows[i]))
             return false;
 
-    const std::string rest = ReadFileBytes(file, kept->offset, shared.fileSize - kept->offset);
+    // Into room kept from the last reading: the rest of a year's index is
+    // megabytes, whose fresh memory would be faulted in at every reading.
+    static thread_local TnuvKeptBytes room;
+    ReadFileBytes(file, kept->offset, shared.fileSize - kept->offset, room);
+    const std::string_view rest = room.view();
     if (inFileOrder && TakeRenumberedRows(table, adapter, places, kept->rows, rest))
         return true;
 

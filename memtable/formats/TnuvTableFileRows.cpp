@@ -304,22 +304,39 @@ std::optional<TnuvTableFileChange> TableFileChange(TnuvCustomMemTable& table, Tn
     return change;
 }
 
-std::string ReadFileBytes(const std::string& file, std::int64_t offset, std::int64_t count)
+namespace {
+
+// count bytes of the file from offset into to.
+void ReadFileBytesTo(const std::string& file, std::int64_t offset, std::size_t count, char* to)
 {
     Descriptor d{rtl::OpenRegular(file, O_RDONLY)};
     if (d.fd < 0)
         throw rtl::EReadError("Impossibile leggere il file \"" + file + "\". " + std::strerror(errno));
-    std::string bytes(std::size_t(count), '\0');
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pread(d.fd, bytes.data() + done, bytes.size() - done, offset + std::int64_t(done));
+    while (done < count) {
+        const ssize_t n = ::pread(d.fd, to + done, count - done, offset + std::int64_t(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             throw rtl::EReadError("Il file \"" + file + "\" è più corto del previsto.");
         done += std::size_t(n);
     }
+}
+
+} // namespace
+
+std::string ReadFileBytes(const std::string& file, std::int64_t offset, std::int64_t count)
+{
+    std::string bytes(std::size_t(count), '\0');
+    ReadFileBytesTo(file, offset, bytes.size(), bytes.data());
     return bytes;
+}
+
+void ReadFileBytes(const std::string& file, std::int64_t offset, std::int64_t count, TnuvKeptBytes& into)
+{
+    into.clear();
+    into.resize_for_overwrite(std::size_t(count));
+    ReadFileBytesTo(file, offset, into.size(), into.data());
 }
 
 bool FileHoldsBytes(const std::string& file, const std::string& bytes)

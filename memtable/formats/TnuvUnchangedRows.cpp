@@ -17,11 +17,8 @@
 
 namespace memtable {
 
-namespace {
-
-// How many of the first count bytes of a and b are the same: whole pieces
-// compared at once, then the one that differs byte by byte.
-std::size_t SamePrefix(const char* a, const char* b, std::size_t count)
+// Whole pieces compared at once, then the one that differs byte by byte.
+std::size_t SameBytes(const char* a, const char* b, std::size_t count)
 {
     constexpr std::size_t piece = 4096;
     std::size_t at = 0;
@@ -31,8 +28,6 @@ std::size_t SamePrefix(const char* a, const char* b, std::size_t count)
         ++at;
     return at;
 }
-
-} // namespace
 
 TnuvSharedPrefix FileSharedPrefix(const std::string& file, std::string_view bytes)
 {
@@ -61,7 +56,7 @@ TnuvSharedPrefix FileSharedPrefix(const std::string& file, std::string_view byte
             return shared;
         const std::size_t at = std::size_t(shared.length);
         const std::size_t count = std::min(std::size_t(n), bytes.size() - std::min(at, bytes.size()));
-        const std::size_t same = SamePrefix(block, bytes.data() + at, count);
+        const std::size_t same = SameBytes(block, bytes.data() + at, count);
         shared.length += std::int64_t(same);
         if (same != std::size_t(n))
             return shared;

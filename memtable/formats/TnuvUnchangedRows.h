@@ -15,6 +15,9 @@ namespace memtable {
 
 struct TnuvRowPlaces;
 
+// How many of the first count bytes of a and b are the same.
+std::size_t SameBytes(const char* a, const char* b, std::size_t count);
+
 // How far a file holds the same bytes as bytes, and how long it is: read a
 // block at a time, without holding the file in memory. Raises EReadError
 // when the file cannot be read, EFOpenError when it is no regular file.

@@ -18,6 +18,9 @@
 #include "tests/helpers/AltroProgramma.h"
 
 #include "archive/FiltriElenco.h"
+#include "archive/ImprontaElenco.h"
+#include "archive/SommarioElenco.h"
+#include "memtable/TnuvMemTable.h"
 #include "archive/PagamentoDocumento.h"
 #include "Support/ScriptedDialogs.h"
 #include "documents/CalcolaImporti.h"
@@ -97,6 +100,13 @@ struct DittaCondivisa : ::testing::Test {
     std::vector<std::string> Righe()
     {
         return tree.RigheFatture(2012);
+    }
+    // The company as the snapshot holds it, its year's list held by this program.
+    void TieniLElencoDi(const std::map<std::string, std::string>& istantanea)
+    {
+        tree.Ripristina(istantanea);
+        Righe();
+        tree.archivio->ProssimoNumero(2012);
     }
     // The index rows' files, and the files of the invoice folder.
     std::pair<std::set<std::string>, std::set<std::string>> FileERighe()
@@ -478,25 +488,14 @@ TEST_F(DittaCondivisa, UnFileGiaPresenteSulNomeDiUnDocumentoRestaComE)
     EXPECT_EQ(Cambiati(prima, tree.Istantanea()), std::set<std::string>{});
 }
 
-// This program holds the year's list; another program stores a document,
-// changes one or deletes one and renumbers the later ones. The list this
-// program reads again then holds, value for value and in the same order,
-// what reading the index whole gives, and it read only what the other
-// program changed: its store was kept, not emptied and filled again.
-TEST_F(DittaCondivisa, DopoUnAltroProgrammaLElencoRilettoEQuelloCheLeggerebbeIntero)
+namespace {
+
+// Another program's writes of the year's index while this one holds it: a
+// document stored, one changed, one deleted with renumbering, the index
+// rebuilt; each stops at the step named once it wrote what it changes.
+const std::vector<Caso>& ScrittureDellAltro()
 {
-    const auto contenuto = [&] {
-        std::vector<std::string> righe;
-        auto& e = tree.dc->TabellaFatture;
-        for (e.First(); !e.Eof(); e.Next()) {
-            std::string riga;
-            for (int i = 0; i < e.Fields().Count(); ++i)
-                riga += e.Fields()[i]->AsString() + '|';
-            righe.push_back(riga);
-        }
-        return righe;
-    };
-    const Caso casi[] = {
+    static const std::vector<Caso> casi = {
         {"nuovo documento", "giornale",
          [](DittaCondivisa& t) {
              t.Salva(5, "Neri");
@@ -523,18 +522,45 @@ TEST_F(DittaCondivisa, DopoUnAltroProgrammaLElencoRilettoEQuelloCheLeggerebbeInt
          },
          {}},
     };
-    const auto prima = tree.Istantanea();
-    for (const Caso& c : casi) {
-        SCOPED_TRACE(c.nome);
-        tree.Ripristina(prima);
-        Righe();
-        tree.archivio->ProssimoNumero(2012);
-        const std::int32_t righeTenute = tree.dc->TabellaFatture.Common().DataID();
-        {
-            AltroProgramma altro(*tree.archivio, c.passo, [&] { return c.operazione(*this); });
-            ASSERT_TRUE(altro.Fermo());
-            ASSERT_TRUE(altro.Prosegui());
+    return casi;
+}
+
+// The other program's write, run to its end.
+void ScriviComeLAltro(DittaCondivisa& t, const Caso& c)
+{
+    AltroProgramma altro(*t.tree.archivio, c.passo, [&] { return c.operazione(t); });
+    ASSERT_TRUE(altro.Fermo());
+    ASSERT_TRUE(altro.Prosegui());
+}
+
+} // namespace
+
+// This program holds the year's list; another program stores a document,
+// changes one or deletes one and renumbers the later ones. The list this
+// program reads again then holds, value for value and in the same order,
+// what reading the index whole gives, and it read only what the other
+// program changed: its store was kept, not emptied and filled again.
+TEST_F(DittaCondivisa, DopoUnAltroProgrammaLElencoRilettoEQuelloCheLeggerebbeIntero)
+{
+    const auto contenuto = [&] {
+        std::vector<std::string> righe;
+        auto& e = tree.dc->TabellaFatture;
+        for (e.First(); !e.Eof(); e.Next()) {
+            std::string riga;
+            for (int i = 0; i < e.Fields().Count(); ++i)
+                riga += e.Fields()[i]->AsString() + '|';
+            righe.push_back(riga);
         }
+        return righe;
+    };
+    const auto prima = tree.Istantanea();
+    for (const Caso& c : ScrittureDellAltro()) {
+        SCOPED_TRACE(c.nome);
+        TieniLElencoDi(prima);
+        const std::int32_t righeTenute = tree.dc->TabellaFatture.Common().DataID();
+        ScriviComeLAltro(*this, c);
+        if (HasFatalFailure())
+            return;
         tree.archivio->ProssimoNumero(2012);
         EXPECT_EQ(tree.dc->TabellaFatture.Common().DataID(), righeTenute);
         const std::vector<std::string> riletto = contenuto();
@@ -546,6 +572,36 @@ TEST_F(DittaCondivisa, DopoUnAltroProgrammaLElencoRilettoEQuelloCheLeggerebbeInt
         const auto [righe, documenti] = tree.RigheEDocumenti(2012);
         EXPECT_EQ(righe.back(), "6 Viola 100");
         EXPECT_EQ(documenti, righe);
+    }
+}
+
+// After another program's write of the index (ScrittureDellAltro), this
+// program's next save keeps the index's summary right: the summary stored
+// with the index gives what the index loaded whole gives (its highest number,
+// the latest dates, its end and its bytes).
+TEST_F(DittaCondivisa, DopoUnAltroProgrammaIlSalvataggioSeguenteTieneGiustoIlSommario)
+{
+    const std::string indice = tree.archivio->PercorsoElencoDocumenti(2012, "FT");
+    const auto prima = tree.Istantanea();
+    for (const Caso& c : ScrittureDellAltro()) {
+        SCOPED_TRACE(c.nome);
+        TieniLElencoDi(prima);
+        ScriviComeLAltro(*this, c);
+        if (HasFatalFailure())
+            return;
+        Salva(7, "Viola");
+
+        const std::optional<archive::SommarioElenco> tenuto = archive::SommarioValido(indice);
+        ASSERT_TRUE(tenuto);
+        const std::string byte = testsupport::TempDir::read(indice);
+        memtable::TnuvMemTable intero;
+        intero.LoadFromFileViaFormat(indice, &tree.dc->SaveFormat);
+        const archive::SommarioElenco atteso =
+            archive::SommarioDi(intero, std::int64_t(byte.size()) - 1, archive::ImprontaByte(byte));
+        EXPECT_EQ(tenuto->ultimo, atteso.ultimo);
+        EXPECT_EQ(tenuto->ultimeDate, atteso.ultimeDate);
+        EXPECT_EQ(tenuto->fine, atteso.fine);
+        EXPECT_EQ(tenuto->impronta, atteso.impronta);
     }
 }
 

@@ -250,3 +250,62 @@ TEST_F(TableFileReload, AFileWithAnotherHeadOrCutShortIsLeftToAWholeLoad)
         EXPECT_EQ(places.end, noted.end);
     }
 }
+
+// After another writer removed a row and moved the numbers of the rows after
+// it, every index of the table read again walks as a whole load's does, ties
+// in file order: left as it was (less the removed row) where the numbers keep
+// the rows' order, sorted again where a number moved onto or past a kept
+// row's.
+TEST_F(TableFileReload, AfterARenumberingEveryIndexWalksAsAWholeLoads)
+{
+    struct Case {
+        const char* name;
+        int delta;
+    };
+    const Case cases[] = {
+        {"numbers closed up after the removed row", -1},
+        {"numbers moved up", 3},
+        {"numbers moved onto and past kept rows", -3},
+    };
+    // Every row's code, in the order of each index as the table holds it (no
+    // index sorted again by the walk).
+    const auto walks = [](TnuvMemTable& t) {
+        std::vector<std::vector<int>> orders;
+        for (const char* index : {"", "PerNome", "PerImporto"}) {
+            if (index[0] != '\0' || !orders.empty())
+                t.SetIndexName(index);
+            orders.emplace_back();
+            for (t.First(); !t.Eof(); t.Next())
+                orders.back().push_back(t.FieldByName("Codice")->AsInteger());
+        }
+        return orders;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Enough rows for the index on the name to sort by collation keys;
+        // names and amounts repeat.
+        auto year = Clienti();
+        year->AddIndex("PerNome", "Nome", {db::ixCaseInsensitive});
+        year->AddIndex("PerImporto", "Importo", {});
+        for (int i = 0; i < 100; ++i)
+            AppendCliente(*year, {i, "Cliente " + std::to_string(i % 7), (i % 3) * 1.5});
+        year->SaveToFileViaFormat(file, &format);
+        TnuvRowPlaces places;
+        auto ours = Load(&places);
+        OtherWriter([&](TnuvMemTable& t) {
+            t.SetRecNo(41);
+            std::vector<TnuvRowRef> changed{CurrentRow(t)};
+            t.Delete();
+            // Each row once: moved up, a row goes past the ones after it.
+            for (int n = 0, count = t.RecordCount() - 40; n < count; ++n)
+                changed.push_back(Edit(t, c.delta < 0 ? 41 + n : t.RecordCount() - n, [&] {
+                    t.FieldByName("Codice")->SetAsInteger(t.FieldByName("Codice")->AsInteger() + c.delta);
+                }));
+            return changed;
+        });
+
+        ASSERT_TRUE(ReloadChangedRows(*ours, format, file, places));
+        EXPECT_EQ(walks(*ours), walks(*Load()));
+        EXPECT_EQ(places.bytes.view(), testsupport::TempDir::read(file));
+    }
+}
