@@ -837,4 +837,12 @@ void TnuvCommon::ReflectToIndexes(TnuvTableCore* table, TnuvIndexUpdateHow how, 
             t->GetIndexes().ReflectToIndexes(how, record, other, t == table ? position : -1, t == table);
 }
 
+void TnuvCommon::PlaceAmongEqualsInIndexes(TnuvRecord* row)
+{
+    Guard g(*this);
+    for (TnuvTableCore* t : attached_)
+        if (t && t->Active())
+            t->GetIndexes().PlaceAmongEquals(row);
+}
+
 } // namespace memtable

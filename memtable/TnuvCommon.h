@@ -232,6 +232,8 @@ public:
     void UpdateIndexes();
     void ReflectToIndexes(TnuvTableCore* table, TnuvIndexUpdateHow how, TnuvRecord* record,
                           TnuvRecord* other, int position);
+    // Every attached table's indexes take the row back (TnuvIndexes::PlaceAmongEquals).
+    void PlaceAmongEqualsInIndexes(TnuvRecord* row);
     const std::vector<TnuvTableCore*>& AttachedTables() const { return attached_; }
 
     // Italian text order of the store's rows, made on first use.

@@ -787,4 +787,18 @@ int TnuvIndex::InsertionPoint(TnuvRecord* key)
     return first;
 }
 
+int TnuvIndex::OrderedInsertionPoint(TnuvRecord* row)
+{
+    MergePending();
+    int first = 0, last = Count();
+    while (first < last) {
+        const int middle = (first + last) / 2;
+        if (CompareRecords(fieldList_, row, refs_[std::size_t(middle)], true, false) < 0)
+            last = middle;
+        else
+            first = middle + 1;
+    }
+    return first;
+}
+
 } // namespace memtable

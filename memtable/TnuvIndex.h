@@ -90,6 +90,10 @@ public:
     // Where a row with the key of the given record is inserted: after every row
     // that compares equal to it (and before the first that sorts after it).
     int InsertionPoint(TnuvRecord* key);
+    // Where a row of the store goes by its key and then by the order in which
+    // the rows were added (its identifier): before the first row that sorts
+    // after it.
+    int OrderedInsertionPoint(TnuvRecord* row);
     // Takes a new row that belongs after every row of equal key; it is put in
     // its place, with the others taken this way, before the index is next read.
     // Only for a sorted index that compares with the table's own rules, and

@@ -288,4 +288,18 @@ void TnuvIndexes::ReflectToIndexes(TnuvIndexUpdateHow how, TnuvRecord* record, T
     }
 }
 
+void TnuvIndexes::PlaceAmongEquals(TnuvRecord* row)
+{
+    for (TnuvIndex* i : list_) {
+        if (i->RebuildDeferred() || !i->Enabled() || !i->UpToDate())
+            continue;
+        if (i->IsRowOrder()) {
+            i->SetUpToDate(false);
+            continue;
+        }
+        if (i->Filter(row))
+            i->InsertAt(i->OrderedInsertionPoint(row), row);
+    }
+}
+
 } // namespace memtable

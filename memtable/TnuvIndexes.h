@@ -45,6 +45,11 @@ public:
     // fromCursorTable: the change comes from this table's own cursor.
     void ReflectToIndexes(TnuvIndexUpdateHow how, TnuvRecord* record, TnuvRecord* other, int position,
                           bool fromCursorTable = false);
+    // A row taken out of every index (a delete reflected) that stays in the
+    // store, now under another identifier, goes back where its key and that
+    // identifier place it among the rest; the row order, which follows the
+    // slots, is made again at its next use.
+    void PlaceAmongEquals(TnuvRecord* row);
 
 private:
     TnuvTableCore* table_;

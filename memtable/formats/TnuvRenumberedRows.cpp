@@ -4,6 +4,7 @@
 // null. Only the newest version's value of one field may differ.
 #include "memtable/formats/TnuvRenumberedRows.h"
 
+#include "memtable/formats/TnuvEncodedValues.h"
 #include "memtable/formats/TnuvRowLoadPlan.h"
 #include "memtable/formats/TnuvTableFileRows.h"
 #include "memtable/formats/TnuvUnchangedRows.h"
@@ -20,63 +21,19 @@ namespace {
 using rtl::TValueType;
 constexpr std::size_t None = std::string_view::npos;
 
-TValueType Tag(std::string_view bytes, std::size_t at)
-{
-    return TValueType(std::uint8_t(bytes[at]));
-}
-
-// Where the value at at ends; None when the bytes end first or its tag is none
-// of the encoding's.
-std::size_t ValueEnd(std::string_view bytes, std::size_t at)
-{
-    if (at >= bytes.size())
-        return None;
-    std::size_t length = 1;
-    switch (Tag(bytes, at)) {
-    case TValueType::vaNull:
-    case TValueType::vaFalse:
-    case TValueType::vaTrue: break;
-    case TValueType::vaInt8: length = 2; break;
-    case TValueType::vaInt16: length = 3; break;
-    case TValueType::vaInt32: length = 5; break;
-    case TValueType::vaExtended: length = 11; break;
-    case TValueType::vaString:
-        if (at + 1 >= bytes.size())
-            return None;
-        length = 2 + std::uint8_t(bytes[at + 1]);
-        break;
-    case TValueType::vaLString: {
-        if (at + 5 > bytes.size())
-            return None;
-        std::uint32_t size = 0;
-        for (int i = 3; i >= 0; --i)
-            size = (size << 8) | std::uint8_t(bytes[at + 1 + std::size_t(i)]);
-        length = 5 + std::size_t(size);
-        break;
-    }
-    case TValueType::vaList:
-        for (std::size_t p = at + 1; p != None; p = ValueEnd(bytes, p))
-            if (p < bytes.size() && Tag(bytes, p) == TValueType::vaNull)
-                return p + 1;
-        return None;
-    default: return None;
-    }
-    return bytes.size() - at >= length ? at + length : None;
-}
-
 struct Valore {
     std::size_t from, to;
 };
 
 bool IsInteger(std::string_view bytes, const Valore& v)
 {
-    const TValueType t = Tag(bytes, v.from);
+    const TValueType t = EncodedTag(bytes, v.from);
     return t == TValueType::vaInt8 || t == TValueType::vaInt16 || t == TValueType::vaInt32;
 }
 
 std::int32_t IntegerOf(std::string_view bytes, const Valore& v)
 {
-    switch (Tag(bytes, v.from)) {
+    switch (EncodedTag(bytes, v.from)) {
     case TValueType::vaInt8: return std::int8_t(bytes[v.from + 1]);
     case TValueType::vaInt16: return std::int16_t(std::uint8_t(bytes[v.from + 1]) | std::uint8_t(bytes[v.from + 2]) << 8);
     default: {
@@ -94,9 +51,9 @@ int FileVersion(std::string_view head)
 {
     if (head.size() < 6 || head.substr(0, 4) != "TPF0")
         return -1;
-    if (Tag(head, 4) == TValueType::vaList)
+    if (EncodedTag(head, 4) == TValueType::vaList)
         return 100;
-    const Valore v{4, ValueEnd(head, 4)};
+    const Valore v{4, EncodedValueEnd(head, 4)};
     return v.to != None && IsInteger(head, v) ? IntegerOf(head, v) : -1;
 }
 
@@ -121,14 +78,14 @@ public:
         const std::size_t same = SameBytes(before.data(), after.data() + at, std::min(length, available));
         // The old row's values up to the one the first difference falls in;
         // the new row's are the same up to there.
-        if (length == 0 || Tag(before, 0) != TValueType::vaList)
+        if (length == 0 || EncodedTag(before, 0) != TValueType::vaList)
             return None;
         old_.clear();
         std::size_t p = 1;
         for (;;) {
-            if (p >= length || Tag(before, p) == TValueType::vaNull)
+            if (p >= length || EncodedTag(before, p) == TValueType::vaNull)
                 return None; // the row's end tag differs: not the same row
-            const std::size_t end = ValueEnd(before, p);
+            const std::size_t end = EncodedValueEnd(before, p);
             if (end == None)
                 return None;
             old_.push_back({p, end});
@@ -137,7 +94,7 @@ public:
             p = end;
         }
         const Valore oldValue = old_.back();
-        const std::size_t newEnd = ValueEnd(after, at + p);
+        const std::size_t newEnd = EncodedValueEnd(after, at + p);
         if (newEnd == None)
             return None;
         const Valore newValue{at + p, newEnd};
@@ -162,7 +119,7 @@ private:
     {
         std::size_t at = 1; // after the status
         for (std::size_t s = 0; s < plan_.Steps().size() && at < values.size(); ++s) {
-            const bool isNull = Tag(bytes, values[at].from) == TValueType::vaTrue;
+            const bool isNull = EncodedTag(bytes, values[at].from) == TValueType::vaTrue;
             if (isNull) {
                 ++at;
                 continue;
@@ -208,7 +165,7 @@ std::optional<TnuvRenumberedRows> RenumberedRows(const TnuvRowPlaces& places, st
             found.values.push_back(value);
             at = end;
         }
-        if (i < places.rows.size() || at + 1 != rest.size() || Tag(rest, at) != TValueType::vaNull)
+        if (i < places.rows.size() || at + 1 != rest.size() || EncodedTag(rest, at) != TValueType::vaNull)
             continue;
         found.end = std::int64_t(at);
         return found;

@@ -7,7 +7,9 @@
 // them; otherwise the store is laid out again in file order and its indexes
 // sorted again. Rows the file holds as they were but for one whole-number
 // field (a delete that renumbers the rows after it) are not read: the
-// value is written into the rows the store holds (TnuvRenumberedRows.h).
+// value is written into the rows the store holds (TnuvRenumberedRows.h);
+// nor are rows written again as they were but in another order (a rebuild):
+// they take their new slots (TnuvMovedRows.h).
 #include "memtable/formats/TnuvTableFileReload.h"
 
 #include "memtable/TnuvCommon.h"
@@ -16,6 +18,7 @@
 #include "memtable/TnuvTableCore.h"
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
 #include "memtable/formats/TnuvMemTableFormatAdapter.h"
+#include "memtable/formats/TnuvMovedRows.h"
 #include "memtable/formats/TnuvRenumberedRows.h"
 #include "memtable/formats/TnuvRowLoadPlan.h"
 #include "memtable/formats/TnuvTableFile.h"
@@ -141,6 +144,25 @@ bool KeepsOrder(TnuvCommon& store, const std::vector<TnuvRecord*>& rows, std::si
     return true;
 }
 
+// The places follow the file as it is now, whose rows from offset at on are
+// rest: rows, the store's rows in file order, the last ones at the offsets
+// given in rest, its list's end tag at end. The kept bytes become the file's.
+void FollowFile(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& adapter, TnuvRowPlaces& places,
+                const std::vector<TnuvRecord*>& rows, std::int64_t at, const std::vector<std::int64_t>& offsets,
+                std::int64_t end, std::string_view rest)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        places.rows[i].row = {rows[i]->RecordID, rows[i]->UniqueRecordID};
+    const std::size_t first = rows.size() - offsets.size();
+    for (std::size_t i = 0; i < offsets.size(); ++i)
+        places.rows[first + i].offset = at + offsets[i];
+    places.end = at + end;
+    places.bytes.truncate(std::size_t(at));
+    places.bytes += rest;
+    adapter.ClearBuffers();
+    table.First();
+}
+
 // The rows from first on, when the file holds them as they were but for one
 // whole-number field (one of them perhaps taken out), take the file's values
 // where they lie; the indexes are sorted again unless the new values keep
@@ -191,15 +213,37 @@ bool TakeRenumberedRows(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& ad
         store.MarkIndexesDirty();
         store.RebuildOutdatedIndexes();
     }
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        places.rows[i].row = {rows[i]->RecordID, rows[i]->UniqueRecordID};
-    for (std::size_t i = 0; i < found->offsets.size(); ++i)
-        places.rows[first + i].offset = at + found->offsets[i];
-    places.end = at + found->end;
-    places.bytes.truncate(std::size_t(at));
-    places.bytes += rest;
-    adapter.ClearBuffers();
-    table.First();
+    FollowFile(table, adapter, places, rows, at, found->offsets, found->end, rest);
+    return true;
+}
+
+// The rows from first on, when the file holds them as they were but a few
+// in another order, take their slots along the file: the moved ones leave
+// every index and come back where their keys and their new place (the order
+// of equal keys) put them. False, with nothing changed, when the file holds
+// them otherwise.
+bool TakeMovedRows(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& adapter, TnuvRowPlaces& places,
+                   std::size_t first, std::string_view rest)
+{
+    const std::optional<TnuvMovedRows> found = MovedRows(places, first, rest);
+    if (!found)
+        return false;
+    TnuvCommon& store = table.Common();
+    const std::int64_t at = places.rows[first].offset;
+    const db::TDataSet::ControlsDisabledScope quiet(table);
+    TnuvCommon::Guard guard(store);
+    const std::vector<TnuvRecord*> rows(store.Records().begin(), store.Records().end());
+    std::vector<TnuvRecord*> order(rows.begin(), rows.begin() + std::ptrdiff_t(first));
+    for (const std::size_t place : found->places)
+        order.push_back(rows[place]);
+    for (const std::size_t place : found->moved)
+        store.ReflectToIndexes(&adapter.Core(), TnuvIndexUpdateHow::mtiuhDelete, rows[place], rows[place], -1);
+    // Identifiers along the file again, as a load gives them.
+    store._InternalPlaceInOrder(order);
+    for (const std::size_t place : found->moved)
+        store.PlaceAmongEqualsInIndexes(rows[place]);
+    store.RebuildOutdatedIndexes();
+    FollowFile(table, adapter, places, order, at, found->offsets, found->end, rest);
     return true;
 }
 
@@ -238,7 +282,8 @@ bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& 
     static thread_local TnuvKeptBytes room;
     ReadFileBytes(file, kept->offset, shared.fileSize - kept->offset, room);
     const std::string_view rest = room.view();
-    if (inFileOrder && TakeRenumberedRows(table, adapter, places, kept->rows, rest))
+    if (inFileOrder && (TakeRenumberedRows(table, adapter, places, kept->rows, rest) ||
+                        TakeMovedRows(table, adapter, places, kept->rows, rest)))
         return true;
 
     // The file without the rows it kept: its head, then the rest.

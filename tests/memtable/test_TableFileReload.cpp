@@ -1,11 +1,12 @@
 // A table file read again after another writer changed it: whatever the
-// writer did (rows added, edited in place, removed, renumbered, numbers
+// writer did (rows added, edited in place, removed, renumbered, moved, numbers
 // grown to a longer encoding or made empty, the file written whole with the
 // same bytes or another head, cut short), the table read again from the
 // first changed row holds exactly what a whole load gives, in the same
 // order, and its places serve the next change in place.
 #include "MemTableFixture.h"
 
+#include "memtable/TnuvIndexes.h"
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
 #include "memtable/formats/TnuvTableFileReload.h"
 #include "memtable/formats/TnuvTableFileRows.h"
@@ -103,6 +104,33 @@ std::vector<TnuvRowRef> AddToCodes(TnuvMemTable& t, int recNo, int delta)
     return changed;
 }
 
+// The table's rows written again in file order but for the one at place
+// from, which goes before the one at place to (or last), as a writer that
+// lists them in another order writes them: the file whole.
+std::vector<TnuvRowRef> WrittenWithRowMoved(TnuvMemTable& t, int from, int to)
+{
+    std::vector<Cliente> rows;
+    t.SortOn("", 0);
+    for (t.First(); !t.Eof(); t.Next())
+        rows.push_back({t.FieldByName("Codice")->AsInteger(), t.FieldByName("Nome")->AsString(),
+                        t.FieldByName("Importo")->AsFloat()});
+    const Cliente moved = rows[std::size_t(from)];
+    rows.erase(rows.begin() + from);
+    rows.insert(rows.begin() + (to > from ? to - 1 : to), moved);
+    t.EmptyTable();
+    for (const Cliente& row : rows)
+        AppendCliente(t, row);
+    return {};
+}
+
+// The last row moved near the start and one near the start moved last.
+std::vector<TnuvRowRef> WrittenWithRowsMoved(TnuvMemTable& t)
+{
+    const int count = t.RecordCount();
+    WrittenWithRowMoved(t, count - 1, 2);
+    return WrittenWithRowMoved(t, 4, count);
+}
+
 } // namespace
 
 TEST_F(TableFileReload, TheTableReadAgainFromTheFirstChangeHoldsWhatAWholeLoadGives)
@@ -161,6 +189,7 @@ TEST_F(TableFileReload, TheTableReadAgainFromTheFirstChangeHoldsWhatAWholeLoadGi
              Edit(t, 2, [&] { t.FieldByName("Nome")->SetAsString("Altro"); });
              return std::vector<TnuvRowRef>{};
          }},
+        {"a few rows written whole in another order", WrittenWithRowsMoved},
         {"the last rows removed",
          [](TnuvMemTable& t) {
              std::vector<TnuvRowRef> changed;
@@ -252,28 +281,42 @@ TEST_F(TableFileReload, AFileWithAnotherHeadOrCutShortIsLeftToAWholeLoad)
 }
 
 // After another writer removed a row and moved the numbers of the rows after
-// it, every index of the table read again walks as a whole load's does, ties
-// in file order: left as it was (less the removed row) where the numbers keep
-// the rows' order, sorted again where a number moved onto or past a kept
-// row's.
-TEST_F(TableFileReload, AfterARenumberingEveryIndexWalksAsAWholeLoads)
+// it, or wrote a few rows in another order, every index of the table read
+// again walks as a whole load's does, ties in file order: left as it was
+// (less the removed row) where the numbers keep the rows' order, sorted again
+// where a number moved onto or past a kept row's, the moved rows put back
+// among the rows of equal keys.
+TEST_F(TableFileReload, AfterARenumberingOrAMoveEveryIndexWalksAsAWholeLoads)
 {
+    const auto renumbered = [](int delta) {
+        return [delta](TnuvMemTable& t) {
+            t.SetRecNo(41);
+            std::vector<TnuvRowRef> changed{CurrentRow(t)};
+            t.Delete();
+            // Each row once: moved up, a row goes past the ones after it.
+            for (int n = 0, count = t.RecordCount() - 40; n < count; ++n)
+                changed.push_back(Edit(t, delta < 0 ? 41 + n : t.RecordCount() - n, [&] {
+                    t.FieldByName("Codice")->SetAsInteger(t.FieldByName("Codice")->AsInteger() + delta);
+                }));
+            return changed;
+        };
+    };
     struct Case {
         const char* name;
-        int delta;
+        std::function<std::vector<TnuvRowRef>(TnuvMemTable&)> write;
     };
     const Case cases[] = {
-        {"numbers closed up after the removed row", -1},
-        {"numbers moved up", 3},
-        {"numbers moved onto and past kept rows", -3},
+        {"numbers closed up after the removed row", renumbered(-1)},
+        {"numbers moved up", renumbered(3)},
+        {"numbers moved onto and past kept rows", renumbered(-3)},
+        {"a few rows written whole in another order", WrittenWithRowsMoved},
     };
     // Every row's code, in the order of each index as the table holds it (no
     // index sorted again by the walk).
     const auto walks = [](TnuvMemTable& t) {
         std::vector<std::vector<int>> orders;
-        for (const char* index : {"", "PerNome", "PerImporto"}) {
-            if (index[0] != '\0' || !orders.empty())
-                t.SetIndexName(index);
+        for (const char* index : {SortIndexName, "PerNome", "PerImporto", ""}) {
+            t.SetIndexName(index);
             orders.emplace_back();
             for (t.First(); !t.Eof(); t.Next())
                 orders.back().push_back(t.FieldByName("Codice")->AsInteger());
@@ -292,17 +335,9 @@ TEST_F(TableFileReload, AfterARenumberingEveryIndexWalksAsAWholeLoads)
         year->SaveToFileViaFormat(file, &format);
         TnuvRowPlaces places;
         auto ours = Load(&places);
-        OtherWriter([&](TnuvMemTable& t) {
-            t.SetRecNo(41);
-            std::vector<TnuvRowRef> changed{CurrentRow(t)};
-            t.Delete();
-            // Each row once: moved up, a row goes past the ones after it.
-            for (int n = 0, count = t.RecordCount() - 40; n < count; ++n)
-                changed.push_back(Edit(t, c.delta < 0 ? 41 + n : t.RecordCount() - n, [&] {
-                    t.FieldByName("Codice")->SetAsInteger(t.FieldByName("Codice")->AsInteger() + c.delta);
-                }));
-            return changed;
-        });
+        // Every index sorted before the change, to be kept up by the reading.
+        walks(*ours);
+        OtherWriter(c.write);
 
         ASSERT_TRUE(ReloadChangedRows(*ours, format, file, places));
         EXPECT_EQ(walks(*ours), walks(*Load()));

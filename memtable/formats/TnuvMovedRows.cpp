@@ -1,0 +1,98 @@
+// The file's rows walked beside the kept ones: a row that holds the bytes of
+// the next kept one is that row; else the kept rows a few places on are
+// looked for there (the ones skipped went elsewhere), and a row that is none
+// of them came from elsewhere. In the end the rows that came from elsewhere
+// must be the ones skipped, byte for byte.
+#include "memtable/formats/TnuvMovedRows.h"
+
+#include "memtable/formats/TnuvEncodedValues.h"
+#include "memtable/formats/TnuvTableFileRows.h"
+
+#include <cstring>
+#include <limits>
+
+namespace memtable {
+
+namespace {
+
+using rtl::TValueType;
+
+// Rows out of their order, at most: more are read as the file's.
+constexpr std::size_t MostMoved = 64;
+// How far on a kept row is looked for where the next one is not.
+constexpr std::size_t LookAhead = 8;
+constexpr std::size_t Unknown = std::numeric_limits<std::size_t>::max();
+
+} // namespace
+
+std::optional<TnuvMovedRows> MovedRows(const TnuvRowPlaces& places, std::size_t first, std::string_view rest)
+{
+    const std::string_view kept = places.bytes.view();
+    const std::size_t count = places.rows.size();
+    if (!places.Known() || first >= count || kept.size() != std::size_t(places.end + 1))
+        return std::nullopt;
+    const auto keptRow = [&](std::size_t i) {
+        const std::int64_t from = places.rows[i].offset;
+        const std::int64_t to = i + 1 < count ? places.rows[i + 1].offset : places.end;
+        return kept.substr(std::size_t(from), std::size_t(to - from));
+    };
+    const auto holds = [&](std::size_t i, std::size_t at) {
+        const std::string_view row = keptRow(i);
+        return rest.size() - at >= row.size() && std::memcmp(row.data(), rest.data() + at, row.size()) == 0;
+    };
+
+    TnuvMovedRows found;
+    std::vector<std::size_t> skipped, arrived; // kept places; indexes into found
+    std::size_t i = first, at = 0;
+    while (at < rest.size() && EncodedTag(rest, at) != TValueType::vaNull) {
+        if (i < count && holds(i, at)) {
+            found.places.push_back(i);
+            found.offsets.push_back(std::int64_t(at));
+            at += keptRow(i).size();
+            ++i;
+            continue;
+        }
+        std::size_t on = 1;
+        while (on <= LookAhead && i + on < count && !holds(i + on, at))
+            ++on;
+        if (on <= LookAhead && i + on < count) {
+            for (; on > 0; --on)
+                skipped.push_back(i++);
+            if (skipped.size() > MostMoved)
+                return std::nullopt;
+            continue;
+        }
+        const std::size_t end = EncodedValueEnd(rest, at);
+        if (EncodedTag(rest, at) != TValueType::vaList || end == std::string_view::npos ||
+            arrived.size() == MostMoved)
+            return std::nullopt;
+        arrived.push_back(found.places.size());
+        found.places.push_back(Unknown);
+        found.offsets.push_back(std::int64_t(at));
+        at = end;
+    }
+    if (at + 1 != rest.size())
+        return std::nullopt;
+    for (; i < count; ++i)
+        skipped.push_back(i);
+    if (skipped.size() != arrived.size())
+        return std::nullopt;
+    std::vector<bool> taken(skipped.size());
+    for (const std::size_t a : arrived) {
+        const std::size_t from = std::size_t(found.offsets[a]);
+        const std::size_t to = a + 1 < found.offsets.size() ? std::size_t(found.offsets[a + 1]) : at;
+        const std::string_view row = rest.substr(from, to - from);
+        std::size_t k = 0;
+        while (k < skipped.size() && (taken[k] || keptRow(skipped[k]) != row))
+            ++k;
+        if (k == skipped.size())
+            return std::nullopt;
+        taken[k] = true;
+        found.places[a] = skipped[k];
+        found.moved.push_back(skipped[k]);
+    }
+    found.end = std::int64_t(at);
+    return found;
+}
+
+} // namespace memtable
