@@ -424,20 +424,41 @@ void TnuvCommon::_InternalPlaceInOrder(const std::vector<TnuvRecord*>& rows)
             throw notTheStore();
         named[std::size_t(r->RecordID)] = true;
     }
+    records_.resize(rows.size());
+    TakeSlotsInOrder(0, rows);
+    nextRecordID_ = static_cast<std::int32_t>(records_.size());
+    freeSlots_.clear();
+}
+
+void TnuvCommon::_InternalPlaceInOrderFrom(std::size_t first, const std::vector<TnuvRecord*>& rows)
+{
+    const auto notTheStore = [] { return rtl::EMemTableError("The rows to order are not the store's rows."); };
+    if (first + rows.size() != records_.size())
+        throw notTheStore();
+    std::vector<bool> named(rows.size());
+    for (TnuvRecord* r : rows) {
+        if (!r || r->RecordID < std::int32_t(first) || RecordAt(r->RecordID) != r ||
+            named[std::size_t(r->RecordID) - first])
+            throw notTheStore();
+        named[std::size_t(r->RecordID) - first] = true;
+    }
+    TakeSlotsInOrder(first, rows);
+}
+
+void TnuvCommon::TakeSlotsInOrder(std::size_t first, const std::vector<TnuvRecord*>& rows)
+{
     if (std::int64_t(nextUniqueID_) + std::int64_t(rows.size()) > 2147483599)
         throw rtl::EMemTableError("Bookmark counter is out of range. Please close and reopen table.");
-    records_ = rows;
-    for (std::size_t i = 0; i < records_.size(); ++i) {
-        TnuvRecord* row = records_[i];
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        TnuvRecord* row = rows[i];
+        records_[first + i] = row;
         const std::int32_t was = row->UniqueRecordID;
         const std::int32_t id = nextUniqueID_++;
         for (TnuvRecord* version = row; version; version = version->OlderVersion)
             if (version->UniqueRecordID == was)
                 version->UniqueRecordID = id;
-        row->RecordID = static_cast<std::int32_t>(i);
+        row->RecordID = static_cast<std::int32_t>(first + i);
     }
-    nextRecordID_ = static_cast<std::int32_t>(records_.size());
-    freeSlots_.clear();
 }
 
 void TnuvCommon::_InternalEmpty()

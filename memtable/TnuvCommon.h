@@ -144,6 +144,9 @@ public:
     // (as a load gives them: equal keys of a sorted index keep that order);
     // raises (changing nothing) when they are not the store's rows.
     void _InternalPlaceInOrder(const std::vector<TnuvRecord*>& rows);
+    // The same for the rows of the slots from first on, which must be every
+    // one of them: the rows before keep their slots and identifiers.
+    void _InternalPlaceInOrderFrom(std::size_t first, const std::vector<TnuvRecord*>& rows);
     int RecordCount();
     int DeletedRecordCount();
     int GetDeletedRecordsCount() const { return deletedCount_; }
@@ -240,6 +243,9 @@ public:
     TnuvCollation& Collation();
 
 private:
+    // The rows take the slots from first on in this order, each under a new
+    // identifier taken in that order.
+    void TakeSlotsInOrder(std::size_t first, const std::vector<TnuvRecord*>& rows);
     // A record with a fresh header, its data zero-filled or left as the
     // allocator gave it.
     TnuvRecord* AllocRecord(bool zeroed);

@@ -232,18 +232,20 @@ bool TakeMovedRows(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& adapter
     const std::int64_t at = places.rows[first].offset;
     const db::TDataSet::ControlsDisabledScope quiet(table);
     TnuvCommon::Guard guard(store);
-    const std::vector<TnuvRecord*> rows(store.Records().begin(), store.Records().end());
-    std::vector<TnuvRecord*> order(rows.begin(), rows.begin() + std::ptrdiff_t(first));
+    std::vector<TnuvRecord*> rows(store.Records().begin(), store.Records().end());
+    std::vector<TnuvRecord*> last;
+    last.reserve(found->places.size());
     for (const std::size_t place : found->places)
-        order.push_back(rows[place]);
+        last.push_back(rows[place]);
     for (const std::size_t place : found->moved)
         store.ReflectToIndexes(&adapter.Core(), TnuvIndexUpdateHow::mtiuhDelete, rows[place], rows[place], -1);
-    // Identifiers along the file again, as a load gives them.
-    store._InternalPlaceInOrder(order);
+    // Identifiers along the file again from there, as a load gives them.
+    store._InternalPlaceInOrderFrom(first, last);
     for (const std::size_t place : found->moved)
         store.PlaceAmongEqualsInIndexes(rows[place]);
     store.RebuildOutdatedIndexes();
-    FollowFile(table, adapter, places, order, at, found->offsets, found->end, rest);
+    std::copy(last.begin(), last.end(), rows.begin() + std::ptrdiff_t(first));
+    FollowFile(table, adapter, places, rows, at, found->offsets, found->end, rest);
     return true;
 }
 
