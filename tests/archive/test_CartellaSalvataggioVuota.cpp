@@ -21,13 +21,9 @@ TEST(CartellaSalvataggioVuota, CiòCheArrivaDopoLaLetturaSiToglie)
         SCOPED_TRACE(condivisa);
         testsupport::TempDir dir;
         ASSERT_TRUE(fs::create_directory(dir.path() + "Ditta"));
-        std::unique_ptr<testsupport::CartellaDiRete> rete;
-        if (condivisa) {
-            rete = std::make_unique<testsupport::CartellaDiRete>(dir.path() + "Ditta/", testsupport::Condivisione::SenzaFlag,
-                                                                 testsupport::Tempi::AlSecondo);
-            if (!rete->Montata())
-                GTEST_SKIP() << "FUSE cannot be mounted here";
-        }
+        const auto rete = testsupport::CondivisaAlSecondoSe(condivisa, dir.path() + "Ditta/");
+        if (rete && !rete->Montata())
+            GTEST_SKIP() << "FUSE cannot be mounted here";
         const std::string ditta = dir.path() + "Ditta/", salvataggio = ditta + ".salvataggio/";
         ASSERT_TRUE(fs::create_directory(salvataggio));
         // Read long after its last change, then right after one.

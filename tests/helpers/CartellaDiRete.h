@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <sys/mount.h>
 #include <sys/prctl.h>
@@ -87,5 +88,14 @@ private:
     pid_t pid_ = -1;
     bool montata_ = false;
 };
+
+// For a test run on the disk and on a share: the folder (ending with "/")
+// behind a mount that keeps whole seconds when condivisa, nothing otherwise.
+inline std::unique_ptr<CartellaDiRete> CondivisaAlSecondoSe(bool condivisa, const std::string& cartella)
+{
+    if (!condivisa)
+        return nullptr;
+    return std::make_unique<CartellaDiRete>(cartella, Condivisione::SenzaFlag, Tempi::AlSecondo);
+}
 
 } // namespace testsupport

@@ -227,13 +227,9 @@ TEST(AtomicSaveInterrotto, UnoScrittoreNuovoUccisoSubitoDopo)
         SCOPED_TRACE(condivisa);
         testsupport::TempDir dir;
         ASSERT_TRUE(fs::create_directory(dir.path() + "dati"));
-        std::unique_ptr<testsupport::CartellaDiRete> rete;
-        if (condivisa) {
-            rete = std::make_unique<testsupport::CartellaDiRete>(dir.path() + "dati/", testsupport::Condivisione::SenzaFlag,
-                                                                 testsupport::Tempi::AlSecondo);
-            if (!rete->Montata())
-                GTEST_SKIP() << "FUSE cannot be mounted here";
-        }
+        const auto rete = testsupport::CondivisaAlSecondoSe(condivisa, dir.path() + "dati/");
+        if (rete && !rete->Montata())
+            GTEST_SKIP() << "FUSE cannot be mounted here";
         const std::string dati = dir.path() + "dati/";
         const CartellaDati cartella(dati);
         const std::string bersaglio = dati + "FT2031.DAT";
