@@ -5,6 +5,7 @@
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
 
 #include "memtable/formats/TnuvFieldBytes.h"
+#include "memtable/formats/TnuvFileDefinitions.h"
 #include "memtable/formats/TnuvTableFileRows.h"
 
 #include "memtable/TnuvCommon.h"
@@ -317,30 +318,17 @@ void TnuvCustomBinaryStreamFormat::LoadDef(TnuvFormatTable& table)
     while (!r.EndOfList()) {
         if (read == 0 && applying)
             table.DeleteTable();
-        const std::string name = rtl::Cp1252ToUtf8(r.ReadString());
-        const std::string typeName = r.ReadString();
-        const int size = r.ReadInteger();
-        const std::string label = rtl::Cp1252ToUtf8(r.ReadString());
-        const std::string editMask = rtl::Cp1252ToUtf8(r.ReadString());
-        const int displayWidth = r.ReadInteger();
-        const bool required = r.ReadBoolean();
-        const bool readOnly = r.ReadBoolean();
-        const std::string kindName = fileVersion_ >= 250 ? r.ReadString() : "Data";
-        if (fileVersion_ >= 251)
-            (void)r.ReadString();
-        const db::TFieldType type = FieldTypeFromName(typeName);
-        if (type == db::ftUnknown)
-            throw rtl::EMemTableError("Unknown field type (" + typeName + ")");
+        const TnuvFileFieldDef stored = ReadFileFieldDef(r, fileVersion_);
         if (++read > NUV_MAX_FIELDS)
             throw rtl::EMemTableError("Too many fielddefs. Please raise NUV_MAX_FIELDS value.");
         if (applying) {
-            db::TFieldDef& def = ds.FieldDefs().Add(name, type, size & 0xFFFF, required);
+            db::TFieldDef& def = ds.FieldDefs().Add(stored.name, stored.type, stored.size, stored.required);
             db::TField* field = def.CreateField(ds);
-            field->SetFieldKind(FieldKindFromName(kindName));
-            field->SetDisplayLabel(label);
-            field->SetEditMask(editMask);
-            field->SetReadOnly(readOnly);
-            field->SetDisplayWidth(displayWidth);
+            field->SetFieldKind(FieldKindFromName(stored.kind));
+            field->SetDisplayLabel(stored.label);
+            field->SetEditMask(stored.editMask);
+            field->SetReadOnly(stored.readOnly);
+            field->SetDisplayWidth(stored.displayWidth);
         }
     }
     r.ReadListEnd();
@@ -355,22 +343,16 @@ void TnuvCustomBinaryStreamFormat::LoadDef(TnuvFormatTable& table)
                 indexDefsRead_ = true;
             }
             first = false;
-            const std::string name = rtl::Cp1252ToUtf8(r.ReadString());
-            const std::string fields = rtl::Cp1252ToUtf8(r.ReadString());
-            (void)r.ReadString();
-            const bool descending = r.ReadBoolean();
-            const bool caseInsensitive = r.ReadBoolean();
-            (void)r.ReadBoolean();
-            const bool unique = r.ReadBoolean();
+            const TnuvFileIndexDef index = ReadFileIndexDef(r);
             if (applying) {
                 db::TIndexOptions options;
-                if (descending)
+                if (index.descending)
                     options.Include(db::ixDescending);
-                if (caseInsensitive)
+                if (index.caseInsensitive)
                     options.Include(db::ixCaseInsensitive);
-                if (unique)
+                if (index.unique)
                     options.Include(db::ixUnique);
-                ds.IndexDefs().Add(name, fields, options);
+                ds.IndexDefs().Add(index.name, index.fields, options);
             }
         }
         r.ReadListEnd();

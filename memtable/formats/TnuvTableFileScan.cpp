@@ -3,7 +3,7 @@
 #include "memtable/formats/TnuvTableFileScan.h"
 
 #include "memtable/NuvTypes.h"
-#include "memtable/formats/TnuvBinaryStreamFormat.h"
+#include "memtable/formats/TnuvFileDefinitions.h"
 
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DateTimeFields.h"
@@ -31,26 +31,14 @@ TnuvTableFileScan::TnuvTableFileScan(const std::string& file, const std::vector<
     std::vector<bool> found(fields.size(), false);
     r.ReadListBegin();
     while (!r.EndOfList()) {
-        const std::string name = rtl::Cp1252ToUtf8(r.ReadString());
-        const std::string typeName = r.ReadString();
+        const TnuvFileFieldDef def = ReadFileFieldDef(r, version_);
         FileField field;
-        field.size = r.ReadInteger() & 0xFFFF;
-        (void)r.ReadString(); // label
-        (void)r.ReadString(); // edit mask
-        (void)r.ReadInteger();
-        (void)r.ReadBoolean();
-        (void)r.ReadBoolean();
-        if (version_ >= 250)
-            (void)r.ReadString();
-        if (version_ >= 251)
-            (void)r.ReadString();
-        field.type = FieldTypeFromName(typeName);
-        if (field.type == db::ftUnknown)
-            throw rtl::EMemTableError("Unknown field type (" + typeName + ")");
+        field.size = def.size;
+        field.type = def.type;
         if (fields_.size() >= std::size_t(NUV_MAX_FIELDS))
             throw rtl::EMemTableError("Too many fielddefs. Please raise NUV_MAX_FIELDS value.");
         for (std::size_t i = 0; i < fields.size(); ++i)
-            if (!found[i] && rtl::SameText(fields[i], name)) {
+            if (!found[i] && rtl::SameText(fields[i], def.name)) {
                 found[i] = true;
                 field.asked = int(i);
                 break;
@@ -64,12 +52,8 @@ TnuvTableFileScan::TnuvTableFileScan(const std::string& file, const std::vector<
     if (version_ >= 200) {
         // The index definitions: the rows are read in the file's order.
         r.ReadListBegin();
-        while (!r.EndOfList()) {
-            for (int i = 0; i < 3; ++i)
-                (void)r.ReadStringView(scratch_);
-            for (int i = 0; i < 4; ++i)
-                (void)r.ReadBoolean();
-        }
+        while (!r.EndOfList())
+            (void)ReadFileIndexDef(r);
         r.ReadListEnd();
     }
     r.ReadListBegin();
