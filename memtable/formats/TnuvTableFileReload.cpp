@@ -144,40 +144,46 @@ bool KeepsOrder(TnuvCommon& store, const std::vector<TnuvRecord*>& rows, std::si
     return true;
 }
 
-// The places follow the file as it is now, whose rows from offset at on are
-// rest: rows, the store's rows in file order, the last ones at the offsets
-// given in rest, its list's end tag at end. The kept bytes become the file's.
+// The file's rows from place first on, read again: the bytes rest, from
+// offset at of the file to its end.
+struct ChangedPart {
+    std::size_t first;
+    std::int64_t at;
+    std::string_view rest;
+};
+
+// The places follow the file as it is now, whose rows from the changed part
+// on are at the offsets given in its bytes, its list's end tag at end: rows
+// are the store's rows in file order. The kept bytes become the file's.
 void FollowFile(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& adapter, TnuvRowPlaces& places,
-                const std::vector<TnuvRecord*>& rows, std::int64_t at, const std::vector<std::int64_t>& offsets,
-                std::int64_t end, std::string_view rest)
+                const std::vector<TnuvRecord*>& rows, const ChangedPart& part,
+                const std::vector<std::int64_t>& offsets, std::int64_t end)
 {
     for (std::size_t i = 0; i < rows.size(); ++i)
         places.rows[i].row = {rows[i]->RecordID, rows[i]->UniqueRecordID};
-    const std::size_t first = rows.size() - offsets.size();
     for (std::size_t i = 0; i < offsets.size(); ++i)
-        places.rows[first + i].offset = at + offsets[i];
-    places.end = at + end;
-    places.bytes.truncate(std::size_t(at));
-    places.bytes += rest;
+        places.rows[part.first + i].offset = part.at + offsets[i];
+    places.end = part.at + end;
+    places.bytes.truncate(std::size_t(part.at));
+    places.bytes += part.rest;
     adapter.ClearBuffers();
     table.First();
 }
 
-// The rows from first on, when the file holds them as they were but for one
+// The changed part's rows, when the file holds them as they were but for one
 // whole-number field (one of them perhaps taken out), take the file's values
 // where they lie; the indexes are sorted again unless the new values keep
-// their order. False, with nothing changed,
-// when the file holds them otherwise.
+// their order. False, with nothing changed, when the file holds them
+// otherwise.
 bool TakeRenumberedRows(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& adapter, TnuvRowPlaces& places,
-                        std::size_t first, std::string_view rest)
+                        const ChangedPart& part)
 {
     TnuvRowLoadPlan plan;
     plan.Build(adapter);
-    const std::optional<TnuvRenumberedRows> found = RenumberedRows(places, first, rest, plan);
+    const std::optional<TnuvRenumberedRows> found = RenumberedRows(places, part.first, part.rest, plan);
     if (!found)
         return false;
     TnuvCommon& store = table.Common();
-    const std::int64_t at = places.rows[first].offset;
     const db::TDataSet::ControlsDisabledScope quiet(table);
     TnuvCommon::Guard guard(store);
     std::vector<TnuvRecord*> rows(store.Records().begin(), store.Records().end());
@@ -195,11 +201,11 @@ bool TakeRenumberedRows(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& ad
     bool sort = false;
     if (found->step) {
         const TnuvFieldLoadStep& step = plan.Steps()[*found->step];
-        sort = !KeepsOrder(store, rows, first, found->values, step);
+        sort = !KeepsOrder(store, rows, part.first, found->values, step);
         for (std::size_t i = 0; i < found->values.size(); ++i) {
             if (!found->values[i])
                 continue;
-            std::uint8_t* place = rows[first + i]->Data() + step.Offset;
+            std::uint8_t* place = rows[part.first + i]->Data() + step.Offset;
             const std::int32_t value = *found->values[i];
             if (step.Size == 2) {
                 const auto v = std::uint16_t(value);
@@ -213,23 +219,22 @@ bool TakeRenumberedRows(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& ad
         store.MarkIndexesDirty();
         store.RebuildOutdatedIndexes();
     }
-    FollowFile(table, adapter, places, rows, at, found->offsets, found->end, rest);
+    FollowFile(table, adapter, places, rows, part, found->offsets, found->end);
     return true;
 }
 
-// The rows from first on, when the file holds them as they were but a few
+// The changed part's rows, when the file holds them as they were but a few
 // in another order, take their slots along the file: the moved ones leave
 // every index and come back where their keys and their new place (the order
 // of equal keys) put them. False, with nothing changed, when the file holds
 // them otherwise.
 bool TakeMovedRows(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& adapter, TnuvRowPlaces& places,
-                   std::size_t first, std::string_view rest)
+                   const ChangedPart& part)
 {
-    const std::optional<TnuvMovedRows> found = MovedRows(places, first, rest);
+    const std::optional<TnuvMovedRows> found = MovedRows(places, part.first, part.rest);
     if (!found)
         return false;
     TnuvCommon& store = table.Common();
-    const std::int64_t at = places.rows[first].offset;
     const db::TDataSet::ControlsDisabledScope quiet(table);
     TnuvCommon::Guard guard(store);
     std::vector<TnuvRecord*> rows(store.Records().begin(), store.Records().end());
@@ -240,12 +245,12 @@ bool TakeMovedRows(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& adapter
     for (const std::size_t place : found->moved)
         store.ReflectToIndexes(&adapter.Core(), TnuvIndexUpdateHow::mtiuhDelete, rows[place], rows[place], -1);
     // Identifiers along the file again from there, as a load gives them.
-    store._InternalPlaceInOrderFrom(first, last);
+    store._InternalPlaceInOrderFrom(part.first, last);
     for (const std::size_t place : found->moved)
         store.PlaceAmongEqualsInIndexes(rows[place]);
     store.RebuildOutdatedIndexes();
-    std::copy(last.begin(), last.end(), rows.begin() + std::ptrdiff_t(first));
-    FollowFile(table, adapter, places, rows, at, found->offsets, found->end, rest);
+    std::copy(last.begin(), last.end(), rows.begin() + std::ptrdiff_t(part.first));
+    FollowFile(table, adapter, places, rows, part, found->offsets, found->end);
     return true;
 }
 
@@ -284,8 +289,9 @@ bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& 
     static thread_local TnuvKeptBytes room;
     ReadFileBytes(file, kept->offset, shared.fileSize - kept->offset, room);
     const std::string_view rest = room.view();
-    if (inFileOrder && (TakeRenumberedRows(table, adapter, places, kept->rows, rest) ||
-                        TakeMovedRows(table, adapter, places, kept->rows, rest)))
+    const ChangedPart part{kept->rows, kept->offset, rest};
+    if (inFileOrder &&
+        (TakeRenumberedRows(table, adapter, places, part) || TakeMovedRows(table, adapter, places, part)))
         return true;
 
     // The file without the rows it kept: its head, then the rest.

@@ -401,12 +401,12 @@ TEST(DialogoFile, LaCartellaSceltaNellElencoSiApreQualunqueNomeSiaScritto)
             // The dialog takes the typing as a user's (its list follows the
             // name) only while the name holds the keys; a busy machine
             // activates the dialog late, and the activation gives the keys
-            // back to the button clicked last.
+            // back to the button clicked last. The user clicks the name.
             const auto tastiAlNome = [&] {
                 d.activateWindow();
-                QTest::qWaitFor([&] { return QApplication::activeWindow() == &d; }, 20000);
-                nome->setFocus();
-                QTest::qWaitFor([&] { return nome->hasFocus(); }, 20000);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &d; }, 20000));
+                QTest::mouseClick(nome, Qt::LeftButton);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return nome->hasFocus(); }, 20000));
             };
             const auto scrivi = [&] {
                 tastiAlNome();
