@@ -34,7 +34,7 @@ void ElencoCaricato::Carica(int anno, bool perLeggere)
     Dimentica();
     elenco.EmptyTable();
     const std::string percorso = c_.PercorsoElenco(anno);
-    const std::int64_t preso = rtl::NowNs();
+    const std::int64_t preso = rtl::FileSystemNow(c_.CartellaDitta());
     const rtl::FileStamp file = rtl::StampOf(percorso);
     // The load notes where each row lies, so that the first save changes only
     // the rows it touches.
@@ -70,7 +70,7 @@ bool ElencoCaricato::Allineato(int anno)
     if (!DellAnno(anno))
         return false;
     const std::string percorso = c_.PercorsoElenco(anno);
-    const std::int64_t preso = rtl::NowNs();
+    const std::int64_t preso = rtl::FileSystemNow(c_.CartellaDitta());
     if (rtl::StampOf(percorso) != stato_.file)
         return false;
     if (rtl::StampSettled(stato_.file, stato_.preso))
@@ -102,7 +102,7 @@ bool ElencoCaricato::RileggiRigheCambiate(int anno)
     if (!DellAnno(anno))
         return false;
     const std::string percorso = c_.PercorsoElenco(anno);
-    const std::int64_t preso = rtl::NowNs();
+    const std::int64_t preso = rtl::FileSystemNow(c_.CartellaDitta());
     const rtl::FileStamp file = rtl::StampOf(percorso);
     try {
         if (!memtable::ReloadChangedRows(c_.dc.TabellaFatture, c_.dc.SaveFormat, percorso, stato_.posti))
@@ -210,12 +210,18 @@ void ElencoCaricato::Scrivi(const std::string& percorso)
         throw;
     }
     c_.dc.SaveFormat.NoteRowPlaces(nullptr);
-    stato_.preso = rtl::NowNs();
-    stato_.file = rtl::StampOf(percorso);
     stato_.righe = c_.dc.TabellaFatture.RecordCount();
     sommario_ = SommarioDi(c_.dc.TabellaFatture, posti.end, ImprontaByte(posti.bytes));
     stato_.posti = std::move(posti);
     archive::RegistraSommario(percorso, *sommario_);
+    Timbra(percorso);
+}
+
+void ElencoCaricato::Timbra(const std::string& percorso)
+{
+    // Taken after the summary's store, which moves the file's time of change.
+    stato_.preso = rtl::FileSystemNow(c_.CartellaDitta());
+    stato_.file = rtl::StampOf(percorso);
 }
 
 void ElencoCaricato::DopoModifica(const std::string& percorso, const memtable::TnuvTableFileChange& modifica,
@@ -224,14 +230,13 @@ void ElencoCaricato::DopoModifica(const std::string& percorso, const memtable::T
     // A table that does not hold the whole index (a row added at the end of
     // an index not read) tells nothing of its summary.
     const bool intero = !stato_.codice.empty();
-    stato_.preso = rtl::NowNs();
-    stato_.file = rtl::StampOf(percorso);
     stato_.righe = c_.dc.TabellaFatture.RecordCount();
     modifica.ApplyTo(stato_.posti);
     if (!intero || !sommario_ || sommario_->fine + 1 != modifica.oldSize) {
         sommario_.reset();
         if (intero)
             archive::RegistraSommario(percorso, Sommario());
+        Timbra(percorso);
         return;
     }
     sommario_->impronta = ImprontaDopoModifica(sommario_->impronta, modifica.oldSize, modifica);
@@ -246,6 +251,7 @@ void ElencoCaricato::DopoModifica(const std::string& percorso, const memtable::T
     else
         *sommario_ = SommarioDi(c_.dc.TabellaFatture, sommario_->fine, sommario_->impronta);
     archive::RegistraSommario(percorso, *sommario_);
+    Timbra(percorso);
 }
 
 const SommarioElenco& ElencoCaricato::Sommario()
@@ -266,8 +272,15 @@ const SommarioElenco& ElencoCaricato::Sommario()
 
 void ElencoCaricato::RegistraSommario()
 {
-    if (!stato_.codice.empty() && stato_.posti.Known())
-        archive::RegistraSommario(FileCaricato(stato_.anno), Sommario());
+    if (stato_.codice.empty() || !stato_.posti.Known())
+        return;
+    const std::string percorso = FileCaricato(stato_.anno);
+    const bool fermo = rtl::StampOf(percorso) == stato_.file;
+    archive::RegistraSommario(percorso, Sommario());
+    // Where nothing moved the file since it was read, the stamp follows the
+    // time of change the store gave it.
+    if (fermo)
+        Timbra(percorso);
 }
 
 void ElencoCaricato::SalvaTabella(memtable::TnuvMemTable& tabella, int anno)

@@ -37,7 +37,7 @@ public:
         std::string ditta, codice;
         int anno = 0;
         rtl::FileStamp file;
-        // When the stamp was read, or found true by the bytes (rtl::NowNs).
+        // When the stamp was read, or found true by the bytes (rtl::FileSystemNow).
         std::int64_t preso = 0;
         int righe = -1;
         memtable::TnuvRowPlaces posti;
@@ -91,6 +91,8 @@ public:
     std::string FileCaricato(int anno) const;
     // Writes TabellaFatture whole to that file, atomically.
     void Scrivi(const std::string& percorso);
+    // The file's stamp as it is now, once this program wrote it.
+    void Timbra(const std::string& percorso);
     // After the change of the index file in place: the table is in step with
     // it again, its rows where the change put them, and the index's summary
     // follows the rows the change took out and put in (their number, suffix

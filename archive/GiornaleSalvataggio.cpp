@@ -790,7 +790,7 @@ bool RecuperaSalvataggio(const std::string& cartellaDitta, std::vector<std::stri
     const std::string cartella = cartellaDitta + NomeCartella;
     struct stat info {};
     const rtl::AtPath at = rtl::At(cartella);
-    const std::int64_t preso = rtl::NowNs();
+    const std::int64_t preso = rtl::FileSystemNow(cartellaDitta);
     if (::fstatat(at.dir, at.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     const rtl::FileStamp stampo = rtl::StampOf(info);

@@ -2,7 +2,7 @@
 // bytes before it, so that a damaged or foreign value is never taken for one:
 //
 //   "PVE3"  device 8  inode 8  CRC-32 4  end tag's offset 8  highest number 4
-//   time of data 8  time of change 8  stored after the data 1
+//   time of data 8  time of change 8  a byte 0 (written 1 by earlier releases)
 //   suffixes 4, each: length 4, suffix, latest date 8 (a double's bits)
 //   SHA-1 of all the above 20
 //
@@ -43,11 +43,6 @@ constexpr const char* PrefissoFile = ".sommario-";
 constexpr char Firma[4] = {'P', 'V', 'E', '3'};
 // The suffixes a summary lists at most: an index with more is read whole.
 constexpr std::size_t MassimoSuffissi = 64;
-// How far the summary's last store in the attribute may move the index's
-// time of change past the one it names, the store's before: the two follow
-// each other at once. A time further on is a change since (say, an older
-// program's write with the time of data put back), and the bytes are read.
-constexpr std::int64_t MomentoDellUltimaScrittura = 2'000'000;
 
 void Scrivi(std::string& byte, std::uint64_t n, int quanti)
 {
@@ -113,7 +108,7 @@ std::string Codifica(const SommarioElenco& s)
     Scrivi(byte, std::uint32_t(s.ultimo), 4);
     Scrivi(byte, std::uint64_t(s.tempoDati), 8);
     Scrivi(byte, std::uint64_t(s.tempoCambio), 8);
-    Scrivi(byte, s.scrittoDopo ? 1 : 0, 1);
+    Scrivi(byte, 0, 1);
     Scrivi(byte, s.ultimeDate.size(), 4);
     for (const auto& [modificatore, data] : s.ultimeDate) {
         Scrivi(byte, modificatore.size(), 4);
@@ -141,7 +136,6 @@ std::optional<SommarioElenco> Decodifica(const std::string& byte)
     s.tempoDati = std::int64_t(l.Numero(8));
     s.tempoCambio = std::int64_t(l.Numero(8));
     const std::uint64_t dopo = l.Numero(1);
-    s.scrittoDopo = dopo == 1;
     const std::uint64_t suffissi = l.Numero(4);
     if (!l.riuscito || dopo > 1 || suffissi > MassimoSuffissi)
         return std::nullopt;
@@ -258,20 +252,17 @@ struct StatoElenco {
 };
 
 // Whether the index's times show that nothing wrote it since the summary was
-// stored, at a later tick of the clock than the index last changed: any write
-// since would have moved them. Its time of change, which no program can set
-// (an older program's write, a copy or a restore cannot put it back, as they
-// can the time of data), must be the one the summary names: beside the
-// index, as it was when the summary was stored, whose hidden file's time of
-// data is when; in the attribute, as storing the summary left it.
+// stored beside it, at a later tick of the clock than the index last changed:
+// any write since would have moved its time of change, which no program can
+// set (an older program's write, a copy or a restore cannot put it back, as
+// they can the time of data), away from the one the summary names. A summary
+// in the attribute cannot name the time of change its own store gives the
+// index, and a write within the tick of that store leaves the time there:
+// its times prove nothing, and the bytes are compared.
 bool FermoDaAllora(const SommarioElenco& s, const StatoElenco& stato, bool accanto)
 {
-    if (s.tempoDati == 0 || s.tempoCambio == 0 || stato.elenco.modifica != s.tempoDati)
-        return false;
-    if (accanto)
-        return stato.elenco.cambio == s.tempoCambio && stato.accanto.modifica > s.tempoCambio;
-    return s.scrittoDopo && s.tempoCambio > s.tempoDati && stato.elenco.cambio >= s.tempoCambio &&
-           stato.elenco.cambio - s.tempoCambio <= MomentoDellUltimaScrittura;
+    return accanto && s.tempoDati != 0 && s.tempoCambio != 0 && stato.elenco.modifica == s.tempoDati &&
+           stato.elenco.cambio == s.tempoCambio && stato.accanto.modifica > s.tempoCambio;
 }
 
 // Whether the state was read past the tick of the latest change of both
@@ -404,7 +395,7 @@ SommarioElenco SommarioDi(db::TDataSet& elenco, std::int64_t fine, std::uint32_t
 
 std::optional<SommarioElenco> SommarioValido(const std::string& elenco)
 {
-    const std::int64_t preso = rtl::NowNs();
+    const std::int64_t preso = rtl::FileSystemNow(rtl::ExtractFilePath(elenco));
     const std::optional<StatoElenco> stato = StatoDi(elenco);
     if (!stato)
         return std::nullopt;
@@ -443,34 +434,13 @@ void RegistraSommario(const std::string& elenco, SommarioElenco sommario)
     sommario.file = stato->elenco.file;
     sommario.tempoDati = stato->elenco.modifica;
     sommario.tempoCambio = 0;
-    sommario.scrittoDopo = false;
     bool memorizzato = ScriviAttributo(elenco, sommario);
     const bool accanto = !memorizzato && SenzaAttributi(errno);
-    if (memorizzato) {
-        // Storing it moved the index's time of change. When to a later tick
-        // than its bytes were written, it is stored again naming that time,
-        // until a store moves it by no more than a moment past the time it
-        // names (a time the clock's tick has not caught up with moves by
-        // the moment between the two calls): the next program may then tell
-        // from the times alone that nothing wrote the index since.
-        for (int volta = 0; volta < 4; ++volta) {
-            const StatoFile dopo = StatoFileDi(elenco);
-            if (dopo.file != sommario.file || dopo.modifica != sommario.tempoDati ||
-                dopo.cambio <= sommario.tempoDati ||
-                (sommario.scrittoDopo && dopo.cambio - sommario.tempoCambio <= MomentoDellUltimaScrittura))
-                break;
-            SommarioElenco nominato = sommario;
-            nominato.tempoCambio = dopo.cambio;
-            nominato.scrittoDopo = true;
-            if (!ScriviAttributo(elenco, nominato))
-                break;
-            sommario = nominato;
-        }
-    } else if (accanto) {
+    if (accanto) {
         sommario.tempoCambio = stato->elenco.cambio;
         memorizzato = ScriviAccanto(elenco, Codifica(sommario), sommario.tempoCambio);
     }
-    const std::int64_t preso = rtl::NowNs();
+    const std::int64_t preso = rtl::FileSystemNow(rtl::ExtractFilePath(elenco));
     stato = memorizzato ? StatoDi(elenco) : std::nullopt;
     Ricorda(elenco, stato, sommario, stato && (FermoDaAllora(sommario, *stato, accanto) || Assestato(*stato, preso)));
 }

@@ -39,14 +39,9 @@ struct SommarioElenco {
     std::uint32_t impronta = 0;
     // The offset of the rows' end tag, the file's last byte.
     std::int64_t fine = -1;
-    // The index's time of data as the summary was stored, and its time of
-    // change: beside the index, as it was when the summary was stored; in the
-    // attribute, as the summary's store before this one left it (see
-    // scrittoDopo). Nanoseconds; 0 when not known.
+    // The index's time of data as the summary was stored, and, beside the
+    // index, its time of change then. Nanoseconds; 0 when not known.
     std::int64_t tempoDati = 0, tempoCambio = 0;
-    // Stored again in the attribute at a later tick than the index's bytes
-    // were written, naming the time of change its store before left.
-    bool scrittoDopo = false;
     // The highest number, 0 when the index has no rows.
     int ultimo = 0;
     // The latest date of each suffix that has rows.
@@ -78,7 +73,8 @@ SommarioElenco SommarioDi(db::TDataSet& tabella, std::int64_t fine, std::uint32_
 // Read under a hold of the company folder: the summary of the index when it
 // describes the file as it is now (the same file, as long, holding the same
 // bytes); none otherwise. The bytes are not read when the file's times show
-// that nothing wrote them since the summary was stored; otherwise they are
+// that nothing wrote them since the summary was stored beside it (in the
+// attribute, its own store leaves times that prove nothing); otherwise they are
 // read, and while the file and the stored summary stay as they were then
 // (their size and times of change), the summary found then is given again,
 // once that state was read past the tick of their last change (within it, a

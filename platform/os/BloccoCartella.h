@@ -8,6 +8,8 @@
 // be made there, and nothing of it can be changed by this program.
 #pragma once
 
+#include "platform/rtl/FileTick.h"
+
 #include <chrono>
 #include <string>
 
@@ -33,7 +35,7 @@ std::string CartellaReale(const std::string& cartella);
 class BloccoCartella {
 public:
     // The lock file's name inside a locked folder.
-    static constexpr const char* NomeFile = ".blocco";
+    static constexpr const char* NomeFile = rtl::FolderClockFile;
 
     // Takes the lock of an existing folder, trying again for at most attesa
     // while another holds it (sleeping between tries); Preso() tells whether it

@@ -607,7 +607,7 @@ void RemoveLeftovers()
         HandleFork();
     }
     for (const Place& place : Places()) {
-        const std::int64_t taken = NowNs();
+        const std::int64_t taken = FileSystemNow(place.folder);
         const FileStamp stamp = StampOf(place.folder);
         const auto known = listings.find(place.folder);
         if (known != listings.end()) {

@@ -38,12 +38,34 @@ FileStamp StampOf(const std::string& path)
 FileStamp StampOf(const struct stat& info)
 {
     return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-            static_cast<std::uint64_t>(info.st_size), Nanoseconds(info.st_mtim)};
+            static_cast<std::uint64_t>(info.st_size), Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
 }
 
 std::int64_t Nanoseconds(const struct timespec& time)
 {
     return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+bool OnShare(const std::string& folder)
+{
+    struct statfs info {};
+    if (::statfs(folder.empty() ? "." : folder.c_str(), &info) != 0)
+        return false;
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case 0x65735546UL: // FUSE
+    case 0x01021997UL: // 9P
+    case 0x00C36400UL: // Ceph
+    case 0x564CUL:     // NCP
+    case 0x5346414FUL: // AFS
+    case 0x73757245UL: // Coda
+        return true;
+    default:
+        return false;
+    }
 }
 
 namespace {
@@ -122,30 +144,6 @@ private:
     std::unordered_set<std::string> added_, removed_;      // since the listing
 };
 
-// File systems whose changes made by other machines or by a user-space server
-// inotify does not report.
-bool ReportsChanges(const std::string& folder)
-{
-    struct statfs info {};
-    if (::statfs(folder.empty() ? "." : folder.c_str(), &info) != 0)
-        return false;
-    switch (static_cast<unsigned long>(info.f_type)) {
-    case 0x6969UL:     // NFS
-    case 0x517BUL:     // SMB
-    case 0xFF534D42UL: // CIFS
-    case 0xFE534D42UL: // SMB2
-    case 0x65735546UL: // FUSE
-    case 0x01021997UL: // 9P
-    case 0x00C36400UL: // Ceph
-    case 0x564CUL:     // NCP
-    case 0x5346414FUL: // AFS
-    case 0x73757245UL: // Coda
-        return false;
-    default:
-        return true;
-    }
-}
-
 constexpr std::uint32_t Watched =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 constexpr std::uint32_t OutOfStep = IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
@@ -157,12 +155,13 @@ struct FolderNames::Listing {
     pid_t owner = ::getpid(); // the process whose watch reports
     int watch = -1;          // the inotify descriptor, while the system reports the folder's changes
     FileStamp stamp;         // the folder when its listing began, where the system reports nothing
-    std::int64_t taken = 0;  // when that stamp was read (NowNs)
+    std::int64_t taken = 0;  // when that stamp was read (FileSystemNow)
     Names names;
 
     explicit Listing(std::string f) : folder(std::move(f))
     {
-        if (ReportsChanges(folder)) {
+        // A share's changes made by other machines or its server go unreported.
+        if (!OnShare(folder)) {
             watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
             if (watch >= 0 && ::inotify_add_watch(watch, folder.c_str(), Watched) < 0) {
                 ::close(watch);
@@ -185,7 +184,7 @@ struct FolderNames::Listing {
     bool Keeps(const std::string& f) const { return folder == f && owner == ::getpid(); }
     void Restamp()
     {
-        taken = NowNs();
+        taken = FileSystemNow(folder);
         stamp = StampOf(folder);
     }
     // Takes in the changes reported since; false when the names may no longer

@@ -17,11 +17,14 @@ struct timespec;
 namespace rtl {
 
 // A file replaced by an atomic save has a new inode; one rewritten in place a
-// new size or modification time.
+// new size or modification time, or, where the writer put its time of data
+// back, a new time of change, which no program can set.
 struct FileStamp {
     bool exists = false;
     std::uint64_t device = 0, inode = 0, size = 0;
-    std::int64_t modifiedNs = 0;
+    std::int64_t modifiedNs = 0, changedNs = 0;
+    // The later of the two times: any change since moves it.
+    std::int64_t LatestNs() const { return modifiedNs > changedNs ? modifiedNs : changedNs; }
     // The same file, whatever was written into it.
     bool SameFile(const FileStamp& other) const
     {
@@ -35,6 +38,9 @@ FileStamp StampOf(const std::string& path);
 FileStamp StampOf(const struct stat& info);
 // A time a file's status gives, in nanoseconds.
 std::int64_t Nanoseconds(const struct timespec& time);
+// Whether the folder lies on a share: a file system that another machine or
+// a user-space server changes and stamps with its own clock.
+bool OnShare(const std::string& folder);
 
 // A file name folded for comparison without case, as ResolvePathCase compares.
 std::string FoldFileNameCase(std::string_view name);

@@ -115,41 +115,26 @@ void ControllaValore(const std::string& section, const std::string& ident, const
 
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
 
-TIniFile::Impronta TIniFile::ImprontaDi(const std::string& percorso)
-{
-    Impronta impronta;
-    struct stat st {};
-    if (::stat(percorso.c_str(), &st) == 0) {
-        impronta.esiste = true;
-        impronta.dispositivo = st.st_dev;
-        impronta.inode = st.st_ino;
-        impronta.dimensione = st.st_size;
-        impronta.secondi = st.st_mtim.tv_sec;
-        impronta.nanosecondi = st.st_mtim.tv_nsec;
-    }
-    return impronta;
-}
-
-bool TIniFile::ImprontaValida(const Impronta& ora) const
+bool TIniFile::ImprontaValida(const FileStamp& ora) const
 {
     return caricato_ && ora == impronta_ &&
-           (!ora.esiste || TimesSettled(ora.secondi * 1000000000 + ora.nanosecondi, presa_));
+           (!ora.exists || StampSettled(ora, presa_));
 }
 
 bool TIniFile::Invariato() const
 {
-    return impronta_.esiste && ImprontaValida(ImprontaDi(fileName_));
+    return impronta_.exists && ImprontaValida(StampOf(fileName_));
 }
 
 bool TIniFile::Aggiorna() const
 {
     const std::string percorso = ResolvePathCase(fileName_);
-    const std::int64_t presa = NowNs();
-    const Impronta nuova = ImprontaDi(percorso);
+    const std::int64_t presa = FileSystemNow(ExtractFilePath(percorso));
+    const FileStamp nuova = StampOf(percorso);
     if (ImprontaValida(nuova))
         return true;
     presa_ = presa;
-    if (!nuova.esiste) {
+    if (!nuova.exists) {
         lines_.clear();
         impronta_ = nuova;
         caricato_ = true;

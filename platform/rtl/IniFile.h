@@ -7,6 +7,8 @@
 // file changed. Read as UTF-8 when valid, else Windows-1252; written UTF-8, CR LF.
 #pragma once
 
+#include "platform/rtl/FolderNames.h"
+
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -54,12 +56,6 @@ public:
     void DeleteKeys(const std::vector<std::pair<std::string, std::string>>& keys);
 
 private:
-    struct Impronta {
-        bool esiste = false;
-        std::uint64_t dispositivo = 0, inode = 0;
-        std::int64_t dimensione = 0, secondi = 0, nanosecondi = 0;
-        bool operator==(const Impronta&) const = default;
-    };
     struct Sezione {
         std::string nome;
         std::size_t intestazione; // line of "[name]"
@@ -72,10 +68,9 @@ private:
     // Given the error of taking the exclusive lock (0 when taken), reads the
     // file's current text, or raises.
     void PreparaScrittura(int erroreBlocco) const;
-    static Impronta ImprontaDi(const std::string& percorso);
     // The file lies under the name with the stamp the text was read with,
     // read past the tick of its last change.
-    bool ImprontaValida(const Impronta& ora) const;
+    bool ImprontaValida(const FileStamp& ora) const;
     // lines_ were read from the file that lies under the name as given now.
     bool Invariato() const;
     // Brings lines_ in step with the disk; false when the file exists but cannot be read.
@@ -89,8 +84,8 @@ private:
     std::string fileName_;
     mutable std::mutex mutex_;
     mutable std::vector<std::string> lines_;
-    mutable Impronta impronta_;
-    // When impronta_ was read (NowNs): read within the tick of the file's last
+    mutable FileStamp impronta_;
+    // When impronta_ was read (FileSystemNow): read within the tick of the file's last
     // change, it does not show a write in that same tick, and the file is read
     // again.
     mutable std::int64_t presa_ = 0;

@@ -1,5 +1,6 @@
 // A colleague's change written within the second this program read the
-// year's index, on a share that keeps times to the second: a row edited in
+// year's index, on a share that keeps times to the second, its clock on time,
+// behind or ahead of this machine's by a few seconds: a row edited in
 // place leaves the index's size and times as they were there. The program
 // with the year loaded still sees it before it deletes with renumbering and
 // before it checks a new document's date order; one that keeps the index's
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -32,7 +34,8 @@ namespace {
 
 constexpr int Anno = 2012;
 
-struct NelloStessoSecondo : ::testing::Test {
+// The share's clock ahead of this machine's by that many seconds.
+struct NelloStessoSecondo : ::testing::TestWithParam<int> {
     ArchiveTree tree;
     support::ScriptedDialogs dialoghi;
     std::unique_ptr<testsupport::CartellaDiRete> rete;
@@ -48,7 +51,7 @@ struct NelloStessoSecondo : ::testing::Test {
             Salva(numero, "Cliente " + std::to_string(numero), Giorno(Anno, 3, numero));
         }
         rete = std::make_unique<testsupport::CartellaDiRete>(tree.comune, testsupport::Condivisione::SenzaFlag,
-                                                             testsupport::Tempi::AlSecondo);
+                                                             testsupport::Tempi::AlSecondo, GetParam());
         if (!rete->Montata())
             GTEST_SKIP() << "FUSE cannot be mounted here";
         iniziale = tree.Istantanea();
@@ -127,7 +130,7 @@ struct NelloStessoSecondo : ::testing::Test {
 
 // This program deletes document 4 with renumbering: the index keeps the
 // colleague's row 3, whose file it names.
-TEST_F(NelloStessoSecondo, LEliminazioneConRinumerazioneTieneLaModificaDelCollega)
+TEST_P(NelloStessoSecondo, LEliminazioneConRinumerazioneTieneLaModificaDelCollega)
 {
     NelloStessoSecondoDi([&] { tree.archivio->CaricaElencoDocumenti(Anno); }, [&] { return SpostaIlTre(); });
     ASSERT_TRUE(tree.archivio->EliminaFattura(4, "", true));
@@ -140,7 +143,7 @@ TEST_F(NelloStessoSecondo, LEliminazioneConRinumerazioneTieneLaModificaDelColleg
 
 // A new document's date-order question sees the colleague's row, whether
 // this program proposed the number before the change or after it.
-TEST_F(NelloStessoSecondo, LaProgressivitaDelNuovoDocumentoVedeLaModificaDelCollega)
+TEST_P(NelloStessoSecondo, LaProgressivitaDelNuovoDocumentoVedeLaModificaDelCollega)
 {
     for (const bool propostoPrima : {true, false}) {
         SCOPED_TRACE(propostoPrima ? "proposto prima" : "proposto dopo");
@@ -162,7 +165,7 @@ TEST_F(NelloStessoSecondo, LaProgressivitaDelNuovoDocumentoVedeLaModificaDelColl
 // A program that stored document 5 at the end of the index, without reading
 // it, keeps the summary it stored: an older program's edit in place within
 // that second is seen by its next document.
-TEST_F(NelloStessoSecondo, IlSommarioTenutoVedeLaModificaAlSuoPosto)
+TEST_P(NelloStessoSecondo, IlSommarioTenutoVedeLaModificaAlSuoPosto)
 {
     NelloStessoSecondoDi(
         [&] {
@@ -182,7 +185,7 @@ TEST_F(NelloStessoSecondo, IlSommarioTenutoVedeLaModificaAlSuoPosto)
 // where its next store goes through, is refused at once by a program's
 // first new document, with a message naming it; removed, the next document
 // is stored.
-TEST_F(NelloStessoSecondo, UnFileNonNormaleDelSommarioSiRifiutaSubito)
+TEST_P(NelloStessoSecondo, UnFileNonNormaleDelSommarioSiRifiutaSubito)
 {
     const auto fifo = [](const std::string& file) { return ::mkfifo(file.c_str(), 0666); };
     const auto cartella = [](const std::string& file) { return ::mkdir(file.c_str(), 0777); };
@@ -221,5 +224,12 @@ TEST_F(NelloStessoSecondo, UnFileNonNormaleDelSommarioSiRifiutaSubito)
         EXPECT_EQ(tree.RigheFatture(Anno).back(), "5 Dopo");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Orologi, NelloStessoSecondo, ::testing::Values(0, -3, 3),
+                         [](const ::testing::TestParamInfo<int>& scarto) {
+                             return scarto.param == 0 ? std::string("InOrario")
+                                                      : (scarto.param < 0 ? "Indietro" : "Avanti") +
+                                                            std::to_string(std::abs(scarto.param)) + "s";
+                         });
 
 } // namespace

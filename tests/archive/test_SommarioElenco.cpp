@@ -14,6 +14,7 @@
 #include "documents/CalcolaImporti.h"
 #include "documents/DocumentoFile.h"
 #include "platform/os/BloccoCartella.h"
+#include "platform/rtl/FileTick.h"
 #include "platform/rtl/Paths.h"
 #include "platform/zip/UnZip.h"
 
@@ -28,6 +29,7 @@
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace archivetest;
@@ -332,13 +334,17 @@ void SommarioElenco::DopoOgniScritturaDiUnAltroProgramma()
             });
             ASSERT_TRUE(altro.Prosegui());
         }
-        // A program started now knows the summary holds without reading the
-        // index's bytes.
+        // A program started now knows the summary holds without loading the
+        // index: beside the index, the times prove it and the bytes are not
+        // read; from the attribute, whose own store leaves times that prove
+        // nothing, they are compared with it.
         {
+            const bool accanto = std::filesystem::exists(Accanto());
             const LettureDelFile letture(Indice());
             Riavvia();
             tree.archivio->NumeroProposto(Anno);
-            EXPECT_FALSE(letture.Lette()) << "the index's bytes were read";
+            EXPECT_EQ(letture.Lette(), !accanto) << "the index's bytes read, the summary beside it: " << accanto;
+            EXPECT_FALSE(Letto()) << "the index was read whole";
         }
         // What a whole read of the index gives.
         Riavvia();
@@ -521,6 +527,34 @@ void SommarioElenco::UnSommarioCheNonDescriveIlFileNonSiUsa()
 TEST_F(SommarioElenco, UnSommarioCheNonDescriveIlFileNonSiUsa)
 {
     UnSommarioCheNonDescriveIlFileNonSiUsa();
+}
+
+// A program with the year loaded, its stamp of the index read past the
+// tick of the index's last change, sees an older program's edit in place
+// whose time of data was then put back (touch -r): the index's time of
+// change moved, and the delete with renumbering keeps the edit.
+TEST_F(SommarioElenco, LAnnoCaricatoVedeUnaModificaColTempoDeiDatiRimesso)
+{
+    while (!rtl::StampSettled(rtl::StampOf(Indice()), rtl::FileSystemNow(tree.Ditta())))
+        std::this_thread::yield();
+    Riavvia();
+    tree.archivio->CaricaElencoDocumenti(Anno);
+    struct stat indice {};
+    ASSERT_EQ(::stat(Indice().c_str(), &indice), 0);
+    testsupport::AltroProgramma altro([&](const std::function<void()>&) {
+        Riavvia();
+        return tree.SpostaAlSuoPosto(Anno, 3, Giorno(Anno, 7, 20));
+    });
+    ASSERT_TRUE(altro.Prosegui());
+    const struct timespec tempi[2] = {indice.st_atim, indice.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Indice().c_str(), tempi, 0), 0);
+
+    ASSERT_TRUE(tree.archivio->EliminaFattura(4, "", true));
+    Riavvia();
+    tree.archivio->CaricaElencoDocumenti(Anno);
+    EXPECT_EQ(tree.dc->TabellaFatture.RecordCount(), 3);
+    ASSERT_TRUE(tree.archivio->TrovaDocumento(3, ""));
+    EXPECT_EQ(tree.dc->TabellaFatture.FieldByName("Data")->AsDateTime(), Giorno(Anno, 7, 20));
 }
 
 // When the index's times no longer show that nothing wrote it since the

@@ -2,7 +2,8 @@
 // do (the program cartella_di_rete of tests/helpers): renameat2's flags answer
 // EINVAL and, in one mode, hard links answer EPERM; every other call passes
 // through to the folder's files, which stay where they were. The mount can
-// keep times to the second, as FAT, exFAT and many shares do, and can kill a
+// keep times to the second, as FAT, exFAT and many shares do, run its clock
+// some seconds behind or ahead of the machine's, and can kill a
 // chosen process at its nth rename, link or unlink, right after the call.
 // Tests that include this are built with PV_CARTELLA_DI_RETE, the program's path.
 #pragma once
@@ -29,7 +30,7 @@ enum class Tempi { Esatti, AlSecondo };
 class CartellaDiRete {
 public:
     // cartella ends with "/"; its files are seen through the mount from now on.
-    CartellaDiRete(const std::string& cartella, Condivisione modo, Tempi tempi = Tempi::Esatti)
+    CartellaDiRete(const std::string& cartella, Condivisione modo, Tempi tempi = Tempi::Esatti, int scartoSecondi = 0)
         : punto_(cartella.substr(0, cartella.size() - 1)), fondo_(punto_ + ".fondo"), controllo_(punto_ + ".controllo")
     {
         if (std::rename(punto_.c_str(), fondo_.c_str()) != 0 || ::mkdir(punto_.c_str(), 0755) != 0)
@@ -37,7 +38,7 @@ public:
         int pronto[2];
         if (::pipe(pronto) != 0)
             return;
-        const std::string fd = std::to_string(pronto[1]);
+        const std::string fd = std::to_string(pronto[1]), scarto = std::to_string(scartoSecondi);
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(pronto[0]);
@@ -45,7 +46,7 @@ public:
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             ::execl(PV_CARTELLA_DI_RETE, PV_CARTELLA_DI_RETE, fondo_.c_str(), punto_.c_str(),
                     modo == Condivisione::SenzaLink ? "senza-link" : "senza-flag", controllo_.c_str(), fd.c_str(),
-                    tempi == Tempi::AlSecondo ? "al-secondo" : "esatti", static_cast<char*>(nullptr));
+                    tempi == Tempi::AlSecondo ? "al-secondo" : "esatti", scarto.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(pronto[1]);

@@ -2,11 +2,13 @@
 // passes through to a folder on the local disk, except that a rename with
 // flags (renameat2's RENAME_NOREPLACE) answers EINVAL, and, in the mode
 // "senza-link", a hard link answers EPERM; with "al-secondo", the files'
-// times are given cut to the whole second. It can also kill a chosen process
+// times are given cut to the whole second. Its clock may run SCARTO seconds
+// ahead of the machine's (behind, when negative), as a share's server's
+// does: the files' times are given and taken shifted by that much. It can also kill a chosen process
 // at its nth rename, link or unlink, right after doing it, as a kill at that
 // system call would leave the files.
 //
-//   cartella_di_rete FONDO PUNTO senza-flag|senza-link CONTROLLO PRONTO [esatti|al-secondo]
+//   cartella_di_rete FONDO PUNTO senza-flag|senza-link CONTROLLO PRONTO [esatti|al-secondo [SCARTO]]
 //
 // FONDO is the folder passed through, PUNTO where it is mounted. CONTROLLO is
 // a file read at every rename, link or unlink: "pid n" kills process pid (the
@@ -37,6 +39,7 @@ namespace {
 std::string fondo;
 bool senzaLink = false;
 bool alSecondo = false;
+time_t scarto = 0;
 std::string controllo;
 int pronto = -1;
 
@@ -105,6 +108,9 @@ void* Inizia(fuse_conn_info*, fuse_config* cfg)
 int Attributi(const char* path, struct stat* st, fuse_file_info* fi)
 {
     const int esito = fi ? Esito(::fstat(int(fi->fh), st)) : Esito(::lstat(Percorso(path).c_str(), st));
+    st->st_atim.tv_sec += scarto;
+    st->st_mtim.tv_sec += scarto;
+    st->st_ctim.tv_sec += scarto;
     if (alSecondo)
         st->st_atim.tv_nsec = st->st_mtim.tv_nsec = st->st_ctim.tv_nsec = 0;
     return esito;
@@ -203,8 +209,13 @@ int Tronca(const char* path, off_t dimensione, fuse_file_info* fi)
     return Esito(::truncate(Percorso(path).c_str(), dimensione));
 }
 
-int Tempi(const char* path, const struct timespec tempi[2], fuse_file_info* fi)
+int Tempi(const char* path, const struct timespec dati[2], fuse_file_info* fi)
 {
+    // Times given by the caller are on the share's clock; "now" is the disk's.
+    struct timespec tempi[2] = {dati[0], dati[1]};
+    for (struct timespec& t : tempi)
+        if (t.tv_nsec != UTIME_NOW && t.tv_nsec != UTIME_OMIT)
+            t.tv_sec -= scarto;
     if (fi)
         return Esito(::futimens(int(fi->fh), tempi));
     return Esito(::utimensat(AT_FDCWD, Percorso(path).c_str(), tempi, AT_SYMLINK_NOFOLLOW));
@@ -277,12 +288,14 @@ int Alloca(const char*, int modo, off_t offset, off_t lunghezza, fuse_file_info*
 
 int main(int argc, char* argv[])
 {
-    if (argc != 6 && argc != 7) {
-        std::fprintf(stderr, "uso: %s FONDO PUNTO senza-flag|senza-link CONTROLLO PRONTO [esatti|al-secondo]\n",
+    if (argc < 6 || argc > 8) {
+        std::fprintf(stderr,
+                     "uso: %s FONDO PUNTO senza-flag|senza-link CONTROLLO PRONTO [esatti|al-secondo [SCARTO]]\n",
                      argv[0]);
         return 2;
     }
-    alSecondo = argc == 7 && std::strcmp(argv[6], "al-secondo") == 0;
+    alSecondo = argc >= 7 && std::strcmp(argv[6], "al-secondo") == 0;
+    scarto = argc == 8 ? time_t(std::atol(argv[7])) : 0;
     fondo = argv[1];
     while (fondo.size() > 1 && fondo.back() == '/')
         fondo.pop_back();
