@@ -550,7 +550,8 @@ bool ImportaBackup()
     // last backups, the user's mail settings and the copies; the user's own,
     // where the restore left them, stay as they were (the copy too, which
     // the message names).
-    if (IdentitaFile(radice) != identitaUtente) {
+    const bool impostazioniRipristinate = IdentitaFile(radice) != identitaUtente;
+    if (impostazioniRipristinate) {
         ConservaDateDiBackup(date);
         ConservaCopia(copie, copia);
         ConservaPosta(posta);
@@ -560,6 +561,9 @@ bool ImportaBackup()
     if (estratto && IdentitaFile(dati) == identita)
         motivo = "Il backup non è stato ripristinato nella cartella dei dati \"" + dati + "\", che resta com'era.";
     if (!estratto || !motivo.empty()) {
+        std::error_code ec;
+        if (impostazioniCreate && !impostazioniRipristinate)
+            std::filesystem::remove(support::ConfigurazioneUtente()->FileIni(), ec);
         support::MessaggioErroreTitolo((motivo.empty() ? "Il backup non è stato ripristinato." : motivo) +
                                            "\nI dati com'erano prima del ripristino sono conservati nel backup \"" +
                                            copia + "\".",

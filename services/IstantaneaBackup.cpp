@@ -96,13 +96,13 @@ struct Filtro {
     }
 };
 
-// The folder's tree into destinazione, as the filter lets it; reale is the
-// folder's real path.
-void FissaAlbero(const fs::path& origine, const fs::path& reale, const fs::path& destinazione, const Filtro& filtro)
+// Walks the folder's tree as the filter lets it (reale is the folder's real
+// path), symbolic links left out: the action gets each entry, its relative
+// path and whether it is a folder. Gives the walk's error.
+template <class Azione>
+std::error_code Percorri(const fs::path& origine, const fs::path& reale, const Filtro& filtro, Azione azione)
 {
     std::error_code ec;
-    fs::create_directories(destinazione, ec);
-    if (ec) throw rtl::Exception("Impossibile creare la cartella \"" + destinazione.string() + "\": " + rtl::SystemErrorText(ec.value()));
     for (auto it = fs::recursive_directory_iterator(origine, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         if (it->is_symlink(ec)) continue;
@@ -112,14 +112,28 @@ void FissaAlbero(const fs::path& origine, const fs::path& reale, const fs::path&
             if (cartella) it.disable_recursion_pending();
             continue;
         }
-        const fs::path copia = destinazione / relativo;
-        if (cartella) {
-            fs::create_directory(copia, ec);
-            if (ec) throw rtl::Exception("Impossibile creare la cartella \"" + copia.string() + "\": " + rtl::SystemErrorText(ec.value()));
-        } else if (it->is_regular_file(ec)) {
-            Fissa(it->path(), copia);
-        }
+        azione(*it, relativo, cartella);
     }
+    return ec;
+}
+
+// The folder's tree into destinazione, as the filter lets it; reale is the
+// folder's real path.
+void FissaAlbero(const fs::path& origine, const fs::path& reale, const fs::path& destinazione, const Filtro& filtro)
+{
+    std::error_code ec;
+    fs::create_directories(destinazione, ec);
+    if (ec) throw rtl::Exception("Impossibile creare la cartella \"" + destinazione.string() + "\": " + rtl::SystemErrorText(ec.value()));
+    ec = Percorri(origine, reale, filtro, [&](const fs::directory_entry& voce, const fs::path& relativo, bool cartella) {
+        const fs::path copia = destinazione / relativo;
+        std::error_code errore;
+        if (cartella) {
+            fs::create_directory(copia, errore);
+            if (errore) throw rtl::Exception("Impossibile creare la cartella \"" + copia.string() + "\": " + rtl::SystemErrorText(errore.value()));
+        } else if (voce.is_regular_file(errore)) {
+            Fissa(voce.path(), copia);
+        }
+    });
     if (ec) throw rtl::Exception("Impossibile leggere \"" + origine.string() + "\": " + rtl::SystemErrorText(ec.value()));
 }
 
@@ -154,25 +168,16 @@ std::string Firma(const fs::path& ditta)
 std::string FirmaAlbero(const fs::path& origine, const fs::path& reale, const Filtro& filtro)
 {
     std::vector<std::string> righe;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(origine, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        if (it->is_symlink(ec)) continue;
-        const bool cartella = it->is_directory(ec);
-        const fs::path relativo = it->path().lexically_relative(origine);
-        if (filtro.Escluso(*it, reale / relativo, cartella)) {
-            if (cartella) it.disable_recursion_pending();
-            continue;
-        }
+    Percorri(origine, reale, filtro, [&](const fs::directory_entry& voce, const fs::path& relativo, bool cartella) {
         struct stat stato {};
-        if (it->path().filename() == os::BloccoCartella::NomeFile || ::lstat(it->path().c_str(), &stato) != 0)
-            continue;
+        if (voce.path().filename() == os::BloccoCartella::NomeFile || ::lstat(voce.path().c_str(), &stato) != 0)
+            return;
         righe.push_back(relativo.string() +
                         (cartella ? std::string("/")
                                   : "|" + std::to_string(stato.st_ino) + "|" + std::to_string(stato.st_size) + "|" +
                                         std::to_string(stato.st_mtim.tv_sec) + "." +
                                         std::to_string(stato.st_mtim.tv_nsec)));
-    }
+    });
     std::sort(righe.begin(), righe.end());
     std::string firma;
     for (const std::string& riga : righe)

@@ -95,6 +95,19 @@ struct TraUtenti : ::testing::Test {
         ASSERT_EQ(RunCommand("chown -R " + utente.nome + " " + ShellQuoted(programma)).exitCode, 0);
     }
 
+    // The owner's "Esporta Archivio", with the umask that lets the group in;
+    // "" when it failed.
+    std::string ArchivioDelProprietario() const
+    {
+        const std::string archivio = archivi + "anna.bkp";
+        return Come('A', 007, [&](Sessione& s) {
+                   s.Esporta(archivio);
+                   return std::string("esportato");
+               }) == "esportato"
+                   ? archivio
+                   : std::string();
+    }
+
     // Runs the work as the program of anna ('A') or bruno ('B') with the umask.
     std::string Come(char lettera, mode_t maschera, const std::function<std::string(Sessione&)>& lavoro) const
     {
@@ -163,13 +176,8 @@ struct TraUtenti : ::testing::Test {
 
 TEST_F(TraUtenti, DopoIlRipristinoDiUnoLAltroLavoraAncora)
 {
-    const std::string archivio = archivi + "anna.bkp";
-    ASSERT_EQ(Come('A', 007,
-                   [&](Sessione& s) {
-                       s.Esporta(archivio);
-                       return std::string("esportato");
-                   }),
-              "esportato");
+    const std::string archivio = ArchivioDelProprietario();
+    ASSERT_FALSE(archivio.empty());
     // The owner's restore (the shared folder in their user data folder),
     // then the colleague's (the shared folder elsewhere), each with the
     // usual umask that leaves the group out.
@@ -252,13 +260,8 @@ TEST_F(TraUtenti, UnUtenteFuoriDalGruppoDellaCartellaNonRipristinaEDiceIlPerche)
 {
     const group* estraneo = ::getgrnam("nogroup");
     if (!estraneo) GTEST_SKIP() << "manca il gruppo nogroup";
-    const std::string archivio = archivi + "anna.bkp";
-    ASSERT_EQ(Come('A', 007,
-                   [&](Sessione& s) {
-                       s.Esporta(archivio);
-                       return std::string("esportato");
-                   }),
-              "esportato");
+    const std::string archivio = ArchivioDelProprietario();
+    ASSERT_FALSE(archivio.empty());
     // The shared folder of a group the colleague is not in, open to all and
     // set-group-ID: the system would drop the bit from what the colleague
     // restores, without a word.
@@ -281,13 +284,8 @@ TEST_F(TraUtenti, UnUtenteFuoriDalGruppoDellaCartellaNonRipristinaEDiceIlPerche)
 
 TEST_F(TraUtenti, UnaCartellaCondivisaMontataNonSiRipristinaENonSiTocca)
 {
-    const std::string archivio = archivi + "anna.bkp";
-    ASSERT_EQ(Come('A', 007,
-                   [&](Sessione& s) {
-                       s.Esporta(archivio);
-                       return std::string("esportato");
-                   }),
-              "esportato");
+    const std::string archivio = ArchivioDelProprietario();
+    ASSERT_FALSE(archivio.empty());
     // The shared folder becomes a file system of its own, as a share
     // mounted there, with what it held; the mount lives in this test's own
     // namespace and goes with it.

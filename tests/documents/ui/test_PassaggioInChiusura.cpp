@@ -107,14 +107,14 @@ struct PassaggioInChiusura : ::testing::Test, testsupport::FinestraPrincipaleApe
 TEST_F(PassaggioInChiusura, DuranteLaDomandaDiUscitaIlPassaggioERifiutato)
 {
     // Each time the exit question is shown a later start hands a document
-    // over, and one handed over just before the question waits.
+    // over, and one taken just before the question waits.
     std::string esito;
     std::string rifiutato, inAttesa;
     domande->azione = [&](const std::string& testo) {
         if (testo != "Sicuri di voler uscire dal programma?") return;
         esito = Passa(Documento(rifiutato));
+        // Taken just before the question: it waits for the program to be free.
         f->ApriDocumentoEsterno(Documento(inAttesa));
-        QCoreApplication::processEvents();
     };
 
     // "No": the program goes on, and takes up the waiting document and new ones.
@@ -136,8 +136,8 @@ TEST_F(PassaggioInChiusura, DuranteLaDomandaDiUscitaIlPassaggioERifiutato)
     domande->azione = [&](const std::string& testo) {
         if (testo != "Sicuri di voler uscire dal programma?") return;
         esito = Passa(Documento(rifiutato));
+        // Taken just before the question: it waits for the program to be free.
         f->ApriDocumentoEsterno(Documento(inAttesa));
-        QCoreApplication::processEvents();
     };
     domande->Answer(support::IDYES);
     f->close();
@@ -164,12 +164,11 @@ TEST_F(PassaggioInChiusura, DuranteIlRipristinoIlPassaggioERifiutatoENessunoSiPe
         if (testo.rfind("Ripristinare il backup", 0) != 0) return;
         esito = Passa(Documento("Rifiutato dal ripristino"));
         f->ApriDocumentoEsterno(inAttesa);
-        QCoreApplication::processEvents();
     };
     domande->Answer(backup);
     domande->Answer(support::IDYES);
     // As the command runs it: the restore, then the close without the question.
-    ASSERT_TRUE(services::ImportaBackup());
+    ASSERT_TRUE(services::ImportaBackup()) << (domande->calls.empty() ? "" : domande->calls.back().text);
     f->ChiudiSenzaDomanda(true);
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(esito, "rifiutato");
