@@ -1056,6 +1056,7 @@ bool RipristinaCartella(const std::string& archivio, const std::string& radice,
             std::string annullamento;
             const bool rimessa = RimettiCartella(lavoro.Percorso(), cartella, annullamento);
             if (!rimessa) lavoro.Conserva();
+            if (!errore.empty() && errore.back() != '.') errore += '.';
             errore = "I dati condivisi in \"" + altrove.string() + "\" non sono stati ripristinati: " + errore +
                      (rimessa ? " Anche la cartella \"" + cartella.string() + "\" è rimasta com'era."
                               : " " + annullamento);

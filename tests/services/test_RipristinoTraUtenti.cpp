@@ -10,13 +10,17 @@
 // give the shared folder's group and set-group-ID (its user is outside the
 // group), or that would have to move a shared folder that is a mount point of
 // its own (a share mounted there), is refused before its question, saying
-// why, with nothing touched. Run as root, as the two users of
+// why, with nothing touched; one that cannot exchange the shared folder after
+// it put the user's own in place puts that back, settings with it, and keeps
+// the copy it made. Run as root, as the two users of
 // scripts/utenti_di_prova.sh; skipped elsewhere.
 #include "tests/services/ProgrammaDiUnUtente.h"
 #include "tests/helpers/CartelleDiBuild.h"
 
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/RecordFolders.h"
+#include "services/BloccoDitte.h"
+#include "services/ZipBuilder.h"
 #include "tests/helpers/SalvataggioInterrotto.h"
 
 #include <gtest/gtest.h>
@@ -326,4 +330,49 @@ TEST_F(TraUtenti, UnaCartellaCondivisaMontataNonSiRipristinaENonSiTocca)
         EXPECT_FALSE(fs::exists(cartellaUtente + "BkgBackups") && !fs::is_empty(cartellaUtente + "BkgBackups"));
     }
     EXPECT_EQ(Lavora('B'), "salvato");
+}
+
+// The colleague's restore puts their user data folder in place, then cannot
+// exchange the shared folder (the owner's folder that holds it keeps its
+// entries to their owners): their folder goes back as it was, with their
+// settings, and the copy made before the restore is kept and named.
+TEST_F(TraUtenti, UnRipristinoCheNonSiConcludeLasciaTuttoComEraETieneLaCopia)
+{
+    const std::string archivio = ArchivioDelProprietario();
+    ASSERT_FALSE(archivio.empty());
+    ASSERT_EQ(::chmod(proprietario.c_str(), 03770), 0);
+    const std::string inPiu = ditta + "Nota.DAT";
+    rtl::AtomicSave(inPiu, "dopo il backup");
+    const std::string collega = base + "B";
+    struct stat prima {};
+    ASSERT_EQ(::stat(collega.c_str(), &prima), 0);
+
+    // The restore as the library runs it, which gives its reason, then
+    // "Importa backup".
+    const std::string esito = Come('B', 022, [&](Sessione& s) {
+        support::ConfigurazioneUtente()->WriteString("EMail", "Mittente", "bruno@ditta.it");
+        const std::string radice = support::CartellaUtente();
+        std::string errore;
+        if (services::RipristinaCartella(archivio, radice, {"*.bkp"}, services::DatiDentro(radice), errore,
+                                         services::CondivisaFuori(radice)))
+            return std::string("ripristinato dalla libreria");
+        return errore + "\n" + s.Importa(archivio, 6) + "\n" +
+               support::ConfigurazioneUtente()->ReadString("EMail", "Mittente", "");
+    });
+    EXPECT_TRUE(Contiene(esito, "I dati condivisi in \"" + condivisa.substr(0, condivisa.size() - 1) +
+                                    "\" non sono stati ripristinati: Impossibile sostituire"))
+        << esito;
+    EXPECT_TRUE(Contiene(esito, ": operazione non permessa a questo utente. Anche la cartella \"" + collega + "\" è rimasta com'era.\n"))
+        << esito;
+    EXPECT_TRUE(Contiene(esito, "\nnon ripristinato\nbruno@ditta.it")) << esito;
+    EXPECT_EQ(testsupport::TempDir::read(inPiu), "dopo il backup");
+    struct stat dopo {};
+    ASSERT_EQ(::stat(collega.c_str(), &dopo), 0);
+    EXPECT_EQ(dopo.st_ino, prima.st_ino) << "the colleague's folder was left replaced";
+    std::vector<std::string> copie;
+    for (const auto& voce : fs::directory_iterator(collega + "/BkgBackups"))
+        if (voce.path().filename().string().rfind("PrimaDelRipristino_", 0) == 0) copie.push_back(voce.path().string());
+    ASSERT_EQ(copie.size(), 1u);
+    EXPECT_TRUE(Contiene(esito, "I dati com'erano prima del ripristino sono conservati nel backup \"" + copie[0] + "\"."))
+        << esito;
 }
