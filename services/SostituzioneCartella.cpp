@@ -109,9 +109,9 @@ bool CartellaSostituibile(const fs::path& cartella, std::string& errore)
         montata = dentro.st_dev != genitore.st_dev;
     if (!montata) return true;
     errore = "La cartella \"" + cartella.string() + "\" è il punto di montaggio di un disco o di una cartella di rete: "
-             "il ripristino, che la sostituisce per intero, non può farlo lì, e non ha toccato nulla. Montare il disco "
-             "o la cartella di rete in una cartella che contenga \"" + cartella.filename().string() +
-             "\", oppure scegliere come cartella dei dati una sua sottocartella.";
+             "il ripristino, che la sostituisce per intero, non può farlo lì, e non ha toccato nulla. Per poter "
+             "ripristinare i backup, usare come cartella dei dati una sottocartella del disco o della cartella di "
+             "rete.";
     return false;
 }
 
