@@ -7,6 +7,7 @@
 #include "platform/os/IstanzaUnica.h"
 #include "platform/rtl/Paths.h"
 
+#include <cstdio>
 #include <filesystem>
 
 namespace data {
@@ -21,11 +22,23 @@ bool VerificaIstanzaUnica(os::IstanzaUnica& istanza, const std::vector<std::stri
     if (istanza.Acquisisci())
         return true;
     if (istanza.CodiceErrore() == 183 && !passaggi.empty()) {
-        bool presi = true;
-        for (const std::string& passaggio : passaggi)
-            presi = istanza.Invia(passaggio) && presi;
+        bool presi = true, rifiutati = false;
+        for (const std::string& passaggio : passaggi) {
+            bool rifiutato = false;
+            presi = istanza.Invia(passaggio, 3000, &rifiutato) && presi;
+            rifiutati = rifiutati || rifiutato;
+        }
         if (presi)
             return false;
+        // The running copy is at its exit question, or at a restore that
+        // ends it: it stores nothing now.
+        if (rifiutati) {
+            const char* const testo = "Per poter importare delle fatture è necessario tornare nella schermata principale";
+            std::fprintf(stderr, "%s\n", testo);
+            std::fflush(stderr);
+            support::MessaggioInformazioneChiaveTitolo("MsgInfo.FromMainForm", testo, "Impossibile importare");
+            return false;
+        }
     }
     support::MessaggioErroreChiave("MsgErr.InUse", "L'applicativo risulta già in uso (" +
                                                        std::to_string(istanza.CodiceErrore()) + ")");

@@ -20,9 +20,11 @@ std::string NomeIstanza(const std::string& percorsoEseguibile);
 
 // True when this start goes on. Otherwise another copy runs: the arguments
 // of this start that hand a document over ("PENNAVERDE_OPEN_THIS_FATTURA:...",
-// picked by the caller) are handed to it and this start ends quietly; without
-// any, or when the running copy does not take them all, the "MsgErr.InUse"
-// box shows the code and this start ends.
+// picked by the caller) are handed to it and this start ends quietly; when
+// the running copy refuses one (it may be ending), "MsgInfo.FromMainForm"
+// says so (on the standard error too, for the program that started this
+// one); without any, or when the running copy does not take them all, the
+// "MsgErr.InUse" box shows the code and this start ends.
 bool VerificaIstanzaUnica(os::IstanzaUnica& istanza, const std::vector<std::string>& passaggi);
 
 // True when an argument asks for the sample company ("AZIENDA_ESEMPIO:1").

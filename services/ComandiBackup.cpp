@@ -17,6 +17,7 @@
 #include "Support/UserDialogs.h"
 #include "documents/EsportazioneDocumento.h"
 #include "platform/os/BloccoCartella.h"
+#include "platform/os/IstanzaUnica.h"
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/IniFile.h"
@@ -305,6 +306,8 @@ struct PostaConservata {
     // The user's values, to write over the archive's after the restore;
     // empty when the archive's stay.
     std::vector<rtl::TIniFile::Value> valori;
+    // The archive's values to take away: the user had none.
+    std::vector<std::pair<std::string, std::string>> togliere;
     // What the question says of them.
     std::string avviso;
 };
@@ -325,6 +328,28 @@ std::string Chi(const std::vector<std::string>& posta)
     return {};
 }
 
+// A user with no mail settings of their own is asked whether the archive's
+// (a colleague's, or the user's own of an earlier day) become theirs; "No",
+// the default, keeps them empty.
+PostaConservata PostaDaChiedere(const std::vector<std::string>& delBackup)
+{
+    PostaConservata conservata;
+    const std::string di = "\"" + Chi(delBackup) + "\"";
+    if (support::MessaggioDomandaTitolo(
+            "Il backup contiene le impostazioni di posta di " + di + " (il mittente, l'account e la password), e "
+            "questo utente non ne ha di proprie. Usarle per la posta di questo utente?\n\nRispondendo \"No\" le "
+            "impostazioni di posta di questo utente resteranno vuote.",
+            "Importa backup", support::MB_DEFBUTTON2) == Si) {
+        conservata.avviso = "Saranno usate le impostazioni di posta del backup (" + di + ").\n\n";
+        return conservata;
+    }
+    for (const char* chiave : ChiaviPosta)
+        conservata.togliere.emplace_back(SezionePosta, chiave);
+    conservata.avviso = "Le impostazioni di posta del backup (" + di +
+                        ") non saranno usate: quelle di questo utente resteranno vuote.\n\n";
+    return conservata;
+}
+
 // A restore keeps the user's own mail settings where the archive's differ
 // (those of the colleague who made it, or older ones of the user): the mail
 // of this user never goes out on another's account.
@@ -332,7 +357,6 @@ PostaConservata PostaDaConservare(const std::string& archivio)
 {
     PostaConservata conservata;
     const std::vector<std::string> attuale = LeggiPosta(rtl::TIniFile(support::ConfigurazioneUtente()->FileIni()));
-    if (Chi(attuale).empty()) return conservata;
     std::vector<std::string> delBackup(std::size(ChiaviPosta));
     std::string contenuto, errore;
     // Settings that cannot be read count as another's: the user's stay.
@@ -347,6 +371,7 @@ PostaConservata PostaDaConservare(const std::string& archivio)
         }
     }
     if (delBackup == attuale) return conservata;
+    if (Chi(attuale).empty()) return Chi(delBackup).empty() ? conservata : PostaDaChiedere(delBackup);
     for (std::size_t i = 0; i < attuale.size(); ++i)
         conservata.valori.push_back({SezionePosta, ChiaviPosta[i], attuale[i]});
     const std::string mantenute =
@@ -362,9 +387,11 @@ PostaConservata PostaDaConservare(const std::string& archivio)
 // The user's own mail settings into the restored ones.
 void ConservaPosta(const PostaConservata& posta)
 {
-    if (posta.valori.empty()) return;
+    if (posta.valori.empty() && posta.togliere.empty()) return;
     try {
-        rtl::TIniFile(support::ConfigurazioneUtente()->FileIni()).WriteStrings(posta.valori);
+        rtl::TIniFile impostazioni(support::ConfigurazioneUtente()->FileIni());
+        if (!posta.valori.empty()) impostazioni.WriteStrings(posta.valori);
+        if (!posta.togliere.empty()) impostazioni.DeleteKeys(posta.togliere);
     } catch (const std::exception& e) {
         support::MessaggioErroreTitolo("Il backup è stato ripristinato, ma le impostazioni di posta di questo utente "
                                        "non sono state mantenute: " + std::string(e.what()),
@@ -426,6 +453,9 @@ bool BackupDelProgramma(const std::string& archivio, std::string& errore)
 
 bool ImportaBackup()
 {
+    // A restore ends the program: a document a later start hands over
+    // meanwhile is refused, never taken and lost.
+    const os::RifiutoMessaggi rifiutoPassaggi;
     auto backup = CreaOggettoBackup();
     const std::string file =
         support::UserDialogs::Current().OpenFileName("Apri backup", CartellaIniziale(*backup), FiltroBackup, ".bkp");
@@ -441,7 +471,7 @@ bool ImportaBackup()
     const std::string condivisa = CondivisaFuori(radice);
     if (!BackupDelProgramma(file, errore) || !ElencaArchivio(file, DatiDentro(radice), voci, errore) ||
         !SpazioSufficiente(voci, radice, condivisa, errore) ||
-        !RegistrazioniConservabili(radice, DatiDentro(radice), condivisa, errore)) {
+        !RipristinoPossibile(radice, DatiDentro(radice), condivisa, errore)) {
         support::MessaggioErroreTitolo(errore, "Importa backup");
         return false;
     }
@@ -504,25 +534,42 @@ bool ImportaBackup()
     const std::vector<std::string> copie = LeggiCopie();
     const std::string dati = support::CartellaCondivisa();
     const auto identita = IdentitaFile(dati);
+    const auto identitaUtente = IdentitaFile(radice);
+    std::string motivo;
+    bool estratto = false;
     try {
         const TemporaneoRegistrato temporaneoRipristino(CartellaTemporaneaRipristino(radice));
         std::optional<TemporaneoRegistrato> temporaneoCondivisa;
         if (!condivisa.empty()) temporaneoCondivisa.emplace(CartellaTemporaneaRipristino(condivisa));
-        if (!backup->EstraiBackup(file, true)) return rifiuta("");
+        // The library shows why it failed.
+        estratto = backup->EstraiBackup(file, true);
     } catch (const std::exception& e) {
-        return rifiuta(e.what());
+        motivo = e.what();
+    }
+    // Restored settings, whatever became of the rest, keep the dates of the
+    // last backups, the user's mail settings and the copies; the user's own,
+    // where the restore left them, stay as they were (the copy too, which
+    // the message names).
+    const bool impostazioniRipristinate = IdentitaFile(radice) != identitaUtente;
+    if (impostazioniRipristinate) {
+        ConservaDateDiBackup(date);
+        ConservaCopia(copie, copia);
+        ConservaPosta(posta);
     }
     // A restore replaces the shared data folder the user works on: one that
     // left it as it was restored nothing the user uses.
-    if (IdentitaFile(dati) == identita) {
-        support::MessaggioErroreTitolo("Il backup non è stato ripristinato nella cartella dei dati \"" + dati +
-                                           "\", che resta com'era.",
+    if (estratto && IdentitaFile(dati) == identita)
+        motivo = "Il backup non è stato ripristinato nella cartella dei dati \"" + dati + "\", che resta com'era.";
+    if (!estratto || !motivo.empty()) {
+        std::error_code ec;
+        if (impostazioniCreate && !impostazioniRipristinate)
+            std::filesystem::remove(support::ConfigurazioneUtente()->FileIni(), ec);
+        support::MessaggioErroreTitolo((motivo.empty() ? "Il backup non è stato ripristinato." : motivo) +
+                                           "\nI dati com'erano prima del ripristino sono conservati nel backup \"" +
+                                           copia + "\".",
                                        "Importa backup");
         return false;
     }
-    ConservaDateDiBackup(date);
-    ConservaCopia(copie, copia);
-    ConservaPosta(posta);
     support::MessaggioInformazioneChiave("MsgInfo.BackupImprtoOk",
                                          "L'importazione del backup si è conclusa con successo. I dati saranno "
                                          "disponibili al riavvio dell'applicazione.");

@@ -96,13 +96,13 @@ struct Filtro {
     }
 };
 
-// The folder's tree into destinazione, as the filter lets it; reale is the
-// folder's real path.
-void FissaAlbero(const fs::path& origine, const fs::path& reale, const fs::path& destinazione, const Filtro& filtro)
+// Walks the folder's tree as the filter lets it (reale is the folder's real
+// path), symbolic links left out: the action gets each entry, its relative
+// path and whether it is a folder. Gives the walk's error.
+template <class Azione>
+std::error_code Percorri(const fs::path& origine, const fs::path& reale, const Filtro& filtro, Azione azione)
 {
     std::error_code ec;
-    fs::create_directories(destinazione, ec);
-    if (ec) throw rtl::Exception("Impossibile creare la cartella \"" + destinazione.string() + "\": " + rtl::SystemErrorText(ec.value()));
     for (auto it = fs::recursive_directory_iterator(origine, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         if (it->is_symlink(ec)) continue;
@@ -112,14 +112,28 @@ void FissaAlbero(const fs::path& origine, const fs::path& reale, const fs::path&
             if (cartella) it.disable_recursion_pending();
             continue;
         }
-        const fs::path copia = destinazione / relativo;
-        if (cartella) {
-            fs::create_directory(copia, ec);
-            if (ec) throw rtl::Exception("Impossibile creare la cartella \"" + copia.string() + "\": " + rtl::SystemErrorText(ec.value()));
-        } else if (it->is_regular_file(ec)) {
-            Fissa(it->path(), copia);
-        }
+        azione(*it, relativo, cartella);
     }
+    return ec;
+}
+
+// The folder's tree into destinazione, as the filter lets it; reale is the
+// folder's real path.
+void FissaAlbero(const fs::path& origine, const fs::path& reale, const fs::path& destinazione, const Filtro& filtro)
+{
+    std::error_code ec;
+    fs::create_directories(destinazione, ec);
+    if (ec) throw rtl::Exception("Impossibile creare la cartella \"" + destinazione.string() + "\": " + rtl::SystemErrorText(ec.value()));
+    ec = Percorri(origine, reale, filtro, [&](const fs::directory_entry& voce, const fs::path& relativo, bool cartella) {
+        const fs::path copia = destinazione / relativo;
+        std::error_code errore;
+        if (cartella) {
+            fs::create_directory(copia, errore);
+            if (errore) throw rtl::Exception("Impossibile creare la cartella \"" + copia.string() + "\": " + rtl::SystemErrorText(errore.value()));
+        } else if (voce.is_regular_file(errore)) {
+            Fissa(voce.path(), copia);
+        }
+    });
     if (ec) throw rtl::Exception("Impossibile leggere \"" + origine.string() + "\": " + rtl::SystemErrorText(ec.value()));
 }
 
@@ -139,6 +153,31 @@ std::string Firma(const fs::path& ditta)
                         std::to_string(stato.st_size) + "|" + std::to_string(stato.st_mtim.tv_sec) + "." +
                         std::to_string(stato.st_mtim.tv_nsec));
     }
+    std::sort(righe.begin(), righe.end());
+    std::string firma;
+    for (const std::string& riga : righe)
+        firma += riga + "\n";
+    return firma;
+}
+
+// What a tree holds outside what the filter leaves out (the companies among
+// it): each file by its name, identity, size and time of the last change,
+// each folder by its name alone (its time moves with every file made and
+// removed in it, the backup's own among them). Lock files, which every hold
+// of a folder may touch, do not count.
+std::string FirmaAlbero(const fs::path& origine, const fs::path& reale, const Filtro& filtro)
+{
+    std::vector<std::string> righe;
+    Percorri(origine, reale, filtro, [&](const fs::directory_entry& voce, const fs::path& relativo, bool cartella) {
+        struct stat stato {};
+        if (voce.path().filename() == os::BloccoCartella::NomeFile || ::lstat(voce.path().c_str(), &stato) != 0)
+            return;
+        righe.push_back(relativo.string() +
+                        (cartella ? std::string("/")
+                                  : "|" + std::to_string(stato.st_ino) + "|" + std::to_string(stato.st_size) + "|" +
+                                        std::to_string(stato.st_mtim.tv_sec) + "." +
+                                        std::to_string(stato.st_mtim.tv_nsec)));
+    });
     std::sort(righe.begin(), righe.end());
     std::string firma;
     for (const std::string& riga : righe)
@@ -202,6 +241,17 @@ std::string FissaDitta(const fs::path& ditta, const fs::path& nellaRadice, const
 
 } // namespace
 
+// The trees fixed outside the companies, each walked from where the picture
+// takes it, with its real path and what it held before it was fixed.
+struct IstantaneaBackup::Alberi {
+    struct Albero {
+        fs::path origine, reale;
+        std::string firma;
+    };
+    Filtro filtro;
+    std::vector<Albero> alberi;
+};
+
 IstantaneaBackup::IstantaneaBackup(const std::string& radice, const std::string& cartella,
                                    const std::vector<std::string>& esclusi, const std::vector<std::string>& esclusioni,
                                    std::chrono::milliseconds attesa)
@@ -234,17 +284,32 @@ IstantaneaBackup::IstantaneaBackup(const std::string& radice, const std::string&
             filtro.esclusi.insert(p);
             filtro.esclusi.insert(fs::weakly_canonical(p, ec));
         }
-        // Each company on its own, its lock held only to look at it.
+        struct Ditta {
+            fs::path cartella, relativa, nellaRadice;
+        };
+        std::vector<Ditta> ditte;
         for (const fs::path& ditta : DitteDentro(radice)) {
             const fs::path relativa = condivisa.empty()
                                           ? fs::weakly_canonical(ditta).lexically_relative(fs::weakly_canonical(origine))
                                           : fs::path(CondivisaNelBackup) / "Data" / ditta.filename();
             const fs::path nellaRadice = condivisa.empty() ? (origine / relativa).lexically_normal() : ditta;
             filtro.ditte.insert(nellaRadice);
-            firme_.emplace_back(ditta.string(),
-                                FissaDitta(ditta, nellaRadice, fs::path(cartella) / relativa, filtro, attesa, inSospeso_));
+            ditte.push_back({ditta, relativa, nellaRadice});
         }
+        // What the rest holds before it is fixed: a change while it is fixed
+        // tells too.
         std::error_code ec;
+        alberi_ = std::make_unique<Alberi>();
+        alberi_->filtro = filtro;
+        if (!condivisa.empty()) alberi_->alberi.push_back({condivisa, condivisa, {}});
+        alberi_->alberi.push_back({origine, fs::weakly_canonical(origine, ec), {}});
+        for (Alberi::Albero& albero : alberi_->alberi)
+            albero.firma = FirmaAlbero(albero.origine, albero.reale, filtro);
+        // Each company on its own, its lock held only to look at it.
+        for (const Ditta& ditta : ditte)
+            firme_.emplace_back(ditta.cartella.string(),
+                                FissaDitta(ditta.cartella, ditta.nellaRadice, fs::path(cartella) / ditta.relativa,
+                                           filtro, attesa, inSospeso_));
         if (!condivisa.empty()) FissaAlbero(condivisa, condivisa, fs::path(cartella) / CondivisaNelBackup, filtro);
         FissaAlbero(origine, fs::weakly_canonical(origine, ec), cartella, filtro);
     } catch (...) {
@@ -255,8 +320,15 @@ IstantaneaBackup::IstantaneaBackup(const std::string& radice, const std::string&
 
 bool IstantaneaBackup::Attuale() const
 {
-    return std::all_of(firme_.begin(), firme_.end(),
-                       [](const auto& ditta) { return Firma(ditta.first) == ditta.second; });
+    if (!std::all_of(firme_.begin(), firme_.end(),
+                     [](const auto& ditta) { return Firma(ditta.first) == ditta.second; }))
+        return false;
+    // The saves at work now leave their own temporary files.
+    Filtro filtro = alberi_->filtro;
+    filtro.temporanei = TemporaneiDiSalvataggio();
+    return std::all_of(alberi_->alberi.begin(), alberi_->alberi.end(), [&](const Alberi::Albero& albero) {
+        return FirmaAlbero(albero.origine, albero.reale, filtro) == albero.firma;
+    });
 }
 
 IstantaneaBackup::~IstantaneaBackup()

@@ -21,6 +21,7 @@
 #include "archive/BloccoDitta.h"
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,12 +54,17 @@ public:
     // The companies packed with an operation left half done, which their
     // read-only folder did not let this program finish.
     const std::vector<std::string>& GiornaliInSospeso() const { return inSospeso_; }
-    // True while every company holds what it held when it was fixed; asked
-    // with the companies locked, it says the picture is still theirs.
+    // True while every company holds what it held when it was fixed, and so
+    // does everything else the picture holds (the rest of the folder and of
+    // the shared data folder: the tables every company shares, the settings);
+    // asked with the companies locked, it says the picture is still theirs.
     bool Attuale() const;
 
 private:
+    struct Alberi;
     void Rimuovi();
+
+    std::unique_ptr<Alberi> alberi_; // the trees outside the companies, and what they held
 
     std::string radice_;
     std::string cartella_;

@@ -95,6 +95,62 @@ bool SostituisciCartella(const fs::path& lavoro, const fs::path& cartella, std::
     return fallita(motivo);
 }
 
+bool CartellaSostituibile(const fs::path& cartella, std::string& errore)
+{
+    struct statx proprio {};
+    struct stat dentro {}, genitore {};
+    bool montata = false;
+    if (::statx(AT_FDCWD, cartella.c_str(), 0, STATX_BASIC_STATS, &proprio) == 0 &&
+        (proprio.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
+        montata = (proprio.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    // Where the system does not tell mount points, another file system
+    // than the folder's own above it does.
+    if (!montata && ::stat(cartella.c_str(), &dentro) == 0 && ::stat(cartella.parent_path().c_str(), &genitore) == 0)
+        montata = dentro.st_dev != genitore.st_dev;
+    if (!montata) return true;
+    errore = "La cartella \"" + cartella.string() + "\" è il punto di montaggio di un disco o di una cartella di rete: "
+             "il ripristino, che la sostituisce per intero, non può farlo lì, e non ha toccato nulla. Per poter "
+             "ripristinare i backup, usare come cartella dei dati una sottocartella del disco o della cartella di "
+             "rete.";
+    return false;
+}
+
+bool RimettiCartella(const fs::path& lavoro, const fs::path& cartella, std::string& errore)
+{
+    const fs::path nuova = AlberoRipristinato(lavoro);
+    const fs::path precedente = AlberoPrecedente(lavoro);
+    const fs::path genitore = cartella.parent_path();
+    const auto fallita = [&](int codice, const fs::path& conservata) {
+        errore = "Impossibile rimettere com'era \"" + cartella.string() + "\": " + rtl::SystemErrorText(codice) +
+                 ". I dati precedenti sono stati conservati in \"" + conservata.string() + "\".";
+        return false;
+    };
+    bool rimessa = false;
+    if (Esiste(precedente)) {
+        // Put in place in two moves: back the same way. Until the second
+        // move the folder is missing, and the next start puts the old tree
+        // back.
+        if (::rename(cartella.c_str(), nuova.c_str()) != 0) return fallita(errno, precedente);
+        SincronizzaCartella(genitore);
+        if (::rename(precedente.c_str(), cartella.c_str()) != 0) {
+            const int motivo = errno;
+            ::rename(nuova.c_str(), cartella.c_str());
+            return fallita(motivo, precedente);
+        }
+        rimessa = true;
+    } else if (!Esiste(nuova)) {
+        // The folder was missing: it goes missing again.
+        rimessa = ::rename(cartella.c_str(), nuova.c_str()) == 0;
+        if (!rimessa) return fallita(errno, cartella);
+    } else {
+        rimessa = ::renameat2(AT_FDCWD, nuova.c_str(), AT_FDCWD, cartella.c_str(), RENAME_EXCHANGE) == 0;
+        if (!rimessa) return fallita(errno, nuova);
+    }
+    SincronizzaCartella(genitore);
+    SincronizzaCartella(lavoro);
+    return rimessa;
+}
+
 bool RimettiAlberoPrecedente(const fs::path& lavoro, const fs::path& cartella)
 {
     if (!Esiste(AlberoPrecedente(lavoro))) return errno == ENOENT;

@@ -6,7 +6,10 @@
 // new tree into place, and the old one goes with the run's folder. A run killed
 // between the two moves leaves the data folder missing and the old tree whole
 // in the run's folder: the next start puts it back (RimettiAlberoPrecedente)
-// before anything makes or reads the data folder. No Qt, no raise.
+// before anything makes or reads the data folder. A folder that is a mount
+// point of its own (a share or a disk mounted there) cannot be moved at all:
+// CartellaSostituibile tells before anything is written. A swap done can be
+// undone (RimettiCartella) when what follows it fails. No Qt, no raise.
 #pragma once
 
 #include <filesystem>
@@ -30,6 +33,19 @@ std::filesystem::path AlberoPrecedente(const std::filesystem::path& lavoro);
 // the caller then keeps its folder.
 bool SostituisciCartella(const std::filesystem::path& lavoro, const std::filesystem::path& cartella,
                          std::string& errore);
+
+// False, with the reason naming the folder, when the folder cannot take
+// part in a swap: it is the mount point of a disk or share (the system
+// refuses to move it), or lies on another file system than the folder that
+// holds it, where the run's folder lies.
+bool CartellaSostituibile(const std::filesystem::path& cartella, std::string& errore);
+
+// Undoes a SostituisciCartella that succeeded with the same run's folder:
+// the old tree goes back in place of cartella, the restored one back into
+// the run's folder. False with the reason when it could not; the reason then
+// says where the old tree is kept, and the caller keeps its folder.
+bool RimettiCartella(const std::filesystem::path& lavoro, const std::filesystem::path& cartella,
+                     std::string& errore);
 
 // For the folder of a restore's run killed at any point, held by no living
 // run: when it holds the old tree and the data folder cartella is missing

@@ -587,6 +587,13 @@ bool DaiDiritti(const fs::path& vecchia, const fs::path& nuova, const std::vecto
                      rtl::SystemErrorText(errno) + ".";
             return false;
         }
+        // The system drops set-group-ID, without a word, for a user outside
+        // the group: read back.
+        if ((modo & S_ISGID) && (::lstat(percorso.c_str(), &stato) != 0 || !(stato.st_mode & S_ISGID))) {
+            errore = "Impossibile dare a \"" + nome + "\" il set-group-ID della cartella dei dati (gruppo \"" +
+                     NomeGruppo(d.gruppo) + "\").";
+            return false;
+        }
         return true;
     };
     if (!applica(nuova, "")) return false;
@@ -645,6 +652,42 @@ bool RegistrazioniLeggibili(const std::vector<fs::path>& cartelle, std::string& 
     return true;
 }
 
+// The folders below the top one of a restored tree whose rights are their own
+// (DaiDiritti's sotto): the one that holds the companies' folder and, when
+// the shared data lies elsewhere, the tree's own "Shared".
+std::vector<std::string> ConDirittiPropri(const std::string& dati, bool altrove)
+{
+    std::vector<std::string> proprie;
+    if (const fs::path base = fs::path(Normalizza(dati)).parent_path().parent_path(); !base.empty())
+        proprie.push_back(base.generic_string() + "/");
+    if (altrove) proprie.push_back(std::string(CondivisaNelBackup) + "/");
+    return proprie;
+}
+
+bool NelGruppo(gid_t gruppo)
+{
+    if (gruppo == ::getegid()) return true;
+    std::vector<gid_t> gruppi(std::size_t(std::max(::getgroups(0, nullptr), 0)));
+    const int n = ::getgroups(int(gruppi.size()), gruppi.data());
+    return n > 0 && std::find(gruppi.begin(), gruppi.begin() + n, gruppo) != gruppi.begin() + n;
+}
+
+// The restore gives what it writes in the folder the folder's group (and its
+// set-group-ID): only a member of the group, or the administrator, can.
+bool GruppoConservabile(const fs::path& cartella, std::string& errore)
+{
+    struct stat stato {};
+    if (::geteuid() == 0 || ::stat(cartella.c_str(), &stato) != 0 || !S_ISDIR(stato.st_mode) ||
+        NelGruppo(stato.st_gid))
+        return true;
+    const std::string gruppo = NomeGruppo(stato.st_gid);
+    errore = "L'utente \"" + NomeUtente(::geteuid()) + "\" non fa parte del gruppo \"" + gruppo +
+             "\" della cartella \"" + cartella.string() + "\": il ripristino non potrebbe dare alle cartelle e ai "
+             "file il gruppo della cartella" + ((stato.st_mode & S_ISGID) ? " né il suo set-group-ID" : "") +
+             ", e gli altri utenti del gruppo non potrebbero più lavorarci. Il backup può essere ripristinato da un "
+             "utente del gruppo \"" + gruppo + "\".";
+    return false;
+}
 
 } // namespace
 
@@ -692,6 +735,34 @@ bool RegistrazioniConservabili(const std::string& radice, const std::string& dat
     return RegistrazioniLeggibili(CartelleDiRegistrazione(fs::absolute(SenzaBarraFinale(radice)), dati), errore) &&
            (condivisa.empty() ||
             RegistrazioniLeggibili(CartelleDiRegistrazione(fs::absolute(SenzaBarraFinale(condivisa)), "Data/"), errore));
+}
+
+bool RipristinoPossibile(const std::string& radice, const std::string& dati, const std::string& condivisa,
+                         std::string& errore)
+{
+    if (!RegistrazioniConservabili(radice, dati, condivisa, errore)) return false;
+    const fs::path cartella = fs::absolute(SenzaBarraFinale(radice));
+    const fs::path altrove = condivisa.empty() ? fs::path() : fs::absolute(SenzaBarraFinale(condivisa));
+    // The folders the restore swaps, and the data folders they hold: none
+    // may be a mount point.
+    std::vector<fs::path> sostituite{cartella};
+    if (const std::string base = Normalizza(dati); !base.empty()) {
+        sostituite.push_back(cartella / base);
+        sostituite.push_back((cartella / base).parent_path().parent_path());
+    }
+    if (!altrove.empty()) {
+        sostituite.push_back(altrove);
+        sostituite.push_back(altrove / "Data");
+    }
+    for (const fs::path& s : sostituite)
+        if (!CartellaSostituibile(fs::path(SenzaBarraFinale(s.lexically_normal().string())), errore)) return false;
+    // The folders whose group the restore gives.
+    std::vector<fs::path> conGruppo{cartella};
+    for (const std::string& propria : ConDirittiPropri(dati, !altrove.empty()))
+        conGruppo.push_back(cartella / propria);
+    if (!altrove.empty()) conGruppo.push_back(altrove);
+    return std::all_of(conGruppo.begin(), conGruppo.end(),
+                       [&](const fs::path& c) { return GruppoConservabile(c, errore); });
 }
 
 std::set<fs::path> TemporaneiDiSalvataggio()
@@ -933,7 +1004,7 @@ bool RipristinaCartella(const std::string& archivio, const std::string& radice,
             }
         }
     }
-    riuscito = riuscito && RegistrazioniConservabili(radice, dati, condivisa, errore) &&
+    riuscito = riuscito && RipristinoPossibile(radice, dati, condivisa, errore) &&
                SpazioDisponibile(genitore.string(), SpazioOccupato(voci), errore) &&
                (altrove.empty() ||
                 SpazioDisponibile(altrove.parent_path().string(), SpazioOccupato(condivise), errore)) &&
@@ -966,11 +1037,7 @@ bool RipristinaCartella(const std::string& archivio, const std::string& radice,
                                    : RinnovaIdentita(altrove, nuovaCondivisa, "Data/", errore);
     // Every user who could work in the old trees can work in the new ones.
     if (riuscito) {
-        std::vector<std::string> proprie;
-        if (const fs::path base = fs::path(Normalizza(dati)).parent_path().parent_path(); !base.empty())
-            proprie.push_back(base.generic_string() + "/");
-        if (!altrove.empty()) proprie.push_back(std::string(CondivisaNelBackup) + "/");
-        riuscito = DaiDiritti(cartella, nuova, proprie, errore) &&
+        riuscito = DaiDiritti(cartella, nuova, ConDirittiPropri(dati, !altrove.empty()), errore) &&
                    (altrove.empty() || DaiDiritti(altrove, nuovaCondivisa, {}, errore));
     }
     if (riuscito) {
@@ -985,8 +1052,14 @@ bool RipristinaCartella(const std::string& archivio, const std::string& radice,
         riuscito = SostituisciCartella(lavoroCondivisa.Percorso(), altrove, errore);
         if (!riuscito) {
             if (fs::exists(AlberoPrecedente(lavoroCondivisa.Percorso()), ec)) lavoroCondivisa.Conserva();
-            errore = "Le impostazioni sono state ripristinate, i dati condivisi in \"" + altrove.string() +
-                     "\" no: " + errore;
+            // Neither folder restored: the user's goes back as it was.
+            std::string annullamento;
+            const bool rimessa = RimettiCartella(lavoro.Percorso(), cartella, annullamento);
+            if (!rimessa) lavoro.Conserva();
+            if (!errore.empty() && errore.back() != '.') errore += '.';
+            errore = "I dati condivisi in \"" + altrove.string() + "\" non sono stati ripristinati: " + errore +
+                     (rimessa ? " Anche la cartella \"" + cartella.string() + "\" è rimasta com'era."
+                              : " " + annullamento);
         }
     }
     // The run's folders go: after the swap they hold the old trees, after a

@@ -49,6 +49,16 @@ bool DelleRegistrazioni(const std::string& relativo, const std::string& dati);
 bool RegistrazioniConservabili(const std::string& radice, const std::string& dati, const std::string& condivisa,
                                std::string& errore);
 
+// True when a restore of radice (as RipristinaCartella takes it) can be done
+// whole: the records of the programs at work can be carried over
+// (RegistrazioniConservabili); no folder it swaps, nor the data folders in
+// them, is a mount point (SostituzioneCartella's CartellaSostituibile); this
+// user may give what it writes the group, and the set-group-ID, of each folder
+// whose rights it gives (a member of the group, or the administrator). Else
+// false, with the reason naming the folder and the user or group.
+bool RipristinoPossibile(const std::string& radice, const std::string& dati, const std::string& condivisa,
+                         std::string& errore);
+
 // The temporary files of atomic saves at work or left by killed ones, as
 // their records name them, by their real paths (symbolic links resolved).
 std::set<std::filesystem::path> TemporaneiDiSalvataggio();
@@ -118,15 +128,16 @@ bool LeggiFileArchivio(const std::string& archivio, const std::string& relativo,
 // step, or where the file system cannot, in two moves that the next start
 // ends when a kill comes between them); the old tree is then removed. An
 // archive whose declared sizes do not fit the disk, or a record of programs
-// at work that cannot be carried over (RegistrazioniConservabili), is refused
-// before anything is written, and an entry that inflates past its declared size stops the
+// at work that cannot be carried over, a folder that cannot be swapped or
+// whose group cannot be given (RipristinoPossibile), is refused before
+// anything is written, and an entry that inflates past its declared size stops the
 // restore. A failure leaves radice as it was, unless neither tree could be
 // moved back into it: the reason then says where the old one is kept.
 // With condivisa, the shared data folder that lies elsewhere
 // (BloccoDitte's CondivisaFuori), the archive's "Shared/" is restored there
 // the same way, with its own folder beside it and its rights, once radice is
-// in place; the
-// "Shared" folder of radice and the shared data folder, where it lies in
+// in place (when that fails, radice is put back as it was: neither is
+// restored); the "Shared" folder of radice and the shared data folder, where it lies in
 // radice, stay as they were there.
 bool RipristinaCartella(const std::string& archivio, const std::string& radice,
                         const std::vector<std::string>& preservati, const std::string& dati, std::string& errore,

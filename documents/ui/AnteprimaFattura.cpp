@@ -26,6 +26,7 @@
 #include "Support/ui/StileMenu.h"
 #include "Support/ui/Traduzione.h"
 #include "platform/db/NumericFields.h"
+#include "platform/os/IstanzaUnica.h"
 #include "platform/report/ui/TrpPreview.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
@@ -446,11 +447,29 @@ void TFormAnteprimaFattura::closeEvent(QCloseEvent* evento)
 
 bool TFormAnteprimaFattura::FormCloseQuery()
 {
+    // A "Sì" ends the program: what a later start hands over meanwhile is
+    // refused, never taken and lost.
+    const os::RifiutoMessaggi rifiuto;
     return support::MessaggioDomandaChiave("MsgQst.ExitPN", "Sicuri di voler uscire dal programma?") == Si;
 }
 
 void TFormAnteprimaFattura::FormClose()
 {
+    // The program ends: nothing more is taken, and the documents waiting are
+    // stored first, unless the data they would join was replaced.
+    if (!chiusura_)
+        chiusura_ = std::make_unique<os::RifiutoMessaggi>();
+    if (!DatiRipristinati) {
+        passaggi_->PrendiPrimaDellaFine();
+    } else if (const std::deque<std::string> persi = passaggi_->Abbandona(); !persi.empty()) {
+        std::string elenco;
+        for (const std::string& testo : persi)
+            elenco += "\n" + testo;
+        support::MessaggioErroreTitolo("I documenti passati da un altro programma durante il ripristino non sono "
+                                       "stati archiviati, perché il ripristino ha sostituito i dati: passarli di "
+                                       "nuovo dopo il riavvio." + elenco,
+                                       "Impossibile importare");
+    }
     ChiudiMail();
     // The mailing dates of the current company's documents.
     if (data::DC && !DatiRipristinati && !AziendaCorrente().empty()) {

@@ -40,6 +40,9 @@ namespace data {
 class TDwCliente;
 }
 
+namespace os {
+class RifiutoMessaggi;
+}
 namespace report {
 class TrpPreview;
 struct TrpExportOptions;
@@ -318,6 +321,8 @@ private:
     TStileMenuIcona* stileEsporta_ = nullptr;
     TCartellaEsportazione cartellaEsportazione_;
     PassaggiInAttesa* passaggi_ = nullptr;
+    // From the close on, the documents later starts hand over are refused.
+    std::unique_ptr<os::RifiutoMessaggi> chiusura_;
 };
 
 // The main window of the running program; null before it is made and after.

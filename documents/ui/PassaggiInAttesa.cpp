@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <memory>
+#include <utility>
 
 namespace documents {
 
@@ -26,6 +27,22 @@ void PassaggiInAttesa::Aggiungi(const std::string& testo)
     attesa_.push_back(testo);
     // From the event loop, whatever called.
     QMetaObject::invokeMethod(this, &PassaggiInAttesa::Prendi, Qt::QueuedConnection);
+}
+
+void PassaggiInAttesa::PrendiPrimaDellaFine()
+{
+    controllo_.stop();
+    while (!attesa_.empty()) {
+        const std::string testo = attesa_.front();
+        attesa_.pop_front();
+        importa_(testo);
+    }
+}
+
+std::deque<std::string> PassaggiInAttesa::Abbandona()
+{
+    controllo_.stop();
+    return std::exchange(attesa_, {});
 }
 
 bool PassaggiInAttesa::ProgrammaLibero() const

@@ -3,7 +3,8 @@
 // with no modal window, menu or other event loop of the program open above
 // it. A document handed over while the user is in a registry, the ledger or
 // any dialog is taken up once that window is closed, in the order they came;
-// never inside another window's event handling.
+// never inside another window's event handling. When the program ends, what
+// still waits is taken up first, or given back to the caller to report.
 #pragma once
 
 #include <QObject>
@@ -25,6 +26,12 @@ public:
     void Attiva();
     // A document text to take up as soon as the program can show it.
     void Aggiungi(const std::string& testo);
+    // The program ends: every document waiting is taken up now, whatever
+    // window is open.
+    void PrendiPrimaDellaFine();
+    // The program ends where no document can be stored (the data it holds in
+    // memory was replaced): the documents waiting, which go.
+    std::deque<std::string> Abbandona();
 
 private:
     bool ProgrammaLibero() const;

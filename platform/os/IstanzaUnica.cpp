@@ -7,11 +7,18 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include <atomic>
+
 namespace os {
 namespace {
 
 // The longest message a later start may hand over: a command-line argument.
 constexpr qint64 MassimoMessaggio = 64 * 1024;
+// The answers to a message: taken, or refused.
+constexpr char Preso[] = "OK\n";
+constexpr char Rifiutato[] = "RIFIUTATO\n";
+// The RifiutoMessaggi alive, on the thread of the event loop.
+std::atomic<int> rifiuti{0};
 
 QString CartellaLock()
 {
@@ -69,8 +76,11 @@ bool IstanzaUnica::Ascolta(std::function<void(const std::string&)> gestore)
                 // the handler runs, and goes once the later start has read
                 // the answer.
                 disconnect(s, &QLocalSocket::readyRead, nullptr, nullptr);
-                s->write("OK\n");
+                const bool rifiutato = RifiutoMessaggi::Attivo();
+                s->write(rifiutato ? Rifiutato : Preso);
                 s->disconnectFromServer();
+                if (rifiutato)
+                    return;
                 // The handler runs from the event loop, never inside the
                 // socket's signal: what it shows may run an event loop of
                 // its own, in which the socket would be deleted under it.
@@ -82,8 +92,10 @@ bool IstanzaUnica::Ascolta(std::function<void(const std::string&)> gestore)
     return true;
 }
 
-bool IstanzaUnica::Invia(const std::string& messaggio, int attesaMs) const
+bool IstanzaUnica::Invia(const std::string& messaggio, int attesaMs, bool* rifiutato) const
 {
+    if (rifiutato)
+        *rifiutato = false;
     if (messaggio.find('\n') != std::string::npos || qint64(messaggio.size()) >= MassimoMessaggio)
         return false;
     QLocalSocket s;
@@ -97,7 +109,25 @@ bool IstanzaUnica::Invia(const std::string& messaggio, int attesaMs) const
     while (!s.canReadLine())
         if (!s.waitForReadyRead(attesaMs))
             return false;
-    return s.readLine().startsWith("OK");
+    const QByteArray risposta = s.readLine();
+    if (rifiutato)
+        *rifiutato = risposta == Rifiutato;
+    return risposta == Preso;
+}
+
+RifiutoMessaggi::RifiutoMessaggi()
+{
+    ++rifiuti;
+}
+
+RifiutoMessaggi::~RifiutoMessaggi()
+{
+    --rifiuti;
+}
+
+bool RifiutoMessaggi::Attivo()
+{
+    return rifiuti > 0;
 }
 
 } // namespace os

@@ -2,7 +2,10 @@
 // executable's file name in the user's runtime folder stands for the named
 // mutex, and a local socket of the same name, reachable by the same user only,
 // stands for the registered window message through which a second start hands
-// its argument to the copy already running.
+// its argument to the copy already running. While the running copy may be
+// ending (its exit question, a restore that closes it, its close), it answers
+// a later start that it refuses the message (RifiutoMessaggi), so that what
+// it answered taken is never lost.
 #pragma once
 
 #include <QObject>
@@ -32,11 +35,13 @@ public:
 
     // Listens for messages of later starts; each complete message (one line of
     // UTF-8 text, one a connection) is answered, then goes to the handler as a
-    // queued call on the event loop of this object's thread.
+    // queued call on the event loop of this object's thread; while a
+    // RifiutoMessaggi lives it is answered refused and goes nowhere.
     bool Ascolta(std::function<void(const std::string&)> gestore);
     // Sends a message to the running copy and waits at most the given time for
-    // it to be taken; false when no copy listens.
-    bool Invia(const std::string& messaggio, int attesaMs = 3000) const;
+    // it to be taken; false when no copy listens, or when it refused the
+    // message (then *rifiutato is set).
+    bool Invia(const std::string& messaggio, int attesaMs = 3000, bool* rifiutato = nullptr) const;
 
     const std::string& Nome() const { return nome_; }
 
@@ -45,6 +50,18 @@ private:
     std::unique_ptr<QLockFile> lock_;
     QLocalServer* server_ = nullptr;
     int codice_ = 0;
+};
+
+// While one lives, the messages of later starts that reach this process are
+// refused: the program may end before it could act on them.
+class RifiutoMessaggi {
+public:
+    RifiutoMessaggi();
+    ~RifiutoMessaggi();
+    RifiutoMessaggi(const RifiutoMessaggi&) = delete;
+    RifiutoMessaggi& operator=(const RifiutoMessaggi&) = delete;
+
+    static bool Attivo();
 };
 
 } // namespace os

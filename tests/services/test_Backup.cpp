@@ -415,7 +415,12 @@ TEST(Backup, ImportaBackupRifiutaCioCheNonStaSulDisco)
     EXPECT_NE(a.Domanda(), nullptr);
     EXPECT_TRUE(a.Istantanea() == prima);
     EXPECT_FALSE(a.AvanziRipristino());
-    EXPECT_TRUE(a.CopieDiSicurezza().empty()) << "the refused restore keeps no copy of the unchanged data";
+    // The copy made before it is kept, and the message says where.
+    ASSERT_EQ(a.CopieDiSicurezza().size(), 1u);
+    EXPECT_TRUE(ContieneParte(a.dialoghi.calls.back().text,
+                              "I dati com'erano prima del ripristino sono conservati nel backup \"" +
+                                  a.CopieDiSicurezza().front() + "\"."))
+        << a.dialoghi.calls.back().text;
 }
 
 TEST(Backup, ImportaBackupConservaEContaIDatiSostituiti)

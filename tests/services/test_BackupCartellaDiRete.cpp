@@ -3,7 +3,7 @@
 // made whole and read by unzip, and a restore, which cannot exchange the two
 // folders there, puts the new tree in place in two moves, through the library
 // and through "Importa backup", and puts the old one back where the new one
-// cannot follow. A restore killed at any rename, link or unlink
+// cannot follow, or where what follows the swap fails. A restore killed at any rename, link or unlink
 // leaves, after the next start, the old tree or the restored one, whole, and
 // nothing behind; the start puts back a data folder left moved aside before
 // the data module makes one, past empty folders made at its name since, and
@@ -162,6 +162,34 @@ TEST_P(BackupSuCartellaDiRete, UnaSostituzioneNonRiuscitaRimetteIlVecchioAlbero)
     EXPECT_EQ(errore, "Impossibile sostituire \"" + cartella + "\": argomento non valido");
     EXPECT_EQ(testsupport::TempDir::read(cartella + "/segno.txt"), "vecchio");
     EXPECT_FALSE(fs::exists(services::AlberoPrecedente(lavoro)));
+}
+
+// A swap done, in one step on the disk or in two moves on the share, is
+// undone when what follows it fails: the old tree back in place, the
+// restored one back in the restore's folder.
+TEST_P(BackupSuCartellaDiRete, UnaSostituzioneAnnullataRimetteIlVecchioAlbero)
+{
+    for (const bool condivisa : {false, true}) {
+        SCOPED_TRACE(condivisa ? "condivisione" : "disco");
+        testsupport::TempDir d;
+        const std::string lavoro = d.path() + ".Dati.ripristino-1";
+        const std::string cartella = d.path() + "Dati";
+        d.write("Dati/segno.txt", "vecchio");
+        d.write(".Dati.ripristino-1/ripristinato/segno.txt", "nuovo");
+        std::unique_ptr<testsupport::CartellaDiRete> rete;
+        if (condivisa) {
+            rete = std::make_unique<testsupport::CartellaDiRete>(d.path(), GetParam());
+            if (!rete->Montata()) GTEST_SKIP() << "FUSE cannot be mounted here";
+        }
+        std::string errore;
+        ASSERT_TRUE(services::SostituisciCartella(lavoro, cartella, errore)) << errore;
+        ASSERT_EQ(testsupport::TempDir::read(cartella + "/segno.txt"), "nuovo");
+        EXPECT_EQ(fs::exists(services::AlberoPrecedente(lavoro)), condivisa);
+        ASSERT_TRUE(services::RimettiCartella(lavoro, cartella, errore)) << errore;
+        EXPECT_EQ(testsupport::TempDir::read(cartella + "/segno.txt"), "vecchio");
+        EXPECT_EQ(testsupport::TempDir::read(services::AlberoRipristinato(lavoro).string() + "/segno.txt"), "nuovo");
+        EXPECT_FALSE(fs::exists(services::AlberoPrecedente(lavoro)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Condivisioni, BackupSuCartellaDiRete,

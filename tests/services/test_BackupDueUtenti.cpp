@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 using namespace backuptest;
 using testsupport::RunCommand;
@@ -405,4 +406,150 @@ TEST_F(DueUtenti, IlRipristinoDellArchivioDiUnAltroTieneLaPostaDellUtente)
     const std::string proprio = Come('A', [&](Sessione& s) { return s.Importa(archivio, 6) + "\n" + leggi(); });
     EXPECT_FALSE(Contiene(proprio, "impostazioni di posta")) << proprio;
     EXPECT_TRUE(Contiene(proprio, "\nripristinato\nanna@ditta.it|anna|smtp.anna.it|SegretaAnna")) << proprio;
+}
+
+// A colleague's save of a table every company shares, made while the owner
+// reads the question, has it asked again, and the copy kept before the
+// restore holds it.
+TEST_F(DueUtenti, UnaTabellaComuneSalvataDopoLaDomandaLaFaRipetere)
+{
+    const std::string archivio = dir.path() + "prova.bkp";
+    ASSERT_EQ(Come('A', [&](Sessione& s) {
+                  s.Esporta(archivio);
+                  return std::string("esportato");
+              }),
+              "esportato");
+    struct Caso {
+        const char* file;
+        std::function<void(data::TDC&)> cambia;
+    };
+    const auto aggiungi = [](db::TDataSet& tabella, const char* campo, const char* valore) {
+        tabella.Append();
+        tabella.FieldByName(campo)->SetAsString(valore);
+        tabella.Post();
+    };
+    const Caso casi[] = {
+        {"Ditta",
+         [](data::TDC& dc) {
+             dc.TabellaDitta.Edit();
+             dc.TabellaDitta.FieldByName("NumeroTelefono")->SetAsString("0123 456789");
+             dc.TabellaDitta.Post();
+             dc.SalvaTabella(dc.TabellaDitta, "Data", "Ditta", 1);
+         }},
+        {"Trasporto",
+         [&](data::TDC& dc) {
+             aggiungi(dc.TabellaTrasporto, "Identificativo", "Corriere");
+             dc.SalvaTabella(dc.TabellaTrasporto, "Data", "Trasporto", 1);
+         }},
+        {"Gruppi",
+         [&](data::TDC& dc) {
+             aggiungi(dc.TabellaGruppi, "Gruppo", "Rivenditori");
+             dc.SalvaTabella(dc.TabellaGruppi, "Data", "Gruppi", 1);
+         }},
+        {"GruppiClienti",
+         [&](data::TDC& dc) {
+             dc.TabellaGruppiClienti.Append();
+             dc.TabellaGruppiClienti.FieldByName("Denominazione")->SetAsString("Rossi");
+             dc.TabellaGruppiClienti.FieldByName("Gruppo")->SetAsString("Rivenditori");
+             dc.TabellaGruppiClienti.Post();
+             dc.SalvaTabella(dc.TabellaGruppiClienti, "Data", "GruppiClienti", 1);
+         }},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.file);
+        const std::string tabella = condivisa + "Data/" + caso.file + ".DAT";
+        std::string salvata;
+        static const char* const Separatore = "\n<-- salvata\n";
+        std::string esito = Come('A', [&](Sessione&) {
+            DomandaConAzione dialoghi;
+            // The colleague's program saves the table, as its window would.
+            dialoghi.azione = [&] {
+                salvata = Come('B', [&](Sessione& s) {
+                    s.dc.TabellaDitta.First();
+                    s.dc.LoadTabelle();
+                    caso.cambia(s.dc);
+                    return testsupport::TempDir::read(tabella);
+                });
+            };
+            dialoghi.Answer(archivio);
+            dialoghi.Answer(6);
+            dialoghi.Answer(6);
+            const bool fatto = services::ImportaBackup();
+            return salvata + Separatore + std::to_string(dialoghi.Domande().size()) + " domande\n" +
+                   Sessione::Messaggi(dialoghi) + (fatto ? "ripristinato" : "non ripristinato");
+        });
+        // The table as the colleague saved it, read in the owner's program.
+        const std::size_t fine = esito.find(Separatore);
+        ASSERT_NE(fine, std::string::npos) << esito;
+        salvata = esito.substr(0, fine);
+        esito.erase(0, fine + std::strlen(Separatore));
+        ASSERT_TRUE(Contiene(esito, "\nripristinato")) << esito;
+        EXPECT_EQ(esito.rfind("2 domande\n", 0), 0u) << esito;
+        EXPECT_TRUE(Contiene(esito, "Un altro programma ha modificato i dati attuali dopo la domanda precedente."))
+            << esito;
+        // The copy holds the table as the colleague saved it.
+        std::string copia;
+        for (const auto& voce : fs::directory_iterator(proprietario + "BkgBackups"))
+            if (voce.path().filename().string().rfind("PrimaDelRipristino_", 0) == 0 &&
+                (copia.empty() || fs::last_write_time(voce.path()) > fs::last_write_time(copia)))
+                copia = voce.path().string();
+        const auto letta = RunCommand("unzip -p " + ShellQuoted(copia) + " " +
+                                      ShellQuoted(std::string("Shared/Data/") + caso.file + ".DAT"));
+        EXPECT_EQ(letta.exitCode, 0) << letta.output;
+        EXPECT_FALSE(salvata.empty());
+        EXPECT_TRUE(letta.output == salvata) << caso.file << " in the copy is not the colleague's";
+    }
+}
+
+// A colleague with no mail settings of their own is asked whether the
+// archive's become theirs; "No", the default, keeps them empty.
+TEST_F(DueUtenti, UnCollegaSenzaPostaNonPrendeQuellaDiUnAltroSenzaChiederlo)
+{
+    const std::string archivio = dir.path() + "proprietario.bkp";
+    // The password as stored, enciphered.
+    std::string password;
+    password = Come('A', [&](Sessione& s) {
+                  auto* utente = support::ConfigurazioneUtente();
+                  utente->WriteString("EMail", "Mittente", "anna@ditta.it");
+                  utente->WriteString("EMail", "Username", "anna");
+                  utente->WriteString("EMail", "ServerSMTP", "smtp.anna.it");
+                  utente->WriteCryptedString("EMail", "Password", "SegretaAnna");
+                  s.Esporta(archivio);
+                  return utente->ReadString("EMail", "Password", "");
+              });
+    ASSERT_FALSE(password.empty());
+    const std::string domanda = "Il backup contiene le impostazioni di posta di \"anna@ditta.it\" (il mittente, "
+                                "l'account e la password), e questo utente non ne ha di proprie. Usarle per la "
+                                "posta di questo utente?\n\nRispondendo \"No\" le impostazioni di posta di questo "
+                                "utente resteranno vuote.";
+    for (const int risposta : {7, 6}) {
+        SCOPED_TRACE(risposta);
+        const std::string esito = Come('B', [&](Sessione& s) {
+            // None at first; none after the first restore, answered "No".
+            auto* utente = support::ConfigurazioneUtente();
+            s.dialoghi.Answer(archivio);
+            s.dialoghi.Answer(risposta);
+            s.dialoghi.Answer(6);
+            const bool fatto = services::ImportaBackup();
+            std::string testo;
+            for (const auto& c : s.dialoghi.calls)
+                if (c.kind == "message")
+                    testo += c.text + ((c.flags & support::MB_DEFBUTTON2) ? " [No]\n" : "\n");
+            return testo + (fatto ? "ripristinato" : "non ripristinato") + "\n" +
+                   utente->ReadString("EMail", "Mittente", "") + "|" + utente->ReadString("EMail", "Username", "") +
+                   "|" + utente->ReadString("EMail", "ServerSMTP", "") + "|" +
+                   utente->ReadString("EMail", "Password", "") + "\n";
+        });
+        EXPECT_EQ(esito.rfind(domanda + " [No]\n", 0), 0u) << esito;
+        if (risposta == 7) {
+            EXPECT_TRUE(Contiene(esito, "Le impostazioni di posta del backup (\"anna@ditta.it\") non saranno usate: "
+                                        "quelle di questo utente resteranno vuote.\n\n"))
+                << esito;
+            EXPECT_TRUE(Contiene(esito, "\nripristinato\n|||\n")) << esito;
+        } else {
+            EXPECT_TRUE(Contiene(esito, "Saranno usate le impostazioni di posta del backup (\"anna@ditta.it\").\n\n"))
+                << esito;
+            EXPECT_TRUE(Contiene(esito, "\nripristinato\nanna@ditta.it|anna|smtp.anna.it|" + password + "\n")) << esito;
+        }
+    }
 }

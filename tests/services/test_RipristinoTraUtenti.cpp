@@ -6,13 +6,21 @@
 // goes on working; the records of a save killed under umask 077 are read by
 // the other user, whose backup leaves its temporary out and whose restore
 // carries the record over; a record of an earlier release that the other user
-// cannot read refuses the restore with the reason. Run as root, as the two
-// users of scripts/utenti_di_prova.sh; skipped elsewhere.
+// cannot read refuses the restore with the reason. A restore that could not
+// give the shared folder's group and set-group-ID (its user is outside the
+// group), or that would have to move a shared folder that is a mount point of
+// its own (a share mounted there), is refused before its question, saying
+// why, with nothing touched; one that cannot exchange the shared folder after
+// it put the user's own in place puts that back, settings with it, and keeps
+// the copy it made. Run as root, as the two users of
+// scripts/utenti_di_prova.sh; skipped elsewhere.
 #include "tests/services/ProgrammaDiUnUtente.h"
 #include "tests/helpers/CartelleDiBuild.h"
 
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/RecordFolders.h"
+#include "services/BloccoDitte.h"
+#include "services/ZipBuilder.h"
 #include "tests/helpers/SalvataggioInterrotto.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +28,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <sched.h>
+#include <sys/mount.h>
 
 using namespace backuptest;
 using testsupport::RunCommand;
@@ -87,6 +97,19 @@ struct TraUtenti : ::testing::Test {
         std::ofstream(programma + "Config/Ventoblu/Pennaverde3.ini", std::ios::binary) << impostazioni;
         fs::copy_file(Librerie + "Serbolino.so", programma + "libs/Serbolino.so");
         ASSERT_EQ(RunCommand("chown -R " + utente.nome + " " + ShellQuoted(programma)).exitCode, 0);
+    }
+
+    // The owner's "Esporta Archivio", with the umask that lets the group in;
+    // "" when it failed.
+    std::string ArchivioDelProprietario() const
+    {
+        const std::string archivio = archivi + "anna.bkp";
+        return Come('A', 007, [&](Sessione& s) {
+                   s.Esporta(archivio);
+                   return std::string("esportato");
+               }) == "esportato"
+                   ? archivio
+                   : std::string();
     }
 
     // Runs the work as the program of anna ('A') or bruno ('B') with the umask.
@@ -157,13 +180,8 @@ struct TraUtenti : ::testing::Test {
 
 TEST_F(TraUtenti, DopoIlRipristinoDiUnoLAltroLavoraAncora)
 {
-    const std::string archivio = archivi + "anna.bkp";
-    ASSERT_EQ(Come('A', 007,
-                   [&](Sessione& s) {
-                       s.Esporta(archivio);
-                       return std::string("esportato");
-                   }),
-              "esportato");
+    const std::string archivio = ArchivioDelProprietario();
+    ASSERT_FALSE(archivio.empty());
     // The owner's restore (the shared folder in their user data folder),
     // then the colleague's (the shared folder elsewhere), each with the
     // usual umask that leaves the group out.
@@ -241,3 +259,120 @@ TEST_F(TraUtenti, UnRegistroCheLAltroNonPuoLeggereFermaIlRipristinoDicendoPerche
 }
 
 } // namespace
+
+TEST_F(TraUtenti, UnUtenteFuoriDalGruppoDellaCartellaNonRipristinaEDiceIlPerche)
+{
+    const group* estraneo = ::getgrnam("nogroup");
+    if (!estraneo) GTEST_SKIP() << "manca il gruppo nogroup";
+    const std::string archivio = ArchivioDelProprietario();
+    ASSERT_FALSE(archivio.empty());
+    // The shared folder of a group the colleague is not in, open to all and
+    // set-group-ID: the system would drop the bit from what the colleague
+    // restores, without a word.
+    const std::string cartella = condivisa.substr(0, condivisa.size() - 1);
+    ASSERT_EQ(::chown(cartella.c_str(), anna.uid, estraneo->gr_gid), 0);
+    ASSERT_EQ(::chmod(cartella.c_str(), 02777), 0);
+    const std::string nota = testsupport::TempDir::read(ditta + "Clienti.DAT");
+
+    const std::string esito = Come('B', 022, [&](Sessione& s) { return s.Importa(archivio, 6); });
+    EXPECT_EQ(esito, "L'utente \"pvprova2\" non fa parte del gruppo \"nogroup\" della cartella \"" + cartella +
+                         "\": il ripristino non potrebbe dare alle cartelle e ai file il gruppo della cartella né il suo "
+                         "set-group-ID, e gli altri utenti del gruppo non potrebbero più lavorarci. Il backup può "
+                         "essere ripristinato da un utente del gruppo \"nogroup\".\nnon ripristinato");
+    struct stat stato {};
+    ASSERT_EQ(::stat(cartella.c_str(), &stato), 0);
+    EXPECT_EQ(stato.st_mode & 07777, 02777u);
+    EXPECT_EQ(stato.st_gid, estraneo->gr_gid);
+    EXPECT_EQ(testsupport::TempDir::read(ditta + "Clienti.DAT"), nota);
+}
+
+TEST_F(TraUtenti, UnaCartellaCondivisaMontataNonSiRipristinaENonSiTocca)
+{
+    const std::string archivio = ArchivioDelProprietario();
+    ASSERT_FALSE(archivio.empty());
+    // The shared folder becomes a file system of its own, as a share
+    // mounted there, with what it held; the mount lives in this test's own
+    // namespace and goes with it.
+    const std::string cartella = condivisa.substr(0, condivisa.size() - 1);
+    const std::string accanto = base + "contenuto";
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "mount namespace: " << std::strerror(errno);
+    ASSERT_EQ(RunCommand("cp -a " + ShellQuoted(cartella) + " " + ShellQuoted(accanto)).exitCode, 0);
+    const std::string opzioni =
+        "mode=2770,uid=" + std::to_string(anna.uid) + ",gid=" + std::to_string(gruppo);
+    if (::mount("tmpfs", cartella.c_str(), "tmpfs", 0, opzioni.c_str()) != 0)
+        GTEST_SKIP() << "tmpfs: " << std::strerror(errno);
+    const std::shared_ptr<void> smonta(nullptr, [&](void*) { ::umount2(cartella.c_str(), MNT_DETACH); });
+    ASSERT_EQ(RunCommand("cp -a " + ShellQuoted(accanto) + "/. " + ShellQuoted(cartella)).exitCode, 0);
+    // A document more since the archive.
+    const std::string inPiu = ditta + "Nota.DAT";
+    rtl::AtomicSave(inPiu, "dopo il backup");
+
+    // The colleague's restore (the shared folder elsewhere) and the owner's
+    // (the shared folder in their user data folder): refused before the
+    // question, nothing touched, no copy made.
+    for (const char ripristina : {'B', 'A'}) {
+        SCOPED_TRACE(std::string("ripristino di ") + ripristina);
+        const std::string cartellaUtente = ripristina == 'A' ? proprietario : base + "B/";
+        struct stat prima {};
+        ASSERT_EQ(::stat(cartellaUtente.c_str(), &prima), 0);
+        const std::string esito = Come(ripristina, 022, [&](Sessione& s) { return s.Importa(archivio, 6); });
+        EXPECT_TRUE(Contiene(esito, "La cartella \"" + cartella + "\" è il punto di montaggio di un disco o di una "
+                                    "cartella di rete: il ripristino, che la sostituisce per intero, non può farlo lì, "
+                                    "e non ha toccato nulla."))
+            << esito;
+        EXPECT_FALSE(Contiene(esito, "Ripristinare il backup")) << esito;
+        EXPECT_TRUE(Contiene(esito, "\nnon ripristinato")) << esito;
+        EXPECT_EQ(testsupport::TempDir::read(inPiu), "dopo il backup");
+        struct stat dopo {};
+        ASSERT_EQ(::stat(cartellaUtente.c_str(), &dopo), 0);
+        EXPECT_EQ(dopo.st_ino, prima.st_ino) << "the user data folder was replaced";
+        EXPECT_FALSE(fs::exists(cartellaUtente + "BkgBackups") && !fs::is_empty(cartellaUtente + "BkgBackups"));
+    }
+    EXPECT_EQ(Lavora('B'), "salvato");
+}
+
+// The colleague's restore puts their user data folder in place, then cannot
+// exchange the shared folder (the owner's folder that holds it keeps its
+// entries to their owners): their folder goes back as it was, with their
+// settings, and the copy made before the restore is kept and named.
+TEST_F(TraUtenti, UnRipristinoCheNonSiConcludeLasciaTuttoComEraETieneLaCopia)
+{
+    const std::string archivio = ArchivioDelProprietario();
+    ASSERT_FALSE(archivio.empty());
+    ASSERT_EQ(::chmod(proprietario.c_str(), 03770), 0);
+    const std::string inPiu = ditta + "Nota.DAT";
+    rtl::AtomicSave(inPiu, "dopo il backup");
+    const std::string collega = base + "B";
+    struct stat prima {};
+    ASSERT_EQ(::stat(collega.c_str(), &prima), 0);
+
+    // The restore as the library runs it, which gives its reason, then
+    // "Importa backup".
+    const std::string esito = Come('B', 022, [&](Sessione& s) {
+        support::ConfigurazioneUtente()->WriteString("EMail", "Mittente", "bruno@ditta.it");
+        const std::string radice = support::CartellaUtente();
+        std::string errore;
+        if (services::RipristinaCartella(archivio, radice, {"*.bkp"}, services::DatiDentro(radice), errore,
+                                         services::CondivisaFuori(radice)))
+            return std::string("ripristinato dalla libreria");
+        return errore + "\n" + s.Importa(archivio, 6) + "\n" +
+               support::ConfigurazioneUtente()->ReadString("EMail", "Mittente", "");
+    });
+    EXPECT_TRUE(Contiene(esito, "I dati condivisi in \"" + condivisa.substr(0, condivisa.size() - 1) +
+                                    "\" non sono stati ripristinati: Impossibile sostituire"))
+        << esito;
+    EXPECT_TRUE(Contiene(esito, ": operazione non permessa a questo utente. Anche la cartella \"" + collega + "\" è rimasta com'era.\n"))
+        << esito;
+    EXPECT_TRUE(Contiene(esito, "\nnon ripristinato\nbruno@ditta.it")) << esito;
+    EXPECT_EQ(testsupport::TempDir::read(inPiu), "dopo il backup");
+    struct stat dopo {};
+    ASSERT_EQ(::stat(collega.c_str(), &dopo), 0);
+    EXPECT_EQ(dopo.st_ino, prima.st_ino) << "the colleague's folder was left replaced";
+    std::vector<std::string> copie;
+    for (const auto& voce : fs::directory_iterator(collega + "/BkgBackups"))
+        if (voce.path().filename().string().rfind("PrimaDelRipristino_", 0) == 0) copie.push_back(voce.path().string());
+    ASSERT_EQ(copie.size(), 1u);
+    EXPECT_TRUE(Contiene(esito, "I dati com'erano prima del ripristino sono conservati nel backup \"" + copie[0] + "\"."))
+        << esito;
+}

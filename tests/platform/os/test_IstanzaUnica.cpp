@@ -1,6 +1,7 @@
 // The single-instance lock and the hand-off socket: a second holder of the same
 // name is refused with code 183 while another name is free, the lock comes back
-// after its holder goes, and a message sent by a later start arrives whole.
+// after its holder goes, and a message sent by a later start arrives whole,
+// unless the program may be ending: then it is answered refused.
 #include "platform/os/IstanzaUnica.h"
 #include "tests/helpers/QtCoreApp.h"
 
@@ -60,4 +61,37 @@ TEST(IstanzaUnica, MessaggioConsegnatoAllaCopiaInEsecuzione)
     EXPECT_EQ(ricevuto, messaggio);
     EXPECT_TRUE(consegnato);
     EXPECT_FALSE(seconda.Invia("due\nrighe"));
+}
+
+// While the program may be ending, a later start's message is answered
+// refused and goes nowhere; afterwards messages are taken again.
+TEST(IstanzaUnica, MentreIlProgrammaPuoFinireIlMessaggioERifiutato)
+{
+    AppQt();
+    os::IstanzaUnica prima("Ventoblu.Rifiuti");
+    ASSERT_TRUE(prima.Acquisisci());
+    int ricevuti = 0;
+    ASSERT_TRUE(prima.Ascolta([&](const std::string&) { ++ricevuti; }));
+    os::IstanzaUnica seconda("Ventoblu.Rifiuti");
+    // Consegnato and rifiutato, as the later start learns them.
+    const auto invia = [&] {
+        bool consegnato = false, rifiutato = false;
+        QEventLoop ciclo;
+        std::thread invio([&] {
+            consegnato = seconda.Invia("PENNAVERDE_OPEN_THIS_FATTURA:/tmp/a.aft%$%/tmp/a.cft", 3000, &rifiutato);
+            QMetaObject::invokeMethod(&ciclo, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        ciclo.exec();
+        invio.join();
+        // The handler of a message taken runs from the event loop.
+        QCoreApplication::processEvents();
+        return std::pair(consegnato, rifiutato);
+    };
+    {
+        const os::RifiutoMessaggi rifiuto;
+        EXPECT_EQ(invia(), std::pair(false, true));
+        EXPECT_EQ(ricevuti, 0);
+    }
+    EXPECT_EQ(invia(), std::pair(true, false));
+    EXPECT_EQ(ricevuti, 1);
 }
