@@ -8,6 +8,7 @@
 #include "documents/CalcolaImporti.h"
 #include "tests/archive/ArchiveTree.h"
 #include "tests/helpers/CartellaDiRete.h"
+#include "tests/helpers/TestoDaUnFiglio.h"
 
 #include "Support/ScriptedDialogs.h"
 #include "Support/UserDialogs.h"
@@ -16,13 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
 #include <functional>
-#include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace archivetest;
@@ -30,61 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What an operation run in a child process gave: its result or the
-// exception it raised, then the texts of the messages it showed; hung when
-// it did not end within the wait.
-struct Esito {
-    bool bloccata = false;
-    std::string testo;
-};
-
-Esito InUnFiglio(support::ScriptedDialogs& dialoghi, const std::function<std::string()>& operazione)
-{
-    int tubo[2];
-    if (::pipe(tubo) != 0)
-        return {false, "pipe"};
-    const pid_t figlio = ::fork();
-    if (figlio == 0) {
-        ::close(tubo[0]);
-        std::string testo;
-        try {
-            testo = operazione();
-        } catch (const std::exception& e) {
-            testo = std::string("eccezione: ") + e.what();
-        }
-        for (const support::ScriptedDialogs::Call& c : dialoghi.calls)
-            testo += "\nmessaggio: " + c.text;
-        for (std::size_t fatto = 0; fatto < testo.size();) {
-            const ssize_t n = ::write(tubo[1], testo.data() + fatto, testo.size() - fatto);
-            if (n <= 0)
-                break;
-            fatto += std::size_t(n);
-        }
-        ::_exit(0);
-    }
-    ::close(tubo[1]);
-    Esito esito;
-    char blocco[4096];
-    for (;;) {
-        // The child's end closes the pipe: a child that waits on a file for a
-        // minute is taken for hung.
-        pollfd attesa{tubo[0], POLLIN, 0};
-        if (::poll(&attesa, 1, 60000) <= 0) {
-            esito.bloccata = true;
-            ::kill(figlio, SIGKILL);
-            break;
-        }
-        const ssize_t n = ::read(tubo[0], blocco, sizeof blocco);
-        if (n <= 0)
-            break;
-        esito.testo.append(blocco, std::size_t(n));
-    }
-    ::close(tubo[0]);
-    ::waitpid(figlio, nullptr, 0);
-    return esito;
-}
-
-// The kind of what lies at a name (S_IFMT bits), without following a link.
 const std::string InizioErrore = "Errore nel trattamento in ricostruzione archivio della fattura: '";
 
 mode_t Tipo(const std::string& percorso)
@@ -206,8 +149,21 @@ TEST_P(FileNonNormali, SiRifiutanoSubitoNominandoIlFile)
                 ASSERT_EQ(strano.crea(posto.file), 0) << std::strerror(errno);
                 const mode_t tipo = Tipo(posto.file);
 
-                const Esito esito = InUnFiglio(dialoghi, op.esegui);
-                ASSERT_FALSE(esito.bloccata) << "waited on the file";
+                // A child that waits on the file for a minute is taken for hung.
+                const testsupport::TestoDelFiglio esito = testsupport::TestoDaUnFiglio(
+                    [&] {
+                        std::string testo;
+                        try {
+                            testo = op.esegui();
+                        } catch (const std::exception& e) {
+                            testo = std::string("eccezione: ") + e.what();
+                        }
+                        for (const support::ScriptedDialogs::Call& c : dialoghi.calls)
+                            testo += "\nmessaggio: " + c.text;
+                        return testo;
+                    },
+                    60000);
+                ASSERT_TRUE(esito.finito) << "waited on the file";
                 EXPECT_EQ(testsupport::TempDir::read(fuori), originale) << "written through the link";
                 const bool lettoLi = posto.file == Indice() ? op.leggeIndice : op.leggeDocumento;
                 if (lettoLi && (posto.file == Indice() || std::string(op.nome) != "ricostruzione")) {
