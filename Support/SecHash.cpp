@@ -6,8 +6,11 @@
 
 #include <QCryptographicHash>
 
-#include <cstdio>
-#include <memory>
+#include "platform/rtl/OpenFolder.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace support {
 
@@ -36,21 +39,22 @@ TSecHash::Digest TSecHash::HashText(const std::string& byte)
 
 TSecHash::Digest TSecHash::HashFile(const std::string& path)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f)
+    // The open of a file in a data folder: a FIFO, a device or a link at the
+    // name is refused at once, naming the file.
+    const int fd = rtl::OpenRegular(path, O_RDONLY);
+    if (fd < 0)
         throw ESecHashException("File not found !");
-
     QCryptographicHash hash(QCryptographicHash::Sha1);
     char blocco[65536];
-    for (;;) {
-        const std::size_t letti = std::fread(blocco, 1, sizeof blocco, f.get());
-        hash.addData(QByteArrayView(blocco, qsizetype(letti)));
-        if (letti < sizeof blocco) {
-            if (std::ferror(f.get()))
-                throw rtl::EReadError("Errore di lettura del file " + path);
-            break;
-        }
-    }
+    ssize_t letti = 0;
+    do {
+        letti = ::read(fd, blocco, sizeof blocco);
+        if (letti > 0)
+            hash.addData(QByteArrayView(blocco, qsizetype(letti)));
+    } while (letti > 0 || (letti < 0 && errno == EINTR));
+    ::close(fd);
+    if (letti < 0)
+        throw rtl::EReadError("Errore di lettura del file " + path);
 
     h_ = Parole(hash.result());
     return h_;

@@ -24,7 +24,9 @@ public:
     using Digest = std::array<std::uint32_t, 5>;
 
     // Digest of the file's bytes. A file that cannot be opened raises
-    // ESecHashException "File not found !"; a read error rtl::EReadError.
+    // ESecHashException "File not found !"; anything at the name but a
+    // regular file (a link, a FIFO, a device), at once and without waiting,
+    // rtl::EFOpenError naming it; a read error rtl::EReadError.
     Digest HashFile(const std::string& path);
     // Digest of the bytes of a text.
     Digest HashText(const std::string& byte);

@@ -58,8 +58,10 @@ std::string CopieLette::CambiamentoDellaRiga(const RigaNota& riga) const
 std::optional<support::TSecHash::Digest> CopieLette::Impronta(const std::string& percorso)
 {
     try {
-        return support::TSecHash().HashFile(rtl::Reach(percorso));
-    } catch (const std::exception&) {
+        return support::TSecHash().HashFile(percorso);
+    } catch (const support::ESecHashException&) {
+        return std::nullopt;
+    } catch (const rtl::EReadError&) {
         return std::nullopt;
     }
 }

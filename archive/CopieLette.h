@@ -54,6 +54,8 @@ public:
     // (-1: the index lacks it).
     std::string CopiaCambiata(const CopiaLetta& copia, int* numeroAttuale = nullptr);
     // The digest of a document file's bytes; none when it cannot be read.
+    // Anything at its name but a regular file (a FIFO, a device, a link) is
+    // refused at once: EFOpenError names it.
     static std::optional<support::TSecHash::Digest> Impronta(const std::string& percorso);
     std::optional<support::TSecHash::Digest> Impronta(int numero, const std::string& modificatore,
                                                       const std::string& nome, rtl::TDateTime data) const;

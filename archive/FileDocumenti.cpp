@@ -38,8 +38,11 @@ bool FileDocumenti::Leggi(const std::function<void()>& leggi)
                                    "Il file potrebbe essere stato eliminato",
                                    e, "CaricaFattura", __LINE__, "CaricaFattura", 1);
     } catch (const std::exception& e) {
-        support::GestisciEccezione("Impossibile caricare il file relativo alla fattura selezionata.\n"
-                                   "Il file potrebbe essere danneggiato",
+        // Why it could not be read: a damaged file, or none at all at its
+        // name (a FIFO, a device, a link).
+        support::GestisciEccezione(std::string("Impossibile caricare il file relativo alla fattura selezionata.\n"
+                                               "Il file potrebbe essere danneggiato\n") +
+                                       e.what(),
                                    e, "CaricaFattura", __LINE__, "CaricaFattura", 1);
     }
     return false;

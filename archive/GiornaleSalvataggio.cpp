@@ -32,7 +32,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -60,9 +59,13 @@ bool Esiste(const std::string& percorso)
     return rtl::StampOf(percorso).exists;
 }
 
+// Every move, removal and read goes through the company folder kept open
+// (rtl::At): a copy of the folder put at its path meanwhile (a sync tool) is
+// never half changed.
 void Rimuovi(const std::string& percorso)
 {
-    if (std::remove(rtl::Reach(percorso).c_str()) != 0 && errno != ENOENT && errno != ENOTDIR)
+    const rtl::AtPath at = rtl::At(percorso);
+    if (::unlinkat(at.dir, at.c_str(), 0) != 0 && errno != ENOENT && errno != ENOTDIR)
         throw rtl::EWriteError("Impossibile eliminare il file \"" + percorso + "\". " + std::strerror(errno));
 }
 
@@ -85,7 +88,8 @@ void UnNomeSolo(const std::string& resta, const std::string& va)
 // A table's copy goes back over the table as the operation left it.
 void Sostituisci(const std::string& da, const std::string& a)
 {
-    if (std::rename(da.c_str(), a.c_str()) != 0)
+    const rtl::AtPath primo = rtl::At(da), secondo = rtl::At(a);
+    if (::renameat(primo.dir, primo.c_str(), secondo.dir, secondo.c_str()) != 0)
         throw rtl::EWriteError("Impossibile rimettere al suo posto il file \"" + a + "\". " + std::strerror(errno));
 }
 
@@ -202,11 +206,16 @@ bool ElencoScritto(const std::string& elenco, const GiornaleSalvataggio& g)
 
 GiornaleSalvataggio Leggi(const std::string& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    std::string riga;
     const auto illeggibile = [&] {
         return GiornaleRifiutato("Il giornale di salvataggio \"" + file + "\" è illeggibile.");
     };
+    std::istringstream in;
+    try {
+        in.str(memtable::ReadFileBytes(file, 0, std::int64_t(rtl::StampOf(file).size)));
+    } catch (const rtl::EStreamError&) {
+        throw illeggibile();
+    }
+    std::string riga;
     if (!std::getline(in, riga) || riga != Intestazione)
         throw illeggibile();
     GiornaleSalvataggio g;
@@ -298,10 +307,11 @@ bool CartellaVera(const std::string& cartella)
     return ::fstatat(at.dir, at.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
 }
 
-// A path with its symbolic links resolved; empty when it cannot be resolved.
+// A path with its symbolic links resolved, reached through the company
+// folder kept open; empty when it cannot be resolved.
 std::string Reale(const std::string& percorso)
 {
-    char* reale = ::realpath(percorso.c_str(), nullptr);
+    char* reale = ::realpath(rtl::Reach(percorso).c_str(), nullptr);
     if (!reale)
         return {};
     std::string testo = reale;
@@ -329,20 +339,25 @@ void ControllaPercorso(const std::string& cartellaDitta, const std::string& cart
             throw fuori();
     }
     // The deepest part of the path that is there decides where it leads: the
-    // steps after it hold no links and no way up.
-    std::string esistente = cartellaDitta + relativo;
+    // steps after it hold no links and no way up. The company folder itself
+    // is "." inside it.
+    std::string esistente = relativo;
     struct stat info {};
-    const bool esiste = ::lstat(esistente.c_str(), &info) == 0;
-    while (::lstat(esistente.c_str(), &info) != 0) {
-        const std::size_t barra = esistente.rfind('/');
-        if (barra == std::string::npos || barra == 0)
+    const auto stato = [&](const std::string& rel, int modo) {
+        const rtl::AtPath at = rtl::At(cartellaDitta + rel);
+        return ::fstatat(at.dir, at.c_str(), &info, modo) == 0;
+    };
+    const bool esiste = stato(esistente, AT_SYMLINK_NOFOLLOW);
+    while (!stato(esistente, AT_SYMLINK_NOFOLLOW)) {
+        if (esistente == ".")
             throw fuori();
-        esistente.erase(barra);
+        const std::size_t barra = esistente.rfind('/');
+        esistente = barra == std::string::npos ? "." : esistente.substr(0, barra);
     }
-    const std::string dove = Reale(esistente) + "/";
+    const std::string dove = Reale(cartellaDitta + esistente) + "/";
     if (!dove.starts_with(cartellaReale) || dove.starts_with(cartellaReale + NomeCartella + "/"))
         throw fuori();
-    if (esiste && (::stat(esistente.c_str(), &info) != 0 || !S_ISREG(info.st_mode)))
+    if (esiste && (!stato(esistente, 0) || !S_ISREG(info.st_mode)))
         throw fuori();
 }
 
@@ -350,9 +365,15 @@ void ControllaPercorso(const std::string& cartellaDitta, const std::string& cart
 // them into the company folder.
 void ControllaCartellaSalvataggio(const std::string& cartella)
 {
-    DIR* dir = ::opendir(cartella.c_str());
-    if (!dir)
-        throw GiornaleRifiutato("Impossibile leggere la cartella \"" + cartella + "\". " + std::strerror(errno));
+    const rtl::AtPath at = rtl::At(cartella);
+    const int fd = ::openat(at.dir, at.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        const int codice = errno;
+        if (fd >= 0)
+            ::close(fd);
+        throw GiornaleRifiutato("Impossibile leggere la cartella \"" + cartella + "\". " + std::strerror(codice));
+    }
     std::string estraneo;
     while (const dirent* voce = ::readdir(dir)) {
         struct stat info {};
@@ -482,10 +503,11 @@ void MettiDaParte(const std::string& cartellaDitta, const GiornaleRifiutato& mot
     const std::string cartella = cartellaDitta + NomeCartella;
     for (int n = 1;; ++n) {
         const std::string altra = cartella + "-scartato-" + std::to_string(n);
+        const rtl::AtPath da = rtl::At(cartella), a = rtl::At(altra);
         struct stat info {};
-        if (::lstat(altra.c_str(), &info) == 0)
+        if (::fstatat(a.dir, a.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
             continue;
-        if (std::rename(cartella.c_str(), altra.c_str()) != 0)
+        if (::renameat(da.dir, da.c_str(), a.dir, a.c_str()) != 0)
             throw rtl::EWriteError("Impossibile mettere da parte la cartella \"" + cartella + "\". " +
                                    std::strerror(errno));
         SincronizzaCartella(cartellaDitta);
@@ -807,7 +829,7 @@ bool RecuperaSalvataggio(const std::string& cartellaDitta, std::vector<std::stri
         }
         ControllaCartellaSalvataggio(cartella);
         const GiornaleSalvataggio g = Leggi(giornale);
-        const std::string reale = Reale(cartellaDitta) + "/";
+        const std::string reale = Reale(cartellaDitta + ".") + "/";
         if (reale == "/")
             throw GiornaleRifiutato("Impossibile risolvere la cartella \"" + cartellaDitta + "\".");
         if (g.eliminazione) {

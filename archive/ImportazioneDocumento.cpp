@@ -1,8 +1,9 @@
 // Storing a document handed over by another program as two table files. Both
-// files are checked (they exist, are table files, carry the fields of the two
-// in-document tables with their types, the header has its row, every number
-// and date is one the program can store) before anything is stored; the
-// document then goes through the one transactional save with the next number.
+// files are checked (they exist and are regular files, are table files, carry
+// the fields of the two in-document tables with their types, the header has
+// its row, every number and date is one the program can store) before
+// anything is stored; the document then goes through the one transactional
+// save with the next number. Every refusal tells the user why.
 #include "archive/ArchivioDocumenti.h"
 
 #include "archive/PassaggioDocumento.h"
@@ -15,8 +16,7 @@
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Exceptions.h"
-
-#include <filesystem>
+#include "platform/rtl/OpenFolder.h"
 
 namespace archive {
 namespace {
@@ -30,9 +30,12 @@ const std::string TitoloRifiuto = "Impossibile importare";
 void Verifica(const std::string& file, const char* cosa, std::initializer_list<const char*> campi,
               memtable::TnuvMemTable& destinazione, memtable::TnuvStreamFormatSteps& formato)
 {
-    std::error_code ec;
     const std::string nome = std::string("Il file ") + cosa + " \"" + file + "\"";
-    if (file.empty() || !std::filesystem::is_regular_file(file, ec))
+    if (file.empty())
+        throw rtl::EFOpenError(std::string("Il passaggio del documento non indica il file ") + cosa + ".");
+    // Nothing at the name is told apart from what is no file (a folder, a
+    // link, a FIFO, a device), which is refused at once, naming it.
+    if (!rtl::RegularFileExists(file))
         throw rtl::EFOpenError(nome + " non esiste.");
     memtable::TnuvMemTable prova;
     try {
@@ -108,8 +111,8 @@ bool TArchivioDocumenti::ImportaFattura(const std::string& argomento)
         support::MessaggioErroreTitolo(std::string("Il documento non è stato importato. ") + e.what(), TitoloRifiuto);
         return false;
     } catch (const std::exception& e) {
-        support::GestisciEccezione("Il documento non è stato importato.", e, "ImportaFattura", __LINE__,
-                                   "CaricaFattura", 1);
+        support::GestisciEccezione(std::string("Il documento non è stato importato. ") + e.what(), e, "ImportaFattura",
+                                   __LINE__, "CaricaFattura", 1);
         return false;
     }
 }

@@ -153,8 +153,8 @@ std::uint32_t ImprontaByte(std::string_view byte, std::uint32_t prima)
 
 std::optional<ImprontaLetta> ImprontaFile(const std::string& percorso)
 {
-    const rtl::AtPath at = rtl::At(percorso);
-    const int fd = ::openat(at.dir, at.c_str(), O_RDONLY | O_CLOEXEC);
+    // Anything at the index's name but a regular file is refused, naming it.
+    const int fd = rtl::OpenRegular(percorso, O_RDONLY);
     if (fd < 0)
         return std::nullopt;
     ImprontaLetta letta;

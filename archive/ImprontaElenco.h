@@ -19,6 +19,7 @@ namespace archive {
 // The CRC-32 of the bytes, continued from that of the bytes before them.
 std::uint32_t ImprontaByte(std::string_view byte, std::uint32_t prima = 0);
 // The CRC-32 of a file's bytes and their number; none when it cannot be read.
+// Anything at the name but a regular file raises EFOpenError (rtl::OpenRegular).
 struct ImprontaLetta {
     std::uint32_t impronta = 0;
     std::int64_t dimensione = 0;

@@ -103,7 +103,9 @@ std::string RegistrazioneDocumento::PercorsoNuovo(int numero) const
 
 void RegistrazioneDocumento::Tentativo::Sostituisci(const std::string& file)
 {
-    if (rtl::StampOf(file).exists && std::find(sostituiti.begin(), sostituiti.end(), file) == sostituiti.end())
+    // Only a regular file is replaced: anything else at its name (a FIFO, a
+    // device, a link) is refused, naming it, and stays where it is.
+    if (rtl::RegularFileExists(file) && std::find(sostituiti.begin(), sostituiti.end(), file) == sostituiti.end())
         sostituiti.push_back(file);
 }
 
@@ -311,9 +313,9 @@ RegistrazioneDocumento::ModificaInCoda(const std::string& indice, std::int64_t f
     posti.SetEnd(fine);
     posti.head = memtable::TableFileHead(c_.dc.TabellaFatture, c_.dc.SaveFormat);
     try {
-        if (memtable::ReadFileBytes(rtl::Reach(indice), 0, std::int64_t(posti.head.size())) != posti.head)
+        if (memtable::ReadFileBytes(indice, 0, std::int64_t(posti.head.size())) != posti.head)
             return std::nullopt;
-        return memtable::TableFileChange(c_.dc.TabellaFatture, c_.dc.SaveFormat, rtl::Reach(indice), posti, cambiate,
+        return memtable::TableFileChange(c_.dc.TabellaFatture, c_.dc.SaveFormat, indice, posti, cambiate,
                                          c_.massimaModifica, true);
     } catch (const rtl::EReadError&) {
         return std::nullopt;
@@ -357,7 +359,10 @@ std::string RegistrazioneDocumento::ScriviConModificaElenco(const std::string& n
             if (!rtl::RenameNoReplace(FileNuovo(ditta), nuovoFile)) {
                 const int codice = errno;
                 const std::string motivo =
-                    "Impossibile scrivere il file \"" + nuovoFile + "\". " + std::strerror(codice);
+                    "Impossibile scrivere il file \"" + nuovoFile + "\". " +
+                    (codice == EEXIST ? "Un altro programma ha messo un file con questo nome mentre il documento "
+                                        "veniva salvato."
+                                      : std::strerror(codice));
                 if (primo && codice == EEXIST)
                     throw ENomePreso(motivo);
                 throw rtl::EWriteError(motivo);
@@ -368,7 +373,11 @@ std::string RegistrazioneDocumento::ScriviConModificaElenco(const std::string& n
         if (nomeLibero)
             mettiAlSuoNome(true);
         for (std::size_t i = 0; i < sostituiti.size(); ++i) {
-            if (std::rename(sostituiti[i].c_str(), FileSostituito(ditta, i).c_str()) != 0)
+            // Through the company folder kept open, as every other step: a
+            // copy of the folder put at its path meanwhile (a sync tool) is
+            // never half changed.
+            const rtl::AtPath da = rtl::At(sostituiti[i]), a = rtl::At(FileSostituito(ditta, i));
+            if (::renameat(da.dir, da.c_str(), a.dir, a.c_str()) != 0)
                 throw rtl::EWriteError("Impossibile spostare il file \"" + sostituiti[i] + "\". " +
                                        std::strerror(errno));
             documenti_.Nomi().Removed(rtl::ExtractFilePath(sostituiti[i]), rtl::ExtractFileName(sostituiti[i]));

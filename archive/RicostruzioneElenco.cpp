@@ -22,6 +22,7 @@
 #include "platform/db/Field.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
 
@@ -188,6 +189,10 @@ bool TArchivioDocumenti::RicostruisciElencoDocumenti(const std::string& codice, 
         std::optional<BloccoDitta> blocco;
         blocco.emplace(CartellaDitta(), DittaCorrente(), AttesaDitta);
         RecuperaSalvataggioInterrotto();
+        // Anything at the index's name but a regular file (a FIFO, a device,
+        // a link) is refused before any document is read, naming it: it is
+        // no index to replace.
+        rtl::RegularFileExists(PercorsoElencoArchivio(anno));
         const std::string cartella = CartellaArchivio(codice);
         const std::vector<std::string> nomi = ElencaDocumenti(cartella, anno);
         std::vector<FileElencato> files;

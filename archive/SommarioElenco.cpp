@@ -171,20 +171,18 @@ bool SenzaAttributi(int codice)
                            "eliminarlo o rinominarlo e riprovare.");
 }
 
-// Opens a file of the summary for reading or writing, without following a
-// link and without waiting; -1 when it cannot be opened (errno tells why),
-// and when it is no plain file (errno EINVAL then).
+// Opens a file of the summary for reading or writing through the open of
+// a file in a data folder (no link followed, nothing waited on); -1 when it
+// cannot be opened (errno tells why), and when it is no plain file (errno
+// EINVAL then).
 int ApriNormale(const std::string& file, int modo)
 {
-    const rtl::AtPath at = rtl::At(file);
-    const int fd = ::openat(at.dir, at.c_str(), modo | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
-    struct stat info {};
-    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
-        ::close(fd);
+    try {
+        return rtl::OpenRegular(file, modo);
+    } catch (const rtl::EFOpenError&) {
         errno = EINVAL;
         return -1;
     }
-    return fd;
 }
 
 bool NonNormale(int codice)

@@ -8,16 +8,15 @@
 #include "memtable/TnuvMemTable.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Streams.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <utility>
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace archive {
 
@@ -31,19 +30,16 @@ struct TransazioneFile::Passo {
 
 namespace {
 
+// A file of a data folder as it is, none when nothing is at its name;
+// anything there but a regular file is refused, naming it, and never waited on.
 std::optional<std::string> LeggiSeEsiste(const std::string& percorso)
 {
-    struct stat info {};
-    if (::stat(percorso.c_str(), &info) != 0)
+    if (!rtl::RegularFileExists(percorso))
         return std::nullopt;
-    std::ifstream in(percorso, std::ios::binary);
-    if (!in)
-        throw rtl::EFOpenError("Impossibile leggere il file \"" + percorso + "\".");
-    std::ostringstream testo;
-    testo << in.rdbuf();
-    if (!in.good() && !in.eof())
-        throw rtl::EReadError("Impossibile leggere il file \"" + percorso + "\".");
-    return testo.str();
+    rtl::TFileStream file(percorso, rtl::fmOpenRead);
+    std::string byte(std::size_t(file.Size()), '\0');
+    file.ReadBuffer(byte.data(), std::int64_t(byte.size()));
+    return byte;
 }
 
 } // namespace
@@ -114,7 +110,8 @@ std::string TransazioneFile::Annulla() noexcept
             case Passo::Tipo::Contenuto:
                 if (passo.byte)
                     rtl::AtomicSave(passo.percorso, *passo.byte);
-                else if (std::remove(passo.percorso.c_str()) != 0 && errno != ENOENT)
+                else if (const rtl::AtPath at = rtl::At(passo.percorso);
+                         ::unlinkat(at.dir, at.c_str(), 0) != 0 && errno != ENOENT)
                     throw rtl::EWriteError("Impossibile eliminare il file \"" + passo.percorso + "\".");
                 break;
             case Passo::Tipo::Tabella: {

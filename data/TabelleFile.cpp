@@ -130,7 +130,9 @@ void TDC::CaricaTabellaDaFile(bool condivisa, db::TDataSet& tabella, const std::
     const bool seguita = Seguita(*t);
     if (seguita)
         NotaCartella(cartella);
-    const bool esiste = rtl::FileExists(percorso);
+    // No file is a table not made yet; anything else at its name is refused,
+    // never taken for no table and written over.
+    const bool esiste = rtl::RegularFileExists(percorso);
     std::string byte;
     try {
         if (esiste && seguita) {

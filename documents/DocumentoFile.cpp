@@ -14,6 +14,7 @@
 #include "memtable/formats/TnuvCustomStreamFormat.h"
 #include "memtable/formats/TnuvMemTableFormatAdapter.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Streams.h"
 #include "platform/zip/ReadAhead.h"
@@ -124,11 +125,19 @@ Entrate Decodifica(const std::string& file, const std::function<void(const std::
     };
     // The name as given is the usual case: one look-up; another case of it
     // only when that fails.
+    // Nothing at the name is a missing document; anything there but a
+    // regular file (a FIFO, a device, a link) is refused as it is, naming it.
+    const auto normale = [](const std::string& percorso) {
+        try {
+            return rtl::RegularFileExists(percorso);
+        } catch (const rtl::EFOpenError& e) {
+            throw rtl::EReadError(e.Message());
+        }
+    };
     bool letto = estrai(file);
-    std::error_code ec;
-    if (!letto && !std::filesystem::is_regular_file(file, ec)) {
+    if (!letto && !normale(file)) {
         const std::string percorso = rtl::ResolvePathCase(file);
-        if (!std::filesystem::is_regular_file(percorso, ec))
+        if (!normale(percorso))
             throw rtl::EFOpenError("Il documento \"" + file + "\" non esiste.");
         letto = estrai(percorso);
     }

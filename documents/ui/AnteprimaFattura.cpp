@@ -117,8 +117,8 @@ TFormAnteprimaFattura::TFormAnteprimaFattura(QWidget* parent)
             try {
                 ImportaDocumento(testo);
             } catch (const std::exception& e) {
-                support::GestisciEccezione("Il documento non è stato importato.", e, "ApriDocumentoEsterno",
-                                           __LINE__, Unita, 1);
+                support::GestisciEccezione(std::string("Il documento non è stato importato. ") + e.what(), e,
+                                           "ApriDocumentoEsterno", __LINE__, Unita, 1);
             }
         },
         this);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,17 +68,19 @@ AtPath At(std::string_view path)
 std::string NotRegularMessage(const std::string& path)
 {
     return "Il file \"" + path +
-           "\" non è un file normale (è una cartella o un file speciale): eliminarlo o rinominarlo e riprovare.";
+           "\" non è un file normale (è una cartella, un collegamento o un file speciale): eliminarlo o "
+           "rinominarlo e riprovare.";
 }
 
 int OpenRegular(const std::string& path, int flags, mode_t mode)
 {
     const AtPath at = At(path);
     // Without waiting: a FIFO opens at once for reading, and for writing
-    // fails (ENXIO, as a socket does) while nobody reads it.
-    const int fd = ::openat(at.dir, at.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
+    // fails (ENXIO, as a socket does) while nobody reads it. A link at the
+    // name fails with ELOOP: what it names may lie outside the folder.
+    const int fd = ::openat(at.dir, at.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, mode);
     if (fd < 0) {
-        if (errno == ENXIO || errno == EISDIR)
+        if (errno == ENXIO || errno == EISDIR || errno == ELOOP)
             throw EFOpenError(NotRegularMessage(path));
         return -1;
     }
@@ -95,6 +98,20 @@ int OpenRegular(const std::string& path, int flags, mode_t mode)
     if (!(flags & O_NONBLOCK))
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
+}
+
+bool RegularFileExists(const std::string& path)
+{
+    struct stat info {};
+    const AtPath at = At(path);
+    if (::fstatat(at.dir, at.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return false;
+        throw EFOpenError("Impossibile leggere il file \"" + path + "\". " + std::strerror(errno));
+    }
+    if (!S_ISREG(info.st_mode))
+        throw EFOpenError(NotRegularMessage(path));
+    return true;
 }
 
 std::string Reach(std::string_view path)

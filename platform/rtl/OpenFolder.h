@@ -40,12 +40,19 @@ struct AtPath {
 };
 AtPath At(std::string_view path);
 // Opens a file by its path as At() reaches it (the flags and mode of open;
-// O_CLOEXEC always). Nothing at that name but a regular file is opened for
-// good, and nothing is waited on (a FIFO, a device): EFOpenError says so in a
-// message that names the file. -1 with errno when the open fails.
+// O_CLOEXEC always): the one open of a file in a data folder. Nothing at that
+// name but a regular file is opened for good, no link is followed and nothing
+// is waited on (a FIFO, a device): EFOpenError says so in a message that
+// names the file. -1 with errno when the open fails otherwise (ENOENT: no
+// file at that name).
 int OpenRegular(const std::string& path, int flags, mode_t mode = 0666);
 // The message of that refusal.
 std::string NotRegularMessage(const std::string& path);
+// True when a regular file lies at the name as At() reaches it, false when
+// nothing does; anything else there (a link, a folder, a FIFO, a device)
+// raises EFOpenError as OpenRegular does: a file that is not there and one
+// that is no file are never taken for each other.
+bool RegularFileExists(const std::string& path);
 // The path for calls that take no folder (extended attributes, streams):
 // through the open folder's entry in /proc when the path lies inside one,
 // else the path as given.

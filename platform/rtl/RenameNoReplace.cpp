@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <fstream>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,24 +57,37 @@ bool RenameIfAbsent(const std::string& from, const std::string& to)
 bool BothNamesOneFile(const std::string& one, const std::string& other)
 {
     struct stat a {}, b {};
-    if (::lstat(one.c_str(), &a) != 0 || ::lstat(other.c_str(), &b) != 0 || !S_ISREG(a.st_mode) ||
-        !S_ISREG(b.st_mode))
+    const AtPath x = At(one), y = At(other);
+    if (::fstatat(x.dir, x.c_str(), &a, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::fstatat(y.dir, y.c_str(), &b, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(a.st_mode) || !S_ISREG(b.st_mode))
         return false;
     if (a.st_dev == b.st_dev && a.st_ino == b.st_ino)
         return true;
     if (a.st_size != b.st_size)
         return false;
-    std::ifstream first(one, std::ios::binary), second(other, std::ios::binary);
-    if (!first || !second)
-        return false;
-    char x[8192], y[8192];
-    while (first && second) {
-        first.read(x, sizeof x);
-        second.read(y, sizeof y);
-        if (first.gcount() != second.gcount() || !std::equal(x, x + first.gcount(), y))
-            return false;
+    // Compared through the opens of files in a data folder: nothing put at
+    // either name since is followed or waited on.
+    const int first = OpenRegular(one, O_RDONLY);
+    int second = -1;
+    try {
+        second = first < 0 ? -1 : OpenRegular(other, O_RDONLY);
+    } catch (...) {
+        ::close(first);
+        throw;
     }
-    return first.eof() && second.eof();
+    bool same = first >= 0 && second >= 0;
+    char p[8192], q[8192];
+    for (off_t at = 0; same;) {
+        const ssize_t n = ::pread(first, p, sizeof p, at), m = ::pread(second, q, sizeof q, at);
+        same = n >= 0 && n == m && std::equal(p, p + n, q);
+        if (n <= 0)
+            break;
+        at += n;
+    }
+    for (const int fd : {first, second})
+        if (fd >= 0)
+            ::close(fd);
+    return same;
 }
 
 } // namespace rtl

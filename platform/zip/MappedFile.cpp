@@ -2,6 +2,9 @@
 // empty file gives no bytes).
 #include "platform/zip/MappedFile.h"
 
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/OpenFolder.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -37,14 +40,24 @@ MappedFile::~MappedFile()
 
 bool MappedFile::Open(const std::string& path)
 {
+    refusal_.clear();
     if (path.empty())
         return false;
     // Reading leaves the access time as it was: a rebuild reading every
     // document of a year would otherwise leave the disk as many inodes to
     // write before the next flush. Only the file's owner may ask so.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOATIME);
-    if (fd < 0 && errno == EPERM)
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // The open of a file in a data folder: a document's name holding a FIFO,
+    // a device or a link is refused at once (a rebuild would otherwise wait
+    // for ever under the company's lock).
+    int fd = -1;
+    try {
+        fd = rtl::OpenRegular(path, O_RDONLY | O_NOATIME);
+        if (fd < 0 && errno == EPERM)
+            fd = rtl::OpenRegular(path, O_RDONLY);
+    } catch (const rtl::EFOpenError& e) {
+        refusal_ = e.Message();
+        return false;
+    }
     if (fd < 0)
         return false;
     struct stat info {};

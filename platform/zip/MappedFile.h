@@ -22,7 +22,11 @@ public:
     ~MappedFile();
 
     // Opens the regular file at path; false when it cannot be opened or read.
+    // Anything else at the name (a link, a FIFO, a device) is refused at once,
+    // without waiting on it, and Refusal() says so naming the file.
     bool Open(const std::string& path);
+    // Why the last Open refused the file: empty unless it was no regular file.
+    const std::string& Refusal() const { return refusal_; }
     std::span<const std::uint8_t> Bytes() const { return {data_, size_}; }
     // The stamp of the file opened, taken from its descriptor: the file these
     // bytes are, whatever its name leads to since. Not existing when it could
@@ -38,6 +42,7 @@ private:
     bool mapped_ = false;
     rtl::FileStamp stamp_;
     std::vector<std::uint8_t> read_;
+    std::string refusal_;
 };
 
 } // namespace zip::detail

@@ -268,7 +268,7 @@ bool TUnZip::OpenArchive(detail::MappedFile& file, bool given, std::vector<ZipEn
     const bool opened = given || file.Open(archiveName_);
     archiveStamp_ = file.Stamp();
     if (!opened) {
-        Report("Impossibile leggere l'archivio '" + archiveName_ + "'.");
+        Report(file.Refusal().empty() ? "Impossibile leggere l'archivio '" + archiveName_ + "'." : file.Refusal());
         return false;
     }
     std::string error;

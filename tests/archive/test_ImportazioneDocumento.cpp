@@ -1,6 +1,7 @@
 // A document handed over as two table files: the argument text is read with
 // and without quotes, good files are stored with the next number and opened,
-// and a missing, foreign or damaged file is refused with the archive as it was.
+// and a missing, foreign, damaged or odd file, or a store that fails, is
+// refused with the reason and the archive as it was.
 #include "archive/PassaggioDocumento.h"
 #include "tests/archive/ArchiveTree.h"
 
@@ -11,8 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace archivetest;
 
@@ -70,27 +74,56 @@ TEST_F(Importazione, IDueFileDiventanoIlProssimoDocumento)
     EXPECT_DOUBLE_EQ(tree.dc->TabellaFatture.FieldByName("ImportoTotale")->AsFloat(), 60);
 }
 
-TEST_F(Importazione, FileMancantiOEstraneiSonoRifiutati)
+// Every refusal says why: a file not named, missing, no file at all (a
+// folder, a FIFO, a link: none is waited on or followed), no table, or not
+// the table it should be; and a document whose store fails.
+TEST_F(Importazione, FileMancantiOEstraneiSonoRifiutatiDicendoPerche)
 {
     tree.dir.write("fuori/estraneo.dat", "non è una tabella");
     tree.dc->TabellaDitta.SaveToFileViaFormat(tree.dir.file("fuori/ditta.dat"), &tree.dc->SaveFormat);
-    const std::string casi[] = {
-        righe + "%$%" + tree.dir.file("fuori/manca.dat"),
-        righe,
-        tree.dir.file("fuori/estraneo.dat") + "%$%" + testata,
-        righe + "%$%" + tree.dir.file("fuori/ditta.dat"),
-        testata + "%$%" + righe,
-        righe + "%$%" + tree.dir.file("fuori"),
+    const std::string fifo = tree.dir.file("fuori/fifo.dat"), link = tree.dir.file("fuori/link.dat");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    std::filesystem::create_symlink(testata, link);
+    const std::string nonNormale = "\" non è un file normale (è una cartella, un collegamento o un file speciale)";
+    const struct Caso {
+        std::string argomento, perche;
+    } casi[] = {
+        {righe + "%$%" + tree.dir.file("fuori/manca.dat"),
+         "Il file della testata \"" + tree.dir.file("fuori/manca.dat") + "\" non esiste."},
+        {righe, "Il passaggio del documento non indica il file della testata."},
+        {tree.dir.file("fuori/estraneo.dat") + "%$%" + testata,
+         "Il file delle righe \"" + tree.dir.file("fuori/estraneo.dat") + "\" non è una tabella leggibile"},
+        {righe + "%$%" + tree.dir.file("fuori/ditta.dat"),
+         "Il file della testata \"" + tree.dir.file("fuori/ditta.dat") + "\" non contiene il campo \"Tipologia\"."},
+        {testata + "%$%" + righe, "Il file della testata \"" + righe + "\" non contiene il campo \"Tipologia\"."},
+        {righe + "%$%" + tree.dir.file("fuori"), "Il file \"" + tree.dir.file("fuori") + nonNormale},
+        {righe + "%$%" + fifo, "Il file \"" + fifo + nonNormale},
+        {fifo + "%$%" + testata, "Il file \"" + fifo + nonNormale},
+        {righe + "%$%" + link, "Il file \"" + link + nonNormale},
     };
     const auto prima = tree.Istantanea();
-    for (const std::string& caso : casi) {
-        SCOPED_TRACE(caso);
+    // A refusal that waits on the FIFO fails here instead of hanging.
+    ::alarm(60);
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.argomento);
         dialoghi.calls.clear();
-        EXPECT_FALSE(tree.archivio->ImportaFattura(caso));
+        EXPECT_FALSE(tree.archivio->ImportaFattura(caso.argomento));
         ASSERT_EQ(dialoghi.calls.size(), 1u);
-        EXPECT_EQ(dialoghi.calls[0].text.rfind("Il documento non è stato importato. ", 0), 0u);
+        EXPECT_EQ(dialoghi.calls[0].text.rfind("Il documento non è stato importato. " + caso.perche, 0), 0u)
+            << dialoghi.calls[0].text;
         EXPECT_EQ(tree.Istantanea(), prima);
     }
+    // Good files whose store fails: the year's index is no file.
+    const std::string indice = tree.Ditta() + "PV2011.DAT";
+    ASSERT_EQ(::mkfifo(indice.c_str(), 0666), 0);
+    dialoghi.calls.clear();
+    EXPECT_FALSE(tree.archivio->ImportaFattura(righe + "%$%" + testata));
+    ::alarm(0);
+    ASSERT_EQ(dialoghi.calls.size(), 1u);
+    EXPECT_EQ(dialoghi.calls[0].text.rfind("Il documento non è stato importato. Il file \"" + indice + nonNormale, 0),
+              0u)
+        << dialoghi.calls[0].text;
+    EXPECT_EQ(tree.Istantanea(), prima);
     EXPECT_EQ(mostrato, -1);
 }
 

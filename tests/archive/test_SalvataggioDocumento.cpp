@@ -358,6 +358,66 @@ TEST_F(Salvataggio, UnSalvataggioUccisoDopoOgniPassoLasciaUnoStatoCoerente)
     }
 }
 
+// A copy of the company folder put back at its path while an edit is being
+// stored (as a sync tool puts back the copy it holds): every step of the save
+// goes through the folder the save keeps open, so the copy stays whole as it
+// was put back and the folder kept open holds the whole edit, each with one
+// file for every row; the user is told nothing in English.
+TEST_F(Salvataggio, UnaCopiaDellaCartellaRimessaDuranteUnaModificaRestaIntera)
+{
+    namespace fs = std::filesystem;
+    // An edit that renames the file; an edit that keeps its name.
+    const Caso casi[] = {{"altro nome", 1, 1, "Neri", 6}, {"stesso nome", 2, 2, "Verdi", 4}};
+    SalvaPrimiDue();
+    const auto prima = tree.Istantanea();
+    const std::vector<std::string> righePrima = Righe(2012);
+    const std::string ditta = fs::path(tree.Ditta()).parent_path().string();
+    const std::string tenuta = ditta + ".tenuta", copia = ditta + ".copia";
+    const auto ripristina = [&] {
+        fs::remove_all(tenuta);
+        fs::remove_all(copia);
+        fs::remove_all(tree.Ditta() + ".salvataggio");
+        tree.Ripristina(prima);
+    };
+    for (const Caso& c : casi) {
+        ripristina();
+        const int passi = ContaPassi([&] { SalvaCaso(c); });
+        const std::vector<std::string> righeDopo = Righe(2012);
+        ASSERT_NE(righeDopo, righePrima);
+        for (int p = 0; p < passi; ++p) {
+            SCOPED_TRACE(std::string(c.nome) + ", passo " + std::to_string(p));
+            ripristina();
+            int passo = 0;
+            tree.archivio->OnPasso = [&](const std::string&) {
+                if (passo++ != p)
+                    return;
+                fs::rename(ditta, tenuta);
+                for (const auto& [nome, byte] : prima)
+                    tree.dir.write("Comune/Data/Rossi/" + nome, byte);
+            };
+            try {
+                SalvaCaso(c);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+            }
+            tree.archivio->OnPasso = nullptr;
+            for (const auto& chiamata : dialoghi.calls)
+                ADD_FAILURE() << chiamata.text;
+            dialoghi.calls.clear();
+            // The copy put back: as it was, and opens as it was.
+            EXPECT_EQ(tree.Istantanea(), prima);
+            EXPECT_EQ(Righe(2012), righePrima);
+            fs::create_directories(tree.Ditta() + ".salvataggio");
+            ControllaFileEAvanzi();
+            // The folder kept open: the whole edit.
+            fs::rename(ditta, copia);
+            fs::rename(tenuta, ditta);
+            EXPECT_EQ(Righe(2012), righeDopo);
+            ControllaFileEAvanzi();
+        }
+    }
+}
+
 // An edit whose new name a file outside the index holds, found before the
 // save or made while it wrote, stores nothing: moved to another number, the
 // document would leave its own number empty. The file, the index and the

@@ -6,6 +6,8 @@
 // instead. The child hands back a text; the parent's files and state stay.
 #pragma once
 
+#include "tests/helpers/TestoDaUnFiglio.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -15,7 +17,6 @@
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -35,53 +36,24 @@ inline std::optional<std::string> InCartellaSolaLettura(const std::string& carte
         motivo = "chmod: " + std::string(std::strerror(errno));
         return std::nullopt;
     }
-    int tubo[2];
-    if (::pipe(tubo) != 0) {
-        motivo = "pipe";
-        return std::nullopt;
-    }
-    const pid_t figlio = ::fork();
-    if (figlio == 0) {
-        ::close(tubo[0]);
-        std::string testo;
+    const TestoDelFiglio esito = TestoDaUnFiglio([&]() -> std::string {
         if (!permessi &&
             (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
              ::mount(cartella.c_str(), cartella.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-             ::mount(nullptr, cartella.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)) {
-            testo = "\x01mount in sola lettura: " + std::string(std::strerror(errno));
-        } else if (!permessi && std::any_of(scrivibili.begin(), scrivibili.end(), [](const std::string& s) {
-                       return ::mount(s.c_str(), s.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-                              ::mount(nullptr, s.c_str(), nullptr, MS_BIND | MS_REMOUNT, nullptr) != 0;
-                   })) {
-            testo = "\x01mount scrivibile: " + std::string(std::strerror(errno));
-        } else {
-            try {
-                testo = prova();
-            } catch (const std::exception& e) {
-                testo = std::string("eccezione: ") + e.what();
-            } catch (...) {
-                testo = "eccezione sconosciuta";
-            }
-        }
-        for (std::size_t fatto = 0; fatto < testo.size();) {
-            const ssize_t n = ::write(tubo[1], testo.data() + fatto, testo.size() - fatto);
-            if (n <= 0)
-                break;
-            fatto += std::size_t(n);
-        }
-        ::_exit(0);
-    }
-    ::close(tubo[1]);
-    std::string testo;
-    char blocco[4096];
-    for (ssize_t n; (n = ::read(tubo[0], blocco, sizeof blocco)) > 0;)
-        testo.append(blocco, std::size_t(n));
-    ::close(tubo[0]);
-    ::waitpid(figlio, nullptr, 0);
+             ::mount(nullptr, cartella.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0))
+            return "\x01mount in sola lettura: " + std::string(std::strerror(errno));
+        if (!permessi && std::any_of(scrivibili.begin(), scrivibili.end(), [](const std::string& s) {
+                return ::mount(s.c_str(), s.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+                       ::mount(nullptr, s.c_str(), nullptr, MS_BIND | MS_REMOUNT, nullptr) != 0;
+            }))
+            return "\x01mount scrivibile: " + std::string(std::strerror(errno));
+        return prova();
+    });
+    const std::string& testo = esito.testo;
     if (permessi)
         ::chmod(cartella.c_str(), prima.st_mode & 07777);
-    if (figlio < 0 || testo.starts_with('\x01')) {
-        motivo = figlio < 0 ? "fork" : testo.substr(1);
+    if (!esito.avviato || testo.starts_with('\x01')) {
+        motivo = !esito.avviato ? "fork" : testo.substr(1);
         return std::nullopt;
     }
     return testo;

@@ -11,6 +11,7 @@
 #include "memtable/formats/TnuvTableFileRows.h"
 #include "memtable/formats/TnuvUnchangedRows.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/Streams.h"
 #include "tests/helpers/TempDir.h"
 
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <tuple>
 #include <unistd.h>
 
@@ -393,22 +395,32 @@ TEST_F(TableFileRows, AWholeReadNotesTheFileItRead)
 
 // Whatever reads or writes a table file by its path refuses at once, naming
 // it, anything at that name but a regular file: nothing waits on a FIFO that
-// nobody writes or reads.
+// nobody writes or reads, or on a device, and no link is followed (what it
+// names, outside the folder, stays as it was). Nothing at the name is told
+// apart from what is no file.
 TEST(TableFileRowsFiles, SoloUnFileNormaleEAperto)
 {
     testsupport::TempDir dir;
+    const std::string fuori = dir.write("fuori/Clienti.DAT", "di un'altra cartella");
     struct Strano {
         const char* nome;
         std::function<void(const std::string&)> crea;
     };
-    const Strano strani[] = {
+    std::vector<Strano> strani = {
         {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0); }},
         {"cartella", [](const std::string& p) { std::filesystem::create_directory(p); }},
         {"collegamento a un FIFO", [&](const std::string& p) {
              ASSERT_EQ(::mkfifo((p + ".fifo").c_str(), 0666), 0);
              std::filesystem::create_symlink(p + ".fifo", p);
          }},
+        {"collegamento a un file fuori dalla cartella",
+         [&](const std::string& p) { std::filesystem::create_symlink(fuori, p); }},
     };
+    // A device (the null one, which any open would take): only root makes one.
+    if (::geteuid() == 0)
+        strani.push_back({"dispositivo", [](const std::string& p) {
+                              ASSERT_EQ(::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+                          }});
     struct Uso {
         const char* nome;
         std::function<void(const std::string&)> apri;
@@ -417,10 +429,12 @@ TEST(TableFileRowsFiles, SoloUnFileNormaleEAperto)
         {"ReadFileBytes", [](const std::string& f) { ReadFileBytes(f, 0, 1); }},
         {"FileHoldsBytes", [](const std::string& f) { FileHoldsBytes(f, "x"); }},
         {"WriteFileTail", [](const std::string& f) { WriteFileTail(f, 0, "x"); }},
+        {"WriteFileBytes", [](const std::string& f) { WriteFileBytes(f, 0, "x"); }},
         {"FileSharedPrefix", [](const std::string& f) { FileSharedPrefix(f, "x"); }},
         {"TFileStream lettura", [](const std::string& f) { rtl::TFileStream s(f, rtl::fmOpenRead); }},
         {"TFileStream scrittura", [](const std::string& f) { rtl::TFileStream s(f, rtl::fmOpenWrite); }},
         {"TFileStream nuovo", [](const std::string& f) { rtl::TFileStream s(f, rtl::fmCreate); }},
+        {"RegularFileExists", [](const std::string& f) { rtl::RegularFileExists(f); }},
     };
     // A test that waits on an open fails here instead of hanging.
     ::alarm(60);
@@ -435,9 +449,13 @@ TEST(TableFileRowsFiles, SoloUnFileNormaleEAperto)
                 ADD_FAILURE() << "opened";
             } catch (const rtl::EFOpenError& e) {
                 EXPECT_EQ(e.Message(), "Il file \"" + file +
-                                           "\" non è un file normale (è una cartella o un file speciale): "
-                                           "eliminarlo o rinominarlo e riprovare.");
+                                           "\" non è un file normale (è una cartella, un collegamento o un file "
+                                           "speciale): eliminarlo o rinominarlo e riprovare.");
             }
         }
     ::alarm(0);
+    EXPECT_EQ(testsupport::TempDir::read(fuori), "di un'altra cartella");
+    EXPECT_FALSE(rtl::RegularFileExists(dir.file("manca.DAT")));
+    EXPECT_FALSE(rtl::RegularFileExists(dir.file("manca/Clienti.DAT")));
+    EXPECT_TRUE(rtl::RegularFileExists(fuori));
 }

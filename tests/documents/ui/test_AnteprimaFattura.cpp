@@ -29,6 +29,7 @@
 #include "Support/ScriptedDialogs.h"
 #include "Support/ui/Aspetto.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/widgets/Controls.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 
 using documents::TFormAnteprimaFattura;
 
@@ -494,6 +496,47 @@ TEST(AnteprimaFattura, DocumentiPassatiAllAvvioArchiviati)
             << cliente << ": " << ::testing::PrintToString(salvati);
     a.dialoghi.Answer(Si);
     f.close();
+}
+
+// A handed document that is refused or fails to store tells the user why:
+// a FIFO named in the hand-off is no missing file, and a failure the import
+// did not report itself reaches the user with its reason.
+TEST(AnteprimaFattura, IPassaggiRifiutatiDiconoPerche)
+{
+    Avvio a;
+    archive::TArchivioDocumenti archivio(*a.t.dc);
+    const std::string fifo = a.t.dir.file("fuori/testata.dat");
+    std::filesystem::create_directories(a.t.dir.file("fuori"));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    const std::string righe = a.t.dir.write("fuori/righe.dat", "");
+    struct Caso {
+        const char* nome;
+        std::function<void(TFormAnteprimaFattura&)> collega;
+        std::string perche;
+    };
+    const Caso casi[] = {
+        {"file speciale", [&](TFormAnteprimaFattura& f) { f.CollegaImportazione(archivio); },
+         "Il documento non è stato importato. Il file \"" + fifo +
+             "\" non è un file normale (è una cartella, un collegamento o un file speciale)"},
+        {"importazione fallita",
+         [](TFormAnteprimaFattura& f) {
+             f.ImportaDocumento = [](const std::string&) { throw rtl::EWriteError("Il disco è pieno."); };
+         },
+         "Il documento non è stato importato. Il disco è pieno."},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        a.dialoghi.calls.clear();
+        TFormAnteprimaFattura f;
+        c.collega(f);
+        f.DocumentiDaAprire = {"PENNAVERDE_OPEN_THIS_FATTURA:" + righe + "%$%" + fifo};
+        f.setAttribute(Qt::WA_ShowWithoutActivating);
+        f.show();
+        QTRY_VERIFY(a.ChiestoCon("non è stato importato"));
+        EXPECT_TRUE(a.ChiestoCon(c.perche)) << ::testing::PrintToString(a.dialoghi.calls.back().text);
+        a.dialoghi.Answer(Si);
+        f.close();
+    }
 }
 
 // A price the program cannot store is refused in the lines step with its
