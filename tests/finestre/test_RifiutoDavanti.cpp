@@ -6,10 +6,12 @@
 #include "tests/masterdata/ui/RegistroProva.h"
 
 #include "Support/ui/QtUserDialogs.h"
+#include "components/PosizioneDalServer.h"
 #include "data/DataModule.h"
 #include "masterdata/CampiAggiuntivi.h"
 #include "masterdata/ui/FormCampiAggiuntivi.h"
 #include "masterdata/ui/FormDatiArticoli.h"
+#include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 
 #include <QMessageBox>
@@ -23,6 +25,7 @@ using namespace masterdata;
 TEST(RifiutoDavanti, IlRifiutoSiApreDavantiAllaFinestraDeiCampiAggiuntivi)
 {
     registriprova::Ambiente a;
+    components::PosizioneDalServer(); // as the program's application object does
     support::QtUserDialogs dialoghi;
     support::UserDialogs::SetCurrent(&dialoghi);
     GestoreAlPasso();

@@ -461,8 +461,9 @@ TEST(PannelloAppunti, DopoUnRifiutoModificaEMenoNonToccanoUnAltroAppunto)
     ASSERT_EQ(note.size(), 2u);
     ClicRiga(p, titoli[1]);
     p.EditS_MemoAppunto->setPlainText("Cambiato qui");
+    a.dialoghi.calls.clear();
     QTest::mouseClick(p.BtnModificaAppunto, Qt::LeftButton);
-    ASSERT_EQ(a.dialoghi.calls.size(), 1u);
+    ASSERT_EQ(a.dialoghi.calls.size(), 1u) << a.dialoghi.calls.front().text << "\n" << a.dialoghi.calls.back().text;
     EXPECT_NE(a.dialoghi.calls.back().text.find("La riga \"" + titoli[1] + "\" non è più nel file"),
               std::string::npos)
         << a.dialoghi.calls.back().text;

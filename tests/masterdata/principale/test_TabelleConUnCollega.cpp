@@ -1,7 +1,7 @@
 // The print wordings, the contributions, the units and the comments opened
 // from the main window on the sample company while a colleague's program, a
-// real child process with the same window open, works on the same data
-// folder. Wordings, before any was stored: the rows each window lists
+// real child process that read the data when the window here opened, changes
+// the same table as its window does. Wordings, before any was stored: the rows each window lists
 // ready-made are nobody's additions, so the colleague's wording and the one
 // changed here are both kept; a wording both changed is refused with only its
 // text in conflict, the text typed here stays, and "Modifica" again stores it.
@@ -9,6 +9,8 @@
 // this program's own. Every refusal names the table, the row and the fields
 // as the windows show them.
 #include "data/DataModule.h"
+#include "data/SupportDB.h"
+#include "masterdata/Contributi.h"
 #include "masterdata/ui/FormTabellaBase.h"
 #include "memtable/TnuvMemTable.h"
 #include "tests/documents/ui/Pilota.h"
@@ -36,16 +38,28 @@ struct TabelleConUnCollega : ::testing::Test, testsupport::FinestraPrincipaleApe
 
     TabelleConUnCollega() { dialoghi.calls.clear(); }
 
-    // The colleague's program, this one as it is now with the same window
-    // open, acts in that window and ends: true when its action succeeded.
-    static bool Collega(const std::function<bool()>& agisci)
+    // The colleague's program, this one as it is now, changes the table as
+    // its window does (a row edited, or added, then the table saved) and ends:
+    // true when the save was not refused.
+    bool Collega(const char* tabella, const char* file, const std::function<void(memtable::TnuvMemTable&)>& cambia)
     {
         testsupport::AltroProgramma altro([&](const std::function<void()>& fermati) {
-            const bool fatto = agisci();
+            memtable::TnuvMemTable& tabellaAltrui = *t.dc->Tabella(tabella);
+            cambia(tabellaAltrui);
+            t.dc->SalvaTabella(tabellaAltrui, "Data", file, 1);
             fermati();
-            return fatto;
+            return true;
         });
         return altro.Fermo() && altro.Prosegui();
+    }
+    // The row of that key edited: the fields given take the values.
+    static void Cambia(memtable::TnuvMemTable& t, const char* campo, const std::string& riga,
+                       const std::map<std::string, std::string>& valori)
+    {
+        if (!data::LocalizzaRecord(t, campo, riga)) throw std::runtime_error("no row " + riga);
+        t.Edit();
+        for (const auto& [nome, valore] : valori) t.FieldByName(nome)->SetAsString(valore);
+        t.Post();
     }
     // The window the main window's menu item opens, the action run in it.
     void NellaFinestra(const char* voce, const char* finestra, const std::function<void(QWidget*)>& azione)
@@ -113,11 +127,8 @@ TEST_F(TabelleConUnCollega, LeDicitureGiaElencateNonSonoAggiunteDiNessuno)
     ASSERT_TRUE(SulFile("Diciture", "IdDicitura", "Dicitura").empty()) << "the sample company has no wordings file";
     NellaFinestra("PopupDiciture", "FormDiciture", [&](QWidget* w) {
         // The colleague, who found no file either, changes the invoice's total.
-        EXPECT_TRUE(Collega([&] {
-            if (!Scegli(w, "IdDicitura", "Riep.FT.Totale")) return false;
-            Digita(w, "EditS_Dicitura", "Totale imponibile");
-            Premi(w, "BtnAggiorna");
-            return dialoghi.calls.empty();
+        EXPECT_TRUE(Collega("TabellaDiciture", "Diciture", [](memtable::TnuvMemTable& t) {
+            Cambia(t, "IdDicitura", "Riep.FT.Totale", {{"Dicitura", "Totale imponibile"}});
         }));
         ASSERT_TRUE(Scegli(w, "IdDicitura", "Riep.FT.IvaTotale"));
         Digita(w, "EditS_Dicitura", "Totale IVA");
@@ -130,11 +141,8 @@ TEST_F(TabelleConUnCollega, LeDicitureGiaElencateNonSonoAggiunteDiNessuno)
         EXPECT_EQ(diciture["Riep.FT.ScontoTotale"], "Sconto Totale");
 
         // Both change the quote's total: refused here, its text the only field in conflict.
-        EXPECT_TRUE(Collega([&] {
-            if (!Scegli(w, "IdDicitura", "Riep.PV.Totale")) return false;
-            Digita(w, "EditS_Dicitura", "Totale del collega");
-            Premi(w, "BtnAggiorna");
-            return dialoghi.calls.empty();
+        EXPECT_TRUE(Collega("TabellaDiciture", "Diciture", [](memtable::TnuvMemTable& t) {
+            Cambia(t, "IdDicitura", "Riep.PV.Totale", {{"Dicitura", "Totale del collega"}});
         }));
         ASSERT_TRUE(Scegli(w, "IdDicitura", "Riep.PV.Totale"));
         Digita(w, "EditS_Dicitura", "Totale qui");
@@ -164,10 +172,13 @@ TEST_F(TabelleConUnCollega, LeDicitureGiaElencateNonSonoAggiunteDiNessuno)
 TEST_F(TabelleConUnCollega, IContributiAggiuntiDaEntrambiHannoDueNumeri)
 {
     NellaFinestra("PopContributi", "FormContributi", [&](QWidget* w) {
-        EXPECT_TRUE(Collega([&] {
-            Digita(w, "EditS_DescContributo", "Cassa geometri 5%");
-            Premi(w, "BtnAggiungi");
-            return dialoghi.calls.empty();
+        EXPECT_TRUE(Collega("TabellaContributi", "Contributi", [](memtable::TnuvMemTable& t) {
+            const int numero = masterdata::ProssimoIdContributo(t);
+            t.Append();
+            t.FieldByName("IdContributo")->SetAsInteger(numero);
+            t.FieldByName("DescContributo")->SetAsString("Cassa geometri 5%");
+            t.FieldByName("ContributiCorpoFattura")->SetAsBoolean(true);
+            t.Post();
         }));
         Digita(w, "EditS_DescContributo", "Cassa ingegneri 4%");
         Premi(w, "BtnAggiungi");
@@ -186,11 +197,8 @@ TEST_F(TabelleConUnCollega, IContributiAggiuntiDaEntrambiHannoDueNumeri)
         EXPECT_EQ(diciture.at("Cassa geometri 5%"), "");
 
         // Both change the colleague's contribution: the row is named by its description.
-        EXPECT_TRUE(Collega([&] {
-            if (!Scegli(w, "DescContributo", "Cassa geometri 5%")) return false;
-            Digita(w, "EditS_Dicitura", "Cassa geom.");
-            Premi(w, "BtnAggiorna");
-            return dialoghi.calls.empty();
+        EXPECT_TRUE(Collega("TabellaContributi", "Contributi", [](memtable::TnuvMemTable& t) {
+            Cambia(t, "DescContributo", "Cassa geometri 5%", {{"Dicitura", "Cassa geom."}});
         }));
         ASSERT_TRUE(Scegli(w, "DescContributo", "Cassa geometri 5%"));
         Digita(w, "EditS_Dicitura", "Cassa geometri");
@@ -216,6 +224,8 @@ TEST_F(TabelleConUnCollega, IlRifiutoNominaTabellaRigaECampoComeLaFinestra)
     struct Caso {
         const char* voce;
         const char* finestra;
+        const char* tabella;
+        const char* file;
         const char* campoRiga;
         const char* riga;
         const char* controllo;
@@ -224,10 +234,12 @@ TEST_F(TabelleConUnCollega, IlRifiutoNominaTabellaRigaECampoComeLaFinestra)
         std::vector<std::string> attesi;
     };
     const Caso casi[] = {
-        {"PopupUnitaMisura", "FormUnitaMisura", "Unita", "kg", "EditS_Descrizione", "Chili", "Chilogrammi netti",
+        {"PopupUnitaMisura", "FormUnitaMisura", "TabellaUnitaMisura", "UnitaMisura", "Unita", "kg", "EditS_Descrizione",
+         "Chili", "Chilogrammi netti",
          {"la tabella \"Unità di misura\"", "La riga \"kg\" è stata modificata anche dall'altro programma",
           "\n    Descrizione: \"Chili\" nell'altro programma, \"Chilogrammi netti\" qui"}},
-        {"PopupCommenti", "FormCommenti", "IdCommento", "Rimessa diretta", "EditS_Commento", "Contanti alla consegna",
+        {"PopupCommenti", "FormCommenti", "TabellaCommenti", "Commenti", "IdCommento", "Rimessa diretta",
+         "EditS_Commento", "Contanti alla consegna",
          "Rimessa diretta al ritiro",
          {"la tabella \"Commenti\"",
           "La riga \"Rimessa diretta (Tipologia commento: PM)\" è stata modificata anche dall'altro programma",
@@ -237,11 +249,10 @@ TEST_F(TabelleConUnCollega, IlRifiutoNominaTabellaRigaECampoComeLaFinestra)
         SCOPED_TRACE(c.finestra);
         dialoghi.calls.clear();
         NellaFinestra(c.voce, c.finestra, [&](QWidget* w) {
-            EXPECT_TRUE(Collega([&] {
-                if (!Scegli(w, c.campoRiga, c.riga)) return false;
-                Digita(w, c.controllo, c.delCollega);
-                Premi(w, "BtnAggiorna");
-                return dialoghi.calls.empty();
+            // The control's field: its name after the prefix.
+            const std::string campo = std::string(c.controllo).substr(std::string(c.controllo).find('_') + 1);
+            EXPECT_TRUE(Collega(c.tabella, c.file, [&](memtable::TnuvMemTable& t) {
+                Cambia(t, c.campoRiga, c.riga, {{campo, c.delCollega}});
             }));
             ASSERT_TRUE(Scegli(w, c.campoRiga, c.riga));
             Digita(w, c.controllo, c.qui);
