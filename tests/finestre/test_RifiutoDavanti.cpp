@@ -1,6 +1,7 @@
 // A refused save of the article registry under each window manager, with the
-// user-field window (always on top, beside the registry) open: the message
-// comes up in front of it, shown and readable, and closes with its button.
+// user-field window (always on top, beside the registry) open and the
+// registry active: the message comes up in front of both, shown and readable,
+// and closes with its button.
 #include "tests/finestre/ServerX.h"
 #include "tests/helpers/AltroProgramma.h"
 #include "tests/masterdata/ui/RegistroProva.h"
@@ -54,6 +55,9 @@ TEST(RifiutoDavanti, IlRifiutoSiApreDavantiAllaFinestraDeiCampiAggiuntivi)
     ASSERT_TRUE(altro.Fermo());
     ASSERT_TRUE(altro.Prosegui());
     registro->EditS_Prezzo->setText("3");
+    // The user goes back to the registry, the user-field window staying above it.
+    ClicSulTitolo(registro);
+    ASSERT_TRUE(Attendi([&] { return Attiva(registro) && QApplication::activeWindow() == registro; }));
 
     bool davanti = false;
     QString testo;
