@@ -13,6 +13,7 @@
 #pragma once
 
 #include "data/DittaInUso.h"
+#include "data/SupportDB.h"
 #include "masterdata/DepositoTabelle.h"
 #include "memtable/TnuvMemTable.h"
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
@@ -26,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -193,6 +195,40 @@ public:
     // changed row going over the row of its key there, or as a new row.
     void AmmettiDatiRipristinati(bool ammessi);
     void SalvaTabella(db::TDataSet& tabella, const std::string& sottocartella, const std::string& file, int salva);
+    // After a refused save the table holds its file as another program left
+    // it, the cursor on that program's version of the refused row, or on
+    // another row when the file no longer holds it (deleted or renamed).
+    // Until the cursor moves, or a window tells that the user chose the row
+    // under it (RigaScelta), no row is edited or deleted but that version:
+    // Edit and Delete raise ERigaNonScelta, so that a command acting on the
+    // current row never writes into another row, from whatever window or
+    // step it comes (SalvataggioTabelle.cpp).
+    // Raises ERigaNonScelta when the current row is not the one to act on.
+    void ControllaRigaCorrente(db::TDataSet& tabella) const;
+    // The row under the cursor is the one a window shows the user: commands act on it.
+    void RigaScelta(db::TDataSet& tabella);
+    // While it lives, code walks the table's rows (and changes them) as none
+    // of the user's commands does: the cursor then comes back to its row, and
+    // the row left to act on after a refused save stays the one to act on.
+    class GiroSenzaScelta {
+    public:
+        explicit GiroSenzaScelta(db::TDataSet& tabella);
+        ~GiroSenzaScelta();
+        GiroSenzaScelta(const GiroSenzaScelta&) = delete;
+        GiroSenzaScelta& operator=(const GiroSenzaScelta&) = delete;
+
+    private:
+        db::TDataSet& tabella_;
+        db::TDataSet::TDataSetNotifyEvent modifica_, eliminazione_, spostamento_;
+        std::optional<PosizioneSalvata> posizione_;
+    };
+    // The rows the table holds now beyond its file as read were made in
+    // memory by a window and typed by nobody (built-in defaults): a save that
+    // meets another program's file counts them as rows of every version,
+    // never as this program's additions.
+    void NotaRighePredefinite(db::TDataSet& tabella);
+    // The table as its windows name it ("Unità di misura"); else its file's name.
+    std::string TitoloTabella(const db::TDataSet& tabella, const std::string& file) const;
     // A table whose rows own rows of other tables (a customer's bank data).
     // While the hold lives, a save of the table (SalvaTabellaSuFile,
     // SalvaTabella) writes the other tables with it, as one, under the locks
@@ -314,8 +350,17 @@ private:
         bool esiste = false;
         std::string byte;
         std::int32_t righe = 0;
+        std::string predefinite; // the table with its rows made in memory (NotaRighePredefinite), or ""
     };
     std::map<const db::TDataSet*, FileLetto> letti_;
+    // The row a refused save left to act on: as the user names it, and the
+    // version of it the table holds ("" when none).
+    struct RigaDaScegliere {
+        std::string riga, contenuto;
+    };
+    std::map<const db::TDataSet*, RigaDaScegliere> daScegliere_;
+    std::set<const db::TDataSet*> guardate_; // tables whose Edit, Delete and moves the guard hears
+    void TrattieniRiga(memtable::TnuvMemTable& tabella, RigaDaScegliere riga);
     // The tables saved with a table while a TabelleInsieme holds them.
     std::map<const db::TDataSet*, std::vector<TabellaCollegata>> insieme_;
     bool ripristinoAmmesso_ = false;

@@ -242,6 +242,19 @@ ETabellaCambiata::ETabellaCambiata(const std::string& file, std::vector<RigaCont
 {
 }
 
+ERigaNonScelta::ERigaNonScelta(const std::string& riga, bool scomparsa)
+    : rtl::Exception(scomparsa ? "La riga " + Tra(riga) +
+                                     " non è più nel file: l'altro programma l'ha eliminata o le ha cambiato nome, e "
+                                     "nessun'altra riga è stata cambiata al suo posto. Quanto scritto è ancora nei "
+                                     "campi: \"Aggiungi\" lo salva come nuova riga; per lavorare su un'altra riga, "
+                                     "sceglierla nell'elenco."
+                               : "La riga " + Tra(riga) +
+                                     " è stata letta di nuovo con le modifiche dell'altro programma e non è più quella "
+                                     "selezionata: per modificarla o eliminarla, sceglierla nell'elenco. Nessun'altra "
+                                     "riga è stata cambiata al suo posto.")
+{
+}
+
 EStrutturaCambiata::EStrutturaCambiata(const std::string& file, const std::string& campo)
     : rtl::Exception("Un altro programma ha cambiato la struttura della tabella " + Tra(file) +
                      " dopo che questo programma l'aveva letta: il campo " + Tra(campo) +

@@ -68,6 +68,16 @@ private:
     bool rigaScomparsa_;
 };
 
+// A row edited or deleted after a refused save, when it is not the row the
+// refusal left to act on (TDC::ControllaRigaCorrente): nothing was changed.
+// riga names the refused row as the user knows it; scomparsa: the file no
+// longer holds it.
+class ERigaNonScelta : public rtl::Exception {
+public:
+    ERigaNonScelta(const std::string& riga, bool scomparsa);
+    const char* ClassName() const noexcept override { return "ERigaNonScelta"; }
+};
+
 // A save whose change touches a field that the file no longer has, or can no
 // longer hold, since another program changed the table's structure: nothing
 // was written; the message says to start the program again.

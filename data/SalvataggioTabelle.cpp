@@ -3,13 +3,15 @@
 // restore replaced (unless the user admitted the restored data for the save),
 // over the file as this program read it, or else into the file another
 // program or the restore wrote since, this program's changes carried in
-// field by field.
+// field by field, the numbers of its new rows given against that file. After
+// a refusal, the row left to act on until another is chosen.
 #include "data/DataModule.h"
 
 #include "data/DittaInUso.h"
 #include "data/FusioneTabella.h"
 #include "data/StruttureTabelle.h"
 
+#include "data/SupportDB.h"
 #include "memtable/formats/TnuvTableFileRows.h"
 #include "platform/db/Fields.h"
 #include "platform/os/BloccoCartella.h"
@@ -18,6 +20,10 @@
 #include "platform/rtl/FolderNames.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Streams.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
 
 namespace data {
 
@@ -38,6 +44,77 @@ std::string TestoSostituita(const std::string& ditta)
 bool StessoFile(const std::string& letto, const std::string& percorso)
 {
     return letto == percorso || rtl::ResolvePathCase(letto) == rtl::ResolvePathCase(percorso);
+}
+
+// The values of an integer field in every row of the table (none when it lacks the field).
+std::set<long long> Numeri(db::TDataSet& tabella, const std::string& campo)
+{
+    std::set<long long> numeri;
+    if (!tabella.Active() || !tabella.FindField(campo)) return numeri;
+    const PosizioneSalvata posizione(tabella);
+    for (tabella.First(); !tabella.Eof(); tabella.Next()) numeri.insert(tabella.FieldByName(campo)->AsInteger());
+    return numeri;
+}
+
+// The rows this program added (their number not among the rows read) whose
+// number another program gave a row of its own meanwhile take the numbers
+// after the highest of both: the number is given against the file at the save.
+void NumeraRigheAggiunte(db::TDataSet& base, db::TDataSet& mia, db::TDataSet& disco, const std::string& campo)
+{
+    const std::set<long long> lette = Numeri(base, campo), nelFile = Numeri(disco, campo), mie = Numeri(mia, campo);
+    long long ultimo = std::max(nelFile.empty() ? -1 : *nelFile.rbegin(), mie.empty() ? -1 : *mie.rbegin());
+    const TDC::GiroSenzaScelta giro(mia);
+    const db::TDataSet::ControlsDisabledScope quiete(mia);
+    // The rows first, then their numbers: a row renumbered may move in the table's order.
+    std::vector<db::TBookmark> daNumerare;
+    for (mia.First(); !mia.Eof(); mia.Next()) {
+        const long long numero = mia.FieldByName(campo)->AsInteger();
+        if (!lette.count(numero) && nelFile.count(numero)) daNumerare.push_back(mia.GetBookmark());
+    }
+    for (const db::TBookmark& riga : daNumerare) {
+        mia.GotoBookmark(riga);
+        mia.Edit();
+        mia.FieldByName(campo)->SetAsInteger(int(++ultimo));
+        mia.Post();
+    }
+}
+
+// Appends to the table the rows made in memory whose key it does not hold.
+void AggiungiPredefinite(db::TDataSet& predefinite, db::TDataSet& tabella, const std::vector<std::string>& chiave)
+{
+    std::set<std::string> chiavi;
+    for (tabella.First(); !tabella.Eof(); tabella.Next()) chiavi.insert(ChiaveRiga(tabella, chiave));
+    for (predefinite.First(); !predefinite.Eof(); predefinite.Next())
+        if (!chiavi.count(ChiaveRiga(predefinite, chiave))) AccodaRecordPerNome(predefinite, tabella);
+}
+
+// The caption of a field as the table's windows show it, else as the merge named it.
+std::string Didascalia(const DefinizioneTabella& d, const std::string& campo, const std::string& altrimenti)
+{
+    for (const DefinizioneCampo& c : d.campi)
+        if (c.nome == campo && !c.didascalia.empty()) return c.didascalia;
+    return altrimenti;
+}
+
+// A contested row named as its windows name it: by the table's naming field
+// (a contribution by its description), with the key's other fields beside it.
+void NominaRiga(const DefinizioneTabella& d, RigaContesa& r)
+{
+    for (std::size_t i = 0; i < r.campi.size() && i < r.etichette.size(); ++i)
+        r.etichette[i] = Didascalia(d, r.campi[i], r.etichette[i]);
+    if (d.nomeRiga.empty()) return;
+    const auto valore = [&](const std::string& campo) -> std::string {
+        const auto i = std::size_t(std::find(r.campi.begin(), r.campi.end(), campo) - r.campi.begin());
+        for (const std::vector<std::string>* v : {&r.altrui, &r.mia, &r.base})
+            if (i < v->size()) return (*v)[i];
+        return {};
+    };
+    std::string nome = valore(d.nomeRiga);
+    const std::vector<std::string> chiave = db::SplitFieldNames(d.chiave);
+    if (chiave.size() > 1)
+        for (const std::string& c : chiave)
+            if (c != d.nomeRiga) nome += " (" + Didascalia(d, c, c) + ": " + valore(c) + ")";
+    r.riga = nome;
 }
 
 } // namespace
@@ -71,6 +148,7 @@ void TDC::DopoCaricamento(memtable::TnuvMemTable& tabella)
     if (!tabella.Active())
         tabella.Open();
     nonCaricate_.erase(&tabella);
+    RigaScelta(tabella);
     if (const DefinizioneTabella* d = Definizione(tabella))
         ApplicaImpostazioniCampi(tabella, *d);
 }
@@ -78,6 +156,64 @@ void TDC::DopoCaricamento(memtable::TnuvMemTable& tabella)
 void TDC::NotaFileLetto(memtable::TnuvMemTable& tabella, const std::string& percorso, bool esiste, std::string byte)
 {
     letti_[&tabella] = {percorso, esiste, std::move(byte), tabella.Common().DataID()};
+}
+
+void TDC::NotaRighePredefinite(db::TDataSet& tabella)
+{
+    auto* t = dynamic_cast<memtable::TnuvMemTable*>(&tabella);
+    const auto letto = t ? letti_.find(t) : letti_.end();
+    if (letto != letti_.end() && letto->second.righe == t->Common().DataID())
+        letto->second.predefinite = t->SaveToStringViaFormat(&SaveFormat);
+}
+
+std::string TDC::TitoloTabella(const db::TDataSet& tabella, const std::string& file) const
+{
+    const DefinizioneTabella* d = Definizione(tabella);
+    return d && !d->titolo.empty() ? d->titolo : file;
+}
+
+void TDC::TrattieniRiga(memtable::TnuvMemTable& tabella, RigaDaScegliere riga)
+{
+    daScegliere_[&tabella] = std::move(riga);
+    guardate_.insert(&tabella);
+    tabella.BeforeEdit = tabella.BeforeDelete = [this](db::TDataSet& t) { ControllaRigaCorrente(t); };
+    // Code that moves the cursor puts it on the row it means.
+    tabella.AfterScroll = [this](db::TDataSet& t) { daScegliere_.erase(&t); };
+}
+
+void TDC::ControllaRigaCorrente(db::TDataSet& tabella) const
+{
+    const auto riga = daScegliere_.find(&tabella);
+    if (riga == daScegliere_.end()) return;
+    const std::string& contenuto = riga->second.contenuto;
+    if (!contenuto.empty() && !tabella.IsEmpty() && ContenutoRiga(tabella) == contenuto) return;
+    throw ERigaNonScelta(riga->second.riga, contenuto.empty());
+}
+
+void TDC::RigaScelta(db::TDataSet& tabella)
+{
+    daScegliere_.erase(&tabella);
+    if (!guardate_.erase(&tabella)) return;
+    tabella.BeforeEdit = nullptr;
+    tabella.BeforeDelete = nullptr;
+    tabella.AfterScroll = nullptr;
+}
+
+TDC::GiroSenzaScelta::GiroSenzaScelta(db::TDataSet& tabella)
+    : tabella_(tabella), modifica_(std::exchange(tabella.BeforeEdit, nullptr)),
+      eliminazione_(std::exchange(tabella.BeforeDelete, nullptr)),
+      spostamento_(std::exchange(tabella.AfterScroll, nullptr))
+{
+    posizione_.emplace(tabella);
+}
+
+TDC::GiroSenzaScelta::~GiroSenzaScelta()
+{
+    // Back on its row before the guard is on again.
+    posizione_.reset();
+    tabella_.BeforeEdit = std::move(modifica_);
+    tabella_.BeforeDelete = std::move(eliminazione_);
+    tabella_.AfterScroll = std::move(spostamento_);
 }
 
 void TDC::NotaCartella(const std::string& cartella)
@@ -139,6 +275,8 @@ void TDC::ScriviTabella(memtable::TnuvMemTable& tabella, const std::string& perc
         rtl::AtomicSave(percorso, byte);
         if (Seguita(tabella))
             NotaFileLetto(tabella, percorso, true, std::move(byte));
+        // The file holds what the user sees: no row is left to choose.
+        RigaScelta(tabella);
         return;
     }
     // Another program (or a restore) wrote the file since this one read it:
@@ -154,12 +292,31 @@ void TDC::ScriviTabella(memtable::TnuvMemTable& tabella, const std::string& perc
     }
     rtl::TStringStream stream(ora);
     disco.LoadFromStreamViaFormat(stream, &SaveFormat);
+    if (!lettura.predefinite.empty()) {
+        // The rows made in memory are in every version where nobody wrote
+        // their key: the file read (none when there was no file) and the file now.
+        memtable::TnuvMemTable predefinite;
+        rtl::TStringStream fatte(lettura.predefinite);
+        predefinite.LoadFromStreamViaFormat(fatte, &SaveFormat);
+        if (!lettura.esiste) {
+            rtl::TStringStream vuota(ora);
+            base.LoadFromStreamViaFormat(vuota, &SaveFormat);
+            base.EmptyTable();
+        }
+        AggiungiPredefinite(predefinite, base, chiave);
+        AggiungiPredefinite(predefinite, disco, chiave);
+    }
+    if (d && !d->contatore.empty())
+        NumeraRigheAggiunte(base, tabella, disco, d->contatore);
+    const std::string titolo = TitoloTabella(tabella, file);
     const bool conRighe = !tabella.IsEmpty();
     const std::string corrente = conRighe ? ContenutoRiga(tabella) : std::string();
     const std::string chiaveCorrente = conRighe ? ChiaveRiga(tabella, chiave) : std::string();
     std::vector<RigaContesa> contese =
-        FondiModifiche(base, tabella, disco, chiave, file,
+        FondiModifiche(base, tabella, disco, chiave, titolo,
                        ripristinata ? Fusione::NeiDatiRipristinati : Fusione::ConAltroProgramma);
+    if (d)
+        for (RigaContesa& r : contese) NominaRiga(*d, r);
     const std::string byte = contese.empty() ? disco.SaveToStringViaFormat(&SaveFormat) : ora;
     if (contese.empty())
         rtl::AtomicSave(percorso, byte);
@@ -180,8 +337,12 @@ void TDC::ScriviTabella(memtable::TnuvMemTable& tabella, const std::string& perc
         // A row changed here that the other deleted: the table holds no
         // version of it, the cursor is on another row (of the same key, maybe).
         const bool rigaScomparsa = !prima.mia.empty() && prima.altrui.empty();
-        throw ETabellaCambiata(file, std::move(contese), sullaRigaAltrui, rigaScomparsa);
+        // Commands on the current row act on the other's version of the row,
+        // or on none, until a row is chosen.
+        TrattieniRiga(tabella, {prima.riga, sullaRigaAltrui ? ContenutoRiga(tabella) : std::string()});
+        throw ETabellaCambiata(titolo, std::move(contese), sullaRigaAltrui, rigaScomparsa);
     }
+    RigaScelta(tabella);
     if (conRighe)
         TrovaRiga(tabella, corrente, chiave, chiaveCorrente);
 }

@@ -26,6 +26,12 @@ DefinizioneCampo Etichetta(DefinizioneCampo c, const char* etichetta)
     c.etichetta = etichetta;
     return c;
 }
+// The caption the windows show beside the field, where its own words differ.
+DefinizioneCampo Didascalia(DefinizioneCampo c, const char* didascalia)
+{
+    c.didascalia = didascalia;
+    return c;
+}
 DefinizioneCampo Formato(DefinizioneCampo c, const char* formato)
 {
     c.formato = formato;
@@ -103,6 +109,20 @@ DefinizioneTabella ConChiave(DefinizioneTabella t, const char* chiave)
     return t;
 }
 
+// How the windows name the table and its rows.
+DefinizioneTabella Nominata(DefinizioneTabella t, const char* titolo, const char* nomeRiga = "")
+{
+    t.titolo = titolo;
+    t.nomeRiga = nomeRiga;
+    return t;
+}
+
+DefinizioneTabella ConContatore(DefinizioneTabella t, const char* contatore)
+{
+    t.contatore = contatore;
+    return t;
+}
+
 DefinizioneTabella Filtrata(DefinizioneTabella t, bool confrontoEsatto = false)
 {
     t.filtrata = true;
@@ -126,12 +146,17 @@ std::vector<DefinizioneTabella> Costruisci()
          B("Ivato"), S("CodiceIva", 16), S("DicituraIva", 128), B("NoContributi"), B("NoRitenuta"),
          B("NoRitenutaEnasarco")}), "Articoli", "aft"), "SourceArticoliInFattura"));
 
-    v.push_back(Collegata(Archiviata(Tabella("TabellaClienti",
-        {S("Denominazione", 128), Larghezza(S("CodiceFiscale", 24), 24), Larghezza(S("PartitaIVA", 24), 24),
-         S("Indirizzo", 128), S("Citta", 32), S("CAP", 5), Obbligatorio(S("Provincia", 4)), S("Stato", 16),
-         S("Telefono", 24), S("TelefonoAlternativo", 24), S("Fax", 24), S("IndirizzoMail", 64),
-         S("BancaAppoggio", 128), S("ModalitaPagamento", 128), S("Destinazione", 1024), S("CodiceIva", 16)}),
-        Conservazione::SecondoCnd, "Clienti", "Denominazione"), "SourceClienti", "ReportClienti"));
+    v.push_back(Collegata(Nominata(Archiviata(Tabella("TabellaClienti",
+        {Didascalia(S("Denominazione", 128), "Denominazione Cliente"),
+         Didascalia(Larghezza(S("CodiceFiscale", 24), 24), "Codice Fiscale"),
+         Didascalia(Larghezza(S("PartitaIVA", 24), 24), "Partita IVA"), S("Indirizzo", 128), S("Citta", 32),
+         S("CAP", 5), Obbligatorio(S("Provincia", 4)), S("Stato", 16), S("Telefono", 24),
+         Didascalia(S("TelefonoAlternativo", 24), "Telefono alternativo"), S("Fax", 24),
+         Didascalia(S("IndirizzoMail", 64), "Indirizzo e-mail"), S("BancaAppoggio", 128),
+         Didascalia(S("ModalitaPagamento", 128), "Banca Appoggio/Modalita Pagamento Abituali"),
+         Didascalia(S("Destinazione", 1024), "Intestazione destinazione"),
+         Didascalia(S("CodiceIva", 16), "Aliquota Iva Cliente")}),
+        Conservazione::SecondoCnd, "Clienti", "Denominazione"), "Clienti"), "SourceClienti", "ReportClienti"));
 
     v.push_back(Collegata(ComeCampione(Tabella("TabellaClienteInFattura",
         {S("Denominazione", 128), Larghezza(S("CodiceFiscale", 24), 24), Larghezza(S("PartitaIVA", 24), 24),
@@ -157,17 +182,20 @@ std::vector<DefinizioneTabella> Costruisci()
          I("Colore"), B("CndArticoli"), B("CndClienti"), B("CndAppunti"), B("CndContributi"),
          B("CndAliquoteIva"), B("CndUnitaMisura"), B("CndCommenti"), B("CndDiciture"), B("CndFormati")}),
         Conservazione::Condivisa, "Ditta"), "SourceDitta", "ReportDitta"));
+    v.back().titolo = "Aziende";
 
     v.push_back(Collegata(Tabella("TabellaFattureReport", CampiRigaIndice()), "SourceFattureReport",
                         "ReportDocumenti"));
 
     // The unit as long as a document line and the units window take it, so
     // that a unit chosen from the list is stored whole.
-    v.push_back(Collegata(Archiviata(Tabella("TabellaArticoli",
-        {S("Nome", 64), S("Descrizione", 1024), B("Descrittivo"), S("Misura", 5), F("Prezzo"),
-         B("ScontoPercentuale"), F("Sconto"), S("CodiceIva", 16), F("IVA"), B("Ivato"), S("DicituraIva", 128),
-         B("NoContributi"), B("NoRitenuta"), B("NoRitenutaEnasarco")}),
-        Conservazione::SecondoCnd, "Articoli", "Nome"), "SourceArticoli", "ReportArticoli"));
+    v.push_back(Collegata(Nominata(Archiviata(Tabella("TabellaArticoli",
+        {Didascalia(S("Nome", 64), "Nome Articolo"), Didascalia(S("Descrizione", 1024), "Descrizione Articolo"),
+         B("Descrittivo"), Didascalia(S("Misura", 5), "Unità di misura"), F("Prezzo"), B("ScontoPercentuale"),
+         F("Sconto"), Didascalia(S("CodiceIva", 16), "Codice Iva"), Didascalia(F("IVA"), "Aliquota Iva"), B("Ivato"),
+         Didascalia(S("DicituraIva", 128), "Dicitura aliquota Iva"), B("NoContributi"), B("NoRitenuta"),
+         B("NoRitenutaEnasarco")}),
+        Conservazione::SecondoCnd, "Articoli", "Nome"), "Articoli"), "SourceArticoli", "ReportArticoli"));
 
     {
         DefinizioneTabella t = Filtrata(ConIndice(Tabella("TabellaFatture",
@@ -184,12 +212,19 @@ std::vector<DefinizioneTabella> Costruisci()
          F("Sconto"), S("Valuta", 4), S("CodiceIva", 16), F("IVA"), B("Ivato"), F("ImportoTotale")}),
         "StampaArticoli", "DAT"), "SourceStampaArticoli", "ReportArticoliInFattura"));
 
-    v.push_back(Collegata(Archiviata(Tabella("TabellaContributi",
-        {I("IdContributo"), S("DescContributo", 64), S("LabelContributo", 20), S("Dicitura", 24),
-         F("Aliquota"), B("IvaSuContributi"), F("Ritenuta"), F("RitenutaSul"), B("RitenutaSuContributi"),
-         F("RitenutaEnasarco"), F("RitenutaEnasarcoSul"), B("RitenutaEnasarcoSuContributi"),
-         B("ContributiCorpoFattura")}),
-        Conservazione::SecondoCnd, "Contributi", "IdContributo"), "SourceContributi"));
+    // The number of a new contribution is given against the file at the save.
+    v.push_back(Collegata(ConContatore(Nominata(Archiviata(Tabella("TabellaContributi",
+        {Didascalia(I("IdContributo"), "Numero"), Didascalia(S("DescContributo", 64), "Descrizione"),
+         Didascalia(S("LabelContributo", 20), "Dicitura in finestra"),
+         Didascalia(S("Dicitura", 24), "Dicitura in stampa"), F("Aliquota"),
+         Didascalia(B("IvaSuContributi"), "Applica IVA"), F("Ritenuta"),
+         Didascalia(F("RitenutaSul"), "Ritenuta % sul"),
+         Didascalia(B("RitenutaSuContributi"), "Applica Ritenuta d'Acconto"),
+         Didascalia(F("RitenutaEnasarco"), "Enasarco"), Didascalia(F("RitenutaEnasarcoSul"), "Enasarco % sul"),
+         Didascalia(B("RitenutaEnasarcoSuContributi"), "Applica Ritenuta Enasarco"),
+         Didascalia(B("ContributiCorpoFattura"), "Riporta in corpo fattura")}),
+        Conservazione::SecondoCnd, "Contributi", "IdContributo"), "Contributi", "DescContributo"), "IdContributo"),
+        "SourceContributi"));
 
     v.push_back(Collegata(Filtrata(Tabella("TabellaFattureFiltrate",
         CampiRigaIndice() + Campi{B("Selezione"), F("ImportoComplessivo")})),
@@ -201,16 +236,20 @@ std::vector<DefinizioneTabella> Costruisci()
 
     v.push_back(Collegata(Tabella("TabellaRiepilogo", {S("Descrizione", 128), F("Importo")}), "SourceRiepilogo"));
 
-    v.push_back(Archiviata(Tabella("TabellaAppunti",
-        {S("Appunto", 128), S("MemoAppunto", 2048), I("Priorita"), D("DataScadenza"), T("OraScadenza"),
-         B("Allarme"), I("OrePreavviso"), I("MinutiPreavviso")}),
-        Conservazione::SecondoCnd, "Appunti", "DataScadenza"));
+    v.push_back(Nominata(Archiviata(Tabella("TabellaAppunti",
+        {Didascalia(S("Appunto", 128), "Titolo"), Didascalia(S("MemoAppunto", 2048), "Nota"),
+         Didascalia(I("Priorita"), "Priorità"), Didascalia(D("DataScadenza"), "Scadenza"),
+         Didascalia(T("OraScadenza"), "Ora"), B("Allarme"), Didascalia(I("OrePreavviso"), "Preavviso (ore)"),
+         Didascalia(I("MinutiPreavviso"), "Preavviso (minuti)")}),
+        Conservazione::SecondoCnd, "Appunti", "DataScadenza"), "Appunti e note"));
 
     v.push_back(Tabella("TabellaRiepilogoIva",
         {S("CodiceIva", 16), S("DescrizioneIva", 128), F("Imponibile"), F("Aliquota"), F("Importo")}));
 
-    v.push_back(Collegata(Archiviata(Tabella("TabellaAliquoteIva",
-        {S("CodiceIva", 16), F("IVA"), S("DicituraIva", 128)}), Conservazione::SecondoCnd, "AliquoteIva"), "SourceAliquoteIva"));
+    v.push_back(Collegata(Nominata(Archiviata(Tabella("TabellaAliquoteIva",
+        {Didascalia(S("CodiceIva", 16), "Cod. Aliquota"), Didascalia(F("IVA"), "Aliquota"),
+         Didascalia(S("DicituraIva", 128), "Dicitura")}), Conservazione::SecondoCnd, "AliquoteIva"), "Aliquote IVA"),
+        "SourceAliquoteIva"));
 
     v.push_back(Tabella("TabellaRiepilogoContributi",
         {F("ImportoContributo"), S("CodiceIva", 16), F("Iva"), S("DicituraIva", 28)}));
@@ -222,20 +261,23 @@ std::vector<DefinizioneTabella> Costruisci()
         {S("Tipologia", 2), I("Fattura"), S("Modificatore", 5), D("Data"), D("DataInvioMail"), I("Anno")}),
         Conservazione::Ditta, "AltroFatture", "Tipologia;Fattura"), "Tipologia;Fattura;Modificatore;Anno"), true));
 
-    v.push_back(Archiviata(Tabella("TabellaUnitaMisura", {S("Unita", 6), S("Descrizione", 32)}),
-                           Conservazione::SecondoCnd, "UnitaMisura"));
+    v.push_back(Nominata(Archiviata(Tabella("TabellaUnitaMisura", {S("Unita", 6), S("Descrizione", 32)}),
+                                    Conservazione::SecondoCnd, "UnitaMisura"), "Unità di misura"));
 
-    v.push_back(Archiviata(Tabella("TabellaDiciture", {S("IdDicitura", 32), S("Dicitura", 256)}),
-                           Conservazione::SecondoCnd, "Diciture"));
+    v.push_back(Nominata(Archiviata(Tabella("TabellaDiciture",
+        {Didascalia(S("IdDicitura", 32), "Codice dicitura"), S("Dicitura", 256)}),
+        Conservazione::SecondoCnd, "Diciture"), "Diciture stampa"));
 
-    v.push_back(ConChiave(Archiviata(Tabella("TabellaCommenti",
-        {S("IdCommento", 32), S("IdTipologia", 2), S("Commento", 1024)}), Conservazione::SecondoCnd, "Commenti"),
-        "IdCommento;IdTipologia"));
+    v.push_back(Nominata(ConChiave(Archiviata(Tabella("TabellaCommenti",
+        {Didascalia(S("IdCommento", 32), "Codice commento"), Didascalia(S("IdTipologia", 2), "Tipologia commento"),
+         S("Commento", 1024)}), Conservazione::SecondoCnd, "Commenti"), "IdCommento;IdTipologia"),
+        "Commenti", "IdCommento"));
 
     {
-        DefinizioneTabella t = Archiviata(Tabella("TabellaFiscaleClienti",
-            {S("Denominazione", 128), S("Abi", 5), S("Cab", 5), S("Conto", 12), S("Banca", 128),
-             S("Filiale", 128)}), Conservazione::SecondoCnd, "FiscaleClienti");
+        DefinizioneTabella t = Nominata(Archiviata(Tabella("TabellaFiscaleClienti",
+            {Didascalia(S("Denominazione", 128), "Denominazione Cliente"), S("Abi", 5), S("Cab", 5),
+             Didascalia(S("Conto", 12), "Conto corrente"), S("Banca", 128), S("Filiale", 128)}),
+            Conservazione::SecondoCnd, "FiscaleClienti"), "Dati bancari dei clienti");
         t.regola = "Clienti"; // the customers' bank data lie beside the customers
         v.push_back(std::move(t));
     }
@@ -251,8 +293,8 @@ std::vector<DefinizioneTabella> Costruisci()
          D("DataRiba"), I("Anno")}), Conservazione::Ditta, "Riba"), "Tipologia;Fattura;Modificatore;Anno"),
         IndiceTipologia)));
 
-    v.push_back(ConIndice(Archiviata(Tabella("TabellaFormati", {S("Tipologia", 5), S("Formato", 256)}),
-                                     Conservazione::SecondoCnd, "Formati"),
+    v.push_back(ConIndice(Nominata(Archiviata(Tabella("TabellaFormati", {S("Tipologia", 5), S("Formato", 256)}),
+                                              Conservazione::SecondoCnd, "Formati"), "Formati stampa"),
                           {"FormatiTipologiaIdx", "Tipologia", {db::ixPrimary, db::ixUnique}}));
 
     v.push_back(ConIndice(Tabella("TabellaTipologieDocumenti",
@@ -281,14 +323,17 @@ std::vector<DefinizioneTabella> Costruisci()
          S("BancaAppoggio", 128), S("Destinazione", 1024), S("CodiceIva", 16), Etichetta(B("Selezione"), " ")}),
         "ScrClientiFiltrati"));
 
-    v.push_back(ConChiave(Archiviata(Tabella("TabellaGruppiClienti", {S("Denominazione", 128), S("Gruppo", 64)}),
-                                     Conservazione::Condivisa, "GruppiClienti"),
-                          "Denominazione;Gruppo"));
-    v.push_back(Archiviata(Tabella("TabellaGruppi", {S("Gruppo", 64)}), Conservazione::Condivisa, "Gruppi"));
-    v.push_back(Archiviata(Tabella("TabellaTrasporto",
-        {S("Identificativo", 32), S("Vettore", 128), S("CausaleTrasporto", 64), S("AspettoEsteriore", 128),
-         S("CuratoreTrasporto", 24), I("NumeroColli"), F("Peso"), S("UnitaPeso", 4)}),
-        Conservazione::Condivisa, "Trasporto"));
+    v.push_back(Nominata(ConChiave(Archiviata(Tabella("TabellaGruppiClienti",
+        {Didascalia(S("Denominazione", 128), "Cliente"), S("Gruppo", 64)}), Conservazione::Condivisa, "GruppiClienti"),
+        "Denominazione;Gruppo"), "Associazione Gruppi Clienti"));
+    v.push_back(Nominata(Archiviata(Tabella("TabellaGruppi", {S("Gruppo", 64)}), Conservazione::Condivisa, "Gruppi"),
+                         "Gruppi"));
+    v.push_back(Nominata(Archiviata(Tabella("TabellaTrasporto",
+        {S("Identificativo", 32), S("Vettore", 128), Didascalia(S("CausaleTrasporto", 64), "Causale traporto"),
+         Didascalia(S("AspettoEsteriore", 128), "Aspetto esteriore dei beni"),
+         Didascalia(S("CuratoreTrasporto", 24), "Trasporto a cura del"), I("NumeroColli"), F("Peso"),
+         Didascalia(S("UnitaPeso", 4), "Unità di peso")}),
+        Conservazione::Condivisa, "Trasporto"), "Dati trasporto predefiniti"));
     return v;
 }
 

@@ -24,6 +24,7 @@ struct DefinizioneCampo {
     bool obbligatorio = false;
     bool calcolato = false;   // written by code, never stored in a file
     std::string etichetta;    // display label ("" = the field name)
+    std::string didascalia;   // the caption its windows show ("" = its readable name)
     std::string formato;      // display format of a number field
     int larghezza = 0;        // display width (0 = the field's own)
 };
@@ -52,7 +53,10 @@ struct DefinizioneTabella {
     std::string estensione;           // "DAT", or the sample's own ("aft", "cft")
     std::string regola;               // the name the Cnd rule is asked for ("Clienti")
     std::string ordinamento;          // sort fields after a load ("Tipologia;Fattura")
-    std::string chiave;               // the fields that name a row to the user ("" = the first field)
+    std::string chiave;               // the fields that pair a row's versions ("" = the first field)
+    std::string titolo;               // the table as its windows name it ("Unità di misura")
+    std::string nomeRiga;             // the field that names a row to the user ("" = the key)
+    std::string contatore;            // an integer field numbering new rows, given at the save
     std::vector<DefinizioneIndice> indici;
     bool filtrata = false;            // Filtered, with no filter ever set
     bool confrontoEsatto = false;     // filter options without partial compare

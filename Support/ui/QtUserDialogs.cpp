@@ -29,6 +29,18 @@ bool AppartieneA(const QWidget* finestra, const QWidget* modale)
     return false;
 }
 
+// A message comes up in front of every window of the program: above its
+// always-on-top tool windows (the user fields beside a registry) as well,
+// which the window manager would otherwise keep over it, unreadable.
+void SopraLeFinestreFisse(QWidget* messaggio)
+{
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != messaggio && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint)) {
+            messaggio->setWindowFlag(Qt::WindowStaysOnTopHint);
+            return;
+        }
+}
+
 } // namespace
 
 QWidget* FinestraProprietaria()
@@ -56,6 +68,7 @@ int QtUserDialogs::Message(const std::string& text, const std::string& caption, 
 {
     QMessageBox box(FinestraProprietaria());
     TieniSopraProprietaria(&box);
+    SopraLeFinestreFisse(&box);
     box.setWindowTitle(Q(caption));
     box.setText(Q(text));
     switch (flags & 0xF0) {

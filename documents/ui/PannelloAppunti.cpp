@@ -351,9 +351,15 @@ void TPannelloAppunti::SalvaAppunto(ModoAppunto modo)
         return;
     } catch (const data::ETabellaCambiata& e) {
         // Another program changed that note meanwhile: the list shows the
-        // notes as they are now, the boxes what was typed.
+        // notes as they are now, the boxes what was typed, and the table stays
+        // on the other's version of the note (on none when it was deleted).
         support::MessaggioErrore(e.TestoConCampiTenuti());
+        const data::TDC::GiroSenzaScelta giro(data::DC->TabellaAppunti);
         AggiornaElencoAppunti();
+        return;
+    } catch (const data::ERigaNonScelta& e) {
+        // After a refusal, the note shown is no longer the current row.
+        support::MessaggioErrore(e.what());
         return;
     }
     // Without an alarm the boxes show what was stored: today and now.
@@ -372,6 +378,8 @@ void TPannelloAppunti::MostraAppuntoSelezionato()
     const std::optional<DatiAppunto> dati = Appunti().MostraAppunto(riga->text().toStdString());
     if (!dati)
         return;
+    // The user chose the note: the commands act on it.
+    data::DC->RigaScelta(data::DC->TabellaAppunti);
     EditS_Appunto->setText(QString::fromStdString(dati->Titolo));
     EditS_MemoAppunto->setPlainText(QString::fromStdString(dati->Testo));
     EditI_Priorita->setCurrentIndex(std::clamp(dati->Priorita, 0, 2));
@@ -406,7 +414,13 @@ void TPannelloAppunti::BtnModificaAppuntoClick()
 void TPannelloAppunti::BtnEliminaAppuntoClick()
 {
     EseguiSalvataggioAppunti("BtnEliminaAppuntoClick", [this] {
-        Appunti().EliminaAppunto();
+        try {
+            Appunti().EliminaAppunto();
+        } catch (const data::ERigaNonScelta& e) {
+            // After a refusal no note is deleted but the one chosen in the list.
+            support::MessaggioErrore(e.what());
+            return;
+        }
         AggiornaElencoAppunti();
     });
 }

@@ -1,5 +1,6 @@
 // TFormContributi: the contributions and withholdings registry. A new row
-// takes the number after the last one (IdContributo, never typed), two rows
+// takes the number after the last one (IdContributo, never typed; the save
+// gives the next free one of the file when another program took it), two rows
 // never share a description, and every row saved here is printed in the
 // document body (the hidden "Riporta in corpo fattura" box is always ticked).
 #pragma once

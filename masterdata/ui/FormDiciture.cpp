@@ -20,7 +20,10 @@ TFormDiciture::TFormDiciture(QWidget* parent) : TFormTabellaBase(parent, "FormDi
     Etichetta(GrpCampi, "Dicitura", 12, 70);
     EditS_Dicitura = Campo<widgets::TEdit>(GrpCampi, "EditS_Dicitura", 12, 86, 590);
     // Rows cannot be added here: every built-in wording is listed ready to be changed.
+    // Nobody typed them: a save counts them as rows of every version of the
+    // file, never as this program's additions.
     AggiungiDicitureStandard(Tabella());
+    data::DC->NotaRighePredefinite(Tabella());
 }
 
 TFormDiciture* TFormDiciture::Create(QWidget* parent)

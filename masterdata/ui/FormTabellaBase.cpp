@@ -401,7 +401,8 @@ bool TFormTabellaBase::ValidaRecord(int)
 
 void TFormTabellaBase::AggiornaControlli()
 {
-    rigaScomparsa_.reset();
+    // The fields show the current row: the commands act on it.
+    if (data::DC) data::DC->RigaScelta(*TabellaCorrente);
     data::CampiInControlli(*TabellaCorrente, PnlCampi);
 }
 
@@ -435,17 +436,17 @@ bool TFormTabellaBase::SalvaTabellaCorrente()
         return OffriSalvataggioNeiDatiRipristinati(e.what(), file);
     } catch (const std::exception& e) {
         // The rows in memory stay as the user left them; the file keeps its last good state.
-        support::MessaggioErrore("Impossibile salvare la tabella \"" + file + "\".\n" + e.what());
+        support::MessaggioErrore("Impossibile salvare la tabella \"" + data::DC->TitoloTabella(*TabellaCorrente, file) +
+                                 "\".\n" + e.what());
     }
     return false;
 }
 
 void TFormTabellaBase::MostraCampiCambiati(const data::ETabellaCambiata& rifiuto)
 {
-    if (rifiuto.Righe().empty()) return;
-    // Without the other's version of the row, the fields keep all that was typed.
-    if (rifiuto.RigaScomparsa()) rigaScomparsa_ = rifiuto.Righe().front().riga;
-    if (!rifiuto.SullaRigaAltrui()) return;
+    // Without the other's version of the row, the fields keep all that was
+    // typed, and the commands on the row are refused until one is chosen.
+    if (rifiuto.Righe().empty() || !rifiuto.SullaRigaAltrui()) return;
     memtable::TnuvMemTable& t = *TabellaCorrente;
     // The row is edited only to be shown: nothing of it is stored.
     const db::TDataSet::ControlsDisabledScope silenzio(t);
@@ -473,7 +474,8 @@ bool TFormTabellaBase::OffriSalvataggioNeiDatiRipristinati(const std::string& mo
     try {
         data::DC->SalvaTabella(*TabellaCorrente, "Data", file, 1);
     } catch (const std::exception& e) {
-        support::MessaggioErrore("Impossibile salvare la tabella \"" + file + "\".\n" + e.what());
+        support::MessaggioErrore("Impossibile salvare la tabella \"" + data::DC->TitoloTabella(*TabellaCorrente, file) +
+                                 "\".\n" + e.what());
         return false;
     }
     support::MessaggioInformazione("La modifica è stata salvata nei dati ripristinati. Riavviare il programma per "
@@ -483,12 +485,22 @@ bool TFormTabellaBase::OffriSalvataggioNeiDatiRipristinati(const std::string& mo
 
 bool TFormTabellaBase::CampiSullaRigaCorrente()
 {
-    if (!rigaScomparsa_) return true;
-    support::MessaggioErrore("La riga \"" + *rigaScomparsa_ +
-                             "\" non è più nel file: l'altro programma l'ha eliminata o le ha cambiato nome, e "
-                             "nessun'altra riga è stata cambiata al suo posto. Quanto scritto è ancora nei campi: "
-                             "\"Aggiungi\" lo salva come nuova riga; per lavorare su un'altra riga, sceglierla "
-                             "nell'elenco.");
+    try {
+        if (data::DC) data::DC->ControllaRigaCorrente(*TabellaCorrente);
+        return true;
+    } catch (const data::ERigaNonScelta& e) {
+        support::MessaggioErrore(e.what());
+    }
+    return false;
+}
+
+bool TFormTabellaBase::CampiSuRigaScomparsa() const
+{
+    try {
+        if (data::DC) data::DC->ControllaRigaCorrente(*TabellaCorrente);
+    } catch (const data::ERigaNonScelta&) {
+        return true;
+    }
     return false;
 }
 

@@ -220,8 +220,9 @@ protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
     void customEvent(QEvent* evento) override;
 
-    // True while the fields show a row another program deleted.
-    bool CampiSuRigaScomparsa() const { return rigaScomparsa_.has_value(); }
+    // True while a refused save left the table on no row to act on (another
+    // program deleted or renamed the row the fields show).
+    bool CampiSuRigaScomparsa() const;
 
 private:
     void CollegaEsportazioni();
@@ -239,12 +240,11 @@ private:
     void ImpostaOrdineTabulazione();
     // The fields show the other program's version of the refused row with
     // what the user changed over it (when the table is on that version); when
-    // the table lost the row, the fields keep what was typed and the row is
-    // noted as gone (rigaScomparsa_).
+    // the table lost the row, the fields keep what was typed.
     void MostraCampiCambiati(const data::ETabellaCambiata& rifiuto);
-    // False, the user told why, when the fields show a row the table no
-    // longer holds: "Modifica" and "Elimina" would act on the row under the
-    // cursor, another one.
+    // False, the user told why, when a refused save left the table on no row
+    // to act on (TDC::ControllaRigaCorrente): "Modifica" and "Elimina" would
+    // act on the row under the cursor, another one.
     bool CampiSullaRigaCorrente();
     // The save met the data replaced by a restore (motivo says so): asks
     // whether the change goes into the restored data and stores it there for
@@ -256,10 +256,6 @@ private:
     void EseguiComando(Comando&& comando, bool ricarica = true);
     // Add (0) or modify (1): the required fields, then SalvaRecord.
     void Registra(int modo);
-
-    // The key of the row the fields show when another program deleted it
-    // (a refused save); none once the fields show a row of the table.
-    std::optional<std::string> rigaScomparsa_;
 };
 
 } // namespace masterdata

@@ -313,6 +313,43 @@ TEST_P(Programmi, UnaRigaEliminataDallAltroNonSiModifica)
     EXPECT_NE(messaggio.find("non è più nel file"), std::string::npos) << messaggio;
 }
 
+// After a refused save of a row the other deleted, the cursor is on no row to
+// act on: code that edits or deletes the current row without moving the
+// cursor (a window's "Modifica" or "Elimina") is refused and changes nothing;
+// a row the code moves to is changed as usual.
+TEST_P(Programmi, DopoIlRifiutoLaRigaCorrenteNonSiScriveFinoAUnaScelta)
+{
+    Altro([&] { Elimina(0); });
+    Modifica(0, "A");
+    EXPECT_THROW(Salva(), ETabellaCambiata);
+    EXPECT_THROW(ModificaQui("A"), ERigaNonScelta);
+    EXPECT_THROW(t.Delete(), ERigaNonScelta);
+    EXPECT_EQ(t.State(), db::dsBrowse);
+    const std::vector<std::string> altrui = Ordinate(Righe(*Letta()));
+    EXPECT_EQ(Ordinate(Righe(t)), altrui);
+    // Walking the rows moved the cursor: the row it is on is the one meant.
+    ModificaQui("A");
+    Salva();
+    EXPECT_NE(Ordinate(Righe(*Letta())), altrui);
+}
+
+// After a refused save of a row both changed, the current row is the other's
+// version of it: the change typed again is made to it without moving.
+TEST_P(Programmi, DopoIlRifiutoLaVersioneAltruiSiModificaSenzaSpostarsi)
+{
+    if (NellaChiave(Modificabili().front())) GTEST_SKIP() << "a changed key is a deleted row to the other";
+    Altro([&] { Modifica(0, "B"); });
+    const std::string chiave = ChiaveDi(0);
+    const std::string mio = Modifica(0, "A");
+    EXPECT_THROW(Salva(), ETabellaCambiata);
+    EXPECT_EQ(ModificaQui("A"), mio);
+    EXPECT_EQ(ChiaveRiga(t, Chiave()), chiave);
+    Salva();
+    auto letta = Letta();
+    ASSERT_TRUE(TrovaRiga(*letta, {}, Chiave(), chiave));
+    EXPECT_EQ(letta->FieldByName(Modificabili().front())->AsString(), mio);
+}
+
 TEST_P(Programmi, LaStessaRigaModificataDaEntrambiMostraLeDueVersioni)
 {
     std::string altrui;

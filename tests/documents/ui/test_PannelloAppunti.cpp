@@ -3,17 +3,22 @@
 // changed and deleted and read back from its file, a text outside
 // Windows-1252 refused, the reminder pop-up of a double click and of an alarm
 // (once, and only with the alarm notice on), sorting and deleting notes.
+// With a colleague's program at work on the same notes, a refused save never
+// lets "Modifica" or "-" act on another note.
 #include "documents/ui/AnteprimaFattura.h"
 #include "documents/ui/PannelloAppunti.h"
 #include "tests/helpers/CartelleDiBuild.h"
 
 #include "components/TAHListBox.h"
+#include "data/DataModule.h"
+#include "data/SupportDB.h"
 #include "data/DittaInUso.h"
 #include "documents/FormatiStampa.h"
 #include "services/AziendaEsempio.h"
 #include "services/ui/FormPromemoria.h"
 #include "tests/data/DataTree.h"
 #include "tests/documents/ui/Pilota.h"
+#include "tests/helpers/AltroProgramma.h"
 #include "tests/helpers/QtApp.h"
 
 #include "Support/Configurazioni.h"
@@ -43,6 +48,7 @@
 #include <QToolButton>
 
 #include <fstream>
+#include <map>
 
 using documents::TFormAnteprimaFattura;
 using documents::TPannelloAppunti;
@@ -403,4 +409,116 @@ TEST(PannelloAppunti, DopoUnRipristinoAltruiIlRifiutoDiceIlMotivo)
     EXPECT_EQ(rapporti.front().livello, 1);
     EXPECT_EQ(rapporti.front().testo, "Impossibile salvare le date di invio dei documenti.\n" + sostituita);
     support::ImpostaMostraEccezione(nullptr);
+}
+
+namespace {
+
+// Each note's text on file, by title, read without touching the program's table.
+std::map<std::string, std::string> NoteSuDisco(data::TDC& dc)
+{
+    memtable::TnuvMemTable letta;
+    letta.LoadFromFileViaFormat(dc.PercorsoTabella(dc.TabellaCondivisa("Appunti"), "Appunti"), &dc.SaveFormat);
+    std::map<std::string, std::string> note;
+    for (letta.First(); !letta.Eof(); letta.Next())
+        note[letta.FieldByName("Appunto")->AsString()] = letta.FieldByName("MemoAppunto")->AsString();
+    return note;
+}
+
+} // namespace
+
+// A colleague's program, a real child process, deletes the note changed here:
+// the save is refused, and so are "Modifica" and "-" after it, until a note is
+// chosen in the list; the note chosen is then changed. The colleague changes
+// the note changed here too: refused with both texts, and "Modifica" again
+// stores the typed text over the colleague's version of the same note.
+TEST(PannelloAppunti, DopoUnRifiutoModificaEMenoNonToccanoUnAltroAppunto)
+{
+    Avvio a;
+    std::vector<support::DatiEccezione> rapporti;
+    support::ImpostaMostraEccezione(
+        [&](const support::DatiEccezione& d, support::IExceptSender*) { rapporti.push_back(d); });
+    TFormAnteprimaFattura f;
+    Avvio::Mostra(f);
+    TPannelloAppunti& p = *f.PannelloAppunti;
+    data::TDC& dc = *a.t.dc;
+    const std::vector<std::string> titoli = Righe(p);
+    ASSERT_EQ(titoli.size(), 3u);
+    const auto collega = [&](const std::string& titolo, const std::function<void()>& cambia) {
+        testsupport::AltroProgramma altro([&](const std::function<void()>& fermati) {
+            if (!data::LocalizzaRecord(dc.TabellaAppunti, "Appunto", titolo)) return false;
+            cambia();
+            dc.SalvaTabella(dc.TabellaAppunti, "Data", "Appunti", 1);
+            fermati();
+            return true;
+        });
+        ASSERT_TRUE(altro.Fermo());
+        ASSERT_TRUE(altro.Prosegui());
+    };
+
+    // The middle note deleted there, changed here.
+    collega(titoli[1], [&] { dc.TabellaAppunti.Delete(); });
+    std::map<std::string, std::string> note = NoteSuDisco(dc);
+    ASSERT_EQ(note.size(), 2u);
+    ClicRiga(p, titoli[1]);
+    p.EditS_MemoAppunto->setPlainText("Cambiato qui");
+    a.dialoghi.calls.clear();
+    QTest::mouseClick(p.BtnModificaAppunto, Qt::LeftButton);
+    ASSERT_EQ(a.dialoghi.calls.size(), 1u) << a.dialoghi.calls.front().text << "\n" << a.dialoghi.calls.back().text;
+    EXPECT_NE(a.dialoghi.calls.back().text.find("La riga \"" + titoli[1] + "\" non è più nel file"),
+              std::string::npos)
+        << a.dialoghi.calls.back().text;
+    EXPECT_EQ(Righe(p), (std::vector<std::string>{titoli[0], titoli[2]}));
+    struct Comando {
+        QWidget* pulsante;
+        const char* nome;
+    };
+    for (const Comando& c : {Comando{p.BtnModificaAppunto, "Modifica"}, Comando{p.BtnEliminaAppunto, "-"},
+                             Comando{p.BtnModificaAppunto, "Modifica"}}) {
+        SCOPED_TRACE(c.nome);
+        const std::size_t prima = a.dialoghi.calls.size();
+        QTest::mouseClick(c.pulsante, Qt::LeftButton);
+        ASSERT_EQ(a.dialoghi.calls.size(), prima + 1);
+        EXPECT_NE(a.dialoghi.calls.back().text.find("La riga \"" + titoli[1] + "\" non è più nel file"),
+                  std::string::npos)
+            << a.dialoghi.calls.back().text;
+        EXPECT_EQ(NoteSuDisco(dc), note);
+        EXPECT_EQ(Righe(p), (std::vector<std::string>{titoli[0], titoli[2]}));
+        EXPECT_EQ(p.EditS_Appunto->text().toStdString(), titoli[1]);
+        EXPECT_EQ(p.EditS_MemoAppunto->toPlainText(), "Cambiato qui");
+    }
+    // A note chosen in the list is changed.
+    ClicRiga(p, titoli[2]);
+    p.EditS_MemoAppunto->setPlainText("Scelto");
+    const std::size_t rifiuti = a.dialoghi.calls.size();
+    QTest::mouseClick(p.BtnModificaAppunto, Qt::LeftButton);
+    EXPECT_EQ(a.dialoghi.calls.size(), rifiuti);
+    note[titoli[2]] = "Scelto";
+    EXPECT_EQ(NoteSuDisco(dc), note);
+
+    // The first note changed there and here.
+    collega(titoli[0], [&] {
+        dc.TabellaAppunti.Edit();
+        dc.TabellaAppunti.FieldByName("MemoAppunto")->SetAsString("Cambiato là");
+        dc.TabellaAppunti.Post();
+    });
+    ClicRiga(p, titoli[0]);
+    p.EditS_MemoAppunto->setPlainText("Cambiato qui");
+    QTest::mouseClick(p.BtnModificaAppunto, Qt::LeftButton);
+    ASSERT_EQ(a.dialoghi.calls.size(), rifiuti + 1);
+    const std::string messaggio = a.dialoghi.calls.back().text;
+    EXPECT_NE(messaggio.find("Un altro programma ha cambiato la tabella \"Appunti e note\""), std::string::npos)
+        << messaggio;
+    EXPECT_NE(messaggio.find("\n    Nota: \"Cambiato là\" nell'altro programma, \"Cambiato qui\" qui"),
+              std::string::npos)
+        << messaggio;
+    note[titoli[0]] = "Cambiato là";
+    EXPECT_EQ(NoteSuDisco(dc), note);
+    QTest::mouseClick(p.BtnModificaAppunto, Qt::LeftButton);
+    EXPECT_EQ(a.dialoghi.calls.size(), rifiuti + 1) << a.dialoghi.calls.back().text;
+    note[titoli[0]] = "Cambiato qui";
+    EXPECT_EQ(NoteSuDisco(dc), note) << "the typed note went into another one";
+    EXPECT_TRUE(rapporti.empty()) << rapporti.front().funzione << ": " << rapporti.front().messaggio;
+    support::ImpostaMostraEccezione(nullptr);
+    a.dialoghi.Answer(Si);
+    f.close();
 }

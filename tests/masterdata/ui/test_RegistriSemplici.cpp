@@ -291,7 +291,7 @@ TEST(RegistriSemplici, BadInputIsRefusedInTheInformationLine)
     f->BtnAggiungi->click();
     EXPECT_EQ(t.RecordCount(), 1);
     ASSERT_FALSE(a.dialoghi.calls.empty());
-    EXPECT_NE(a.dialoghi.calls.back().text.find("Impossibile salvare la tabella \"Trasporto\""), std::string::npos);
+    EXPECT_NE(a.dialoghi.calls.back().text.find("Impossibile salvare la tabella \"Dati trasporto predefiniti\""), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(a.albero.Dati() + "Trasporto.DAT"));
     f->close();
 }

@@ -302,7 +302,7 @@ TEST_F(DueProgrammi, DatiFiscaliRifiutatiNonSalvanoIlCliente)
     Digita(f->EditS_Abi, "22222");
     f->BtnAggiorna->click();
     ASSERT_EQ(a.dialoghi.calls.size(), 1u);
-    EXPECT_NE(a.dialoghi.calls.front().text.find("\"FiscaleClienti\""), std::string::npos)
+    EXPECT_NE(a.dialoghi.calls.front().text.find("\"Dati bancari dei clienti\""), std::string::npos)
         << a.dialoghi.calls.front().text;
     EXPECT_EQ(a.File("Clienti"), clientiPrima);
     EXPECT_EQ(SulFile("FiscaleClienti", "Abi")["Rossi"], "11111");
