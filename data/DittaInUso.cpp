@@ -97,7 +97,8 @@ void TogliSegnoRinominata(const std::string& cartella)
 void RifiutaSeRinominata(const std::string& cartella, const std::string& ditta)
 {
     const std::string file = FileRinominata(cartella);
-    if (ditta.empty() || !rtl::FileExists(file)) return;
+    // The word's name is this program's own: no other case of it is looked for.
+    if (ditta.empty() || ::access(file.c_str(), F_OK) != 0) return;
     rtl::TFileStream letto(file, rtl::fmOpenRead);
     std::string nuovo(std::size_t(std::min<std::int64_t>(letto.Size(), 256)), '\0');
     letto.ReadBuffer(nuovo.data(), std::int64_t(nuovo.size()));

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cstdio>
 #include <optional>
+#include <unistd.h>
 
 namespace data {
 
@@ -49,6 +50,12 @@ std::optional<std::vector<FileInsieme>> Leggi(const std::string& testo)
     return file;
 }
 
+// The journal's name is this program's own: no other case of it is looked for.
+bool GiornaleEsiste(const std::string& giornale)
+{
+    return ::access(giornale.c_str(), F_OK) == 0;
+}
+
 std::string LeggiTutto(const std::string& percorso)
 {
     rtl::TFileStream file(percorso, rtl::fmOpenRead);
@@ -81,7 +88,7 @@ void ChiudiGiornaleInsieme(const std::string& cartella)
 bool RecuperaGiornaleInsieme(const std::string& cartella)
 {
     const std::string giornale = PercorsoGiornaleInsieme(cartella);
-    if (!rtl::FileExists(giornale)) return false;
+    if (!GiornaleEsiste(giornale)) return false;
     const std::optional<std::vector<FileInsieme>> file = Leggi(LeggiTutto(giornale));
     if (!file) {
         std::rename(giornale.c_str(), (giornale + "-scartato").c_str());
@@ -98,7 +105,7 @@ bool RecuperaGiornaleInsieme(const std::string& cartella)
 
 void RecuperaInsiemeInterrotto(const std::string& cartella, std::chrono::milliseconds attesa)
 {
-    if (!rtl::FileExists(PercorsoGiornaleInsieme(cartella)) || os::BloccoCartella::Tenuta(cartella)) return;
+    if (!GiornaleEsiste(PercorsoGiornaleInsieme(cartella)) || os::BloccoCartella::Tenuta(cartella)) return;
     const os::BloccoCartella blocco(cartella, attesa);
     if (blocco.Preso() && !blocco.SolaLettura()) RecuperaGiornaleInsieme(cartella);
 }

@@ -98,8 +98,14 @@ void RifiutaSenzaProprietario(db::TDataSet& proprietari, const std::string& file
             r.base.push_back(letto);
             r.mia.push_back(valore);
         }
-        // A row added has no values as read.
-        if (prima.empty()) r.base.clear();
+        // A row added here holds its values over empty ones; one that differs
+        // in nothing else is named by its key.
+        if (r.campi.empty()) {
+            r.campi.push_back(chiave.empty() ? std::string() : chiave.front());
+            r.etichette.push_back(r.campi.back());
+            r.base.emplace_back();
+            r.mia.push_back(k);
+        }
         throw ETabellaCambiata(file, {r}, false, true);
     }
 }

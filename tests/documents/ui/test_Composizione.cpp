@@ -105,6 +105,30 @@ struct Prova : ::testing::Test {
         ASSERT_TRUE(altro.Fermo());
         ASSERT_TRUE(altro.Prosegui());
     }
+
+    // An invoice in the archive, and the customers on file as this program read them.
+    void ClientiSalvatiERiletti()
+    {
+        albero.dir.write("Archivio/FT/Fattura 1 - Verdi (01-02-2026).pnt", "x");
+        dc().SalvaTabella(dc().TabellaClienti, "Data", "Clienti", 1);
+        dc().RicaricaTabella(dc().TabellaClienti, "Data", "Clienti");
+    }
+    // A field of "Rossi Srl" on file; the customers' names on file.
+    std::string NelFile(const char* campo)
+    {
+        memtable::TnuvMemTable letta;
+        letta.LoadFromFileViaFormat(albero.Dati() + "Clienti.DAT", &dc().SaveFormat);
+        return data::LocalizzaRecord(letta, "Denominazione", "Rossi Srl") ? letta.FieldByName(campo)->AsString()
+                                                                          : "(nessuna riga)";
+    }
+    std::vector<std::string> NomiNelFile()
+    {
+        memtable::TnuvMemTable letta;
+        letta.LoadFromFileViaFormat(albero.Dati() + "Clienti.DAT", &dc().SaveFormat);
+        std::vector<std::string> nomi;
+        for (letta.First(); !letta.Eof(); letta.Next()) nomi.push_back(letta.FieldByName("Denominazione")->AsString());
+        return nomi;
+    }
 };
 
 template <typename T>
@@ -907,15 +931,7 @@ TEST_F(Prova, UnArticoloCambiatoDaUnAltroProgrammaNonVieneSovrascritto)
 // stores the telephone alone over the other's version.
 TEST_F(Prova, UnClienteCambiatoDaUnAltroProgrammaRiceveSoloICampiDigitati)
 {
-    albero.dir.write("Archivio/FT/Fattura 1 - Verdi (01-02-2026).pnt", "x");
-    auto& clienti = dc().TabellaClienti;
-    dc().SalvaTabella(clienti, "Data", "Clienti", 1);
-    dc().RicaricaTabella(clienti, "Data", "Clienti");
-    const auto nelFile = [this](const char* campo) {
-        memtable::TnuvMemTable letta;
-        letta.LoadFromFileViaFormat(albero.Dati() + "Clienti.DAT", &dc().SaveFormat);
-        return data::LocalizzaRecord(letta, "Denominazione", "Rossi Srl") ? Campo(letta, campo) : "(nessuna riga)";
-    };
+    ClientiSalvatiERiletti();
     pilota.Quando("FormInserimentoCliente", [&](QWidget* f) {
         Scrivi(f, "EditS_Denominazione", "Rossi Srl");
         ASSERT_EQ(Testo(f, "EditS_Citta"), "Milano");
@@ -929,7 +945,7 @@ TEST_F(Prova, UnClienteCambiatoDaUnAltroProgrammaRiceveSoloICampiDigitati)
         EXPECT_NE(dialoghi.calls.back().text.find("Un altro programma ha cambiato la tabella \"Clienti\""),
                   std::string::npos)
             << dialoghi.calls.back().text;
-        EXPECT_EQ(nelFile("Telefono"), "02 111");
+        EXPECT_EQ(NelFile("Telefono"), "02 111");
         EXPECT_EQ(Testo(f, "EditS_Telefono"), "02 999");
         EXPECT_EQ(Testo(f, "EditS_Indirizzo"), "Via Nuova 1");
         EXPECT_EQ(Testo(f, "EditS_Citta"), "Milano");
@@ -941,9 +957,9 @@ TEST_F(Prova, UnClienteCambiatoDaUnAltroProgrammaRiceveSoloICampiDigitati)
     for (int i = 0; i < 4; ++i) dialoghi.Answer(6);
     EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
     ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
-    EXPECT_EQ(nelFile("Telefono"), "02 999");
-    EXPECT_EQ(nelFile("Indirizzo"), "Via Nuova 1") << "the other's address is not written over";
-    EXPECT_EQ(nelFile("Citta"), "Milano");
+    EXPECT_EQ(NelFile("Telefono"), "02 999");
+    EXPECT_EQ(NelFile("Indirizzo"), "Via Nuova 1") << "the other's address is not written over";
+    EXPECT_EQ(NelFile("Citta"), "Milano");
 }
 
 // Step 1 made again by "Indietro" stores only what the user changed since
@@ -954,15 +970,7 @@ TEST_F(Prova, UnClienteCambiatoDaUnAltroProgrammaRiceveSoloICampiDigitati)
 // telephone is stored only when "Avanti" is pressed again over the other's.
 TEST_F(Prova, IndietroNonRiscriveIlClienteCambiatoDaUnAltroProgramma)
 {
-    albero.dir.write("Archivio/FT/Fattura 1 - Verdi (01-02-2026).pnt", "x");
-    auto& clienti = dc().TabellaClienti;
-    dc().SalvaTabella(clienti, "Data", "Clienti", 1);
-    dc().RicaricaTabella(clienti, "Data", "Clienti");
-    const auto nelFile = [this](const char* campo) {
-        memtable::TnuvMemTable letta;
-        letta.LoadFromFileViaFormat(albero.Dati() + "Clienti.DAT", &dc().SaveFormat);
-        return data::LocalizzaRecord(letta, "Denominazione", "Rossi Srl") ? Campo(letta, campo) : "(nessuna riga)";
-    };
+    ClientiSalvatiERiletti();
     pilota.Quando("FormInserimentoCliente", [&](QWidget* f) {
         Scrivi(f, "EditS_Denominazione", "Rossi Srl");
         AltroProgrammaCambia(dc().TabellaClienti, "Clienti", "Denominazione", "Rossi Srl",
@@ -986,8 +994,8 @@ TEST_F(Prova, IndietroNonRiscriveIlClienteCambiatoDaUnAltroProgramma)
         EXPECT_NE(dialoghi.calls.back().text.find("Telefono: \"02 111\" nell'altro programma, \"02 999\" qui"),
                   std::string::npos)
             << dialoghi.calls.back().text;
-        EXPECT_EQ(nelFile("Telefono"), "02 111");
-        EXPECT_EQ(nelFile("Indirizzo"), "Via Nuova 1");
+        EXPECT_EQ(NelFile("Telefono"), "02 111");
+        EXPECT_EQ(NelFile("Indirizzo"), "Via Nuova 1");
         EXPECT_EQ(Testo(f, "EditS_Telefono"), "02 999");
         EXPECT_EQ(Testo(f, "EditS_Indirizzo"), "Via Nuova 1");
         dialoghi.Answer(6);
@@ -999,8 +1007,8 @@ TEST_F(Prova, IndietroNonRiscriveIlClienteCambiatoDaUnAltroProgramma)
     });
     EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
     ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
-    EXPECT_EQ(nelFile("Telefono"), "02 999");
-    EXPECT_EQ(nelFile("Indirizzo"), "Via Nuova 1") << "the other's address is not written over";
+    EXPECT_EQ(NelFile("Telefono"), "02 999");
+    EXPECT_EQ(NelFile("Indirizzo"), "Via Nuova 1") << "the other's address is not written over";
 }
 
 // A customer another program renamed while step 1 shows it: "Avanti" is
@@ -1009,17 +1017,7 @@ TEST_F(Prova, IndietroNonRiscriveIlClienteCambiatoDaUnAltroProgramma)
 // "Inserisci in archivio clienti" the composition goes on.
 TEST_F(Prova, UnClienteRinominatoDaUnAltroProgrammaNonTornaColVecchioNome)
 {
-    albero.dir.write("Archivio/FT/Fattura 1 - Verdi (01-02-2026).pnt", "x");
-    auto& clienti = dc().TabellaClienti;
-    dc().SalvaTabella(clienti, "Data", "Clienti", 1);
-    dc().RicaricaTabella(clienti, "Data", "Clienti");
-    const auto nomiNelFile = [this] {
-        memtable::TnuvMemTable letta;
-        letta.LoadFromFileViaFormat(albero.Dati() + "Clienti.DAT", &dc().SaveFormat);
-        std::vector<std::string> nomi;
-        for (letta.First(); !letta.Eof(); letta.Next()) nomi.push_back(Campo(letta, "Denominazione"));
-        return nomi;
-    };
+    ClientiSalvatiERiletti();
     pilota.Quando("FormInserimentoCliente", [&](QWidget* f) {
         Scrivi(f, "EditS_Denominazione", "Rossi Srl");
         AltroProgrammaCambia(dc().TabellaClienti, "Clienti", "Denominazione", "Rossi Srl",
@@ -1034,7 +1032,7 @@ TEST_F(Prova, UnClienteRinominatoDaUnAltroProgrammaNonTornaColVecchioNome)
             ASSERT_FALSE(dialoghi.calls.empty());
             EXPECT_NE(dialoghi.calls.back().text.find("\"Rossi Srl\" non è più nel file"), std::string::npos)
                 << dialoghi.calls.back().text;
-            EXPECT_EQ(nomiNelFile(), std::vector<std::string>{"Rossi Spa"});
+            EXPECT_EQ(NomiNelFile(), std::vector<std::string>{"Rossi Spa"});
             EXPECT_EQ(Testo(f, "EditS_Telefono"), "02 999");
         }
         QTest::keyClick(Figlio<QCheckBox>(f, "Archivia"), Qt::Key_Space);
@@ -1046,5 +1044,5 @@ TEST_F(Prova, UnClienteRinominatoDaUnAltroProgrammaNonTornaColVecchioNome)
     });
     EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
     ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
-    EXPECT_EQ(nomiNelFile(), std::vector<std::string>{"Rossi Spa"});
+    EXPECT_EQ(NomiNelFile(), std::vector<std::string>{"Rossi Spa"});
 }
