@@ -1,7 +1,8 @@
 // A company renamed in "Aziende" while a colleague's program, a real second
 // process, works on it: the rename copies the company's folder under the
 // company's lock, and the colleague's next document, numbered from the index
-// it read before, is refused with the reason and the new name. Nothing is
+// it read before, is refused with the reason and the new name, and so is a
+// save of one of the company's tables. Nothing is
 // stored in the old folder, and the new folder gives that number once.
 #include "archive/ArchivioDocumenti.h"
 #include "archive/BloccoDitta.h"
@@ -55,15 +56,23 @@ TEST(DittaRinominataDaUnCollega, IlProssimoDocumentoDelCollegaERifiutatoColNuovo
         tree.Componi("FT", tree.archivio->ProssimoNumero(2012), "", "Neri", Giorno(2012, 6, 1),
                      {{"A1", "Consulenza", 1, 100}});
         fermati();
-        try {
-            documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
-        } catch (const data::EDittaRinominata& e) {
-            return std::string(e.what()) ==
-                   "La ditta \"Rossi\" è stata rinominata \"Rossi Nuova\" da un altro programma: la sua cartella non "
-                   "riceve più dati, e quanto fatto ora non è stato salvato. Aprire la ditta \"Rossi Nuova\" per "
-                   "continuare.";
+        const std::string atteso =
+            "La ditta \"Rossi\" è stata rinominata \"Rossi Nuova\" da un altro programma: la sua cartella non "
+            "riceve più dati, e quanto fatto ora non è stato salvato. Aprire la ditta \"Rossi Nuova\" per continuare.";
+        // The invoice, and a table of the company (its bank receipts).
+        const std::function<void()> scritture[] = {
+            [] { documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false); },
+            [&] { tree.dc->SalvaTabella(tree.dc->TabellaRiba, "Data", "Riba", 1); },
+        };
+        for (const auto& scrivi : scritture) {
+            try {
+                scrivi();
+                return false;
+            } catch (const data::EDittaRinominata& e) {
+                if (e.what() != atteso) return false;
+            }
         }
-        return false;
+        return true;
     });
     ASSERT_TRUE(collega.Fermo());
 
