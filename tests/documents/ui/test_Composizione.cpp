@@ -121,6 +121,16 @@ struct Prova : ::testing::Test {
         return data::LocalizzaRecord(letta, "Denominazione", "Rossi Srl") ? letta.FieldByName(campo)->AsString()
                                                                           : "(nessuna riga)";
     }
+    // A new invoice composed with the steps given, step 2 left with Escape and "Sì".
+    void ComponiLasciandoIlPassoDue()
+    {
+        pilota.Quando("FormInserimentoIVA", [this](QWidget* f) {
+            dialoghi.Answer(6); // leaving
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
+        ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    }
     std::vector<std::string> NomiNelFile()
     {
         memtable::TnuvMemTable letta;
@@ -1001,12 +1011,7 @@ TEST_F(Prova, IndietroNonRiscriveIlClienteCambiatoDaUnAltroProgramma)
         dialoghi.Answer(6);
         Clic(f, "BtnAvanti");
     });
-    pilota.Quando("FormInserimentoIVA", [this](QWidget* f) {
-        dialoghi.Answer(6); // leaving
-        QTest::keyClick(f, Qt::Key_Escape);
-    });
-    EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
-    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    ComponiLasciandoIlPassoDue();
     EXPECT_EQ(NelFile("Telefono"), "02 999");
     EXPECT_EQ(NelFile("Indirizzo"), "Via Nuova 1") << "the other's address is not written over";
 }
@@ -1038,11 +1043,6 @@ TEST_F(Prova, UnClienteRinominatoDaUnAltroProgrammaNonTornaColVecchioNome)
         QTest::keyClick(Figlio<QCheckBox>(f, "Archivia"), Qt::Key_Space);
         Clic(f, "BtnAvanti");
     });
-    pilota.Quando("FormInserimentoIVA", [this](QWidget* f) {
-        dialoghi.Answer(6); // leaving
-        QTest::keyClick(f, Qt::Key_Escape);
-    });
-    EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
-    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    ComponiLasciandoIlPassoDue();
     EXPECT_EQ(NomiNelFile(), std::vector<std::string>{"Rossi Spa"});
 }
