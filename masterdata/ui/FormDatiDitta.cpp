@@ -235,8 +235,6 @@ bool TFormDatiDitta::ValidaDatiDitta(int modo)
             support::MostraErroreCampo(LabelInfo, MessaggioErroreCopiaDitta(falliti));
             return false;
         }
-        // A company renamed back into a folder it left takes it up again.
-        data::TogliSegnoRinominata(nuova);
     }
     return true;
 }
@@ -257,9 +255,16 @@ bool TFormDatiDitta::SalvaRecord(int modo)
     if (!TFormTabellaBase::SalvaRecord(modo))
         return false;
     const std::string nome = Testo(EditS_DenominazioneBreve);
-    // The company lives in its new folder from now on: a program that comes
-    // to write into the old one is told so, under the lock held since the copy.
-    if (bloccoRinomina_) data::SegnaDittaRinominata(bloccoRinomina_->Cartella(), nome);
+    // A company added or renamed into a folder that a company renamed away
+    // from left behind takes it up again. The renamed company lives in its
+    // new folder from now on: a program that comes to write into the old one
+    // is told so, under the lock held since the copy.
+    if (modo != 2 && nome != memorizzato) {
+        const std::string nuova = data::DC->CartellaDatiDitta(false, "Data", nome);
+        data::TogliSegnoRinominata(nuova);
+        if (bloccoRinomina_ && os::CartellaReale(nuova) != os::CartellaReale(bloccoRinomina_->Cartella()))
+            data::SegnaDittaRinominata(bloccoRinomina_->Cartella(), nome);
+    }
     if (modo == 1 && !memorizzato.empty() && nome != memorizzato && OnRinomina)
         OnRinomina(memorizzato, nome);
     return true;
