@@ -3,10 +3,13 @@
 // its temporary file open, written, named, and right after the rename. A
 // rename, an add and a delete, each with its bank data: after the next start
 // (the tables read again) the two files hold both halves as before or both
-// as after, never half of the pair, and no journal is left.
+// as after, never half of the pair, and no journal is left. On the disk, and
+// on a share-like mount (no hard links, or no rename flags and times to the
+// second).
 #include "data/GiornaleInsieme.h"
 #include "data/SupportDB.h"
 #include "tests/data/DataTree.h"
+#include "tests/helpers/CartellaDiRete.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Paths.h"
 
@@ -15,6 +18,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,60 +134,77 @@ TEST(InsiemeInterrotto, UnClienteEISuoiDatiBancariRestanoInteri)
              }
          }},
     };
-    for (const Operazione& o : operazioni) {
-        SCOPED_TRACE(o.nome);
-        DataTree t;
-        data::TDC& dc = *t.dc;
-        t.AggiungiDitta("Alfa");
-        ASSERT_TRUE(t.Passa("Alfa").empty());
-        const data::TDC::TabelleInsieme insieme(dc, dc.TabellaClienti,
-                                                {{&dc.TabellaFiscaleClienti, "Data", "FiscaleClienti"}});
-        Scrivi(dc.TabellaClienti, "Bianchi", "Telefono", "01");
-        Scrivi(dc.TabellaFiscaleClienti, "Bianchi", "Abi", "11111");
-        Scrivi(dc.TabellaClienti, "Rossi", "Telefono", "02");
-        Scrivi(dc.TabellaFiscaleClienti, "Rossi", "Abi", "22222");
-        dc.SalvaTabella(dc.TabellaClienti, "Data", "Clienti", 1);
-        const Coppia prima = SuDisco(t);
-        const std::string clienti = testsupport::TempDir::read(t.Dati() + "Clienti.DAT"),
-                          fiscali = testsupport::TempDir::read(t.Dati() + "FiscaleClienti.DAT");
-        const auto salva = [&] {
-            o.cambia(dc);
+    struct Supporto {
+        const char* nome;
+        std::optional<testsupport::Condivisione> condivisione;
+        testsupport::Tempi tempi = testsupport::Tempi::Esatti;
+    };
+    const Supporto supporti[] = {{"disco", std::nullopt},
+                                 {"rete senza link", testsupport::Condivisione::SenzaLink},
+                                 {"rete senza flag, al secondo", testsupport::Condivisione::SenzaFlag,
+                                  testsupport::Tempi::AlSecondo}};
+    for (const Supporto& s : supporti) {
+        for (const Operazione& o : operazioni) {
+            SCOPED_TRACE(std::string(s.nome) + ", " + o.nome);
+            DataTree t;
+            data::TDC& dc = *t.dc;
+            std::unique_ptr<testsupport::CartellaDiRete> rete;
+            if (s.condivisione) {
+                std::filesystem::create_directories(t.comune);
+                rete = std::make_unique<testsupport::CartellaDiRete>(t.comune, *s.condivisione, s.tempi);
+                if (!rete->Montata()) GTEST_SKIP() << "FUSE cannot be mounted here";
+            }
+            t.AggiungiDitta("Alfa");
+            ASSERT_TRUE(t.Passa("Alfa").empty());
+            const data::TDC::TabelleInsieme insieme(dc, dc.TabellaClienti,
+                                                    {{&dc.TabellaFiscaleClienti, "Data", "FiscaleClienti"}});
+            Scrivi(dc.TabellaClienti, "Bianchi", "Telefono", "01");
+            Scrivi(dc.TabellaFiscaleClienti, "Bianchi", "Abi", "11111");
+            Scrivi(dc.TabellaClienti, "Rossi", "Telefono", "02");
+            Scrivi(dc.TabellaFiscaleClienti, "Rossi", "Abi", "22222");
             dc.SalvaTabella(dc.TabellaClienti, "Data", "Clienti", 1);
-        };
-        const auto daCapo = [&] {
-            t.dir.write("Comune/Data/Clienti.DAT", clienti);
-            t.dir.write("Comune/Data/FiscaleClienti.DAT", fiscali);
-            dc.RicaricaTabella(dc.TabellaClienti, "Data", "Clienti");
-            dc.RicaricaTabella(dc.TabellaFiscaleClienti, "Data", "FiscaleClienti");
-        };
-        ASSERT_FALSE(FermaInUnFiglio(-1, salva));
-        const Coppia dopo = SuDisco(t);
-        ASSERT_NE(dopo, prima);
-        int fermate = 0;
-        for (int passo = 0;; ++passo) {
-            bool finita = false;
-            for (const bool rinominato : {false, true}) {
-                SCOPED_TRACE("passo " + std::to_string(passo) + (rinominato ? ", rinomina fatta" : ""));
-                daCapo();
-                if (!FermaInUnFiglio(passo, salva)) {
-                    finita = true;
-                    break;
-                }
-                ++fermate;
-                if (rinominato) CompletaRinomine(t.Dati());
-                // The program started again: the tables read.
+            const Coppia prima = SuDisco(t);
+            const std::string clienti = testsupport::TempDir::read(t.Dati() + "Clienti.DAT"),
+                              fiscali = testsupport::TempDir::read(t.Dati() + "FiscaleClienti.DAT");
+            const auto salva = [&] {
+                o.cambia(dc);
+                dc.SalvaTabella(dc.TabellaClienti, "Data", "Clienti", 1);
+            };
+            const auto daCapo = [&] {
+                t.dir.write("Comune/Data/Clienti.DAT", clienti);
+                t.dir.write("Comune/Data/FiscaleClienti.DAT", fiscali);
                 dc.RicaricaTabella(dc.TabellaClienti, "Data", "Clienti");
                 dc.RicaricaTabella(dc.TabellaFiscaleClienti, "Data", "FiscaleClienti");
-                const Coppia ora = SuDisco(t);
-                EXPECT_TRUE(ora == prima || ora == dopo);
-                EXPECT_FALSE(rtl::FileExists(data::PercorsoGiornaleInsieme(t.Dati())));
-                // And the program's tables hold what the files hold.
-                EXPECT_EQ(dc.TabellaClienti.RecordCount(), int(ora.clienti.size()));
-                EXPECT_EQ(dc.TabellaFiscaleClienti.RecordCount(), int(ora.fiscali.size()));
+            };
+            ASSERT_FALSE(FermaInUnFiglio(-1, salva));
+            const Coppia dopo = SuDisco(t);
+            ASSERT_NE(dopo, prima);
+            int fermate = 0;
+            for (int passo = 0;; ++passo) {
+                bool finita = false;
+                for (const bool rinominato : {false, true}) {
+                    SCOPED_TRACE("passo " + std::to_string(passo) + (rinominato ? ", rinomina fatta" : ""));
+                    daCapo();
+                    if (!FermaInUnFiglio(passo, salva)) {
+                        finita = true;
+                        break;
+                    }
+                    ++fermate;
+                    if (rinominato) CompletaRinomine(t.Dati());
+                    // The program started again: the tables read.
+                    dc.RicaricaTabella(dc.TabellaClienti, "Data", "Clienti");
+                    dc.RicaricaTabella(dc.TabellaFiscaleClienti, "Data", "FiscaleClienti");
+                    const Coppia ora = SuDisco(t);
+                    EXPECT_TRUE(ora == prima || ora == dopo);
+                    EXPECT_FALSE(rtl::FileExists(data::PercorsoGiornaleInsieme(t.Dati())));
+                    // And the program's tables hold what the files hold.
+                    EXPECT_EQ(dc.TabellaClienti.RecordCount(), int(ora.clienti.size()));
+                    EXPECT_EQ(dc.TabellaFiscaleClienti.RecordCount(), int(ora.fiscali.size()));
+                }
+                if (finita) break;
             }
-            if (finita) break;
+            // The journal, then each file of the pair: three points apiece.
+            EXPECT_GE(fermate, 2 * 9);
         }
-        // The journal, then each file of the pair: three points apiece.
-        EXPECT_GE(fermate, 2 * 9);
     }
 }
