@@ -44,6 +44,7 @@ BloccoDitta::BloccoDitta(const std::string& cartellaDitta, const std::string& di
                                 "esportare, ma non modificare.");
     if (!blocco_.Preso())
         throw EDittaInUso(data::TestoInUso(cartellaDitta, ditta));
+    if (uso == UsoDitta::Scrittura) data::RifiutaSeRinominata(cartellaDitta, ditta);
     // What this program holds of the company (its lists, the document being
     // composed) belongs to the folder that was replaced: nothing of it may go
     // into the restored one, unless the caller made it the restored folder's.

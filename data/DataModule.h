@@ -237,8 +237,13 @@ public:
     // as they were and the error goes on to the caller: nothing of the group
     // is written. After a refusal (ETabellaCambiata) every table of the group
     // holds its file as it is now; after another failure the tables keep
-    // what this program changed, as a failed save leaves a table
-    // (SalvataggioInsieme.cpp).
+    // what this program changed, as a failed save leaves a table. A row of
+    // the other tables belongs to the row of the table of the same key: one
+    // changed here whose owner the file no longer holds is refused (the other
+    // program deleted or renamed it); the rows of an owner this program
+    // renamed or deleted go with it. A journal in the folder lets the next
+    // program at the folder put back a group a kill left half written
+    // (SalvataggioInsieme.cpp, GiornaleInsieme.h).
     struct TabellaCollegata {
         db::TDataSet* tabella;
         std::string sottocartella, file;
@@ -329,6 +334,10 @@ private:
     void ScriviTabella(memtable::TnuvMemTable& tabella, const std::string& percorso, const std::string& file,
                        bool ripristinata);
     std::string DittaCorrente() const;
+    // The table as this program last read or wrote its file (an empty table
+    // when there was no file); none when the table's file is not followed or
+    // the table was loaded by other means since.
+    std::unique_ptr<memtable::TnuvMemTable> TabellaLetta(const memtable::TnuvMemTable& tabella);
     // The save of a table and of the tables whose rows belong to its rows, as one.
     void SalvaInsieme(bool condivisa, memtable::TnuvMemTable& tabella, const std::string& sottocartella,
                       const std::string& file, const std::vector<TabellaCollegata>& collegate);

@@ -5,9 +5,13 @@
 #include "data/DittaInUso.h"
 
 #include "platform/os/CartellaRipristino.h"
+#include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/Streams.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <cstdio>
 #include <filesystem>
 #include <sys/file.h>
 #include <unistd.h>
@@ -68,6 +72,39 @@ std::string TestoInUso(const std::string& cartella, const std::string& ditta)
 std::string TestoDittaSostituita(const std::string& ditta)
 {
     return "La ditta \"" + ditta + "\" è stata sostituita dal ripristino di un backup: riavviare il programma.";
+}
+
+namespace {
+
+// The word a renamed company leaves in its old folder: the new name.
+std::string FileRinominata(const std::string& cartella)
+{
+    return rtl::IncludeTrailingPathDelimiter(cartella) + ".rinominata";
+}
+
+} // namespace
+
+void SegnaDittaRinominata(const std::string& cartella, const std::string& nuovoNome)
+{
+    rtl::AtomicSave(FileRinominata(cartella), nuovoNome);
+}
+
+void TogliSegnoRinominata(const std::string& cartella)
+{
+    std::remove(FileRinominata(cartella).c_str());
+}
+
+void RifiutaSeRinominata(const std::string& cartella, const std::string& ditta)
+{
+    const std::string file = FileRinominata(cartella);
+    // The word's name is this program's own: no other case of it is looked for.
+    if (ditta.empty() || ::access(file.c_str(), F_OK) != 0) return;
+    rtl::TFileStream letto(file, rtl::fmOpenRead);
+    std::string nuovo(std::size_t(std::min<std::int64_t>(letto.Size(), 256)), '\0');
+    letto.ReadBuffer(nuovo.data(), std::int64_t(nuovo.size()));
+    throw EDittaRinominata("La ditta \"" + ditta + "\" è stata rinominata \"" + nuovo +
+                           "\" da un altro programma: la sua cartella non riceve più dati, e quanto fatto ora non è "
+                           "stato salvato. Aprire la ditta \"" + nuovo + "\" per continuare.");
 }
 
 } // namespace data

@@ -26,6 +26,25 @@ public:
     const char* ClassName() const noexcept override { return "ECartellaSostituita"; }
 };
 
+// Another program renamed the company: its folder stays where it was, a copy
+// that nobody reads any more, and nothing goes into it. Reported as a company
+// in use is, with the new name.
+class EDittaRinominata : public EDittaInUso {
+public:
+    using EDittaInUso::EDittaInUso;
+    const char* ClassName() const noexcept override { return "EDittaRinominata"; }
+};
+
+// Under the company folder's lock, once the folder was copied to the new
+// name's and the company saved under it: the old folder says so to every
+// program that comes to write into it (RifiutaSeRinominata).
+void SegnaDittaRinominata(const std::string& cartella, const std::string& nuovoNome);
+// Forgets the word in a folder a company is copied into.
+void TogliSegnoRinominata(const std::string& cartella);
+// Under the folder's lock, before a write into it: raises EDittaRinominata,
+// naming the company (ditta) and its new name, when another program renamed it.
+void RifiutaSeRinominata(const std::string& cartella, const std::string& ditta);
+
 // "La ditta "<ditta>" è in uso da un altro programma: ...": the refusal when
 // another program holds the company.
 std::string TestoDittaInUso(const std::string& ditta);

@@ -232,6 +232,7 @@ bool TDC::BloccaCartellaTabelle(const os::BloccoCartella& blocco, const std::str
     const std::string ditta = condivisa ? std::string() : DittaCorrente();
     if (!blocco.Preso())
         throw EDittaInUso(TestoInUso(cartella, ditta));
+    RifiutaSeRinominata(cartella, ditta);
     if (os::StessaCartella(cartella))
         return false;
     if (ripristinoAmmesso_)

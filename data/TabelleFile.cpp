@@ -2,6 +2,8 @@
 // tables, saving a table, and the names and paths of stored documents.
 #include "data/DataModule.h"
 
+#include "data/GiornaleInsieme.h"
+
 #include "data/ErroreLetturaTabella.h"
 #include "data/StruttureTabelle.h"
 #include "data/SupportDB.h"
@@ -128,8 +130,11 @@ void TDC::CaricaTabellaDaFile(bool condivisa, db::TDataSet& tabella, const std::
     const std::string cartella = CartellaTabelle(condivisa, sottocartella);
     const std::string percorso = rtl::ResolvePathCase(rtl::SafeFilePath(cartella, file + "." + Estensione(estensione)));
     const bool seguita = Seguita(*t);
-    if (seguita)
+    if (seguita) {
         NotaCartella(cartella);
+        // Tables saved as one that a kill left half written are whole again first.
+        RecuperaInsiemeInterrotto(cartella, AttesaTabelle);
+    }
     // No file is a table not made yet; anything else at its name is refused,
     // never taken for no table and written over.
     const bool esiste = rtl::RegularFileExists(percorso);
@@ -200,6 +205,7 @@ void TDC::SalvaTabellaSuFile(bool condivisa, db::TDataSet& tabella, const std::s
     const std::string cartella = CartellaTabelle(condivisa, sottocartella);
     // Over the file the load read, whatever the case of its name.
     const std::string percorso = rtl::ResolvePathCase(rtl::SafeFilePath(cartella, file + "." + EstensioneTabelle));
+    RecuperaInsiemeInterrotto(cartella, AttesaTabelle);
     const os::BloccoCartella blocco(cartella, AttesaTabelle);
     ScriviTabella(*t, percorso, file, BloccaCartellaTabelle(blocco, cartella, condivisa));
 }

@@ -199,6 +199,7 @@ void TComposizione::ComponiDocumento(std::unique_ptr<PassoComposizione> passo)
 void TComposizione::Componi(bool daDati)
 {
     rifiutato_.reset();
+    stato_.clienteLetto.clear();
     ComponiDocumento(creaPasso_(*this, daDati));
     if (rifiutato_)
         RileggiDocumentoRifiutato();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@ struct StatoComposizione {
     bool daModello = false;         // the tables were filled from a template
     bool primoNumeroScelto = false; // the archive was empty and the user chose the first number
     int primoNumero = 0;
+    // The registry's customer as the recipient step read it (field -> value),
+    // for that step made again by "Indietro".
+    std::map<std::string, std::string> clienteLetto;
 };
 
 // One step of the composition: shown modally by Esegui, which hands back the

@@ -4,7 +4,9 @@
 #include "Support/FunzioniData.h"
 #include "Support/Supportstring.h"
 #include "Support/ui/ControlliForm.h"
+#include "data/FusioneTabella.h"
 #include "data/ValoriAmmessi.h"
+#include "masterdata/CampiObbligatori.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/Exceptions.h"
@@ -225,6 +227,33 @@ ValoriLetti LettiDelRecord(const db::TDataSet& ds, const std::string& campoChiav
     return chiave != letti.end() && chiave->second == ds.FieldByName(campoChiave)->AsString() ? letti : ValoriLetti{};
 }
 
+// The record being edited against its values as read (letti) and as the
+// table held it before the edit (ora): the fields that both the user and
+// another program changed, to different values; none when letti are not the
+// record's.
+RigaContesa CampiInConflitto(const db::TDataSet& ds, const std::string& chiave, const ValoriLetti& letti,
+                             const ValoriLetti& ora)
+{
+    RigaContesa contesa{chiave};
+    if (letti.empty()) return contesa;
+    bool conflitto = false;
+    for (const auto& [campo, prima] : letti) {
+        const db::TFieldRef f = ds.FindField(campo);
+        const auto altrui = ora.find(campo);
+        if (!f || altrui == ora.end()) continue;
+        // A field the user left holds the table's value: the user's is the one read.
+        const std::string mia = f->AsString() == altrui->second ? prima : f->AsString();
+        conflitto = conflitto || (mia != prima && altrui->second != prima && mia != altrui->second);
+        contesa.campi.push_back(campo);
+        contesa.etichette.push_back(f->DisplayLabel().empty() ? campo : f->DisplayLabel());
+        contesa.base.push_back(prima);
+        contesa.mia.push_back(mia);
+        contesa.altrui.push_back(altrui->second);
+    }
+    if (!conflitto) contesa.campi.clear();
+    return contesa;
+}
+
 } // namespace
 
 std::string CampiCambiatiInCampi(db::TDataSet& ds, QWidget* form, QWidget* etichetta, const ValoriLetti& letti,
@@ -247,11 +276,28 @@ bool SalvaCampiCambiati(db::TDataSet& ds, QWidget* form, QWidget* etichetta, con
                         const std::function<void()>& altriCampi)
 {
     const bool trovato = ds.Locate(campoChiave, db::Variant(valoreChiave), {});
+    if (const auto k = letti.find(campoChiave); !trovato && k != letti.end() && k->second == valoreChiave) {
+        // The row the controls were read from is no longer in the table:
+        // another program deleted or renamed it. What was typed does not
+        // come back as a new row under the old key.
+        RigaContesa scomparsa{valoreChiave};
+        for (const auto& [campo, valore] : letti) {
+            scomparsa.campi.push_back(campo);
+            scomparsa.base.push_back(valore);
+            scomparsa.mia.push_back(valore);
+        }
+        throw ETabellaCambiata(masterdata::NomeFileTabella(ds.Name()), {scomparsa}, false, true);
+    }
     const ValoriLetti dellaRiga = trovato ? LettiDelRecord(ds, campoChiave, letti) : ValoriLetti{};
+    const ValoriLetti ora = trovato ? ValoriRiga(ds) : ValoriLetti{};
     if (trovato) ds.Edit();
     else ds.Append();
     try {
         if (CampiCambiatiInCampi(ds, form, etichetta, dellaRiga, altriCampi).empty()) {
+            // A field the user changed that the table holds changed since the
+            // read, to another value: the user sees both before it is written.
+            if (const RigaContesa contesa = CampiInConflitto(ds, valoreChiave, dellaRiga, ora); !contesa.campi.empty())
+                throw ETabellaCambiata(masterdata::NomeFileTabella(ds.Name()), {contesa}, true);
             ds.Post();
             return true;
         }
@@ -267,10 +313,9 @@ void MostraConCampiCambiati(db::TDataSet& ds, QWidget* form, QWidget* etichetta,
                             const std::string& valoreChiave, ValoriLetti& letti,
                             const std::function<void()>& altriCampi, const std::function<void()>& mostra)
 {
-    if (!ds.Locate(campoChiave, db::Variant(valoreChiave), {})) {
-        letti.clear();
-        return;
-    }
+    // Without the record the controls keep what was typed, and letti stay:
+    // the row they were read from is gone, a save under its key is refused.
+    if (!ds.Locate(campoChiave, db::Variant(valoreChiave), {})) return;
     ValoriLetti ora = ValoriRiga(ds);
     const ValoriLetti dellaRiga = LettiDelRecord(ds, campoChiave, letti);
     // The record is edited only to be shown: nothing of it is stored.

@@ -57,7 +57,12 @@ std::string CampiCambiatiInCampi(db::TDataSet& ds, QWidget* form, QWidget* etich
                                  const std::function<void()>& altriCampi = {});
 // SalvaDaControlli writing into the record of that key only the fields the
 // user changed, when letti are that record's values as read; a record
-// appended, or read as another row, takes every control.
+// appended, or read as another row, takes every control. Refused with
+// ETabellaCambiata, nothing written: when letti are of that key and the
+// table no longer holds it (another program deleted or renamed the row:
+// RigaScomparsa), and when a field the user changed was changed meanwhile
+// to another value in the record (SullaRigaAltrui; MostraConCampiCambiati
+// then shows that version, and the next save writes over it).
 bool SalvaCampiCambiati(db::TDataSet& ds, QWidget* form, QWidget* etichetta, const std::string& campoChiave,
                         const std::string& valoreChiave, const ValoriLetti& letti,
                         const std::function<void()>& altriCampi = {});
@@ -66,7 +71,8 @@ bool SalvaCampiCambiati(db::TDataSet& ds, QWidget* form, QWidget* etichetta, con
 // changed kept as typed, and letti become its values; mostra runs while the
 // record holds both, for what the window shows outside its bound controls.
 // Nothing is stored. Without such a record the controls keep what was typed
-// and letti are emptied.
+// and letti stay, so that a save under that key is refused again until the
+// user picks or types another row.
 void MostraConCampiCambiati(db::TDataSet& ds, QWidget* form, QWidget* etichetta, const std::string& campoChiave,
                             const std::string& valoreChiave, ValoriLetti& letti,
                             const std::function<void()>& altriCampi = {}, const std::function<void()>& mostra = {});

@@ -195,6 +195,9 @@ void TFormInserimentoCliente::showEvent(QShowEvent* evento)
     RiempiAliquote();
     EditS_Destinazione->clear();
     data::CampiInControlli(data::DC->TabellaClienteInFattura, this);
+    // Back from a later step: the registry's customer as this step read it
+    // before, so that storing it writes only what the user changed since.
+    letti_ = Composizione().Stato().clienteLetto;
     ultimoNome_ = EditS_Denominazione->currentText();
     cambiandoNome_ = false;
     EditS_Denominazione->setFocus();
@@ -260,22 +263,28 @@ void TFormInserimentoCliente::AvantiClick()
     auto& clienti = data::DC->TabellaClienti;
     if (Archivia->isChecked()) {
         const std::string nome = EditS_Denominazione->currentText().trimmed().toStdString();
-        if (ConfermaArchiviazioneCliente(clienti, nome)
-            && !data::SalvaCampiCambiati(clienti, this, LabelInfo, "Denominazione", nome, letti_))
-            return;
         try {
+            if (ConfermaArchiviazioneCliente(clienti, nome)
+                && !data::SalvaCampiCambiati(clienti, this, LabelInfo, "Denominazione", nome, letti_))
+                return;
             data::DC->SalvaTabella(clienti, "Data", "Clienti", 1);
         } catch (const data::ETabellaCambiata& e) {
             // Another program changed this customer meanwhile: the step stays,
             // showing its version with what the user changed over it, to be
-            // stored again over that version.
+            // stored again over that version. A customer it deleted or
+            // renamed is not stored again under the old name.
             cambiandoNome_ = true;
             data::MostraConCampiCambiati(clienti, this, LabelInfo, "Denominazione", nome, letti_);
             cambiandoNome_ = false;
-            support::MessaggioErrore(e.TestoConCampiTenuti());
+            support::MessaggioErrore(
+                e.TestoConCampiTenuti() +
+                (e.RigaScomparsa() ? "\nPer proseguire senza salvarlo in archivio togliere la spunta a \"Inserisci in "
+                                     "archivio clienti\", oppure scegliere il cliente dall'elenco."
+                                   : ""));
             return;
         }
     }
+    Composizione().Stato().clienteLetto = letti_;
     if (!data::ModificaDaControlli(data::DC->TabellaClienteInFattura, this, LabelInfo)) return;
     auto prossimo = TFormInserimentoIVA::Create(Composizione(), daDati_);
     if (!prossimo) return;

@@ -295,9 +295,13 @@ bool TFormDatiClienti::SalvaRecord(int modo)
 {
     if (!ValidaRecord(modo)) return false;
     const std::string nome = Testo(EditS_Denominazione).toStdString();
+    // The bank data are those of the customer as the table holds it: a
+    // rename or a delete takes them along, whatever the name field holds.
+    const std::string letto =
+        modo != 0 && !TabellaCorrente->IsEmpty() ? TabellaCorrente->FieldByName("Denominazione")->AsString() : nome;
     if (modo == 2) {
         const bool eliminato = EliminaRecord();
-        if (eliminato) ScriviDatiFiscali(nome, modo);
+        if (eliminato) ScriviDatiFiscali(letto, modo);
         const bool scritto = SalvaTabellaCorrente();
         return eliminato && scritto;
     }
@@ -306,10 +310,10 @@ bool TFormDatiClienti::SalvaRecord(int modo)
     memtable::TnuvMemTable& fiscali = data::DC->TabellaFiscaleClienti;
     const data::ValoriLetti cliente = modo == 1 && !TabellaCorrente->IsEmpty() ? data::ValoriRiga(*TabellaCorrente)
                                                                                : data::ValoriLetti{};
-    const data::ValoriLetti fiscale = ValoriSeTrovata(fiscali, nome);
+    const data::ValoriLetti fiscale = ValoriSeTrovata(fiscali, letto);
     if (!ScriviRiga(modo, [this] { ScriviCampiAggiuntivi(*TabellaCorrente, LabelInfo); })) return false;
     const data::RigaContesa cambioCliente = Cambio(cliente, data::ValoriRiga(*TabellaCorrente));
-    ScriviDatiFiscali(nome, modo);
+    ScriviDatiFiscali(letto, modo);
     const data::RigaContesa cambioFiscale = Cambio(fiscale, ValoriSeTrovata(fiscali, nome));
     if (SalvaTabellaCorrente()) return true;
     // A customer the other program deleted has no version to show: the

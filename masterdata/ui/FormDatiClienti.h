@@ -60,8 +60,9 @@ public:
     // The customers' table is written with the bank data, as one: both
     // merged with what another program wrote, or neither written.
     bool SalvaTabellaCorrente() override;
-    // The bank data row of the customer of that name: deleted (mode 2), or
-    // edited or appended from the controls; written with the customer.
+    // The bank data row of the customer of that name (the name its row held
+    // before the command, so that a rename carries it): deleted (mode 2), or
+    // edited or appended from the controls, name included; written with the customer.
     void ScriviDatiFiscali(const std::string& denominazione, int modo);
 
     // ---- the customer card (FormDatiClientiScheda.cpp) ----

@@ -7,10 +7,13 @@
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "data/DataModule.h"
+#include "data/DittaInUso.h"
 #include "masterdata/ChiaveUnivoca.h"
 #include "masterdata/Ditte.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
+#include "platform/os/BloccoCartella.h"
+#include "platform/rtl/Paths.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 
@@ -169,6 +172,8 @@ void TFormDatiDitta::AllaVisualizzazione()
     support::MostraControllo(EditS_DenominazioneBreve);
 }
 
+TFormDatiDitta::~TFormDatiDitta() = default;
+
 bool TFormDatiDitta::ValidaRecord(int modo)
 {
     return ValidaDatiDitta(modo);
@@ -203,6 +208,17 @@ bool TFormDatiDitta::ValidaDatiDitta(int modo)
     c.nomeInvariato = invariato;
     c.cartellaCondivisa = dc.CartellaDatiDitta(true, "Data", "");
     c.cartellaDitta = dc.CartellaDatiDitta(false, "Data", aggiunta ? nome : memorizzato);
+    bloccoRinomina_.reset();
+    if (!aggiunta && !invariato && rtl::DirectoryExists(c.cartellaDitta)) {
+        // No other program writes into the folder from its copy on: what it
+        // tries next is refused with the new name (SalvaRecord).
+        bloccoRinomina_ = std::make_unique<os::BloccoCartella>(c.cartellaDitta, dc.AttesaTabelle);
+        if (!bloccoRinomina_->Preso()) {
+            bloccoRinomina_.reset();
+            RifiutaCampo(EditS_DenominazioneBreve, data::TestoInUso(c.cartellaDitta, memorizzato));
+            return false;
+        }
+    }
     for (std::size_t i = 0; i < TabelleDitta().size(); ++i) {
         c.tabella = TabelleDitta()[i];
         const auto* casella = findChild<QCheckBox*>(QString::fromStdString("EditB_Cnd" + c.tabella));
@@ -212,8 +228,10 @@ bool TFormDatiDitta::ValidaDatiDitta(int modo)
     }
 
     if (!aggiunta && !invariato) {
-        const int falliti = CopiaCartellaDitta(c.cartellaDitta, dc.CartellaDatiDitta(false, "Data", nome));
+        const std::string nuova = dc.CartellaDatiDitta(false, "Data", nome);
+        const int falliti = CopiaCartellaDitta(c.cartellaDitta, nuova);
         if (falliti > 0) {
+            bloccoRinomina_.reset();
             support::MostraErroreCampo(LabelInfo, MessaggioErroreCopiaDitta(falliti));
             return false;
         }
@@ -229,9 +247,24 @@ bool TFormDatiDitta::SalvaRecord(int modo)
     // A company without a colour of its own takes the one it is shown with.
     if (modo != 2 && support::TestoInIntDef(Testo(EditS_Colore), ColoreDittaPredefinito) == ColoreDittaPredefinito)
         EditS_Colore->setText(QString::number(ColoreDittaPredefinito));
+    // The lock a rename takes (ValidaDatiDitta) goes with this command, however it ends.
+    const struct Rilascio {
+        std::unique_ptr<os::BloccoCartella>& blocco;
+        ~Rilascio() { blocco.reset(); }
+    } rilascio{bloccoRinomina_};
     if (!TFormTabellaBase::SalvaRecord(modo))
         return false;
     const std::string nome = Testo(EditS_DenominazioneBreve);
+    // A company added or renamed into a folder that a company renamed away
+    // from left behind takes it up again. The renamed company lives in its
+    // new folder from now on: a program that comes to write into the old one
+    // is told so, under the lock held since the copy.
+    if (modo != 2 && nome != memorizzato) {
+        const std::string nuova = data::DC->CartellaDatiDitta(false, "Data", nome);
+        data::TogliSegnoRinominata(nuova);
+        if (bloccoRinomina_ && os::CartellaReale(nuova) != os::CartellaReale(bloccoRinomina_->Cartella()))
+            data::SegnaDittaRinominata(bloccoRinomina_->Cartella(), nome);
+    }
     if (modo == 1 && !memorizzato.empty() && nome != memorizzato && OnRinomina)
         OnRinomina(memorizzato, nome);
     return true;

@@ -7,7 +7,12 @@
 #include "masterdata/ui/FormTabellaBase.h"
 
 #include <functional>
+#include <memory>
 #include <string>
+
+namespace os {
+class BloccoCartella;
+}
 
 namespace widgets {
 class TCheckBox;
@@ -24,6 +29,7 @@ public:
     explicit TFormDatiDitta(QWidget* parent = nullptr);
     // Makes the window (global FormDatiDitta); the caller shows it.
     static TFormDatiDitta* Create(QWidget* parent = nullptr);
+    ~TFormDatiDitta() override;
 
     memtable::TnuvMemTable& Tabella() override;
     std::string TitoloElenco() override;
@@ -65,6 +71,11 @@ public:
 public slots:
     void BtnColoreClick();
     void EditS_ColoreChange();
+
+private:
+    // A rename holds the company's lock from the copy of its folder until the
+    // company is saved under the new name and the old folder says so.
+    std::unique_ptr<os::BloccoCartella> bloccoRinomina_;
 };
 
 extern TFormDatiDitta* FormDatiDitta;

@@ -105,6 +105,40 @@ struct Prova : ::testing::Test {
         ASSERT_TRUE(altro.Fermo());
         ASSERT_TRUE(altro.Prosegui());
     }
+
+    // An invoice in the archive, and the customers on file as this program read them.
+    void ClientiSalvatiERiletti()
+    {
+        albero.dir.write("Archivio/FT/Fattura 1 - Verdi (01-02-2026).pnt", "x");
+        dc().SalvaTabella(dc().TabellaClienti, "Data", "Clienti", 1);
+        dc().RicaricaTabella(dc().TabellaClienti, "Data", "Clienti");
+    }
+    // A field of "Rossi Srl" on file; the customers' names on file.
+    std::string NelFile(const char* campo)
+    {
+        memtable::TnuvMemTable letta;
+        letta.LoadFromFileViaFormat(albero.Dati() + "Clienti.DAT", &dc().SaveFormat);
+        return data::LocalizzaRecord(letta, "Denominazione", "Rossi Srl") ? letta.FieldByName(campo)->AsString()
+                                                                          : "(nessuna riga)";
+    }
+    // A new invoice composed with the steps given, step 2 left with Escape and "Sì".
+    void ComponiLasciandoIlPassoDue()
+    {
+        pilota.Quando("FormInserimentoIVA", [this](QWidget* f) {
+            dialoghi.Answer(6); // leaving
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
+        ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+    }
+    std::vector<std::string> NomiNelFile()
+    {
+        memtable::TnuvMemTable letta;
+        letta.LoadFromFileViaFormat(albero.Dati() + "Clienti.DAT", &dc().SaveFormat);
+        std::vector<std::string> nomi;
+        for (letta.First(); !letta.Eof(); letta.Next()) nomi.push_back(letta.FieldByName("Denominazione")->AsString());
+        return nomi;
+    }
 };
 
 template <typename T>
@@ -907,15 +941,7 @@ TEST_F(Prova, UnArticoloCambiatoDaUnAltroProgrammaNonVieneSovrascritto)
 // stores the telephone alone over the other's version.
 TEST_F(Prova, UnClienteCambiatoDaUnAltroProgrammaRiceveSoloICampiDigitati)
 {
-    albero.dir.write("Archivio/FT/Fattura 1 - Verdi (01-02-2026).pnt", "x");
-    auto& clienti = dc().TabellaClienti;
-    dc().SalvaTabella(clienti, "Data", "Clienti", 1);
-    dc().RicaricaTabella(clienti, "Data", "Clienti");
-    const auto nelFile = [this](const char* campo) {
-        memtable::TnuvMemTable letta;
-        letta.LoadFromFileViaFormat(albero.Dati() + "Clienti.DAT", &dc().SaveFormat);
-        return data::LocalizzaRecord(letta, "Denominazione", "Rossi Srl") ? Campo(letta, campo) : "(nessuna riga)";
-    };
+    ClientiSalvatiERiletti();
     pilota.Quando("FormInserimentoCliente", [&](QWidget* f) {
         Scrivi(f, "EditS_Denominazione", "Rossi Srl");
         ASSERT_EQ(Testo(f, "EditS_Citta"), "Milano");
@@ -929,7 +955,7 @@ TEST_F(Prova, UnClienteCambiatoDaUnAltroProgrammaRiceveSoloICampiDigitati)
         EXPECT_NE(dialoghi.calls.back().text.find("Un altro programma ha cambiato la tabella \"Clienti\""),
                   std::string::npos)
             << dialoghi.calls.back().text;
-        EXPECT_EQ(nelFile("Telefono"), "02 111");
+        EXPECT_EQ(NelFile("Telefono"), "02 111");
         EXPECT_EQ(Testo(f, "EditS_Telefono"), "02 999");
         EXPECT_EQ(Testo(f, "EditS_Indirizzo"), "Via Nuova 1");
         EXPECT_EQ(Testo(f, "EditS_Citta"), "Milano");
@@ -941,7 +967,82 @@ TEST_F(Prova, UnClienteCambiatoDaUnAltroProgrammaRiceveSoloICampiDigitati)
     for (int i = 0; i < 4; ++i) dialoghi.Answer(6);
     EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
     ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
-    EXPECT_EQ(nelFile("Telefono"), "02 999");
-    EXPECT_EQ(nelFile("Indirizzo"), "Via Nuova 1") << "the other's address is not written over";
-    EXPECT_EQ(nelFile("Citta"), "Milano");
+    EXPECT_EQ(NelFile("Telefono"), "02 999");
+    EXPECT_EQ(NelFile("Indirizzo"), "Via Nuova 1") << "the other's address is not written over";
+    EXPECT_EQ(NelFile("Citta"), "Milano");
+}
+
+// Step 1 made again by "Indietro" stores only what the user changed since
+// the customer was read, and refuses, showing both, a field another program
+// changed meanwhile: the user picks the customer, the other program changes
+// its telephone and address, the user types a telephone and declines to store
+// it, goes on, comes back, and now stores it: the other's address stays, the
+// telephone is stored only when "Avanti" is pressed again over the other's.
+TEST_F(Prova, IndietroNonRiscriveIlClienteCambiatoDaUnAltroProgramma)
+{
+    ClientiSalvatiERiletti();
+    pilota.Quando("FormInserimentoCliente", [&](QWidget* f) {
+        Scrivi(f, "EditS_Denominazione", "Rossi Srl");
+        AltroProgrammaCambia(dc().TabellaClienti, "Clienti", "Denominazione", "Rossi Srl",
+                             {{"Telefono", "02 111"}, {"Indirizzo", "Via Nuova 1"}});
+        Scrivi(f, "EditS_Telefono", "02 999");
+        QTest::keyClick(Figlio<QCheckBox>(f, "Archivia"), Qt::Key_Space);
+        dialoghi.Answer(7); // not stored in the registry
+        ASSERT_TRUE(Figlio<QCheckBox>(f, "Archivia")->isChecked());
+        Clic(f, "BtnAvanti");
+    });
+    pilota.Quando("FormInserimentoIVA", [](QWidget* f) { Clic(f, "BtnIndietro"); });
+    pilota.Quando("FormInserimentoCliente", [&](QWidget* f) {
+        EXPECT_EQ(Testo(f, "EditS_Telefono"), "02 999");
+        EXPECT_EQ(Testo(f, "EditS_Indirizzo"), "");
+        QTest::keyClick(Figlio<QCheckBox>(f, "Archivia"), Qt::Key_Space);
+        ASSERT_TRUE(Figlio<QCheckBox>(f, "Archivia")->isChecked());
+        dialoghi.Answer(6); // update the registry's customer
+        dialoghi.Answer(6); // the refusal read
+        Clic(f, "BtnAvanti");
+        ASSERT_FALSE(dialoghi.calls.empty());
+        EXPECT_NE(dialoghi.calls.back().text.find("Telefono: \"02 111\" nell'altro programma, \"02 999\" qui"),
+                  std::string::npos)
+            << dialoghi.calls.back().text;
+        EXPECT_EQ(NelFile("Telefono"), "02 111");
+        EXPECT_EQ(NelFile("Indirizzo"), "Via Nuova 1");
+        EXPECT_EQ(Testo(f, "EditS_Telefono"), "02 999");
+        EXPECT_EQ(Testo(f, "EditS_Indirizzo"), "Via Nuova 1");
+        dialoghi.Answer(6);
+        Clic(f, "BtnAvanti");
+    });
+    ComponiLasciandoIlPassoDue();
+    EXPECT_EQ(NelFile("Telefono"), "02 999");
+    EXPECT_EQ(NelFile("Indirizzo"), "Via Nuova 1") << "the other's address is not written over";
+}
+
+// A customer another program renamed while step 1 shows it: "Avanti" is
+// refused with the reason, and again, however often it is pressed, rather
+// than storing the customer a second time under its old name; without
+// "Inserisci in archivio clienti" the composition goes on.
+TEST_F(Prova, UnClienteRinominatoDaUnAltroProgrammaNonTornaColVecchioNome)
+{
+    ClientiSalvatiERiletti();
+    pilota.Quando("FormInserimentoCliente", [&](QWidget* f) {
+        Scrivi(f, "EditS_Denominazione", "Rossi Srl");
+        AltroProgrammaCambia(dc().TabellaClienti, "Clienti", "Denominazione", "Rossi Srl",
+                             {{"Denominazione", "Rossi Spa"}});
+        Scrivi(f, "EditS_Telefono", "02 999");
+        QTest::keyClick(Figlio<QCheckBox>(f, "Archivia"), Qt::Key_Space);
+        dialoghi.Answer(6); // update the registry's customer
+        for (int volta = 0; volta < 2; ++volta) {
+            SCOPED_TRACE(volta);
+            dialoghi.Answer(6);
+            Clic(f, "BtnAvanti");
+            ASSERT_FALSE(dialoghi.calls.empty());
+            EXPECT_NE(dialoghi.calls.back().text.find("\"Rossi Srl\" non è più nel file"), std::string::npos)
+                << dialoghi.calls.back().text;
+            EXPECT_EQ(NomiNelFile(), std::vector<std::string>{"Rossi Spa"});
+            EXPECT_EQ(Testo(f, "EditS_Telefono"), "02 999");
+        }
+        QTest::keyClick(Figlio<QCheckBox>(f, "Archivia"), Qt::Key_Space);
+        Clic(f, "BtnAvanti");
+    });
+    ComponiLasciandoIlPassoDue();
+    EXPECT_EQ(NomiNelFile(), std::vector<std::string>{"Rossi Spa"});
 }

@@ -201,7 +201,11 @@ TEST(FormDatiClienti, CharactersTheTableCannotHoldAreNamedOnTheInformationLine)
     f->close();
 }
 
-TEST(FormDatiClienti, RenamingKeepsTheOldBankRowAndDeletingRemovesIt)
+// The bank data belong to the customer, not to a name: a rename takes them
+// along (a row left under the old name would go to the next customer of that
+// name), and a delete removes the row of the customer deleted, whatever the
+// name field holds.
+TEST(FormDatiClienti, RenamingCarriesTheBankRowAndDeletingRemovesIt)
 {
     Ambiente a;
     QPointer<TFormDatiClienti> f = TFormDatiClienti::Create();
@@ -215,13 +219,16 @@ TEST(FormDatiClienti, RenamingKeepsTheOldBankRowAndDeletingRemovesIt)
     f->BtnAggiorna->click();
     EXPECT_EQ(clienti.RecordCount(), 1);
     EXPECT_EQ(Valore(clienti, "Denominazione"), "Neri Sas");
-    EXPECT_EQ(fiscali.RecordCount(), 2) << "a new bank row under the new name; the old one stays";
+    ASSERT_EQ(fiscali.RecordCount(), 1);
+    fiscali.First();
+    EXPECT_EQ(Valore(fiscali, "Denominazione"), "Neri Sas");
+    EXPECT_EQ(Valore(fiscali, "Abi"), "01005");
 
+    f->EditS_Denominazione->setText("Neri Bis");
     a.dialoghi.Answer(support::IDYES);
     f->BtnElimina->click();
     EXPECT_EQ(clienti.RecordCount(), 0);
-    EXPECT_EQ(fiscali.RecordCount(), 1);
-    EXPECT_EQ(Valore(fiscali, "Denominazione"), "Neri");
+    EXPECT_EQ(fiscali.RecordCount(), 0);
     EXPECT_EQ(a.File("FiscaleClienti"), a.albero.Bytes(fiscali));
     f->close();
 }

@@ -6,6 +6,7 @@
 
 #include "Support/FileHelpers.h"
 #include "masterdata/Ditte.h"
+#include "data/DittaInUso.h"
 #include "masterdata/ui/FormDatiDitta.h"
 #include "platform/widgets/Controls.h"
 #include "platform/rtl/StringList.h"
@@ -158,6 +159,17 @@ TEST(FormDatiDitta, RenamingCopiesTheFolderAndKeepsTheOldOne)
     ASSERT_EQ(rinominate.size(), 1u);
     EXPECT_EQ(rinominate[0], std::make_pair(std::string("Prova"), std::string("Prova Due")));
     EXPECT_EQ(a.File("Ditta"), a.albero.Bytes(ditte));
+    // The old folder tells a program that comes to write into it the new name.
+    EXPECT_EQ(testsupport::TempDir::read(a.albero.Dati() + "Prova/.rinominata"), "Prova Due");
+    EXPECT_THROW(data::RifiutaSeRinominata(a.albero.Dati() + "Prova/", "Prova"), data::EDittaRinominata);
+
+    // Renamed back, the company takes up its old folder again.
+    f->EditS_DenominazioneBreve->setText("Prova");
+    f->BtnAggiorna->click();
+    ASSERT_EQ(rinominate.size(), 2u) << f->LabelInfo->text().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(a.albero.Dati() + "Prova/.rinominata"));
+    EXPECT_NO_THROW(data::RifiutaSeRinominata(a.albero.Dati() + "Prova/", "Prova"));
+    EXPECT_EQ(testsupport::TempDir::read(a.albero.Dati() + "Prova Due/.rinominata"), "Prova");
     f->close();
 }
 

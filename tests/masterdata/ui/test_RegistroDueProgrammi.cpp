@@ -349,3 +349,60 @@ TEST(DueProgrammiArticoli, IlCampoAggiuntivoDellAltroRestaColTipoDiSconto)
     EXPECT_FALSE(letta.FieldByName("ScontoPercentuale")->AsBoolean());
     f->close();
 }
+
+// A customer renamed while the other program works on its bank data: the
+// bank data go with the name both ways. The other renamed it: this window's
+// change of the old name's bank data is refused with the reason, nothing is
+// written to a row without its customer. This window renames it: the bank data
+// the other stored meanwhile follow to the new name.
+TEST_F(DueProgrammi, IDatiBancariSeguonoIlClienteRinominato)
+{
+    auto& fiscali = a.DC().TabellaFiscaleClienti;
+    Clicca("Rossi");
+    Digita(f->EditS_Abi, "11111");
+    f->BtnAggiorna->click();
+    ASSERT_TRUE(a.dialoghi.calls.empty());
+    const auto rinomina = [&](const char* da, const char* a_) {
+        data::LocalizzaRecord(clienti, "Denominazione", da);
+        clienti.Edit();
+        clienti.FieldByName("Denominazione")->SetAsString(a_);
+        clienti.Post();
+        data::LocalizzaRecord(fiscali, "Denominazione", da);
+        fiscali.Edit();
+        fiscali.FieldByName("Denominazione")->SetAsString(a_);
+        fiscali.Post();
+    };
+    {
+        const data::TDC::TabelleInsieme insieme(a.DC(), clienti, {{&fiscali, "Data", "FiscaleClienti"}});
+        Altro([&] { rinomina("Rossi", "Verdi"); });
+    }
+    Clicca("Rossi");
+    Digita(f->EditS_Abi, "22222");
+    f->BtnAggiorna->click();
+    ASSERT_EQ(a.dialoghi.calls.size(), 1u);
+    EXPECT_NE(a.dialoghi.calls.front().text.find("\"Rossi\" non è più nel file"), std::string::npos)
+        << a.dialoghi.calls.front().text;
+    EXPECT_EQ(SulFile(), (std::map<std::string, std::string>{{"Bianchi", "02 100"}, {"Verdi", "02 100"}}));
+    EXPECT_EQ(SulFile("FiscaleClienti", "Abi"), (std::map<std::string, std::string>{{"Bianchi", ""}, {"Verdi", "11111"}}));
+    EXPECT_EQ(f->EditS_Abi->text(), "22222") << "what was typed stays in the field";
+    // "Modifica" again does not store it under another customer either.
+    f->BtnAggiorna->click();
+    EXPECT_EQ(SulFile("FiscaleClienti", "Abi"), (std::map<std::string, std::string>{{"Bianchi", ""}, {"Verdi", "11111"}}));
+
+    // The other way round: the other changes Verdi's bank data, this window renames Verdi.
+    a.dialoghi.calls.clear();
+    Clicca("Verdi");
+    Altro([&] {
+        data::LocalizzaRecord(fiscali, "Denominazione", "Verdi");
+        fiscali.Edit();
+        fiscali.FieldByName("Abi")->SetAsString("33333");
+        fiscali.Post();
+        a.DC().SalvaTabella(fiscali, "Data", "FiscaleClienti", 1);
+    });
+    Digita(f->EditS_Denominazione, "Neri");
+    f->BtnAggiorna->click();
+    EXPECT_TRUE(a.dialoghi.calls.empty()) << a.dialoghi.calls.front().text;
+    EXPECT_EQ(SulFile(), (std::map<std::string, std::string>{{"Bianchi", "02 100"}, {"Neri", "02 100"}}));
+    EXPECT_EQ(SulFile("FiscaleClienti", "Abi"), (std::map<std::string, std::string>{{"Bianchi", ""}, {"Neri", "33333"}}));
+    EXPECT_EQ(f->EditS_Abi->text(), "33333");
+}
