@@ -2,6 +2,8 @@
 // one write call under a process-wide lock, and closes the file, so several TLog
 // objects and several threads can write in turn without mixing lines.
 #include "Support/Log.h"
+#include "platform/rtl/FolderRights.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include "Support/FileHelpers.h"
 #include "platform/rtl/DateText.h"
@@ -60,15 +62,15 @@ void TLog::ScriviLista(const rtl::TStringList& righe)
 void TLog::Aggiungi(const std::string& blocco)
 {
     std::lock_guard guard(LogLock());
-    const int fd = ::open(nomeFile_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = rtl::OpenCreating(nomeFile_, O_WRONLY | O_APPEND);
     if (fd < 0)
-        throw rtl::EFOpenError("Cannot open file \"" + nomeFile_ + "\". " + std::strerror(errno));
+        throw rtl::EFOpenError("Impossibile aprire il file \"" + nomeFile_ + "\": " + rtl::FileErrorText(nomeFile_, errno));
     const auto dimensione = static_cast<std::int64_t>(blocco.size());
     const bool scritto = rtl::THandleStream(fd).Write(blocco.data(), dimensione) == dimensione;
     const int errore = errno;
     ::close(fd);
     if (!scritto)
-        throw rtl::EWriteError("Impossibile scrivere nel file \"" + nomeFile_ + "\". " + std::strerror(errore));
+        throw rtl::EWriteError("Impossibile scrivere nel file \"" + nomeFile_ + "\": " + rtl::FileErrorText(nomeFile_, errore));
 }
 
 } // namespace support

@@ -4,6 +4,7 @@
 // it was (the next opening of the archive undoes a killed run) unless the run
 // was complete; the tables in memory are put back on a failure.
 #include "archive/ArchivioDocumenti.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include "archive/GiornaleSalvataggio.h"
 #include "archive/NomiTipologia.h"
@@ -53,7 +54,7 @@ constexpr TabellaCollegata TabelleCollegate[] = {
 void Sposta(const std::string& da, const std::string& a, const char* errore)
 {
     if (!rtl::RenameNoReplace(da, a))
-        throw rtl::EWriteError(std::string(errore) + " \"" + da + "\". " + std::strerror(errno));
+        throw rtl::EWriteError(std::string(errore) + " \"" + da + "\": " + rtl::FileErrorText(da, errno));
 }
 
 } // namespace
@@ -270,7 +271,8 @@ bool TArchivioDocumenti::EliminaFattura(int numero, const std::string& modificat
                 try {
                     std::rethrow_exception(errore);
                 } catch (const std::exception& e) {
-                    support::GestisciEccezione("Problema nell'eliminazione della fattura.", e, "EliminaFattura",
+                    support::GestisciEccezione(std::string("Problema nell'eliminazione della fattura.\n") + e.what(), e,
+                                               "EliminaFattura",
                                                __LINE__, "CaricaFattura", 1);
                 }
             });

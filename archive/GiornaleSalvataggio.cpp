@@ -5,6 +5,7 @@
 // files are as its operation can have left them; any other, and one that
 // cannot be read whole, is set aside with its save folder.
 #include "archive/GiornaleSalvataggio.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include "Support/FileHelpers.h"
 #include "Support/GestioneEccezioni.h"
@@ -23,6 +24,7 @@
 #include "platform/rtl/QuietFolders.h"
 #include "platform/rtl/RenameNoReplace.h"
 #include "platform/rtl/TextCompare.h"
+#include "platform/rtl/FolderRights.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -63,14 +65,14 @@ bool Esiste(const std::string& percorso)
 void Rimuovi(const std::string& percorso)
 {
     if (std::remove(rtl::Reach(percorso).c_str()) != 0 && errno != ENOENT && errno != ENOTDIR)
-        throw rtl::EWriteError("Impossibile eliminare il file \"" + percorso + "\". " + std::strerror(errno));
+        throw rtl::EWriteError("Impossibile eliminare il file \"" + percorso + "\": " + rtl::FileErrorText(percorso, errno));
 }
 
 // A document goes back to its name only while no file holds it.
 void Sposta(const std::string& da, const std::string& a)
 {
     if (!rtl::RenameNoReplace(da, a))
-        throw rtl::EWriteError("Impossibile rimettere al suo posto il file \"" + a + "\". " + std::strerror(errno));
+        throw rtl::EWriteError("Impossibile rimettere al suo posto il file \"" + a + "\": " + rtl::FileErrorText(a, errno));
 }
 
 // A move by link and unlink stopped between its two steps (on a share that
@@ -86,7 +88,7 @@ void UnNomeSolo(const std::string& resta, const std::string& va)
 void Sostituisci(const std::string& da, const std::string& a)
 {
     if (std::rename(da.c_str(), a.c_str()) != 0)
-        throw rtl::EWriteError("Impossibile rimettere al suo posto il file \"" + a + "\". " + std::strerror(errno));
+        throw rtl::EWriteError("Impossibile rimettere al suo posto il file \"" + a + "\": " + rtl::FileErrorText(a, errno));
 }
 
 std::string Esadecimale(const std::string& byte)
@@ -352,7 +354,7 @@ void ControllaCartellaSalvataggio(const std::string& cartella)
 {
     DIR* dir = ::opendir(cartella.c_str());
     if (!dir)
-        throw GiornaleRifiutato("Impossibile leggere la cartella \"" + cartella + "\". " + std::strerror(errno));
+        throw GiornaleRifiutato("Impossibile leggere la cartella \"" + cartella + "\": " + rtl::FileErrorText(cartella, errno));
     std::string estraneo;
     while (const dirent* voce = ::readdir(dir)) {
         struct stat info {};
@@ -486,8 +488,8 @@ void MettiDaParte(const std::string& cartellaDitta, const GiornaleRifiutato& mot
         if (::lstat(altra.c_str(), &info) == 0)
             continue;
         if (std::rename(cartella.c_str(), altra.c_str()) != 0)
-            throw rtl::EWriteError("Impossibile mettere da parte la cartella \"" + cartella + "\". " +
-                                   std::strerror(errno));
+            throw rtl::EWriteError("Impossibile mettere da parte la cartella \"" + cartella + "\": " +
+                                   rtl::FileErrorText(cartella, errno));
         SincronizzaCartella(cartellaDitta);
         support::GestisciEccezione("Il giornale di salvataggio non è stato usato: la cartella \"" + cartella +
                                        "\" è stata messa da parte come \"" + altra +
@@ -709,7 +711,7 @@ std::string CartellaSalvataggio(const std::string& cartellaDitta)
     const std::string cartella = cartellaDitta + NomeCartella + "/";
     if (CartellaVera(cartellaDitta + NomeCartella))
         return cartella;
-    support::CreaCartella(cartella);
+    rtl::MakeFolders(cartella);
     if (!CartellaVera(cartellaDitta + NomeCartella))
         throw rtl::EFCreateError("\"" + cartellaDitta + NomeCartella + "\" non è una cartella.");
     return cartella;

@@ -2,6 +2,7 @@
 // files it replaces under the lock, then the journaled write of the file and
 // the index.
 #include "archive/RegistrazioneDocumento.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include "Support/FileHelpers.h"
 #include "Support/FunzioniData.h"
@@ -357,7 +358,7 @@ std::string RegistrazioneDocumento::ScriviConModificaElenco(const std::string& n
             if (!rtl::RenameNoReplace(FileNuovo(ditta), nuovoFile)) {
                 const int codice = errno;
                 const std::string motivo =
-                    "Impossibile scrivere il file \"" + nuovoFile + "\". " + std::strerror(codice);
+                    "Impossibile scrivere il file \"" + nuovoFile + "\": " + rtl::FileErrorText(nuovoFile, codice);
                 if (primo && codice == EEXIST)
                     throw ENomePreso(motivo);
                 throw rtl::EWriteError(motivo);
@@ -369,8 +370,8 @@ std::string RegistrazioneDocumento::ScriviConModificaElenco(const std::string& n
             mettiAlSuoNome(true);
         for (std::size_t i = 0; i < sostituiti.size(); ++i) {
             if (std::rename(sostituiti[i].c_str(), FileSostituito(ditta, i).c_str()) != 0)
-                throw rtl::EWriteError("Impossibile spostare il file \"" + sostituiti[i] + "\". " +
-                                       std::strerror(errno));
+                throw rtl::EWriteError("Impossibile spostare il file \"" + sostituiti[i] + "\": " +
+                                       rtl::FileErrorText(sostituiti[i], errno));
             documenti_.Nomi().Removed(rtl::ExtractFilePath(sostituiti[i]), rtl::ExtractFileName(sostituiti[i]));
             c_.Passo("file precedente");
         }
@@ -397,7 +398,8 @@ std::string RegistrazioneDocumento::ScriviConModificaElenco(const std::string& n
         try {
             RecuperaSalvataggio(ditta, nullptr, &concluso);
         } catch (const std::exception& e) {
-            support::GestisciEccezione("Non è stato possibile rimettere l'archivio com'era.", e, "RegistraDocumento",
+            support::GestisciEccezione(std::string("Non è stato possibile rimettere l'archivio com'era.\n") + e.what(), e,
+                                       "RegistraDocumento",
                                        __LINE__, "CaricaFattura", 1);
         }
         // Names moved back are not known to the folder's listing.

@@ -2,6 +2,7 @@
 // touched, written through the format's row-only save, and the plain file
 // writes that put them in place.
 #include "memtable/formats/TnuvTableFileRows.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include "memtable/TnuvCustomMemTable.h"
 #include "memtable/TnuvRecord.h"
@@ -311,7 +312,7 @@ void ReadFileBytesTo(const std::string& file, std::int64_t offset, std::size_t c
 {
     Descriptor d{rtl::OpenRegular(file, O_RDONLY)};
     if (d.fd < 0)
-        throw rtl::EReadError("Impossibile leggere il file \"" + file + "\". " + std::strerror(errno));
+        throw rtl::EReadError("Impossibile leggere il file \"" + file + "\": " + rtl::FileErrorText(file, errno));
     std::size_t done = 0;
     while (done < count) {
         const ssize_t n = ::pread(d.fd, to + done, count - done, offset + std::int64_t(done));
@@ -354,7 +355,7 @@ namespace {
 void WriteAt(const std::string& file, std::int64_t offset, const std::string& bytes, bool cut)
 {
     const auto failed = [&] {
-        return rtl::EWriteError("Impossibile scrivere il file \"" + file + "\". " + std::strerror(errno));
+        return rtl::EWriteError("Impossibile scrivere il file \"" + file + "\": " + rtl::FileErrorText(file, errno));
     };
     Descriptor d{rtl::OpenRegular(file, O_WRONLY)};
     if (d.fd < 0)

@@ -1,6 +1,7 @@
 // The longest prefix of a table file's bytes that another writer kept, in
 // whole rows after an unchanged head.
 #include "memtable/formats/TnuvUnchangedRows.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include "memtable/formats/TnuvTableFileRows.h"
 
@@ -33,7 +34,7 @@ TnuvSharedPrefix FileSharedPrefix(const std::string& file, std::string_view byte
 {
     const int fd = rtl::OpenRegular(file, O_RDONLY);
     const auto failed = [&] {
-        return rtl::EReadError("Impossibile leggere il file \"" + file + "\". " + std::strerror(errno));
+        return rtl::EReadError("Impossibile leggere il file \"" + file + "\": " + rtl::FileErrorText(file, errno));
     };
     if (fd < 0)
         throw failed();

@@ -1,6 +1,7 @@
 // TStringList: lines with object slots, name=value access, sorting, comma and
 // delimited text, and text files.
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Cp1252.h"
@@ -462,11 +463,11 @@ void TStringList::LoadFromFile(const std::string& path)
     std::ifstream in(ResolvePathCase(path), std::ios::binary);
     if (!in) {
         const int error = errno;
-        throw EFOpenError("Cannot open file \"" + path + "\". " + std::strerror(error));
+        throw EFOpenError("Impossibile aprire il file \"" + path + "\": " + FileErrorText(path, error));
     }
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
-        throw EReadError("Cannot read file \"" + path + "\"");
+        throw EReadError("Impossibile leggere il file \"" + path + "\"");
     SetText(TextFromFileBytes(bytes));
 }
 
