@@ -209,4 +209,37 @@ TEST_F(LavoroTraUtenti, LAltroLavoraInUnAnnoEInUnaDittaNuoviFattiDalPrimo)
     }
 }
 
+TEST_F(LavoroTraUtenti, UnIndiceCheLAltroNonPuoScrivereLoRifiutaDicendoPercheEDiChi)
+{
+    const std::string indice = condivisa + "Data/Ditta/FT" + std::to_string(Anno) + ".DAT";
+    ASSERT_EQ(Come('A', 022,
+                   [&](data::TDC& dc, archive::TArchivioDocumenti& archivio) {
+                       auto& d = dc.TabellaDitta;
+                       d.Append();
+                       d.FieldByName("DenominazioneBreve")->SetAsString("Ditta");
+                       d.Post();
+                       dc.SalvaTabella(dc.TabellaDitta, "Data", "Ditta", 1);
+                       Passa(dc, "Ditta");
+                       Salva(dc, archivio, 1, "Rossi", -1);
+                       return Righe(dc, archivio);
+                   }),
+              "1 Rossi\n");
+    // As an earlier release left a year's first index under umask 022.
+    ASSERT_EQ(::chmod(indice.c_str(), 0644), 0);
+    const std::string prima = testsupport::TempDir::read(indice);
+    const std::string esito = Come('B', 022, [&](data::TDC& dc, archive::TArchivioDocumenti& archivio) {
+        Passa(dc, "Ditta");
+        Salva(dc, archivio, 2, "Verdi", -1);
+        return std::string("salvato\n");
+    });
+    EXPECT_NE(esito.find("Impossibile scrivere il file \"" + indice + "\": permesso negato all'utente \"" + bruno.nome +
+                         "\" (il file \"" + indice + "\" è dell'utente \"" + anna.nome + "\" e del gruppo \"" +
+                         testsupport::GruppoDiProva + "\", permessi rw-r--r--)"),
+              std::string::npos)
+        << esito;
+    EXPECT_EQ(esito.find("Permission denied"), std::string::npos) << esito;
+    EXPECT_EQ(esito.find("Cannot"), std::string::npos) << esito;
+    EXPECT_EQ(testsupport::TempDir::read(indice), prima);
+}
+
 } // namespace
