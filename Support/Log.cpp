@@ -2,16 +2,16 @@
 // one write call under a process-wide lock, and closes the file, so several TLog
 // objects and several threads can write in turn without mixing lines.
 #include "Support/Log.h"
-#include "platform/rtl/FolderRights.h"
-#include "platform/rtl/SystemErrorText.h"
 
 #include "Support/FileHelpers.h"
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FolderRights.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include <cerrno>
 #include <cstring>

@@ -4,7 +4,6 @@
 // it was (the next opening of the archive undoes a killed run) unless the run
 // was complete; the tables in memory are put back on a failure.
 #include "archive/ArchivioDocumenti.h"
-#include "platform/rtl/SystemErrorText.h"
 
 #include "archive/GiornaleSalvataggio.h"
 #include "archive/NomiTipologia.h"
@@ -18,6 +17,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/RenameNoReplace.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,7 +5,6 @@
 // files are as its operation can have left them; any other, and one that
 // cannot be read whole, is set aside with its save folder.
 #include "archive/GiornaleSalvataggio.h"
-#include "platform/rtl/SystemErrorText.h"
 
 #include "Support/FileHelpers.h"
 #include "Support/GestioneEccezioni.h"
@@ -23,6 +22,7 @@
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/QuietFolders.h"
 #include "platform/rtl/RenameNoReplace.h"
+#include "platform/rtl/SystemErrorText.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/rtl/FolderRights.h"
 

@@ -2,7 +2,6 @@
 // files it replaces under the lock, then the journaled write of the file and
 // the index.
 #include "archive/RegistrazioneDocumento.h"
-#include "platform/rtl/SystemErrorText.h"
 
 #include "Support/FileHelpers.h"
 #include "Support/FunzioniData.h"
@@ -22,6 +21,7 @@
 #include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/RenameNoReplace.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,7 +2,6 @@
 // touched, written through the format's row-only save, and the plain file
 // writes that put them in place.
 #include "memtable/formats/TnuvTableFileRows.h"
-#include "platform/rtl/SystemErrorText.h"
 
 #include "memtable/TnuvCustomMemTable.h"
 #include "memtable/TnuvRecord.h"
@@ -13,6 +12,7 @@
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include <algorithm>
 #include <cerrno>

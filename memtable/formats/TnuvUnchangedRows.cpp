@@ -1,13 +1,13 @@
 // The longest prefix of a table file's bytes that another writer kept, in
 // whole rows after an unchanged head.
 #include "memtable/formats/TnuvUnchangedRows.h"
-#include "platform/rtl/SystemErrorText.h"
 
 #include "memtable/formats/TnuvTableFileRows.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/OpenFolder.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include <algorithm>
 #include <cerrno>

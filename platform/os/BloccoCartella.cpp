@@ -5,7 +5,6 @@
 // reuse what it found, and the calls of the operation by paths inside the
 // folder go relative to it (rtl::OpenFolder) until the outermost hold ends.
 #include "platform/os/BloccoCartella.h"
-#include "platform/rtl/SystemErrorText.h"
 #include "platform/os/IdentitaCartella.h"
 
 #include "platform/rtl/AtomicSave.h"
@@ -13,6 +12,7 @@
 #include "platform/rtl/FolderRights.h"
 #include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,9 +1,9 @@
 // Folder identities, noted per real path once per program and compared after.
 #include "platform/os/IdentitaCartella.h"
-#include "platform/rtl/SystemErrorText.h"
 
 #include "platform/os/BloccoCartella.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include <cerrno>
 #include <cstring>

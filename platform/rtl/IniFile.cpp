@@ -3,14 +3,14 @@
 // for files of settings. The lock file is opened per call, so the flock also
 // orders threads of one process that use different objects on the same file.
 #include "platform/rtl/IniFile.h"
-#include "platform/rtl/FolderRights.h"
-#include "platform/rtl/SystemErrorText.h"
 
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileTick.h"
+#include "platform/rtl/FolderRights.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/SystemErrorText.h"
 #include "platform/rtl/TextCompare.h"
 
 #include <cerrno>

@@ -1,12 +1,12 @@
 // TStringList: lines with object slots, name=value access, sorting, comma and
 // delimited text, and text files.
 #include "platform/rtl/StringList.h"
-#include "platform/rtl/SystemErrorText.h"
 
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/SystemErrorText.h"
 #include "platform/rtl/TextCompare.h"
 
 #include <algorithm>

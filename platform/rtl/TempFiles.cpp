@@ -2,10 +2,10 @@
 // folder is checked with lstat: it must be a real folder owned by this user, so
 // a link or a folder planted by another user is refused, never followed.
 #include "platform/rtl/TempFiles.h"
-#include "platform/rtl/SystemErrorText.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SpecialFolders.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include <cerrno>
 #include <cstdlib>

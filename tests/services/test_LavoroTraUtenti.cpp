@@ -1,19 +1,23 @@
 // Two Unix users of one group ("pvprova") working on the same shared data
 // folder (set-group-ID, group "pvprova"): whatever the umask of the user who
-// makes a company, its folders and tables, a copy of it, a year's first index
-// and the journal folder, the other user stores, edits, pays and deletes with
-// renumbering in that year and company; every folder and file below the
-// shared folder has its group and rights. Run as root, as the two users of
+// makes a company, its folders and tables, a copy of it, a year's first index,
+// the journal folder and the shared folders of interfaces, mail and presets,
+// the other user stores, edits, pays and deletes with renumbering in that year
+// and company, and saves files in those folders; every folder and file below
+// the shared folder has its group and rights. A colleague refused by an index
+// an earlier release left closed is told the file, its owner and group. Run as root, as the two users of
 // scripts/utenti_di_prova.sh; skipped elsewhere.
 #include "tests/services/ProgrammaDiUnUtente.h"
 
 #include "archive/ArchivioDocumenti.h"
 #include "archive/FiltriElenco.h"
 #include "archive/PagamentoDocumento.h"
+#include "Support/Configurazioni.h"
 #include "documents/CalcolaImporti.h"
 #include "documents/ServizioArchivio.h"
 #include "masterdata/Ditte.h"
 #include "platform/db/Field.h"
+#include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/DateTime.h"
 
 #include <gtest/gtest.h>
@@ -27,13 +31,6 @@ using testsupport::ShellQuoted;
 namespace {
 
 constexpr int Anno = 2027;
-
-void Assegna(const std::string& percorso, const testsupport::UtenteDiProva& utente, gid_t gruppo, mode_t modo)
-{
-    fs::create_directories(percorso);
-    EXPECT_EQ(::chown(percorso.c_str(), utente.uid, gruppo), 0) << percorso;
-    EXPECT_EQ(::chmod(percorso.c_str(), modo), 0) << percorso;
-}
 
 // The company made current and its tables loaded, as the company menu does.
 void Passa(data::TDC& dc, const std::string& breve)
@@ -133,20 +130,6 @@ struct LavoroTraUtenti : ::testing::Test {
             lettera == 'A' ? &anna : &bruno, maschera);
     }
 
-    // Every folder and file below the shared folder without its group and
-    // rights, one a line.
-    std::string FuoriPosto() const
-    {
-        std::string fuori;
-        for (const auto& voce : fs::recursive_directory_iterator(condivisa)) {
-            struct stat stato {};
-            ::lstat(voce.path().c_str(), &stato);
-            const mode_t voluti = S_ISDIR(stato.st_mode) ? 02770 : 0660;
-            if (stato.st_gid != gruppo || (stato.st_mode & voluti) != voluti)
-                fuori += voce.path().string() + "\n";
-        }
-        return fuori;
-    }
 };
 
 TEST_F(LavoroTraUtenti, LAltroLavoraInUnAnnoEInUnaDittaNuoviFattiDalPrimo)
@@ -175,19 +158,24 @@ TEST_F(LavoroTraUtenti, LAltroLavoraInUnAnnoEInUnaDittaNuoviFattiDalPrimo)
                            dc.SalvaTabella(dc.TabellaDitta, "Data", "Ditta", 1);
                            Passa(dc, ditta);
                            Salva(dc, archivio, 1, "Rossi", -1);
+                           // The shared folders of interfaces, mail and presets.
+                           for (const char* cartella : {"Interfacce", "MailSend", "Presets"})
+                               support::SottocartellaCondivisa(cartella);
                            const int falliti = masterdata::CopiaCartellaDitta(
                                condivisa + "Data/" + ditta + "/", condivisa + "Data/" + copia + "/");
                            return Righe(dc, archivio) + "copie fallite " + std::to_string(falliti) + "\n";
                        }),
                   "1 Rossi\ncopie fallite 0\n");
         ASSERT_TRUE(fs::is_directory(condivisa + "Data/" + ditta + "/.salvataggio"));
-        EXPECT_EQ(FuoriPosto(), "");
+        EXPECT_EQ(FuoriPosto(condivisa, gruppo), "");
         // The other stores, edits, pays and deletes with renumbering, in the
         // company and in its copy.
         for (const std::string& nome : {ditta, copia})
             EXPECT_EQ(Come(altro, c.maschera,
                            [&](data::TDC& dc, archive::TArchivioDocumenti& archivio) {
                                Passa(dc, nome);
+                               for (const char* cartella : {"Interfacce", "MailSend", "Presets"})
+                                   rtl::AtomicSave(support::SottocartellaCondivisa(cartella) + nome + altro, "x");
                                Salva(dc, archivio, 2, "Verdi", -1);
                                Salva(dc, archivio, 3, "Bianchi", -1);
                                Salva(dc, archivio, 2, "Neri", 2);
@@ -205,7 +193,7 @@ TEST_F(LavoroTraUtenti, LAltroLavoraInUnAnnoEInUnaDittaNuoviFattiDalPrimo)
                            }),
                       "1 Neri\n2 Bianchi pagato\n")
                 << nome;
-        EXPECT_EQ(FuoriPosto(), "");
+        EXPECT_EQ(FuoriPosto(condivisa, gruppo), "");
     }
 }
 
