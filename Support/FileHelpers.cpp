@@ -11,6 +11,7 @@
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FolderRights.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
@@ -88,9 +89,11 @@ bool VoceCartella(const std::string& cartella, const dirent& voce)
 
 std::string CreaCartella(const std::string& cartella)
 {
-    std::error_code ec;
-    if (!fs::is_directory(cartella, ec))
-        fs::create_directories(cartella, ec);
+    try {
+        rtl::MakeFolders(cartella);
+    } catch (const rtl::Exception&) {
+        // Told by the first file written there.
+    }
     return cartella;
 }
 

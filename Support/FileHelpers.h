@@ -28,8 +28,9 @@ std::string NomeVersioneWindows();
 std::string ServicePackWindows();
 
 // Folders.
-// Creates the folder with its parents when missing and returns it as given; a
-// failure shows at the first file written there.
+// Creates the folder with its parents when missing, in the data with the
+// rights of the folder each is made in (rtl::MakeFolders), and returns it as
+// given; a failure shows at the first file written there.
 std::string CreaCartella(const std::string& cartella);
 std::string PercorsoEseguibile();
 std::string CartellaApplicazione(const std::string& sub);

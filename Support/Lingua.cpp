@@ -6,7 +6,6 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
 
-#include <filesystem>
 #include <memory>
 
 namespace support {
@@ -112,8 +111,7 @@ rtl::TStringList* ElencoLingue()
 rtl::TStringList* ElencoFileLingua(const std::string& cartella)
 {
     const std::string folder = rtl::IncludeTrailingPathDelimiter(cartella);
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    CreaCartella(folder);
     rtl::TStringList* elenco = ElencoFiles(folder + "*.lng");
     for (int i = 0; i < elenco->Count(); ++i)
         elenco->SetStrings(i, NomeFileSenzaEstensione(elenco->Strings(i)));

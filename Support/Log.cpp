@@ -6,10 +6,12 @@
 #include "Support/FileHelpers.h"
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FolderRights.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include <cerrno>
 #include <cstring>
@@ -60,15 +62,15 @@ void TLog::ScriviLista(const rtl::TStringList& righe)
 void TLog::Aggiungi(const std::string& blocco)
 {
     std::lock_guard guard(LogLock());
-    const int fd = ::open(nomeFile_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = rtl::OpenCreating(nomeFile_, O_WRONLY | O_APPEND);
     if (fd < 0)
-        throw rtl::EFOpenError("Cannot open file \"" + nomeFile_ + "\". " + std::strerror(errno));
+        throw rtl::EFOpenError("Impossibile aprire il file \"" + nomeFile_ + "\": " + rtl::FileErrorText(nomeFile_, errno));
     const auto dimensione = static_cast<std::int64_t>(blocco.size());
     const bool scritto = rtl::THandleStream(fd).Write(blocco.data(), dimensione) == dimensione;
     const int errore = errno;
     ::close(fd);
     if (!scritto)
-        throw rtl::EWriteError("Impossibile scrivere nel file \"" + nomeFile_ + "\". " + std::strerror(errore));
+        throw rtl::EWriteError("Impossibile scrivere nel file \"" + nomeFile_ + "\": " + rtl::FileErrorText(nomeFile_, errore));
 }
 
 } // namespace support

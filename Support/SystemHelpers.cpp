@@ -7,6 +7,7 @@
 #include "platform/os/ShellOpen.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/SpecialFolders.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include <cerrno>
 
@@ -71,7 +72,7 @@ HandleProcesso AvviaProcesso(const std::string& programma, const std::vector<std
 
 void MostraErroreEsecuzione(const std::string& titolo, const std::string& file, int codiceErrore)
 {
-    UserDialogs::Current().Warning(titolo, "Trying to open \"" + file + "\"\r\n" + os::SystemErrorText(codiceErrore));
+    UserDialogs::Current().Warning(titolo, "Trying to open \"" + file + "\"\r\n" + rtl::SystemErrorText(codiceErrore));
 }
 
 StructSysPathInfo::StructSysPathInfo(int numeroCartella)

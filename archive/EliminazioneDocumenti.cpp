@@ -17,6 +17,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/RenameNoReplace.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -53,7 +54,7 @@ constexpr TabellaCollegata TabelleCollegate[] = {
 void Sposta(const std::string& da, const std::string& a, const char* errore)
 {
     if (!rtl::RenameNoReplace(da, a))
-        throw rtl::EWriteError(std::string(errore) + " \"" + da + "\". " + std::strerror(errno));
+        throw rtl::EWriteError(std::string(errore) + " \"" + da + "\": " + rtl::FileErrorText(da, errno));
 }
 
 } // namespace
@@ -270,7 +271,8 @@ bool TArchivioDocumenti::EliminaFattura(int numero, const std::string& modificat
                 try {
                     std::rethrow_exception(errore);
                 } catch (const std::exception& e) {
-                    support::GestisciEccezione("Problema nell'eliminazione della fattura.", e, "EliminaFattura",
+                    support::GestisciEccezione(std::string("Problema nell'eliminazione della fattura.\n") + e.what(), e,
+                                               "EliminaFattura",
                                                __LINE__, "CaricaFattura", 1);
                 }
             });

@@ -22,7 +22,9 @@
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/QuietFolders.h"
 #include "platform/rtl/RenameNoReplace.h"
+#include "platform/rtl/SystemErrorText.h"
 #include "platform/rtl/TextCompare.h"
+#include "platform/rtl/FolderRights.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -66,14 +68,14 @@ void Rimuovi(const std::string& percorso)
 {
     const rtl::AtPath at = rtl::At(percorso);
     if (::unlinkat(at.dir, at.c_str(), 0) != 0 && errno != ENOENT && errno != ENOTDIR)
-        throw rtl::EWriteError("Impossibile eliminare il file \"" + percorso + "\". " + std::strerror(errno));
+        throw rtl::EWriteError("Impossibile eliminare il file \"" + percorso + "\": " + rtl::FileErrorText(percorso, errno));
 }
 
 // A document goes back to its name only while no file holds it.
 void Sposta(const std::string& da, const std::string& a)
 {
     if (!rtl::RenameNoReplace(da, a))
-        throw rtl::EWriteError("Impossibile rimettere al suo posto il file \"" + a + "\". " + std::strerror(errno));
+        throw rtl::EWriteError("Impossibile rimettere al suo posto il file \"" + a + "\": " + rtl::FileErrorText(a, errno));
 }
 
 // A move by link and unlink stopped between its two steps (on a share that
@@ -90,7 +92,7 @@ void Sostituisci(const std::string& da, const std::string& a)
 {
     const rtl::AtPath primo = rtl::At(da), secondo = rtl::At(a);
     if (::renameat(primo.dir, primo.c_str(), secondo.dir, secondo.c_str()) != 0)
-        throw rtl::EWriteError("Impossibile rimettere al suo posto il file \"" + a + "\". " + std::strerror(errno));
+        throw rtl::EWriteError("Impossibile rimettere al suo posto il file \"" + a + "\": " + rtl::FileErrorText(a, errno));
 }
 
 std::string Esadecimale(const std::string& byte)
@@ -372,7 +374,7 @@ void ControllaCartellaSalvataggio(const std::string& cartella)
         const int codice = errno;
         if (fd >= 0)
             ::close(fd);
-        throw GiornaleRifiutato("Impossibile leggere la cartella \"" + cartella + "\". " + std::strerror(codice));
+        throw GiornaleRifiutato("Impossibile leggere la cartella \"" + cartella + "\": " + rtl::FileErrorText(cartella, codice));
     }
     std::string estraneo;
     while (const dirent* voce = ::readdir(dir)) {
@@ -508,8 +510,8 @@ void MettiDaParte(const std::string& cartellaDitta, const GiornaleRifiutato& mot
         if (::fstatat(a.dir, a.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
             continue;
         if (::renameat(da.dir, da.c_str(), a.dir, a.c_str()) != 0)
-            throw rtl::EWriteError("Impossibile mettere da parte la cartella \"" + cartella + "\". " +
-                                   std::strerror(errno));
+            throw rtl::EWriteError("Impossibile mettere da parte la cartella \"" + cartella + "\": " +
+                                   rtl::FileErrorText(cartella, errno));
         SincronizzaCartella(cartellaDitta);
         support::GestisciEccezione("Il giornale di salvataggio non è stato usato: la cartella \"" + cartella +
                                        "\" è stata messa da parte come \"" + altra +
@@ -731,7 +733,7 @@ std::string CartellaSalvataggio(const std::string& cartellaDitta)
     const std::string cartella = cartellaDitta + NomeCartella + "/";
     if (CartellaVera(cartellaDitta + NomeCartella))
         return cartella;
-    support::CreaCartella(cartella);
+    rtl::MakeFolders(cartella);
     if (!CartellaVera(cartellaDitta + NomeCartella))
         throw rtl::EFCreateError("\"" + cartellaDitta + NomeCartella + "\" non è una cartella.");
     return cartella;

@@ -21,6 +21,7 @@
 #include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/RenameNoReplace.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -359,10 +360,10 @@ std::string RegistrazioneDocumento::ScriviConModificaElenco(const std::string& n
             if (!rtl::RenameNoReplace(FileNuovo(ditta), nuovoFile)) {
                 const int codice = errno;
                 const std::string motivo =
-                    "Impossibile scrivere il file \"" + nuovoFile + "\". " +
-                    (codice == EEXIST ? "Un altro programma ha messo un file con questo nome mentre il documento "
+                    "Impossibile scrivere il file \"" + nuovoFile + "\": " +
+                    (codice == EEXIST ? "un altro programma ha messo un file con questo nome mentre il documento "
                                         "veniva salvato."
-                                      : std::strerror(codice));
+                                      : rtl::FileErrorText(nuovoFile, codice));
                 if (primo && codice == EEXIST)
                     throw ENomePreso(motivo);
                 throw rtl::EWriteError(motivo);
@@ -378,8 +379,8 @@ std::string RegistrazioneDocumento::ScriviConModificaElenco(const std::string& n
             // never half changed.
             const rtl::AtPath da = rtl::At(sostituiti[i]), a = rtl::At(FileSostituito(ditta, i));
             if (::renameat(da.dir, da.c_str(), a.dir, a.c_str()) != 0)
-                throw rtl::EWriteError("Impossibile spostare il file \"" + sostituiti[i] + "\". " +
-                                       std::strerror(errno));
+                throw rtl::EWriteError("Impossibile spostare il file \"" + sostituiti[i] + "\": " +
+                                       rtl::FileErrorText(sostituiti[i], errno));
             documenti_.Nomi().Removed(rtl::ExtractFilePath(sostituiti[i]), rtl::ExtractFileName(sostituiti[i]));
             c_.Passo("file precedente");
         }
@@ -406,7 +407,8 @@ std::string RegistrazioneDocumento::ScriviConModificaElenco(const std::string& n
         try {
             RecuperaSalvataggio(ditta, nullptr, &concluso);
         } catch (const std::exception& e) {
-            support::GestisciEccezione("Non è stato possibile rimettere l'archivio com'era.", e, "RegistraDocumento",
+            support::GestisciEccezione(std::string("Non è stato possibile rimettere l'archivio com'era.\n") + e.what(), e,
+                                       "RegistraDocumento",
                                        __LINE__, "CaricaFattura", 1);
         }
         // Names moved back are not known to the folder's listing.

@@ -18,6 +18,7 @@
 #include "platform/db/Field.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileTick.h"
+#include "platform/rtl/FolderRights.h"
 #include "platform/rtl/FolderNames.h"
 #include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/Paths.h"
@@ -202,7 +203,11 @@ bool ScriviAccanto(const std::string& elenco, const std::string& byte, std::int6
 {
     const std::string accanto = FileAccanto(elenco), nuovo = accanto + ".nuovo";
     const rtl::AtPath da = rtl::At(nuovo), a = rtl::At(accanto);
-    const int fd = ApriNormale(nuovo, O_WRONLY | O_CREAT | O_TRUNC);
+    int fd = -1;
+    try {
+        fd = rtl::OpenCreating(nuovo, O_WRONLY | O_TRUNC, ApriNormale);
+    } catch (const rtl::Exception&) {
+    }
     if (fd < 0)
         return false;
     rtl::THandleStream file(fd);

@@ -140,7 +140,7 @@ void TransazioneFile::SegnalaNonRipristinati(const std::string& nonRipristinati,
                                              int riga) noexcept
 {
     if (!nonRipristinati.empty())
-        support::GestisciEccezione("Non è stato possibile rimettere l'archivio com'era.",
+        support::GestisciEccezione("Non è stato possibile rimettere l'archivio com'era.\n" + nonRipristinati,
                                    rtl::EWriteError(nonRipristinati), funzione, riga, "CaricaFattura", 1);
 }
 

@@ -6,6 +6,7 @@
 #include "Support/UserDialogs.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/TextCompare.h"
+#include "Support/FileHelpers.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -32,9 +33,7 @@ bool CollegamentoWindows(const std::string& nome)
 std::string CartellaCollegamenti(const std::string& registro, const std::string& nome)
 {
     const std::string cartella = rtl::SafeFilePath(support::SottocartellaCondivisa("Links/" + registro), nome) + "/";
-    std::error_code errore;
-    fs::create_directories(cartella, errore);
-    return cartella;
+    return support::CreaCartella(cartella);
 }
 
 std::vector<std::string> ElencaFileCollegati(const std::string& cartella)

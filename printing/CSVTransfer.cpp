@@ -11,6 +11,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/SystemErrorText.h"
 #include "platform/rtl/TextCompare.h"
 
 #include <cctype>
@@ -27,7 +28,8 @@ std::string LeggiTestoFile(const std::string& percorso)
     std::ifstream in(rtl::ResolvePathCase(percorso), std::ios::binary);
     if (!in) {
         const int errore = errno;
-        throw rtl::EFOpenError("Cannot open file \"" + percorso + "\". " + std::strerror(errore));
+        throw rtl::EFOpenError("Impossibile aprire il file \"" + percorso + "\": " + rtl::FileErrorText(percorso, errore) +
+                               ".");
     }
     in.seekg(0, std::ios::end);
     const std::streamoff dimensione = in.tellg();

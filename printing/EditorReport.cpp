@@ -7,6 +7,7 @@
 #include "data/DataModule.h"
 #include "platform/rtl/StringList.h"
 #include "printing/XMLDataset.h"
+#include "platform/rtl/FolderRights.h"
 
 #include <QEventLoop>
 #include <QProcess>
@@ -46,7 +47,7 @@ void Elimina(const std::vector<std::string>& files)
 std::string EsportaDataSets(std::vector<std::string>& files)
 {
     const std::string cartella = support::SottocartellaTemp("DataSets");
-    std::filesystem::create_directories(cartella);
+    rtl::MakeFolders(cartella);
     if (!data::DC)
         return cartella;
     for (const auto& nome : NomiTabelle()) {

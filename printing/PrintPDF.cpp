@@ -7,6 +7,7 @@
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SystemErrorText.h"
 #include "platform/rtl/TempFiles.h"
 #include "printing/CodificaJpeg.h"
 
@@ -185,14 +186,14 @@ void TPrintPDF::Parcheggia(const std::string& oggetto)
         std::remove(nome.c_str());
         if (!parcheggio_)
             throw rtl::EFCreateError(std::string("Impossibile aprire il file temporaneo delle immagini: ") +
-                                     std::strerror(errore));
+                                     rtl::SystemErrorText(errore));
     }
     std::fseek(parcheggio_, 0, SEEK_END);
     const long inizio = std::ftell(parcheggio_);
     if (inizio < 0 || std::fwrite(oggetto.data(), 1, oggetto.size(), parcheggio_) != oggetto.size() ||
         std::fflush(parcheggio_) != 0)
         throw rtl::EWriteError(std::string("Errore nella scrittura del file temporaneo delle immagini: ") +
-                               std::strerror(errno));
+                               rtl::SystemErrorText(errno));
     parcheggiate_.push_back({inizio, oggetto.size()});
 }
 

@@ -15,6 +15,7 @@
 #include "data/DataModule.h"
 #include "platform/os/Processes.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/SystemErrorText.h"
 
 namespace services {
 
@@ -160,7 +161,7 @@ void TExMailSend::InviaRichiesta(const std::string& indirizzo, const std::string
             os::StartProgram(programma, ArgomentiAssist(mailHeader, assistHeader, mailText, mailAttachments));
         if (!avvio.Ok())
             support::MessaggioErroreTitolo("Non è stato possibile avviare il programma di assistenza \"" + programma +
-                                               "\":\n" + os::SystemErrorText(avvio.error),
+                                               "\":\n" + rtl::SystemErrorText(avvio.error),
                                            "Assistenza");
         return;
     }

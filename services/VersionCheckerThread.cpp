@@ -7,6 +7,7 @@
 #include "Support/GestioneEccezioni.h"
 #include "Support/Versioni.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SystemErrorText.h"
 #include "platform/rtl/TextCompare.h"
 
 #include <curl/curl.h>
@@ -207,7 +208,7 @@ std::string TVersionCheckerThread::ScaricaFile(const std::string& indirizzo, con
         const int fd = ::mkstemp(ricevuto.data());
         if (fd < 0)
             throw rtl::Exception("Impossibile creare un file per la lista degli aggiornamenti accanto a \"" +
-                                 percorsoLocale + "\": " + std::strerror(errno) + ".");
+                                 percorsoLocale + "\": " + rtl::SystemErrorText(errno) + ".");
         creato = true;
         ::close(fd);
         CaricaFileHTTP(indirizzo, ricevuto);
@@ -215,7 +216,7 @@ std::string TVersionCheckerThread::ScaricaFile(const std::string& indirizzo, con
             throw rtl::Exception("Il file \"" + percorsoLocale + "\" esiste già.");
         if (std::rename(ricevuto.c_str(), percorsoLocale.c_str()) != 0)
             throw rtl::Exception("Impossibile salvare la lista degli aggiornamenti in \"" + percorsoLocale +
-                                 "\": " + std::strerror(errno) + ".");
+                                 "\": " + rtl::SystemErrorText(errno) + ".");
         return percorsoLocale;
     } catch (const std::exception& e) {
         if (creato) std::remove(ricevuto.c_str());

@@ -9,6 +9,7 @@
 
 #include "platform/os/CartellaRipristino.h"
 #include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/FolderRights.h"
 #include "platform/rtl/RecordFolders.h"
 #include "platform/rtl/SystemErrorText.h"
 
@@ -23,8 +24,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <grp.h>
-#include <pwd.h>
 #include <limits>
 #include <optional>
 #include <random>
@@ -520,33 +519,6 @@ bool PortaPreservati(const fs::path& vecchia, const fs::path& nuova, const std::
                  errore);
 }
 
-// The rights and group a data folder gives what lies in it: its folders get
-// its own mode (the set-group-ID bit included), its files its read and write
-// bits; both get its group. A folder that is not there yet gives its user
-// alone the rights.
-struct Diritti {
-    mode_t cartelle = 0700;
-    mode_t file = 0600;
-    gid_t gruppo = gid_t(-1);
-};
-
-Diritti DirittiDi(const fs::path& cartella, const Diritti& altrimenti)
-{
-    struct stat stato {};
-    if (::stat(cartella.c_str(), &stato) != 0 || !S_ISDIR(stato.st_mode)) return altrimenti;
-    return {mode_t((stato.st_mode & 07777) | 0700), mode_t((stato.st_mode & 0666) | 0600), stato.st_gid};
-}
-
-std::string NomeGruppo(gid_t gruppo)
-{
-    std::vector<char> spazio(16384);
-    group voce {};
-    group* trovato = nullptr;
-    return ::getgrgid_r(gruppo, &voce, spazio.data(), spazio.size(), &trovato) == 0 && trovato
-               ? std::string(trovato->gr_name)
-               : std::to_string(gruppo);
-}
-
 // Gives the new tree's folders, and the files this restore wrote there (not
 // those of the old tree linked in), the rights and group of the old tree: of
 // its top folder, and below each of the relative folders in sotto (the shared
@@ -554,47 +526,32 @@ std::string NomeGruppo(gid_t gruppo)
 bool DaiDiritti(const fs::path& vecchia, const fs::path& nuova, const std::vector<std::string>& sotto,
                 std::string& errore)
 {
-    const Diritti cima = DirittiDi(vecchia, {});
-    std::vector<std::pair<std::string, Diritti>> proprie;
+    const rtl::FolderRights cima = rtl::RightsGivenBy(vecchia.string());
+    std::vector<std::pair<std::string, rtl::FolderRights>> proprie;
     for (const std::string& relativa : sotto)
-        if (!relativa.empty()) proprie.emplace_back(relativa, DirittiDi(vecchia / relativa, cima));
+        if (!relativa.empty()) {
+            struct stat stato {};
+            const fs::path propria = vecchia / relativa;
+            proprie.emplace_back(relativa, ::stat(propria.c_str(), &stato) == 0 && S_ISDIR(stato.st_mode)
+                                               ? rtl::RightsGivenBy(propria.string())
+                                               : cima);
+        }
     const auto diritti = [&](const std::string& relativo) {
-        const std::pair<std::string, Diritti>* scelta = nullptr;
+        const std::pair<std::string, rtl::FolderRights>* scelta = nullptr;
         for (const auto& propria : proprie)
             if ((relativo + "/").rfind(propria.first, 0) == 0 && (!scelta || propria.first.size() > scelta->first.size()))
                 scelta = &propria;
         return scelta ? scelta->second : cima;
     };
     const auto applica = [&](const fs::path& percorso, const std::string& relativo) {
+        const int fd = ::open(percorso.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         struct stat stato {};
-        if (::lstat(percorso.c_str(), &stato) != 0 || stato.st_uid != ::geteuid() ||
-            !(S_ISDIR(stato.st_mode) || (S_ISREG(stato.st_mode) && stato.st_nlink == 1)))
-            return true;
-        const Diritti d = diritti(relativo);
-        const mode_t modo = S_ISDIR(stato.st_mode) ? d.cartelle : d.file;
-        const std::string nome = (vecchia / relativo).lexically_normal().string();
-        if (d.gruppo != gid_t(-1) && stato.st_gid != d.gruppo && ::lchown(percorso.c_str(), uid_t(-1), d.gruppo) != 0) {
-            errore = "Impossibile dare a \"" + nome + "\" il gruppo \"" + NomeGruppo(d.gruppo) +
-                     "\" della cartella dei dati: " + rtl::SystemErrorText(errno) + ".";
-            return false;
-        }
-        // The mode comes after the group, whose change may take bits away
-        // from a file. Its owner is refused a change only by a file system
-        // that keeps no rights of its own (a share with fixed ones).
-        if ((stato.st_mode & 07777) != modo && ::chmod(percorso.c_str(), modo) != 0 && errno != EPERM &&
-            errno != ENOTSUP) {
-            errore = "Impossibile dare a \"" + nome + "\" i permessi della cartella dei dati: " +
-                     rtl::SystemErrorText(errno) + ".";
-            return false;
-        }
-        // The system drops set-group-ID, without a word, for a user outside
-        // the group: read back.
-        if ((modo & S_ISGID) && (::lstat(percorso.c_str(), &stato) != 0 || !(stato.st_mode & S_ISGID))) {
-            errore = "Impossibile dare a \"" + nome + "\" il set-group-ID della cartella dei dati (gruppo \"" +
-                     NomeGruppo(d.gruppo) + "\").";
-            return false;
-        }
-        return true;
+        const bool propria = fd >= 0 && ::fstat(fd, &stato) == 0 && stato.st_uid == ::geteuid() &&
+                             (S_ISDIR(stato.st_mode) || (S_ISREG(stato.st_mode) && stato.st_nlink == 1));
+        if (propria)
+            errore = rtl::GiveRights(fd, (vecchia / relativo).lexically_normal().string(), diritti(relativo));
+        if (fd >= 0) ::close(fd);
+        return errore.empty();
     };
     if (!applica(nuova, "")) return false;
     std::error_code ec;
@@ -621,15 +578,6 @@ std::vector<fs::path> CartelleDiRegistrazione(const fs::path& cartella, const st
     return cartelle;
 }
 
-std::string NomeUtente(uid_t utente)
-{
-    std::vector<char> spazio(16384);
-    passwd voce {};
-    passwd* trovato = nullptr;
-    return ::getpwuid_r(utente, &voce, spazio.data(), spazio.size(), &trovato) == 0 && trovato
-               ? std::string(trovato->pw_name)
-               : std::to_string(utente);
-}
 
 // Every record in the folders is this user's, or one this user may read, so
 // that the restore can carry it over (linked, else copied).
@@ -644,7 +592,7 @@ bool RegistrazioniLeggibili(const std::vector<fs::path>& cartelle, std::string& 
                 continue;
             errore = "Impossibile conservare \"" + voce.path().string() +
                      "\", che registra i salvataggi in corso di un programma dell'utente \"" +
-                     NomeUtente(stato.st_uid) + "\": " + rtl::SystemErrorText(errno) +
+                     rtl::UserName(stato.st_uid) + "\": " + rtl::SystemErrorText(errno) +
                      ". Il backup potrà essere ripristinato quando quell'utente avrà chiuso e riavviato Pennaverde.";
             return false;
         }
@@ -680,8 +628,8 @@ bool GruppoConservabile(const fs::path& cartella, std::string& errore)
     if (::geteuid() == 0 || ::stat(cartella.c_str(), &stato) != 0 || !S_ISDIR(stato.st_mode) ||
         NelGruppo(stato.st_gid))
         return true;
-    const std::string gruppo = NomeGruppo(stato.st_gid);
-    errore = "L'utente \"" + NomeUtente(::geteuid()) + "\" non fa parte del gruppo \"" + gruppo +
+    const std::string gruppo = rtl::GroupName(stato.st_gid);
+    errore = "L'utente \"" + rtl::UserName(::geteuid()) + "\" non fa parte del gruppo \"" + gruppo +
              "\" della cartella \"" + cartella.string() + "\": il ripristino non potrebbe dare alle cartelle e ai "
              "file il gruppo della cartella" + ((stato.st_mode & S_ISGID) ? " né il suo set-group-ID" : "") +
              ", e gli altri utenti del gruppo non potrebbero più lavorarci. Il backup può essere ripristinato da un "

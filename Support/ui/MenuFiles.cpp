@@ -5,9 +5,7 @@
 #include "platform/rtl/StringList.h"
 
 #include <QMenu>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 namespace support {
 
@@ -21,10 +19,8 @@ void CaricaMenuFiles(QMenu& voce, const std::string& modello, int tag, const std
     }
 
     const std::string cartella = rtl::ExtractFilePath(modello);
-    if (!cartella.empty()) {
-        std::error_code ignorato; // a folder that cannot be made simply lists nothing
-        std::filesystem::create_directories(cartella, ignorato);
-    }
+    if (!cartella.empty())
+        CreaCartella(cartella); // a folder that cannot be made simply lists nothing
 
     const std::unique_ptr<rtl::TStringList> files(ElencoFiles(modello));
     for (int i = 0; i < files->Count(); ++i) {

@@ -5,6 +5,7 @@
 #include "Support/Supportstring.h"
 #include "platform/rtl/Paths.h"
 #include "platform/widgets/NomeClasse.h"
+#include "Support/FileHelpers.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -15,7 +16,6 @@
 #include <QTreeWidget>
 #include <QWidget>
 
-#include <filesystem>
 
 namespace support {
 
@@ -235,8 +235,7 @@ void SalvaTestiComponenti(QObject* radice, const std::string& percorso)
     rtl::TStringList righe;
     righe.SetLineBreak("\r\n");
     EstraiTestiComponenti(radice, righe);
-    std::error_code ec;
-    std::filesystem::create_directories(rtl::ExtractFilePath(percorso), ec);
+    CreaCartella(rtl::ExtractFilePath(percorso));
     righe.SaveToFile(percorso);
 }
 

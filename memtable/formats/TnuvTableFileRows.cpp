@@ -12,6 +12,7 @@
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -311,7 +312,7 @@ void ReadFileBytesTo(const std::string& file, std::int64_t offset, std::size_t c
 {
     Descriptor d{rtl::OpenRegular(file, O_RDONLY)};
     if (d.fd < 0)
-        throw rtl::EReadError("Impossibile leggere il file \"" + file + "\". " + std::strerror(errno));
+        throw rtl::EReadError("Impossibile leggere il file \"" + file + "\": " + rtl::FileErrorText(file, errno));
     std::size_t done = 0;
     while (done < count) {
         const ssize_t n = ::pread(d.fd, to + done, count - done, offset + std::int64_t(done));
@@ -354,7 +355,7 @@ namespace {
 void WriteAt(const std::string& file, std::int64_t offset, const std::string& bytes, bool cut)
 {
     const auto failed = [&] {
-        return rtl::EWriteError("Impossibile scrivere il file \"" + file + "\". " + std::strerror(errno));
+        return rtl::EWriteError("Impossibile scrivere il file \"" + file + "\": " + rtl::FileErrorText(file, errno));
     };
     Descriptor d{rtl::OpenRegular(file, O_WRONLY)};
     if (d.fd < 0)

@@ -7,6 +7,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/OpenFolder.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -33,7 +34,7 @@ TnuvSharedPrefix FileSharedPrefix(const std::string& file, std::string_view byte
 {
     const int fd = rtl::OpenRegular(file, O_RDONLY);
     const auto failed = [&] {
-        return rtl::EReadError("Impossibile leggere il file \"" + file + "\". " + std::strerror(errno));
+        return rtl::EReadError("Impossibile leggere il file \"" + file + "\": " + rtl::FileErrorText(file, errno));
     };
     if (fd < 0)
         throw failed();

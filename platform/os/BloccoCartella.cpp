@@ -9,8 +9,10 @@
 
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FolderRights.h"
 #include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -173,7 +175,7 @@ bool LaStessaAlPercorso(const rtl::OpenFolder* aperta, const std::string& cartel
 
 [[noreturn]] void Errore(const std::string& file, int codice)
 {
-    throw rtl::EFOpenError("Impossibile bloccare il file \"" + file + "\". " + std::strerror(codice));
+    throw rtl::EFOpenError("Impossibile bloccare il file \"" + file + "\": " + rtl::FileErrorText(file, codice));
 }
 
 } // namespace
@@ -226,7 +228,17 @@ BloccoCartella::BloccoCartella(const std::string& cartella, std::chrono::millise
     };
     // Never waits on a special file at the lock file's name: it is refused below.
     const rtl::AtPath blocco = rtl::At(file);
-    int fd = ::openat(blocco.dir, blocco.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    // A new lock file takes the rights of its folder, so that every user of
+    // the folder may lock it.
+    int fd = -1;
+    try {
+        fd = rtl::OpenCreating(file, O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, [](const std::string& f, int modo) {
+            const rtl::AtPath at = rtl::At(f);
+            return ::openat(at.dir, at.c_str(), modo, 0666);
+        });
+    } catch (const rtl::Exception&) {
+        errno = EPERM;
+    }
     const bool scrivibile = fd >= 0;
     if (fd < 0 && (errno == EACCES || errno == EROFS)) {
         // A lock file made by another user may be read-only to this one, and

@@ -3,6 +3,7 @@
 
 #include "platform/os/BloccoCartella.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include <cerrno>
 #include <cstring>
@@ -32,7 +33,7 @@ std::string IdentitaCartella(const std::string& cartella)
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return {};
         if (errno == ELOOP || errno == EISDIR) VerificaFileDiBlocco(-1, file);
-        throw rtl::EFOpenError("Impossibile leggere il file \"" + file + "\". " + std::strerror(errno));
+        throw rtl::EFOpenError("Impossibile leggere il file \"" + file + "\": " + rtl::FileErrorText(file, errno));
     }
     try {
         VerificaFileDiBlocco(fd, file);

@@ -11,7 +11,6 @@
 #include <QStringList>
 
 #include <cerrno>
-#include <cstring>
 
 namespace os {
 
@@ -91,11 +90,6 @@ bool IsExecutableFile(const std::string& path)
 {
     const QFileInfo info(QString::fromStdString(rtl::ResolvePathCase(path)));
     return info.isFile() && info.isExecutable();
-}
-
-std::string SystemErrorText(int code)
-{
-    return std::strerror(code);
 }
 
 } // namespace os

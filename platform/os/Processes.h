@@ -26,7 +26,4 @@ ProcessResult RunProgramAndWait(const std::string& program, const std::vector<st
 // True when the path names an executable file (whatever the case of its name).
 bool IsExecutableFile(const std::string& path);
 
-// The system's text for an error code ("No such file or directory").
-std::string SystemErrorText(int code);
-
 } // namespace os

@@ -7,20 +7,22 @@
 // takes it (AtomicSaveRecord_p.h), so that the next save, or a clearing of
 // leftovers, removes those that a writer killed half way left, and nothing
 // else: files of a running writer stay, and a file that is not in a record is
-// never touched, whatever its name. New files get the usual permissions
-// (0666 less the umask).
+// never touched, whatever its name. A new file in the data gets the rights
+// its folder gives (FolderRights.h), one elsewhere the usual permissions
+// (0666 less the umask), before it takes its name.
 #include "platform/rtl/AtomicSave.h"
 
 #include "platform/rtl/AtomicSaveRecord_p.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FolderRights.h"
 #include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <random>
@@ -51,7 +53,7 @@ mode_t CurrentUmask()
 
 std::string SaveError(const std::string& target, int error)
 {
-    return "Impossibile salvare il file \"" + target + "\". " + std::strerror(error);
+    return "Impossibile salvare il file \"" + target + "\": " + FileErrorText(target, error) + ".";
 }
 
 constexpr std::string_view SuffixChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -70,14 +72,6 @@ std::string RandomSuffix()
 std::string TempPrefix(const std::string& name)
 {
     return "." + name + ".";
-}
-
-std::string AbsoluteFolder(const std::string& folder)
-{
-    if (!folder.empty() && folder[0] == '/')
-        return folder;
-    char cwd[4096];
-    return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + folder : folder;
 }
 
 std::string TempName(const std::string& folder, const std::string& name)
@@ -141,15 +135,13 @@ void AtomicSave(const std::string& target, const std::function<void(TStream&)>& 
     const bool there = ::fstatat(given.dir, given.c_str(), &info, 0) == 0;
     const std::string resolved = there ? target : ResolvePathCase(target);
     const AtPath at = At(resolved);
-    const mode_t mode = there || (resolved != target && ::fstatat(at.dir, at.c_str(), &info, 0) == 0)
-                            ? (info.st_mode & 07777)
-                            : (0666 & ~CurrentUmask());
+    const bool replaces = there || (resolved != target && ::fstatat(at.dir, at.c_str(), &info, 0) == 0);
     const std::string folder = ExtractFilePath(resolved);
     const std::string name = ExtractFileName(resolved);
     if (operations == 0 || !clearedInOperation)
         RemoveAtomicSaveLeftovers();
     // The record names each temporary file by its absolute path.
-    const std::string tempFolder = AbsoluteFolder(folder);
+    const std::string tempFolder = AbsolutePath(folder);
 
     // A nameless file first; a named one where the file system has none.
     std::string temp;
@@ -171,8 +163,11 @@ void AtomicSave(const std::string& target, const std::function<void(TStream&)>& 
             }
         }
     }
-    if (fd < 0)
-        throw EFCreateError("Cannot create file \"" + target + "\". " + std::strerror(errno));
+    if (fd < 0) {
+        const int error = errno;
+        throw EFCreateError("Impossibile creare il file \"" + target + "\": " +
+                            FileErrorText(folder.empty() ? "." : folder, error) + ".");
+    }
 
     // Drops the temporary file (closing it first while it is open) and reports the error.
     auto dropTemp = [&] {
@@ -189,8 +184,20 @@ void AtomicSave(const std::string& target, const std::function<void(TStream&)>& 
         throw EWriteError(SaveError(target, error));
     };
 
-    if (fchmod(fd, mode) != 0)
+    // The file keeps the rights and group of the one it replaces; a new one
+    // in the data takes its folder's, elsewhere the umask's.
+    std::string why;
+    if (replaces)
+        why = GiveRights(fd, resolved, {info.st_gid, 0, mode_t(info.st_mode & 07777)}, GroupChange::WherePermitted);
+    else if (TakesFolderRights(resolved))
+        why = GiveRights(fd, resolved, RightsGivenBy(folder), GroupChange::WherePermitted);
+    else if (fchmod(fd, 0666 & ~CurrentUmask()) != 0)
         fail(errno, true);
+    if (!why.empty()) {
+        ::close(fd);
+        dropTemp();
+        throw EWriteError(why);
+    }
     Stage(AtomicSaveStage::Opened);
     try {
         THandleStream stream(fd);

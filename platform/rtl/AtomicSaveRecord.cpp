@@ -8,7 +8,9 @@
 #include "platform/rtl/AtomicSaveRecord_p.h"
 #include "platform/rtl/RecordFolders.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileTick.h"
+#include "platform/rtl/FolderRights.h"
 #include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/SpecialFolders.h"
 
@@ -49,10 +51,11 @@ struct OwnRecord {
 
 std::mutex mutex;
 std::vector<DataFolder> dataFolders;
-// The data folders' real paths, under a lock of their own: read while the
-// records' lock may be held.
+// The data folders' real paths, and their paths as given, under a lock of
+// their own: read while the records' lock may be held.
 std::mutex rootsMutex;
 std::vector<std::string> dataRoots;
+std::vector<std::string> dataPaths;
 // This process's records, by their paths; a record given up stays with fd -1.
 std::map<std::string, OwnRecord> own;
 int inFlight = 0;
@@ -144,7 +147,8 @@ const DataFolder* DataFolderOf(const std::string& path)
     return found;
 }
 
-bool MakeFolders(const std::string& folder)
+// The per-user record folder, with its parents, private to the user.
+bool MakePrivateFolders(const std::string& folder)
 {
     for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
         if (::mkdir(folder.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST)
@@ -152,24 +156,19 @@ bool MakeFolders(const std::string& folder)
     return true;
 }
 
-// A data folder's record folder, made with the data folder's permissions and
+// A data folder's record folder, made with the data folder's rights and
 // group so that whoever may write the data may keep a record there.
 bool MakeRecordFolder(const DataFolder& data)
 {
     struct stat info {};
     if (::stat(data.path.c_str(), &info) != 0)
         return false;
-    const std::string folder = RecordFolderOf(data);
-    const mode_t mode = info.st_mode & 0777;
-    if (::mkdir(folder.c_str(), mode) == 0) {
-        // The umask may have taken bits the data folder has; a change of
-        // group comes first, as it may take bits away.
-        (void)::chown(folder.c_str(), uid_t(-1), info.st_gid);
-        (void)::chmod(folder.c_str(), mode);
+    try {
+        MakeFolders(RecordFolderOf(data));
         return true;
+    } catch (const Exception&) {
+        return false;
     }
-    struct stat made {};
-    return errno == EEXIST && ::lstat(folder.c_str(), &made) == 0 && S_ISDIR(made.st_mode);
 }
 
 std::string ReadAll(int fd)
@@ -384,13 +383,7 @@ void HandleFork()
 // it private).
 void ShareAsFolder(int fd, const std::string& path)
 {
-    struct stat folder {}, record {};
-    if (::stat(path.substr(0, path.rfind('/')).c_str(), &folder) != 0 || ::fstat(fd, &record) != 0 ||
-        record.st_uid != ::geteuid())
-        return;
-    if (record.st_gid != folder.st_gid)
-        (void)::fchown(fd, uid_t(-1), folder.st_gid);
-    (void)::fchmod(fd, (folder.st_mode & 0666) | 0600);
+    (void)GiveRights(fd, path, RightsGivenBy(path.substr(0, path.rfind('/') + 1)), GroupChange::WherePermitted);
 }
 
 // Opens and locks this process's record at the path, under the mutex; -1
@@ -454,7 +447,7 @@ std::pair<std::string, std::string> SaveRecordFor(const std::string& temporary, 
     const DataFolder* data = DataFolderOf(temporary.substr(0, temporary.rfind('/')));
     if (data && ((!make && OwnOpen(RecordFolderOf(*data) + OwnName())) || MakeRecordFolder(*data)))
         return {RecordFolderOf(*data) + OwnName(), data->real};
-    if (!MakeFolders(PerUserFolder()))
+    if (!MakePrivateFolders(PerUserFolder()))
         return {};
     return {PerUserFolder() + OwnName(), ""};
 }
@@ -464,7 +457,7 @@ std::string WorkRecord()
 {
     if (!dataFolders.empty() && MakeRecordFolder(dataFolders.front()))
         return RecordFolderOf(dataFolders.front()) + OwnName() + WorkSuffix;
-    return MakeFolders(PerUserFolder()) ? PerUserFolder() + OwnName() + WorkSuffix : std::string();
+    return MakePrivateFolders(PerUserFolder()) ? PerUserFolder() + OwnName() + WorkSuffix : std::string();
 }
 
 bool Append(const std::string& path, char sign, const std::string& line)
@@ -502,12 +495,22 @@ void SetDataFolders(const std::vector<std::string>& folders)
     const std::lock_guard<std::mutex> rootsLock(rootsMutex);
     dataFolders.clear();
     dataRoots.clear();
+    dataPaths.clear();
     for (const std::string& folder : folders)
         if (!folder.empty()) {
             dataFolders.push_back({WithoutSlash(folder), RealPath(WithoutSlash(folder))});
+            dataPaths.push_back(dataFolders.back().path);
             if (!dataFolders.back().real.empty())
                 dataRoots.push_back(dataFolders.back().real);
         }
+}
+
+bool InsideDataFolder(const std::string& path)
+{
+    const std::lock_guard<std::mutex> lock(rootsMutex);
+    const auto inside = [&](const std::string& folder) { return Inside(path, folder); };
+    return std::any_of(dataPaths.begin(), dataPaths.end(), inside) ||
+           std::any_of(dataRoots.begin(), dataRoots.end(), inside);
 }
 
 std::vector<std::string> DataRecordFolders()

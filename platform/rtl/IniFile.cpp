@@ -8,7 +8,9 @@
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileTick.h"
+#include "platform/rtl/FolderRights.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/SystemErrorText.h"
 #include "platform/rtl/TextCompare.h"
 
 #include <cerrno>
@@ -63,7 +65,13 @@ class Blocco {
 public:
     Blocco(const std::string& percorso, bool esclusivo)
     {
-        fd_ = ::open(percorso.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        try {
+            fd_ = OpenCreating(percorso, O_RDWR,
+                               [](const std::string& file, int modo) { return ::open(file.c_str(), modo | O_CLOEXEC, 0666); });
+        } catch (const Exception&) {
+            fd_ = -1;
+            errno = EPERM;
+        }
         if (fd_ < 0 && !esclusivo)
             fd_ = ::open(percorso.c_str(), O_RDONLY | O_CLOEXEC); // a read-only folder
         if (fd_ < 0) {
@@ -250,8 +258,8 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 void TIniFile::PreparaScrittura(int erroreBlocco) const
 {
     if (erroreBlocco != 0)
-        throw EWriteError("Impossibile salvare il file \"" + fileName_ + "\". " +
-                          std::strerror(erroreBlocco));
+        throw EWriteError("Impossibile salvare il file \"" + fileName_ + "\": " +
+                          FileErrorText(fileName_, erroreBlocco));
     if (!Aggiorna())
         throw EReadError("Impossibile leggere il file \"" + fileName_ + "\".");
 }

@@ -42,6 +42,14 @@ std::string TranslateWindowsPath(std::string_view path)
     return result;
 }
 
+std::string AbsolutePath(std::string_view path)
+{
+    if (!path.empty() && path[0] == PathDelim)
+        return std::string(path);
+    char cwd[4096];
+    return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + PathDelim + std::string(path) : std::string(path);
+}
+
 std::string ExtractFilePath(std::string_view path)
 {
     const auto slash = path.rfind(PathDelim);

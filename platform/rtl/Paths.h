@@ -20,6 +20,8 @@ std::string ExcludeTrailingPathDelimiter(std::string_view path);
 // A Windows-style literal with "\" turned into this system's path: every "\" becomes "/".
 std::string TranslateWindowsPath(std::string_view path);
 
+// The path from the root: a relative one is taken from the current folder.
+std::string AbsolutePath(std::string_view path);
 // The folder part up to and including the last "/" ("" when there is none).
 std::string ExtractFilePath(std::string_view path);
 // The name after the last "/".

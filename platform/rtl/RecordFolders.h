@@ -21,6 +21,9 @@ extern const char* const RecordFolderName;
 // programs share) also keeps the records of work folders. Set once at start,
 // before any save.
 void SetDataFolders(const std::vector<std::string>& folders);
+// Whether the absolute path is a data folder or lies in one, by the path the
+// data folder was set with or by its real path.
+bool InsideDataFolder(const std::string& path);
 // The record folders of the data folders, by their absolute paths.
 std::vector<std::string> DataRecordFolders();
 

@@ -5,7 +5,9 @@
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FolderRights.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -109,7 +111,7 @@ TFileStream::TFileStream(const std::string& fileName, std::uint16_t mode)
     const bool create = (mode & fmCreate) == fmCreate;
     int flags = O_CLOEXEC;
     if (create)
-        flags |= O_RDWR | O_CREAT | O_TRUNC;
+        flags |= O_RDWR | O_TRUNC;
     else if ((mode & 3) == fmOpenWrite)
         flags |= O_WRONLY;
     else if ((mode & 3) == fmOpenReadWrite)
@@ -117,13 +119,14 @@ TFileStream::TFileStream(const std::string& fileName, std::uint16_t mode)
     else
         flags |= O_RDONLY;
 
-    // Only a regular file, and never a wait on anything else at the name.
-    handle_ = OpenRegular(fileName_, flags);
+    // Only a regular file, and never a wait on anything else at the name;
+    // a new one takes the rights its folder gives.
+    handle_ = create ? OpenCreating(fileName_, flags) : OpenRegular(fileName_, flags);
     if (handle_ < 0) {
-        const std::string reason = std::strerror(errno);
+        const int error = errno;
         if (create)
-            throw EFCreateError("Cannot create file \"" + fileName + "\". " + reason);
-        throw EFOpenError("Cannot open file \"" + fileName + "\". " + reason);
+            throw EFCreateError("Impossibile creare il file \"" + fileName + "\": " + FileErrorText(fileName_, error) + ".");
+        throw EFOpenError("Impossibile aprire il file \"" + fileName + "\": " + FileErrorText(fileName_, error) + ".");
     }
 }
 

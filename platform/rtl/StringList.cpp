@@ -6,6 +6,7 @@
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/SystemErrorText.h"
 #include "platform/rtl/TextCompare.h"
 
 #include <algorithm>
@@ -462,11 +463,11 @@ void TStringList::LoadFromFile(const std::string& path)
     std::ifstream in(ResolvePathCase(path), std::ios::binary);
     if (!in) {
         const int error = errno;
-        throw EFOpenError("Cannot open file \"" + path + "\". " + std::strerror(error));
+        throw EFOpenError("Impossibile aprire il file \"" + path + "\": " + FileErrorText(path, error));
     }
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
-        throw EReadError("Cannot read file \"" + path + "\"");
+        throw EReadError("Impossibile leggere il file \"" + path + "\"");
     SetText(TextFromFileBytes(bytes));
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SpecialFolders.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -20,14 +21,14 @@ std::string UserTempFolder()
         SpecialFolderPath(SpecialFolder::Temp) + "pennaverde3-" + std::to_string(getuid()) + "/";
     const std::string bare = folder.substr(0, folder.size() - 1);
     if (mkdir(bare.c_str(), 0700) != 0 && errno != EEXIST)
-        throw EOSError("Impossibile creare la cartella temporanea \"" + folder + "\". " + std::strerror(errno));
+        throw EOSError("Impossibile creare la cartella temporanea \"" + folder + "\": " + FileErrorText(folder, errno));
     struct stat info {};
     if (lstat(bare.c_str(), &info) != 0)
-        throw EOSError("Impossibile usare la cartella temporanea \"" + folder + "\". " + std::strerror(errno));
+        throw EOSError("Impossibile usare la cartella temporanea \"" + folder + "\": " + FileErrorText(folder, errno));
     if (!S_ISDIR(info.st_mode) || info.st_uid != getuid())
         throw EOSError("La cartella temporanea \"" + folder + "\" non appartiene all'utente: non viene usata.");
     if ((info.st_mode & 07777) != 0700 && chmod(bare.c_str(), 0700) != 0)
-        throw EOSError("Impossibile proteggere la cartella temporanea \"" + folder + "\". " + std::strerror(errno));
+        throw EOSError("Impossibile proteggere la cartella temporanea \"" + folder + "\": " + FileErrorText(folder, errno));
     return folder;
 }
 
@@ -36,7 +37,7 @@ std::string CreateTempFile(const std::string& prefix, const std::string& suffix)
     std::string path = UserTempFolder() + prefix + "XXXXXX" + suffix;
     const int fd = mkstemps(path.data(), static_cast<int>(suffix.size()));
     if (fd < 0)
-        throw EFCreateError("Cannot create file \"" + path + "\". " + std::strerror(errno));
+        throw EFCreateError("Impossibile creare il file \"" + path + "\": " + FileErrorText(path, errno));
     close(fd);
     return path;
 }
@@ -45,7 +46,7 @@ std::string CreateTempFolder(const std::string& prefix)
 {
     std::string path = UserTempFolder() + prefix + "XXXXXX";
     if (!mkdtemp(path.data()))
-        throw EOSError("Impossibile creare la cartella temporanea \"" + path + "\". " + std::strerror(errno));
+        throw EOSError("Impossibile creare la cartella temporanea \"" + path + "\": " + FileErrorText(path, errno));
     return path + "/";
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FolderRights.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/TextCompare.h"
@@ -125,8 +126,11 @@ fs::path FolderInside(const fs::path& base, const fs::path& relative)
                 return {};
             current = real;
         } else {
-            if (!fs::create_directory(next, ec) && ec)
+            try {
+                rtl::MakeFolders(next.string());
+            } catch (const rtl::Exception&) {
                 return {};
+            }
             current = next;
         }
     }
@@ -291,7 +295,10 @@ bool TUnZip::Extract()
 
     std::error_code ec;
     const fs::path folder = extractPath_.empty() ? fs::path(".") : fs::path(extractPath_);
-    fs::create_directories(folder, ec);
+    try {
+        rtl::MakeFolders(folder.string());
+    } catch (const rtl::Exception&) {
+    }
     const fs::path base = fs::canonical(folder, ec);
     if (ec) {
         Report("Impossibile creare la cartella '" + extractPath_ + "'.");

@@ -33,18 +33,18 @@ TEST(SystemHelpers, AFailedStartShowsTheFileAndTheSystemReason)
     EXPECT_EQ(Esegui("open", missing, {}, "", "Errore"), 0);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].first, "Errore");
-    EXPECT_EQ(dialogs.shown[0].second, "Trying to open \"" + missing + "\"\r\nNo such file or directory");
+    EXPECT_EQ(dialogs.shown[0].second, "Trying to open \"" + missing + "\"\r\nfile o cartella inesistente");
 
     EXPECT_EQ(AvviaProcesso(missing, {"/data/Help/Main.htm"}), 0);
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[1].first, "Error executing command");
     EXPECT_EQ(dialogs.shown[1].second,
-              "Trying to open \"" + missing + " /data/Help/Main.htm\"\r\nNo such file or directory");
+              "Trying to open \"" + missing + " /data/Help/Main.htm\"\r\nfile o cartella inesistente");
 
     // This system's shell knows only "open".
     EXPECT_EQ(Esegui("print", "/bin/true", {}, "", "Stampa"), 0);
     ASSERT_EQ(dialogs.shown.size(), 3u);
-    EXPECT_EQ(dialogs.shown[2].second, "Trying to open \"/bin/true\"\r\nInvalid argument");
+    EXPECT_EQ(dialogs.shown[2].second, "Trying to open \"/bin/true\"\r\nargomento non valido");
 }
 
 TEST(SystemHelpers, ProgramsGetTheirArgumentsAndTheWaitEndsWithTheProgram)

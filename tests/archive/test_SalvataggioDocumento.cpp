@@ -25,6 +25,7 @@
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include <gtest/gtest.h>
 
@@ -696,7 +697,7 @@ TEST_F(Salvataggio, UnIndiceScrittoCheIlDiscoNonRiversaLasciaIlDocumentoSalvatoE
         ASSERT_EQ(dialoghi.calls.size(), 1u);
         const std::string avviso = "Il documento è stato salvato, ma il disco ha segnalato un errore";
         EXPECT_EQ(dialoghi.calls[0].text.substr(0, avviso.size()), avviso);
-        EXPECT_NE(dialoghi.calls[0].text.find(std::strerror(EIO)), std::string::npos);
+        EXPECT_NE(dialoghi.calls[0].text.find(rtl::SystemErrorText(EIO)), std::string::npos);
         EXPECT_EQ(Righe(2012), dopo[i]);
         ControllaFileEAvanzi();
     }

@@ -106,6 +106,30 @@ inline std::string ComeUtente(const std::string& base, char utente, const std::f
     return WIFEXITED(stato) && WEXITSTATUS(stato) == 0 ? esito : "terminato: " + esito;
 }
 
+// The folder made, with its parents, and given to the user with the group
+// and the mode.
+inline void Assegna(const std::string& percorso, const testsupport::UtenteDiProva& utente, gid_t gruppo, mode_t modo)
+{
+    fs::create_directories(percorso);
+    EXPECT_EQ(::chown(percorso.c_str(), utente.uid, gruppo), 0) << percorso;
+    EXPECT_EQ(::chmod(percorso.c_str(), modo), 0) << percorso;
+}
+
+// Every folder and file below the folder without the group and the rights
+// of a shared folder (02770, files 0660), one a line.
+inline std::string FuoriPosto(const std::string& cartella, gid_t gruppo)
+{
+    std::string fuori;
+    for (const auto& voce : fs::recursive_directory_iterator(cartella)) {
+        struct stat stato {};
+        ::lstat(voce.path().c_str(), &stato);
+        const mode_t voluti = S_ISDIR(stato.st_mode) ? 02770 : 0660;
+        if (stato.st_gid != gruppo || (stato.st_mode & voluti) != voluti)
+            fuori += voce.path().string() + "\n";
+    }
+    return fuori;
+}
+
 // The entries of an archive, as unzip (an independent reader) lists them.
 inline std::vector<std::string> VociArchivio(const std::string& archivio)
 {

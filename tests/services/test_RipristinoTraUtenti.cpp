@@ -42,13 +42,6 @@ bool Contiene(const std::string& testo, const std::string& parte)
     return testo.find(parte) != std::string::npos;
 }
 
-void Assegna(const std::string& percorso, const testsupport::UtenteDiProva& utente, gid_t gruppo, mode_t modo)
-{
-    fs::create_directories(percorso);
-    EXPECT_EQ(::chown(percorso.c_str(), utente.uid, gruppo), 0) << percorso;
-    EXPECT_EQ(::chmod(percorso.c_str(), modo), 0) << percorso;
-}
-
 struct TraUtenti : ::testing::Test {
     // Both users reach the folder: it cannot lie in the test's private one.
     std::string base;
@@ -132,21 +125,6 @@ struct TraUtenti : ::testing::Test {
         });
     }
 
-    // Every folder and file below the folder that has not the shared
-    // folder's group and rights, one a line.
-    std::string FuoriPosto(const std::string& cartella) const
-    {
-        std::string fuori;
-        for (const auto& voce : fs::recursive_directory_iterator(cartella)) {
-            struct stat stato {};
-            ::lstat(voce.path().c_str(), &stato);
-            const mode_t voluti = S_ISDIR(stato.st_mode) ? 02770 : 0660;
-            if (stato.st_gid != gruppo || (stato.st_mode & voluti) != voluti)
-                fuori += voce.path().string() + "\n";
-        }
-        return fuori;
-    }
-
     // The owner's save of "Nota.DAT" killed after its temporary was named,
     // under umask 077: its temporary and the record that names it.
     std::pair<std::string, std::string> SalvataggioUcciso() const
@@ -190,7 +168,7 @@ TEST_F(TraUtenti, DopoIlRipristinoDiUnoLAltroLavoraAncora)
         SCOPED_TRACE(std::string("ripristino di ") + ripristina);
         const std::string esito = Come(ripristina, 022, [&](Sessione& s) { return s.Importa(archivio, 6); });
         ASSERT_TRUE(Contiene(esito, "\nripristinato")) << esito;
-        EXPECT_EQ(FuoriPosto(condivisa), "");
+        EXPECT_EQ(FuoriPosto(condivisa, gruppo), "");
         struct stat stato {};
         ASSERT_EQ(::stat(condivisa.c_str(), &stato), 0);
         EXPECT_EQ(stato.st_mode & 07777, 02770u);

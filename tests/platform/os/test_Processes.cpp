@@ -19,7 +19,7 @@ TEST(Processes, ArgumentsArriveUnchangedAndNothingIsInterpreted)
     const std::vector<std::string> args = {"a b", "$(touch pwned)", "; touch pwned2", "\"q\"", "*"};
 
     const ProcessResult r = RunProgramAndWait(dir.file("ECHO.SH"), args, dir.path());
-    ASSERT_TRUE(r.Ok()) << SystemErrorText(r.error);
+    ASSERT_TRUE(r.Ok()) << r.error;
     EXPECT_GT(r.pid, 0);
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_EQ(testsupport::TempDir::read(dir.file("args.txt")), "a b\n$(touch pwned)\n; touch pwned2\n\"q\"\n*\n");
@@ -45,7 +45,6 @@ TEST(Processes, FailuresCarryTheSystemReason)
         EXPECT_EQ(StartProgram(c.program, {}, c.folder).error, c.error) << c.program;
         EXPECT_EQ(RunProgramAndWait(c.program, {}, c.folder).error, c.error) << c.program;
     }
-    EXPECT_EQ(SystemErrorText(ENOENT), "No such file or directory");
 
     const ProcessResult started = StartProgram("true", {});
     EXPECT_TRUE(started.Ok());

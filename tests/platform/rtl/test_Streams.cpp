@@ -77,13 +77,14 @@ TEST(Streams, FileStreamModesAndErrors)
         TFileStream f(missing, fmOpenRead);
         FAIL();
     } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.Message(), "Cannot open file \"" + missing + "\". No such file or directory");
+        EXPECT_EQ(e.Message(), "Impossibile aprire il file \"" + missing + "\": file o cartella inesistente.");
     }
     try {
         TFileStream f(dir.file("manca/nuovo.dat"), fmCreate);
         FAIL();
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), "Cannot create file \"" + dir.file("manca/nuovo.dat") + "\". No such file or directory");
+        EXPECT_EQ(e.Message(),
+                  "Impossibile creare il file \"" + dir.file("manca/nuovo.dat") + "\": file o cartella inesistente.");
     }
     // A folder is not a file, as on the system the data comes from.
     EXPECT_THROW(TFileStream(dir.path(), fmOpenRead), EFOpenError);

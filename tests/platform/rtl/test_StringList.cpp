@@ -190,7 +190,7 @@ TEST(StringList, FilesInUtf8OrWindows1252)
         back.LoadFromFile(dir.file("manca.txt"));
         FAIL();
     } catch (const EFOpenError& e) {
-        EXPECT_NE(std::string(e.what()).find("Cannot open file \"" + dir.file("manca.txt") + "\""),
+        EXPECT_NE(std::string(e.what()).find("Impossibile aprire il file \"" + dir.file("manca.txt") + "\": file o cartella inesistente"),
                   std::string::npos);
     }
     EXPECT_EQ(back.Count(), 2); // a failed load leaves the list as it was
