@@ -2,6 +2,7 @@
 #include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -107,7 +108,7 @@ bool RegularFileExists(const std::string& path)
     if (::fstatat(at.dir, at.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return false;
-        throw EFOpenError("Impossibile leggere il file \"" + path + "\". " + std::strerror(errno));
+        throw EFOpenError("Impossibile leggere il file \"" + path + "\": " + FileErrorText(path, errno));
     }
     if (!S_ISREG(info.st_mode))
         throw EFOpenError(NotRegularMessage(path));
