@@ -3,14 +3,18 @@
 
 #include "Support/Configurazione.h"
 #include "Support/Configurazioni.h"
+#include "Support/CorniceNellArea.h"
 #include "Support/GestioneEccezioni.h"
 #include "Support/Supportstring.h"
 #include "platform/rtl/IniFile.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QEvent>
+#include <QScreen>
 #include <QSize>
 #include <QWidget>
+#include <QWindow>
 
 #include <exception>
 
@@ -19,6 +23,13 @@ namespace support {
 namespace {
 
 constexpr const char* ChiaveGeometria = "Geometry";
+
+// The frame the window manager drew around a window, none before it drew one.
+QMargins Bordi(const QWidget* finestra)
+{
+    const QRect g = finestra->geometry(), c = finestra->frameGeometry();
+    return QMargins(g.left() - c.left(), g.top() - c.top(), c.right() - g.right(), c.bottom() - g.bottom());
+}
 
 } // namespace
 
@@ -44,16 +55,56 @@ bool TFormPlacement::RestoreFormPlacement()
     const QSize contenuto = finestra_->size();
     const bool ripristinata = finestra_->restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(valore)));
     if (dimensioneDalContenuto_) finestra_->resize(finestra_->size().expandedTo(contenuto));
+    daTenereNelloSchermo_ = daTenereNelloSchermo_ || ripristinata;
     if (OnRipristina) OnRipristina(ini, iniSection_);
     return ripristinata;
 }
 
+QMargins TFormPlacement::BordiPrevisti() const
+{
+    if (!Bordi(finestra_).isNull()) return Bordi(finestra_);
+    for (const QWidget* altra : {finestra_->parentWidget() ? finestra_->parentWidget()->window() : nullptr,
+                                 static_cast<QWidget*>(QApplication::activeWindow())})
+        if (altra && altra != finestra_ && altra->isVisible() && !Bordi(altra).isNull()) return Bordi(altra);
+    return {};
+}
+
+void TFormPlacement::PortaNelloSchermo(const QMargins& bordi)
+{
+    const QRect cornice = QRect(posizioneVoluta_, finestra_->size()).marginsAdded(bordi);
+    QScreen* schermo = QGuiApplication::screenAt(cornice.center());
+    if (!schermo) schermo = finestra_->screen();
+    if (!schermo) return;
+    const QRect dentro = CorniceNellArea(cornice, schermo->availableGeometry()).marginsRemoved(bordi);
+    if (dentro != finestra_->geometry()) finestra_->setGeometry(dentro);
+}
+
 bool TFormPlacement::eventFilter(QObject* oggetto, QEvent* evento)
 {
+    if (oggetto == inAttesaDellaCornice_ && evento->type() == QEvent::Expose && inAttesaDellaCornice_->isExposed()) {
+        // Drawn: the window manager's frame is known, and where it put it.
+        inAttesaDellaCornice_->removeEventFilter(this);
+        inAttesaDellaCornice_ = nullptr;
+        PortaNelloSchermo(Bordi(finestra_));
+    }
     if (oggetto == finestra_) {
-        if (evento->type() == QEvent::Show && !ripristinata_) {
-            ripristinata_ = true;
-            RestoreFormPlacement();
+        if (evento->type() == QEvent::Show) {
+            if (!ripristinata_) {
+                ripristinata_ = true;
+                RestoreFormPlacement();
+            }
+            if (daTenereNelloSchermo_) {
+                // Before the window is mapped its frame is not drawn yet: the
+                // place is taken with the frame expected, and checked again
+                // once the frame is drawn.
+                posizioneVoluta_ = finestra_->geometry().topLeft();
+                PortaNelloSchermo(BordiPrevisti());
+                if (QWindow* nativa = finestra_->windowHandle(); nativa && nativa != inAttesaDellaCornice_) {
+                    inAttesaDellaCornice_ = nativa;
+                    nativa->installEventFilter(this);
+                }
+            }
+            daTenereNelloSchermo_ = true;
         } else if (evento->type() == QEvent::Close || (evento->type() == QEvent::Hide && ripristinata_)) {
             // A place that cannot be stored only costs the user the window's last
             // position: it is logged and nothing interrupts the user.

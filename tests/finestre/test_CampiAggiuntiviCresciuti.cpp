@@ -1,7 +1,10 @@
 // The user-field entry window beside the article registry under each window
 // manager: its place saved while it showed one field, it opens again, after
 // two more fields were defined, as large as the three need, on the server as
-// in the program, none of them behind a scroll bar.
+// in the program, none of them behind a scroll bar. Its place saved near the
+// bottom of the screen or near its right edge, it opens again larger, with
+// more fields or a longer name, whole within the screen's work area (task and
+// tool bars excluded), moved up or left only as far as it needed.
 #include "tests/finestre/ServerX.h"
 #include "tests/masterdata/ui/RegistroProva.h"
 
@@ -14,6 +17,9 @@
 
 #include <QPointer>
 #include <QScrollArea>
+
+#include <string>
+#include <vector>
 
 using namespace finestretest;
 using namespace masterdata;
@@ -45,7 +51,80 @@ TFormCompilaCampiAggiuntivi* MostraCampi(QPointer<TFormDatiArticoli>& registro)
     return campi;
 }
 
+// The screen's work area as the window manager publishes it (_NET_WORKAREA,
+// the screen less its task and tool bars).
+QRect AreaDiLavoro()
+{
+    const QStringList valori = Proprieta("root", "_NET_WORKAREA").split(',');
+    if (valori.size() < 4) return {};
+    return QRect(valori[0].trimmed().toInt(), valori[1].trimmed().toInt(), valori[2].trimmed().toInt(),
+                 valori[3].trimmed().toInt());
+}
+
 } // namespace
+
+TEST(CampiAggiuntiviCresciuti, LaFinestraRiapertaPiuGrandeRestaNelloSchermo)
+{
+    registriprova::Ambiente a;
+    GestoreAlPasso();
+    auto& articoli = a.DC().TabellaArticoli;
+    const TabellaCampiAggiuntivi t{a.DC(), articoli, "Articoli", "Nome", *a.DC().CampiArticoliInFattura};
+    AggiungiCampoAggiuntivo(t, "SDI", db::TFieldType::ftString, 7, false);
+    struct Caso {
+        const char* nome;
+        bool inBasso; // near the bottom, else near the right edge
+        std::vector<std::string> campiNuovi;
+    };
+    const Caso casi[] = {
+        {"near the bottom, five fields", true, {"Zona", "Agente", "Listino", "Rif"}},
+        {"near the bottom, twelve fields", true, {"C6", "C7", "C8", "C9", "C10", "C11", "C12"}},
+        {"near the right edge, a longer name", false, {"RiferimentoOrdineDelCliente"}},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        QPointer<TFormDatiArticoli> registro;
+        TFormCompilaCampiAggiuntivi* campi = MostraCampi(registro);
+        ASSERT_TRUE(campi);
+        const QRect area = AreaDiLavoro();
+        ASSERT_FALSE(area.isEmpty()) << "no _NET_WORKAREA";
+        // The user leaves the window 10 pixels from the bottom of the work
+        // area, or from its right edge.
+        const QRect prima = GeometriaCornice(campi);
+        const QPoint lasciata = caso.inBasso ? QPoint(300, area.bottom() - 10 - prima.height() + 1)
+                                             : QPoint(area.right() - 10 - prima.width() + 1, 200);
+        campi->move(lasciata);
+        ASSERT_TRUE(Attendi([&] { return GeometriaCornice(campi).topLeft() == lasciata; }))
+            << "left at " << GeometriaCornice(campi).x() << "," << GeometriaCornice(campi).y();
+        registro->close();
+        ASSERT_EQ(FormCompilaCampiAggiuntivi, nullptr);
+
+        for (const std::string& nome : caso.campiNuovi)
+            AggiungiCampoAggiuntivo(t, nome, db::TFieldType::ftString, 10, false);
+        campi = MostraCampi(registro);
+        ASSERT_TRUE(campi);
+        const QSize grande = GeometriaCornice(campi).size();
+        ASSERT_GT(caso.inBasso ? grande.height() : grande.width(),
+                  (caso.inBasso ? prima.height() : prima.width()) + 10)
+            << "it did not grow past the edge";
+        const auto dentro = [&] { return area.contains(GeometriaCornice(campi)); };
+        EXPECT_TRUE(Attendi(dentro)) << "the frame " << GeometriaCornice(campi).x() << ","
+                                     << GeometriaCornice(campi).y() << " " << grande.width() << "x"
+                                     << grande.height() << " runs out of the work area " << area.width() << "x"
+                                     << area.height();
+        // Moved up, or left, only as far as it needed: to the edge, and no
+        // further along the other side.
+        GestoreAlPasso();
+        const QRect dopo = GeometriaCornice(campi);
+        if (caso.inBasso) {
+            EXPECT_EQ(dopo.bottom(), area.bottom());
+            EXPECT_EQ(dopo.left(), lasciata.x());
+        } else {
+            EXPECT_EQ(dopo.right(), area.right());
+            EXPECT_EQ(dopo.top(), lasciata.y());
+        }
+        registro->close();
+    }
+}
 
 TEST(CampiAggiuntiviCresciuti, LaFinestraSiRiapreGrandeQuantoICampiDefinitiDopo)
 {
