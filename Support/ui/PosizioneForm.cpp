@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QScreen>
 #include <QSize>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -23,12 +24,17 @@ namespace support {
 namespace {
 
 constexpr const char* ChiaveGeometria = "Geometry";
+// How long a shown window waits for the window manager to tell its frame,
+// and how often it asks.
+constexpr int AttesaMassimaBordi = 3000, IntervalloBordi = 20;
 
 // The frame the window manager drew around a window, none before it drew one.
+// Asked of the window system each time: the widget keeps the frame it read
+// first, which may be none where the window manager told the frame late.
 QMargins Bordi(const QWidget* finestra)
 {
-    const QRect g = finestra->geometry(), c = finestra->frameGeometry();
-    return QMargins(g.left() - c.left(), g.top() - c.top(), c.right() - g.right(), c.bottom() - g.bottom());
+    const QWindow* nativa = finestra->windowHandle();
+    return nativa ? nativa->frameMargins() : QMargins();
 }
 
 } // namespace
@@ -69,23 +75,42 @@ QMargins TFormPlacement::BordiPrevisti() const
     return {};
 }
 
-void TFormPlacement::PortaNelloSchermo(const QMargins& bordi)
+void TFormPlacement::PortaNelloSchermo(const QRect& posto, const QMargins& bordi)
 {
-    const QRect cornice = QRect(posizioneVoluta_, finestra_->size()).marginsAdded(bordi);
+    // A maximised or full-screen window is the window manager's to place.
+    if (finestra_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+    const QRect cornice = posto.marginsAdded(bordi);
     QScreen* schermo = QGuiApplication::screenAt(cornice.center());
     if (!schermo) schermo = finestra_->screen();
     if (!schermo) return;
     const QRect dentro = CorniceNellArea(cornice, schermo->availableGeometry()).marginsRemoved(bordi);
     if (dentro != finestra_->geometry()) finestra_->setGeometry(dentro);
+    messa_ = dentro;
+}
+
+void TFormPlacement::PortaConLaCornice()
+{
+    if (!finestra_->isVisible()) return;
+    // A window manager may tell the frame a moment after it shows the
+    // window (fluxbox): until it does, or gives up, the place waits.
+    const QMargins bordi = Bordi(finestra_);
+    if (bordi.isNull() && !finestra_->windowFlags().testFlag(Qt::FramelessWindowHint) && !attesaBordi_.hasExpired()) {
+        QTimer::singleShot(IntervalloBordi, this, &TFormPlacement::PortaConLaCornice);
+        return;
+    }
+    // Where the window still is where it was put, it is put again from its
+    // place with the frame drawn; where the window manager or the user moved
+    // it meanwhile, from there.
+    PortaNelloSchermo(finestra_->geometry() == messa_ ? voluta_ : finestra_->geometry(), bordi);
 }
 
 bool TFormPlacement::eventFilter(QObject* oggetto, QEvent* evento)
 {
     if (oggetto == inAttesaDellaCornice_ && evento->type() == QEvent::Expose && inAttesaDellaCornice_->isExposed()) {
-        // Drawn: the window manager's frame is known, and where it put it.
         inAttesaDellaCornice_->removeEventFilter(this);
         inAttesaDellaCornice_ = nullptr;
-        PortaNelloSchermo(Bordi(finestra_));
+        attesaBordi_.setRemainingTime(AttesaMassimaBordi);
+        PortaConLaCornice();
     }
     if (oggetto == finestra_) {
         if (evento->type() == QEvent::Show) {
@@ -97,8 +122,8 @@ bool TFormPlacement::eventFilter(QObject* oggetto, QEvent* evento)
                 // Before the window is mapped its frame is not drawn yet: the
                 // place is taken with the frame expected, and checked again
                 // once the frame is drawn.
-                posizioneVoluta_ = finestra_->geometry().topLeft();
-                PortaNelloSchermo(BordiPrevisti());
+                voluta_ = finestra_->geometry();
+                PortaNelloSchermo(voluta_, BordiPrevisti());
                 if (QWindow* nativa = finestra_->windowHandle(); nativa && nativa != inAttesaDellaCornice_) {
                     inAttesaDellaCornice_ = nativa;
                     nativa->installEventFilter(this);

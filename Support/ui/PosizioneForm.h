@@ -8,10 +8,11 @@
 // (task and tool bars excluded), moved up or left only as far as it needs.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QMargins>
 #include <QObject>
-#include <QPoint>
 #include <QPointer>
+#include <QRect>
 
 #include <functional>
 #include <string>
@@ -55,9 +56,12 @@ protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:
-    // The window, at the place it is meant to have, brought within the
-    // available area of its screen with a frame of those margins.
-    void PortaNelloSchermo(const QMargins& bordi);
+    // The window put at that place, or as near as it lies whole within the
+    // available area of its screen, with a frame of those margins around it.
+    void PortaNelloSchermo(const QRect& posto, const QMargins& bordi);
+    // The same once the window is drawn, with the frame the window manager
+    // drew.
+    void PortaConLaCornice();
     // The frame the window manager will draw around the window: its own once
     // drawn, else the one around the window it belongs to or the active one.
     QMargins BordiPrevisti() const;
@@ -70,10 +74,12 @@ private:
     // Whether the window is brought within the screen as it shows: once
     // restored to a place or shown before.
     bool daTenereNelloSchermo_ = false;
-    // Where the window is meant to be as it shows, until the window manager
-    // has drawn its frame and the place is checked again with it.
-    QPoint posizioneVoluta_;
+    // The window shown, until the window manager has drawn its frame and the
+    // place is checked again with it; the place it was meant to have as it
+    // showed, and the one it was put at with the frame expected.
     QPointer<QWindow> inAttesaDellaCornice_;
+    QRect voluta_, messa_;
+    QDeadlineTimer attesaBordi_;
 };
 
 // A placement for the window bound to the user configuration's INI file and

@@ -150,6 +150,9 @@ TFormCompilaCampiAggiuntivi::TFormCompilaCampiAggiuntivi(QWidget* parent)
         righe->setAlignment(Qt::AlignTop);
     }
     ScrollBox->setWidget(contenuto);
+    // The window takes the size of its rows however few they are, not the
+    // scroll area's own minimum (room for both scroll bars).
+    ScrollBox->setMinimumSize(1, 1);
     layout->addWidget(ScrollBox);
     resize(300, 120);
     // Fields defined since its place was saved make the window larger.

@@ -162,7 +162,7 @@ TEST(FinestraPrincipale, LeTabelleNonCaricateNominanoOgniFileUnaVolta)
 {
     datatest::DataTree t;
     data::TDC& dc = *t.dc;
-    t.AggiungiDitta("Alfa");
+    t.AggiungiDitta("Alfa", {"Clienti", "Articoli"}); // both in the company's own folder
     ASSERT_TRUE(t.Passa("Alfa").empty());
     dc.TabellaArticoli.Append();
     dc.TabellaArticoli.FieldByName("Nome")->SetAsString("Carta");

@@ -8,6 +8,7 @@
 #include "tests/finestre/ServerX.h"
 #include "tests/masterdata/ui/RegistroProva.h"
 
+#include "components/PosizioneDalServer.h"
 #include "data/DataModule.h"
 #include "masterdata/CampiAggiuntivi.h"
 #include "masterdata/ui/FormCampiAggiuntivi.h"
@@ -66,6 +67,7 @@ QRect AreaDiLavoro()
 TEST(CampiAggiuntiviCresciuti, LaFinestraRiapertaPiuGrandeRestaNelloSchermo)
 {
     registriprova::Ambiente a;
+    components::PosizioneDalServer(); // as the program's application object does
     GestoreAlPasso();
     auto& articoli = a.DC().TabellaArticoli;
     const TabellaCampiAggiuntivi t{a.DC(), articoli, "Articoli", "Nome", *a.DC().CampiArticoliInFattura};
@@ -90,11 +92,19 @@ TEST(CampiAggiuntiviCresciuti, LaFinestraRiapertaPiuGrandeRestaNelloSchermo)
         // The user leaves the window 10 pixels from the bottom of the work
         // area, or from its right edge.
         const QRect prima = GeometriaCornice(campi);
-        const QPoint lasciata = caso.inBasso ? QPoint(300, area.bottom() - 10 - prima.height() + 1)
-                                             : QPoint(area.right() - 10 - prima.width() + 1, 200);
-        campi->move(lasciata);
-        ASSERT_TRUE(Attendi([&] { return GeometriaCornice(campi).topLeft() == lasciata; }))
-            << "left at " << GeometriaCornice(campi).x() << "," << GeometriaCornice(campi).y();
+        const QPoint verso = caso.inBasso ? QPoint(300, area.bottom() - 10 - prima.height() + 1)
+                                          : QPoint(area.right() - 10 - prima.width() + 1, 200);
+        // The client area placed so that the frame, as the server has it,
+        // lands there.
+        campi->setGeometry(QRect(verso + (PosizioneServer(campi) - prima.topLeft()), campi->size()));
+        // Where the window manager put it, once it stays.
+        QRect lasciata;
+        ASSERT_TRUE(Attendi([&] {
+            const QRect ora = GeometriaCornice(campi);
+            GestoreAlPasso();
+            lasciata = GeometriaCornice(campi);
+            return lasciata == ora && (lasciata.topLeft() - verso).manhattanLength() <= 2;
+        })) << "left at " << lasciata.x() << "," << lasciata.y() << ", not " << verso.x() << "," << verso.y();
         registro->close();
         ASSERT_EQ(FormCompilaCampiAggiuntivi, nullptr);
 
@@ -106,22 +116,24 @@ TEST(CampiAggiuntiviCresciuti, LaFinestraRiapertaPiuGrandeRestaNelloSchermo)
         ASSERT_GT(caso.inBasso ? grande.height() : grande.width(),
                   (caso.inBasso ? prima.height() : prima.width()) + 10)
             << "it did not grow past the edge";
-        const auto dentro = [&] { return area.contains(GeometriaCornice(campi)); };
-        EXPECT_TRUE(Attendi(dentro)) << "the frame " << GeometriaCornice(campi).x() << ","
-                                     << GeometriaCornice(campi).y() << " " << grande.width() << "x"
-                                     << grande.height() << " runs out of the work area " << area.width() << "x"
-                                     << area.height();
-        // Moved up, or left, only as far as it needed: to the edge, and no
-        // further along the other side.
+        // Whole within the work area, moved up or left only as far as it
+        // needed: to the edge, and not along the other side; and it stays.
+        QRect dopo;
+        const auto alBordo = [&] {
+            dopo = GeometriaCornice(campi);
+            return area.contains(dopo) &&
+                   (caso.inBasso ? dopo.bottom() == area.bottom() && dopo.left() == lasciata.left()
+                                 : dopo.right() == area.right() && dopo.top() == lasciata.top());
+        };
+        const auto testo = [&] {
+            return "the frame " + std::to_string(dopo.x()) + "," + std::to_string(dopo.y()) + " " +
+                   std::to_string(dopo.width()) + "x" + std::to_string(dopo.height()) + ", left at " +
+                   std::to_string(lasciata.x()) + "," + std::to_string(lasciata.y()) + ", the work area " +
+                   std::to_string(area.width()) + "x" + std::to_string(area.height());
+        };
+        EXPECT_TRUE(Attendi(alBordo)) << testo();
         GestoreAlPasso();
-        const QRect dopo = GeometriaCornice(campi);
-        if (caso.inBasso) {
-            EXPECT_EQ(dopo.bottom(), area.bottom());
-            EXPECT_EQ(dopo.left(), lasciata.x());
-        } else {
-            EXPECT_EQ(dopo.right(), area.right());
-            EXPECT_EQ(dopo.top(), lasciata.y());
-        }
+        EXPECT_TRUE(alBordo()) << "moved again: " << testo();
         registro->close();
     }
 }
