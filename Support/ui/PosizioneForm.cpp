@@ -100,8 +100,10 @@ void TFormPlacement::PortaConLaCornice()
     }
     // Where the window still is where it was put, it is put again from its
     // place with the frame drawn; where the window manager or the user moved
-    // it meanwhile, from there.
-    PortaNelloSchermo(finestra_->geometry() == messa_ ? voluta_ : finestra_->geometry(), bordi);
+    // it meanwhile, from there. Its size stays the one it was shown with: the
+    // window system may still report a size it had on the way.
+    const QPoint da = finestra_->geometry() == messa_ ? voluta_.topLeft() : finestra_->geometry().topLeft();
+    PortaNelloSchermo(QRect(da, voluta_.size()), bordi);
 }
 
 bool TFormPlacement::eventFilter(QObject* oggetto, QEvent* evento)
