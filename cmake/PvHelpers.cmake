@@ -7,6 +7,7 @@
 #     live there, in a target of their own that alone links Qt Widgets.
 #   pv_add_executable(Pennaverde3 DEPENDS ... SOURCES ...)   -> build/dist/
 #   pv_add_module(Postino DEPENDS ... SOURCES ...)            -> build/dist/libs/X.so
+#     Both are part of the target pv_dist, the program folder alone.
 #   pv_add_screens()
 #     One program per screens/screen_*.cpp, linking every library, that draws
 #     its windows offscreen into PNG pictures (scripts/screens.sh).
@@ -104,6 +105,7 @@ function(pv_add_executable name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PV_DIST_DIR}
                                            BUILD_RPATH "$ORIGIN/libs")
   add_dependencies(${name} pv_resources)
+  add_dependencies(pv_dist ${name})
 endfunction()
 
 function(pv_add_module name)
@@ -115,6 +117,7 @@ function(pv_add_module name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   _pv_link(${name} DEPENDS ${A_DEPENDS} QT ${A_QT})
   set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${PV_LIBS_DIR})
+  add_dependencies(pv_dist ${name})
 endfunction()
 
 function(pv_add_tests)

@@ -5,6 +5,7 @@
 #include "Support/CifraTesto.h"
 #include "Support/Configurazione.h"
 #include "Support/Versioni.h"
+#include "data/DataModule.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
 
@@ -202,6 +203,17 @@ bool StatoPerCodice(int codice, StatoAggiornamenti& stato)
         return true;
     default: return false;
     }
+}
+
+std::string TestoTabelleNonCaricate(const std::vector<data::ErroreCaricamento>& errori)
+{
+    std::string testo = "Alcune tabelle dell'azienda non sono state caricate perché i loro file non sono leggibili:";
+    for (const data::ErroreCaricamento& e : errori) {
+        testo += "\n\n";
+        if (!e.file.empty() && e.messaggio.find(e.file) == std::string::npos) testo += e.file + "\n";
+        testo += e.messaggio;
+    }
+    return testo;
 }
 
 } // namespace documents

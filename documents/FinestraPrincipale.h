@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+namespace data {
+struct ErroreCaricamento;
+}
 namespace support {
 class TConfigurazione;
 }
@@ -89,6 +92,12 @@ struct StatoAggiornamenti {
 // The look for a result code (1 newer version, 0 up to date, -1 no answer);
 // false for any other code, which changes nothing.
 bool StatoPerCodice(int codice, StatoAggiornamenti& stato);
+
+// ---- company tables not loaded ----
+// The message for the tables whose files could not be read as a company was
+// chosen: each file named once, on a line of its own before the reader's
+// message unless that message names it already.
+std::string TestoTabelleNonCaricate(const std::vector<data::ErroreCaricamento>& errori);
 
 // The maker's addresses shown by the program.
 inline constexpr const char* IndirizzoWebProduttore = "www.ventoblu.example";

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, configures and builds everything into build/ (program folder: build/dist/).
+# Installs what is missing, configures and builds into build/ (program folder:
+# build/dist/) the targets named as arguments, or everything, tests and
+# benchmarks included, when none is named: "pv_dist" is the program folder
+# alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/packages.sh
@@ -8,4 +11,4 @@ bash scripts/packages.sh
 # compiled; for this build only, the user's own ccache settings stay otherwise.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --parallel "$(nproc)"
+cmake --build build --parallel "$(nproc)" ${1:+--target "$@"}

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds and starts the invoicing program from build/dist/ (under xvfb-run without a display).
+# Builds the program folder build/dist/ alone (no test, no benchmark) and
+# starts the invoicing program from it (under xvfb-run without a display).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+bash scripts/build.sh pv_dist
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exec xvfb-run -a build/dist/Pennaverde3 "$@"
 fi

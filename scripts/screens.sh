@@ -4,8 +4,7 @@
 # windows; each runs offscreen in an isolated home (tests/isolated.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
-cmake --build build --target pv_screens --parallel "$(nproc)"
+bash scripts/build.sh pv_dist pv_screens
 export PV_SCREENS_DIR="$PWD/build/screens"
 mkdir -p "$PV_SCREENS_DIR"
 status=0

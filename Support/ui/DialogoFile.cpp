@@ -3,6 +3,7 @@
 
 #include "Support/EditorImpostazioni.h"
 #include "Support/EstensioneNome.h"
+#include "Support/PercorsoScritto.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/SpecialFolders.h"
 
@@ -90,13 +91,15 @@ QString PercorsoIniziale(const std::string& titolo, const std::string& percorso,
     return QString::fromStdString(rtl::IncludeTrailingPathDelimiter(cartella) + nome);
 }
 
-// The program's file dialog with its default extension. A folder selected in
-// the list (the button then reads "Apri") or typed is entered, whatever the
-// name field holds. Saving, Qt's dialog asks before replacing the file named
-// in the name field; a name that does not end with the default extension or
-// one of the filters' gets the default one there first, so the question is
-// about the file really written. Opening, a name that names no file takes the
-// default extension when that names one, and the button opens it as Enter does.
+// The program's file dialog with its default extension. A typed name is read
+// as Qt's dialog reads it ("~", "~utente", relative and absolute paths) before
+// anything is decided on it. A folder selected in the list (the button then
+// reads "Apri") or typed is entered, whatever the name field holds. Saving,
+// Qt's dialog asks before replacing the file named in the name field; a name
+// that does not end with the default extension or one of the filters' gets the
+// default one there first, so the question is about the file really written.
+// Opening, a name that names no file takes the default extension when that
+// names one, and the button opens it as Enter does.
 class DialogoFileProgramma : public QFileDialog {
 public:
     DialogoFileProgramma(QWidget* parent, const QString& titolo, const QString& percorso, const QString& filtro,
@@ -107,25 +110,30 @@ public:
 
     void accept() override
     {
-        // Qt's dialog answers the list's selection before the typed name, and
-        // enters a folder it answers. A typed path has the list select the
-        // folders along it: then only the path itself, when a folder, is entered.
         auto* nome = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* elenco = findChild<QAbstractItemView*>(QStringLiteral("listView"));
         const QString scritto = nome ? nome->text() : QString();
-        const QStringList scelti = selectedFiles();
-        const bool cartella = scritto.contains(QLatin1Char('/'))
-                                  ? QFileInfo(directory(), scritto).isDir()
-                                  : !scelti.isEmpty() && QFileInfo(scelti.constFirst()).isDir();
-        if (fileMode() != Directory && cartella) return QFileDialog::accept();
-        if (!estensione_.empty() && !scritto.trimmed().isEmpty()) {
-            const QString percorso = QFileInfo(directory(), scritto).absoluteFilePath();
+        if (fileMode() == Directory || !elenco || scritto.isEmpty()) return QFileDialog::accept();
+        const QString percorso = Letto(scritto);
+        // Qt's dialog answers the list's selection before the typed name, and
+        // enters a folder it answers: a folder clicked in the list. A typed
+        // path has the list select the folders along it: the path alone
+        // decides, and only the path itself, when a folder, is entered.
+        const bool digitato = scritto.contains(QLatin1Char('/')) || scritto.startsWith(QLatin1Char('~'));
+        if (!digitato) {
+            const QStringList scelti = selectedFiles();
+            if (!scelti.isEmpty() && QFileInfo(scelti.constFirst()).isDir()) return QFileDialog::accept();
+        }
+        // From here the name answers, as read here.
+        elenco->clearSelection();
+        if (QFileInfo(percorso).isDir()) {
+            setDirectory(percorso);
+            nome->clear();
+            return;
+        }
+        if (!estensione_.empty() && !scritto.trimmed().isEmpty() && !percorso.endsWith(QLatin1Char('/'))) {
             const QString scelto = NomeScelto(percorso);
-            if (scelto != percorso) {
-                // The list's selection would name the file picked before.
-                if (auto* elenco = findChild<QAbstractItemView*>(QStringLiteral("listView")))
-                    elenco->clearSelection();
-                nome->setText(scritto + scelto.mid(percorso.size()));
-            }
+            if (scelto != percorso) nome->setText(scritto + scelto.mid(percorso.size()));
         }
         QFileDialog::accept();
     }
@@ -154,6 +162,13 @@ protected:
     }
 
 private:
+    // The path the typed name names, from the folder shown.
+    QString Letto(const QString& scritto) const
+    {
+        return QString::fromStdString(
+            PercorsoScritto(directory().absolutePath().toStdString(), scritto.toStdString()));
+    }
+
     // The file the accepted name names, the default extension added as the
     // mode wants it.
     QString NomeScelto(const QString& percorso) const
@@ -170,8 +185,8 @@ private:
         auto* nome = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         const QString scritto = nome ? nome->text() : QString();
         if (scritto.trimmed().isEmpty()) return;
-        const QString percorso = QFileInfo(directory(), scritto).absoluteFilePath();
-        if (NomeScelto(percorso) != percorso) pulsante_->setEnabled(true);
+        const QString percorso = Letto(scritto);
+        if (!percorso.endsWith(QLatin1Char('/')) && NomeScelto(percorso) != percorso) pulsante_->setEnabled(true);
     }
 
     std::string estensione_;

@@ -36,8 +36,10 @@ enum class ModoDialogoFile { Apri, Salva, Cartella };
 // a name that does not end with it or with one the filters name, before it
 // asks whether to replace the file; an open dialog adds it to a name that
 // names no file when the name with it does, and its button opens that name as
-// Enter does. A folder selected in the list or typed is entered whatever the
-// name field holds. The folder of the accepted choice becomes the folder of
+// Enter does. A typed name is read as Qt's dialog reads it ("~", "~utente",
+// relative and absolute paths) before any of this: a folder selected in the
+// list or typed is entered whatever the name field holds, and a typed file
+// gets its extension in the folder it names. The folder of the accepted choice becomes the folder of
 // its kind.
 std::unique_ptr<QFileDialog> CreaDialogoFile(QWidget* parent, const std::string& titolo,
                                              const std::string& percorso, const std::string& filtro,

@@ -103,13 +103,7 @@ void TFormAnteprimaFattura::SelezionaAzienda(const std::string& nomeBreve)
     }
     const std::vector<data::ErroreCaricamento> errori = dc.LoadTabelle();
     data::LocalizzaRecord(dc.TabellaDitta, "DenominazioneBreve", nomeBreve);
-    if (!errori.empty()) {
-        std::string testo = "Alcune tabelle dell'azienda non sono state caricate perché i loro file non sono "
-                            "leggibili:";
-        for (const data::ErroreCaricamento& e : errori)
-            testo += "\n\n" + e.file + "\n" + e.messaggio;
-        support::MessaggioErrore(testo);
-    }
+    if (!errori.empty()) support::MessaggioErrore(TestoTabelleNonCaricate(errori));
 
     coloreAzienda_ = ColoreAzienda(dc.TabellaDitta.FieldByName("Colore")->AsInteger());
     CaricaColori();

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace masterdata {
@@ -149,6 +150,9 @@ TFormCompilaCampiAggiuntivi::TFormCompilaCampiAggiuntivi(QWidget* parent)
         righe->setAlignment(Qt::AlignTop);
     }
     ScrollBox->setWidget(contenuto);
+    // The window takes the size of its rows however few they are, not the
+    // scroll area's own minimum (room for both scroll bars).
+    ScrollBox->setMinimumSize(1, 1);
     layout->addWidget(ScrollBox);
     resize(300, 120);
     // Fields defined since its place was saved make the window larger.
@@ -190,7 +194,12 @@ void TFormCompilaCampiAggiuntivi::CostruisciControlli(db::TDataSet& dataSet, con
     PannelloSinistro->setGeometry(0, 0, larghezza, altezza);
     PannelloDestro->setGeometry(larghezza, 0, larghezza, altezza);
     ScrollBox->widget()->resize(2 * larghezza, altezza);
-    resize(2 * larghezza + 32, std::min(altezza, 8 * AltezzaRiga) + 8);
+    // As large as the two columns and their rows, eight rows at the most,
+    // then with the scroll bar beside them.
+    const int visibile = std::min(altezza, 8 * AltezzaRiga);
+    const int barra = altezza > visibile ? ScrollBox->verticalScrollBar()->sizeHint().width() : 0;
+    const int cornice = 2 * ScrollBox->frameWidth();
+    resize(2 * larghezza + barra + cornice, visibile + cornice);
 }
 
 void TFormCompilaCampiAggiuntivi::CreaRigaCampo(db::TField& campo, widgets::TPanel* colonna, int larghezzaColonna)

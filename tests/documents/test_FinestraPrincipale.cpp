@@ -5,6 +5,7 @@
 
 #include "Support/CifraTesto.h"
 #include "Support/Configurazione.h"
+#include "tests/data/DataTree.h"
 #include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -152,4 +153,43 @@ TEST(FinestraPrincipale, StatiDegliAggiornamenti)
     EXPECT_EQ(s.Colore, 33023);
     EXPECT_NE(s.Suggerimento.find("Non è stato possibile connettersi"), std::string::npos);
     EXPECT_FALSE(StatoPerCodice(2, s));
+}
+
+// The message of the company's tables that could not be read names each file
+// once: in the reader's sentence where it names it (a truncated file), else
+// on a line of its own before it (a file that is no table).
+TEST(FinestraPrincipale, LeTabelleNonCaricateNominanoOgniFileUnaVolta)
+{
+    datatest::DataTree t;
+    data::TDC& dc = *t.dc;
+    t.AggiungiDitta("Alfa", {"Clienti", "Articoli"}); // both in the company's own folder
+    ASSERT_TRUE(t.Passa("Alfa").empty());
+    dc.TabellaArticoli.Append();
+    dc.TabellaArticoli.FieldByName("Nome")->SetAsString("Carta");
+    dc.TabellaArticoli.Post();
+    dc.SalvaTabella(dc.TabellaArticoli, "Data", "Articoli", 1);
+    const std::string articoli = t.Dati() + "Alfa/Articoli.DAT", clienti = t.Dati() + "Alfa/Clienti.DAT";
+    const std::string intero = TempDir::read(articoli);
+    t.dir.write("Comune/Data/Alfa/Articoli.DAT", intero.substr(0, intero.size() / 2));
+    t.dir.write("Comune/Data/Alfa/Clienti.DAT", "questo non è un file di tabella");
+
+    const std::vector<data::ErroreCaricamento> errori = t.Passa("Alfa");
+    ASSERT_EQ(errori.size(), 2u);
+    const std::string testo = TestoTabelleNonCaricate(errori);
+    const auto volte = [&testo](const std::string& parte) {
+        int n = 0;
+        for (std::size_t i = testo.find(parte); i != std::string::npos; i = testo.find(parte, i + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(testo.rfind("Alcune tabelle dell'azienda non sono state caricate perché i loro file non sono "
+                          "leggibili:\n\n",
+                          0),
+              0u)
+        << testo;
+    for (const data::ErroreCaricamento& e : errori) {
+        EXPECT_EQ(volte(e.file), 1) << testo;
+        EXPECT_EQ(volte(e.messaggio), 1) << testo;
+    }
+    EXPECT_EQ(volte("Il file \"" + articoli + "\" finisce prima della tabella"), 1) << testo;
+    EXPECT_EQ(volte("\n\n" + clienti + "\n"), 1) << "the file that is no table named before the message: " << testo;
 }

@@ -349,18 +349,22 @@ inline QString Cornice(const QWidget* finestra)
     return corrente;
 }
 
-// Where the frame of a window is on the screen.
+// Where the frame of a window is on the screen, the frame's own border
+// (fluxbox draws one) included: xwininfo gives its outer corner and its size
+// inside the border.
 inline QRect GeometriaCornice(const QWidget* finestra)
 {
     QRect g;
+    int bordo = 0;
     for (const QString& riga : Esegui("xwininfo", {"-id", Cornice(finestra)}).split('\n')) {
         const QString valore = riga.mid(riga.indexOf(':') + 1).trimmed();
         if (riga.contains("Absolute upper-left X")) g.moveLeft(valore.toInt());
         if (riga.contains("Absolute upper-left Y")) g.moveTop(valore.toInt());
         if (riga.contains("Width:")) g.setWidth(valore.toInt());
         if (riga.contains("Height:")) g.setHeight(valore.toInt());
+        if (riga.contains("Border width:")) bordo = valore.toInt();
     }
-    return g;
+    return g.adjusted(0, 0, 2 * bordo, 2 * bordo);
 }
 
 // The centre of the minimise button the window manager drew on the window's

@@ -56,17 +56,24 @@ struct SostituzioneNegata {
     bool restaAperto = false;
 };
 
+// Answers the question the dialog asks with the button, while the dialog is open.
+inline void RispondiAllaDomanda(QPointer<QFileDialog> dialogo, SostituzioneNegata& esito,
+                                QMessageBox::StandardButton risposta)
+{
+    QTimer::singleShot(0, [dialogo, &esito, risposta] {
+        if (!dialogo || !dialogo->isVisible()) return;
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return RispondiAllaDomanda(dialogo, esito, risposta);
+        esito.domanda = box->text();
+        if (QAbstractButton* pulsante = box->button(risposta)) pulsante->click();
+        else box->reject();
+    });
+}
+
 // Answers No to the question the dialog asks, while the dialog is open.
 inline void RispondiNoAllaDomanda(QPointer<QFileDialog> dialogo, SostituzioneNegata& esito)
 {
-    QTimer::singleShot(0, [dialogo, &esito] {
-        if (!dialogo || !dialogo->isVisible()) return;
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return RispondiNoAllaDomanda(dialogo, esito);
-        esito.domanda = box->text();
-        if (QAbstractButton* no = box->button(QMessageBox::No)) no->click();
-        else box->reject();
-    });
+    RispondiAllaDomanda(dialogo, esito, QMessageBox::No);
 }
 
 // The next save dialog: the name typed as a user types it, then Enter; the

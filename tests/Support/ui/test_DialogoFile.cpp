@@ -455,3 +455,72 @@ TEST(DialogoFile, LaCartellaSceltaNellElencoSiApreQualunqueNomeSiaScritto)
         }
     }
 }
+
+// A path typed with "~" is read as the home folder, saving and opening,
+// before the dialog decides on it: a folder is entered (the name field
+// emptied for the file's name), a file gets its extension in the folder it
+// names (the question about replacing it names that file) and an open dialog
+// finds it there, its button enabled, from whatever folder the dialog shows.
+TEST(DialogoFile, UnPercorsoConLaTildeSiLeggeComeLaCartellaPersonale)
+{
+    Ambiente a;
+    const char* filtro = "File di backup (*.bkp)|*.bkp|Tutti i file (*.*)|*.*";
+    const std::string casa = rtl::HomeFolder();
+    std::filesystem::create_directories(casa + "A cartella 1.1");
+    std::filesystem::create_directories(a.dir.file("Altrove"));
+    struct Caso {
+        bool salva;
+        QStringList scritti; // each typed, then the button
+        std::string atteso;  // below the home folder
+        bool esiste = false; // the file is there before
+    };
+    const Caso casi[] = {
+        {true, {"~/A cartella 1.1", "bk 1.2"}, "A cartella 1.1/bk 1.2.bkp"},
+        {true, {"~/A cartella 1.1/bk 1.2"}, "A cartella 1.1/bk 1.2.bkp"},
+        {true, {"~/A cartella 1.1/bk 1.2"}, "A cartella 1.1/bk 1.2.bkp", true},
+        {true, {"~/A cartella 1.1/bk 1.2.BKP"}, "A cartella 1.1/bk 1.2.BKP"},
+        {false, {"~/A cartella 1.1", "bk 1.2"}, "A cartella 1.1/bk 1.2.bkp", true},
+        {false, {"~/A cartella 1.1/bk 1.2"}, "A cartella 1.1/bk 1.2.bkp", true},
+        {false, {"~/A cartella 1.1/bk 1.2.bkp"}, "A cartella 1.1/bk 1.2.bkp", true},
+    };
+    for (const Caso& caso : casi) {
+        const std::string nomeCaso =
+            (caso.salva ? "saving " : "opening ") + caso.scritti.join(", then ").toStdString() +
+            (caso.esiste ? " (there)" : "");
+        const std::string atteso = casa + caso.atteso;
+        if (caso.esiste) std::ofstream(atteso) << "copia";
+        QStringList cartelle, campi;
+        testsupport::SostituzioneNegata domanda; // the question, answered Yes
+        testsupport::SulDialogoFile([&](QFileDialog& d) {
+            auto* nome = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* pulsanti = d.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            if (!nome || !pulsanti) return d.reject();
+            QPushButton* pulsante = pulsanti->button(caso.salva ? QDialogButtonBox::Save : QDialogButtonBox::Open);
+            for (const QString& scritto : caso.scritti) {
+                nome->setFocus();
+                nome->selectAll();
+                QTest::keyClicks(nome, scritto);
+                if (nome->completer() && nome->completer()->popup()) nome->completer()->popup()->hide();
+                EXPECT_TRUE(QTest::qWaitFor([&] { return pulsante->isEnabled(); }, 20000))
+                    << nomeCaso << ": the button is greyed for " << scritto.toStdString();
+                if (caso.salva && caso.esiste) testsupport::RispondiAllaDomanda(&d, domanda, QMessageBox::Yes);
+                QTest::mouseClick(pulsante, Qt::LeftButton);
+                if (!d.isVisible()) return;
+                cartelle << d.directory().absolutePath();
+                campi << nome->text();
+            }
+            d.reject();
+        });
+        const std::string scelto = caso.salva ? a.dialoghi.SaveFileName("Salva backup", a.dir.file("Altrove/"), filtro, ".bkp")
+                                              : a.dialoghi.OpenFileName("Apri backup", a.dir.file("Altrove/"), filtro, ".bkp");
+        EXPECT_EQ(scelto, atteso) << nomeCaso;
+        if (caso.scritti.size() > 1) {
+            EXPECT_EQ(cartelle.value(0).toStdString() + "/", casa + "A cartella 1.1/") << nomeCaso << ": not entered";
+            EXPECT_EQ(campi.value(0), "") << nomeCaso << ": the name field keeps the folder's path";
+        }
+        if (caso.salva && caso.esiste) {
+            EXPECT_TRUE(domanda.domanda.contains("bk 1.2.bkp")) << nomeCaso << ": " << domanda.domanda.toStdString();
+        }
+        std::filesystem::remove(atteso);
+    }
+}

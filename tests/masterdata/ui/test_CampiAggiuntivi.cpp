@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 using namespace registriprova;
@@ -356,6 +357,33 @@ TEST(FormCampiAggiuntivi, ReopensLargeEnoughForTheFieldsDefinedSince)
                                                   << vista->width() << "x" << vista->height();
     }
     r->close();
+}
+
+// The entry window is as large as its two columns and its rows: no band
+// beside or below them; past eight rows it shows eight, with the scroll bar
+// beside the columns and none below.
+TEST(FormCampiAggiuntivi, TheEntryWindowFitsItsRows)
+{
+    Ambiente a;
+    auto& articoli = a.DC().TabellaArticoli;
+    const TabellaCampiAggiuntivi t{a.DC(), articoli, "Articoli", "Nome", *a.DC().CampiArticoliInFattura};
+    int definiti = 0;
+    for (const int campi : {1, 5, 16, 20}) {
+        for (; definiti < campi; ++definiti)
+            AggiungiCampoAggiuntivo(t, "Campo" + std::to_string(definiti + 1), db::TFieldType::ftString, 10, false);
+        auto* e = TFormCompilaCampiAggiuntivi::Create();
+        e->VisualizzaCampi(articoli, *a.DC().CampiArticoliInFattura);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(e));
+        const QWidget* contenuto = e->ScrollBox->widget();
+        const QSize vista = e->ScrollBox->viewport()->size();
+        const int righe = (campi + 1) / 2;
+        EXPECT_EQ(contenuto->height(), righe * 32) << campi;
+        EXPECT_EQ(vista.width(), contenuto->width()) << campi << " fields";
+        EXPECT_EQ(vista.height(), std::min(righe, 8) * 32) << campi << " fields";
+        EXPECT_EQ(e->ScrollBox->verticalScrollBar()->isVisible(), righe > 8) << campi << " fields";
+        EXPECT_FALSE(e->ScrollBox->horizontalScrollBar()->isVisible()) << campi << " fields";
+        RilasciaFormCompilaCampiAggiuntivi();
+    }
 }
 
 TEST(FormCampiAggiuntivi, ATableWithoutUserFieldsShowsNothing)
