@@ -271,8 +271,12 @@ void TDC::SalvaInsieme(bool condivisa, memtable::TnuvMemTable& tabella, const st
             if (i > 0 && !tolte.empty() && seguiProprietari(*p.tabella))
                 SalvaTabellaSuFile(p.condivisa, *p.tabella, p.sottocartella, p.file, 1);
         }
-    } catch (const ETabellaCambiata&) {
+    } catch (const ETabellaCambiata& e) {
         rimetti(true, riletta);
+        // Refused for a row whose owner the file no longer holds: the owners
+        // were read again, and none of them is the row the user acted on.
+        if (riletta == parti.size() && e.RigaScomparsa() && !e.Righe().empty())
+            TrattieniRiga(tabella, {e.Righe().front().riga, std::string()});
         throw;
     } catch (...) {
         rimetti(false, parti.size());
