@@ -4,7 +4,9 @@
 // and the table's rows from that place replaced by it. Where the store holds
 // the rows in file order (as a load and the rows added since leave it), only
 // the replaced rows leave the store and its indexes and the rows read join
-// them; otherwise the store is laid out again in file order and its indexes
+// them (each index passed over once, the rows sorted among themselves and
+// merged in: the cost of what changed, not of the rows of equal keys);
+// otherwise the store is laid out again in file order and its indexes
 // sorted again. Rows the file holds as they were but for one whole-number
 // field (a delete that renumbers the rows after it) are not read: the
 // value is written into the rows the store holds (TnuvRenumberedRows.h);
@@ -238,16 +240,16 @@ bool TakeMovedRows(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& adapter
     const db::TDataSet::ControlsDisabledScope quiet(table);
     TnuvCommon::Guard guard(store);
     std::vector<TnuvRecord*> rows(store.Records().begin(), store.Records().end());
-    std::vector<TnuvRecord*> last;
+    std::vector<TnuvRecord*> last, moved;
     last.reserve(found->places.size());
     for (const std::size_t place : found->places)
         last.push_back(rows[place]);
     for (const std::size_t place : found->moved)
-        store.ReflectToIndexes(&adapter.Core(), TnuvIndexUpdateHow::mtiuhDelete, rows[place], rows[place], -1);
+        moved.push_back(rows[place]);
+    store.TakeOutOfIndexes(moved);
     // Identifiers along the file again from there, as a load gives them.
     store._InternalPlaceInOrderFrom(part.first, last);
-    for (const std::size_t place : found->moved)
-        store.PlaceAmongEqualsInIndexes(rows[place]);
+    store.PlaceAmongEqualsInIndexes(moved);
     store.RebuildOutdatedIndexes();
     std::copy(last.begin(), last.end(), rows.begin() + std::ptrdiff_t(part.first));
     FollowFile(table, adapter, places, rows, part, found->offsets, found->end);
@@ -322,20 +324,20 @@ bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& 
 
     const db::TDataSet::ControlsDisabledScope quiet(table);
     TnuvCommon::Guard guard(store);
-    TnuvTableCore& core = adapter.Core();
     const auto leaving = [&](TnuvRecord* row) {
         if (row->UpdateStatus == db::usDeleted)
             store.SetDeletedRecordsCount(store.GetDeletedRecordsCount() - 1);
     };
     if (inFileOrder) {
-        // The replaced rows hold the last slots: they leave the indexes and
-        // the store, and the rows read take their slots, joining the indexes
-        // as added rows (after the rows of equal keys, in file order).
-        for (std::size_t i = places.rows.size(); i-- > kept->rows;) {
-            TnuvRecord* row = store.RecordAt(std::int32_t(i));
+        // The replaced rows hold the last slots: they leave the indexes (each
+        // index passed over once) and the store, and the rows read take their
+        // slots, joining the indexes as added rows (after the rows of equal
+        // keys, in file order) in one merge each.
+        std::vector<TnuvRecord*> replaced(store.Records().begin() + std::ptrdiff_t(kept->rows),
+                                          store.Records().end());
+        for (TnuvRecord* row : replaced)
             leaving(row);
-            store.ReflectToIndexes(&core, TnuvIndexUpdateHow::mtiuhDelete, row, row, -1);
-        }
+        store.TakeOutOfIndexes(replaced);
         store._InternalDropSlotsFrom(int(kept->rows));
         places.rows.resize(kept->rows);
     } else {
@@ -353,12 +355,8 @@ bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& 
     const std::size_t first = std::size_t(store.Records().size());
     TakeOverRows(adapter, *scratch, &read);
     if (inFileOrder) {
-        // Each goes to its place at once (a table's own posts put off the
-        // sort of the index its cursor walks, which the cursor then pays for
-        // with a merge of every row).
-        for (std::size_t i = first; i < store.Records().size(); ++i)
-            store.ReflectToIndexes(nullptr, TnuvIndexUpdateHow::mtiuhInsert, store.RecordAt(std::int32_t(i)),
-                                   store.RecordAt(std::int32_t(i)), -1);
+        store.TakeNewInIndexes(
+            std::vector<TnuvRecord*>(store.Records().begin() + std::ptrdiff_t(first), store.Records().end()));
     } else {
         store.MarkIndexesDirty();
         store.RebuildOutdatedIndexes();
