@@ -180,8 +180,18 @@ struct Copia {
 
     explicit Copia(const Modello& m) : modello(m)
     {
-        std::filesystem::copy(m.cartella, cartella,
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        // The documents' files linked (every write replaces a document's file
+        // or renames it, none writes into it), every other file copied.
+        namespace fs = std::filesystem;
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(m.cartella)) {
+            const fs::path verso = fs::path(cartella) / fs::relative(e.path(), m.cartella);
+            if (e.is_directory())
+                fs::create_directories(verso);
+            else if (e.path().extension() == ".pnt")
+                fs::create_hard_link(e.path(), verso);
+            else
+                fs::copy_file(e.path(), verso, fs::copy_options::overwrite_existing);
+        }
         dc = bencharchivio::CreaDittaDiProva(cartella);
         archivio = std::make_unique<archive::TArchivioDocumenti>(*dc);
         archivio->SelezionaArchivio("Fatture");
