@@ -370,9 +370,9 @@ void TnuvIndexes::TakeNew(const std::vector<TnuvRecord*>& rows)
 void TnuvIndexes::PlaceAmongEquals(const std::vector<TnuvRecord*>& rows)
 {
     for (TnuvIndex* i : list_) {
-        if (i->RebuildDeferred() || !i->Enabled() || !i->UpToDate())
+        if (i->RebuildDeferred() || !i->UpToDate())
             continue;
-        if (i->IsRowOrder())
+        if (!table_->EnableIndexes() || !i->Enabled() || i->IsRowOrder())
             i->SetUpToDate(false);
         else
             i->PlaceRows(Accepted(*i, rows));

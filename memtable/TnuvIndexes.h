@@ -51,10 +51,11 @@ public:
     // another table than this one, taken as an insert of each would take them.
     void TakeOut(const std::vector<TnuvRecord*>& rows);
     void TakeNew(const std::vector<TnuvRecord*>& rows);
-    // Rows taken out of every index (a delete reflected) that stay in the
-    // store, now under other identifiers, go back where their keys and those
-    // identifiers place them among the rest; the row order, which follows the
-    // slots, is made again at its next use.
+    // Rows no index holds (taken out of every index, a delete reflected, and
+    // staying in the store under other identifiers; or new to it, placed
+    // among the others) go where their keys and identifiers place them among
+    // the rest; the row order, which follows the slots, and an index that
+    // cannot follow now are made again at their next use.
     void PlaceAmongEquals(const std::vector<TnuvRecord*>& rows);
 
 private:

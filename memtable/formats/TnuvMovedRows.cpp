@@ -1,15 +1,17 @@
 // The file's rows walked beside the kept ones: a row that holds the bytes of
 // the next kept one is that row; else the kept rows a few places on are
-// looked for there (the ones skipped went elsewhere), and a row that is none
-// of them came from elsewhere. In the end the rows that came from elsewhere
-// must be the ones skipped, byte for byte.
+// looked for there (the ones skipped went elsewhere, or away), and a row
+// that is none of them came from elsewhere, or is new. In the end the rows
+// that came from elsewhere are matched with the ones skipped by their bytes,
+// through a table of them: the rows matched so have moved, the others are
+// new, or gone.
 #include "memtable/formats/TnuvMovedRows.h"
 
 #include "memtable/formats/TnuvEncodedValues.h"
 #include "memtable/formats/TnuvTableFileRows.h"
 
 #include <cstring>
-#include <limits>
+#include <unordered_map>
 
 namespace memtable {
 
@@ -17,11 +19,8 @@ namespace {
 
 using rtl::TValueType;
 
-// Rows out of their order, at most: more are read as the file's.
-constexpr std::size_t MostMoved = 64;
 // How far on a kept row is looked for where the next one is not.
 constexpr std::size_t LookAhead = 8;
-constexpr std::size_t Unknown = std::numeric_limits<std::size_t>::max();
 
 } // namespace
 
@@ -58,16 +57,13 @@ std::optional<TnuvMovedRows> MovedRows(const TnuvRowPlaces& places, std::size_t 
         if (on <= LookAhead && i + on < count) {
             for (; on > 0; --on)
                 skipped.push_back(i++);
-            if (skipped.size() > MostMoved)
-                return std::nullopt;
             continue;
         }
         const std::size_t end = EncodedValueEnd(rest, at);
-        if (EncodedTag(rest, at) != TValueType::vaList || end == std::string_view::npos ||
-            arrived.size() == MostMoved)
+        if (EncodedTag(rest, at) != TValueType::vaList || end == std::string_view::npos)
             return std::nullopt;
         arrived.push_back(found.places.size());
-        found.places.push_back(Unknown);
+        found.places.push_back(TnuvMovedRows::NewRow);
         found.offsets.push_back(std::int64_t(at));
         at = end;
     }
@@ -75,22 +71,27 @@ std::optional<TnuvMovedRows> MovedRows(const TnuvRowPlaces& places, std::size_t 
         return std::nullopt;
     for (; i < count; ++i)
         skipped.push_back(i);
-    if (skipped.size() != arrived.size())
-        return std::nullopt;
-    std::vector<bool> taken(skipped.size());
+
+    // The skipped rows by their bytes, each taken once, in place order.
+    std::unordered_map<std::string_view, std::vector<std::size_t>> byBytes;
+    byBytes.reserve(skipped.size());
+    for (auto s = skipped.rbegin(); s != skipped.rend(); ++s)
+        byBytes[keptRow(*s)].push_back(*s);
+    std::vector<bool> taken(count);
     for (const std::size_t a : arrived) {
         const std::size_t from = std::size_t(found.offsets[a]);
         const std::size_t to = a + 1 < found.offsets.size() ? std::size_t(found.offsets[a + 1]) : at;
-        const std::string_view row = rest.substr(from, to - from);
-        std::size_t k = 0;
-        while (k < skipped.size() && (taken[k] || keptRow(skipped[k]) != row))
-            ++k;
-        if (k == skipped.size())
-            return std::nullopt;
-        taken[k] = true;
-        found.places[a] = skipped[k];
-        found.moved.push_back(skipped[k]);
+        const auto same = byBytes.find(rest.substr(from, to - from));
+        if (same == byBytes.end() || same->second.empty())
+            continue;
+        found.places[a] = same->second.back();
+        same->second.pop_back();
+        taken[found.places[a]] = true;
     }
+    for (const std::size_t s : skipped)
+        (taken[s] ? found.moved : found.removed).push_back(s);
+    if (found.moved.size() + (found.places.size() - arrived.size()) == 0)
+        return std::nullopt;
     found.end = std::int64_t(at);
     return found;
 }
