@@ -58,6 +58,21 @@ void Esegui(sqlite3* db, const std::string& sql)
     Controlla(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db);
 }
 
+// A document's index row and its bytes, through the two inserts prepared.
+void InserisciDocumento(sqlite3* db, sqlite3_stmt* riga, sqlite3_stmt* byte, int numero,
+                        const std::vector<bencharchivio::Valore>& valori, const std::string& contenuto)
+{
+    sqlite3_bind_int(riga, 1, numero);
+    for (std::size_t i = 0; i < valori.size(); ++i)
+        bencharchivio::LegaValore(riga, int(i) + 2, valori[i]);
+    Controlla(sqlite3_step(riga), db);
+    sqlite3_reset(riga);
+    sqlite3_bind_int(byte, 1, numero);
+    sqlite3_bind_blob(byte, 2, contenuto.data(), int(contenuto.size()), SQLITE_STATIC);
+    Controlla(sqlite3_step(byte), db);
+    sqlite3_reset(byte);
+}
+
 // The colleague's write.
 enum Scrittura { Ricostruzione, Eliminazione, Nuovo, Modifica, Pagamento };
 
@@ -147,15 +162,7 @@ struct Modello : bencharchivio::FattureDellAnno {
             std::vector<bencharchivio::Valore> valori;
             for (int i = 0; i < e.Fields().Count(); ++i)
                 valori.push_back(bencharchivio::ValoreDi(*e.Fields()[i]));
-            sqlite3_bind_int(riga, 1, numero);
-            for (std::size_t i = 0; i < valori.size(); ++i)
-                bencharchivio::LegaValore(riga, int(i) + 2, valori[i]);
-            Controlla(sqlite3_step(riga), db);
-            sqlite3_reset(riga);
-            sqlite3_bind_int(byte, 1, numero);
-            sqlite3_bind_blob(byte, 2, contenuto.data(), int(contenuto.size()), SQLITE_STATIC);
-            Controlla(sqlite3_step(byte), db);
-            sqlite3_reset(byte);
+            InserisciDocumento(db, riga, byte, numero, valori, contenuto);
         }
         Esegui(db, "COMMIT");
         sqlite3_finalize(riga);
@@ -250,11 +257,11 @@ struct Copia {
         case Nuovo:
             Esegui(collega, "INSERT INTO Indice SELECT ChiaveNumero + 1" + AltreColonne() +
                                 " FROM Indice WHERE ChiaveNumero = " + std::to_string(modello.n));
-            Inserisci(collega, "INSERT INTO Documenti VALUES (" + std::to_string(modello.n + 1) + ", ?)", byte);
+            EseguiConByte(collega, "INSERT INTO Documenti VALUES (" + std::to_string(modello.n + 1) + ", ?)", byte);
             break;
         case Modifica:
             Esegui(collega, "UPDATE Indice SET ImportoTotale = ImportoTotale + 1 WHERE ChiaveNumero = 1");
-            Inserisci(collega, "UPDATE Documenti SET Byte = ? WHERE Numero = 1", byte);
+            EseguiConByte(collega, "UPDATE Documenti SET Byte = ? WHERE Numero = 1", byte);
             break;
         case Pagamento:
             Esegui(collega, "UPDATE Indice SET Pagato = 1, DataPagamento = Data + 30 WHERE ChiaveNumero = " + mezzo);
@@ -280,15 +287,7 @@ struct Copia {
     void SalvaSql(int numero, const std::vector<bencharchivio::Valore>& riga, const std::string& byte)
     {
         Esegui(db, "BEGIN");
-        sqlite3_bind_int(inserisciRiga, 1, numero);
-        for (std::size_t i = 0; i < riga.size(); ++i)
-            bencharchivio::LegaValore(inserisciRiga, int(i) + 2, riga[i]);
-        Controlla(sqlite3_step(inserisciRiga), db);
-        sqlite3_reset(inserisciRiga);
-        sqlite3_bind_int(inserisciByte, 1, numero);
-        sqlite3_bind_blob(inserisciByte, 2, byte.data(), int(byte.size()), SQLITE_STATIC);
-        Controlla(sqlite3_step(inserisciByte), db);
-        sqlite3_reset(inserisciByte);
+        InserisciDocumento(db, inserisciRiga, inserisciByte, numero, riga, byte);
         Esegui(db, "COMMIT");
     }
 
@@ -305,7 +304,8 @@ private:
         }
         return colonne;
     }
-    static void Inserisci(sqlite3* db, const std::string& sql, const std::string& byte)
+    // A statement whose one parameter is a document's bytes.
+    static void EseguiConByte(sqlite3* db, const std::string& sql, const std::string& byte)
     {
         sqlite3_stmt* s = nullptr;
         Controlla(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), db);

@@ -10,6 +10,7 @@
 #include "memtable/formats/TnuvEncodedValues.h"
 #include "memtable/formats/TnuvTableFileRows.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -21,6 +22,9 @@ using rtl::TValueType;
 
 // How far on a kept row is looked for where the next one is not.
 constexpr std::size_t LookAhead = 8;
+// How many of the rows of a file that the walk matched nowhere are looked
+// for among the kept ones, one by one, before the file is left to a reading.
+constexpr std::size_t Probes = 4;
 
 } // namespace
 
@@ -72,6 +76,24 @@ std::optional<TnuvMovedRows> MovedRows(const TnuvRowPlaces& places, std::size_t 
     for (; i < count; ++i)
         skipped.push_back(i);
 
+    const auto arrivedRow = [&](std::size_t a) {
+        const std::size_t from = std::size_t(found.offsets[a]);
+        const std::size_t to = a + 1 < found.offsets.size() ? std::size_t(found.offsets[a + 1]) : at;
+        return rest.substr(from, to - from);
+    };
+    // A file whose every row is new to the walk (every row written again
+    // with other values) is told by its first rows, before the table of the
+    // skipped rows costs more than their reading.
+    if (found.places.size() == arrived.size()) {
+        bool any = false;
+        for (std::size_t k = 0; k < std::min<std::size_t>(arrived.size(), Probes) && !any; ++k)
+            for (const std::size_t s : skipped)
+                if ((any = keptRow(s) == arrivedRow(arrived[k])))
+                    break;
+        if (!any)
+            return std::nullopt;
+    }
+
     // The skipped rows by their bytes, each taken once, in place order.
     std::unordered_map<std::string_view, std::vector<std::size_t>> byBytes;
     byBytes.reserve(skipped.size());
@@ -79,9 +101,7 @@ std::optional<TnuvMovedRows> MovedRows(const TnuvRowPlaces& places, std::size_t 
         byBytes[keptRow(*s)].push_back(*s);
     std::vector<bool> taken(count);
     for (const std::size_t a : arrived) {
-        const std::size_t from = std::size_t(found.offsets[a]);
-        const std::size_t to = a + 1 < found.offsets.size() ? std::size_t(found.offsets[a + 1]) : at;
-        const auto same = byBytes.find(rest.substr(from, to - from));
+        const auto same = byBytes.find(arrivedRow(a));
         if (same == byBytes.end() || same->second.empty())
             continue;
         found.places[a] = same->second.back();

@@ -30,6 +30,15 @@ TnuvRecord* KeyRecord(CoreTable& t, const char* text)
     std::strcpy(reinterpret_cast<char*>(p + 1), text);
     return r;
 }
+// Texts compared byte by byte, each comparison counted.
+void CountComparisons(CoreTable& t, int& comparisons)
+{
+    t.OnCompareFields = [&comparisons](TnuvTableCore&, const std::uint8_t* a, const std::uint8_t* b, db::TFieldType,
+                                       TnuvMemTableCompareOptions, bool&, int& r) {
+        ++comparisons;
+        r = std::strcmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b));
+    };
+}
 } // namespace
 
 TEST(TnuvIndex, CaseFreeByteOrderKeepsEqualsInSlotOrder)
@@ -96,11 +105,7 @@ TEST(TnuvIndex, BisectionAboveTwentyRows)
         TnuvIndex* ix = t->GetIndexes().Add("k", "Nome", mtcoIgnoreLocale);
         ix->Rebuild();
         int comparisons = 0;
-        t->OnCompareFields = [&](TnuvTableCore&, const std::uint8_t* a, const std::uint8_t* b, db::TFieldType,
-                                 TnuvMemTableCompareOptions, bool&, int& r) {
-            ++comparisons;
-            r = std::strcmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b));
-        };
+        CountComparisons(*t, comparisons);
         TnuvRecord* key = KeyRecord(*t, "k19");
         int pos = -1;
         bool found = false;
@@ -128,11 +133,7 @@ TEST(TnuvIndex, RowsAmongManyEqualKeysAreFoundAndMovedByTheirPlace)
     TnuvIndex* ix = t->GetIndexes().Add("k", "Nome", 0);
     ix->Rebuild();
     int comparisons = 0;
-    t->OnCompareFields = [&](TnuvTableCore&, const std::uint8_t* a, const std::uint8_t* b, db::TFieldType,
-                             TnuvMemTableCompareOptions, bool&, int& r) {
-        ++comparisons;
-        r = std::strcmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b));
-    };
+    CountComparisons(*t, comparisons);
     for (const auto& [text, first] : {std::pair{"a", 0}, {"b", 300}, {"c", 900}}) {
         SCOPED_TRACE(text);
         TnuvRecord* key = KeyRecord(*t, text);
