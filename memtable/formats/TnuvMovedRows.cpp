@@ -3,8 +3,8 @@
 // looked for there (the ones skipped went elsewhere, or away), and a row
 // that is none of them came from elsewhere, or is new. In the end the rows
 // that came from elsewhere are matched with the ones skipped by their bytes,
-// through a table of them: the rows matched so have moved, the others are
-// new, or gone.
+// through a sorted table of their hashes: the rows matched so have moved, the
+// others are new, or gone.
 #include "memtable/formats/TnuvMovedRows.h"
 
 #include "memtable/formats/TnuvEncodedValues.h"
@@ -12,7 +12,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <functional>
+#include <utility>
 
 namespace memtable {
 
@@ -94,19 +95,25 @@ std::optional<TnuvMovedRows> MovedRows(const TnuvRowPlaces& places, std::size_t 
             return std::nullopt;
     }
 
-    // The skipped rows by their bytes, each taken once, in place order.
-    std::unordered_map<std::string_view, std::vector<std::size_t>> byBytes;
-    byBytes.reserve(skipped.size());
-    for (auto s = skipped.rbegin(); s != skipped.rend(); ++s)
-        byBytes[keptRow(*s)].push_back(*s);
+    // The skipped rows by the hash of their bytes (then their place), each
+    // taken once, in place order among rows of the same bytes.
+    std::vector<std::pair<std::size_t, std::size_t>> byHash;
+    byHash.reserve(skipped.size());
+    const std::hash<std::string_view> hash;
+    for (const std::size_t s : skipped)
+        byHash.emplace_back(hash(keptRow(s)), s);
+    std::sort(byHash.begin(), byHash.end());
     std::vector<bool> taken(count);
     for (const std::size_t a : arrived) {
-        const auto same = byBytes.find(arrivedRow(a));
-        if (same == byBytes.end() || same->second.empty())
-            continue;
-        found.places[a] = same->second.back();
-        same->second.pop_back();
-        taken[found.places[a]] = true;
+        const std::string_view row = arrivedRow(a);
+        const std::size_t h = hash(row);
+        auto same = std::lower_bound(byHash.begin(), byHash.end(), std::pair{h, std::size_t(0)});
+        for (; same != byHash.end() && same->first == h; ++same)
+            if (!taken[same->second] && keptRow(same->second) == row) {
+                found.places[a] = same->second;
+                taken[same->second] = true;
+                break;
+            }
     }
     for (const std::size_t s : skipped)
         (taken[s] ? found.moved : found.removed).push_back(s);
