@@ -858,12 +858,28 @@ void TnuvCommon::ReflectToIndexes(TnuvTableCore* table, TnuvIndexUpdateHow how, 
             t->GetIndexes().ReflectToIndexes(how, record, other, t == table ? position : -1, t == table);
 }
 
-void TnuvCommon::PlaceAmongEqualsInIndexes(TnuvRecord* row)
+void TnuvCommon::TakeOutOfIndexes(const std::vector<TnuvRecord*>& rows)
 {
     Guard g(*this);
     for (TnuvTableCore* t : attached_)
         if (t && t->Active())
-            t->GetIndexes().PlaceAmongEquals(row);
+            t->GetIndexes().TakeOut(rows);
+}
+
+void TnuvCommon::TakeNewInIndexes(const std::vector<TnuvRecord*>& rows)
+{
+    Guard g(*this);
+    for (TnuvTableCore* t : attached_)
+        if (t && t->Active())
+            t->GetIndexes().TakeNew(rows);
+}
+
+void TnuvCommon::PlaceAmongEqualsInIndexes(const std::vector<TnuvRecord*>& rows)
+{
+    Guard g(*this);
+    for (TnuvTableCore* t : attached_)
+        if (t && t->Active())
+            t->GetIndexes().PlaceAmongEquals(rows);
 }
 
 } // namespace memtable

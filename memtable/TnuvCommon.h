@@ -235,8 +235,11 @@ public:
     void UpdateIndexes();
     void ReflectToIndexes(TnuvTableCore* table, TnuvIndexUpdateHow how, TnuvRecord* record,
                           TnuvRecord* other, int position);
-    // Every attached table's indexes take the row back (TnuvIndexes::PlaceAmongEquals).
-    void PlaceAmongEqualsInIndexes(TnuvRecord* row);
+    // Many rows at once, in every attached table's indexes (TnuvIndexes::TakeOut,
+    // TakeNew, PlaceAmongEquals).
+    void TakeOutOfIndexes(const std::vector<TnuvRecord*>& rows);
+    void TakeNewInIndexes(const std::vector<TnuvRecord*>& rows);
+    void PlaceAmongEqualsInIndexes(const std::vector<TnuvRecord*>& rows);
     const std::vector<TnuvTableCore*>& AttachedTables() const { return attached_; }
 
     // Italian text order of the store's rows, made on first use.

@@ -1,7 +1,8 @@
 // One index: loading, sorting with a total order (ties by row number, then row
 // identifier), bisection above 20 rows and sequential search below, searches
-// of a stored row by its identifier, new rows taken in batches and merged on
-// the next read, and collation keys of the first text field kept for bisection.
+// of a stored row by its place in that order, new rows taken in batches and
+// merged on the next read, many rows in or out in one pass, and collation keys
+// of the first text field kept for bisection.
 #include "memtable/TnuvIndex.h"
 
 #include "memtable/TnuvCommon.h"
@@ -103,7 +104,8 @@ void TnuvIndex::PlacePending()
         if (keys_.Valid())
             for (std::size_t j = std::size_t(kept); j < refs_.size(); ++j)
                 addedKeys.push_back(TextKeyOf(refs_[j]));
-        // Each new row goes after every row of equal key, as one insert would put it.
+        // Each new row goes after every row before it in the whole order: a row
+        // added last after every row of equal key, as one insert puts it.
         std::vector<TnuvRecord*> merged;
         merged.reserve(refs_.capacity());
         std::vector<int> places;
@@ -111,7 +113,7 @@ void TnuvIndex::PlacePending()
         int from = 0;
         for (std::size_t j = std::size_t(kept); j < refs_.size(); ++j) {
             TnuvRecord* row = refs_[j];
-            const int first = PlaceAmong(row, from, kept);
+            const int first = PlaceFrom(row, from, kept);
             merged.insert(merged.end(), refs_.begin() + from, refs_.begin() + first);
             merged.push_back(row);
             places.push_back(first);
@@ -147,12 +149,24 @@ int TnuvIndex::PlaceAmong(TnuvRecord* row, int first, int last)
 {
     while (first < last) {
         int middle = (first + last) / 2;
-        if (CompareRecords(fieldList_, row, refs_[std::size_t(middle)], false, false) < 0)
+        if (CompareRecords(fieldList_, row, refs_[std::size_t(middle)], true, false) < 0)
             last = middle;
         else
             first = middle + 1;
     }
     return first;
+}
+
+int TnuvIndex::PlaceFrom(TnuvRecord* row, int first, int last)
+{
+    // Steps that double from first, then halving within the last step.
+    int step = 1;
+    while (first + step - 1 < last &&
+           CompareRecords(fieldList_, row, refs_[std::size_t(first + step - 1)], true, false) >= 0) {
+        first += step;
+        step *= 2;
+    }
+    return PlaceAmong(row, first, std::min(last, first + step - 1));
 }
 
 void TnuvIndex::PlaceInPlace(std::size_t kept)
@@ -168,6 +182,42 @@ void TnuvIndex::PlaceInPlace(std::size_t kept)
             keys_.Insert(first, TextKeyOf(row));
         from = first + 1;
     }
+}
+
+void TnuvIndex::PlaceRows(const std::vector<TnuvRecord*>& rows)
+{
+    MergePending();
+    if (rows.empty())
+        return;
+    pending_ = rows;
+    PlacePending();
+}
+
+void TnuvIndex::EraseRows(const std::vector<const TnuvRecord*>& leaving)
+{
+    const auto leaves = [&](const TnuvRecord* r) {
+        const auto slot = std::size_t(r->RecordID);
+        return slot < leaving.size() && leaving[slot] == r;
+    };
+    std::erase_if(pending_, leaves);
+    if (!keys_.Valid()) {
+        std::erase_if(refs_, leaves);
+        return;
+    }
+    // The keys of the rows kept go with them; the others are freed.
+    std::vector<TnuvValueBlock*> keys;
+    keys.reserve(refs_.capacity());
+    std::size_t to = 0;
+    for (std::size_t from = 0; from < refs_.size(); ++from) {
+        if (leaves(refs_[from])) {
+            FreeValueBlock(keys_.At(int(from)));
+            continue;
+        }
+        keys.push_back(keys_.At(int(from)));
+        refs_[to++] = refs_[from];
+    }
+    refs_.resize(to);
+    keys_.Rearrange(std::move(keys));
 }
 
 void TnuvIndex::InsertAt(int position, TnuvRecord* row, TnuvRecord* keySource)
@@ -614,11 +664,27 @@ int TnuvIndex::BinarySearch(TnuvFieldList& list, int first, int last, TnuvRecord
         } else if (c > 0) {
             first = middle + 1;
         } else {
-            int p = middle - 1;
-            while (p >= first && (throughKeys && !nearest ? CompareThroughKeys(list, key, keyText.get(), p)
-                                                          : CompareRecords(list, key, refs_[p], false, nearest)) == 0)
-                --p;
-            first = p + 1;
+            // The first of the rows of equal key, between first and middle:
+            // found in steps that double, then by halving, so that many rows
+            // of one key cost a few comparisons, one row of its key one.
+            const auto equal = [&](int p) {
+                return (throughKeys && !nearest ? CompareThroughKeys(list, key, keyText.get(), p)
+                                                : CompareRecords(list, key, refs_[p], false, nearest)) == 0;
+            };
+            int low = middle, step = 1; // low holds the key; every row from low to middle does
+            while (low - step >= first && equal(low - step)) {
+                low -= step;
+                step *= 2;
+            }
+            int high = std::max(first, low - step + 1); // rows before high do not hold it
+            while (high < low) {
+                const int p = (high + low) / 2;
+                if (equal(p))
+                    low = p;
+                else
+                    high = p + 1;
+            }
+            first = low;
             found = true;
             result = 0;
             break;
@@ -700,6 +766,15 @@ void TnuvIndex::SearchRecord(TnuvRecord* record, int& position, bool respectFilt
         if (rowOrder_) {
             if ((position = RowOrderPlace(record)) < 0)
                 SearchRecordID(record->RecordID, position);
+            return;
+        }
+        // In the index's whole order (key, then the order the rows were
+        // added) the row's place is found by halving, among any number of
+        // rows of its key; an index that placed edited rows after their
+        // equals holds some elsewhere, found as below.
+        const int place = OrderedInsertionPoint(record) - 1;
+        if (place >= 0 && refs_[std::size_t(place)] == table_->Common().RecordAt(record->RecordID)) {
+            position = place;
             return;
         }
         bool found = false;

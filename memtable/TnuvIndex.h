@@ -35,11 +35,18 @@ public:
         MergePending();
         return refs_;
     }
-    // The only changes of the references from outside: one row in, one row out.
-    // The row's key values are read from keySource when given (the edited
-    // values of a row being posted), else from the row.
+    // The only changes of the references from outside: one row in, one row
+    // out, or many at once. The row's key values are read from keySource when
+    // given (the edited values of a row being posted), else from the row.
     void InsertAt(int position, TnuvRecord* row, TnuvRecord* keySource = nullptr);
     void EraseAt(int position);
+    // Many rows in or out in one pass over the references: rows it does not
+    // hold, each put where the index's order (key, then the order the rows
+    // were added) places it, as one insert each would (sorted among
+    // themselves, then merged in); and rows of the store named by their slot
+    // (leaving[RecordID] is the row), taken out with their keys.
+    void PlaceRows(const std::vector<TnuvRecord*>& rows);
+    void EraseRows(const std::vector<const TnuvRecord*>& leaving);
     int Count()
     {
         MergePending();
@@ -120,8 +127,11 @@ private:
     void PlaceInPlace(std::size_t kept);
     static constexpr std::size_t MaxPlacedInPlace = 8;
     // The place of a row after every row of the references [first, last) that
-    // does not sort after it.
+    // sorts before it in the index's whole order (key, then identifier).
     int PlaceAmong(TnuvRecord* row, int first, int last);
+    // The same, found in steps from first: few comparisons when the place is
+    // near first (a merge of many rows).
+    int PlaceFrom(TnuvRecord* row, int first, int last);
     void SortRange(int first, int last);
     // Collation keys of the first field (see TnuvIndexKeys): whether this index
     // can keep them, the key of a record, whether they serve a comparison over

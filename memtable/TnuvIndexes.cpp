@@ -1,10 +1,13 @@
-// The collection of a table's indexes and their upkeep on every change.
+// The collection of a table's indexes and their upkeep on every change, a
+// row at a time or many rows at once.
 #include "memtable/TnuvIndexes.h"
 
 #include "memtable/TnuvCommon.h"
 #include "memtable/TnuvTableCore.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TextCompare.h"
+
+#include <algorithm>
 
 namespace memtable {
 
@@ -288,17 +291,91 @@ void TnuvIndexes::ReflectToIndexes(TnuvIndexUpdateHow how, TnuvRecord* record, T
     }
 }
 
-void TnuvIndexes::PlaceAmongEquals(TnuvRecord* row)
+namespace {
+
+// Rows of the store by their slot: leaving[RecordID] is the row.
+std::vector<const TnuvRecord*> BySlot(const std::vector<TnuvRecord*>& rows)
+{
+    std::int32_t highest = -1;
+    for (const TnuvRecord* r : rows)
+        highest = std::max(highest, r->RecordID);
+    std::vector<const TnuvRecord*> bySlot(std::size_t(highest + 1));
+    for (const TnuvRecord* r : rows)
+        bySlot[std::size_t(r->RecordID)] = r;
+    return bySlot;
+}
+
+// The rows an index takes.
+std::vector<TnuvRecord*> Accepted(TnuvIndex& index, const std::vector<TnuvRecord*>& rows)
+{
+    std::vector<TnuvRecord*> accepted;
+    accepted.reserve(rows.size());
+    for (TnuvRecord* r : rows)
+        if (index.Filter(r))
+            accepted.push_back(r);
+    return accepted;
+}
+
+} // namespace
+
+void TnuvIndexes::TakeOut(const std::vector<TnuvRecord*>& rows)
+{
+    // A few go one at a time, each found by its place.
+    constexpr std::size_t FewRows = 8;
+    if (rows.size() <= FewRows) {
+        for (TnuvRecord* r : rows)
+            ReflectToIndexes(TnuvIndexUpdateHow::mtiuhDelete, r, r, -1);
+        return;
+    }
+    table_->SettleCursor();
+    const std::vector<const TnuvRecord*> leaving = BySlot(rows);
+    for (TnuvIndex* i : list_) {
+        // As a delete of each from the store (see ReflectToIndexes).
+        if (!table_->Common().GetEnableVersioning() && i->RebuildDeferred())
+            continue;
+        i->SettleDeferredRebuild();
+        if (!i->Enabled() || !i->UpToDate())
+            i->SetUpToDate(false);
+        i->EraseRows(leaving);
+        if (table_->CurrentIndex() == i)
+            table_->SetRepositionTarget(-1);
+    }
+}
+
+void TnuvIndexes::TakeNew(const std::vector<TnuvRecord*>& rows)
 {
     for (TnuvIndex* i : list_) {
-        if (i->RebuildDeferred() || !i->Enabled() || !i->UpToDate())
+        // As an insert of each from another table (see ReflectToIndexes).
+        if (i->RebuildDeferred())
             continue;
-        if (i->IsRowOrder()) {
+        if (!table_->EnableIndexes() || !i->Enabled() || !i->UpToDate()) {
             i->SetUpToDate(false);
             continue;
         }
-        if (i->Filter(row))
-            i->InsertAt(i->OrderedInsertionPoint(row), row);
+        const std::vector<TnuvRecord*> accepted = Accepted(*i, rows);
+        if (i->CanDeferInserts(false)) {
+            for (TnuvRecord* r : accepted)
+                i->DeferInsert(r);
+        } else if (i->IsRowOrder()) {
+            for (TnuvRecord* r : accepted)
+                i->InsertAt(i->Count(), r);
+        } else {
+            i->PlaceRows(accepted);
+        }
+        if (table_->CurrentIndex() == i)
+            table_->SetRepositionTarget(-1);
+    }
+}
+
+void TnuvIndexes::PlaceAmongEquals(const std::vector<TnuvRecord*>& rows)
+{
+    for (TnuvIndex* i : list_) {
+        if (i->RebuildDeferred() || !i->UpToDate())
+            continue;
+        if (!table_->EnableIndexes() || !i->Enabled() || i->IsRowOrder())
+            i->SetUpToDate(false);
+        else
+            i->PlaceRows(Accepted(*i, rows));
     }
 }
 

@@ -45,11 +45,18 @@ public:
     // fromCursorTable: the change comes from this table's own cursor.
     void ReflectToIndexes(TnuvIndexUpdateHow how, TnuvRecord* record, TnuvRecord* other, int position,
                           bool fromCursorTable = false);
-    // A row taken out of every index (a delete reflected) that stays in the
-    // store, now under another identifier, goes back where its key and that
-    // identifier place it among the rest; the row order, which follows the
-    // slots, is made again at its next use.
-    void PlaceAmongEquals(TnuvRecord* row);
+    // Many rows of the store at once, each index passed over once (a few
+    // rows go one at a time): rows about to leave the store, taken out of
+    // every index as a delete of each would; and rows new to the store, from
+    // another table than this one, taken as an insert of each would take them.
+    void TakeOut(const std::vector<TnuvRecord*>& rows);
+    void TakeNew(const std::vector<TnuvRecord*>& rows);
+    // Rows no index holds (taken out of every index, a delete reflected, and
+    // staying in the store under other identifiers; or new to it, placed
+    // among the others) go where their keys and identifiers place them among
+    // the rest; the row order, which follows the slots, and an index that
+    // cannot follow now are made again at their next use.
+    void PlaceAmongEquals(const std::vector<TnuvRecord*>& rows);
 
 private:
     TnuvTableCore* table_;

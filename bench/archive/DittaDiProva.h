@@ -117,6 +117,28 @@ inline std::string LeggiFile(const std::string& percorso)
     return s.str();
 }
 
+// Appends to an index table the rows of documents da to a as the program's
+// save writes them: the table's first row (a document the program saved,
+// whose files the others copy) again, under each one's number, date and
+// customer.
+inline void AggiungiRigheComeSalvate(db::TDataSet& e, int da, int a, int anno)
+{
+    e.First();
+    std::vector<db::Variant> valori;
+    for (int i = 0; i < e.Fields().Count(); ++i)
+        valori.push_back(e.Fields()[i]->Value());
+    for (int i = da; i <= a; ++i) {
+        e.Append();
+        for (int k = 0; k < e.Fields().Count(); ++k)
+            if (e.Fields()[k]->FieldKind() == db::fkData)
+                e.Fields()[k]->SetValue(valori[std::size_t(k)]);
+        e.FieldByName("Fattura")->SetAsInteger(i);
+        e.FieldByName("Data")->SetAsDateTime(DataDi(anno, i));
+        e.FieldByName("Denominazione")->SetAsString(Cliente(i));
+        e.Post();
+    }
+}
+
 // An invoice of five lines for the number, dated as DataDi gives it.
 inline void ComponiFattura(data::TDC& dc, int numero, int anno)
 {
@@ -124,8 +146,11 @@ inline void ComponiFattura(data::TDC& dc, int numero, int anno)
 }
 
 // A company whose invoice archive of the year holds n documents: the first
-// saved as the composition saves it, the others' rows and files written
-// directly as copies of it; in a temporary folder named from prefisso.
+// saved as the composition saves it, the others' files written directly as
+// copies of it, and their index rows made up (amounts of their own, as the
+// benchmarks' set-up has them) or, comeSalvate, as the program's saves of
+// those copies write them: a year made by saves, which a rebuild writes again
+// row for row; in a temporary folder named from prefisso.
 struct FattureDellAnno {
     const int anno;
     std::string cartella;
@@ -133,7 +158,7 @@ struct FattureDellAnno {
     std::unique_ptr<archive::TArchivioDocumenti> archivio;
     std::string documento, indice;
 
-    FattureDellAnno(const std::string& prefisso, int n, int annoFatture)
+    FattureDellAnno(const std::string& prefisso, int n, int annoFatture, bool comeSalvate = false)
         : anno(annoFatture), cartella(rtl::CreateTempFolder(prefisso))
     {
         dc = CreaDittaDiProva(cartella);
@@ -146,7 +171,10 @@ struct FattureDellAnno {
         const std::string byte = LeggiFile(documento);
         archivio->CaricaElencoDocumenti(anno);
         ScriviFileDocumenti(archivio->CartellaArchivio("FT"), 2, n, anno, {byte});
-        AggiungiRigheIndice(dc->TabellaFatture, 2, n, anno, "FT");
+        if (comeSalvate)
+            AggiungiRigheComeSalvate(dc->TabellaFatture, 2, n, anno);
+        else
+            AggiungiRigheIndice(dc->TabellaFatture, 2, n, anno, "FT");
         archivio->SalvaElencoDocumenti(anno);
         indice = archivio->PercorsoElencoArchivio(anno);
     }

@@ -5,7 +5,8 @@
 // program added a file to the archive folder, an existing document again, the
 // row a rebuild wrote again, and a document under a longer recipient's name.
 // Beside them, SQLite holding the same header, line and index rows in a
-// database file (one transaction per saved document, its default flushing),
+// database file, the index rows indexed by date too (one transaction per
+// saved document, its default flushing),
 // and the plain floors: for the save, writing the new document's bytes
 // atomically and flushed and appending one index row flushed; for the
 // rebuild, listing the folder and reading every file of the year. The first
@@ -310,6 +311,9 @@ struct Ambiente {
         Esegui(db, CreaTabella("Testate", a.testata, false));
         Esegui(db, CreaTabella("Righe", a.righe.front(), true));
         Esegui(db, CreaTabella("Indice", a.indice, false));
+        // The index on the date a user of SQLite makes for the check of the
+        // date order (a document numbered before dated after).
+        Esegui(db, "CREATE INDEX IndiceData ON Indice (ChiaveAnno, Data)");
         Esegui(db, "BEGIN");
         {
             Inserimento testate(db, "Testate", a.testata, false), righe(db, "Righe", a.righe.front(), true),

@@ -1,15 +1,19 @@
 // The file's rows walked beside the kept ones: a row that holds the bytes of
 // the next kept one is that row; else the kept rows a few places on are
-// looked for there (the ones skipped went elsewhere), and a row that is none
-// of them came from elsewhere. In the end the rows that came from elsewhere
-// must be the ones skipped, byte for byte.
+// looked for there (the ones skipped went elsewhere, or away), and a row
+// that is none of them came from elsewhere, or is new. In the end the rows
+// that came from elsewhere are matched with the ones skipped by their bytes,
+// through a sorted table of their hashes: the rows matched so have moved, the
+// others are new, or gone.
 #include "memtable/formats/TnuvMovedRows.h"
 
 #include "memtable/formats/TnuvEncodedValues.h"
 #include "memtable/formats/TnuvTableFileRows.h"
 
+#include <algorithm>
 #include <cstring>
-#include <limits>
+#include <functional>
+#include <utility>
 
 namespace memtable {
 
@@ -17,11 +21,11 @@ namespace {
 
 using rtl::TValueType;
 
-// Rows out of their order, at most: more are read as the file's.
-constexpr std::size_t MostMoved = 64;
 // How far on a kept row is looked for where the next one is not.
 constexpr std::size_t LookAhead = 8;
-constexpr std::size_t Unknown = std::numeric_limits<std::size_t>::max();
+// How many of the rows of a file that the walk matched nowhere are looked
+// for among the kept ones, one by one, before the file is left to a reading.
+constexpr std::size_t Probes = 4;
 
 } // namespace
 
@@ -58,16 +62,13 @@ std::optional<TnuvMovedRows> MovedRows(const TnuvRowPlaces& places, std::size_t 
         if (on <= LookAhead && i + on < count) {
             for (; on > 0; --on)
                 skipped.push_back(i++);
-            if (skipped.size() > MostMoved)
-                return std::nullopt;
             continue;
         }
         const std::size_t end = EncodedValueEnd(rest, at);
-        if (EncodedTag(rest, at) != TValueType::vaList || end == std::string_view::npos ||
-            arrived.size() == MostMoved)
+        if (EncodedTag(rest, at) != TValueType::vaList || end == std::string_view::npos)
             return std::nullopt;
         arrived.push_back(found.places.size());
-        found.places.push_back(Unknown);
+        found.places.push_back(TnuvMovedRows::NewRow);
         found.offsets.push_back(std::int64_t(at));
         at = end;
     }
@@ -75,22 +76,49 @@ std::optional<TnuvMovedRows> MovedRows(const TnuvRowPlaces& places, std::size_t 
         return std::nullopt;
     for (; i < count; ++i)
         skipped.push_back(i);
-    if (skipped.size() != arrived.size())
-        return std::nullopt;
-    std::vector<bool> taken(skipped.size());
-    for (const std::size_t a : arrived) {
+
+    const auto arrivedRow = [&](std::size_t a) {
         const std::size_t from = std::size_t(found.offsets[a]);
         const std::size_t to = a + 1 < found.offsets.size() ? std::size_t(found.offsets[a + 1]) : at;
-        const std::string_view row = rest.substr(from, to - from);
-        std::size_t k = 0;
-        while (k < skipped.size() && (taken[k] || keptRow(skipped[k]) != row))
-            ++k;
-        if (k == skipped.size())
+        return rest.substr(from, to - from);
+    };
+    // A file whose every row is new to the walk (every row written again
+    // with other values) is told by its first rows, before the table of the
+    // skipped rows costs more than their reading.
+    if (found.places.size() == arrived.size()) {
+        bool any = false;
+        for (std::size_t k = 0; k < std::min<std::size_t>(arrived.size(), Probes) && !any; ++k)
+            for (const std::size_t s : skipped)
+                if ((any = keptRow(s) == arrivedRow(arrived[k])))
+                    break;
+        if (!any)
             return std::nullopt;
-        taken[k] = true;
-        found.places[a] = skipped[k];
-        found.moved.push_back(skipped[k]);
     }
+
+    // The skipped rows by the hash of their bytes (then their place), each
+    // taken once, in place order among rows of the same bytes.
+    std::vector<std::pair<std::size_t, std::size_t>> byHash;
+    byHash.reserve(skipped.size());
+    const std::hash<std::string_view> hash;
+    for (const std::size_t s : skipped)
+        byHash.emplace_back(hash(keptRow(s)), s);
+    std::sort(byHash.begin(), byHash.end());
+    std::vector<bool> taken(count);
+    for (const std::size_t a : arrived) {
+        const std::string_view row = arrivedRow(a);
+        const std::size_t h = hash(row);
+        auto same = std::lower_bound(byHash.begin(), byHash.end(), std::pair{h, std::size_t(0)});
+        for (; same != byHash.end() && same->first == h; ++same)
+            if (!taken[same->second] && keptRow(same->second) == row) {
+                found.places[a] = same->second;
+                taken[same->second] = true;
+                break;
+            }
+    }
+    for (const std::size_t s : skipped)
+        (taken[s] ? found.moved : found.removed).push_back(s);
+    if (found.moved.size() + (found.places.size() - arrived.size()) == 0)
+        return std::nullopt;
     found.end = std::int64_t(at);
     return found;
 }

@@ -1,12 +1,15 @@
-// Rows of a table file that another writer wrote again in another order, each
-// with the bytes it had: a rebuild that lists the rows in the order of the
-// documents' names, where the saves had added them at the end. Told from the
-// bytes kept with the places, a row at a time, without reading the rows into
-// a table.
+// Rows of a table file that another writer wrote again with the bytes they
+// had, perhaps in another order, among rows it changed, added or took out: a
+// rebuild that lists the rows in the order of the documents' names, where
+// the saves had added them at the end; a row saved again, the rows after it
+// as they were. Told from the bytes kept with the places, a row at a time,
+// without reading the rows into a table: only the rows the file holds anew
+// are then read.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -16,21 +19,26 @@ namespace memtable {
 struct TnuvRowPlaces;
 
 struct TnuvMovedRows {
+    // A row of the file that holds no kept row's bytes: read anew.
+    static constexpr std::size_t NewRow = std::numeric_limits<std::size_t>::max();
     // From the first place changed on, each row in the file's order now: the
-    // place it held, and its offset in the bytes given.
+    // place it held (or NewRow), and its offset in the bytes given.
     std::vector<std::size_t> places;
     std::vector<std::int64_t> offsets;
-    // The places whose rows left their order; the others keep theirs among
-    // themselves.
+    // The places whose rows left their order (the others keep theirs among
+    // themselves), and the places whose rows the file no longer holds, each
+    // in ascending order.
     std::vector<std::size_t> moved;
+    std::vector<std::size_t> removed;
     // Of the list's end tag in the bytes given.
     std::int64_t end = 0;
 };
 
 // The rows of the places from first on, as the bytes rest (the file from the
-// place of row first to its end) hold them, when rest holds exactly those
-// rows, each with the bytes it had, no more than a few of them out of their
-// order. Nothing otherwise: the file is then read.
+// place of row first to its end) hold them: each row of rest either the bytes
+// of one of those rows (each row at most once) or a row anew. Nothing when
+// rest holds no row of theirs, or is not a list of rows with its end tag
+// last: the file is then read.
 std::optional<TnuvMovedRows> MovedRows(const TnuvRowPlaces& places, std::size_t first, std::string_view rest);
 
 } // namespace memtable

@@ -4,12 +4,15 @@
 // and the table's rows from that place replaced by it. Where the store holds
 // the rows in file order (as a load and the rows added since leave it), only
 // the replaced rows leave the store and its indexes and the rows read join
-// them; otherwise the store is laid out again in file order and its indexes
+// them (each index passed over once, the rows sorted among themselves and
+// merged in: the cost of what changed, not of the rows of equal keys);
+// otherwise the store is laid out again in file order and its indexes
 // sorted again. Rows the file holds as they were but for one whole-number
 // field (a delete that renumbers the rows after it) are not read: the
 // value is written into the rows the store holds (TnuvRenumberedRows.h);
-// nor are rows written again as they were but in another order (a rebuild):
-// they take their new slots (TnuvMovedRows.h).
+// nor are rows written again with the bytes they had, in their order or
+// another (a rebuild, the rows after a row saved again): they take their new
+// slots, and only the rows the file holds anew are read (TnuvMovedRows.h).
 #include "memtable/formats/TnuvTableFileReload.h"
 
 #include "memtable/TnuvCommon.h"
@@ -30,6 +33,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -145,11 +149,12 @@ bool KeepsOrder(TnuvCommon& store, const std::vector<TnuvRecord*>& rows, std::si
 }
 
 // The file's rows from place first on, read again: the bytes rest, from
-// offset at of the file to its end.
+// offset at of the file to its end; the file's head as the kept bytes hold it.
 struct ChangedPart {
     std::size_t first;
     std::int64_t at;
     std::string_view rest;
+    std::int64_t head; // the count of the file's bytes up to its list's begin tag
 };
 
 // The places follow the file as it is now, whose rows from the changed part
@@ -223,33 +228,106 @@ bool TakeRenumberedRows(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& ad
     return true;
 }
 
-// The changed part's rows, when the file holds them as they were but a few
-// in another order, take their slots along the file: the moved ones leave
-// every index and come back where their keys and their new place (the order
-// of equal keys) put them. False, with nothing changed, when the file holds
-// them otherwise.
-bool TakeMovedRows(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& adapter, TnuvRowPlaces& places,
-                   const ChangedPart& part)
+// Rows read through the format as the file holds them whose head (its bytes
+// up to its list's begin tag) and rows (their bytes, then the list's end
+// tag) are given, into a scratch table laid out as the table; the places of
+// the rows read in read, by offsets in those bytes. Null when the format
+// laid them out otherwise or did not note them.
+std::unique_ptr<TnuvFormatTable> ReadRows(TnuvMemTableFormatAdapter& adapter, TnuvCustomBinaryStreamFormat& format,
+                                          std::string_view head, std::string_view rows, TnuvRowPlaces& read)
+{
+    rtl::TMemoryStream bytes;
+    bytes.WriteBuffer(head.data(), std::int64_t(head.size()));
+    bytes.WriteBuffer(rows.data(), std::int64_t(rows.size()));
+    bytes.SetPosition(0);
+    std::unique_ptr<TnuvFormatTable> scratch = adapter.NewScratchTable();
+    // The places of the rows read are wanted, not their bytes: the kept
+    // bytes are put together from the ones at hand.
+    struct StopNoting {
+        TnuvCustomBinaryStreamFormat& format;
+        const bool keptBytes = format.KeepsReadBytes();
+        ~StopNoting()
+        {
+            format.NoteRowPlaces(nullptr);
+            format.KeepReadBytes(keptBytes);
+        }
+    } stop{format};
+    format.NoteRowPlaces(&read);
+    format.KeepReadBytes(false);
+    LoadTableFromStream(*scratch, format, bytes);
+    if (!read.Known() || read.rows.size() != std::size_t(scratch->Core().Common().RecordCount()) ||
+        !RowsLaidOutAlike(adapter, *scratch))
+        return nullptr;
+    return scratch;
+}
+
+// The changed part's rows, when the file holds some of them with the bytes
+// they had (perhaps in another order, among rows it holds anew or without
+// some), take their slots along the file: only the rows anew are read; the
+// moved ones leave every index and come back, with the ones read, where
+// their keys and their new place (the order of equal keys) put them; the
+// rows gone leave. False, with nothing changed, when the file holds none of
+// them or holds the rows anew otherwise laid out.
+bool TakeMovedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format,
+                   TnuvMemTableFormatAdapter& adapter, TnuvRowPlaces& places, const ChangedPart& part)
 {
     const std::optional<TnuvMovedRows> found = MovedRows(places, part.first, part.rest);
     if (!found)
         return false;
+    // The rows anew, read as a file of those rows alone.
+    std::string fresh;
+    std::size_t freshRows = 0;
+    for (std::size_t j = 0; j < found->places.size(); ++j)
+        if (found->places[j] == TnuvMovedRows::NewRow) {
+            const std::int64_t to = j + 1 < found->offsets.size() ? found->offsets[j + 1] : found->end;
+            fresh.append(part.rest.substr(std::size_t(found->offsets[j]), std::size_t(to - found->offsets[j])));
+            ++freshRows;
+        }
+    std::unique_ptr<TnuvFormatTable> scratch;
+    if (freshRows > 0) {
+        fresh += part.rest.substr(std::size_t(found->end));
+        TnuvRowPlaces read;
+        scratch = ReadRows(adapter, format, places.bytes.view().substr(0, std::size_t(part.head)), fresh, read);
+        if (!scratch || read.rows.size() != freshRows)
+            return false;
+    }
+
     TnuvCommon& store = table.Common();
     const db::TDataSet::ControlsDisabledScope quiet(table);
     TnuvCommon::Guard guard(store);
     std::vector<TnuvRecord*> rows(store.Records().begin(), store.Records().end());
+    std::vector<TnuvRecord*> placed;
+    for (const std::size_t place : found->moved)
+        placed.push_back(rows[place]);
+    std::vector<TnuvRecord*> leaving = placed;
+    for (const std::size_t place : found->removed)
+        leaving.push_back(rows[place]);
+    store.TakeOutOfIndexes(leaving);
+    for (const std::size_t place : found->removed) {
+        if (rows[place]->UpdateStatus == db::usDeleted)
+            store.SetDeletedRecordsCount(store.GetDeletedRecordsCount() - 1);
+        store._InternalDeleteRecord(rows[place]);
+    }
+    if (!found->removed.empty())
+        store._InternalPackRecords(); // the rows before the first removed keep their slots
+    // The rows read join in file order, in the slots after the others.
+    auto firstRead = std::int32_t(store.Records().size());
+    if (scratch)
+        TakeOverRows(adapter, *scratch, nullptr);
     std::vector<TnuvRecord*> last;
     last.reserve(found->places.size());
-    for (const std::size_t place : found->places)
-        last.push_back(rows[place]);
-    for (const std::size_t place : found->moved)
-        store.ReflectToIndexes(&adapter.Core(), TnuvIndexUpdateHow::mtiuhDelete, rows[place], rows[place], -1);
+    for (const std::size_t place : found->places) {
+        last.push_back(place == TnuvMovedRows::NewRow ? store.RecordAt(firstRead++) : rows[place]);
+        if (place == TnuvMovedRows::NewRow)
+            placed.push_back(last.back());
+    }
     // Identifiers along the file again from there, as a load gives them.
     store._InternalPlaceInOrderFrom(part.first, last);
-    for (const std::size_t place : found->moved)
-        store.PlaceAmongEqualsInIndexes(rows[place]);
+    store.PlaceAmongEqualsInIndexes(placed);
     store.RebuildOutdatedIndexes();
-    std::copy(last.begin(), last.end(), rows.begin() + std::ptrdiff_t(part.first));
+    rows.resize(part.first);
+    rows.insert(rows.end(), last.begin(), last.end());
+    places.rows.resize(rows.size());
     FollowFile(table, adapter, places, rows, part, found->offsets, found->end);
     return true;
 }
@@ -289,53 +367,35 @@ bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& 
     static thread_local TnuvKeptBytes room;
     ReadFileBytes(file, kept->offset, shared.fileSize - kept->offset, room);
     const std::string_view rest = room.view();
-    const ChangedPart part{kept->rows, kept->offset, rest};
-    if (inFileOrder &&
-        (TakeRenumberedRows(table, adapter, places, part) || TakeMovedRows(table, adapter, places, part)))
+    const std::int64_t head = kept->listTag + 1;
+    const ChangedPart part{kept->rows, kept->offset, rest, head};
+    if (inFileOrder && (TakeRenumberedRows(table, adapter, places, part) ||
+                        TakeMovedRows(table, format, adapter, places, part)))
         return true;
 
     // The file without the rows it kept: its head, then the rest.
-    rtl::TMemoryStream changed;
-    const std::int64_t head = kept->listTag + 1;
-    changed.WriteBuffer(places.bytes.data(), head);
-    changed.WriteBuffer(rest.data(), std::int64_t(rest.size()));
-    changed.SetPosition(0);
-    const std::unique_ptr<TnuvFormatTable> scratch = adapter.NewScratchTable();
     TnuvRowPlaces read;
-    // The places of the rows read are wanted, not their bytes: the kept
-    // bytes are put together from the ones at hand.
-    struct StopNoting {
-        TnuvCustomBinaryStreamFormat& format;
-        const bool keptBytes = format.KeepsReadBytes();
-        ~StopNoting()
-        {
-            format.NoteRowPlaces(nullptr);
-            format.KeepReadBytes(keptBytes);
-        }
-    } stop{format};
-    format.NoteRowPlaces(&read);
-    format.KeepReadBytes(false);
-    LoadTableFromStream(*scratch, format, changed);
-    if (!read.Known() || read.rows.size() != std::size_t(scratch->Core().Common().RecordCount()) ||
-        !RowsLaidOutAlike(adapter, *scratch))
+    const std::unique_ptr<TnuvFormatTable> scratch =
+        ReadRows(adapter, format, places.bytes.view().substr(0, std::size_t(head)), rest, read);
+    if (!scratch)
         return false;
 
     const db::TDataSet::ControlsDisabledScope quiet(table);
     TnuvCommon::Guard guard(store);
-    TnuvTableCore& core = adapter.Core();
     const auto leaving = [&](TnuvRecord* row) {
         if (row->UpdateStatus == db::usDeleted)
             store.SetDeletedRecordsCount(store.GetDeletedRecordsCount() - 1);
     };
     if (inFileOrder) {
-        // The replaced rows hold the last slots: they leave the indexes and
-        // the store, and the rows read take their slots, joining the indexes
-        // as added rows (after the rows of equal keys, in file order).
-        for (std::size_t i = places.rows.size(); i-- > kept->rows;) {
-            TnuvRecord* row = store.RecordAt(std::int32_t(i));
+        // The replaced rows hold the last slots: they leave the indexes (each
+        // index passed over once) and the store, and the rows read take their
+        // slots, joining the indexes as added rows (after the rows of equal
+        // keys, in file order) in one merge each.
+        std::vector<TnuvRecord*> replaced(store.Records().begin() + std::ptrdiff_t(kept->rows),
+                                          store.Records().end());
+        for (TnuvRecord* row : replaced)
             leaving(row);
-            store.ReflectToIndexes(&core, TnuvIndexUpdateHow::mtiuhDelete, row, row, -1);
-        }
+        store.TakeOutOfIndexes(replaced);
         store._InternalDropSlotsFrom(int(kept->rows));
         places.rows.resize(kept->rows);
     } else {
@@ -353,12 +413,8 @@ bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& 
     const std::size_t first = std::size_t(store.Records().size());
     TakeOverRows(adapter, *scratch, &read);
     if (inFileOrder) {
-        // Each goes to its place at once (a table's own posts put off the
-        // sort of the index its cursor walks, which the cursor then pays for
-        // with a merge of every row).
-        for (std::size_t i = first; i < store.Records().size(); ++i)
-            store.ReflectToIndexes(nullptr, TnuvIndexUpdateHow::mtiuhInsert, store.RecordAt(std::int32_t(i)),
-                                   store.RecordAt(std::int32_t(i)), -1);
+        store.TakeNewInIndexes(
+            std::vector<TnuvRecord*>(store.Records().begin() + std::ptrdiff_t(first), store.Records().end()));
     } else {
         store.MarkIndexesDirty();
         store.RebuildOutdatedIndexes();

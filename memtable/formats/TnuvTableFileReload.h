@@ -3,8 +3,9 @@
 // the table holds them, and only the rest of the file is read, into a scratch
 // table laid out as the table, whose rows then take the place of the table's
 // from there; or, where the rows from there are the ones the table holds but
-// for the value of one whole-number field, that value alone, or but for the
-// order of a few, their slots alone. The table ends as a whole load of the
+// for the value of one whole-number field, that value alone, or where it
+// holds rows with the bytes they had (in any order), their slots alone, and
+// only the other rows read. The table ends as a whole load of the
 // file leaves it: its rows in file order, each with what the file holds, its
 // indexes in a whole load's order.
 #pragma once

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -280,12 +281,34 @@ TEST_F(TableFileReload, AFileWithAnotherHeadOrCutShortIsLeftToAWholeLoad)
     }
 }
 
+// The table's rows written again whole in another order, as a rebuild that
+// lists the documents by their files' names writes them: every fifth row
+// moved to the end, or the rows after the first fifth in reverse.
+std::vector<TnuvRowRef> WrittenReordered(TnuvMemTable& t, bool reverse)
+{
+    std::vector<Cliente> rows;
+    t.SortOn("", 0);
+    for (t.First(); !t.Eof(); t.Next())
+        rows.push_back({t.FieldByName("Codice")->AsInteger(), t.FieldByName("Nome")->AsString(),
+                        t.FieldByName("Importo")->AsFloat()});
+    if (reverse)
+        std::reverse(rows.begin() + std::ptrdiff_t(rows.size() / 5), rows.end());
+    else
+        std::stable_partition(rows.begin(), rows.end(), [](const Cliente& r) { return r.Codice % 5 != 0; });
+    t.EmptyTable();
+    for (const Cliente& row : rows)
+        AppendCliente(t, row);
+    return {};
+}
+
 // After another writer removed a row and moved the numbers of the rows after
-// it, or wrote a few rows in another order, every index of the table read
-// again walks as a whole load's does, ties in file order: left as it was
+// it, wrote a few rows or every row in another order, or changed rows here
+// and there, every index of the table read again walks as a whole load's
+// does, ties in file order, whichever index the cursor walks: left as it was
 // (less the removed row) where the numbers keep the rows' order, sorted again
 // where a number moved onto or past a kept row's, the moved rows put back
-// among the rows of equal keys.
+// among the rows of equal keys, the rows read again put in (one at a time
+// when they are a few, else each index passed over once).
 TEST_F(TableFileReload, AfterARenumberingOrAMoveEveryIndexWalksAsAWholeLoads)
 {
     const auto renumbered = [](int delta) {
@@ -310,6 +333,41 @@ TEST_F(TableFileReload, AfterARenumberingOrAMoveEveryIndexWalksAsAWholeLoads)
         {"numbers moved up", renumbered(3)},
         {"numbers moved onto and past kept rows", renumbered(-3)},
         {"a few rows written whole in another order", WrittenWithRowsMoved},
+        {"a fifth of the rows written whole at the end",
+         [](TnuvMemTable& t) { return WrittenReordered(t, false); }},
+        {"the rows after the first fifth written whole in reverse",
+         [](TnuvMemTable& t) { return WrittenReordered(t, true); }},
+        {"a row removed in the middle, the rows after it renumbered with another amount",
+         [](TnuvMemTable& t) {
+             t.SetRecNo(41);
+             std::vector<TnuvRowRef> changed{CurrentRow(t)};
+             t.Delete();
+             for (int recNo = 41; recNo <= t.RecordCount(); ++recNo)
+                 changed.push_back(Edit(t, recNo, [&] {
+                     t.FieldByName("Codice")->SetAsInteger(t.FieldByName("Codice")->AsInteger() - 1);
+                     t.FieldByName("Importo")->SetAsFloat(t.FieldByName("Importo")->AsFloat() + 0.25);
+                 }));
+             return changed;
+         }},
+        {"rows edited, removed and added from the middle on",
+         [](TnuvMemTable& t) {
+             std::vector<TnuvRowRef> changed{Edit(t, 30, [&] { t.FieldByName("Nome")->SetAsString("Cliente 3"); })};
+             t.SetRecNo(80);
+             changed.push_back(CurrentRow(t));
+             t.Delete();
+             AppendCliente(t, {100, "Cliente 2", 1.5});
+             changed.push_back(CurrentRow(t));
+             changed.push_back(Edit(t, 60, [&] { t.FieldByName("Importo")->SetAsFloat(1.5); }));
+             return changed;
+         }},
+        {"a row edited and one removed near the end",
+         [](TnuvMemTable& t) {
+             std::vector<TnuvRowRef> changed{Edit(t, 95, [&] { t.FieldByName("Nome")->SetAsString("Cliente 0"); })};
+             t.SetRecNo(97);
+             changed.push_back(CurrentRow(t));
+             t.Delete();
+             return changed;
+         }},
     };
     // Every row's code, in the order of each index as the table holds it (no
     // index sorted again by the walk).
@@ -323,24 +381,26 @@ TEST_F(TableFileReload, AfterARenumberingOrAMoveEveryIndexWalksAsAWholeLoads)
         }
         return orders;
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        // Enough rows for the index on the name to sort by collation keys;
-        // names and amounts repeat.
-        auto year = Clienti();
-        year->AddIndex("PerNome", "Nome", {db::ixCaseInsensitive});
-        year->AddIndex("PerImporto", "Importo", {});
-        for (int i = 0; i < 100; ++i)
-            AppendCliente(*year, {i, "Cliente " + std::to_string(i % 7), (i % 3) * 1.5});
-        year->SaveToFileViaFormat(file, &format);
-        TnuvRowPlaces places;
-        auto ours = Load(&places);
-        // Every index sorted before the change, to be kept up by the reading.
-        walks(*ours);
-        OtherWriter(c.write);
+    for (const Case& c : cases)
+        for (const char* cursor : {"", "PerNome", SortIndexName}) {
+            SCOPED_TRACE(c.name + std::string(", the cursor on ") + cursor);
+            // Enough rows for the index on the name to sort by collation keys;
+            // names and amounts repeat.
+            auto year = Clienti();
+            year->AddIndex("PerNome", "Nome", {db::ixCaseInsensitive});
+            year->AddIndex("PerImporto", "Importo", {});
+            for (int i = 0; i < 100; ++i)
+                AppendCliente(*year, {i, "Cliente " + std::to_string(i % 7), (i % 3) * 1.5});
+            year->SaveToFileViaFormat(file, &format);
+            TnuvRowPlaces places;
+            auto ours = Load(&places);
+            // Every index sorted before the change, to be kept up by the reading.
+            walks(*ours);
+            ours->SetIndexName(cursor);
+            OtherWriter(c.write);
 
-        ASSERT_TRUE(ReloadChangedRows(*ours, format, file, places));
-        EXPECT_EQ(walks(*ours), walks(*Load()));
-        EXPECT_EQ(places.bytes.view(), testsupport::TempDir::read(file));
-    }
+            ASSERT_TRUE(ReloadChangedRows(*ours, format, file, places));
+            EXPECT_EQ(walks(*ours), walks(*Load()));
+            EXPECT_EQ(places.bytes.view(), testsupport::TempDir::read(file));
+        }
 }

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace memtable;
 using memtable::testing::CoreTable;
 
@@ -26,6 +29,15 @@ TnuvRecord* KeyRecord(CoreTable& t, const char* text)
     p[0] = FieldHasValue;
     std::strcpy(reinterpret_cast<char*>(p + 1), text);
     return r;
+}
+// Texts compared byte by byte, each comparison counted.
+void CountComparisons(CoreTable& t, int& comparisons)
+{
+    t.OnCompareFields = [&comparisons](TnuvTableCore&, const std::uint8_t* a, const std::uint8_t* b, db::TFieldType,
+                                       TnuvMemTableCompareOptions, bool&, int& r) {
+        ++comparisons;
+        r = std::strcmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b));
+    };
 }
 } // namespace
 
@@ -93,11 +105,7 @@ TEST(TnuvIndex, BisectionAboveTwentyRows)
         TnuvIndex* ix = t->GetIndexes().Add("k", "Nome", mtcoIgnoreLocale);
         ix->Rebuild();
         int comparisons = 0;
-        t->OnCompareFields = [&](TnuvTableCore&, const std::uint8_t* a, const std::uint8_t* b, db::TFieldType,
-                                 TnuvMemTableCompareOptions, bool&, int& r) {
-            ++comparisons;
-            r = std::strcmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b));
-        };
+        CountComparisons(*t, comparisons);
         TnuvRecord* key = KeyRecord(*t, "k19");
         int pos = -1;
         bool found = false;
@@ -110,6 +118,62 @@ TEST(TnuvIndex, BisectionAboveTwentyRows)
             EXPECT_LT(comparisons, 8);
         t->Common()._InternalFreeRecord(key, true, false);
     }
+}
+
+// A column of few values (a kind shared by every invoice): the first row of a
+// key and any one row among its equals are found by halving, not by a walk
+// over the rows of that key; many rows leave and join in one pass each, in
+// the index's order (key, then the order the rows were added).
+TEST(TnuvIndex, RowsAmongManyEqualKeysAreFoundAndMovedByTheirPlace)
+{
+    std::unique_ptr<CoreTable> t(TextTable());
+    std::vector<TnuvRecord*> rows;
+    for (int i = 0; i < 1200; ++i)
+        rows.push_back(t->AddText(i < 300 ? "a" : i < 900 ? "b" : "c"));
+    TnuvIndex* ix = t->GetIndexes().Add("k", "Nome", 0);
+    ix->Rebuild();
+    int comparisons = 0;
+    CountComparisons(*t, comparisons);
+    for (const auto& [text, first] : {std::pair{"a", 0}, {"b", 300}, {"c", 900}}) {
+        SCOPED_TRACE(text);
+        TnuvRecord* key = KeyRecord(*t, text);
+        int position = -1;
+        bool found = false;
+        comparisons = 0;
+        ix->Search(nullptr, key, false, false, position, found);
+        EXPECT_TRUE(found);
+        EXPECT_EQ(position, first);
+        EXPECT_LT(comparisons, 40);
+        t->Common()._InternalFreeRecord(key, true, false);
+    }
+    for (const int row : {0, 299, 300, 650, 899, 1199}) {
+        int position = -1;
+        comparisons = 0;
+        ix->SearchRecord(rows[std::size_t(row)], position, false);
+        EXPECT_EQ(position, row);
+        EXPECT_LT(comparisons, 20);
+    }
+
+    // Rows out and back, as a reading of another writer's file moves them:
+    // they come back under new identifiers, each after the rows of its key
+    // added before it.
+    t->OnCompareFields = nullptr;
+    std::vector<TnuvRecord*> moved;
+    for (int i = 5; i < 1200; i += 7)
+        moved.push_back(rows[std::size_t(i)]);
+    t->GetIndexes().TakeOut(moved);
+    EXPECT_EQ(ix->Count(), int(rows.size() - moved.size()));
+    std::vector<TnuvRecord*> order(t->Common().Records().begin(), t->Common().Records().end());
+    std::stable_partition(order.begin(), order.end(),
+                          [&](TnuvRecord* r) { return std::find(moved.begin(), moved.end(), r) == moved.end(); });
+    t->Common()._InternalPlaceInOrder(order);
+    t->GetIndexes().PlaceAmongEquals(moved);
+    std::vector<TnuvRecord*> expected = order;
+    std::stable_sort(expected.begin(), expected.end(), [&](TnuvRecord* a, TnuvRecord* b) {
+        return std::strcmp(reinterpret_cast<const char*>(t->Common().GetFieldPointer(a, 1) + 1),
+                           reinterpret_cast<const char*>(t->Common().GetFieldPointer(b, 1) + 1)) < 0;
+    });
+    EXPECT_EQ(ix->References(), expected);
 }
 
 TEST(TnuvIndex, UniqueIndexRefusesDuplicates)
