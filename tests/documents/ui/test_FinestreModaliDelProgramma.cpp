@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionToolBar>
@@ -248,18 +249,24 @@ TEST(FinestreModaliDelProgramma, LEditorDiUnoStileMostraINumeriComeLaStampaESalv
     report::LoadLayoutFromFile(dopo, file);
     EXPECT_TRUE(dopo == prima) << "saved with the style's own number formats";
 
-    // The next time it opens as it was left.
+    // The next time it opens as it was left, as far as the screen holds it
+    // (the offscreen screen is narrower than the size left, and the window
+    // no narrower than its controls need).
     rtl::TIniFile ini(support::ConfigurazioneUtente()->FileIni());
     EXPECT_FALSE(ini.ReadString("FormModificaReport", "Geometry", "").empty());
-    QSize misura;
+    QSize misura, attesa;
     bool massimizzata = true;
     pilota.Quando("FormModificaReport", [&](QWidget* w) {
         misura = w->size();
+        const QSize cornice = w->frameGeometry().size() - w->size();
+        attesa = QSize(1000, 700)
+                     .boundedTo(w->screen()->availableGeometry().size() - cornice)
+                     .expandedTo(w->minimumSizeHint());
         massimizzata = w->isMaximized();
         w->close();
     });
     QTest::mouseClick(p.f->BtnModificaReport, Qt::LeftButton);
     ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
     EXPECT_FALSE(massimizzata);
-    EXPECT_EQ(misura, QSize(1000, 700));
+    EXPECT_EQ(misura, attesa);
 }
