@@ -117,13 +117,15 @@ TEST(CampiAggiuntiviCresciuti, LaFinestraRiapertaPiuGrandeRestaNelloSchermo)
                   (caso.inBasso ? prima.height() : prima.width()) + 10)
             << "it did not grow past the edge";
         // Whole within the work area, moved up or left only as far as it
-        // needed: to the edge, and not along the other side; and it stays.
+        // needed: to the edge, and not along the other side (fluxbox, which
+        // tells its frame late, may leave it off by its one-pixel border);
+        // and it stays.
         QRect dopo;
         const auto alBordo = [&] {
             dopo = GeometriaCornice(campi);
             return area.contains(dopo) &&
-                   (caso.inBasso ? dopo.bottom() == area.bottom() && dopo.left() == lasciata.left()
-                                 : dopo.right() == area.right() && dopo.top() == lasciata.top());
+                   (caso.inBasso ? dopo.bottom() == area.bottom() && std::abs(dopo.left() - lasciata.left()) <= 1
+                                 : dopo.right() == area.right() && std::abs(dopo.top() - lasciata.top()) <= 1);
         };
         const auto testo = [&] {
             return "the frame " + std::to_string(dopo.x()) + "," + std::to_string(dopo.y()) + " " +
