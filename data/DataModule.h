@@ -44,6 +44,7 @@ namespace data {
 
 class TContesto;
 struct DefinizioneTabella;
+struct RigaContesa;
 
 // A table file that could not be read while the company's tables were loaded.
 struct ErroreCaricamento {
@@ -333,6 +334,16 @@ private:
     // folder's lock.
     void ScriviTabella(memtable::TnuvMemTable& tabella, const std::string& percorso, const std::string& file,
                        bool ripristinata);
+    // This program's changes of the table carried into its file as another
+    // program (or a restore) left it (ora): the rows contested, named as the
+    // windows name them; when none, disco holds the file to write. New rows
+    // take their numbers against that file.
+    std::vector<RigaContesa> FondiNelFile(memtable::TnuvMemTable& tabella, const std::string& ora,
+                                          const std::string& file, memtable::TnuvMemTable& disco, bool ripristinata);
+    // The rows a save of the table into its file as it lies now would be
+    // refused for (none when the file is as read); nothing is written.
+    std::vector<RigaContesa> ConteseNelFile(memtable::TnuvMemTable& tabella, const std::string& percorso,
+                                            const std::string& file);
     std::string DittaCorrente() const;
     // The table as this program last read or wrote its file (an empty table
     // when there was no file); none when the table's file is not followed or

@@ -232,13 +232,24 @@ std::string TestoRiga(const RigaContesa& r)
 
 ETabellaCambiata::ETabellaCambiata(const std::string& file, std::vector<RigaContesa> righe, bool sullaRigaAltrui,
                                    bool rigaScomparsa)
+    : ETabellaCambiata(std::vector<TabellaContesa>{{file, std::move(righe)}}, sullaRigaAltrui, rigaScomparsa)
+{
+}
+
+ETabellaCambiata::ETabellaCambiata(std::vector<TabellaContesa> tabelle, bool sullaRigaAltrui, bool rigaScomparsa)
     : rtl::Exception([&] {
-          std::string testo =
-              "Un altro programma ha cambiato la tabella " + Tra(file) + " dopo che questo programma l'aveva letta.";
-          for (const RigaContesa& r : righe) testo += "\n" + TestoRiga(r);
-          return testo + "\nLa tabella è stata letta di nuovo con le modifiche dell'altro programma.";
+          std::string testo;
+          for (const TabellaContesa& t : tabelle) {
+              testo += testo.empty() ? "Un altro programma ha cambiato la tabella " + Tra(t.file) +
+                                           " dopo che questo programma l'aveva letta."
+                                     : "\nL'altro programma ha cambiato anche la tabella " + Tra(t.file) + ":";
+              for (const RigaContesa& r : t.righe) testo += "\n" + TestoRiga(r);
+          }
+          return testo + (tabelle.size() > 1
+                              ? "\nLe tabelle sono state lette di nuovo con le modifiche dell'altro programma."
+                              : "\nLa tabella è stata letta di nuovo con le modifiche dell'altro programma.");
       }()),
-      righe_(std::move(righe)), sullaRigaAltrui_(sullaRigaAltrui), rigaScomparsa_(rigaScomparsa)
+      tabelle_(std::move(tabelle)), sullaRigaAltrui_(sullaRigaAltrui), rigaScomparsa_(rigaScomparsa)
 {
 }
 

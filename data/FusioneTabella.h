@@ -44,9 +44,16 @@ struct RigaContesa {
     std::vector<std::pair<std::string, std::string>> CampiCambiatiQui() const;
 };
 
+// The contested rows of one table, the table as its windows name it.
+struct TabellaContesa {
+    std::string file;
+    std::vector<RigaContesa> righe;
+};
+
 // A table save that met rows another program changed: nothing of this
 // program's changes was written; the message names the rows and shows the
-// versions of each.
+// versions of each. A save of tables as one names the rows of each table
+// that it would have met, the table refused first before the others.
 class ETabellaCambiata : public rtl::Exception {
 public:
     // sullaRigaAltrui: the table is on the other program's version of the first
@@ -54,8 +61,11 @@ public:
     // program changed, and is on another row.
     ETabellaCambiata(const std::string& file, std::vector<RigaContesa> righe, bool sullaRigaAltrui = false,
                      bool rigaScomparsa = false);
+    ETabellaCambiata(std::vector<TabellaContesa> tabelle, bool sullaRigaAltrui, bool rigaScomparsa);
     const char* ClassName() const noexcept override { return "ETabellaCambiata"; }
-    const std::vector<RigaContesa>& Righe() const { return righe_; }
+    // The rows of the table refused first.
+    const std::vector<RigaContesa>& Righe() const { return tabelle_.front().righe; }
+    const std::vector<TabellaContesa>& Tabelle() const { return tabelle_; }
     bool SullaRigaAltrui() const { return sullaRigaAltrui_; }
     bool RigaScomparsa() const { return rigaScomparsa_; }
 
@@ -63,7 +73,7 @@ public:
     std::string TestoConCampiTenuti() const;
 
 private:
-    std::vector<RigaContesa> righe_;
+    std::vector<TabellaContesa> tabelle_;
     bool sullaRigaAltrui_;
     bool rigaScomparsa_;
 };

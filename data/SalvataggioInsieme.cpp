@@ -259,8 +259,10 @@ void TDC::SalvaInsieme(bool condivisa, memtable::TnuvMemTable& tabella, const st
     };
     // The table whose own save refused, holding its file as it is now.
     std::size_t riletta = parti.size();
+    std::size_t inCorso = 0;
     try {
         for (std::size_t i = 0; i < parti.size(); ++i) {
+            inCorso = i;
             Parte& p = parti[i];
             // A row changed here is not written to an owner the file no longer holds.
             if (i > 0) RifiutaSenzaProprietario(tabella, file, chiave, *p.tabella, p.toccate);
@@ -272,11 +274,26 @@ void TDC::SalvaInsieme(bool condivisa, memtable::TnuvMemTable& tabella, const st
                 SalvaTabellaSuFile(p.condivisa, *p.tabella, p.sottocartella, p.file, 1);
         }
     } catch (const ETabellaCambiata& e) {
+        // The user hears of every row of the group that the other program
+        // changed too, not only of those of the table refused first: the
+        // tables after it are merged with their files without writing them.
+        std::vector<TabellaContesa> tabelle = e.Tabelle();
+        for (std::size_t i = inCorso + 1; i < parti.size(); ++i) {
+            Parte& p = parti[i];
+            try {
+                if (std::vector<RigaContesa> r = ConteseNelFile(*p.tabella, p.percorso, p.file); !r.empty())
+                    tabelle.push_back({TitoloTabella(*p.tabella, p.file), std::move(r)});
+            } catch (const std::exception&) {
+                // Its own save would tell what keeps it from the file.
+            }
+        }
         rimetti(true, riletta);
         // Refused for a row whose owner the file no longer holds: the owners
         // were read again, and none of them is the row the user acted on.
         if (riletta == parti.size() && e.RigaScomparsa() && !e.Righe().empty())
             TrattieniRiga(tabella, {e.Righe().front().riga, std::string()});
+        if (tabelle.size() > e.Tabelle().size())
+            throw ETabellaCambiata(std::move(tabelle), e.SullaRigaAltrui(), e.RigaScomparsa());
         throw;
     } catch (...) {
         rimetti(false, parti.size());

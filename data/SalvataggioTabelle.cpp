@@ -91,26 +91,42 @@ void AggiungiPredefinite(db::TDataSet& predefinite, db::TDataSet& tabella, const
 // The caption of a field as the table's windows show it, else as the merge named it.
 std::string Didascalia(const DefinizioneTabella& d, const std::string& campo, const std::string& altrimenti)
 {
-    for (const DefinizioneCampo& c : d.campi)
-        if (c.nome == campo && !c.didascalia.empty()) return c.didascalia;
-    return altrimenti;
+    const DefinizioneCampo* c = CampoDefinito(d, campo);
+    return c && !c->didascalia.empty() ? c->didascalia : altrimenti;
 }
 
 // A contested row named as its windows name it: by the table's naming field
-// (a contribution by its description), with the key's other fields beside it.
+// (a contribution by its description), with the key's other fields beside
+// it, each value as the window's list shows it (a comment's kind
+// "Modalità di pagamento", not "PM").
 void NominaRiga(const DefinizioneTabella& d, RigaContesa& r)
 {
     for (std::size_t i = 0; i < r.campi.size() && i < r.etichette.size(); ++i)
         r.etichette[i] = Didascalia(d, r.campi[i], r.etichette[i]);
-    if (d.nomeRiga.empty()) return;
     const auto valore = [&](const std::string& campo) -> std::string {
         const auto i = std::size_t(std::find(r.campi.begin(), r.campi.end(), campo) - r.campi.begin());
         for (const std::vector<std::string>* v : {&r.altrui, &r.mia, &r.base})
-            if (i < v->size()) return (*v)[i];
+            if (i < v->size()) {
+                const DefinizioneCampo* c = CampoDefinito(d, campo);
+                return c ? ValoreMostrato(*c, (*v)[i]) : (*v)[i];
+            }
         return {};
     };
+    std::vector<std::string> chiave = db::SplitFieldNames(d.chiave);
+    if (chiave.empty() && !d.campi.empty()) chiave.push_back(d.campi.front().nome);
+    if (d.nomeRiga.empty()) {
+        // Named by the key's values: those a list shows in other words are shown so.
+        if (std::none_of(chiave.begin(), chiave.end(), [&](const std::string& c) {
+                const DefinizioneCampo* campo = CampoDefinito(d, c);
+                return campo && !campo->valori.empty();
+            }))
+            return;
+        std::string nome;
+        for (const std::string& c : chiave) nome += (nome.empty() ? "" : " ") + valore(c);
+        r.riga = nome;
+        return;
+    }
     std::string nome = valore(d.nomeRiga);
-    const std::vector<std::string> chiave = db::SplitFieldNames(d.chiave);
     if (chiave.size() > 1)
         for (const std::string& c : chiave)
             if (c != d.nomeRiga) nome += " (" + Didascalia(d, c, c) + ": " + valore(c) + ")";
@@ -260,6 +276,53 @@ bool TDC::FileCambiato(const memtable::TnuvMemTable& tabella, const std::string&
                             !memtable::FileHoldsBytes(percorso, letto->second.byte));
 }
 
+std::vector<RigaContesa> TDC::FondiNelFile(memtable::TnuvMemTable& tabella, const std::string& ora,
+                                           const std::string& file, memtable::TnuvMemTable& disco, bool ripristinata)
+{
+    const DefinizioneTabella* d = Definizione(tabella);
+    const std::vector<std::string> chiave = d ? db::SplitFieldNames(d->chiave) : std::vector<std::string>{};
+    const FileLetto& lettura = letti_.at(&tabella);
+    memtable::TnuvMemTable base;
+    if (lettura.esiste) {
+        rtl::TStringStream stream(lettura.byte);
+        base.LoadFromStreamViaFormat(stream, &SaveFormat);
+    }
+    rtl::TStringStream stream(ora);
+    disco.LoadFromStreamViaFormat(stream, &SaveFormat);
+    if (!lettura.predefinite.empty()) {
+        // The rows made in memory are in every version where nobody wrote
+        // their key: the file read (none when there was no file) and the file now.
+        memtable::TnuvMemTable predefinite;
+        rtl::TStringStream fatte(lettura.predefinite);
+        predefinite.LoadFromStreamViaFormat(fatte, &SaveFormat);
+        if (!lettura.esiste) {
+            rtl::TStringStream vuota(ora);
+            base.LoadFromStreamViaFormat(vuota, &SaveFormat);
+            base.EmptyTable();
+        }
+        AggiungiPredefinite(predefinite, base, chiave);
+        AggiungiPredefinite(predefinite, disco, chiave);
+    }
+    if (d && !d->contatore.empty())
+        NumeraRigheAggiunte(base, tabella, disco, d->contatore);
+    std::vector<RigaContesa> contese =
+        FondiModifiche(base, tabella, disco, chiave, TitoloTabella(tabella, file),
+                       ripristinata ? Fusione::NeiDatiRipristinati : Fusione::ConAltroProgramma);
+    if (d)
+        for (RigaContesa& r : contese) NominaRiga(*d, r);
+    return contese;
+}
+
+std::vector<RigaContesa> TDC::ConteseNelFile(memtable::TnuvMemTable& tabella, const std::string& percorso,
+                                             const std::string& file)
+{
+    if (!FileCambiato(tabella, percorso)) return {};
+    // The cursor comes back to its row, the row left to act on stays.
+    const GiroSenzaScelta giro(tabella);
+    memtable::TnuvMemTable disco;
+    return FondiNelFile(tabella, LeggiFile(percorso), file, disco, false);
+}
+
 void TDC::ScriviTabella(memtable::TnuvMemTable& tabella, const std::string& percorso, const std::string& file,
                         bool ripristinata)
 {
@@ -285,39 +348,12 @@ void TDC::ScriviTabella(memtable::TnuvMemTable& tabella, const std::string& perc
     const DefinizioneTabella* d = Definizione(tabella);
     const std::vector<std::string> chiave = d ? db::SplitFieldNames(d->chiave) : std::vector<std::string>{};
     const std::string ora = LeggiFile(percorso);
-    const FileLetto& lettura = letto->second;
-    memtable::TnuvMemTable base, disco;
-    if (lettura.esiste) {
-        rtl::TStringStream stream(lettura.byte);
-        base.LoadFromStreamViaFormat(stream, &SaveFormat);
-    }
-    rtl::TStringStream stream(ora);
-    disco.LoadFromStreamViaFormat(stream, &SaveFormat);
-    if (!lettura.predefinite.empty()) {
-        // The rows made in memory are in every version where nobody wrote
-        // their key: the file read (none when there was no file) and the file now.
-        memtable::TnuvMemTable predefinite;
-        rtl::TStringStream fatte(lettura.predefinite);
-        predefinite.LoadFromStreamViaFormat(fatte, &SaveFormat);
-        if (!lettura.esiste) {
-            rtl::TStringStream vuota(ora);
-            base.LoadFromStreamViaFormat(vuota, &SaveFormat);
-            base.EmptyTable();
-        }
-        AggiungiPredefinite(predefinite, base, chiave);
-        AggiungiPredefinite(predefinite, disco, chiave);
-    }
-    if (d && !d->contatore.empty())
-        NumeraRigheAggiunte(base, tabella, disco, d->contatore);
     const std::string titolo = TitoloTabella(tabella, file);
+    memtable::TnuvMemTable disco;
+    std::vector<RigaContesa> contese = FondiNelFile(tabella, ora, file, disco, ripristinata);
     const bool conRighe = !tabella.IsEmpty();
     const std::string corrente = conRighe ? ContenutoRiga(tabella) : std::string();
     const std::string chiaveCorrente = conRighe ? ChiaveRiga(tabella, chiave) : std::string();
-    std::vector<RigaContesa> contese =
-        FondiModifiche(base, tabella, disco, chiave, titolo,
-                       ripristinata ? Fusione::NeiDatiRipristinati : Fusione::ConAltroProgramma);
-    if (d)
-        for (RigaContesa& r : contese) NominaRiga(*d, r);
     const std::string byte = contese.empty() ? disco.SaveToStringViaFormat(&SaveFormat) : ora;
     if (contese.empty())
         rtl::AtomicSave(percorso, byte);

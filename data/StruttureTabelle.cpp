@@ -3,6 +3,7 @@
 // files, layouts and copies by position all rely on their order.
 #include "data/StruttureTabelle.h"
 
+#include "masterdata/TipologieDocumenti.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
 #include "platform/db/NumericFields.h"
@@ -40,6 +41,18 @@ DefinizioneCampo Formato(DefinizioneCampo c, const char* formato)
 DefinizioneCampo Larghezza(DefinizioneCampo c, int larghezza)
 {
     c.larghezza = larghezza;
+    return c;
+}
+DefinizioneCampo Valori(DefinizioneCampo c, std::vector<std::pair<std::string, std::string>> valori)
+{
+    c.valori = std::move(valori);
+    return c;
+}
+// A document kind's code, shown by the kind's plural name ("FT": "Fatture").
+DefinizioneCampo TipoDocumento(DefinizioneCampo c)
+{
+    for (const masterdata::TipologiaDocumento& t : masterdata::TipologieDocumenti())
+        c.valori.emplace_back(t.tipoDocumento, t.descrizionePlurale);
     return c;
 }
 DefinizioneCampo Obbligatorio(DefinizioneCampo c)
@@ -269,7 +282,9 @@ std::vector<DefinizioneTabella> Costruisci()
         Conservazione::SecondoCnd, "Diciture"), "Diciture stampa"));
 
     v.push_back(Nominata(ConChiave(Archiviata(Tabella("TabellaCommenti",
-        {Didascalia(S("IdCommento", 32), "Codice commento"), Didascalia(S("IdTipologia", 2), "Tipologia commento"),
+        {Didascalia(S("IdCommento", 32), "Codice commento"),
+         Valori(Didascalia(S("IdTipologia", 2), "Tipologia commento"),
+                {{"CM", "Commenti"}, {"PM", "Modalità di pagamento"}}),
          S("Commento", 1024)}), Conservazione::SecondoCnd, "Commenti"), "IdCommento;IdTipologia"),
         "Commenti", "IdCommento"));
 
@@ -293,7 +308,7 @@ std::vector<DefinizioneTabella> Costruisci()
          D("DataRiba"), I("Anno")}), Conservazione::Ditta, "Riba"), "Tipologia;Fattura;Modificatore;Anno"),
         IndiceTipologia)));
 
-    v.push_back(ConIndice(Nominata(Archiviata(Tabella("TabellaFormati", {S("Tipologia", 5), S("Formato", 256)}),
+    v.push_back(ConIndice(Nominata(Archiviata(Tabella("TabellaFormati", {TipoDocumento(S("Tipologia", 5)), S("Formato", 256)}),
                                               Conservazione::SecondoCnd, "Formati"), "Formati stampa"),
                           {"FormatiTipologiaIdx", "Tipologia", {db::ixPrimary, db::ixUnique}}));
 
@@ -362,6 +377,22 @@ const DefinizioneTabella* StrutturaTabella(std::string_view nome)
         if (t.nome == nome)
             return &t;
     return nullptr;
+}
+
+const DefinizioneCampo* CampoDefinito(const DefinizioneTabella& tabella, std::string_view nome)
+{
+    for (const DefinizioneCampo& c : tabella.campi)
+        if (c.nome == nome)
+            return &c;
+    return nullptr;
+}
+
+std::string ValoreMostrato(const DefinizioneCampo& campo, const std::string& valore)
+{
+    for (const auto& [v, testo] : campo.valori)
+        if (v == valore)
+            return testo;
+    return valore;
 }
 
 void CreaStruttura(memtable::TnuvMemTable& tabella, const DefinizioneTabella& definizione)

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace memtable {
@@ -27,6 +28,9 @@ struct DefinizioneCampo {
     std::string didascalia;   // the caption its windows show ("" = its readable name)
     std::string formato;      // display format of a number field
     int larghezza = 0;        // display width (0 = the field's own)
+    // The values its window offers in a list, each with the words the list
+    // shows for it ("PM", "Modalità di pagamento"); none for a typed field.
+    std::vector<std::pair<std::string, std::string>> valori;
 };
 
 struct DefinizioneIndice {
@@ -68,6 +72,11 @@ struct DefinizioneTabella {
 const std::vector<DefinizioneTabella>& StruttureTabelle();
 // The definition of a table by name (exact), or null.
 const DefinizioneTabella* StrutturaTabella(std::string_view nome);
+// The definition of a table's field by name (exact), or null.
+const DefinizioneCampo* CampoDefinito(const DefinizioneTabella& tabella, std::string_view nome);
+// A field's value as its window's list shows it ("Modalità di pagamento"),
+// else the value itself.
+std::string ValoreMostrato(const DefinizioneCampo& campo, const std::string& valore);
 
 // Gives an inactive, empty table its field objects, index definitions and
 // settings, then opens it.

@@ -294,9 +294,13 @@ void TDC::InizializzaFormati()
         aggiunti = true;
     }
     // Written only when a kind was added: a company folder that cannot be
-    // written still opens when its formats are complete.
-    if (aggiunti)
+    // written still opens when its formats are complete. Nobody typed the
+    // rows added: where another program opening the company stored its own
+    // rows of those kinds meanwhile, its rows stay and the save is not refused.
+    if (aggiunti) {
+        NotaRighePredefinite(TabellaFormati);
         SalvaTabella(TabellaFormati, "Data", "Formati", 1);
+    }
 }
 
 void TDC::CaricaUnitaMisura()

@@ -7,15 +7,24 @@
 
 namespace masterdata {
 
+const std::vector<TipologiaDocumento>& TipologieDocumenti()
+{
+    static const std::vector<TipologiaDocumento> tipologie = {
+        {"FT", "FT", "Fattura", "Fatture"},
+        {"FT", "NA", "Nota d'accredito", "Note d'accredito"},
+        {"FT", "AC", "Fattura accompagnatoria", "Fatture accompagnatorie"},
+        {"PV", "PV", "Preventivo", "Preventivi"},
+        {"DT", "DT", "Documento di trasporto", "Documenti di trasporto"},
+    };
+    return tipologie;
+}
+
 void InizializzaTipologieDocumenti(memtable::TnuvMemTable& tabella)
 {
     if (tabella.RecordCount() > 0)
         return;
-    AggiungiTipologiaDocumento(tabella, "FT", "FT", "Fattura", "Fatture");
-    AggiungiTipologiaDocumento(tabella, "FT", "NA", "Nota d'accredito", "Note d'accredito");
-    AggiungiTipologiaDocumento(tabella, "FT", "AC", "Fattura accompagnatoria", "Fatture accompagnatorie");
-    AggiungiTipologiaDocumento(tabella, "PV", "PV", "Preventivo", "Preventivi");
-    AggiungiTipologiaDocumento(tabella, "DT", "DT", "Documento di trasporto", "Documenti di trasporto");
+    for (const TipologiaDocumento& t : TipologieDocumenti())
+        AggiungiTipologiaDocumento(tabella, t.tipoArchivio, t.tipoDocumento, t.descrizione, t.descrizionePlurale);
 }
 
 void AggiungiTipologiaDocumento(memtable::TnuvMemTable& tabella, const std::string& tipoArchivio,

@@ -16,6 +16,16 @@ class TStringList;
 
 namespace masterdata {
 
+// A built-in document kind.
+struct TipologiaDocumento {
+    const char* tipoArchivio;
+    const char* tipoDocumento;
+    const char* descrizione;
+    const char* descrizionePlurale;
+};
+// The five built-in kinds, in the table's order.
+const std::vector<TipologiaDocumento>& TipologieDocumenti();
+
 // Appends the five built-in kinds when the table holds no row.
 void InizializzaTipologieDocumenti(memtable::TnuvMemTable& tabella);
 void AggiungiTipologiaDocumento(memtable::TnuvMemTable& tabella, const std::string& tipoArchivio,

@@ -2,6 +2,7 @@
 #include "masterdata/ui/FormCommenti.h"
 
 #include "data/DataModule.h"
+#include "data/StruttureTabelle.h"
 #include "masterdata/ui/PannelloCampi.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
@@ -18,7 +19,10 @@ TFormCommenti::TFormCommenti(QWidget* parent) : TFormTabellaBase(parent, "FormCo
     Etichetta(GrpCampi, "Tipologia commento", 224, 24);
     EditKS_IdTipologia = Campo<widgets::TComboBox>(GrpCampi, "EditKS_IdTipologia", 224, 40, 240);
     EditKS_IdTipologia->setEditable(false);
-    EditKS_IdTipologia->addItems({"CM - Commenti", QString::fromUtf8("PM - Modalità di pagamento")});
+    // Each kind as its code and the words that name it to the user ("PM - Modalità di pagamento").
+    for (const auto& [codice, testo] :
+         data::CampoDefinito(*data::StrutturaTabella("TabellaCommenti"), "IdTipologia")->valori)
+        EditKS_IdTipologia->addItem(QString::fromStdString(codice + " - " + testo));
     Etichetta(GrpCampi, "Commento", 12, 68);
     EditS_Commento = Campo<widgets::TMemo>(GrpCampi, "EditS_Commento", 12, 84, 590, 76);
 }

@@ -1,10 +1,12 @@
 // Table files of the data module on a temporary data tree: where each table's
 // file lies, two companies saved, switched and reloaded byte for byte, a
 // damaged file, the print-format seeding (written only when a kind was added,
-// so a read-only company folder opens), and names that must never become
+// so a read-only company folder opens; rows a colleague seeded at once stay),
+// and names that must never become
 // paths outside the data folder.
 #include "data/StruttureTabelle.h"
 #include "tests/data/DataTree.h"
+#include "tests/helpers/AltroProgramma.h"
 #include "tests/helpers/CartellaSolaLettura.h"
 
 #include "Support/Configurazione.h"
@@ -441,6 +443,48 @@ TEST(TabelleFile, FormatiCompletiNonSiRiscrivonoELaDittaSiApreInSolaLettura)
     if (!esito)
         GTEST_SKIP() << motivo;
     EXPECT_EQ(*esito, "5");
+}
+
+// Two programs open a company that has no print formats yet at once: both
+// add a row per kind, the colleague stores its rows first, with a format of
+// its own settings. Nobody typed the rows added here: the colleague's stay,
+// the save here is not refused, and the file holds one row per kind.
+TEST(TabelleFile, FormatiAggiuntiDaDueProgrammiInsieme)
+{
+    DataTree t;
+    TDC& dc = *t.dc;
+    support::ConfigurazioneUtente()->WriteString("FormatiStampa", "FormatoStampaFT", "Moderno");
+    t.AggiungiDitta("Alfa");
+    dc.TabellaDitta.Locate("DenominazioneBreve", db::Variant("Alfa"), {});
+    // This program has read the company's formats: no file yet.
+    dc.CaricaTabellaDat(dc.TabellaCondivisa("Formati"), dc.TabellaFormati, "Data", "Formati");
+    ASSERT_EQ(dc.TabellaFormati.RecordCount(), 0);
+    testsupport::AltroProgramma collega([&](const std::function<void()>& fermati) {
+        support::ConfigurazioneUtente()->WriteString("FormatiStampa", "FormatoStampaFT", "Elegante");
+        const bool aperta = t.Passa("Alfa").empty() && dc.TabellaFormati.RecordCount() == 5;
+        support::ConfigurazioneUtente()->WriteString("FormatiStampa", "FormatoStampaFT", "Moderno");
+        fermati();
+        return aperta;
+    });
+    ASSERT_TRUE(collega.Fermo());
+    ASSERT_TRUE(collega.Prosegui());
+    EXPECT_NO_THROW(dc.InizializzaFormati());
+
+    const auto righe = [&](memtable::TnuvMemTable& tabella) {
+        std::map<std::string, std::string> formati;
+        for (tabella.First(); !tabella.Eof(); tabella.Next())
+            formati[tabella.FieldByName("Tipologia")->AsString()] += tabella.FieldByName("Formato")->AsString() + ";";
+        return formati;
+    };
+    const std::map<std::string, std::string> attese = {
+        {"AC", ";"}, {"DT", ";"}, {"FT", "Elegante;"}, {"NA", ";"}, {"PV", ";"}};
+    memtable::TnuvMemTable file;
+    file.LoadFromFileViaFormat(t.Dati() + "Formati.DAT", &dc.SaveFormat);
+    EXPECT_EQ(righe(file), attese);
+    EXPECT_EQ(righe(dc.TabellaFormati), attese);
+    // The next opening finds the formats complete.
+    EXPECT_TRUE(t.Passa("Alfa").empty());
+    EXPECT_EQ(righe(dc.TabellaFormati), attese);
 }
 
 TEST(TabelleFile, ElencoUnitaMisuraDallaTabella)

@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -99,10 +100,18 @@ bool Scegli(QWidget* finestra, const char* campo, const std::string& valore)
     return t.FieldByName(campo)->AsString() == valore;
 }
 
+// The control that takes the typing of a field: an editable list's text line.
+QWidget* Controllo(QWidget* finestra, const char* campo)
+{
+    QWidget* controllo = finestra->findChild<QWidget*>(campo);
+    if (auto* elenco = qobject_cast<QComboBox*>(controllo); elenco && elenco->lineEdit()) return elenco->lineEdit();
+    return controllo;
+}
+
 // A field's text typed over, the field clicked first.
 void Digita(QWidget* finestra, const char* campo, const QString& testo)
 {
-    QWidget* controllo = finestra->findChild<QWidget*>(campo);
+    QWidget* controllo = Controllo(finestra, campo);
     QTest::mouseClick(controllo, Qt::LeftButton);
     if (auto* riga = qobject_cast<QLineEdit*>(controllo)) riga->selectAll();
     if (auto* memo = qobject_cast<QPlainTextEdit*>(controllo)) memo->selectAll();
@@ -112,7 +121,7 @@ void Digita(QWidget* finestra, const char* campo, const QString& testo)
 
 QString Testo(QWidget* finestra, const char* campo)
 {
-    QWidget* controllo = finestra->findChild<QWidget*>(campo);
+    QWidget* controllo = Controllo(finestra, campo);
     if (auto* memo = qobject_cast<QPlainTextEdit*>(controllo)) return memo->toPlainText();
     return qobject_cast<QLineEdit*>(controllo)->text();
 }
@@ -216,9 +225,9 @@ TEST_F(TabelleConUnCollega, IContributiAggiuntiDaEntrambiHannoDueNumeri)
     });
 }
 
-// A row both changed in the units and in the comments: the refusal names the
-// table by the window's title, the row by what the user reads in the grid,
-// the field by its caption.
+// A row both changed in the units, the comments and the print formats: the
+// refusal names the table by the window's title, the row by what the user
+// reads in the grid (a code by the words its list shows), the field by its caption.
 TEST_F(TabelleConUnCollega, IlRifiutoNominaTabellaRigaECampoComeLaFinestra)
 {
     struct Caso {
@@ -242,8 +251,14 @@ TEST_F(TabelleConUnCollega, IlRifiutoNominaTabellaRigaECampoComeLaFinestra)
          "EditS_Commento", "Contanti alla consegna",
          "Rimessa diretta al ritiro",
          {"la tabella \"Commenti\"",
-          "La riga \"Rimessa diretta (Tipologia commento: PM)\" è stata modificata anche dall'altro programma",
+          "La riga \"Rimessa diretta (Tipologia commento: Modalità di pagamento)\" è stata modificata anche "
+          "dall'altro programma",
           "\n    Commento: \"Contanti alla consegna\" nell'altro programma, \"Rimessa diretta al ritiro\" qui"}},
+        // A print format is the row of a document kind: named by the kind, not its code.
+        {"PopupFormatiDiStampa", "FormTabellaFormati", "TabellaFormati", "Formati", "Tipologia", "FT", "EditS_Formato",
+         "Elegante", "Moderno",
+         {"la tabella \"Formati stampa\"", "La riga \"Fatture\" è stata modificata anche dall'altro programma",
+          "\n    Formato: \"Elegante\" nell'altro programma, \"Moderno\" qui"}},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.finestra);

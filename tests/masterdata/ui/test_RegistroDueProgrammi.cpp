@@ -9,7 +9,8 @@
 // the program is to be started again and, the offer to store the change in the
 // restored data declined, writes nothing. The user fields typed in their
 // window are merged with the customer (with the article too); a customer and its bank data are
-// stored as one, both added by the two programs or both changed.
+// stored as one, both added by the two programs or both changed, and a refusal of
+// the two names the fields of both.
 #include "tests/masterdata/ui/RegistroProva.h"
 #include "tests/helpers/AltroProgramma.h"
 
@@ -283,11 +284,21 @@ TEST_F(DueProgrammi, UnClienteAggiuntoDaEntrambiSiSalvaConIDatiFiscali)
               (std::map<std::string, std::string>{{"Bianchi", ""}, {"Libreria", "22222"}, {"Rossi", ""}}));
 }
 
-// The other program changed a customer's bank data; this one changes the
-// same bank field and the telephone: the customer is not stored without its
-// bank data.
-TEST_F(DueProgrammi, DatiFiscaliRifiutatiNonSalvanoIlCliente)
+// The other program changed a customer's bank data (and its telephone);
+// this one changes the same fields: the customer is not stored without its
+// bank data, and the refusal names every field both changed, the customer's
+// and the bank's, as the window shows them.
+struct RifiutoDatiFiscali {
+    const char* caso;
+    bool telefonoAltrui;
+    std::vector<std::string> attesi;
+};
+
+struct DatiFiscaliRifiutati : DueProgrammi, ::testing::WithParamInterface<RifiutoDatiFiscali> {};
+
+TEST_P(DatiFiscaliRifiutati, NonSalvanoIlClienteENominanoOgniCampo)
 {
+    const RifiutoDatiFiscali& caso = GetParam();
     auto& fiscali = a.DC().TabellaFiscaleClienti;
     Altro([&] {
         data::LocalizzaRecord(fiscali, "Denominazione", "Rossi");
@@ -295,6 +306,12 @@ TEST_F(DueProgrammi, DatiFiscaliRifiutatiNonSalvanoIlCliente)
         fiscali.FieldByName("Abi")->SetAsString("11111");
         fiscali.Post();
         a.DC().SalvaTabella(fiscali, "Data", "FiscaleClienti", 1);
+        if (caso.telefonoAltrui) {
+            data::LocalizzaRecord(clienti, "Denominazione", "Rossi");
+            clienti.Edit();
+            clienti.FieldByName("Telefono")->SetAsString("02 111");
+            clienti.Post();
+        }
     });
     const std::string clientiPrima = a.File("Clienti");
     Clicca("Rossi");
@@ -302,18 +319,36 @@ TEST_F(DueProgrammi, DatiFiscaliRifiutatiNonSalvanoIlCliente)
     Digita(f->EditS_Abi, "22222");
     f->BtnAggiorna->click();
     ASSERT_EQ(a.dialoghi.calls.size(), 1u);
-    EXPECT_NE(a.dialoghi.calls.front().text.find("\"Dati bancari dei clienti\""), std::string::npos)
-        << a.dialoghi.calls.front().text;
+    const std::string messaggio = a.dialoghi.calls.front().text;
+    for (const std::string& atteso : caso.attesi)
+        EXPECT_NE(messaggio.find(atteso), std::string::npos) << atteso << "\nin:\n" << messaggio;
     EXPECT_EQ(a.File("Clienti"), clientiPrima);
     EXPECT_EQ(SulFile("FiscaleClienti", "Abi")["Rossi"], "11111");
     EXPECT_EQ(f->EditS_Telefono->text(), "02 999");
     EXPECT_EQ(f->EditS_Abi->text(), "22222");
 
     f->BtnAggiorna->click();
-    EXPECT_EQ(a.dialoghi.calls.size(), 1u);
+    EXPECT_EQ(a.dialoghi.calls.size(), 1u) << a.dialoghi.calls.back().text;
     EXPECT_EQ(SulFile()["Rossi"], "02 999");
     EXPECT_EQ(SulFile("FiscaleClienti", "Abi")["Rossi"], "22222");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, DatiFiscaliRifiutati,
+    ::testing::Values(
+        RifiutoDatiFiscali{"SoloDatiBancari",
+                           false,
+                           {"la tabella \"Dati bancari dei clienti\"",
+                            "La riga \"Rossi\" è stata modificata anche dall'altro programma",
+                            "\n    Abi: \"11111\" nell'altro programma, \"22222\" qui"}},
+        RifiutoDatiFiscali{"ClienteEDatiBancari",
+                           true,
+                           {"la tabella \"Clienti\"",
+                            "\n    Telefono: \"02 111\" nell'altro programma, \"02 999\" qui",
+                            "L'altro programma ha cambiato anche la tabella \"Dati bancari dei clienti\":\nLa riga \"Rossi\"",
+                            "\n    Abi: \"11111\" nell'altro programma, \"22222\" qui",
+                            "Le tabelle sono state lette di nuovo"}}),
+    [](const ::testing::TestParamInfo<RifiutoDatiFiscali>& info) { return std::string(info.param.caso); });
 
 // The article registry stores its user fields and discount kind the same
 // way: a value the other program gave a user field of the article stays
