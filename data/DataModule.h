@@ -236,9 +236,10 @@ public:
     // of all their folders: each is written as its own save writes it, and
     // when one is refused or fails, the files written before it are put back
     // as they were and the error goes on to the caller: nothing of the group
-    // is written. After a refusal (ETabellaCambiata) every table of the group
-    // holds its file as it is now; after another failure the tables keep
-    // what this program changed, as a failed save leaves a table. A row of
+    // is written. After a refusal (ETabellaCambiata, naming the contested
+    // rows of every table of the group) every table of the group holds its
+    // file as it is now; after another failure the tables keep what this
+    // program changed, as a failed save leaves a table. A row of
     // the other tables belongs to the row of the table of the same key: one
     // changed here whose owner the file no longer holds is refused (the other
     // program deleted or renamed it); the rows of an owner this program
