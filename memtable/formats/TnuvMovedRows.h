@@ -36,9 +36,9 @@ struct TnuvMovedRows {
 
 // The rows of the places from first on, as the bytes rest (the file from the
 // place of row first to its end) hold them: each row of rest either the bytes
-// of one of those rows (each row at most once) or a row anew. Nothing when
-// rest holds no row of theirs, or is not a list of rows with its end tag
-// last: the file is then read.
+// of one of those rows (each row at most once) or a row anew (every one of
+// them when rest holds no row of theirs). Nothing when rest is not a list of
+// rows with its end tag last: the file is then read as it is.
 std::optional<TnuvMovedRows> MovedRows(const TnuvRowPlaces& places, std::size_t first, std::string_view rest);
 
 } // namespace memtable

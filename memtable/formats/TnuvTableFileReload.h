@@ -26,7 +26,7 @@ struct TnuvRowPlaces;
 // watches its loads, the head of the file changed, the rows of the changed
 // part are laid out otherwise): the file is then to be loaded whole.
 // Raises when the file cannot be read or its changed part is damaged; the
-// table may then have lost rows, and is to be loaded whole.
+// table may then have lost rows (or all of them), and is to be loaded whole.
 bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format, const std::string& file,
                        TnuvRowPlaces& places);
 
