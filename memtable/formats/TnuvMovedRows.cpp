@@ -30,14 +30,20 @@ constexpr std::size_t LookAhead = 8;
 // for among the kept ones, one by one, before the file is left to a reading.
 constexpr std::size_t Probes = 4;
 
+struct Scratch {
+    std::vector<std::size_t> skipped, arrived, hashes;
+    std::vector<std::uint32_t> table;
+    std::vector<bool> taken;
+};
+
 } // namespace
 
-std::optional<TnuvMovedRows> MovedRows(const TnuvRowPlaces& places, std::size_t first, std::string_view rest)
+bool MovedRows(const TnuvRowPlaces& places, std::size_t first, std::string_view rest, TnuvMovedRows& found)
 {
     const std::string_view kept = places.bytes.view();
     const std::size_t count = places.rows.size();
     if (!places.Known() || first >= count || kept.size() != std::size_t(places.end + 1))
-        return std::nullopt;
+        return false;
     const auto keptRow = [&](std::size_t i) {
         const std::int64_t from = places.rows[i].offset;
         const std::int64_t to = i + 1 < count ? places.rows[i + 1].offset : places.end;
@@ -48,8 +54,15 @@ std::optional<TnuvMovedRows> MovedRows(const TnuvRowPlaces& places, std::size_t 
         return rest.size() - at >= row.size() && std::memcmp(row.data(), rest.data() + at, row.size()) == 0;
     };
 
-    TnuvMovedRows found;
-    std::vector<std::size_t> skipped, arrived; // kept places; indexes into found
+    found.Clear();
+    // Kept places; indexes into found. Their room, and that of the tables
+    // below, serves the next reading: a year's rows fill megabytes, whose
+    // fresh memory would be faulted in at every reading.
+    static thread_local Scratch scratch;
+    std::vector<std::size_t>& skipped = scratch.skipped;
+    std::vector<std::size_t>& arrived = scratch.arrived;
+    skipped.clear();
+    arrived.clear();
     // As many rows as the part held, and some: none of these grows a row at a time.
     const std::size_t expected = count - first + count / 8 + 16;
     found.places.reserve(expected);
@@ -75,14 +88,14 @@ std::optional<TnuvMovedRows> MovedRows(const TnuvRowPlaces& places, std::size_t 
         }
         const std::size_t end = EncodedValueEnd(rest, at);
         if (EncodedTag(rest, at) != TValueType::vaList || end == std::string_view::npos)
-            return std::nullopt;
+            return false;
         arrived.push_back(found.places.size());
         found.places.push_back(TnuvMovedRows::NewRow);
         found.offsets.push_back(std::int64_t(at));
         at = end;
     }
     if (at + 1 != rest.size())
-        return std::nullopt;
+        return false;
     for (; i < count; ++i)
         skipped.push_back(i);
 
@@ -102,8 +115,8 @@ std::optional<TnuvMovedRows> MovedRows(const TnuvRowPlaces& places, std::size_t 
                 if ((any = keptRow(s) == arrivedRow(arrived[k])))
                     break;
         if (!any) {
-            found.removed = std::move(skipped);
-            return found;
+            found.removed.assign(skipped.begin(), skipped.end());
+            return true;
         }
     }
 
@@ -113,8 +126,10 @@ std::optional<TnuvMovedRows> MovedRows(const TnuvRowPlaces& places, std::size_t 
     const std::hash<std::string_view> hash;
     const std::size_t slots = std::bit_ceil(std::max<std::size_t>(2 * skipped.size(), 16));
     const std::size_t mask = slots - 1;
-    std::vector<std::uint32_t> table(slots); // 1 + an index into skipped; 0 for none
-    std::vector<std::size_t> hashes(skipped.size());
+    std::vector<std::uint32_t>& table = scratch.table; // 1 + an index into skipped; 0 for none
+    table.assign(slots, 0);
+    std::vector<std::size_t>& hashes = scratch.hashes;
+    hashes.resize(skipped.size());
     for (std::size_t k = 0; k < skipped.size(); ++k) {
         hashes[k] = hash(keptRow(skipped[k]));
         std::size_t slot = hashes[k] & mask;
@@ -122,7 +137,8 @@ std::optional<TnuvMovedRows> MovedRows(const TnuvRowPlaces& places, std::size_t 
             slot = (slot + 1) & mask;
         table[slot] = std::uint32_t(k + 1);
     }
-    std::vector<bool> taken(count);
+    std::vector<bool>& taken = scratch.taken;
+    taken.assign(count, false);
     for (const std::size_t a : arrived) {
         const std::string_view row = arrivedRow(a);
         const std::size_t h = hash(row);
@@ -138,7 +154,7 @@ std::optional<TnuvMovedRows> MovedRows(const TnuvRowPlaces& places, std::size_t 
     found.moved.reserve(skipped.size());
     for (const std::size_t s : skipped)
         (taken[s] ? found.moved : found.removed).push_back(s);
-    return found;
+    return true;
 }
 
 } // namespace memtable

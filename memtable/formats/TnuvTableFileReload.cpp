@@ -290,43 +290,44 @@ std::unique_ptr<TnuvFormatTable> ReadRows(TnuvMemTableFormatAdapter& adapter, Tn
 bool TakeMovedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format,
                    TnuvMemTableFormatAdapter& adapter, TnuvRowPlaces& places, const ChangedPart& part)
 {
-    const std::optional<TnuvMovedRows> found = MovedRows(places, part.first, part.rest);
-    if (!found)
+    // Kept for the next reading, as the bytes are.
+    static thread_local TnuvMovedRows found;
+    if (!MovedRows(places, part.first, part.rest, found))
         return false;
     // The rows anew, read as a file of those rows alone: the head, each run
     // of them, the list's end.
     std::vector<std::string_view> fresh{places.bytes.view().substr(0, std::size_t(part.head))};
     std::size_t freshRows = 0;
-    for (std::size_t j = 0; j < found->places.size(); ++j)
-        if (found->places[j] == TnuvMovedRows::NewRow) {
-            const std::int64_t to = j + 1 < found->offsets.size() ? found->offsets[j + 1] : found->end;
+    for (std::size_t j = 0; j < found.places.size(); ++j)
+        if (found.places[j] == TnuvMovedRows::NewRow) {
+            const std::int64_t to = j + 1 < found.offsets.size() ? found.offsets[j + 1] : found.end;
             const std::string_view row =
-                part.rest.substr(std::size_t(found->offsets[j]), std::size_t(to - found->offsets[j]));
+                part.rest.substr(std::size_t(found.offsets[j]), std::size_t(to - found.offsets[j]));
             if (freshRows > 0 && fresh.back().data() + fresh.back().size() == row.data())
                 fresh.back() = {fresh.back().data(), fresh.back().size() + row.size()};
             else
                 fresh.push_back(row);
             ++freshRows;
         }
-    fresh.push_back(part.rest.substr(std::size_t(found->end)));
+    fresh.push_back(part.rest.substr(std::size_t(found.end)));
 
     TnuvCommon& store = table.Common();
     const db::TDataSet::ControlsDisabledScope quiet(table);
     TnuvCommon::Guard guard(store);
     std::vector<TnuvRecord*> rows(store.Records().begin(), store.Records().end());
     std::vector<TnuvRecord*> placed;
-    for (const std::size_t place : found->moved)
+    for (const std::size_t place : found.moved)
         placed.push_back(rows[place]);
     std::vector<TnuvRecord*> leaving = placed;
-    for (const std::size_t place : found->removed)
+    for (const std::size_t place : found.removed)
         leaving.push_back(rows[place]);
     store.TakeOutOfIndexes(leaving);
-    for (const std::size_t place : found->removed) {
+    for (const std::size_t place : found.removed) {
         if (rows[place]->UpdateStatus == db::usDeleted)
             store.SetDeletedRecordsCount(store.GetDeletedRecordsCount() - 1);
         store._InternalDeleteRecord(rows[place]);
     }
-    if (!found->removed.empty())
+    if (!found.removed.empty())
         store._InternalPackRecords(); // the rows before the first removed keep their slots
     // The rows read join in file order, in the slots after the others.
     auto firstRead = std::int32_t(store.Records().size());
@@ -347,8 +348,8 @@ bool TakeMovedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& form
         TakeOverRows(adapter, *scratch, nullptr);
     }
     std::vector<TnuvRecord*> last;
-    last.reserve(found->places.size());
-    for (const std::size_t place : found->places) {
+    last.reserve(found.places.size());
+    for (const std::size_t place : found.places) {
         last.push_back(place == TnuvMovedRows::NewRow ? store.RecordAt(firstRead++) : rows[place]);
         if (place == TnuvMovedRows::NewRow)
             placed.push_back(last.back());
@@ -360,7 +361,7 @@ bool TakeMovedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& form
     rows.resize(part.first);
     rows.insert(rows.end(), last.begin(), last.end());
     places.rows.resize(rows.size());
-    FollowFile(table, adapter, places, rows, part, found->offsets, found->end);
+    FollowFile(table, adapter, places, rows, part, found.offsets, found.end);
     return true;
 }
 
