@@ -38,6 +38,32 @@ struct Scratch {
 
 } // namespace
 
+bool FirstRowsAnew(const TnuvRowPlaces& places, std::size_t first, std::string_view rest, std::size_t rows)
+{
+    const std::string_view kept = places.bytes.view();
+    const std::size_t count = places.rows.size();
+    if (!places.Known() || first >= count || kept.size() != std::size_t(places.end + 1))
+        return false;
+    std::size_t at = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+        if (at >= rest.size() || EncodedTag(rest, at) != TValueType::vaList)
+            return false;
+        const std::size_t end = EncodedValueEnd(rest, at);
+        if (end == std::string_view::npos)
+            return false;
+        const std::string_view row = rest.substr(at, end - at);
+        // A kept row of another length holds other bytes: most are passed by their places alone.
+        for (std::size_t i = first; i < count; ++i) {
+            const std::int64_t from = places.rows[i].offset;
+            const std::int64_t to = i + 1 < count ? places.rows[i + 1].offset : places.end;
+            if (std::size_t(to - from) == row.size() && std::memcmp(kept.data() + from, row.data(), row.size()) == 0)
+                return false;
+        }
+        at = end;
+    }
+    return true;
+}
+
 bool MovedRows(const TnuvRowPlaces& places, std::size_t first, std::string_view rest, TnuvMovedRows& found)
 {
     const std::string_view kept = places.bytes.view();

@@ -51,4 +51,9 @@ struct TnuvMovedRows {
 // file is then read as it is.
 bool MovedRows(const TnuvRowPlaces& places, std::size_t first, std::string_view rest, TnuvMovedRows& found);
 
+// Whether each of the first rows rows of rest (as above) is none of the rows
+// of the places from first on: a file written anew, as far as its first rows
+// tell. False too when rest does not begin with as many rows.
+bool FirstRowsAnew(const TnuvRowPlaces& places, std::size_t first, std::string_view rest, std::size_t rows);
+
 } // namespace memtable

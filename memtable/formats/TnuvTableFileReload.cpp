@@ -49,6 +49,11 @@ namespace memtable {
 namespace {
 
 constexpr std::size_t LargeRoom = std::size_t(1) << 20;
+// From how many rows anew a file nearly all of whose rows are new is left to
+// a whole load.
+constexpr std::size_t WholeLoadRows = 1000;
+// How many of its first rows tell a file written anew.
+constexpr std::size_t FirstRowsToTell = 8;
 
 // Whether a whole load could give the table more than its rows: a unique
 // index checked across all of them, or a counter taken from the highest value.
@@ -283,17 +288,26 @@ std::unique_ptr<TnuvFormatTable> ReadRows(TnuvMemTableFormatAdapter& adapter, Tn
 // take their slots along the file: the rows the file no longer holds leave
 // first, so that the rows anew, read then, take their memory; the moved
 // ones leave every index and come back, with the ones read, where their keys
-// and their new place (the order of equal keys) put them. False, with
-// nothing changed, when the part is no list of rows. Once rows have left, a
-// part that cannot be read empties the table and raises: it is then to be
-// loaded whole.
-bool TakeMovedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format,
-                   TnuvMemTableFormatAdapter& adapter, TnuvRowPlaces& places, const ChangedPart& part)
+// and their new place (the order of equal keys) put them. NoRows, with
+// nothing changed, when the part is no list of rows; WholeLoad, with nothing
+// changed, when a whole load costs less. Once rows have left, a part that
+// cannot be read empties the table and raises: it is then to be loaded
+// whole.
+enum class Moved { Taken, NoRows, WholeLoad };
+Moved TakeMovedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format,
+                    TnuvMemTableFormatAdapter& adapter, TnuvRowPlaces& places, const ChangedPart& part)
 {
+    // A large file whose rows are nearly all anew (a rebuild that wrote every
+    // row otherwise) is read at less cost whole: its rows replace the table's
+    // in one run, and each index is sorted once. Its first rows tell it
+    // before every row is walked; or the walk does.
+    if (places.rows.size() - part.first >= WholeLoadRows &&
+        FirstRowsAnew(places, part.first, part.rest, FirstRowsToTell))
+        return Moved::WholeLoad;
     // Kept for the next reading, as the bytes are.
     static thread_local TnuvMovedRows found;
     if (!MovedRows(places, part.first, part.rest, found))
-        return false;
+        return Moved::NoRows;
     // The rows anew, read as a file of those rows alone: the head, each run
     // of them, the list's end.
     std::vector<std::string_view> fresh{places.bytes.view().substr(0, std::size_t(part.head))};
@@ -310,6 +324,9 @@ bool TakeMovedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& form
             ++freshRows;
         }
     fresh.push_back(part.rest.substr(std::size_t(found.end)));
+    const std::size_t fileRows = part.first + found.places.size();
+    if (freshRows >= WholeLoadRows && freshRows * 4 > fileRows * 3)
+        return Moved::WholeLoad;
 
     TnuvCommon& store = table.Common();
     const db::TDataSet::ControlsDisabledScope quiet(table);
@@ -362,7 +379,7 @@ bool TakeMovedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& form
     rows.insert(rows.end(), last.begin(), last.end());
     places.rows.resize(rows.size());
     FollowFile(table, adapter, places, rows, part, found.offsets, found.end);
-    return true;
+    return Moved::Taken;
 }
 
 // Room for n bytes in all, the bytes held kept; room made anew for a large
@@ -428,9 +445,15 @@ bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& 
     const std::string_view rest = room.view().substr(whole ? std::size_t(kept->offset) : 0);
     const std::int64_t head = kept->listTag + 1;
     const ChangedPart part{kept->rows, kept->offset, rest, head, whole ? &room : nullptr};
-    if (inFileOrder && (TakeRenumberedRows(table, adapter, places, part) ||
-                        TakeMovedRows(table, format, adapter, places, part)))
-        return true;
+    if (inFileOrder) {
+        if (TakeRenumberedRows(table, adapter, places, part))
+            return true;
+        switch (TakeMovedRows(table, format, adapter, places, part)) {
+        case Moved::Taken: return true;
+        case Moved::WholeLoad: return false;
+        case Moved::NoRows: break;
+        }
+    }
 
     // The file without the rows it kept: its head, then the rest.
     TnuvRowPlaces read;
