@@ -382,15 +382,16 @@ Moved TakeMovedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& for
     return Moved::Taken;
 }
 
-// Room for n bytes in all, the bytes held kept; room made anew for a large
-// file has its pages made ready at once, not a fault at a time as the
-// bytes read fill it.
+// Room for n bytes in all, the bytes held kept; room made anew is made for
+// the rows later saves add too (as a load makes it), and for a large file
+// has its pages made ready at once, not a fault at a time as the bytes
+// read fill it.
 void ReserveAtHand(TnuvKeptBytes& bytes, std::size_t n)
 {
     if (n <= bytes.capacity())
         return;
     const std::size_t held = bytes.size();
-    bytes.reserve(n);
+    bytes.reserve(TnuvRowPlaces::BytesRoom(n));
     if (n - held >= LargeRoom)
         PrepareForWriting(bytes.data() + held, n - held);
 }
@@ -435,11 +436,11 @@ bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& 
     const bool whole = kept->offset <= count;
     room.clear();
     if (whole) {
-        ReserveAtHand(room, TnuvRowPlaces::BytesRoom(std::size_t(shared.fileSize)));
+        ReserveAtHand(room, std::size_t(shared.fileSize));
         room.append(places.bytes.data(), std::size_t(kept->offset));
     } else {
         ReserveAtHand(room, std::size_t(count));
-        ReserveAtHand(places.bytes, TnuvRowPlaces::BytesRoom(std::size_t(shared.fileSize)));
+        ReserveAtHand(places.bytes, std::size_t(shared.fileSize));
     }
     AppendFileBytes(file, kept->offset, count, room);
     const std::string_view rest = room.view().substr(whole ? std::size_t(kept->offset) : 0);
