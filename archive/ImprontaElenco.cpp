@@ -18,7 +18,8 @@
 #include <immintrin.h>
 #endif
 
-#include <vector>
+#include <cstddef>
+#include <memory>
 
 namespace archive {
 
@@ -158,16 +159,18 @@ std::optional<ImprontaLetta> ImprontaFile(const std::string& percorso)
     if (fd < 0)
         return std::nullopt;
     ImprontaLetta letta;
-    std::vector<char> blocco(1 << 18);
+    // Room read into, not filled first, and kept for the next reading.
+    constexpr std::size_t Blocco = std::size_t(1) << 18;
+    static thread_local const std::unique_ptr<char[]> blocco = std::make_unique_for_overwrite<char[]>(Blocco);
     for (;;) {
-        const ssize_t n = ::read(fd, blocco.data(), blocco.size());
+        const ssize_t n = ::read(fd, blocco.get(), Blocco);
         if (n < 0) {
             ::close(fd);
             return std::nullopt;
         }
         if (n == 0)
             break;
-        letta.impronta = ImprontaByte({blocco.data(), std::size_t(n)}, letta.impronta);
+        letta.impronta = ImprontaByte({blocco.get(), std::size_t(n)}, letta.impronta);
         letta.dimensione += n;
     }
     ::close(fd);

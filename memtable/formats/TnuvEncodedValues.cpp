@@ -12,41 +12,50 @@ constexpr std::size_t None = std::string_view::npos;
 
 } // namespace
 
+// A list's values are walked in one loop, depth counting the lists open:
+// a row of a table file is a list of some tens of values.
 std::size_t EncodedValueEnd(std::string_view bytes, std::size_t at)
 {
-    if (at >= bytes.size())
-        return None;
-    std::size_t length = 1;
-    switch (EncodedTag(bytes, at)) {
-    case TValueType::vaNull:
-    case TValueType::vaFalse:
-    case TValueType::vaTrue: break;
-    case TValueType::vaInt8: length = 2; break;
-    case TValueType::vaInt16: length = 3; break;
-    case TValueType::vaInt32: length = 5; break;
-    case TValueType::vaExtended: length = 11; break;
-    case TValueType::vaString:
-        if (at + 1 >= bytes.size())
+    const std::size_t n = bytes.size();
+    std::size_t depth = 0;
+    for (std::size_t p = at;;) {
+        if (p >= n)
             return None;
-        length = 2 + std::uint8_t(bytes[at + 1]);
-        break;
-    case TValueType::vaLString: {
-        if (at + 5 > bytes.size())
+        std::size_t length = 1;
+        switch (EncodedTag(bytes, p)) {
+        case TValueType::vaNull:
+            if (depth > 0)
+                --depth;
+            break;
+        case TValueType::vaFalse:
+        case TValueType::vaTrue: break;
+        case TValueType::vaInt8: length = 2; break;
+        case TValueType::vaInt16: length = 3; break;
+        case TValueType::vaInt32: length = 5; break;
+        case TValueType::vaExtended: length = 11; break;
+        case TValueType::vaString:
+            if (p + 1 >= n)
+                return None;
+            length = 2 + std::uint8_t(bytes[p + 1]);
+            break;
+        case TValueType::vaLString: {
+            if (p + 5 > n)
+                return None;
+            std::uint32_t size = 0;
+            for (int i = 3; i >= 0; --i)
+                size = (size << 8) | std::uint8_t(bytes[p + 1 + std::size_t(i)]);
+            length = 5 + std::size_t(size);
+            break;
+        }
+        case TValueType::vaList: ++depth; break;
+        default: return None;
+        }
+        if (n - p < length)
             return None;
-        std::uint32_t size = 0;
-        for (int i = 3; i >= 0; --i)
-            size = (size << 8) | std::uint8_t(bytes[at + 1 + std::size_t(i)]);
-        length = 5 + std::size_t(size);
-        break;
+        p += length;
+        if (depth == 0)
+            return p;
     }
-    case TValueType::vaList:
-        for (std::size_t p = at + 1; p != None; p = EncodedValueEnd(bytes, p))
-            if (p < bytes.size() && EncodedTag(bytes, p) == TValueType::vaNull)
-                return p + 1;
-        return None;
-    default: return None;
-    }
-    return bytes.size() - at >= length ? at + length : None;
 }
 
 } // namespace memtable

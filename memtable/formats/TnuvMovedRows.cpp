@@ -3,14 +3,17 @@
 // looked for there (the ones skipped went elsewhere, or away), and a row
 // that is none of them came from elsewhere, or is new. In the end the rows
 // that came from elsewhere are matched with the ones skipped by their bytes,
-// through a sorted table of their hashes: the rows matched so have moved, the
-// others are new, or gone.
+// through a table of their hashes: the rows matched so have moved, the
+// others are new, or gone. A file none of whose rows was kept is told apart
+// by its first rows: all of them are new.
 #include "memtable/formats/TnuvMovedRows.h"
 
 #include "memtable/formats/TnuvEncodedValues.h"
 #include "memtable/formats/TnuvTableFileRows.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -27,14 +30,46 @@ constexpr std::size_t LookAhead = 8;
 // for among the kept ones, one by one, before the file is left to a reading.
 constexpr std::size_t Probes = 4;
 
+struct Scratch {
+    std::vector<std::size_t> skipped, arrived, hashes;
+    std::vector<std::uint32_t> table;
+    std::vector<bool> taken;
+};
+
 } // namespace
 
-std::optional<TnuvMovedRows> MovedRows(const TnuvRowPlaces& places, std::size_t first, std::string_view rest)
+bool FirstRowsAnew(const TnuvRowPlaces& places, std::size_t first, std::string_view rest, std::size_t rows)
 {
     const std::string_view kept = places.bytes.view();
     const std::size_t count = places.rows.size();
     if (!places.Known() || first >= count || kept.size() != std::size_t(places.end + 1))
-        return std::nullopt;
+        return false;
+    std::size_t at = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+        if (at >= rest.size() || EncodedTag(rest, at) != TValueType::vaList)
+            return false;
+        const std::size_t end = EncodedValueEnd(rest, at);
+        if (end == std::string_view::npos)
+            return false;
+        const std::string_view row = rest.substr(at, end - at);
+        // A kept row of another length holds other bytes: most are passed by their places alone.
+        for (std::size_t i = first; i < count; ++i) {
+            const std::int64_t from = places.rows[i].offset;
+            const std::int64_t to = i + 1 < count ? places.rows[i + 1].offset : places.end;
+            if (std::size_t(to - from) == row.size() && std::memcmp(kept.data() + from, row.data(), row.size()) == 0)
+                return false;
+        }
+        at = end;
+    }
+    return true;
+}
+
+bool MovedRows(const TnuvRowPlaces& places, std::size_t first, std::string_view rest, TnuvMovedRows& found)
+{
+    const std::string_view kept = places.bytes.view();
+    const std::size_t count = places.rows.size();
+    if (!places.Known() || first >= count || kept.size() != std::size_t(places.end + 1))
+        return false;
     const auto keptRow = [&](std::size_t i) {
         const std::int64_t from = places.rows[i].offset;
         const std::int64_t to = i + 1 < count ? places.rows[i + 1].offset : places.end;
@@ -45,8 +80,21 @@ std::optional<TnuvMovedRows> MovedRows(const TnuvRowPlaces& places, std::size_t 
         return rest.size() - at >= row.size() && std::memcmp(row.data(), rest.data() + at, row.size()) == 0;
     };
 
-    TnuvMovedRows found;
-    std::vector<std::size_t> skipped, arrived; // kept places; indexes into found
+    found.Clear();
+    // Kept places; indexes into found. Their room, and that of the tables
+    // below, serves the next reading: a year's rows fill megabytes, whose
+    // fresh memory would be faulted in at every reading.
+    static thread_local Scratch scratch;
+    std::vector<std::size_t>& skipped = scratch.skipped;
+    std::vector<std::size_t>& arrived = scratch.arrived;
+    skipped.clear();
+    arrived.clear();
+    // As many rows as the part held, and some: none of these grows a row at a time.
+    const std::size_t expected = count - first + count / 8 + 16;
+    found.places.reserve(expected);
+    found.offsets.reserve(expected);
+    skipped.reserve(expected);
+    arrived.reserve(expected);
     std::size_t i = first, at = 0;
     while (at < rest.size() && EncodedTag(rest, at) != TValueType::vaNull) {
         if (i < count && holds(i, at)) {
@@ -66,14 +114,14 @@ std::optional<TnuvMovedRows> MovedRows(const TnuvRowPlaces& places, std::size_t 
         }
         const std::size_t end = EncodedValueEnd(rest, at);
         if (EncodedTag(rest, at) != TValueType::vaList || end == std::string_view::npos)
-            return std::nullopt;
+            return false;
         arrived.push_back(found.places.size());
         found.places.push_back(TnuvMovedRows::NewRow);
         found.offsets.push_back(std::int64_t(at));
         at = end;
     }
     if (at + 1 != rest.size())
-        return std::nullopt;
+        return false;
     for (; i < count; ++i)
         skipped.push_back(i);
 
@@ -82,45 +130,57 @@ std::optional<TnuvMovedRows> MovedRows(const TnuvRowPlaces& places, std::size_t 
         const std::size_t to = a + 1 < found.offsets.size() ? std::size_t(found.offsets[a + 1]) : at;
         return rest.substr(from, to - from);
     };
+    found.end = std::int64_t(at);
     // A file whose every row is new to the walk (every row written again
     // with other values) is told by its first rows, before the table of the
-    // skipped rows costs more than their reading.
+    // skipped rows costs more than their reading: every row is then read.
     if (found.places.size() == arrived.size()) {
         bool any = false;
         for (std::size_t k = 0; k < std::min<std::size_t>(arrived.size(), Probes) && !any; ++k)
             for (const std::size_t s : skipped)
                 if ((any = keptRow(s) == arrivedRow(arrived[k])))
                     break;
-        if (!any)
-            return std::nullopt;
+        if (!any) {
+            found.removed.assign(skipped.begin(), skipped.end());
+            return true;
+        }
     }
 
-    // The skipped rows by the hash of their bytes (then their place), each
-    // taken once, in place order among rows of the same bytes.
-    std::vector<std::pair<std::size_t, std::size_t>> byHash;
-    byHash.reserve(skipped.size());
+    // The skipped rows by the hash of their bytes, in a table of open
+    // addressing: each taken once, in place order among rows of the same
+    // bytes (a row put in later lies further along the probes).
     const std::hash<std::string_view> hash;
-    for (const std::size_t s : skipped)
-        byHash.emplace_back(hash(keptRow(s)), s);
-    std::sort(byHash.begin(), byHash.end());
-    std::vector<bool> taken(count);
+    const std::size_t slots = std::bit_ceil(std::max<std::size_t>(2 * skipped.size(), 16));
+    const std::size_t mask = slots - 1;
+    std::vector<std::uint32_t>& table = scratch.table; // 1 + an index into skipped; 0 for none
+    table.assign(slots, 0);
+    std::vector<std::size_t>& hashes = scratch.hashes;
+    hashes.resize(skipped.size());
+    for (std::size_t k = 0; k < skipped.size(); ++k) {
+        hashes[k] = hash(keptRow(skipped[k]));
+        std::size_t slot = hashes[k] & mask;
+        while (table[slot] != 0)
+            slot = (slot + 1) & mask;
+        table[slot] = std::uint32_t(k + 1);
+    }
+    std::vector<bool>& taken = scratch.taken;
+    taken.assign(count, false);
     for (const std::size_t a : arrived) {
         const std::string_view row = arrivedRow(a);
         const std::size_t h = hash(row);
-        auto same = std::lower_bound(byHash.begin(), byHash.end(), std::pair{h, std::size_t(0)});
-        for (; same != byHash.end() && same->first == h; ++same)
-            if (!taken[same->second] && keptRow(same->second) == row) {
-                found.places[a] = same->second;
-                taken[same->second] = true;
+        for (std::size_t slot = h & mask; table[slot] != 0; slot = (slot + 1) & mask) {
+            const std::size_t k = table[slot] - 1;
+            if (hashes[k] == h && !taken[skipped[k]] && keptRow(skipped[k]) == row) {
+                found.places[a] = skipped[k];
+                taken[skipped[k]] = true;
                 break;
             }
+        }
     }
+    found.moved.reserve(skipped.size());
     for (const std::size_t s : skipped)
         (taken[s] ? found.moved : found.removed).push_back(s);
-    if (found.moved.size() + (found.places.size() - arrived.size()) == 0)
-        return std::nullopt;
-    found.end = std::int64_t(at);
-    return found;
+    return true;
 }
 
 } // namespace memtable

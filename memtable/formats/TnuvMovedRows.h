@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -32,13 +31,29 @@ struct TnuvMovedRows {
     std::vector<std::size_t> removed;
     // Of the list's end tag in the bytes given.
     std::int64_t end = 0;
+
+    // Empty, its room kept.
+    void Clear()
+    {
+        places.clear();
+        offsets.clear();
+        moved.clear();
+        removed.clear();
+        end = 0;
+    }
 };
 
 // The rows of the places from first on, as the bytes rest (the file from the
 // place of row first to its end) hold them: each row of rest either the bytes
-// of one of those rows (each row at most once) or a row anew. Nothing when
-// rest holds no row of theirs, or is not a list of rows with its end tag
-// last: the file is then read.
-std::optional<TnuvMovedRows> MovedRows(const TnuvRowPlaces& places, std::size_t first, std::string_view rest);
+// of one of those rows (each row at most once) or a row anew (every one of
+// them when rest holds no row of theirs), into found (its room serving
+// again). False when rest is not a list of rows with its end tag last: the
+// file is then read as it is.
+bool MovedRows(const TnuvRowPlaces& places, std::size_t first, std::string_view rest, TnuvMovedRows& found);
+
+// Whether each of the first rows rows of rest (as above) is none of the rows
+// of the places from first on: a file written anew, as far as its first rows
+// tell. False too when rest does not begin with as many rows.
+bool FirstRowsAnew(const TnuvRowPlaces& places, std::size_t first, std::string_view rest, std::size_t rows);
 
 } // namespace memtable

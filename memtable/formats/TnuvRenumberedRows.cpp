@@ -151,6 +151,8 @@ std::optional<TnuvRenumberedRows> RenumberedRows(const TnuvRowPlaces& places, st
     // The rows from first on, or the ones after it (first taken out).
     for (const std::size_t skip : {std::size_t(0), std::size_t(1)}) {
         TnuvRenumberedRows found;
+        found.offsets.reserve(places.rows.size() - first);
+        found.values.reserve(places.rows.size() - first);
         if (skip)
             found.removed = first;
         Confronto confronto(plan);

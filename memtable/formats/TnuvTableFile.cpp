@@ -5,6 +5,7 @@
 #include "memtable/TnuvPagesAtHand.h"
 #include "memtable/TnuvTableCore.h"
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
+#include "memtable/formats/TnuvBytesStream.h"
 #include "memtable/formats/TnuvCustomStreamFormat.h"
 #include "memtable/formats/TnuvTableFileRows.h"
 
@@ -12,9 +13,6 @@
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Streams.h"
 
-#include <algorithm>
-#include <cstring>
-#include <string_view>
 #include <utility>
 
 namespace memtable {
@@ -62,32 +60,6 @@ protected:
 };
 
 constexpr std::int64_t LargeFile = std::int64_t(1) << 20;
-
-// A file's bytes read as a stream, without a copy of them.
-class BytesStream : public rtl::TStream {
-public:
-    explicit BytesStream(std::string_view bytes) : bytes_(bytes) {}
-    std::int64_t Read(void* buffer, std::int64_t count) override
-    {
-        const std::int64_t n = std::clamp<std::int64_t>(Size() - position_, 0, std::max<std::int64_t>(count, 0));
-        if (n > 0)
-            std::memcpy(buffer, bytes_.data() + position_, std::size_t(n));
-        position_ += n;
-        return n;
-    }
-    std::int64_t Write(const void*, std::int64_t) override { return 0; }
-    std::int64_t Seek(std::int64_t offset, rtl::TSeekOrigin origin) override
-    {
-        const std::int64_t base = origin == rtl::soBeginning ? 0 : origin == rtl::soCurrent ? position_ : Size();
-        position_ = std::max<std::int64_t>(base + offset, 0);
-        return position_;
-    }
-    std::int64_t Size() override { return std::int64_t(bytes_.size()); }
-
-private:
-    std::string_view bytes_;
-    std::int64_t position_ = 0;
-};
 
 bool HasUniqueIndex(TnuvFormatTable& table)
 {
@@ -206,7 +178,7 @@ void LoadTableFromFile(TnuvFormatTable& table, TnuvCustomStreamFormat& format, c
         bytes.resize_for_overwrite(std::size_t(size));
         file.ReadBuffer(bytes.data(), size);
     }
-    BytesStream stream(bytes);
+    TnuvBytesStream stream(bytes);
     if (!places) {
         LoadTableFromStream(table, format, stream);
         return;

@@ -12,14 +12,19 @@
 // value is written into the rows the store holds (TnuvRenumberedRows.h);
 // nor are rows written again with the bytes they had, in their order or
 // another (a rebuild, the rows after a row saved again): they take their new
-// slots, and only the rows the file holds anew are read (TnuvMovedRows.h).
+// slots, and only the rows the file holds anew are read (TnuvMovedRows.h),
+// after the rows gone have left, whose memory they take. The bytes read are
+// read in place, not copied into a stream, and where they are most of the
+// file they become the kept bytes whole.
 #include "memtable/formats/TnuvTableFileReload.h"
 
 #include "memtable/TnuvCommon.h"
 #include "memtable/TnuvCustomMemTable.h"
+#include "memtable/TnuvPagesAtHand.h"
 #include "memtable/TnuvRecord.h"
 #include "memtable/TnuvTableCore.h"
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
+#include "memtable/formats/TnuvBytesStream.h"
 #include "memtable/formats/TnuvMemTableFormatAdapter.h"
 #include "memtable/formats/TnuvMovedRows.h"
 #include "memtable/formats/TnuvRenumberedRows.h"
@@ -29,18 +34,26 @@
 #include "memtable/formats/TnuvUnchangedRows.h"
 
 #include "platform/db/DataSet.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace memtable {
 
 namespace {
+
+constexpr std::size_t LargeRoom = std::size_t(1) << 20;
+// From how many rows anew a file nearly all of whose rows are new is left to
+// a whole load.
+constexpr std::size_t WholeLoadRows = 1000;
+// How many of its first rows tell a file written anew.
+constexpr std::size_t FirstRowsToTell = 8;
 
 // Whether a whole load could give the table more than its rows: a unique
 // index checked across all of them, or a counter taken from the highest value.
@@ -154,8 +167,21 @@ struct ChangedPart {
     std::size_t first;
     std::int64_t at;
     std::string_view rest;
-    std::int64_t head; // the count of the file's bytes up to its list's begin tag
+    std::int64_t head;   // the count of the file's bytes up to its list's begin tag
+    TnuvKeptBytes* file; // when set, the file's bytes whole, rest their end
 };
+
+// The kept bytes become the file's: the ones read whole take their place,
+// or the rest read takes the place of the kept ones from the changed part on.
+void KeepFileBytes(TnuvRowPlaces& places, const ChangedPart& part)
+{
+    if (part.file) {
+        std::swap(places.bytes, *part.file);
+        return;
+    }
+    places.bytes.truncate(std::size_t(part.at));
+    places.bytes += part.rest;
+}
 
 // The places follow the file as it is now, whose rows from the changed part
 // on are at the offsets given in its bytes, its list's end tag at end: rows
@@ -169,8 +195,7 @@ void FollowFile(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& adapter, T
     for (std::size_t i = 0; i < offsets.size(); ++i)
         places.rows[part.first + i].offset = part.at + offsets[i];
     places.end = part.at + end;
-    places.bytes.truncate(std::size_t(part.at));
-    places.bytes += part.rest;
+    KeepFileBytes(places, part);
     adapter.ClearBuffers();
     table.First();
 }
@@ -228,18 +253,15 @@ bool TakeRenumberedRows(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& ad
     return true;
 }
 
-// Rows read through the format as the file holds them whose head (its bytes
-// up to its list's begin tag) and rows (their bytes, then the list's end
-// tag) are given, into a scratch table laid out as the table; the places of
-// the rows read in read, by offsets in those bytes. Null when the format
-// laid them out otherwise or did not note them.
+// Rows read through the format as the file holds them whose bytes are the
+// pieces, one after the other (its head, up to its list's begin tag, then
+// its rows and the list's end tag), into a scratch table laid out as the
+// table; the places of the rows read in read, by offsets in those bytes.
+// Null when the format laid them out otherwise or did not note them.
 std::unique_ptr<TnuvFormatTable> ReadRows(TnuvMemTableFormatAdapter& adapter, TnuvCustomBinaryStreamFormat& format,
-                                          std::string_view head, std::string_view rows, TnuvRowPlaces& read)
+                                          std::vector<std::string_view> pieces, TnuvRowPlaces& read)
 {
-    rtl::TMemoryStream bytes;
-    bytes.WriteBuffer(head.data(), std::int64_t(head.size()));
-    bytes.WriteBuffer(rows.data(), std::int64_t(rows.size()));
-    bytes.SetPosition(0);
+    TnuvBytesStream bytes(std::move(pieces));
     std::unique_ptr<TnuvFormatTable> scratch = adapter.NewScratchTable();
     // The places of the rows read are wanted, not their bytes: the kept
     // bytes are put together from the ones at hand.
@@ -261,62 +283,90 @@ std::unique_ptr<TnuvFormatTable> ReadRows(TnuvMemTableFormatAdapter& adapter, Tn
     return scratch;
 }
 
-// The changed part's rows, when the file holds some of them with the bytes
-// they had (perhaps in another order, among rows it holds anew or without
-// some), take their slots along the file: only the rows anew are read; the
-// moved ones leave every index and come back, with the ones read, where
-// their keys and their new place (the order of equal keys) put them; the
-// rows gone leave. False, with nothing changed, when the file holds none of
-// them or holds the rows anew otherwise laid out.
-bool TakeMovedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format,
-                   TnuvMemTableFormatAdapter& adapter, TnuvRowPlaces& places, const ChangedPart& part)
+// The changed part's rows, when they are a list of rows (some perhaps with
+// the bytes they had, in another order, among rows anew, or without some),
+// take their slots along the file: the rows the file no longer holds leave
+// first, so that the rows anew, read then, take their memory; the moved
+// ones leave every index and come back, with the ones read, where their keys
+// and their new place (the order of equal keys) put them. NoRows, with
+// nothing changed, when the part is no list of rows; WholeLoad, with nothing
+// changed, when a whole load costs less. Once rows have left, a part that
+// cannot be read empties the table and raises: it is then to be loaded
+// whole.
+enum class Moved { Taken, NoRows, WholeLoad };
+Moved TakeMovedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format,
+                    TnuvMemTableFormatAdapter& adapter, TnuvRowPlaces& places, const ChangedPart& part)
 {
-    const std::optional<TnuvMovedRows> found = MovedRows(places, part.first, part.rest);
-    if (!found)
-        return false;
-    // The rows anew, read as a file of those rows alone.
-    std::string fresh;
+    // A large file whose rows are nearly all anew (a rebuild that wrote every
+    // row otherwise) is read at less cost whole: its rows replace the table's
+    // in one run, and each index is sorted once. Its first rows tell it
+    // before every row is walked; or the walk does.
+    if (places.rows.size() - part.first >= WholeLoadRows &&
+        FirstRowsAnew(places, part.first, part.rest, FirstRowsToTell))
+        return Moved::WholeLoad;
+    // Kept for the next reading, as the bytes are.
+    static thread_local TnuvMovedRows found;
+    if (!MovedRows(places, part.first, part.rest, found))
+        return Moved::NoRows;
+    // The rows anew, read as a file of those rows alone: the head, each run
+    // of them, the list's end.
+    std::vector<std::string_view> fresh{places.bytes.view().substr(0, std::size_t(part.head))};
     std::size_t freshRows = 0;
-    for (std::size_t j = 0; j < found->places.size(); ++j)
-        if (found->places[j] == TnuvMovedRows::NewRow) {
-            const std::int64_t to = j + 1 < found->offsets.size() ? found->offsets[j + 1] : found->end;
-            fresh.append(part.rest.substr(std::size_t(found->offsets[j]), std::size_t(to - found->offsets[j])));
+    for (std::size_t j = 0; j < found.places.size(); ++j)
+        if (found.places[j] == TnuvMovedRows::NewRow) {
+            const std::int64_t to = j + 1 < found.offsets.size() ? found.offsets[j + 1] : found.end;
+            const std::string_view row =
+                part.rest.substr(std::size_t(found.offsets[j]), std::size_t(to - found.offsets[j]));
+            if (freshRows > 0 && fresh.back().data() + fresh.back().size() == row.data())
+                fresh.back() = {fresh.back().data(), fresh.back().size() + row.size()};
+            else
+                fresh.push_back(row);
             ++freshRows;
         }
-    std::unique_ptr<TnuvFormatTable> scratch;
-    if (freshRows > 0) {
-        fresh += part.rest.substr(std::size_t(found->end));
-        TnuvRowPlaces read;
-        scratch = ReadRows(adapter, format, places.bytes.view().substr(0, std::size_t(part.head)), fresh, read);
-        if (!scratch || read.rows.size() != freshRows)
-            return false;
-    }
+    fresh.push_back(part.rest.substr(std::size_t(found.end)));
+    const std::size_t fileRows = part.first + found.places.size();
+    if (freshRows >= WholeLoadRows && freshRows * 4 > fileRows * 3)
+        return Moved::WholeLoad;
 
     TnuvCommon& store = table.Common();
     const db::TDataSet::ControlsDisabledScope quiet(table);
     TnuvCommon::Guard guard(store);
     std::vector<TnuvRecord*> rows(store.Records().begin(), store.Records().end());
     std::vector<TnuvRecord*> placed;
-    for (const std::size_t place : found->moved)
+    for (const std::size_t place : found.moved)
         placed.push_back(rows[place]);
     std::vector<TnuvRecord*> leaving = placed;
-    for (const std::size_t place : found->removed)
+    for (const std::size_t place : found.removed)
         leaving.push_back(rows[place]);
     store.TakeOutOfIndexes(leaving);
-    for (const std::size_t place : found->removed) {
+    for (const std::size_t place : found.removed) {
         if (rows[place]->UpdateStatus == db::usDeleted)
             store.SetDeletedRecordsCount(store.GetDeletedRecordsCount() - 1);
         store._InternalDeleteRecord(rows[place]);
     }
-    if (!found->removed.empty())
+    if (!found.removed.empty())
         store._InternalPackRecords(); // the rows before the first removed keep their slots
     // The rows read join in file order, in the slots after the others.
     auto firstRead = std::int32_t(store.Records().size());
-    if (scratch)
+    if (freshRows > 0) {
+        TnuvRowPlaces read;
+        read.rows.reserve(freshRows);
+        std::unique_ptr<TnuvFormatTable> scratch;
+        try {
+            scratch = ReadRows(adapter, format, std::move(fresh), read);
+        } catch (...) {
+            store.EmptyTables();
+            throw;
+        }
+        if (!scratch || read.rows.size() != freshRows) {
+            store.EmptyTables();
+            throw rtl::EReadError("Le righe del file sono disposte altrimenti.");
+        }
         TakeOverRows(adapter, *scratch, nullptr);
+    }
     std::vector<TnuvRecord*> last;
-    last.reserve(found->places.size());
-    for (const std::size_t place : found->places) {
+    last.reserve(found.places.size());
+    for (const std::size_t place : found.places) {
         last.push_back(place == TnuvMovedRows::NewRow ? store.RecordAt(firstRead++) : rows[place]);
         if (place == TnuvMovedRows::NewRow)
             placed.push_back(last.back());
@@ -328,8 +378,22 @@ bool TakeMovedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& form
     rows.resize(part.first);
     rows.insert(rows.end(), last.begin(), last.end());
     places.rows.resize(rows.size());
-    FollowFile(table, adapter, places, rows, part, found->offsets, found->end);
-    return true;
+    FollowFile(table, adapter, places, rows, part, found.offsets, found.end);
+    return Moved::Taken;
+}
+
+// Room for n bytes in all, the bytes held kept; room made anew is made for
+// the rows later saves add too (as a load makes it), and for a large file
+// has its pages made ready at once, not a fault at a time as the bytes
+// read fill it.
+void ReserveAtHand(TnuvKeptBytes& bytes, std::size_t n)
+{
+    if (n <= bytes.capacity())
+        return;
+    const std::size_t held = bytes.size();
+    bytes.reserve(TnuvRowPlaces::BytesRoom(n));
+    if (n - held >= LargeRoom)
+        PrepareForWriting(bytes.data() + held, n - held);
 }
 
 } // namespace
@@ -364,19 +428,38 @@ bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& 
 
     // Into room kept from the last reading: the rest of a year's index is
     // megabytes, whose fresh memory would be faulted in at every reading.
+    // Where the kept bytes are fewer than the rest, they go first and the
+    // room, then the whole file, takes their place (the room left for the
+    // next reading): the rest is not copied again.
     static thread_local TnuvKeptBytes room;
-    ReadFileBytes(file, kept->offset, shared.fileSize - kept->offset, room);
-    const std::string_view rest = room.view();
+    const std::int64_t count = shared.fileSize - kept->offset;
+    const bool whole = kept->offset <= count;
+    room.clear();
+    if (whole) {
+        ReserveAtHand(room, std::size_t(shared.fileSize));
+        room.append(places.bytes.data(), std::size_t(kept->offset));
+    } else {
+        ReserveAtHand(room, std::size_t(count));
+        ReserveAtHand(places.bytes, std::size_t(shared.fileSize));
+    }
+    AppendFileBytes(file, kept->offset, count, room);
+    const std::string_view rest = room.view().substr(whole ? std::size_t(kept->offset) : 0);
     const std::int64_t head = kept->listTag + 1;
-    const ChangedPart part{kept->rows, kept->offset, rest, head};
-    if (inFileOrder && (TakeRenumberedRows(table, adapter, places, part) ||
-                        TakeMovedRows(table, format, adapter, places, part)))
-        return true;
+    const ChangedPart part{kept->rows, kept->offset, rest, head, whole ? &room : nullptr};
+    if (inFileOrder) {
+        if (TakeRenumberedRows(table, adapter, places, part))
+            return true;
+        switch (TakeMovedRows(table, format, adapter, places, part)) {
+        case Moved::Taken: return true;
+        case Moved::WholeLoad: return false;
+        case Moved::NoRows: break;
+        }
+    }
 
     // The file without the rows it kept: its head, then the rest.
     TnuvRowPlaces read;
     const std::unique_ptr<TnuvFormatTable> scratch =
-        ReadRows(adapter, format, places.bytes.view().substr(0, std::size_t(head)), rest, read);
+        ReadRows(adapter, format, {places.bytes.view().substr(0, std::size_t(head)), rest}, read);
     if (!scratch)
         return false;
 
@@ -423,8 +506,7 @@ bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& 
     for (const TnuvRowPlace& place : read.rows)
         places.rows.push_back({place.row, place.offset + shift});
     places.end = read.end + shift;
-    places.bytes.truncate(std::size_t(kept->offset));
-    places.bytes += rest;
+    KeepFileBytes(places, part);
     // Places that no longer name the rows read are not known.
     if (!read.Known() || read.rows.size() != expected)
         places.Clear();

@@ -24,9 +24,11 @@ struct TnuvRowPlaces;
 // False, with the table and the places as they were, when it cannot be done
 // safely (the bytes were not kept, the table is not as they describe it, or
 // watches its loads, the head of the file changed, the rows of the changed
-// part are laid out otherwise): the file is then to be loaded whole.
+// part are laid out otherwise), or when a whole load costs less (a large
+// file nearly all of whose rows are anew): the file is then to be loaded
+// whole.
 // Raises when the file cannot be read or its changed part is damaged; the
-// table may then have lost rows, and is to be loaded whole.
+// table may then have lost rows (or all of them), and is to be loaded whole.
 bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format, const std::string& file,
                        TnuvRowPlaces& places);
 

@@ -333,11 +333,11 @@ std::string ReadFileBytes(const std::string& file, std::int64_t offset, std::int
     return bytes;
 }
 
-void ReadFileBytes(const std::string& file, std::int64_t offset, std::int64_t count, TnuvKeptBytes& into)
+void AppendFileBytes(const std::string& file, std::int64_t offset, std::int64_t count, TnuvKeptBytes& into)
 {
-    into.clear();
-    into.resize_for_overwrite(std::size_t(count));
-    ReadFileBytesTo(file, offset, into.size(), into.data());
+    const std::size_t at = into.size();
+    into.resize_for_overwrite(at + std::size_t(count));
+    ReadFileBytesTo(file, offset, std::size_t(count), into.data() + at);
 }
 
 bool FileHoldsBytes(const std::string& file, const std::string& bytes)

@@ -133,8 +133,9 @@ TnuvRowRef CurrentRow(TnuvCustomMemTable& table);
 // operation keeps open, and only a regular file (EFOpenError else).
 // count bytes of a file from offset; EReadError when the file holds fewer.
 std::string ReadFileBytes(const std::string& file, std::int64_t offset, std::int64_t count);
-// The same into room that is not filled first (and stays for the next read).
-void ReadFileBytes(const std::string& file, std::int64_t offset, std::int64_t count, TnuvKeptBytes& into);
+// The same after the bytes into holds, into room that is not filled first
+// (and stays for the next read).
+void AppendFileBytes(const std::string& file, std::int64_t offset, std::int64_t count, TnuvKeptBytes& into);
 // Whether the file holds exactly these bytes, read a block at a time and
 // compared as they come: the first block that differs ends the reading.
 // False too when the file cannot be read.

@@ -281,6 +281,47 @@ TEST_F(TableFileReload, AFileWithAnotherHeadOrCutShortIsLeftToAWholeLoad)
     }
 }
 
+// A large file written again with every row otherwise (a rebuild that
+// writes every row anew) costs less loaded whole than read row by row: it is
+// left to the whole load, the table as it was. Written again with the same
+// rows in another order, it is read again.
+TEST_F(TableFileReload, ALargeFileOfRowsAllAnewIsLeftToAWholeLoad)
+{
+    const int n = 1200;
+    for (const bool anew : {true, false}) {
+        SCOPED_TRACE(anew ? "every row anew" : "every row moved");
+        Year(n)->SaveToFileViaFormat(file, &format);
+        TnuvRowPlaces places;
+        auto ours = Load(&places);
+        const TnuvRowPlaces noted = places;
+        const std::vector<std::string> before = Contents(*ours);
+        OtherWriter([&](TnuvMemTable& t) {
+            std::vector<Cliente> rows;
+            t.SortOn("", 0);
+            for (t.First(); !t.Eof(); t.Next())
+                rows.push_back({t.FieldByName("Codice")->AsInteger(),
+                                t.FieldByName("Nome")->AsString() + (anew ? " bis" : ""),
+                                t.FieldByName("Importo")->AsFloat()});
+            if (!anew)
+                std::reverse(rows.begin(), rows.end());
+            t.EmptyTable();
+            for (const Cliente& row : rows)
+                AppendCliente(t, row);
+            return std::vector<TnuvRowRef>{};
+        });
+        if (anew) {
+            EXPECT_FALSE(ReloadChangedRows(*ours, format, file, places));
+            EXPECT_EQ(Contents(*ours), before);
+            EXPECT_EQ(places.bytes, noted.bytes);
+            EXPECT_EQ(places.end, noted.end);
+        } else {
+            ASSERT_TRUE(ReloadChangedRows(*ours, format, file, places));
+            EXPECT_EQ(Contents(*ours), Contents(*Load()));
+            EXPECT_EQ(places.bytes.view(), testsupport::TempDir::read(file));
+        }
+    }
+}
+
 // The table's rows written again whole in another order, as a rebuild that
 // lists the documents by their files' names writes them: every fifth row
 // moved to the end, or the rows after the first fifth in reverse.
