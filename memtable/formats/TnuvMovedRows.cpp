@@ -27,7 +27,7 @@ using rtl::TValueType;
 // How far on a kept row is looked for where the next one is not.
 constexpr std::size_t LookAhead = 8;
 // How many of the rows of a file that the walk matched nowhere are looked
-// for among the kept ones, one by one, before the file is left to a reading.
+// for among the kept ones, one by one, before all its rows are taken as new.
 constexpr std::size_t Probes = 4;
 
 struct Scratch {
@@ -36,13 +36,25 @@ struct Scratch {
     std::vector<bool> taken;
 };
 
+// Whether the places hold the bytes of their rows, row first among them.
+bool KeptFrom(const TnuvRowPlaces& places, std::size_t first)
+{
+    return places.Known() && first < places.rows.size() && places.bytes.size() == std::size_t(places.end + 1);
+}
+
+// The kept bytes of row i of the places.
+std::string_view KeptRow(const TnuvRowPlaces& places, std::size_t i)
+{
+    const std::int64_t from = places.rows[i].offset;
+    const std::int64_t to = i + 1 < places.rows.size() ? places.rows[i + 1].offset : places.end;
+    return places.bytes.view().substr(std::size_t(from), std::size_t(to - from));
+}
+
 } // namespace
 
 bool FirstRowsAnew(const TnuvRowPlaces& places, std::size_t first, std::string_view rest, std::size_t rows)
 {
-    const std::string_view kept = places.bytes.view();
-    const std::size_t count = places.rows.size();
-    if (!places.Known() || first >= count || kept.size() != std::size_t(places.end + 1))
+    if (!KeptFrom(places, first))
         return false;
     std::size_t at = 0;
     for (std::size_t r = 0; r < rows; ++r) {
@@ -52,13 +64,9 @@ bool FirstRowsAnew(const TnuvRowPlaces& places, std::size_t first, std::string_v
         if (end == std::string_view::npos)
             return false;
         const std::string_view row = rest.substr(at, end - at);
-        // A kept row of another length holds other bytes: most are passed by their places alone.
-        for (std::size_t i = first; i < count; ++i) {
-            const std::int64_t from = places.rows[i].offset;
-            const std::int64_t to = i + 1 < count ? places.rows[i + 1].offset : places.end;
-            if (std::size_t(to - from) == row.size() && std::memcmp(kept.data() + from, row.data(), row.size()) == 0)
+        for (std::size_t i = first; i < places.rows.size(); ++i)
+            if (KeptRow(places, i) == row)
                 return false;
-        }
         at = end;
     }
     return true;
@@ -66,17 +74,11 @@ bool FirstRowsAnew(const TnuvRowPlaces& places, std::size_t first, std::string_v
 
 bool MovedRows(const TnuvRowPlaces& places, std::size_t first, std::string_view rest, TnuvMovedRows& found)
 {
-    const std::string_view kept = places.bytes.view();
-    const std::size_t count = places.rows.size();
-    if (!places.Known() || first >= count || kept.size() != std::size_t(places.end + 1))
+    if (!KeptFrom(places, first))
         return false;
-    const auto keptRow = [&](std::size_t i) {
-        const std::int64_t from = places.rows[i].offset;
-        const std::int64_t to = i + 1 < count ? places.rows[i + 1].offset : places.end;
-        return kept.substr(std::size_t(from), std::size_t(to - from));
-    };
+    const std::size_t count = places.rows.size();
     const auto holds = [&](std::size_t i, std::size_t at) {
-        const std::string_view row = keptRow(i);
+        const std::string_view row = KeptRow(places, i);
         return rest.size() - at >= row.size() && std::memcmp(row.data(), rest.data() + at, row.size()) == 0;
     };
 
@@ -100,7 +102,7 @@ bool MovedRows(const TnuvRowPlaces& places, std::size_t first, std::string_view 
         if (i < count && holds(i, at)) {
             found.places.push_back(i);
             found.offsets.push_back(std::int64_t(at));
-            at += keptRow(i).size();
+            at += KeptRow(places, i).size();
             ++i;
             continue;
         }
@@ -138,7 +140,7 @@ bool MovedRows(const TnuvRowPlaces& places, std::size_t first, std::string_view 
         bool any = false;
         for (std::size_t k = 0; k < std::min<std::size_t>(arrived.size(), Probes) && !any; ++k)
             for (const std::size_t s : skipped)
-                if ((any = keptRow(s) == arrivedRow(arrived[k])))
+                if ((any = KeptRow(places, s) == arrivedRow(arrived[k])))
                     break;
         if (!any) {
             found.removed.assign(skipped.begin(), skipped.end());
@@ -157,7 +159,7 @@ bool MovedRows(const TnuvRowPlaces& places, std::size_t first, std::string_view 
     std::vector<std::size_t>& hashes = scratch.hashes;
     hashes.resize(skipped.size());
     for (std::size_t k = 0; k < skipped.size(); ++k) {
-        hashes[k] = hash(keptRow(skipped[k]));
+        hashes[k] = hash(KeptRow(places, skipped[k]));
         std::size_t slot = hashes[k] & mask;
         while (table[slot] != 0)
             slot = (slot + 1) & mask;
@@ -170,7 +172,7 @@ bool MovedRows(const TnuvRowPlaces& places, std::size_t first, std::string_view 
         const std::size_t h = hash(row);
         for (std::size_t slot = h & mask; table[slot] != 0; slot = (slot + 1) & mask) {
             const std::size_t k = table[slot] - 1;
-            if (hashes[k] == h && !taken[skipped[k]] && keptRow(skipped[k]) == row) {
+            if (hashes[k] == h && !taken[skipped[k]] && KeptRow(places, skipped[k]) == row) {
                 found.places[a] = skipped[k];
                 taken[skipped[k]] = true;
                 break;
