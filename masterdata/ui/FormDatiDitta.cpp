@@ -8,12 +8,11 @@
 #include "Support/ui/ControlliForm.h"
 #include "data/DataModule.h"
 #include "data/DittaInUso.h"
+#include "data/RinominaDitta.h"
 #include "masterdata/ChiaveUnivoca.h"
 #include "masterdata/Ditte.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
-#include "platform/os/BloccoCartella.h"
-#include "platform/rtl/Paths.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 
@@ -208,13 +207,11 @@ bool TFormDatiDitta::ValidaDatiDitta(int modo)
     c.nomeInvariato = invariato;
     c.cartellaCondivisa = dc.CartellaDatiDitta(true, "Data", "");
     c.cartellaDitta = dc.CartellaDatiDitta(false, "Data", aggiunta ? nome : memorizzato);
-    bloccoRinomina_.reset();
-    if (!aggiunta && !invariato && rtl::DirectoryExists(c.cartellaDitta)) {
-        // No other program writes into the folder from its copy on: what it
-        // tries next is refused with the new name (SalvaRecord).
-        bloccoRinomina_ = std::make_unique<os::BloccoCartella>(c.cartellaDitta, dc.AttesaTabelle);
-        if (!bloccoRinomina_->Preso()) {
-            bloccoRinomina_.reset();
+    rinomina_.reset();
+    if (!aggiunta && !invariato) {
+        rinomina_ = std::make_unique<data::RinominaDitta>(c.cartellaDitta, dc.AttesaTabelle);
+        if (!rinomina_->Preso()) {
+            rinomina_.reset();
             RifiutaCampo(EditS_DenominazioneBreve, data::TestoInUso(c.cartellaDitta, memorizzato));
             return false;
         }
@@ -227,11 +224,10 @@ bool TFormDatiDitta::ValidaDatiDitta(int modo)
         DuplicaTabellaDitta(c);
     }
 
-    if (!aggiunta && !invariato) {
-        const std::string nuova = dc.CartellaDatiDitta(false, "Data", nome);
-        const int falliti = CopiaCartellaDitta(c.cartellaDitta, nuova);
+    if (rinomina_) {
+        const int falliti = rinomina_->Copia(dc.CartellaDatiDitta(false, "Data", nome));
         if (falliti > 0) {
-            bloccoRinomina_.reset();
+            rinomina_.reset();
             support::MostraErroreCampo(LabelInfo, MessaggioErroreCopiaDitta(falliti));
             return false;
         }
@@ -249,9 +245,9 @@ bool TFormDatiDitta::SalvaRecord(int modo)
         EditS_Colore->setText(QString::number(ColoreDittaPredefinito));
     // The lock a rename takes (ValidaDatiDitta) goes with this command, however it ends.
     const struct Rilascio {
-        std::unique_ptr<os::BloccoCartella>& blocco;
-        ~Rilascio() { blocco.reset(); }
-    } rilascio{bloccoRinomina_};
+        std::unique_ptr<data::RinominaDitta>& rinomina;
+        ~Rilascio() { rinomina.reset(); }
+    } rilascio{rinomina_};
     if (!TFormTabellaBase::SalvaRecord(modo))
         return false;
     const std::string nome = Testo(EditS_DenominazioneBreve);
@@ -262,8 +258,8 @@ bool TFormDatiDitta::SalvaRecord(int modo)
     if (modo != 2 && nome != memorizzato) {
         const std::string nuova = data::DC->CartellaDatiDitta(false, "Data", nome);
         data::TogliSegnoRinominata(nuova);
-        if (bloccoRinomina_ && os::CartellaReale(nuova) != os::CartellaReale(bloccoRinomina_->Cartella()))
-            data::SegnaDittaRinominata(bloccoRinomina_->Cartella(), nome);
+        if (rinomina_)
+            rinomina_->Concludi(nuova, nome);
     }
     if (modo == 1 && !memorizzato.empty() && nome != memorizzato && OnRinomina)
         OnRinomina(memorizzato, nome);

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-namespace os {
-class BloccoCartella;
+namespace data {
+class RinominaDitta;
 }
 
 namespace widgets {
@@ -73,9 +73,8 @@ public slots:
     void EditS_ColoreChange();
 
 private:
-    // A rename holds the company's lock from the copy of its folder until the
-    // company is saved under the new name and the old folder says so.
-    std::unique_ptr<os::BloccoCartella> bloccoRinomina_;
+    // A rename under way, from the check of the new name to its save.
+    std::unique_ptr<data::RinominaDitta> rinomina_;
 };
 
 extern TFormDatiDitta* FormDatiDitta;
