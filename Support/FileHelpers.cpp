@@ -282,20 +282,27 @@ int EliminaFiles(const rtl::TStringList& lista)
     return eliminati;
 }
 
-bool CopiaFile(const std::string& sorgente, const std::string& destinazione, bool seFallisceSeEsiste)
+bool CopiaFile(const std::string& sorgente, const std::string& destinazione, bool seFallisceSeEsiste,
+               std::string* motivo)
 {
+    const auto rifiuta = [motivo](const std::string& perche) {
+        if (motivo) *motivo = perche;
+        return false;
+    };
     try {
+        if (!rtl::FileExists(rtl::ResolvePathCase(sorgente)))
+            return rifiuta("Il file \"" + sorgente + "\" non esiste.");
         rtl::TFileStream origine(sorgente, rtl::fmOpenRead | rtl::fmShareDenyWrite);
         const std::string reale = rtl::ResolvePathCase(destinazione);
         std::error_code ec;
         if (seFallisceSeEsiste && fs::exists(fs::symlink_status(reale, ec)))
-            return false;
+            return rifiuta("Il file \"" + reale + "\" esiste già.");
         if (reale == origine.FileName())
-            return false;
+            return rifiuta("Il file \"" + reale + "\" non può essere copiato su se stesso.");
         rtl::AtomicSave(reale, [&origine](rtl::TStream& bersaglio) { bersaglio.CopyFrom(origine, 0); });
         return true;
-    } catch (const rtl::Exception&) {
-        return false;
+    } catch (const rtl::Exception& e) {
+        return rifiuta(e.what());
     }
 }
 
@@ -320,7 +327,7 @@ int CopiaCartella(const std::string& sorgente, const std::string& destinazione, 
 }
 
 bool CreaCopiaBackup(const std::string& sorgente, const std::string& destinazione, bool seFallisceSeEsiste,
-                     const std::string& cartellaBackup, int massimo)
+                     const std::string& cartellaBackup, int massimo, std::string* motivo)
 {
     const std::string reale = rtl::ResolvePathCase(destinazione);
     std::error_code ec;
@@ -340,7 +347,7 @@ bool CreaCopiaBackup(const std::string& sorgente, const std::string& destinazion
         if (massimoTrovato < massimo)
             CopiaFile(reale, cartella + nome + "~bkp." + std::to_string(massimoTrovato + 1), true);
     }
-    return CopiaFile(sorgente, destinazione, seFallisceSeEsiste);
+    return CopiaFile(sorgente, destinazione, seFallisceSeEsiste, motivo);
 }
 
 } // namespace support

@@ -70,14 +70,17 @@ std::string DataPerNomeFile(rtl::TDateTime data, bool annoPrima);
 int EliminaFiles(const rtl::TStringList& lista);
 // Copies one file through a temporary file and a rename, so the target is either
 // the old file or the whole copy. False when the source cannot be read, the
-// target exists and seFallisceSeEsiste is set, or the write fails.
-bool CopiaFile(const std::string& sorgente, const std::string& destinazione, bool seFallisceSeEsiste);
+// target exists and seFallisceSeEsiste is set, or the write fails; motivo, when
+// given, then gets why, as the user reads it.
+bool CopiaFile(const std::string& sorgente, const std::string& destinazione, bool seFallisceSeEsiste,
+               std::string* motivo = nullptr);
 // Copies a folder tree; returns how many file copies failed.
 int CopiaCartella(const std::string& sorgente, const std::string& destinazione, bool seFallisceSeEsiste);
 // Copies sorgente over destinazione, first keeping destinazione's old content as
 // cartellaBackup + its name + "~bkp." + n, n one above the highest of that file's
-// copies, as long as that highest is below massimo. Returns the main copy's result.
+// copies, as long as that highest is below massimo. Returns the main copy's
+// result (its reason in motivo, as CopiaFile).
 bool CreaCopiaBackup(const std::string& sorgente, const std::string& destinazione, bool seFallisceSeEsiste,
-                     const std::string& cartellaBackup, int massimo);
+                     const std::string& cartellaBackup, int massimo, std::string* motivo = nullptr);
 
 } // namespace support

@@ -10,6 +10,7 @@
 
 #include "data/AggiornamentoStruttura.h"
 #include "data/AvvioProgramma.h"
+#include "data/RinominaDitta.h"
 #include "data/StruttureTabelle.h"
 #include "data/SupportDB.h"
 
@@ -282,6 +283,15 @@ void TDC::DCCreate()
                                        e, "DCCreate", __LINE__, "DataModule", 1);
         }
         ImpostaAggiornamentoInCorso(false);
+    }
+    try {
+        // A company's rename stopped half way is finished or undone before
+        // the companies are read.
+        RecuperaRinomineInterrotte(CartellaTabelle(true, "Data"), AttesaTabelle);
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("Non è stato possibile completare la rinomina interrotta di una ditta.\n\n"
+                                   "Eccezione: '" + std::string(e.what()) + "'",
+                                   e, "DCCreate", __LINE__, "DataModule", 1);
     }
     try {
         CaricaTabellaDat(true, TabellaDitta, "Data", "Ditta");

@@ -4,6 +4,7 @@
 // that it keeps locked until it is done.
 #include "data/DittaInUso.h"
 
+#include "data/RinominaDitta.h"
 #include "platform/os/CartellaRipristino.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Paths.h"
@@ -96,9 +97,13 @@ void TogliSegnoRinominata(const std::string& cartella)
 
 void RifiutaSeRinominata(const std::string& cartella, const std::string& ditta)
 {
+    if (ditta.empty()) return;
+    // A rename of the company stopped half way is finished or undone first:
+    // the word is then there exactly when the company table names the new name.
+    RecuperaRinominaInterrotta(cartella);
     const std::string file = FileRinominata(cartella);
     // The word's name is this program's own: no other case of it is looked for.
-    if (ditta.empty() || ::access(file.c_str(), F_OK) != 0) return;
+    if (::access(file.c_str(), F_OK) != 0) return;
     rtl::TFileStream letto(file, rtl::fmOpenRead);
     std::string nuovo(std::size_t(std::min<std::int64_t>(letto.Size(), 256)), '\0');
     letto.ReadBuffer(nuovo.data(), std::int64_t(nuovo.size()));

@@ -42,7 +42,8 @@ void SegnaDittaRinominata(const std::string& cartella, const std::string& nuovoN
 // Forgets the word in a folder a company is copied into.
 void TogliSegnoRinominata(const std::string& cartella);
 // Under the folder's lock, before a write into it: raises EDittaRinominata,
-// naming the company (ditta) and its new name, when another program renamed it.
+// naming the company (ditta) and its new name, when another program renamed it
+// (a rename of it left half done is finished or undone first).
 void RifiutaSeRinominata(const std::string& cartella, const std::string& ditta);
 
 // "La ditta "<ditta>" è in uso da un altro programma: ...": the refusal when

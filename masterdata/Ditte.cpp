@@ -1,5 +1,5 @@
 // Companies and their folders: short name check, table sharing copies, the
-// folder copy of a renamed company.
+// message of a renamed company's failed folder copy.
 #include "masterdata/Ditte.h"
 
 #include "Support/FileHelpers.h"
@@ -15,8 +15,10 @@ const char* const EstensioneTabella = ".DAT";
 
 void Copia(const std::string& sorgente, const std::string& destinazione, const std::string& cartellaBackup)
 {
-    if (!support::CreaCopiaBackup(sorgente, destinazione, false, cartellaBackup, MassimoBackup))
-        support::MessaggioErrore("Si è verificato un errore durante la copia del file '" + destinazione + "'.");
+    std::string motivo;
+    if (!support::CreaCopiaBackup(sorgente, destinazione, false, cartellaBackup, MassimoBackup, &motivo))
+        support::MessaggioErrore("Si è verificato un errore durante la copia del file '" + destinazione + "'.\n" +
+                                 motivo);
 }
 
 } // namespace
@@ -62,12 +64,6 @@ void DuplicaTabellaDitta(const CondivisioneTabella& c)
                                  "Conferma sovrascrittura", siNoEsclamazione) != support::IDYES)
         return;
     Copia(proprio, condiviso, c.cartellaDitta);
-}
-
-int CopiaCartellaDitta(const std::string& vecchiaCartella, const std::string& nuovaCartella)
-{
-    support::CreaCartella(nuovaCartella);
-    return support::CopiaCartella(vecchiaCartella, nuovaCartella, false);
 }
 
 std::string MessaggioErroreCopiaDitta(int falliti)

@@ -34,13 +34,10 @@ struct CondivisioneTabella {
 // The sharing step: asks whether to copy the shared file into the company
 // folder (a table newly kept apart) or the company's file over the shared one
 // (a table shared again), and copies on Yes keeping at most 10 backups. A copy
-// that fails is reported in an error box; the save goes on.
+// that fails is reported in an error box with its reason; the save goes on.
 void DuplicaTabellaDitta(const CondivisioneTabella& c);
 
-// Copies the old company folder's tree into the new one (created with its
-// parents), overwriting; the old folder stays. Returns the failed copies.
-int CopiaCartellaDitta(const std::string& vecchiaCartella, const std::string& nuovaCartella);
-// The message for n failed copies of CopiaCartellaDitta.
+// The message for n failed copies of a renamed company's folder (data/RinominaDitta.h).
 std::string MessaggioErroreCopiaDitta(int falliti);
 
 } // namespace masterdata

@@ -15,6 +15,7 @@
 #include "Support/FileHelpers.h"
 #include "Support/MessaggiChiave.h"
 #include "Support/UserDialogs.h"
+#include "data/RinominaDitta.h"
 #include "documents/EsportazioneDocumento.h"
 #include "platform/os/BloccoCartella.h"
 #include "platform/os/IstanzaUnica.h"
@@ -30,6 +31,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <utility>
@@ -89,13 +91,15 @@ struct ContenutoDati {
 };
 
 // The companies (the folders of the shared "Data" folder that hold anything
-// but their lock file) and their documents
+// but their lock file, neither the old folder of a renamed company nor one a
+// rename set aside) and their documents
 // (the ".pnt" files of the companies' archive folders) among the relative paths
 // of a user data folder, folders ending with "/".
 ContenutoDati Conta(const std::vector<std::string>& percorsi)
 {
     const std::string dati = DatiRelativi();
-    std::set<std::string> aziende;
+    std::set<std::string> aziende, lasciate;
+    std::map<std::string, std::size_t> documenti;
     ContenutoDati contenuto;
     for (const std::string& percorso : percorsi) {
         const std::string relativo = Minuscolo(percorso);
@@ -106,13 +110,24 @@ ContenutoDati Conta(const std::vector<std::string>& percorsi)
         if (barra == std::string::npos || barra == 0 || barra + 1 == resto.size() ||
             resto.compare(barra + 1, std::string::npos, os::BloccoCartella::NomeFile) == 0)
             continue;
-        aziende.insert(resto.substr(0, barra));
+        const std::string azienda = resto.substr(0, barra);
+        if (data::CartellaMessaDaParte(azienda) || resto.compare(barra + 1, std::string::npos, ".rinominata") == 0) {
+            lasciate.insert(azienda);
+            continue;
+        }
+        aziende.insert(azienda);
         const std::size_t seconda = resto.find('/', barra + 1);
         if (seconda != std::string::npos && resto.find('/', seconda + 1) == std::string::npos &&
             resto.size() > 4 && resto.compare(resto.size() - 4, 4, ".pnt") == 0)
-            ++contenuto.documenti;
+            ++documenti[azienda];
+    }
+    for (const std::string& azienda : lasciate) {
+        aziende.erase(azienda);
+        documenti.erase(azienda);
     }
     contenuto.aziende = aziende.size();
+    for (const auto& [azienda, n] : documenti)
+        contenuto.documenti += n;
     return contenuto;
 }
 

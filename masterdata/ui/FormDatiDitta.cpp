@@ -208,13 +208,22 @@ bool TFormDatiDitta::ValidaDatiDitta(int modo)
     c.cartellaCondivisa = dc.CartellaDatiDitta(true, "Data", "");
     c.cartellaDitta = dc.CartellaDatiDitta(false, "Data", aggiunta ? nome : memorizzato);
     rinomina_.reset();
-    if (!aggiunta && !invariato) {
-        rinomina_ = std::make_unique<data::RinominaDitta>(c.cartellaDitta, dc.AttesaTabelle);
-        if (!rinomina_->Preso()) {
-            rinomina_.reset();
-            RifiutaCampo(EditS_DenominazioneBreve, data::TestoInUso(c.cartellaDitta, memorizzato));
-            return false;
+    try {
+        // A new company never takes up what a renamed or deleted one left
+        // under its name; a renamed one holds its folder from here to its save.
+        if (aggiunta)
+            messaggio = data::LiberaCartellaDitta(c.cartellaDitta, nome, dc.AttesaTabelle);
+        else if (!invariato) {
+            rinomina_ = std::make_unique<data::RinominaDitta>(c.cartellaDitta, dc.AttesaTabelle);
+            if (!rinomina_->Preso()) messaggio = data::TestoInUso(c.cartellaDitta, memorizzato);
         }
+    } catch (const std::exception& e) {
+        messaggio = e.what();
+    }
+    if (!messaggio.empty()) {
+        rinomina_.reset();
+        RifiutaCampo(EditS_DenominazioneBreve, messaggio);
+        return false;
     }
     for (std::size_t i = 0; i < TabelleDitta().size(); ++i) {
         c.tabella = TabelleDitta()[i];
@@ -225,10 +234,14 @@ bool TFormDatiDitta::ValidaDatiDitta(int modo)
     }
 
     if (rinomina_) {
-        const int falliti = rinomina_->Copia(dc.CartellaDatiDitta(false, "Data", nome));
-        if (falliti > 0) {
+        try {
+            messaggio = rinomina_->Prepara(dc.CartellaDatiDitta(false, "Data", nome), nome);
+        } catch (const std::exception& e) {
+            messaggio = e.what();
+        }
+        if (!messaggio.empty()) {
             rinomina_.reset();
-            support::MostraErroreCampo(LabelInfo, MessaggioErroreCopiaDitta(falliti));
+            support::MostraErroreCampo(LabelInfo, messaggio);
             return false;
         }
     }
@@ -243,27 +256,36 @@ bool TFormDatiDitta::SalvaRecord(int modo)
     // A company without a colour of its own takes the one it is shown with.
     if (modo != 2 && support::TestoInIntDef(Testo(EditS_Colore), ColoreDittaPredefinito) == ColoreDittaPredefinito)
         EditS_Colore->setText(QString::number(ColoreDittaPredefinito));
-    // The lock a rename takes (ValidaDatiDitta) goes with this command, however it ends.
+    // The rename prepared by ValidaDatiDitta ends with this command, however
+    // it ends: finished when the company table was saved under the new name,
+    // else undone, the row in memory back under its stored name.
     const struct Rilascio {
         std::unique_ptr<data::RinominaDitta>& rinomina;
         ~Rilascio() { rinomina.reset(); }
     } rilascio{rinomina_};
-    if (!TFormTabellaBase::SalvaRecord(modo))
+    const bool salvato = TFormTabellaBase::SalvaRecord(modo);
+    if (rinomina_) {
+        rinomina_->Concludi();
+        if (!salvato) RiportaNome(Testo(EditS_DenominazioneBreve), memorizzato);
+    }
+    if (!salvato)
         return false;
     const std::string nome = Testo(EditS_DenominazioneBreve);
-    // A company added or renamed into a folder that a company renamed away
-    // from left behind takes it up again. The renamed company lives in its
-    // new folder from now on: a program that comes to write into the old one
-    // is told so, under the lock held since the copy.
-    if (modo != 2 && nome != memorizzato) {
-        const std::string nuova = data::DC->CartellaDatiDitta(false, "Data", nome);
-        data::TogliSegnoRinominata(nuova);
-        if (rinomina_)
-            rinomina_->Concludi(nuova, nome);
-    }
     if (modo == 1 && !memorizzato.empty() && nome != memorizzato && OnRinomina)
         OnRinomina(memorizzato, nome);
     return true;
+}
+
+void TFormDatiDitta::RiportaNome(const std::string& nome, const std::string& memorizzato)
+{
+    memtable::TnuvMemTable& ditte = *TabellaCorrente;
+    if (nome == memorizzato || ditte.State() != db::dsBrowse ||
+        !ditte.Locate("DenominazioneBreve", db::Variant(nome), {}))
+        return;
+    const db::TDataSet::ControlsDisabledScope silenzio(ditte);
+    ditte.Edit();
+    ditte.FieldByName("DenominazioneBreve")->SetAsString(memorizzato);
+    ditte.Post();
 }
 
 void TFormDatiDitta::BtnColoreClick()

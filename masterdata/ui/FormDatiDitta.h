@@ -73,6 +73,8 @@ public slots:
     void EditS_ColoreChange();
 
 private:
+    // A rename whose table save failed: the row goes back under its stored name.
+    void RiportaNome(const std::string& nome, const std::string& memorizzato);
     // A rename under way, from the check of the new name to its save.
     std::unique_ptr<data::RinominaDitta> rinomina_;
 };

@@ -15,7 +15,7 @@
 #include "Support/Configurazioni.h"
 #include "documents/CalcolaImporti.h"
 #include "documents/ServizioArchivio.h"
-#include "masterdata/Ditte.h"
+#include "Support/FileHelpers.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/DateTime.h"
@@ -161,8 +161,9 @@ TEST_F(LavoroTraUtenti, LAltroLavoraInUnAnnoEInUnaDittaNuoviFattiDalPrimo)
                            // The shared folders of interfaces, mail and presets.
                            for (const char* cartella : {"Interfacce", "MailSend", "Presets"})
                                support::SottocartellaCondivisa(cartella);
-                           const int falliti = masterdata::CopiaCartellaDitta(
-                               condivisa + "Data/" + ditta + "/", condivisa + "Data/" + copia + "/");
+                           const int falliti = support::CopiaCartella(
+                               condivisa + "Data/" + ditta + "/",
+                               support::CreaCartella(condivisa + "Data/" + copia + "/"), false);
                            return Righe(dc, archivio) + "copie fallite " + std::to_string(falliti) + "\n";
                        }),
                   "1 Rossi\ncopie fallite 0\n");
