@@ -100,6 +100,17 @@ bool Esiste(const std::string& percorso)
     return fs::exists(fs::symlink_status(SenzaBarra(percorso), ec));
 }
 
+// Whether the folder holds anything but its lock file (a file in its place does).
+bool TieneQualcosa(const std::string& cartella)
+{
+    if (!Esiste(cartella)) return false;
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(SenzaBarra(cartella), ec))) return true;
+    for (fs::directory_iterator voce(SenzaBarra(cartella), ec), fine; !ec && voce != fine; voce.increment(ec))
+        if (voce->path().filename() != os::BloccoCartella::NomeFile) return true;
+    return false;
+}
+
 void RimuoviCopia(const std::string& cartella)
 {
     std::error_code ec;
@@ -301,11 +312,11 @@ void RinominaDitta::Concludi()
 std::string LiberaCartellaDitta(const std::string& cartella, const std::string& nome,
                                 std::chrono::milliseconds attesa)
 {
-    if (!Esiste(cartella) && !Esiste(CartellaFormati(cartella))) return "";
+    if (!TieneQualcosa(cartella) && !TieneQualcosa(CartellaFormati(cartella))) return "";
     if (NominataNellaTabella(nome))
         return "Esiste già un record con campo 'Denominazione Breve' valorizzato a '" + nome + "'";
-    const std::string errore = AccantonaDitta(cartella, attesa);
-    return errore.empty() ? Accantona(CartellaFormati(cartella)) : errore;
+    const std::string errore = TieneQualcosa(cartella) ? AccantonaDitta(cartella, attesa) : "";
+    return errore.empty() && TieneQualcosa(CartellaFormati(cartella)) ? Accantona(CartellaFormati(cartella)) : errore;
 }
 
 bool RecuperaRinominaInterrotta(const std::string& cartella)

@@ -232,3 +232,26 @@ TEST(FormDatiDitta, ColourEditShowsTheChosenColour)
     EXPECT_EQ(a.DC().TabellaDitta.FieldByName("Colore")->AsInteger(), 255);
     f->close();
 }
+
+// A company added under a name whose folder a renamed or deleted company left
+// starts empty (the old tree set aside, not merged); a shared table to copy
+// that does not exist is reported with the reason.
+TEST(FormDatiDitta, ANewCompanyTakesNothingLeftUnderItsName)
+{
+    Ambiente a;
+    a.albero.dir.write("Comune/Data/Verdi/FT/2024.DAT", "lasciato");
+    a.albero.dir.write("Comune/Data/Verdi/.rinominata", "Altrove");
+    QPointer<TFormDatiDitta> f = TFormDatiDitta::Create();
+    Mostra(f);
+    f->EditS_DenominazioneBreve->setText("Verdi");
+    Casella(f, "Articoli")->setChecked(true);
+    a.dialoghi.Answer(Si);
+    f->BtnAggiungi->click();
+    ASSERT_EQ(a.DC().TabellaDitta.RecordCount(), 2) << f->LabelInfo->text().toStdString();
+    EXPECT_TRUE(Chiesto(a.dialoghi, "Si è verificato un errore durante la copia del file '" + a.albero.Dati() +
+                                        "Verdi/Articoli.DAT'.\nIl file \"" + a.albero.Dati() + "Articoli.DAT\" non esiste."));
+    EXPECT_FALSE(std::filesystem::exists(a.albero.Dati() + "Verdi/FT"));
+    EXPECT_NO_THROW(data::RifiutaSeRinominata(a.albero.Dati() + "Verdi/", "Verdi"));
+    EXPECT_EQ(testsupport::TempDir::read(a.albero.Dati() + ".Verdi.accantonata-1/FT/2024.DAT"), "lasciato");
+    f->close();
+}
