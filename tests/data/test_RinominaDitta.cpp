@@ -4,7 +4,7 @@
 // writes with the new name. Killed at every step while a colleague waits to
 // store a document: after the next start the company is as it was (the
 // colleague's document in it) or renamed (the colleague refused), and a
-// rename tried again ends whole.
+// rename tried again ends whole; on the disk and on a share-like mount.
 #include "data/RinominaDitta.h"
 
 #include "data/DittaInUso.h"
@@ -14,6 +14,7 @@
 #include "platform/rtl/AtomicSave.h"
 #include "tests/data/DataTree.h"
 #include "tests/helpers/AltroProgramma.h"
+#include "tests/helpers/CartellaDiRete.h"
 #include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -229,15 +231,22 @@ int Esito(pid_t pid)
     return WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
 }
 
+// On the disk and on a share-like mount (no hard links, no rename flags).
 TEST(RinominaDitta, UccisaAOgniPassoMentreUnCollegaAttendeDiSalvare)
 {
+    for (const bool rete : {false, true})
     for (const bool lasciata : {false, true}) {
         bool finita = false;
         for (int passo = 0; !finita; ++passo) {
-            SCOPED_TRACE(std::string(lasciata ? "cartella lasciata" : "nome libero") + ", passo " +
-                         std::to_string(passo));
+            SCOPED_TRACE(std::string(rete ? "rete, " : "disco, ") + (lasciata ? "cartella lasciata" : "nome libero") +
+                         ", passo " + std::to_string(passo));
             Esempio t;
             if (lasciata) Lasciata(t, "Nuova");
+            std::unique_ptr<testsupport::CartellaDiRete> montata;
+            if (rete) {
+                montata = std::make_unique<testsupport::CartellaDiRete>(t.comune, testsupport::Condivisione::SenzaLink);
+                if (!montata->Montata()) GTEST_SKIP() << "FUSE cannot be mounted here";
+            }
             const auto prima = Albero(t.Dati() + "Esempio/"), primaNuova = Albero(t.Dati() + "Nuova/");
             int pipeSegnale[2];
             ASSERT_EQ(::pipe(pipeSegnale), 0);
@@ -266,7 +275,7 @@ TEST(RinominaDitta, UccisaAOgniPassoMentreUnCollegaAttendeDiSalvare)
             ASSERT_NE(salvato, 2) << "the colleague failed";
 
             // The next start.
-            data::RecuperaRinomineInterrotte(t.Dati(), Attesa);
+            t.dc->DCCreate();
             const std::vector<std::string> ditte = Ditte(t);
             EXPECT_FALSE(fs::exists(t.Dati() + "Esempio/.rinomina"));
             EXPECT_TRUE(MessiDaParte(t).size() <= (lasciata ? 1u : 0u) ||

@@ -428,6 +428,10 @@ TEST(Backup, ImportaBackupConservaEContaIDatiSostituiti)
     Importazione a;
     const std::size_t documenti = ContaFile(a.utente + "Shared/Data/", ".pnt");
     ASSERT_GT(documenti, 1u);
+    // A renamed company's old folder and one a rename set aside are no companies.
+    a.dir.write("Utente/Shared/Data/Vecchio/.rinominata", "Esempio");
+    a.dir.write("Utente/Shared/Data/Vecchio/FT/1.pnt", "copia");
+    a.dir.write("Utente/Shared/Data/.Esempio.accantonata-1/FT/1.pnt", "lasciato");
     const auto prima = a.Istantanea();
     ASSERT_EQ(prima.count(a.impostazioni), 0u) << "no setting stored yet";
     // Only the settings file: it passes as a backup of the program.
