@@ -3,7 +3,8 @@
 // company's lock, and the colleague's next document, numbered from the index
 // it read before, is refused with the reason and the new name, and so is a
 // save of one of the company's tables. Nothing is
-// stored in the old folder, and the new folder gives that number once.
+// stored in the old folder, and the new folder gives that number once. Renamed
+// back after a delete with renumbering, the company is as it last was.
 #include "archive/ArchivioDocumenti.h"
 #include "archive/BloccoDitta.h"
 #include "data/DittaInUso.h"
@@ -101,4 +102,58 @@ TEST(DittaRinominataDaUnCollega, IlProssimoDocumentoDelCollegaERifiutatoColNuovo
     EXPECT_EQ(tree.archivio->ProssimoNumero(2012), 3);
     salva(3, "Gialli");
     EXPECT_TRUE(HaFile(nuova + "FT/", "Doc3 - Gialli"));
+}
+
+namespace {
+
+// The company renamed in its window, as the user does it.
+std::string RinominaNellaFinestra(ArchiveTree& tree, const std::string& da, const std::string& a)
+{
+    QPointer<masterdata::TFormDatiDitta> f = masterdata::TFormDatiDitta::Create();
+    f->show();
+    if (!tree.dc->TabellaDitta.Locate("DenominazioneBreve", db::Variant(da), {})) return "manca " + da;
+    f->AggiornaControlli();
+    f->EditS_DenominazioneBreve->selectAll();
+    QTest::keyClicks(f->EditS_DenominazioneBreve, QString::fromStdString(a));
+    QTest::mouseClick(f->BtnAggiorna, Qt::LeftButton);
+    const std::string info = f->LabelInfo->text().toStdString();
+    f->close();
+    return info;
+}
+
+int Documenti(const std::string& cartella)
+{
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(cartella))
+        n += e.path().filename().string().rfind("Doc", 0) == 0;
+    return n;
+}
+
+} // namespace
+
+// Renamed, an invoice deleted with renumbering under the new name, renamed
+// back: the company as it last was, not merged with the old folder it left.
+TEST(DittaRinominataDaUnCollega, RinominataEPoiRiportataAlVecchioNomeEQuellaDiPoi)
+{
+    testsupport::EnsureWidgetApp();
+    ArchiveTree tree;
+    support::ScriptedDialogs dialoghi;
+    const char* const clienti[] = {"Verdi", "Bianchi", "Neri", "Gialli", "Rosa"};
+    for (int numero = 1; numero <= 5; ++numero) {
+        tree.archivio->ProssimoNumero(2012);
+        tree.Componi("FT", numero, "", clienti[numero - 1], Giorno(2012, 5, numero), {{"A1", "Consulenza", 1, 100}});
+        documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
+    }
+    ASSERT_EQ(RinominaNellaFinestra(tree, "Rossi", "Nuova"), "");
+    tree.Passa("Nuova");
+    ASSERT_TRUE(tree.archivio->EliminaFattura(2, "", true));
+    const auto dopo = tree.RigheEDocumenti(2012);
+    ASSERT_EQ(dopo.first.size(), 4u);
+
+    ASSERT_EQ(RinominaNellaFinestra(tree, "Nuova", "Rossi"), "");
+    tree.Passa("Rossi");
+    EXPECT_EQ(tree.RigheEDocumenti(2012), dopo);
+    EXPECT_EQ(Documenti(tree.Ditta() + "FT/"), 4) << "no file of the old folder under the company";
+    ASSERT_TRUE(tree.archivio->RicostruisciElencoDocumenti("FT", 2012));
+    EXPECT_EQ(tree.RigheEDocumenti(2012), dopo) << "a rebuild finds the same invoices";
 }
