@@ -240,12 +240,11 @@ bool Recupera(const std::string& cartella)
             SegnaDittaRinominata(cartella, voce->nome);
     } else {
         // The old folder takes writes again first; what the rename made under
-        // the new name is nobody's: set aside, unless a program holds it.
+        // the new name is nobody's: set aside, unless a program holds it (the
+        // next rename or company under that name sets it aside then).
         TogliSegnoRinominata(cartella);
         Passo();
-        std::string errore = AccantonaDitta(nuova, std::chrono::milliseconds(0));
-        if (errore.empty()) errore = Accantona(formati);
-        if (!errore.empty()) throw rtl::Exception(errore);
+        if (AccantonaDitta(nuova, std::chrono::milliseconds(0)).empty()) Accantona(formati);
     }
     if (::unlink(giornale.c_str()) != 0) throw rtl::Exception(Errore("Impossibile eliminare il file", giornale));
     Passo();
