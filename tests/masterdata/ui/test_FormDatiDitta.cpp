@@ -1,13 +1,16 @@
 // The company registry: the short name checks, a company added from the
 // keyboard with a table of its own copied from the shared one, a refused
 // duplicate that asks nothing, renaming (the folder tree copied, the old one
-// kept), a table shared again from the company's file, and the colour edit.
+// kept), a table shared again from the company's file, the colour edit, and
+// the folders a renamed or deleted company left, never taken up.
 #include "tests/masterdata/ui/RegistroProva.h"
 
 #include "Support/FileHelpers.h"
 #include "masterdata/Ditte.h"
 #include "data/DittaInUso.h"
 #include "masterdata/ui/FormDatiDitta.h"
+#include "platform/os/BloccoCartella.h"
+#include "tests/helpers/AltroProgramma.h"
 #include "platform/widgets/Controls.h"
 #include "platform/rtl/StringList.h"
 #include "platform/widgets/Edits.h"
@@ -253,5 +256,43 @@ TEST(FormDatiDitta, ANewCompanyTakesNothingLeftUnderItsName)
     EXPECT_FALSE(std::filesystem::exists(a.albero.Dati() + "Verdi/FT"));
     EXPECT_NO_THROW(data::RifiutaSeRinominata(a.albero.Dati() + "Verdi/", "Verdi"));
     EXPECT_EQ(testsupport::TempDir::read(a.albero.Dati() + ".Verdi.accantonata-1/FT/2024.DAT"), "lasciato");
+    f->close();
+}
+
+// A rename onto a name whose folder another program holds is refused with the
+// reason: the company keeps its name and folder, the other folder untouched;
+// once that folder is free the same save goes through.
+TEST(FormDatiDitta, ARenameThatCannotSetTheNewFolderAsideSaysWhy)
+{
+    Ambiente a;
+    a.DC().AttesaTabelle = std::chrono::milliseconds(50);
+    a.albero.dir.write("Comune/Data/Prova/FT/2024.DAT", "indice");
+    a.albero.dir.write("Comune/Data/Occupata/Note.txt", "lasciato");
+    testsupport::AltroProgramma altro([&](const std::function<void()>& fermati) {
+        const os::BloccoCartella blocco(a.albero.Dati() + "Occupata/", std::chrono::milliseconds(50));
+        fermati();
+        return blocco.Preso();
+    });
+    ASSERT_TRUE(altro.Fermo());
+    QPointer<TFormDatiDitta> f = TFormDatiDitta::Create();
+    Mostra(f);
+    auto& ditte = a.DC().TabellaDitta;
+    ASSERT_TRUE(ditte.Locate("DenominazioneBreve", db::Variant(std::string("Prova")), {}));
+    f->AggiornaControlli();
+    f->EditS_DenominazioneBreve->setText("Occupata");
+    f->BtnAggiorna->click();
+    EXPECT_EQ(f->LabelInfo->text().toStdString(), "La cartella \"" + a.albero.Dati() +
+                                                      "Occupata\" è in uso da un altro programma: riprovare tra "
+                                                      "qualche istante.");
+    EXPECT_EQ(Valore(ditte, "DenominazioneBreve"), "Prova");
+    for (const char* resto : {"Prova/.rinominata", "Prova/.rinomina", ".Occupata.copia", "Occupata/FT"})
+        EXPECT_FALSE(std::filesystem::exists(a.albero.Dati() + resto)) << resto;
+
+    ASSERT_TRUE(altro.Prosegui());
+    f->BtnAggiorna->click();
+    EXPECT_EQ(Valore(ditte, "DenominazioneBreve"), "Occupata") << f->LabelInfo->text().toStdString();
+    EXPECT_EQ(a.File("Ditta"), a.albero.Bytes(ditte));
+    EXPECT_EQ(testsupport::TempDir::read(a.albero.Dati() + "Occupata/FT/2024.DAT"), "indice");
+    EXPECT_FALSE(std::filesystem::exists(a.albero.Dati() + "Occupata/Note.txt"));
     f->close();
 }
