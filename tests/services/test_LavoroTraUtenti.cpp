@@ -5,7 +5,9 @@
 // the other user stores, edits, pays and deletes with renumbering in that year
 // and company, and saves files in those folders; every folder and file below
 // the shared folder has its group and rights. A colleague refused by an index
-// an earlier release left closed is told the file, its owner and group. Run as root, as the two users of
+// an earlier release left closed is told the file, its owner and group. A
+// company's rename one user left half done is ended by the other's program,
+// which stores where the company is. Run as root, as the two users of
 // scripts/utenti_di_prova.sh; skipped elsewhere.
 #include "tests/services/ProgrammaDiUnUtente.h"
 
@@ -16,6 +18,7 @@
 #include "documents/CalcolaImporti.h"
 #include "documents/ServizioArchivio.h"
 #include "Support/FileHelpers.h"
+#include "data/RinominaDitta.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/DateTime.h"
@@ -232,3 +235,50 @@ TEST_F(LavoroTraUtenti, UnIndiceCheLAltroNonPuoScrivereLoRifiutaDicendoPercheEDi
 }
 
 } // namespace
+
+// A company's rename by one user (umask 077) stopped half way, before or
+// after the save of the company table: the other user's program, started
+// next, finds the company as it was or renamed, and stores its invoice where
+// the company is; every folder and file the two made stays shared.
+TEST_F(LavoroTraUtenti, UnaRinominaInterrottaDaUnUtenteLaConcludeLAltro)
+{
+    for (const bool tabellaSalvata : {false, true}) {
+        SCOPED_TRACE(tabellaSalvata ? "tabella salvata" : "tabella da salvare");
+        const std::string ditta = tabellaSalvata ? "Seconda" : "Prima", nuova = ditta + "Nuova";
+        const std::string dati = condivisa + "Data/";
+        EXPECT_EQ(Come('A', 077,
+                       [&](data::TDC& dc, archive::TArchivioDocumenti& archivio) {
+                           auto& d = dc.TabellaDitta;
+                           d.Append();
+                           d.FieldByName("DenominazioneBreve")->SetAsString(ditta);
+                           d.Post();
+                           dc.SalvaTabella(d, "Data", "Ditta", 1);
+                           Passa(dc, ditta);
+                           Salva(dc, archivio, 1, "Rossi", -1);
+                           data::RinominaDitta rinomina(dati + ditta + "/", dc.AttesaTabelle);
+                           const std::string errore = rinomina.Prepara(dati + nuova + "/", nuova);
+                           if (!errore.empty()) return errore;
+                           if (tabellaSalvata) {
+                               d.Edit();
+                               d.FieldByName("DenominazioneBreve")->SetAsString(nuova);
+                               d.Post();
+                               dc.SalvaTabella(d, "Data", "Ditta", 1);
+                           }
+                           ::_exit(0); // killed: the rename is not concluded
+                           return std::string();
+                       }),
+                  "");
+        const std::string dove = tabellaSalvata ? nuova : ditta;
+        EXPECT_EQ(Come('B', 022,
+                       [&](data::TDC& dc, archive::TArchivioDocumenti& archivio) {
+                           Passa(dc, dove);
+                           Salva(dc, archivio, 2, "Verdi", -1);
+                           return Righe(dc, archivio);
+                       }),
+                  "1 Rossi\n2 Verdi\n");
+        EXPECT_FALSE(fs::exists(dati + ditta + "/.rinomina"));
+        EXPECT_EQ(fs::exists(dati + ditta + "/.rinominata"), tabellaSalvata);
+        EXPECT_EQ(fs::exists(dati + nuova), tabellaSalvata);
+        EXPECT_EQ(FuoriPosto(condivisa, gruppo), "");
+    }
+}
