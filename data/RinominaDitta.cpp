@@ -15,7 +15,9 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/TextCompare.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +26,7 @@
 #include <optional>
 #include <set>
 #include <unistd.h>
+#include <vector>
 
 namespace data {
 
@@ -148,6 +151,18 @@ std::string AccantonaDitta(const std::string& cartella, std::chrono::millisecond
     return Accantona(cartella);
 }
 
+// Frees the name for a copy: what holds it is set aside (under its lock
+// when it is a company's: ditta), an empty folder simply goes.
+std::string Sgombra(const std::string& cartella, bool ditta, std::chrono::milliseconds attesa)
+{
+    if (!TieneQualcosa(cartella)) {
+        std::error_code ec;
+        if (Esiste(cartella) && fs::remove_all(SenzaBarra(cartella), ec) > 0) Passo();
+        return "";
+    }
+    return ditta ? AccantonaDitta(cartella, attesa) : Accantona(cartella);
+}
+
 // Copies the tree da into a fresh folder that then becomes a, whatever held
 // a set aside first (under its lock when it is a company's: ditta). The words
 // a folder holds of itself (its lock, a rename's journal and mark) are not copied.
@@ -163,7 +178,7 @@ std::string CopiaInCartellaNuova(const std::string& da, const std::string& a, bo
     for (const std::string& proprio : {std::string(os::BloccoCartella::NomeFile), std::string(".rinomina"),
                                        std::string(".rinominata")})
         if (::unlink((fresca + proprio).c_str()) == 0) Passo();
-    const std::string errore = ditta ? AccantonaDitta(a, attesa) : Accantona(a);
+    const std::string errore = Sgombra(a, ditta, attesa);
     if (!errore.empty()) return errore;
     if (::rename(SenzaBarra(fresca).c_str(), SenzaBarra(a).c_str()) != 0)
         return Errore("Impossibile creare la cartella", a);
@@ -202,18 +217,43 @@ std::optional<VoceGiornale> LeggiGiornale(const std::string& testo)
     return voce;
 }
 
+// The short names of the company table on disk.
+std::vector<std::string> NomiNellaTabella()
+{
+    if (!DC) throw rtl::Exception("Tabella delle aziende non disponibile.");
+    const std::string percorso = DC->PercorsoTabella(true, "Ditta");
+    if (!rtl::FileExists(percorso)) return {};
+    memtable::TnuvMemTable ditte;
+    ditte.LoadFromFileViaFormat(percorso, &DC->SaveFormat);
+    std::vector<std::string> nomi;
+    for (ditte.First(); !ditte.Eof(); ditte.Next())
+        nomi.push_back(ditte.FieldByName("DenominazioneBreve")->AsString());
+    return nomi;
+}
+
 // Whether the company table on disk names the company (exactly, as the table
 // tells its companies apart).
 bool NominataNellaTabella(const std::string& nome)
 {
-    if (!DC) throw rtl::Exception("Tabella delle aziende non disponibile.");
-    const std::string percorso = DC->PercorsoTabella(true, "Ditta");
-    if (!rtl::FileExists(percorso)) return false;
-    memtable::TnuvMemTable ditte;
-    ditte.LoadFromFileViaFormat(percorso, &DC->SaveFormat);
-    for (ditte.First(); !ditte.Eof(); ditte.Next())
-        if (ditte.FieldByName("DenominazioneBreve")->AsString() == nome) return true;
-    return false;
+    const std::vector<std::string> nomi = NomiNellaTabella();
+    return std::find(nomi.begin(), nomi.end(), nome) != nomi.end();
+}
+
+// The company of the table on disk whose folder that is (a company's folder
+// is found whatever the case of its name): "" when none.
+std::string DittaDellaCartella(const std::string& cartella)
+{
+    for (const std::string& nome : NomiNellaTabella())
+        if (rtl::SameText(nome, NomeDi(cartella))) return nome;
+    return "";
+}
+
+// The refusal of a folder that is a company's: never set aside.
+std::string TestoCartellaDiUnaDitta(const std::string& cartella, const std::string& ditta, const std::string& nome)
+{
+    if (ditta == nome) return "Esiste già un record con campo 'Denominazione Breve' valorizzato a '" + nome + "'";
+    return "La cartella \"" + SenzaBarra(cartella) + "\" è quella della ditta \"" + ditta +
+           "\": scegliere un'altra Denominazione Breve.";
 }
 
 bool EsisteFile(const std::string& percorso)
@@ -244,7 +284,8 @@ bool Recupera(const std::string& cartella)
         // next rename or company under that name sets it aside then).
         TogliSegnoRinominata(cartella);
         Passo();
-        if (AccantonaDitta(nuova, std::chrono::milliseconds(0)).empty()) Accantona(formati);
+        if (DittaDellaCartella(nuova).empty() && Sgombra(nuova, true, std::chrono::milliseconds(0)).empty())
+            Sgombra(formati, false, {});
     }
     if (::unlink(giornale.c_str()) != 0) throw rtl::Exception(Errore("Impossibile eliminare il file", giornale));
     Passo();
@@ -283,6 +324,8 @@ std::string RinominaDitta::Prepara(const std::string& nuova, const std::string& 
     const std::chrono::milliseconds attesa = DC ? DC->AttesaTabelle : std::chrono::milliseconds(5000);
     if (!blocco_) return LiberaCartellaDitta(nuova, nome, attesa);
     if (os::CartellaReale(nuova) == os::CartellaReale(cartella_)) return "";
+    if (const std::string ditta = Esiste(nuova) ? DittaDellaCartella(nuova) : ""; !ditta.empty())
+        return TestoCartellaDiUnaDitta(nuova, ditta, nome);
     ScriviGiornale(cartella_, {NomeDi(nuova), nome});
     InCorso(cartella_, true);
     preparata_ = true;
@@ -290,7 +333,7 @@ std::string RinominaDitta::Prepara(const std::string& nuova, const std::string& 
     const std::string formati = rtl::ResolvePathCase(CartellaFormati(cartella_));
     if (errore.empty())
         errore = rtl::DirectoryExists(formati) ? CopiaInCartellaNuova(formati, CartellaFormati(nuova), false, attesa)
-                                               : Accantona(CartellaFormati(nuova));
+                                               : Sgombra(CartellaFormati(nuova), false, attesa);
     if (errore.empty()) {
         SegnaDittaRinominata(cartella_, nome);
         return "";
@@ -312,8 +355,8 @@ std::string LiberaCartellaDitta(const std::string& cartella, const std::string& 
                                 std::chrono::milliseconds attesa)
 {
     if (!TieneQualcosa(cartella) && !TieneQualcosa(CartellaFormati(cartella))) return "";
-    if (NominataNellaTabella(nome))
-        return "Esiste già un record con campo 'Denominazione Breve' valorizzato a '" + nome + "'";
+    if (const std::string ditta = DittaDellaCartella(cartella); !ditta.empty())
+        return TestoCartellaDiUnaDitta(cartella, ditta, nome);
     const std::string errore = TieneQualcosa(cartella) ? AccantonaDitta(cartella, attesa) : "";
     return errore.empty() && TieneQualcosa(CartellaFormati(cartella)) ? Accantona(CartellaFormati(cartella)) : errore;
 }

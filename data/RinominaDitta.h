@@ -47,8 +47,10 @@ public:
     bool Preso() const;
     // Steps 1 to 3, before the company table is saved under the new name
     // (nome, whose folder is nuova): "" when the company's folders stand
-    // under the new name, else the reason, and nothing is changed. A new name
-    // that names the old folder by another path leaves it where it is.
+    // under the new name, else the reason, and nothing is changed (a folder
+    // that is another company's, its name in another case, is never set
+    // aside). A new name that names the old folder by another path leaves it
+    // where it is.
     std::string Prepara(const std::string& nuova, const std::string& nome);
     // After the save of the company table, however it went: the rename is
     // finished when the table on disk names the new name, else undone.
@@ -63,8 +65,8 @@ private:
 // A folder a company added under nome is to take (cartella, the company's
 // data folder): what a renamed or deleted company left there, and under its
 // name among the print layouts, is set aside first. "" when the company can
-// take it, else the reason (another program holds that folder, or the company
-// table on disk names the company already).
+// take it, else the reason (another program holds that folder, or it is the
+// folder of a company of the table on disk, by its name in any case).
 std::string LiberaCartellaDitta(const std::string& cartella, const std::string& nome,
                                 std::chrono::milliseconds attesa);
 

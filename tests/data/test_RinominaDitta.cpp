@@ -72,7 +72,7 @@ std::string Rinomina(DataTree& t, const std::string& da, const std::string& a)
 {
     data::RinominaDitta rinomina(t.Dati() + da + "/", Attesa);
     if (!rinomina.Preso()) return "in uso";
-    const std::string errore = rinomina.Prepara(t.Dati() + a + "/", a);
+    const std::string errore = rinomina.Prepara(t.dc->CartellaDatiDitta(false, "Data", a), a);
     if (!errore.empty()) return errore;
     data::LocalizzaRecord(t.dc->TabellaDitta, "DenominazioneBreve", da);
     t.dc->TabellaDitta.Edit();
@@ -175,7 +175,8 @@ TEST(RinominaDitta, LaStessaCartellaPerUnAltraViaNonSiSegna)
 }
 
 // A company added under a name a rename or a delete left starts empty; one
-// the table on disk names already (a colleague's) is refused, its folder kept.
+// whose folder a company of the table on disk has (a colleague's, or by its
+// name in another case) is refused, and so is a rename onto it.
 TEST(RinominaDitta, UnaDittaNuovaNonPrendeQuantoAltriHannoLasciato)
 {
     Esempio t;
@@ -186,7 +187,16 @@ TEST(RinominaDitta, UnaDittaNuovaNonPrendeQuantoAltriHannoLasciato)
     EXPECT_EQ(MessiDaParte(t).size(), 1u);
     EXPECT_EQ(data::LiberaCartellaDitta(t.Dati() + "Esempio/", "Esempio", Attesa),
               "Esiste già un record con campo 'Denominazione Breve' valorizzato a 'Esempio'");
-    EXPECT_TRUE(fs::exists(t.Dati() + "Esempio/FT/2026/1.pnt"));
+    // A name in another case finds the company's folder: neither an added nor
+    // a renamed company takes it or sets it aside.
+    const std::string rifiuto = "La cartella \"" + t.Dati() + "Esempio\" è quella della ditta \"Esempio\": "
+                                "scegliere un'altra Denominazione Breve.";
+    EXPECT_EQ(data::LiberaCartellaDitta(t.dc->CartellaDatiDitta(false, "Data", "ESEMPIO"), "ESEMPIO", Attesa), rifiuto);
+    t.dir.write("Comune/Data/Altra/Note.txt", "altra");
+    EXPECT_EQ(Rinomina(t, "Altra", "ESEMPIO"), rifiuto);
+    EXPECT_EQ(Albero(t.Dati() + "Esempio/").size(), 5u);
+    EXPECT_FALSE(fs::exists(t.Dati() + "Altra/.rinominata"));
+    EXPECT_FALSE(fs::exists(t.Dati() + "Altra/.rinomina"));
 }
 
 int passi = 0, passoFatale = -1, segnale = -1;
