@@ -266,8 +266,7 @@ std::string SorteRiga(const RigaContesa& r)
     case RigaContesa::Sorte::Eliminata: return "l'altro programma l'ha eliminata";
     case RigaContesa::Sorte::Rinominata: return "l'altro programma le ha cambiato nome in " + nomi;
     case RigaContesa::Sorte::TraLeAggiunte:
-        return "l'altro programma l'ha eliminata, o le ha cambiato nome insieme ad altri dati (righe che ha "
-               "aggiunto: " + nomi + ")";
+        return "l'altro programma l'ha eliminata o le ha cambiato nome (righe che ha aggiunto: " + nomi + ")";
     case RigaContesa::Sorte::Ignota: break;
     }
     return "l'altro programma l'ha eliminata o le ha cambiato nome";
@@ -359,7 +358,7 @@ std::vector<RigaContesa> FondiModifiche(db::TDataSet& base, db::TDataSet& mia, d
     for (std::size_t i = 0; i < tutti.size(); ++i) tutti[i] = i;
     // What became of a row read that the other's version no longer holds:
     // among the rows that version added, the one holding every field but the
-    // key's as read is the row renamed.
+    // key's as read, one of them at least not empty, is the row renamed.
     std::vector<bool> diChiave(campi.size(), false);
     for (const db::TFieldRef& f : CampiChiave(mia, chiave))
         for (std::size_t i = 0; i < campi.size(); ++i) diChiave[i] = diChiave[i] || campi[i] == f->FieldName();
@@ -369,10 +368,12 @@ std::vector<RigaContesa> FondiModifiche(db::TDataSet& base, db::TDataSet& mia, d
             if (!altrui.abbinata[d]) aggiunte.push_back(d);
         r.sorte = aggiunte.empty() ? RigaContesa::Sorte::Eliminata : RigaContesa::Sorte::TraLeAggiunte;
         for (std::size_t d : aggiunte) {
-            bool uguale = true;
-            for (std::size_t i = 0; i < campi.size() && uguale; ++i)
+            bool uguale = true, pieno = false;
+            for (std::size_t i = 0; i < campi.size() && uguale; ++i) {
                 uguale = diChiave[i] || lette[l].valori[i] == nelFile[d].valori[i];
-            if (uguale) {
+                pieno = pieno || (!diChiave[i] && !lette[l].valori[i].empty());
+            }
+            if (uguale && pieno) {
                 r.sorte = RigaContesa::Sorte::Rinominata;
                 aggiunte = {d};
                 break;

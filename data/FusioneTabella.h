@@ -40,9 +40,10 @@ struct RigaContesa {
     std::string contenutoAltrui; // the other's version as ContenutoRiga gives it once the file is read
     // For a row changed here that the other's version no longer holds, what
     // became of it as far as the file tells: Rinominata when a row the other
-    // added holds every other field as read (aggiunteAltrui names it);
+    // added holds every other field as read, not all of them empty
+    // (aggiunteAltrui names it);
     // TraLeAggiunte when it may be one of the rows the other added, renamed
-    // with other changes (aggiunteAltrui names them); Eliminata when the
+    // (aggiunteAltrui names them); Eliminata when the
     // other added none; Ignota when nothing tells.
     enum class Sorte { Ignota, Eliminata, Rinominata, TraLeAggiunte };
     Sorte sorte = Sorte::Ignota;

@@ -257,8 +257,7 @@ TEST_F(TabelleConUnCollega, UnContributoEliminatoERiaggiuntoNonRiceveLaModificaD
             Premi(w, "BtnAggiorna");
             ASSERT_EQ(dialoghi.calls.size(), volta);
             EXPECT_NE(Messaggio().find("La riga \"Enasarco agente\" non è più nel file: l'altro programma l'ha "
-                                       "eliminata, o le ha cambiato nome insieme ad altri dati (righe che ha "
-                                       "aggiunto: \"Cassa X\")"),
+                                       "eliminata o le ha cambiato nome (righe che ha aggiunto: \"Cassa X\")"),
                       std::string::npos)
                 << Messaggio();
             EXPECT_EQ(SulFile("Contributi", "DescContributo", "Aliquota"), aliquote);
