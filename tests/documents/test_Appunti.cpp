@@ -1,7 +1,8 @@
 // Notes and reminders without the panel: a note stored, changed and deleted
 // and read back from its file; boxes that do not convert and a text outside
 // Windows-1252 store nothing; today's alarms at the due and warning times on a
-// clock the test moves; sorting, deleting old notes, finding a title.
+// clock the test moves; sorting, deleting old notes, finding a title; edits
+// and deletes only of the note shown, none when no note is shown.
 #include "documents/Appunti.h"
 
 #include "tests/data/DataTree.h"

@@ -3,8 +3,10 @@
 // changed and deleted and read back from its file, a text outside
 // Windows-1252 refused, the reminder pop-up of a double click and of an alarm
 // (once, and only with the alarm notice on), sorting and deleting notes.
-// With a colleague's program at work on the same notes, a refused save never
-// lets "Modifica" or "-" act on another note.
+// "Modifica" and "-" act on the note the boxes show after adds, sorts, saves
+// and refusals. With a colleague's program at work on the same notes, a
+// refused save never lets "Modifica" or "-" act on another note, and a note
+// the colleague renamed is refused with its new title.
 #include "documents/ui/AnteprimaFattura.h"
 #include "documents/ui/PannelloAppunti.h"
 #include "tests/helpers/CartelleDiBuild.h"
