@@ -939,8 +939,8 @@ TEST_F(Prova, UnArticoloCambiatoDaUnAltroProgrammaNonVieneSovrascritto)
 // keeps the article as it read it: another program changes the description
 // of the article picked on the first line while the user is on the second,
 // which stores a new article (the registry is read again with that change);
-// back on the first line, the user changes the price and stores the article:
-// the other's description stays.
+// back on the first line, which the user moves down, the user changes the
+// price and stores the article: the other's description stays.
 TEST_F(Prova, IndietroNonRiscriveLArticoloCambiatoDaUnAltroProgramma)
 {
     albero.dir.write("Archivio/FT/Fattura 1 - Verdi (01-02-2026).pnt", "x");
@@ -969,6 +969,13 @@ TEST_F(Prova, IndietroNonRiscriveLArticoloCambiatoDaUnAltroProgramma)
         Clic(f, "BtnIndietro");
         Clic(f, "BtnIndietro");
         ASSERT_EQ(Testo(f, "EditS_Nome"), "Consulenza");
+        // Moved below the second line, it takes what it read along.
+        f->findChild<QAction*>("BtnSpostaDown")->trigger();
+        ASSERT_EQ(Testo(f, "EditS_Nome"), "Consulenza");
+        ASSERT_EQ(Campo(dc().TabellaArticoliInFattura, "Nome"), "Consulenza");
+        dc().TabellaArticoliInFattura.Prior();
+        ASSERT_EQ(Campo(dc().TabellaArticoliInFattura, "Nome"), "Trasporto");
+        dc().TabellaArticoliInFattura.Next();
         EXPECT_EQ(Figlio<QPlainTextEdit>(f, "EditS_Descrizione")->toPlainText(), "Consulenza tecnica")
             << "the line shows what it holds";
         Scrivi(f, "EditS_Prezzo", "50");
