@@ -374,10 +374,11 @@ private:
         std::string predefinite; // the table with its rows made in memory (NotaRighePredefinite), or ""
     };
     std::map<const db::TDataSet*, FileLetto> letti_;
-    // The row a refused save left to act on: as the user names it, and the
-    // version of it the table holds ("" when none).
+    // The row a refused save left to act on: as the user names it, the
+    // version of it the table holds ("" when none), and what became of it
+    // when the file no longer holds it (SorteRiga).
     struct RigaDaScegliere {
-        std::string riga, contenuto;
+        std::string riga, contenuto, sorte;
     };
     std::map<const db::TDataSet*, RigaDaScegliere> daScegliere_;
     std::set<const db::TDataSet*> guardate_; // tables whose Edit, Delete and moves the guard hears

@@ -201,8 +201,8 @@ std::string TestoRiga(const RigaContesa& r)
         testo = "La riga " + Tra(r.riga) +
                 ", eliminata qui, è stata modificata dall'altro programma: non è stata eliminata.";
     else if (!altrui)
-        testo = "La riga " + Tra(r.riga) + " non è più nel file: l'altro programma l'ha eliminata o le ha cambiato nome; "
-                "la modifica fatta qui non è stata salvata.";
+        testo = "La riga " + Tra(r.riga) + " non è più nel file: " + SorteRiga(r) +
+                "; la modifica fatta qui non è stata salvata.";
     else
         testo = "La riga " + Tra(r.riga) + " è stata modificata anche dall'altro programma: la modifica fatta qui non è "
                 "stata salvata.";
@@ -253,10 +253,29 @@ ETabellaCambiata::ETabellaCambiata(std::vector<TabellaContesa> tabelle, bool sul
 {
 }
 
-ERigaNonScelta::ERigaNonScelta(const std::string& riga, bool scomparsa)
-    : rtl::Exception(scomparsa ? "La riga " + Tra(riga) +
-                                     " non è più nel file: l'altro programma l'ha eliminata o le ha cambiato nome, e "
-                                     "nessun'altra riga è stata cambiata al suo posto. Quanto scritto è ancora nei "
+std::string SorteRiga(const RigaContesa& r)
+{
+    // A few names tell the user where to look; an import of hundreds is counted.
+    const std::size_t mostrate = 5;
+    std::string nomi;
+    for (std::size_t i = 0; i < r.aggiunteAltrui.size() && i < mostrate; ++i)
+        nomi += (nomi.empty() ? "" : ", ") + Tra(r.aggiunteAltrui[i]);
+    if (r.aggiunteAltrui.size() > mostrate)
+        nomi += " e altre " + std::to_string(r.aggiunteAltrui.size() - mostrate);
+    switch (r.sorte) {
+    case RigaContesa::Sorte::Eliminata: return "l'altro programma l'ha eliminata";
+    case RigaContesa::Sorte::Rinominata: return "l'altro programma le ha cambiato nome in " + nomi;
+    case RigaContesa::Sorte::TraLeAggiunte:
+        return "l'altro programma l'ha eliminata o le ha cambiato nome (righe che ha aggiunto: " + nomi + ")";
+    case RigaContesa::Sorte::Ignota: break;
+    }
+    return "l'altro programma l'ha eliminata o le ha cambiato nome";
+}
+
+ERigaNonScelta::ERigaNonScelta(const std::string& riga, bool scomparsa, const std::string& sorte)
+    : rtl::Exception(scomparsa ? "La riga " + Tra(riga) + " non è più nel file: " +
+                                     (sorte.empty() ? SorteRiga({}) : sorte) +
+                                     ", e nessun'altra riga è stata cambiata al suo posto. Quanto scritto è ancora nei "
                                      "campi: \"Aggiungi\" lo salva come nuova riga; per lavorare su un'altra riga, "
                                      "sceglierla nell'elenco."
                                : "La riga " + Tra(riga) +
@@ -337,6 +356,34 @@ std::vector<RigaContesa> FondiModifiche(db::TDataSet& base, db::TDataSet& mia, d
     };
     std::vector<std::size_t> tutti(campi.size());
     for (std::size_t i = 0; i < tutti.size(); ++i) tutti[i] = i;
+    // What became of a row read that the other's version no longer holds:
+    // among the rows that version added, the one holding every field but the
+    // key's as read, one of them at least not empty, is the row renamed.
+    std::vector<bool> diChiave(campi.size(), false);
+    for (const db::TFieldRef& f : CampiChiave(mia, chiave))
+        for (std::size_t i = 0; i < campi.size(); ++i) diChiave[i] = diChiave[i] || campi[i] == f->FieldName();
+    const auto scomparsa = [&](std::size_t l, RigaContesa& r) {
+        std::vector<std::size_t> aggiunte;
+        for (std::size_t d = 0; d < nelFile.size(); ++d)
+            if (!altrui.abbinata[d]) aggiunte.push_back(d);
+        r.sorte = aggiunte.empty() ? RigaContesa::Sorte::Eliminata : RigaContesa::Sorte::TraLeAggiunte;
+        for (std::size_t d : aggiunte) {
+            bool uguale = true, pieno = false;
+            for (std::size_t i = 0; i < campi.size() && uguale; ++i) {
+                uguale = diChiave[i] || lette[l].valori[i] == nelFile[d].valori[i];
+                pieno = pieno || (!diChiave[i] && !lette[l].valori[i].empty());
+            }
+            if (uguale && pieno) {
+                r.sorte = RigaContesa::Sorte::Rinominata;
+                aggiunte = {d};
+                break;
+            }
+        }
+        for (std::size_t d : aggiunte) {
+            r.aggiunteAltrui.push_back(nelFile[d].chiave);
+            r.valoriAggiunte.push_back(nelFile[d].valori);
+        }
+    };
 
     for (std::size_t l = 0; l < lette.size(); ++l) {
         const int m = qui.versione[l];
@@ -353,6 +400,7 @@ std::vector<RigaContesa> FondiModifiche(db::TDataSet& base, db::TDataSet& mia, d
             }
             if (d < 0) {
                 contese.push_back({lette[l].chiave, campi, lette[l].valori, mie[std::size_t(m)].valori, {}, false});
+                scomparsa(l, contese.back());
                 continue;
             }
             bool contesa = false;

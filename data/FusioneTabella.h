@@ -38,11 +38,27 @@ struct RigaContesa {
     std::string rigaAltrui; // the key's values of the other's version, when it has one
     std::vector<std::string> etichette; // the fields as the user reads them, as campi
     std::string contenutoAltrui; // the other's version as ContenutoRiga gives it once the file is read
+    // For a row changed here that the other's version no longer holds, what
+    // became of it as far as the file tells: Rinominata when a row the other
+    // added holds every other field as read, not all of them empty
+    // (aggiunteAltrui names it);
+    // TraLeAggiunte when it may be one of the rows the other added, renamed
+    // (aggiunteAltrui names them); Eliminata when the
+    // other added none; Ignota when nothing tells.
+    enum class Sorte { Ignota, Eliminata, Rinominata, TraLeAggiunte };
+    Sorte sorte = Sorte::Ignota;
+    std::vector<std::string> aggiunteAltrui;              // as the user names rows, as riga
+    std::vector<std::vector<std::string>> valoriAggiunte; // their values, as campi
 
     // The fields this program changed in the row since the read (every field
     // holding a value, for a row it added), each with its value here.
     std::vector<std::pair<std::string, std::string>> CampiCambiatiQui() const;
 };
+
+// What became of a row changed here that the other program's version no
+// longer holds, in the words of a refusal: "l'altro programma l'ha eliminata",
+// "l'altro programma le ha cambiato nome in \"B\"", ...
+std::string SorteRiga(const RigaContesa& riga);
 
 // The contested rows of one table, the table as its windows name it.
 struct TabellaContesa {
@@ -81,10 +97,11 @@ private:
 // A row edited or deleted after a refused save, when it is not the row the
 // refusal left to act on (TDC::ControllaRigaCorrente): nothing was changed.
 // riga names the refused row as the user knows it; scomparsa: the file no
-// longer holds it.
+// longer holds it, sorte saying what became of it (SorteRiga; "" when
+// nothing tells).
 class ERigaNonScelta : public rtl::Exception {
 public:
-    ERigaNonScelta(const std::string& riga, bool scomparsa);
+    ERigaNonScelta(const std::string& riga, bool scomparsa, const std::string& sorte = {});
     const char* ClassName() const noexcept override { return "ERigaNonScelta"; }
 };
 

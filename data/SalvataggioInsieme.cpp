@@ -291,7 +291,7 @@ void TDC::SalvaInsieme(bool condivisa, memtable::TnuvMemTable& tabella, const st
         // Refused for a row whose owner the file no longer holds: the owners
         // were read again, and none of them is the row the user acted on.
         if (riletta == parti.size() && e.RigaScomparsa() && !e.Righe().empty())
-            TrattieniRiga(tabella, {e.Righe().front().riga, std::string()});
+            TrattieniRiga(tabella, {e.Righe().front().riga, std::string(), SorteRiga(e.Righe().front())});
         if (tabelle.size() > e.Tabelle().size())
             throw ETabellaCambiata(std::move(tabelle), e.SullaRigaAltrui(), e.RigaScomparsa());
         throw;

@@ -95,42 +95,74 @@ std::string Didascalia(const DefinizioneTabella& d, const std::string& campo, co
     return c && !c->didascalia.empty() ? c->didascalia : altrimenti;
 }
 
-// A contested row named as its windows name it: by the table's naming field
-// (a contribution by its description), with the key's other fields beside
-// it, each value as the window's list shows it (a comment's kind
-// "Modalità di pagamento", not "PM").
-void NominaRiga(const DefinizioneTabella& d, RigaContesa& r)
+// The key's fields (the first field when the table names none).
+std::vector<std::string> CampiChiave(const DefinizioneTabella& d)
 {
-    for (std::size_t i = 0; i < r.campi.size() && i < r.etichette.size(); ++i)
-        r.etichette[i] = Didascalia(d, r.campi[i], r.etichette[i]);
-    const auto valore = [&](const std::string& campo) -> std::string {
-        const auto i = std::size_t(std::find(r.campi.begin(), r.campi.end(), campo) - r.campi.begin());
-        for (const std::vector<std::string>* v : {&r.altrui, &r.mia, &r.base})
-            if (i < v->size()) {
-                const DefinizioneCampo* c = CampoDefinito(d, campo);
-                return c ? ValoreMostrato(*c, (*v)[i]) : (*v)[i];
-            }
-        return {};
-    };
     std::vector<std::string> chiave = db::SplitFieldNames(d.chiave);
     if (chiave.empty() && !d.campi.empty()) chiave.push_back(d.campi.front().nome);
+    return chiave;
+}
+
+// The fields that pair the versions of a row in a merge: the key's, and in a
+// table that numbers its rows the name as well, since the number a delete
+// frees is given again to the next row added: a row deleted and another added
+// under its number are two rows, never one row changed.
+std::vector<std::string> ChiaveAbbinamento(const DefinizioneTabella* d)
+{
+    if (!d) return {};
+    std::vector<std::string> chiave = db::SplitFieldNames(d->chiave);
+    if (d->contatore.empty() || d->nomeRiga.empty()) return chiave;
+    chiave = CampiChiave(*d);
+    if (std::find(chiave.begin(), chiave.end(), d->nomeRiga) == chiave.end()) chiave.push_back(d->nomeRiga);
+    return chiave;
+}
+
+// A row named as its windows name it, from its values (as campi): by the
+// table's naming field (a contribution by its description), with the key's
+// other fields beside it, each value as the window's list shows it (a
+// comment's kind "Modalità di pagamento", not "PM"); altrimenti when the
+// key's values are the name as they are.
+std::string NomeRiga(const DefinizioneTabella& d, const std::vector<std::string>& campi,
+                     const std::vector<std::string>& valori, const std::string& altrimenti)
+{
+    const auto valore = [&](const std::string& campo) -> std::string {
+        const auto i = std::size_t(std::find(campi.begin(), campi.end(), campo) - campi.begin());
+        if (i >= valori.size()) return {};
+        const DefinizioneCampo* c = CampoDefinito(d, campo);
+        return c ? ValoreMostrato(*c, valori[i]) : valori[i];
+    };
+    const std::vector<std::string> chiave = CampiChiave(d);
     if (d.nomeRiga.empty()) {
         // Named by the key's values: those a list shows in other words are shown so.
         if (std::none_of(chiave.begin(), chiave.end(), [&](const std::string& c) {
                 const DefinizioneCampo* campo = CampoDefinito(d, c);
                 return campo && !campo->valori.empty();
             }))
-            return;
+            return altrimenti;
         std::string nome;
         for (const std::string& c : chiave) nome += (nome.empty() ? "" : " ") + valore(c);
-        r.riga = nome;
-        return;
+        return nome;
     }
     std::string nome = valore(d.nomeRiga);
     if (chiave.size() > 1)
         for (const std::string& c : chiave)
             if (c != d.nomeRiga) nome += " (" + Didascalia(d, c, c) + ": " + valore(c) + ")";
-    r.riga = nome;
+    return nome;
+}
+
+// A contested row, its fields and the rows the other added in its place
+// named as the table's windows name them.
+void NominaRiga(const DefinizioneTabella& d, RigaContesa& r)
+{
+    for (std::size_t i = 0; i < r.campi.size() && i < r.etichette.size(); ++i)
+        r.etichette[i] = Didascalia(d, r.campi[i], r.etichette[i]);
+    for (const std::vector<std::string>* v : {&r.altrui, &r.mia, &r.base})
+        if (!v->empty()) {
+            r.riga = NomeRiga(d, r.campi, *v, r.riga);
+            break;
+        }
+    for (std::size_t i = 0; i < r.aggiunteAltrui.size() && i < r.valoriAggiunte.size(); ++i)
+        r.aggiunteAltrui[i] = NomeRiga(d, r.campi, r.valoriAggiunte[i], r.aggiunteAltrui[i]);
 }
 
 } // namespace
@@ -203,7 +235,7 @@ void TDC::ControllaRigaCorrente(db::TDataSet& tabella) const
     if (riga == daScegliere_.end()) return;
     const std::string& contenuto = riga->second.contenuto;
     if (!contenuto.empty() && !tabella.IsEmpty() && ContenutoRiga(tabella) == contenuto) return;
-    throw ERigaNonScelta(riga->second.riga, contenuto.empty());
+    throw ERigaNonScelta(riga->second.riga, contenuto.empty(), riga->second.sorte);
 }
 
 void TDC::RigaScelta(db::TDataSet& tabella)
@@ -280,7 +312,7 @@ std::vector<RigaContesa> TDC::FondiNelFile(memtable::TnuvMemTable& tabella, cons
                                            const std::string& file, memtable::TnuvMemTable& disco, bool ripristinata)
 {
     const DefinizioneTabella* d = Definizione(tabella);
-    const std::vector<std::string> chiave = d ? db::SplitFieldNames(d->chiave) : std::vector<std::string>{};
+    const std::vector<std::string> chiave = ChiaveAbbinamento(d);
     const FileLetto& lettura = letti_.at(&tabella);
     memtable::TnuvMemTable base;
     if (lettura.esiste) {
@@ -346,7 +378,7 @@ void TDC::ScriviTabella(memtable::TnuvMemTable& tabella, const std::string& perc
     // Another program (or a restore) wrote the file since this one read it:
     // this program's changes go into the file as it is now, its structure kept.
     const DefinizioneTabella* d = Definizione(tabella);
-    const std::vector<std::string> chiave = d ? db::SplitFieldNames(d->chiave) : std::vector<std::string>{};
+    const std::vector<std::string> chiave = ChiaveAbbinamento(d);
     const std::string ora = LeggiFile(percorso);
     const std::string titolo = TitoloTabella(tabella, file);
     memtable::TnuvMemTable disco;
@@ -376,7 +408,8 @@ void TDC::ScriviTabella(memtable::TnuvMemTable& tabella, const std::string& perc
         const bool rigaScomparsa = !prima.mia.empty() && prima.altrui.empty();
         // Commands on the current row act on the other's version of the row,
         // or on none, until a row is chosen.
-        TrattieniRiga(tabella, {prima.riga, sullaRigaAltrui ? ContenutoRiga(tabella) : std::string()});
+        TrattieniRiga(tabella, {prima.riga, sullaRigaAltrui ? ContenutoRiga(tabella) : std::string(),
+                                rigaScomparsa ? SorteRiga(prima) : std::string()});
         throw ETabellaCambiata(titolo, std::move(contese), sullaRigaAltrui, rigaScomparsa);
     }
     RigaScelta(tabella);

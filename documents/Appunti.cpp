@@ -4,6 +4,7 @@
 
 #include "Support/FunzioniData.h"
 #include "Support/MessaggiChiave.h"
+#include "data/FusioneTabella.h"
 #include "data/SupportDB.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/rtl/DateText.h"
@@ -30,6 +31,60 @@ const rtl::FormatSettings& Formato()
 long long Secondi(rtl::TDateTime valore)
 {
     return std::llround((valore - std::floor(valore)) * 86400.0) % 86400;
+}
+
+// Runs f on each of a note's values, by its member.
+template <class F>
+void PerValore(F f)
+{
+    f(&DatiAppunto::Titolo);
+    f(&DatiAppunto::Testo);
+    f(&DatiAppunto::Priorita);
+    f(&DatiAppunto::Allarme);
+    f(&DatiAppunto::Data);
+    f(&DatiAppunto::Ora);
+    f(&DatiAppunto::Preavviso);
+}
+
+// A note's values in one form each ("9.05" and "09:05" are one time), so
+// that a value is changed only when it holds another value.
+DatiAppunto Normale(DatiAppunto d)
+{
+    rtl::TDateTime valore = 0;
+    if (rtl::TryStrToDate(d.Data, valore, Formato()))
+        d.Data = rtl::DateToStr(valore, Formato());
+    if (rtl::TryStrToTime(d.Ora, valore, Formato()))
+        d.Ora = rtl::TimeToStr(valore, Formato());
+    int ore = 0, minuti = 0;
+    LeggiPreavviso(d.Preavviso, ore, minuti);
+    d.Preavviso = std::to_string(ore) + ":" + std::to_string(minuti);
+    return d;
+}
+
+// Writes the note's values into the row being edited: with letto (the note
+// as it was shown), only those the user changed since.
+void ScriviAppunto(db::TDataSet& t, const DatiAppunto& d, const DatiAppunto* letto)
+{
+    const DatiAppunto nuovo = Normale(d), prima = letto ? Normale(*letto) : DatiAppunto{};
+    const auto cambiato = [&](auto valore) { return !letto || nuovo.*valore != prima.*valore; };
+    if (cambiato(&DatiAppunto::Titolo)) t.FieldByName("Appunto")->SetAsString(d.Titolo);
+    if (cambiato(&DatiAppunto::Testo)) t.FieldByName("MemoAppunto")->SetAsString(d.Testo);
+    if (cambiato(&DatiAppunto::Priorita)) t.FieldByName("Priorita")->SetAsInteger(d.Priorita);
+    if (cambiato(&DatiAppunto::Data)) t.FieldByName("DataScadenza")->SetAsString(d.Data, Formato());
+    if (cambiato(&DatiAppunto::Ora)) t.FieldByName("OraScadenza")->SetAsString(d.Ora, Formato());
+    if (cambiato(&DatiAppunto::Preavviso)) {
+        int ore = 0, minuti = 0;
+        LeggiPreavviso(d.Preavviso, ore, minuti);
+        t.FieldByName("OrePreavviso")->SetAsInteger(ore);
+        t.FieldByName("MinutiPreavviso")->SetAsInteger(minuti);
+    }
+    if (cambiato(&DatiAppunto::Allarme)) t.FieldByName("Allarme")->SetAsBoolean(d.Allarme);
+}
+
+std::string NonPiuTraGliAppunti(const std::string& titolo)
+{
+    return "L'appunto \"" + titolo + "\" non è più tra gli appunti. Quanto scritto è ancora nei campi: \"Aggiungi\" "
+           "lo salva come nuovo appunto; per modificare o eliminare un altro appunto, sceglierlo nell'elenco.";
 }
 
 } // namespace
@@ -83,34 +138,107 @@ bool TAppunti::SalvaAppunto(ModoAppunto modo, DatiAppunto& dati)
 {
     if (!ControllaCampiAppunto(dati))
         return false;
-    int ore = 0, minuti = 0;
-    LeggiPreavviso(dati.Preavviso, ore, minuti);
-    if (modo == ModoAppunto::Aggiungi)
+    std::optional<DatiAppunto> letto;
+    if (modo == ModoAppunto::Aggiungi) {
         tabella_.Append();
-    else
+    } else {
+        VaiAllAppuntoMostrato();
+        letto = mostrato_->letto;
         tabella_.Edit();
+    }
     try {
-        tabella_.FieldByName("Appunto")->SetAsString(dati.Titolo);
-        tabella_.FieldByName("MemoAppunto")->SetAsString(dati.Testo);
-        tabella_.FieldByName("Priorita")->SetAsInteger(dati.Priorita);
-        tabella_.FieldByName("DataScadenza")->SetAsString(dati.Data, Formato());
-        tabella_.FieldByName("OraScadenza")->SetAsString(dati.Ora, Formato());
-        tabella_.FieldByName("OrePreavviso")->SetAsInteger(ore);
-        tabella_.FieldByName("MinutiPreavviso")->SetAsInteger(minuti);
-        tabella_.FieldByName("Allarme")->SetAsBoolean(dati.Allarme);
+        ScriviAppunto(tabella_, dati, letto ? &*letto : nullptr);
         tabella_.Post();
     } catch (...) {
         tabella_.Cancel();
         throw;
     }
-    salva_();
+    Salva(dati, letto);
     return true;
 }
 
 void TAppunti::EliminaAppunto()
 {
+    VaiAllAppuntoMostrato();
+    const std::string titolo = mostrato_->letto.Titolo;
     tabella_.Delete();
-    salva_();
+    mostrato_.reset();
+    nonScelto_ = NonPiuTraGliAppunti(titolo);
+    Salva(std::nullopt, std::nullopt);
+}
+
+DatiAppunto TAppunti::RiportaModifiche(const DatiAppunto& digitati)
+{
+    if (!mostrato_) return digitati;
+    VaiAllAppuntoMostrato();
+    const DatiAppunto altrui = DatiRiga(), qui = Normale(digitati), prima = Normale(mostrato_->letto);
+    DatiAppunto campi = altrui;
+    PerValore([&](auto valore) {
+        if (qui.*valore != prima.*valore) campi.*valore = digitati.*valore;
+    });
+    mostrato_->letto = altrui;
+    return campi;
+}
+
+void TAppunti::Mostrato(const DatiAppunto& letto)
+{
+    mostrato_ = AppuntoMostrato{tabella_.GetBookmark(), data::ContenutoRiga(tabella_), letto};
+    nonScelto_.clear();
+}
+
+void TAppunti::VaiAllAppuntoMostrato()
+{
+    if (!mostrato_)
+        throw EAppuntoNonScelto(!nonScelto_.empty() ? nonScelto_
+                                                    : "Nessun appunto è stato scelto: per modificare o eliminare un "
+                                                      "appunto, sceglierlo nell'elenco.");
+    if (tabella_.BookmarkValid(mostrato_->segno)) {
+        tabella_.GotoBookmark(mostrato_->segno);
+        if (data::ContenutoRiga(tabella_) == mostrato_->contenuto)
+            return;
+    }
+    // The table was read again since (a save met a colleague's changes): the
+    // note is the row that holds what it held.
+    for (tabella_.First(); !tabella_.Eof(); tabella_.Next())
+        if (data::ContenutoRiga(tabella_) == mostrato_->contenuto) {
+            mostrato_->segno = tabella_.GetBookmark();
+            return;
+        }
+    nonScelto_ = NonPiuTraGliAppunti(mostrato_->letto.Titolo);
+    mostrato_.reset();
+    throw EAppuntoNonScelto(nonScelto_);
+}
+
+void TAppunti::Salva(const std::optional<DatiAppunto>& scritto, const std::optional<DatiAppunto>& letto)
+{
+    try {
+        salva_();
+    } catch (const data::ETabellaCambiata& rifiuto) {
+        DopoRifiuto(rifiuto, letto);
+        throw;
+    } catch (...) {
+        // Not written: the table keeps the change, on the row the boxes show.
+        if (scritto)
+            Mostrato(*scritto);
+        throw;
+    }
+    if (scritto)
+        Mostrato(*scritto);
+}
+
+void TAppunti::DopoRifiuto(const data::ETabellaCambiata& rifiuto, const std::optional<DatiAppunto>& letto)
+{
+    // The table holds the file as the other program left it, on its version
+    // of the note; without one, on no note to act on.
+    if (rifiuto.SullaRigaAltrui()) {
+        Mostrato(letto ? *letto : DatiRiga());
+        return;
+    }
+    mostrato_.reset();
+    const data::RigaContesa& riga = rifiuto.Righe().front();
+    nonScelto_ = data::ERigaNonScelta(riga.riga, rifiuto.RigaScomparsa(),
+                                      rifiuto.RigaScomparsa() ? data::SorteRiga(riga) : std::string())
+                     .what();
 }
 
 bool TAppunti::EliminaTutti()
@@ -165,6 +293,13 @@ std::optional<DatiAppunto> TAppunti::MostraAppunto(const std::string& titolo)
 {
     if (!data::LocalizzaRecord(tabella_, "Appunto", titolo))
         return std::nullopt;
+    const DatiAppunto dati = DatiRiga();
+    Mostrato(dati);
+    return dati;
+}
+
+DatiAppunto TAppunti::DatiRiga() const
+{
     DatiAppunto dati;
     dati.Titolo = tabella_.FieldByName("Appunto")->AsString();
     dati.Testo = tabella_.FieldByName("MemoAppunto")->AsString();
@@ -172,6 +307,9 @@ std::optional<DatiAppunto> TAppunti::MostraAppunto(const std::string& titolo)
     dati.Allarme = tabella_.FieldByName("Allarme")->AsBoolean();
     dati.Data = rtl::DateToStr(tabella_.FieldByName("DataScadenza")->AsDateTime(), Formato());
     dati.Ora = rtl::FormatDateTime(Formato().ShortTimeFormat, tabella_.FieldByName("OraScadenza")->AsDateTime(), Formato());
+    const auto dueCifre = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+    dati.Preavviso = dueCifre(tabella_.FieldByName("OrePreavviso")->AsInteger()) + Formato().TimeSeparator +
+                     dueCifre(tabella_.FieldByName("MinutiPreavviso")->AsInteger());
     return dati;
 }
 

@@ -200,6 +200,7 @@ void TComposizione::Componi(bool daDati)
 {
     rifiutato_.reset();
     stato_.clienteLetto.clear();
+    stato_.articoliLetti.clear();
     ComponiDocumento(creaPasso_(*this, daDati));
     if (rifiutato_)
         RileggiDocumentoRifiutato();

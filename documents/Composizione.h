@@ -6,11 +6,13 @@
 // made by a factory the window layer gives; the loop itself needs no window.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace documents {
 
@@ -25,6 +27,9 @@ struct StatoComposizione {
     // The registry's customer as the recipient step read it (field -> value),
     // for that step made again by "Indietro".
     std::map<std::string, std::string> clienteLetto;
+    // The registry's article as each line of the lines step read it, by the
+    // line (its bookmark's bytes), for the line taken up again.
+    std::map<std::vector<std::uint8_t>, std::map<std::string, std::string>> articoliLetti;
 };
 
 // One step of the composition: shown modally by Esegui, which hands back the

@@ -286,6 +286,21 @@ bool SalvaCampiCambiati(db::TDataSet& ds, QWidget* form, QWidget* etichetta, con
             scomparsa.base.push_back(valore);
             scomparsa.mia.push_back(valore);
         }
+        // A row holding every other value as read, not all of them empty,
+        // is the row renamed: the refusal names the new name.
+        const db::TDataSet::ControlsDisabledScope quiete(ds);
+        const bool pieno = std::any_of(letti.begin(), letti.end(), [&](const auto& letto) {
+            return letto.first != campoChiave && !letto.second.empty();
+        });
+        for (ds.First(); pieno && !ds.Eof(); ds.Next())
+            if (std::all_of(letti.begin(), letti.end(), [&](const auto& letto) {
+                    const db::TFieldRef f = ds.FindField(letto.first);
+                    return letto.first == campoChiave || (f && f->AsString() == letto.second);
+                })) {
+                scomparsa.sorte = RigaContesa::Sorte::Rinominata;
+                scomparsa.aggiunteAltrui = {ds.FieldByName(campoChiave)->AsString()};
+                break;
+            }
         throw ETabellaCambiata(masterdata::NomeFileTabella(ds.Name()), {scomparsa}, false, true);
     }
     const ValoriLetti dellaRiga = trovato ? LettiDelRecord(ds, campoChiave, letti) : ValoriLetti{};

@@ -362,7 +362,9 @@ void TFormInserimentoArticoli::CaricaRigaCorrente()
     caricando_ = true;
     auto& righe = data::DC->TabellaArticoliInFattura;
     data::CampiInControlli(righe, this);
-    letti_.clear();
+    // A line taken up again keeps the article as it read it.
+    const auto letto = Composizione().Stato().articoliLetti.find(righe.GetBookmark().Data());
+    letti_ = letto != Composizione().Stato().articoliLetti.end() ? letto->second : data::ValoriLetti{};
     CheckArchivia->setChecked(false);
     ultimoNome_ = EditS_Nome->currentText();
     ImpostaTipoSconto(righe.FieldByName("ScontoPercentuale")->AsBoolean());
@@ -538,6 +540,7 @@ bool TFormInserimentoArticoli::SalvaRigaCorrente()
     righe.FieldByName("Valuta")->SetAsString(valuta_);
     righe.Post();
     caricando_ = false;
+    TieniLetti();
     if (CheckArchivia->isChecked()) {
         try {
             ArchiviaArticolo();
@@ -546,6 +549,7 @@ bool TFormInserimentoArticoli::SalvaRigaCorrente()
             // its version with what the user changed over it, to be stored
             // again over that version.
             MostraArticoloCambiato();
+            TieniLetti();
             support::MessaggioErrore(e.TestoConCampiTenuti());
             return false;
         }
@@ -614,12 +618,34 @@ void TFormInserimentoArticoli::BtnEliminaClick()
 
 void TFormInserimentoArticoli::BtnSpostaUpClick()
 {
-    SuRighe([](db::TDataSet& r) { righe::Sposta(r, true); });
+    SpostaRiga(true);
 }
 
 void TFormInserimentoArticoli::BtnSpostaDownClick()
 {
-    SuRighe([](db::TDataSet& r) { righe::Sposta(r, false); });
+    SpostaRiga(false);
+}
+
+void TFormInserimentoArticoli::SpostaRiga(bool su)
+{
+    SuRighe([this, su](db::TDataSet& r) {
+        // The lines trade their values: the articles they read go with them.
+        const std::vector<std::uint8_t> da = r.GetBookmark().Data();
+        righe::Sposta(r, su);
+        const std::vector<std::uint8_t> a = r.GetBookmark().Data();
+        auto& letti = Composizione().Stato().articoliLetti;
+        auto primo = letti.extract(da), secondo = letti.extract(a);
+        if (!primo.empty()) letti[a] = std::move(primo.mapped());
+        if (!secondo.empty()) letti[da] = std::move(secondo.mapped());
+    });
+}
+
+void TFormInserimentoArticoli::TieniLetti()
+{
+    auto& letti = Composizione().Stato().articoliLetti;
+    const std::vector<std::uint8_t> riga = data::DC->TabellaArticoliInFattura.GetBookmark().Data();
+    if (letti_.empty()) letti.erase(riga);
+    else letti[riga] = letti_;
 }
 
 void TFormInserimentoArticoli::BtnImportaClick()

@@ -113,6 +113,11 @@ private:
     // After the registry refused the article: the line shows the other
     // program's version of it with what the user changed over it.
     void MostraArticoloCambiato();
+    // The article as the current line read it (letti_) is kept with the line,
+    // for the line taken up again ("Indietro", "Avanti", a click in the grid).
+    void TieniLetti();
+    // "Su" or "Giù": the current line trades places with its neighbour.
+    void SpostaRiga(bool su);
     bool PreparaChiusura();
     void ChiudiDocumento();
     // Docks the entry panel top, left, bottom or right (0 to 3); docked at a
@@ -127,8 +132,9 @@ private:
     std::string valuta_;
     bool caricando_ = false;
     QString ultimoNome_; // the name last looked up in the registry
-    // The registry's article as the line was filled from it: storing the
-    // article writes only the fields the user changed.
+    // The registry's article as the line was filled from it, now or when
+    // it was stored before: storing the article writes only the fields the
+    // user changed.
     data::ValoriLetti letti_;
     int posizionePannello_ = 0; // top, left, bottom, right
     QBoxLayout* corpo_ = nullptr;

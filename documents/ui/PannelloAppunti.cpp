@@ -351,14 +351,15 @@ void TPannelloAppunti::SalvaAppunto(ModoAppunto modo)
         return;
     } catch (const data::ETabellaCambiata& e) {
         // Another program changed that note meanwhile: the list shows the
-        // notes as they are now, the boxes what was typed, and the table stays
-        // on the other's version of the note (on none when it was deleted).
+        // notes as they are now, the boxes the other's version of the note
+        // with what was typed over it (what was typed, when it was deleted).
         support::MessaggioErrore(e.TestoConCampiTenuti());
-        const data::TDC::GiroSenzaScelta giro(data::DC->TabellaAppunti);
-        AggiornaElencoAppunti();
+        DopoRifiuto(e, dati);
+        return;
+    } catch (const EAppuntoNonScelto& e) {
+        support::MessaggioErrore(e.what());
         return;
     } catch (const data::ERigaNonScelta& e) {
-        // After a refusal, the note shown is no longer the current row.
         support::MessaggioErrore(e.what());
         return;
     }
@@ -380,13 +381,29 @@ void TPannelloAppunti::MostraAppuntoSelezionato()
         return;
     // The user chose the note: the commands act on it.
     data::DC->RigaScelta(data::DC->TabellaAppunti);
-    EditS_Appunto->setText(QString::fromStdString(dati->Titolo));
-    EditS_MemoAppunto->setPlainText(QString::fromStdString(dati->Testo));
-    EditI_Priorita->setCurrentIndex(std::clamp(dati->Priorita, 0, 2));
-    EditS_DataScadenza->setText(QString::fromStdString(dati->Data));
-    EditS_OraScadenza->setText(QString::fromStdString(dati->Ora));
-    EditB_Allarme->setChecked(dati->Allarme);
+    MostraNeiCampi(*dati);
+}
+
+void TPannelloAppunti::MostraNeiCampi(const DatiAppunto& dati)
+{
+    EditS_Appunto->setText(QString::fromStdString(dati.Titolo));
+    EditS_MemoAppunto->setPlainText(QString::fromStdString(dati.Testo));
+    EditI_Priorita->setCurrentIndex(std::clamp(dati.Priorita, 0, 2));
+    EditS_DataScadenza->setText(QString::fromStdString(dati.Data));
+    EditS_OraScadenza->setText(QString::fromStdString(dati.Ora));
+    EditS_Preavviso->setText(QString::fromStdString(dati.Preavviso));
+    EditB_Allarme->setChecked(dati.Allarme);
     EditB_AllarmeClick();
+}
+
+void TPannelloAppunti::DopoRifiuto(const data::ETabellaCambiata& rifiuto, const DatiAppunto& digitati)
+{
+    {
+        const data::TDC::GiroSenzaScelta giro(data::DC->TabellaAppunti);
+        AggiornaElencoAppunti();
+    }
+    if (rifiuto.SullaRigaAltrui())
+        MostraNeiCampi(Appunti().RiportaModifiche(digitati));
 }
 
 void TPannelloAppunti::OrdinaAppunti(const std::string& campi)
@@ -416,9 +433,17 @@ void TPannelloAppunti::BtnEliminaAppuntoClick()
     EseguiSalvataggioAppunti("BtnEliminaAppuntoClick", [this] {
         try {
             Appunti().EliminaAppunto();
-        } catch (const data::ERigaNonScelta& e) {
-            // After a refusal no note is deleted but the one chosen in the list.
+        } catch (const EAppuntoNonScelto& e) {
+            // No note is deleted but the one the boxes show.
             support::MessaggioErrore(e.what());
+            return;
+        } catch (const data::ERigaNonScelta& e) {
+            support::MessaggioErrore(e.what());
+            return;
+        } catch (const data::ETabellaCambiata& e) {
+            // The colleague changed the note meanwhile: it stays, and the boxes show its version.
+            support::MessaggioErrore(e.what());
+            DopoRifiuto(e, DatiEditati());
             return;
         }
         AggiornaElencoAppunti();

@@ -91,6 +91,12 @@ public slots:
 
 private:
     void CreaTitolo();
+    // The edit area shows the note.
+    void MostraNeiCampi(const DatiAppunto& dati);
+    // After a save another program's change refused: the list as the notes
+    // are now, the boxes the other's version of the note with what was typed
+    // over it, or what was typed when the note is gone.
+    void DopoRifiuto(const data::ETabellaCambiata& rifiuto, const DatiAppunto& digitati);
     void CreaAreaModifica();
     void CreaMenu();
     void AllarmeAppuntamento(const TAllarme& allarme);

@@ -103,6 +103,41 @@ TEST(FusioneTabella, RegoleDiUnaTabellaCambiataDaEntrambi)
     }
 }
 
+// A row changed here that the other's version no longer holds: the refusal
+// says the other deleted it when it added no row, names the new name when a
+// row it added holds every other value as read, and else names the rows it
+// added.
+TEST(FusioneTabella, LaRigaScomparsaDiceCheCosaNeHaFattoLAltro)
+{
+    struct Sorte {
+        const char* nome;
+        Righe disco;
+        std::string testo;
+    };
+    const Sorte casi[] = {
+        {"eliminata", {{"B", "1"}}, "l'altro programma l'ha eliminata"},
+        {"rinominata", {{"A3", "1"}, {"B", "1"}}, "l'altro programma le ha cambiato nome in \"A3\""},
+        {"rinominata con altri dati, o eliminata", {{"A3", "4"}, {"B", "1"}},
+         "l'altro programma l'ha eliminata o le ha cambiato nome (righe che ha aggiunto: \"A3\")"},
+    };
+    for (const Sorte& c : casi) {
+        SCOPED_TRACE(c.nome);
+        memtable::TnuvMemTable base, mia, disco;
+        Riempi(base, {{"A", "1"}, {"B", "1"}});
+        Riempi(mia, {{"A", "2"}, {"B", "1"}});
+        Riempi(disco, c.disco);
+        const std::vector<RigaContesa> contese = FondiModifiche(base, mia, disco, {"Nome"});
+        ASSERT_EQ(contese.size(), 1u);
+        EXPECT_EQ(SorteRiga(contese.front()), c.testo);
+        const std::string messaggio = ETabellaCambiata("Clienti", contese).what();
+        EXPECT_NE(messaggio.find("La riga \"A\" non è più nel file: " + c.testo + "; la modifica fatta qui"),
+                  std::string::npos)
+            << messaggio;
+        EXPECT_NE(std::string(ERigaNonScelta("A", true, c.testo).what()).find(c.testo + ", e nessun'altra riga"),
+                  std::string::npos);
+    }
+}
+
 // The other program gave the table a field of its own: its values stay where
 // this program changes another field, and in rows it deletes none is lost
 // unseen. A change of a field the file no longer has is refused.

@@ -1,7 +1,8 @@
 // Notes and reminders without the panel: a note stored, changed and deleted
 // and read back from its file; boxes that do not convert and a text outside
 // Windows-1252 store nothing; today's alarms at the due and warning times on a
-// clock the test moves; sorting, deleting old notes, finding a title.
+// clock the test moves; sorting, deleting old notes, finding a title; edits
+// and deletes only of the note shown, none when no note is shown.
 #include "documents/Appunti.h"
 
 #include "tests/data/DataTree.h"
@@ -107,15 +108,40 @@ TEST(Appunti, AddEditDeleteAreSaved)
     EXPECT_EQ(n.SuDisco(), (std::vector<std::string>{"Chiamare Rossi e Bianchi 12/03/2026 10:00:00",
                                                      "Banca 11/03/2026 14:30:00"}));
 
-    // After a refill the table stands on its last row: delete acts on it.
+    // After a refill the table stands on its last row: delete still acts on
+    // the note shown, the one just changed.
     n.Titoli();
     n.appunti->EliminaAppunto();
-    EXPECT_EQ(n.SuDisco(), std::vector<std::string>{"Chiamare Rossi e Bianchi 12/03/2026 10:00:00"});
+    EXPECT_EQ(n.SuDisco(), std::vector<std::string>{"Banca 11/03/2026 14:30:00"});
+    // The note deleted is shown no more: nothing is changed in its place.
     n.Titoli();
+    EXPECT_THROW(n.appunti->EliminaAppunto(), EAppuntoNonScelto);
+    EXPECT_THROW(n.appunti->SalvaAppunto(ModoAppunto::Modifica, modifica), EAppuntoNonScelto);
+    EXPECT_EQ(n.SuDisco(), std::vector<std::string>{"Banca 11/03/2026 14:30:00"});
+    ASSERT_TRUE(n.appunti->MostraAppunto("Banca"));
     n.appunti->EliminaAppunto();
     EXPECT_TRUE(n.SuDisco().empty());
-    // Nothing left to delete: the data set refuses.
-    EXPECT_THROW(n.appunti->EliminaAppunto(), rtl::EDatabaseError);
+}
+
+// No note shown yet, as when the program starts: "Modifica" and "-" change
+// nothing, whatever row the cursor is on.
+TEST(Appunti, WithoutANoteShownNothingIsChanged)
+{
+    Note n;
+    ASSERT_TRUE(n.Aggiungi("Primo", "10/03/2026", "12.00"));
+    const std::vector<std::string> prima = n.SuDisco();
+    TAppunti avvio(n.Tabella(), [&n] { n.t.dc->SalvaTabella(n.Tabella(), "Data", "Appunti", 1); });
+    avvio.AggiornaElenco();
+    DatiAppunto d{"Secondo", "", 0, true, "10/03/2026", "13:00", "00:00"};
+    try {
+        avvio.SalvaAppunto(ModoAppunto::Modifica, d);
+        ADD_FAILURE() << "a note was changed";
+    } catch (const EAppuntoNonScelto& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Nessun appunto è stato scelto: per modificare o eliminare un appunto, sceglierlo nell'elenco.");
+    }
+    EXPECT_THROW(avvio.EliminaAppunto(), EAppuntoNonScelto);
+    EXPECT_EQ(n.SuDisco(), prima);
 }
 
 TEST(Appunti, BadBoxesAndTextsStoreNothing)

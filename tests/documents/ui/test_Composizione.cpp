@@ -935,6 +935,64 @@ TEST_F(Prova, UnArticoloCambiatoDaUnAltroProgrammaNonVieneSovrascritto)
     ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
 }
 
+// A line taken up again with "Indietro" after another article was stored
+// keeps the article as it read it: another program changes the description
+// of the article picked on the first line while the user is on the second,
+// which stores a new article (the registry is read again with that change);
+// back on the first line, which the user moves down, the user changes the
+// price and stores the article: the other's description stays.
+TEST_F(Prova, IndietroNonRiscriveLArticoloCambiatoDaUnAltroProgramma)
+{
+    albero.dir.write("Archivio/FT/Fattura 1 - Verdi (01-02-2026).pnt", "x");
+    auto& articoli = dc().TabellaArticoli;
+    dc().SalvaTabella(articoli, "Data", "Articoli", 1);
+    dc().RicaricaTabella(articoli, "Data", "Articoli");
+    const auto nelFile = [this](const char* campo) {
+        memtable::TnuvMemTable letta;
+        letta.LoadFromFileViaFormat(albero.Dati() + "Articoli.DAT", &dc().SaveFormat);
+        return data::LocalizzaRecord(letta, "Nome", "Consulenza") ? Campo(letta, campo) : "(nessuna riga)";
+    };
+    pilota.Quando("FormInserimentoCliente", [](QWidget* f) { Clic(f, "BtnAvanti"); });
+    pilota.Quando("FormInserimentoIVA", [](QWidget* f) { Clic(f, "BtnAvanti"); });
+    pilota.Quando("FormInserimentoArticoli", [&](QWidget* f) {
+        Scrivi(f, "EditS_Nome", "Consulenza");
+        ASSERT_EQ(Figlio<QPlainTextEdit>(f, "EditS_Descrizione")->toPlainText(), "Consulenza tecnica");
+        Clic(f, "BtnAvanti");
+        AltroProgrammaCambia(articoli, "Articoli", "Nome", "Consulenza", {{"Descrizione", "Consulenza (A2)"}});
+        Scrivi(f, "EditS_Nome", "Trasporto");
+        Scrivi(f, "EditS_Prezzo", "20");
+        Scrivi(f, "EditS_CodiceIva", "22");
+        Clic(f, "CheckArchivia");
+        Clic(f, "BtnAvanti");
+        ASSERT_TRUE(dialoghi.calls.empty()) << dialoghi.calls.back().text;
+        ASSERT_EQ(nelFile("Descrizione"), "Consulenza (A2)");
+        Clic(f, "BtnIndietro");
+        Clic(f, "BtnIndietro");
+        ASSERT_EQ(Testo(f, "EditS_Nome"), "Consulenza");
+        // Moved below the second line, it takes what it read along.
+        f->findChild<QAction*>("BtnSpostaDown")->trigger();
+        ASSERT_EQ(Testo(f, "EditS_Nome"), "Consulenza");
+        ASSERT_EQ(Campo(dc().TabellaArticoliInFattura, "Nome"), "Consulenza");
+        dc().TabellaArticoliInFattura.Prior();
+        ASSERT_EQ(Campo(dc().TabellaArticoliInFattura, "Nome"), "Trasporto");
+        dc().TabellaArticoliInFattura.Next();
+        EXPECT_EQ(Figlio<QPlainTextEdit>(f, "EditS_Descrizione")->toPlainText(), "Consulenza tecnica")
+            << "the line shows what it holds";
+        Scrivi(f, "EditS_Prezzo", "50");
+        Clic(f, "CheckArchivia");
+        dialoghi.Answer(6); // update the registry's article
+        Clic(f, "BtnAvanti");
+        ASSERT_EQ(dialoghi.calls.size(), 1u) << dialoghi.calls.back().text;
+        EXPECT_NE(dialoghi.calls.front().caption.find("Conferma sovrascrittura dati articolo"), std::string::npos);
+        EXPECT_EQ(nelFile("Prezzo"), "50");
+        EXPECT_EQ(nelFile("Descrizione"), "Consulenza (A2)") << "the other's description is not written over";
+        dialoghi.Answer(6); // leaving
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(composizione.NuovoDocumentoVuoto("Fattura"));
+    ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
+}
+
 // A customer stored from step 1 after another program changed its telephone
 // and address: the user, who changed only the telephone, is told; the step
 // shows the other's address with the telephone typed, and "Avanti" again
@@ -1017,7 +1075,7 @@ TEST_F(Prova, IndietroNonRiscriveIlClienteCambiatoDaUnAltroProgramma)
 }
 
 // A customer another program renamed while step 1 shows it: "Avanti" is
-// refused with the reason, and again, however often it is pressed, rather
+// refused with the reason, naming the new name, and again, however often it is pressed, rather
 // than storing the customer a second time under its old name; without
 // "Inserisci in archivio clienti" the composition goes on.
 TEST_F(Prova, UnClienteRinominatoDaUnAltroProgrammaNonTornaColVecchioNome)
@@ -1035,7 +1093,9 @@ TEST_F(Prova, UnClienteRinominatoDaUnAltroProgrammaNonTornaColVecchioNome)
             dialoghi.Answer(6);
             Clic(f, "BtnAvanti");
             ASSERT_FALSE(dialoghi.calls.empty());
-            EXPECT_NE(dialoghi.calls.back().text.find("\"Rossi Srl\" non è più nel file"), std::string::npos)
+            EXPECT_NE(dialoghi.calls.back().text.find("\"Rossi Srl\" non è più nel file: l'altro programma le ha "
+                                                      "cambiato nome in \"Rossi Spa\""),
+                      std::string::npos)
                 << dialoghi.calls.back().text;
             EXPECT_EQ(NomiNelFile(), std::vector<std::string>{"Rossi Spa"});
             EXPECT_EQ(Testo(f, "EditS_Telefono"), "02 999");

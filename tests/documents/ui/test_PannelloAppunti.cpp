@@ -3,8 +3,10 @@
 // changed and deleted and read back from its file, a text outside
 // Windows-1252 refused, the reminder pop-up of a double click and of an alarm
 // (once, and only with the alarm notice on), sorting and deleting notes.
-// With a colleague's program at work on the same notes, a refused save never
-// lets "Modifica" or "-" act on another note.
+// "Modifica" and "-" act on the note the boxes show after adds, sorts, saves
+// and refusals. With a colleague's program at work on the same notes, a
+// refused save never lets "Modifica" or "-" act on another note, and a note
+// the colleague renamed is refused with its new title.
 #include "documents/ui/AnteprimaFattura.h"
 #include "documents/ui/PannelloAppunti.h"
 #include "tests/helpers/CartelleDiBuild.h"
@@ -426,11 +428,96 @@ std::map<std::string, std::string> NoteSuDisco(data::TDC& dc)
 
 } // namespace
 
+// The commands act on the note the edit area shows, whatever the list's
+// refills, the sorts, the saves and the refusals did to the table's cursor:
+// the note changed or deleted is the one shown, every other note stays as it
+// is on disk; a note deleted is acted on no more.
+TEST(PannelloAppunti, ModificaEMenoAgisconoSullAppuntoMostrato)
+{
+    Avvio a;
+    TFormAnteprimaFattura f;
+    Avvio::Mostra(f);
+    TPannelloAppunti& p = *f.PannelloAppunti;
+    data::TDC& dc = *a.t.dc;
+    std::map<std::string, std::string> note = NoteSuDisco(dc);
+    ASSERT_EQ(note.size(), 3u);
+    const auto ordina = [&](const char* voce) { p.PopupOrdinaAppunti->findChild<QAction*>(voce)->trigger(); };
+    // The text of the note shown changed with "Modifica".
+    const auto modifica = [&](const std::string& testo) {
+        p.EditS_MemoAppunto->setPlainText(QString::fromStdString(testo));
+        QTest::mouseClick(p.BtnModificaAppunto, Qt::LeftButton);
+        note[p.EditS_Appunto->text().toStdString()] = testo;
+        EXPECT_EQ(NoteSuDisco(dc), note);
+    };
+
+    // A note's title changed, then its text after each sort.
+    const std::string sollecito = "Sollecitare pagamento Alfa Costruzioni";
+    ClicRiga(p, sollecito);
+    Scrivi(p.EditS_Appunto, QString::fromStdString(sollecito + " (tel)"));
+    QTest::mouseClick(p.BtnModificaAppunto, Qt::LeftButton);
+    note[sollecito + " (tel)"] = note[sollecito];
+    note.erase(sollecito);
+    EXPECT_EQ(NoteSuDisco(dc), note);
+    for (const char* voce : {"PopImportanza", "PopDescrizione", "PopData", "PopDataOra"}) {
+        SCOPED_TRACE(voce);
+        ordina(voce);
+        modifica(std::string("Dopo ") + voce);
+    }
+
+    // A note added, the list sorted, its text corrected.
+    Scrivi(p.EditS_Appunto, "Ritirare bozze");
+    p.EditS_MemoAppunto->setPlainText("Dalla legatoria");
+    QTest::mouseClick(p.BtnAggiungiAppunto, Qt::LeftButton);
+    note["Ritirare bozze"] = "Dalla legatoria";
+    EXPECT_EQ(NoteSuDisco(dc), note);
+    ordina("PopImportanza");
+    modifica("Dalla legatoria, entro venerdì");
+
+    // A box that does not convert is refused; the next "Modifica" acts on
+    // the same note.
+    const std::string preventivo = "Preventivo catalogo Libreria Ferrari";
+    ClicRiga(p, preventivo);
+    if (!p.EditB_Allarme->isChecked()) QTest::keyClick(p.EditB_Allarme, Qt::Key_Space);
+    p.EditS_DataScadenza->setText("31/02/2026");
+    p.EditS_MemoAppunto->setPlainText("Rifiutato");
+    a.dialoghi.calls.clear();
+    QTest::mouseClick(p.BtnModificaAppunto, Qt::LeftButton);
+    EXPECT_TRUE(a.Detto("La data indicata non è in un formato valido"));
+    EXPECT_EQ(NoteSuDisco(dc), note);
+    ordina("PopData");
+    p.EditS_DataScadenza->setText("28/02/2026");
+    modifica("Dopo il rifiuto");
+
+    // After a save of a note, "-" deletes that note; it is acted on no more.
+    const std::string carta = "Ordinare carta patinata 350 g";
+    ClicRiga(p, carta);
+    modifica("Scorte finite");
+    ordina("PopDescrizione");
+    QTest::mouseClick(p.BtnEliminaAppunto, Qt::LeftButton);
+    note.erase(carta);
+    EXPECT_EQ(NoteSuDisco(dc), note);
+    for (QWidget* pulsante : std::initializer_list<QWidget*>{p.BtnModificaAppunto, p.BtnEliminaAppunto}) {
+        SCOPED_TRACE(pulsante->objectName().toStdString());
+        a.dialoghi.calls.clear();
+        QTest::mouseClick(pulsante, Qt::LeftButton);
+        ASSERT_EQ(a.dialoghi.calls.size(), 1u);
+        EXPECT_EQ(a.dialoghi.calls.front().text,
+                  "L'appunto \"" + carta + "\" non è più tra gli appunti. Quanto scritto è ancora nei campi: "
+                  "\"Aggiungi\" lo salva come nuovo appunto; per modificare o eliminare un altro appunto, sceglierlo "
+                  "nell'elenco.");
+        EXPECT_EQ(NoteSuDisco(dc), note);
+        EXPECT_EQ(p.EditS_MemoAppunto->toPlainText(), "Scorte finite");
+    }
+    a.dialoghi.Answer(Si);
+    f.close();
+}
+
 // A colleague's program, a real child process, deletes the note changed here:
 // the save is refused, and so are "Modifica" and "-" after it, until a note is
 // chosen in the list; the note chosen is then changed. The colleague changes
 // the note changed here too: refused with both texts, and "Modifica" again
-// stores the typed text over the colleague's version of the same note.
+// stores the typed text over the colleague's version of the same note. A
+// note the colleague renamed is refused with its new title.
 TEST(PannelloAppunti, DopoUnRifiutoModificaEMenoNonToccanoUnAltroAppunto)
 {
     Avvio a;
@@ -472,17 +559,21 @@ TEST(PannelloAppunti, DopoUnRifiutoModificaEMenoNonToccanoUnAltroAppunto)
         QWidget* pulsante;
         const char* nome;
     };
+    EXPECT_NE(a.dialoghi.calls.back().text.find("l'altro programma l'ha eliminata;"), std::string::npos)
+        << a.dialoghi.calls.back().text;
+    // Neither a sort of the list nor a refill makes another note the one to act on.
     for (const Comando& c : {Comando{p.BtnModificaAppunto, "Modifica"}, Comando{p.BtnEliminaAppunto, "-"},
                              Comando{p.BtnModificaAppunto, "Modifica"}}) {
         SCOPED_TRACE(c.nome);
+        p.PopupOrdinaAppunti->findChild<QAction*>("PopImportanza")->trigger();
         const std::size_t prima = a.dialoghi.calls.size();
         QTest::mouseClick(c.pulsante, Qt::LeftButton);
         ASSERT_EQ(a.dialoghi.calls.size(), prima + 1);
-        EXPECT_NE(a.dialoghi.calls.back().text.find("La riga \"" + titoli[1] + "\" non è più nel file"),
+        EXPECT_NE(a.dialoghi.calls.back().text.find("La riga \"" + titoli[1] +
+                                                    "\" non è più nel file: l'altro programma l'ha eliminata, e"),
                   std::string::npos)
             << a.dialoghi.calls.back().text;
         EXPECT_EQ(NoteSuDisco(dc), note);
-        EXPECT_EQ(Righe(p), (std::vector<std::string>{titoli[0], titoli[2]}));
         EXPECT_EQ(p.EditS_Appunto->text().toStdString(), titoli[1]);
         EXPECT_EQ(p.EditS_MemoAppunto->toPlainText(), "Cambiato qui");
     }
@@ -513,10 +604,36 @@ TEST(PannelloAppunti, DopoUnRifiutoModificaEMenoNonToccanoUnAltroAppunto)
         << messaggio;
     note[titoli[0]] = "Cambiato là";
     EXPECT_EQ(NoteSuDisco(dc), note);
+    EXPECT_EQ(p.EditS_MemoAppunto->toPlainText(), "Cambiato qui");
     QTest::mouseClick(p.BtnModificaAppunto, Qt::LeftButton);
     EXPECT_EQ(a.dialoghi.calls.size(), rifiuti + 1) << a.dialoghi.calls.back().text;
     note[titoli[0]] = "Cambiato qui";
     EXPECT_EQ(NoteSuDisco(dc), note) << "the typed note went into another one";
+
+    // The colleague renames the note whose text is changed here: the refusal
+    // names the new title, and so does every command after it.
+    const std::string nuovo = titoli[2] + " (rinviato)";
+    collega(titoli[2], [&] {
+        dc.TabellaAppunti.Edit();
+        dc.TabellaAppunti.FieldByName("Appunto")->SetAsString(nuovo);
+        dc.TabellaAppunti.Post();
+    });
+    ClicRiga(p, titoli[2]);
+    p.EditS_MemoAppunto->setPlainText("Cambiato qui");
+    for (QWidget* pulsante : std::initializer_list<QWidget*>{p.BtnModificaAppunto, p.BtnModificaAppunto,
+                                                             p.BtnEliminaAppunto}) {
+        const std::size_t prima = a.dialoghi.calls.size();
+        QTest::mouseClick(pulsante, Qt::LeftButton);
+        ASSERT_EQ(a.dialoghi.calls.size(), prima + 1);
+        EXPECT_NE(a.dialoghi.calls.back().text.find("La riga \"" + titoli[2] +
+                                                    "\" non è più nel file: l'altro programma le ha cambiato nome "
+                                                    "in \"" + nuovo + "\""),
+                  std::string::npos)
+            << a.dialoghi.calls.back().text;
+    }
+    note.erase(titoli[2]);
+    note[nuovo] = "Scelto";
+    EXPECT_EQ(NoteSuDisco(dc), note);
     EXPECT_TRUE(rapporti.empty()) << rapporti.front().funzione << ": " << rapporti.front().messaggio;
     support::ImpostaMostraEccezione(nullptr);
     a.dialoghi.Answer(Si);

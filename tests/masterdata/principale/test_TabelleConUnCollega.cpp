@@ -6,7 +6,8 @@
 // changed here are both kept; a wording both changed is refused with only its
 // text in conflict, the text typed here stays, and "Modifica" again stores it.
 // Contributions added by both take two numbers, and "Modifica" here changes
-// this program's own. Every refusal names the table, the row and the fields
+// this program's own; one deleted and added again under its number is
+// another contribution. Every refusal names the table, the row and the fields
 // as the windows show them.
 #include "data/DataModule.h"
 #include "data/SupportDB.h"
@@ -222,6 +223,65 @@ TEST_F(TabelleConUnCollega, IContributiAggiuntiDaEntrambiHannoDueNumeri)
                   std::string::npos)
             << messaggio;
         EXPECT_EQ(messaggio.find("Desc contributo"), std::string::npos) << messaggio;
+    });
+}
+
+// The colleague deletes the contribution with the highest number, changed
+// here, and adds another, which takes that number again: the change made
+// here is refused with the reason, however often it is stored, and never
+// written into the colleague's contribution. A contribution the colleague
+// renamed is refused with its new name.
+TEST_F(TabelleConUnCollega, UnContributoEliminatoERiaggiuntoNonRiceveLaModificaDiQui)
+{
+    NellaFinestra("PopContributi", "FormContributi", [&](QWidget* w) {
+        ASSERT_EQ(SulFile("Contributi", "IdContributo", "DescContributo")["4"], "Enasarco agente");
+        ASSERT_TRUE(Scegli(w, "DescContributo", "Enasarco agente"));
+        EXPECT_TRUE(Collega("TabellaContributi", "Contributi", [](memtable::TnuvMemTable& t) {
+            if (!data::LocalizzaRecord(t, "DescContributo", "Enasarco agente")) throw std::runtime_error("no row");
+            t.Delete();
+            const int numero = masterdata::ProssimoIdContributo(t);
+            t.Append();
+            t.FieldByName("IdContributo")->SetAsInteger(numero);
+            t.FieldByName("DescContributo")->SetAsString("Cassa X");
+            t.FieldByName("LabelContributo")->SetAsString("Cassa");
+            t.FieldByName("ContributiCorpoFattura")->SetAsBoolean(true);
+            t.Post();
+        }));
+        const std::map<std::string, std::string> numeri = {
+            {"Cassa X", "4"}, {"Nessun contributo", "1"}, {"Ritenuta d'acconto 20%", "3"}, {"Rivalsa INPS 4%", "2"}};
+        ASSERT_EQ(SulFile("Contributi", "DescContributo", "IdContributo"), numeri) << "the number given again";
+        const std::map<std::string, std::string> aliquote = SulFile("Contributi", "DescContributo", "Aliquota");
+        Digita(w, "EditS_Aliquota", "5");
+        for (std::size_t volta = 1; volta <= 2; ++volta) {
+            SCOPED_TRACE(volta);
+            Premi(w, "BtnAggiorna");
+            ASSERT_EQ(dialoghi.calls.size(), volta);
+            EXPECT_NE(Messaggio().find("La riga \"Enasarco agente\" non è più nel file: l'altro programma l'ha "
+                                       "eliminata o le ha cambiato nome (righe che ha aggiunto: \"Cassa X\")"),
+                      std::string::npos)
+                << Messaggio();
+            EXPECT_EQ(SulFile("Contributi", "DescContributo", "Aliquota"), aliquote);
+            EXPECT_EQ(SulFile("Contributi", "DescContributo", "IdContributo"), numeri);
+            EXPECT_EQ(Testo(w, "EditS_Aliquota"), "5");
+        }
+
+        EXPECT_TRUE(Collega("TabellaContributi", "Contributi", [](memtable::TnuvMemTable& t) {
+            Cambia(t, "DescContributo", "Rivalsa INPS 4%", {{"DescContributo", "Rivalsa INPS 4% (2027)"}});
+        }));
+        ASSERT_TRUE(Scegli(w, "DescContributo", "Rivalsa INPS 4%"));
+        Digita(w, "EditS_Dicitura", "Rivalsa");
+        Premi(w, "BtnAggiorna");
+        ASSERT_EQ(dialoghi.calls.size(), 3u);
+        EXPECT_NE(Messaggio().find("La riga \"Rivalsa INPS 4%\" non è più nel file: l'altro programma le ha cambiato "
+                                   "nome in \"Rivalsa INPS 4% (2027)\"; la modifica fatta qui non è stata salvata."),
+                  std::string::npos)
+            << Messaggio();
+        Premi(w, "BtnAggiorna");
+        ASSERT_EQ(dialoghi.calls.size(), 4u);
+        EXPECT_NE(Messaggio().find("le ha cambiato nome in \"Rivalsa INPS 4% (2027)\", e nessun'altra riga"),
+                  std::string::npos)
+            << Messaggio();
+        EXPECT_EQ(SulFile("Contributi", "DescContributo", "Dicitura")["Rivalsa INPS 4% (2027)"], "RivalsaINPS");
     });
 }
 
