@@ -12,6 +12,7 @@
 #include "memtable/TnuvRowWalk.h"
 #include "memtable/formats/TnuvTableFileScan.h"
 #include "platform/db/Field.h"
+#include "platform/rtl/FileTick.h"
 #include "platform/rtl/Paths.h"
 
 #include <algorithm>
@@ -91,6 +92,25 @@ int CampoLetto(std::string_view nome)
     return int(std::find(CampiLetti.begin(), CampiLetti.end(), nome) - CampiLetti.begin());
 }
 
+// The customer's invoices of every date read from an index file, and the
+// file's stamp taken before the read: while the file keeps that stamp,
+// taken past the tick of its last change, they are the file's (any write
+// since moves the stamp); otherwise the file is read again.
+struct LettiDalFile {
+    std::string percorso, cliente;
+    rtl::FileStamp file;
+    std::int64_t preso = 0;
+    std::vector<FatturaCliente> fatture;
+};
+
+// The last customer read from a file, so that the same ledger asked again
+// reads nothing.
+LettiDalFile& UltimiLetti()
+{
+    static LettiDalFile letti;
+    return letti;
+}
+
 // The same read from the index file as it lies, without loading it: the
 // invoices in the order of the loaded index, sorted on Fattura, equal
 // numbers in file order. A missing file is an empty index.
@@ -98,23 +118,32 @@ std::vector<FatturaCliente> FattureDelFile(const std::string& percorso, const st
                                            rtl::TDateTime da, rtl::TDateTime a)
 {
     std::vector<FatturaCliente> fatture;
-    if (!rtl::FileExists(percorso))
+    const std::int64_t preso = rtl::FileSystemNow(rtl::ExtractFilePath(percorso));
+    const rtl::FileStamp file = rtl::StampOf(percorso);
+    if (!file.exists)
         return fatture;
-    memtable::TnuvTableFileScan righe(percorso, {CampiLetti.begin(), CampiLetti.end()});
-    const auto importo = [&](const char* campo) { return righe.Float(CampoLetto(campo)); };
-    std::string testo;
-    while (righe.Next()) {
-        if (righe.Text(0, testo) != cliente)
-            continue;
-        const rtl::TDateTime data = righe.DateTime(1);
-        if (data < da || data > a)
-            continue;
-        const bool pagata = righe.Boolean(3);
-        fatture.push_back({data, righe.Integer(2), TotaliDaImporti(importo).totale, pagata,
-                           pagata ? righe.DateTime(4) : 0});
+    LettiDalFile& letti = UltimiLetti();
+    if (letti.percorso != percorso || letti.cliente != cliente || letti.file != file ||
+        !rtl::StampSettled(letti.file, letti.preso)) {
+        letti = {};
+        memtable::TnuvTableFileScan righe(percorso, {CampiLetti.begin(), CampiLetti.end()});
+        const auto importo = [&](const char* campo) { return righe.Float(CampoLetto(campo)); };
+        std::string testo;
+        std::vector<FatturaCliente> tutte;
+        while (righe.Next()) {
+            if (righe.Text(0, testo) != cliente)
+                continue;
+            const bool pagata = righe.Boolean(3);
+            tutte.push_back({righe.DateTime(1), righe.Integer(2), TotaliDaImporti(importo).totale, pagata,
+                             pagata ? righe.DateTime(4) : 0});
+        }
+        std::stable_sort(tutte.begin(), tutte.end(),
+                         [](const FatturaCliente& x, const FatturaCliente& y) { return x.numero < y.numero; });
+        letti = {percorso, cliente, file, preso, std::move(tutte)};
     }
-    std::stable_sort(fatture.begin(), fatture.end(),
-                     [](const FatturaCliente& x, const FatturaCliente& y) { return x.numero < y.numero; });
+    for (const FatturaCliente& f : letti.fatture)
+        if (f.data >= da && f.data <= a)
+            fatture.push_back(f);
     return fatture;
 }
 

@@ -200,9 +200,13 @@ std::function<void()> RegistrazioneDocumento::RegistraSottoBlocco(int vecchioNum
     const BloccoDitta blocco = c_.Blocca();
     if (!modificata)
         elenco_.Recupera();
-    std::optional<SommarioElenco> sommario = modificata ? std::nullopt : SommarioValido(indice);
+    // Only an index not loaded takes the row at its end: the summary (whose
+    // check may read every byte of the index) is not asked for one loaded,
+    // whose preparation below reads what changed in its file.
+    std::optional<SommarioElenco> sommario =
+        modificata || elenco_.DellAnno(anno) ? std::nullopt : SommarioValido(indice);
     memtable::TnuvMemTable& elenco = c_.dc.TabellaFatture;
-    bool inCodaPossibile = sommario && !elenco_.DellAnno(anno);
+    bool inCodaPossibile = sommario.has_value();
     // Once more when another program takes the document's name while it is
     // being stored.
     for (int prova = 1;;) {

@@ -2,7 +2,9 @@
 // (32 GB, less where the system refuses, made usable as it fills), a bump
 // offset, and a list of freed handles per size class. Classes go in 8-byte
 // steps up to 1 KB, then eight per doubling. Freed blocks of 64 KB and more give
-// their whole pages back to the system.
+// their whole pages back to the system. A pool emptied keeps its first pages
+// for the next tables (a year's index loaded again), which are then written
+// over, not faulted in and zeroed by the system anew.
 #include "memtable/TnuvValuePool.h"
 
 #include "memtable/TnuvPagesAtHand.h"
@@ -50,6 +52,8 @@ constexpr std::size_t PageSize = 4096;
 // most a megabyte is at hand before it is used.
 constexpr std::size_t PopulateFrom = CommitStep;
 constexpr std::size_t PopulateStep = std::size_t(1) << 20;
+// The pages a pool emptied keeps at hand; those above go back to the system.
+constexpr std::size_t KeptOnStartOver = std::size_t(128) << 20;
 
 // Freed blocks of one class. A run of frees (a table emptied, an index's keys
 // dropped) comes in whatever order the rows were in; before blocks are handed
@@ -91,6 +95,7 @@ struct PoolState {
     std::size_t Populated = 0; // the pages below it are at hand, not faulted in one by one
     std::size_t Advised = PopulateFrom; // large pages were asked for below it, where free
     std::size_t Top = Unit; // offset 0 stays unused: handle 0 names no block
+    std::size_t Written = Unit; // the bytes from it up are zero, as the system gave them
     std::size_t InUse = 0;
     FreeList Free[ClassCount];
 };
@@ -238,20 +243,24 @@ void PopulateUpTo(PoolState& pool, std::size_t end)
     pool.Populated = std::max(pool.Populated, to);
 }
 
-// With no block in use the pool starts over at the start of its range and
-// gives its pages back: the free lists, however long, are dropped instead of
-// being put in order for the next table.
+// With no block in use the pool starts over at the start of its range: the
+// free lists, however long, are dropped instead of being put in order for the
+// next table. Its first pages stay at hand, written, for the next tables; the
+// pages above go back to the system.
 void StartOver(PoolState& pool)
 {
     for (FreeList& list : pool.Free)
         list = FreeList{};
-    if (pool.Committed > 0)
-        madvise(detail::Base, pool.Committed, MADV_DONTNEED);
-    // Large pages are asked for again, as the system then has them.
-    if (pool.Advised > PopulateFrom)
-        madvise(detail::Base + PopulateFrom, pool.Advised - PopulateFrom, MADV_NOHUGEPAGE);
-    pool.Advised = PopulateFrom;
-    pool.Populated = 0;
+    const std::size_t kept = std::min(pool.Committed, KeptOnStartOver);
+    pool.Written = std::min(std::max(pool.Written, pool.Top), kept);
+    if (pool.Committed > kept)
+        madvise(detail::Base + kept, pool.Committed - kept, MADV_DONTNEED);
+    // Large pages above are asked for again, as the system then has them.
+    const std::size_t advised = std::max(PopulateFrom, std::min(pool.Advised, kept));
+    if (pool.Advised > advised)
+        madvise(detail::Base + advised, pool.Advised - advised, MADV_NOHUGEPAGE);
+    pool.Advised = advised;
+    pool.Populated = std::min(pool.Populated, kept);
     pool.Top = Unit;
 }
 
@@ -289,9 +298,9 @@ void ReleaseLocked(PoolState& pool, std::uint8_t* block, std::size_t size, int c
 
 namespace {
 
-// A block of n bytes; fresh tells whether it was never handed out before
-// (bytes above the pool's top are zero: fresh pages, or pages given back when
-// the pool started over).
+// A block of n bytes; fresh tells whether its bytes are zero as the system
+// gave them (above the pool's top and above every byte handed out since the
+// pages were fresh).
 std::uint8_t* Take(std::size_t n, bool& fresh)
 {
     std::size_t size = 0;
@@ -314,6 +323,7 @@ std::uint8_t* Take(std::size_t n, bool& fresh)
         if (pool.Top + size > pool.Populated && pool.Top + size > PopulateFrom)
             PopulateUpTo(pool, pool.Top + size);
         block = detail::Base + pool.Top;
+        fresh = pool.Top >= pool.Written;
         pool.Top += size;
     }
     pool.InUse += size;

@@ -12,6 +12,11 @@
 // order and costs little, which a median over repeats of the same year
 // would report.
 //
+// Each case is timed twice: in this running program, which has read other
+// copies of the year before ("di nuovo"), and as the first save of a
+// program's life ("primo"): a process of its own loads the copy, the
+// colleague writes, and it saves.
+//
 // Beside it, SQLite holding the same index rows (keyed on the number) and
 // every document's bytes, in a database copied with the year: the
 // colleague's write in another connection (the rows written again; the
@@ -35,6 +40,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -88,10 +94,15 @@ int Mezzo(int n)
     return n / 2;
 }
 
+int PrimoSalvataggio(const std::vector<std::string>& arg);
+
 // The colleague's write, in the child process on the copy of the year in
-// arg 0, whose documents number arg 2.
+// arg 0, whose documents number arg 2; with "primo" first, the first save of
+// a program's life after it (PrimoSalvataggio).
 int LavoroFiglio(const std::vector<std::string>& arg)
 {
+    if (arg.size() == 4 && arg[0] == "primo")
+        return PrimoSalvataggio({arg.begin() + 1, arg.end()});
     if (arg.size() != 3)
         return 2;
     const int n = std::stoi(arg[2]);
@@ -129,6 +140,34 @@ int LavoroFiglio(const std::vector<std::string>& arg)
         return archivio.RegistraPagamento(Mezzo(n), "", true, bencharchivio::DataDi(Anno, Mezzo(n)) + 30) ? 0 : 3;
     }
     return 2;
+}
+
+// The number of the document saved after the write.
+int NumeroSalvato(Scrittura s, int n)
+{
+    return s == Eliminazione ? n : s == Nuovo ? n + 2 : n + 1;
+}
+
+// A program just started on the copy of the year in arg 0 loads the year,
+// the colleague (a process of its own) makes write arg 1, and the program
+// saves a new document: its seconds are printed.
+int PrimoSalvataggio(const std::vector<std::string>& arg)
+{
+    const auto s = Scrittura(std::stoi(arg[1]));
+    const int n = std::stoi(arg[2]);
+    auto dc = bencharchivio::CreaDittaDiProva(arg[0]);
+    archive::TArchivioDocumenti archivio(*dc);
+    support::ScriptedDialogs dialoghi;
+    archivio.SelezionaArchivio("Fatture");
+    archivio.CaricaElencoDocumenti(Anno);
+    if (!bencharchivio::InProcessoNuovo({arg[0], arg[1], arg[2]}, true).riuscito)
+        return 3;
+    bencharchivio::ComponiFattura(*dc, NumeroSalvato(s, n), Anno);
+    bencharchivio::DiscoQuieto(arg[0]);
+    double secondi = 0;
+    Coppia::Misura(secondi, [] { documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false); });
+    std::printf("%.9f\n", secondi);
+    return 0;
 }
 
 // The year of n invoices as made once, with its SQLite database beside it:
@@ -343,19 +382,32 @@ void BM_SalvaDopo(benchmark::State& state)
 {
     Modello& modello = ModelloPer(state);
     const auto s = Scrittura(state.range(2));
+    const bool primo = state.range(3) != 0;
     Coppia coppia{state};
     std::vector<double> rapporti, nostri;
     for (auto _ : state) {
         Copia copia(modello);
-        const int numero = s == Eliminazione ? modello.n : s == Nuovo ? modello.n + 2 : modello.n + 1;
-        if (!copia.Collega(s)) {
-            state.SkipWithError("the colleague's write failed");
-            break;
-        }
-        bencharchivio::ComponiFattura(*copia.dc, numero, Anno);
-        bencharchivio::DiscoQuieto(copia.cartella);
+        const int numero = NumeroSalvato(s, modello.n);
         const double prima = coppia.nostro, sqlitePrima = coppia.sqlite;
-        coppia.Nostro([] { documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false); });
+        if (primo) {
+            const bencharchivio::EsitoProcesso esito = bencharchivio::InProcessoNuovo(
+                {"primo", copia.cartella, std::to_string(s), std::to_string(modello.n)}, true);
+            if (!esito.riuscito || esito.uscita.empty()) {
+                state.SkipWithError("the first save's program failed");
+                break;
+            }
+            coppia.Aggiungi(std::stod(esito.uscita), 0);
+            // This program reads what the other saved, untimed.
+            copia.archivio->CaricaElencoDocumenti(Anno);
+        } else {
+            if (!copia.Collega(s)) {
+                state.SkipWithError("the colleague's write failed");
+                break;
+            }
+            bencharchivio::ComponiFattura(*copia.dc, numero, Anno);
+            bencharchivio::DiscoQuieto(copia.cartella);
+            coppia.Nostro([] { documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false); });
+        }
         const std::string byte = bencharchivio::LeggiFile(copia.archivio->PercorsoDocumento(
             numero, "", bencharchivio::Cliente(numero), bencharchivio::DataDi(Anno, numero)));
         const std::vector<bencharchivio::Valore> riga = copia.RigaSalvata(numero);
@@ -376,8 +428,9 @@ void BM_SalvaDopo(benchmark::State& state)
         state.counters["mediana_nostro/SQLite"] = rapporti.size() % 2 ? rapporti[m] : (rapporti[m - 1] + rapporti[m]) / 2;
         state.counters["max_nostro_ms"] = *std::max_element(nostri.begin(), nostri.end());
     }
-    state.SetLabel(std::string(NomiScritture[s]) + (state.range(1) == FattoDiSalvataggi ? ", anno di salvataggi"
-                                                                                       : ", anno impostato"));
+    state.SetLabel(std::string(NomiScritture[s]) +
+                   (state.range(1) == FattoDiSalvataggi ? ", anno di salvataggi" : ", anno impostato") +
+                   (primo ? ", primo della vita del programma" : ", di nuovo nel programma"));
 }
 
 // Each size, on the set-up year and on a year made by saves, after each
@@ -385,11 +438,12 @@ void BM_SalvaDopo(benchmark::State& state)
 // made once.
 void Misure(benchmark::internal::Benchmark* b)
 {
-    b->ArgNames({"n", "salvato", "scrittura"})->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
+    b->ArgNames({"n", "salvato", "scrittura", "primo"})->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
     for (const int n : {1000, 10000, 50000})
         for (const int anni : {Impostato, FattoDiSalvataggi})
             for (const int s : {Ricostruzione, Eliminazione, Nuovo, Modifica, Pagamento})
-                b->Args({n, anni, s});
+                for (const int primo : {0, 1})
+                    b->Args({n, anni, s, primo});
 }
 
 } // namespace

@@ -19,7 +19,8 @@
 //   ledger's table (SQLite: a process that has opened its database, timed
 //   from the first query, the customer's rows in date order, until its rows
 //   are read); besides the ratio of the sums, the median of the repeats'
-//   ratios.
+//   ratios; and then the same customer's ledger asked again in that program
+//   (SQLite: the same query again), "secondo".
 #include "Support/ScriptedDialogs.h"
 #include "archive/ArchivioDocumenti.h"
 #include "archive/MastrinoCliente.h"
@@ -381,32 +382,35 @@ int PrimoMastrino(const std::vector<std::string>& arg)
     if (arg.size() < 4)
         return 2;
     const int anno = std::stoi(arg[2]), k = std::stoi(arg[3]);
-    double secondi = 0;
+    double secondi = 0, secondo = 0;
     std::size_t righe = 0;
     if (arg[0] == "primo-sqlite") {
         sqlite3* db = nullptr;
         Controlla(sqlite3_open(arg[1].c_str(), &db), db);
         Coppia::Misura(secondi, [&] { righe = PrimaInterrogazioneSqlite(db, Cliente(k), anno); });
+        Coppia::Misura(secondo, [&] { PrimaInterrogazioneSqlite(db, Cliente(k), anno); });
         sqlite3_close(db);
     } else {
         auto dc = bencharchivio::CreaDittaDiProva(arg[1]);
         archive::TArchivioDocumenti archivio(*dc);
-        Coppia::Misura(secondi, [&] {
+        const auto mastrino = [&] {
             archive::CalcolaMastrino(*dc, archivio, Cliente(k), rtl::EncodeDate(anno, 1, 1), FineAnno(anno));
-        });
+        };
+        Coppia::Misura(secondi, mastrino);
         righe = static_cast<std::size_t>(dc->TabellaMastrino.RecordCount());
+        Coppia::Misura(secondo, mastrino);
     }
-    std::printf("%.9f %zu\n", secondi, righe);
+    std::printf("%.9f %zu %.9f\n", secondi, righe, secondo);
     return 0;
 }
 
 // The seconds and the lines of a first ledger in a new process; false after
 // the child failed.
 bool PrimoInProcessoNuovo(benchmark::State& state, const std::vector<std::string>& argomenti, double& secondi,
-                          std::size_t& righe)
+                          std::size_t& righe, double& secondo)
 {
     const bencharchivio::EsitoProcesso esito = bencharchivio::InProcessoNuovo(argomenti);
-    if (!esito.riuscito || std::sscanf(esito.uscita.c_str(), "%lf %zu", &secondi, &righe) != 2) {
+    if (!esito.riuscito || std::sscanf(esito.uscita.c_str(), "%lf %zu %lf", &secondi, &righe, &secondo) != 3) {
         state.SkipWithError("the child process failed");
         return false;
     }
@@ -425,23 +429,32 @@ void BM_PrimoMastrinoInProcessoNuovo(benchmark::State& state)
     Coppia coppia{state};
     int k = 0;
     std::size_t righe = 0, righeSql = 0;
-    std::vector<double> rapporti;
+    std::vector<double> rapporti, secondi, rapportiSecondi;
     for (auto _ : state) {
         ++k;
-        double nostro = 0, sqlite = 0;
-        if (!PrimoInProcessoNuovo(state, {"primo-nostro", amb.cartella, anno, std::to_string(k)}, nostro, righe) ||
-            !PrimoInProcessoNuovo(state, {"primo-sqlite", a.database, anno, std::to_string(k)}, sqlite, righeSql) ||
+        double nostro = 0, sqlite = 0, secondo = 0, secondoSql = 0;
+        if (!PrimoInProcessoNuovo(state, {"primo-nostro", amb.cartella, anno, std::to_string(k)}, nostro, righe,
+                                  secondo) ||
+            !PrimoInProcessoNuovo(state, {"primo-sqlite", a.database, anno, std::to_string(k)}, sqlite, righeSql,
+                                  secondoSql) ||
             !Stesse(state, static_cast<int>(righe), righeSql))
             break;
         coppia.Aggiungi(nostro, sqlite);
         rapporti.push_back(nostro / sqlite);
+        secondi.push_back(secondo * 1000);
+        rapportiSecondi.push_back(secondo / secondoSql);
     }
     // The repeats' own ratios, their median: one slow start on either side
     // weighs no more than any other.
+    const auto mediana = [](std::vector<double> v) {
+        auto mezzo = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+        std::nth_element(v.begin(), mezzo, v.end());
+        return *mezzo;
+    };
     if (!rapporti.empty()) {
-        auto mezzo = rapporti.begin() + static_cast<std::ptrdiff_t>(rapporti.size() / 2);
-        std::nth_element(rapporti.begin(), mezzo, rapporti.end());
-        state.counters["mediana_nostro/SQLite"] = *mezzo;
+        state.counters["mediana_nostro/SQLite"] = mediana(rapporti);
+        state.counters["secondo_nostro_ms"] = mediana(secondi);
+        state.counters["mediana_secondo_nostro/SQLite"] = mediana(rapportiSecondi);
     }
     state.SetLabel(std::to_string(righe) + " lines");
 }

@@ -8,10 +8,16 @@
 // of a process (fresh memory for its rows: the one a user waits for at start)
 // is measured apart, in a new process per run, from the repeated loads; SQLite
 // gets its values ready before the timing, as the table gets its rows.
+// Beside them, a year's index of 1,000, 10,000 and 50,000 rows read again
+// after another writer wrote every row again in the order of the documents'
+// file names (1, 10, 100, 1000, 10000, 10001, ...), as a rebuild does,
+// against a whole load of the file it wrote.
 #include "memtable/TnuvMemTable.h"
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
 #include "memtable/formats/TnuvMemTableFormatAdapter.h"
 #include "memtable/formats/TnuvTableFile.h"
+#include "memtable/formats/TnuvTableFileReload.h"
+#include "memtable/formats/TnuvTableFileRows.h"
 
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Filer.h"
@@ -20,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -350,8 +357,103 @@ void BM_PlainReadAndWalk(benchmark::State& state)
     }
 }
 
+// ---- a year's index read again after a rebuild ------------------------------------
+
+// An index of n rows as the program writes it (sorted on the number), or in
+// the order of the documents' file names.
+void WriteYear(int n, bool byName, const std::string& file)
+{
+    std::vector<int> numbers(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        numbers[std::size_t(i)] = i + 1;
+    if (byName)
+        std::sort(numbers.begin(), numbers.end(),
+                  [](int a, int b) { return std::to_string(a) < std::to_string(b); });
+    memtable::TnuvMemTable t;
+    t.SetPerformance(memtable::TnuvPerformance::mtpfSmall);
+    t.FieldDefs().Add("Fattura", db::ftInteger);
+    t.FieldDefs().Add("Data", db::ftDate);
+    t.FieldDefs().Add("Denominazione", db::ftString, 128);
+    t.FieldDefs().Add("ImportoTotale", db::ftFloat);
+    t.FieldDefs().Add("IVATotale", db::ftFloat);
+    t.FieldDefs().Add("Pagato", db::ftBoolean);
+    t.FieldDefs().Add("Tipologia", db::ftString, 2);
+    t.IndexDefs().Add("PerTipologia", "Tipologia", {});
+    t.CreateTable();
+    t.Open();
+    for (const int i : numbers) {
+        t.Append();
+        t.FieldByName("Fattura")->SetAsInteger(i);
+        t.FieldByName("Data")->SetAsDateTime(45000 + i % 365);
+        t.FieldByName("Denominazione")->SetAsString("Cliente " + std::to_string(i % 300));
+        t.FieldByName("ImportoTotale")->SetAsFloat(i * 1.5);
+        t.FieldByName("IVATotale")->SetAsFloat(i * 0.33);
+        t.FieldByName("Pagato")->SetAsBoolean(i % 2 == 0);
+        t.FieldByName("Tipologia")->SetAsString("FT");
+        t.Post();
+    }
+    memtable::TnuvBinaryStreamFormat format;
+    t.SaveToFileViaFormat(file, &format);
+}
+
+// Loads the file whole into the table, sorted on the number as the program
+// sorts the year, noting its places.
+void LoadYear(memtable::TnuvMemTable& t, memtable::TnuvBinaryStreamFormat& format, const std::string& file,
+              memtable::TnuvRowPlaces& places)
+{
+    t.SetPerformance(memtable::TnuvPerformance::mtpfSmall);
+    format.NoteRowPlaces(&places);
+    t.LoadFromFileViaFormat(file, &format);
+    format.NoteRowPlaces(nullptr);
+    t.SortOn("Fattura", 0);
+}
+
+void BM_YearReloadAfterRebuild(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const std::string folder = Folder(), file = folder + "Anno.DAT", rebuilt = folder + "Ricostruito.DAT",
+                      sorted = folder + "Ordinato.DAT";
+    WriteYear(n, false, sorted);
+    WriteYear(n, true, rebuilt);
+    std::vector<double> ours, whole;
+    for (auto _ : state) {
+        std::filesystem::copy_file(sorted, file, std::filesystem::copy_options::overwrite_existing);
+        memtable::TnuvBinaryStreamFormat format;
+        memtable::TnuvRowPlaces places;
+        memtable::TnuvMemTable t;
+        LoadYear(t, format, file, places);
+        std::filesystem::copy_file(rebuilt, folder + "nuovo", std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::rename(folder + "nuovo", file);
+        auto start = std::chrono::steady_clock::now();
+        const bool read = memtable::ReloadChangedRows(t, format, file, places);
+        ours.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (!read)
+            state.SetLabel("read again whole");
+        memtable::TnuvRowPlaces wholePlaces;
+        memtable::TnuvMemTable w;
+        start = std::chrono::steady_clock::now();
+        LoadYear(w, format, file, wholePlaces);
+        whole.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(ours.back());
+    }
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        ratios.push_back(ours[i] / whole[i]);
+    std::sort(ratios.begin(), ratios.end());
+    std::sort(whole.begin(), whole.end());
+    state.counters["whole_load_ms"] = whole[whole.size() / 2] * 1000;
+    state.counters["median_ours/whole_load"] = ratios[ratios.size() / 2];
+}
+
 } // namespace
 
+BENCHMARK(BM_YearReloadAfterRebuild)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Iterations(9)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableFileSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableFileFirstLoad)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableFileLoad)->Unit(benchmark::kMillisecond);

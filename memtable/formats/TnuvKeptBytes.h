@@ -3,6 +3,10 @@
 // read straight into it is written once, not twice (for a year's index, a
 // pass over megabytes of fresh memory saved on every first read), and the
 // room of a large file is held in large pages where the system has them free.
+// The room of a large file let go is kept for the next one that fits in it
+// (one room, the largest): a year's index read again, whole or in part, goes
+// into pages the process holds already, not fresh ones the system must fault
+// in and zero at every reading.
 #pragma once
 
 #include "memtable/TnuvPagesAtHand.h"
@@ -16,9 +20,19 @@
 
 namespace memtable {
 
+namespace keptroom {
+// Rooms of at least this many bytes are kept when let go.
+inline constexpr std::size_t KeptFrom = std::size_t(256) << 10;
+// The room kept, when it holds at least n bytes (its size in room); null otherwise.
+std::unique_ptr<char[]> Take(std::size_t n, std::size_t& room);
+// Keeps the room for the next Take (the larger of it and the one kept).
+void GiveBack(std::unique_ptr<char[]> bytes, std::size_t room) noexcept;
+} // namespace keptroom
+
 class TnuvKeptBytes {
 public:
     TnuvKeptBytes() = default;
+    ~TnuvKeptBytes() { LetGo(); }
     TnuvKeptBytes(const TnuvKeptBytes& other) { assign(other.data(), other.size()); }
     TnuvKeptBytes(TnuvKeptBytes&& other) noexcept { Take(other); }
     TnuvKeptBytes& operator=(const TnuvKeptBytes& other)
@@ -54,12 +68,17 @@ public:
     {
         if (n <= room_)
             return;
-        auto bigger = std::make_unique_for_overwrite<char[]>(n);
-        PreferLargePages(bigger.get(), n);
+        std::size_t room = n;
+        std::unique_ptr<char[]> bigger = n >= keptroom::KeptFrom ? keptroom::Take(n, room) : nullptr;
+        if (!bigger) {
+            bigger = std::make_unique_for_overwrite<char[]>(n);
+            PreferLargePages(bigger.get(), n);
+        }
         if (size_ > 0)
             std::memcpy(bigger.get(), bytes_.get(), size_);
+        LetGo();
         bytes_ = std::move(bigger);
-        room_ = n;
+        room_ = room;
     }
     // n bytes: the first ones held stay; the ones past them are whatever the
     // memory holds, for the caller to write over.
@@ -100,9 +119,19 @@ public:
 private:
     void Take(TnuvKeptBytes& other)
     {
+        LetGo();
         bytes_ = std::move(other.bytes_);
         size_ = std::exchange(other.size_, 0);
         room_ = std::exchange(other.room_, 0);
+    }
+
+    // The room held goes to be kept, when large.
+    void LetGo() noexcept
+    {
+        if (room_ >= keptroom::KeptFrom)
+            keptroom::GiveBack(std::move(bytes_), room_);
+        bytes_.reset();
+        room_ = 0;
     }
 
     std::unique_ptr<char[]> bytes_;

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -189,4 +190,37 @@ TEST_F(MastrinoDalFile, UnIndiceMancanteOdanneggiato)
             << errore;
         EXPECT_EQ(errore, erroreCaricando);
     }
+}
+
+// The same ledger asked again reads the file again only when it changed
+// since: a change another program wrote in place at once, the file as long
+// as before, is seen all the same.
+TEST_F(MastrinoDalFile, LoStessoMastrinoRichiestoDiNuovoVedeIlFileComeE)
+{
+    ScriviIndice({
+        {1, "Rossi", Giorno(2012, 1, 1), 100, 0, 22, 0, 0},
+        {2, "Verdi", Giorno(2012, 2, 1), 50, 0, 11, 0, 0},
+    });
+    const rtl::TDateTime da = Giorno(2012, 1, 1), a = Giorno(2012, 12, 31);
+    const std::vector<std::string> prima = MastrinoDaCapo("Rossi", da, a);
+    ASSERT_EQ(prima.size(), 2u);
+    EXPECT_EQ(MastrinoDaCapo("Rossi", da, a), prima);
+    EXPECT_EQ(MastrinoDaCapo("Rossi", Giorno(2012, 1, 2), a).size(), 1u);
+
+    // Invoice 2 becomes Rossi's, written over its bytes.
+    const std::string indice = tree.archivio->PercorsoElencoArchivio(2012);
+    std::string byte;
+    {
+        std::ifstream in(indice, std::ios::binary);
+        byte.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::size_t dove = byte.find("Verdi");
+    ASSERT_NE(dove, std::string::npos);
+    {
+        std::fstream file(indice, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(std::streamoff(dove));
+        file.write("Rossi", 5);
+    }
+    EXPECT_EQ(MastrinoDaCapo("Rossi", da, a).size(), 3u);
+    EXPECT_EQ(MastrinoDaCapo("Verdi", da, a).size(), 1u);
 }

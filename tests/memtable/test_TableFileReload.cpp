@@ -7,6 +7,7 @@
 #include "MemTableFixture.h"
 
 #include "memtable/TnuvIndexes.h"
+#include "memtable/TnuvValuePool.h"
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
 #include "memtable/formats/TnuvTableFileReload.h"
 #include "memtable/formats/TnuvTableFileRows.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -444,4 +446,108 @@ TEST_F(TableFileReload, AfterARenumberingOrAMoveEveryIndexWalksAsAWholeLoads)
             EXPECT_EQ(walks(*ours), walks(*Load()));
             EXPECT_EQ(places.bytes.view(), testsupport::TempDir::read(file));
         }
+}
+
+namespace {
+
+// The memory earlier loads used, filled with other bytes for the next load:
+// the pool's blocks (all of them given back, when no table holds any, so
+// that the pool starts over on its pages) and the room of a large file's
+// bytes let go.
+void SpoilFreedMemory()
+{
+    namespace pool = memtable::valuepool;
+    std::vector<std::pair<std::uint8_t*, std::size_t>> blocks;
+    for (const std::size_t n : {8, 16, 24, 40, 64, 96, 200, 1000})
+        for (int i = 0; i < 3000; ++i) {
+            blocks.emplace_back(pool::Allocate(n), n);
+            std::memset(blocks.back().first, 0x5A, n);
+        }
+    pool::ReleaseRun run;
+    for (const auto& [block, n] : blocks)
+        run.Add(block, n);
+    run.Flush();
+    TnuvKeptBytes room;
+    room.resize_for_overwrite(std::size_t(8) << 20);
+    std::memset(room.data(), 0x5A, room.size());
+}
+
+// What a load gives: the rows in each index's order, and where each row lies.
+struct Loaded {
+    std::vector<std::vector<std::string>> walks;
+    std::vector<std::pair<std::int32_t, std::int64_t>> places;
+    std::int64_t end = -1;
+    std::string bytes;
+    bool operator==(const Loaded&) const = default;
+};
+
+Loaded What(TnuvMemTable& t, const TnuvRowPlaces& places)
+{
+    Loaded loaded;
+    for (const char* index : {SortIndexName, "PerNome", "PerImporto", ""}) {
+        t.SetIndexName(index);
+        loaded.walks.emplace_back();
+        for (t.First(); !t.Eof(); t.Next()) {
+            std::string row;
+            for (int i = 0; i < t.Fields().Count(); ++i)
+                row += (t.Fields()[i]->IsNull() ? "<null>" : t.Fields()[i]->AsString()) + '|';
+            loaded.walks.back().push_back(row);
+        }
+    }
+    for (const TnuvRowPlace& place : places.rows)
+        loaded.places.emplace_back(place.row.recordID, place.offset);
+    loaded.end = places.end;
+    loaded.bytes = places.bytes.view();
+    return loaded;
+}
+
+} // namespace
+
+// A year's index (large enough for its bytes' room to be kept when let go)
+// loaded into the memory an earlier load left, filled with other bytes, and
+// read again there after a rebuild wrote its rows in another order, holds
+// what a load into fresh memory holds: the same rows, in the same order in
+// every index, at the same places.
+TEST_F(TableFileReload, ALoadOrAReloadIntoMemoryLeftByLoadsGivesWhatALoadIntoFreshMemoryGives)
+{
+    const auto write = [&] {
+        auto year = Clienti();
+        year->AddIndex("PerNome", "Nome", {db::ixCaseInsensitive});
+        year->AddIndex("PerImporto", "Importo", {});
+        for (int i = 0; i < 12000; ++i)
+            AppendCliente(*year, {i / 2, "Cliente " + std::to_string(i % 301), (i % 7) * 1.5});
+        year->SaveToFileViaFormat(file, &format);
+    };
+    const auto loadWhole = [&] {
+        TnuvRowPlaces places;
+        auto t = Load(&places);
+        return What(*t, places);
+    };
+    write();
+    const Loaded fresh = loadWhole();
+    ASSERT_GT(fresh.bytes.size(), keptroom::KeptFrom);
+    SpoilFreedMemory();
+    EXPECT_TRUE(loadWhole() == fresh);
+
+    TnuvRowPlaces places;
+    auto ours = Load(&places);
+    OtherWriter([](TnuvMemTable& t) { return WrittenReordered(t, true); });
+    SpoilFreedMemory();
+    ASSERT_TRUE(ReloadChangedRows(*ours, format, file, places));
+    const Loaded reread = What(*ours, places);
+    ours.reset();
+    SpoilFreedMemory();
+    const Loaded whole = loadWhole();
+    EXPECT_EQ(reread.walks, whole.walks);
+    EXPECT_EQ(reread.bytes, whole.bytes);
+    EXPECT_EQ(reread.end, whole.end);
+    // The rows' places in the file as a whole load notes them (the slots a
+    // rebuild's moved rows take may differ from a load's).
+    const auto offsets = [](const Loaded& l) {
+        std::vector<std::int64_t> o;
+        for (const auto& p : l.places)
+            o.push_back(p.second);
+        return o;
+    };
+    EXPECT_EQ(offsets(reread), offsets(whole));
 }
