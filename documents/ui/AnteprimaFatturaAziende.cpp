@@ -86,16 +86,14 @@ void TFormAnteprimaFattura::BtnDittaClick()
     // The window opens on the companies as the table's file holds them now.
     SeguiAziendaCorrente();
     ApriTabellaDitte();
-    CaricaMenuAziende();
     // The company that was current, found again by its short name (the
     // window followed a rename of its own): nobody is moved into another
     // company without being told.
-    if (AziendaCorrente().empty()) {
+    if (AziendaCorrente().empty())
         SelezionaAziendaIniziale();
-        return;
-    }
-    if (const data::DittaRitrovata r = SeguiAziendaCorrente(); r.esito == data::DittaRitrovata::Esito::Presente)
+    else if (const data::DittaRitrovata r = SeguiAziendaCorrente(); r.esito == data::DittaRitrovata::Esito::Presente)
         SelezionaAzienda(r.nome);
+    CaricaMenuAziende();
 }
 
 data::DittaRitrovata TFormAnteprimaFattura::SeguiAziendaCorrente()
