@@ -6,7 +6,9 @@
 #include "data/DataModule.h"
 #include "data/DittaInUso.h"
 #include "data/SupportDB.h"
+#include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
+#include "platform/rtl/Paths.h"
 
 #include <set>
 
@@ -15,21 +17,19 @@ namespace data {
 namespace {
 
 // Whether the table holds the company of exactly that short name, the cursor then on it.
-bool Trova(TDC& dc, const std::string& nome)
+bool Trova(db::TDataSet& ditte, const std::string& nome)
 {
-    return LocalizzaRecord(dc.TabellaDitta, "DenominazioneBreve", nome) &&
-           dc.TabellaDitta.FieldByName("DenominazioneBreve")->AsString() == nome;
+    return LocalizzaRecord(ditte, "DenominazioneBreve", nome) &&
+           ditte.FieldByName("DenominazioneBreve")->AsString() == nome;
 }
 
-} // namespace
-
-DittaRitrovata RitrovaDitta(TDC& dc, const std::string& ditta)
+DittaRitrovata Ritrova(TDC& dc, db::TDataSet& ditte, const std::string& ditta)
 {
     if (ditta.empty()) {
-        dc.TabellaDitta.First();
+        ditte.First();
         return {};
     }
-    if (Trova(dc, ditta))
+    if (Trova(ditte, ditta))
         return {DittaRitrovata::Esito::Presente, ditta};
     std::set<std::string> visti{ditta};
     for (std::string nome = ditta;;) {
@@ -41,18 +41,34 @@ DittaRitrovata RitrovaDitta(TDC& dc, const std::string& ditta)
         }
         if (nuovo.empty() || !visti.insert(nuovo).second)
             break;
-        if (Trova(dc, nuovo))
+        if (Trova(ditte, nuovo))
             return {DittaRitrovata::Esito::Rinominata, nuovo};
         nome = nuovo;
     }
-    dc.TabellaDitta.First();
+    ditte.First();
     return {DittaRitrovata::Esito::Eliminata, {}};
+}
+
+} // namespace
+
+DittaRitrovata RitrovaDitta(TDC& dc, const std::string& ditta)
+{
+    return Ritrova(dc, dc.TabellaDitta, ditta);
 }
 
 DittaRitrovata RileggiDitte(TDC& dc, const std::string& ditta)
 {
     dc.RicaricaTabella(dc.TabellaDitta, "Data", "Ditta");
     return RitrovaDitta(dc, ditta);
+}
+
+DittaRitrovata CercaDitta(TDC& dc, const std::string& ditta)
+{
+    memtable::TnuvMemTable ditte;
+    const std::string percorso = dc.PercorsoTabella(true, "Ditta");
+    if (rtl::FileExists(percorso))
+        ditte.LoadFromFileViaFormat(percorso, &dc.SaveFormat);
+    return Ritrova(dc, ditte, ditta);
 }
 
 } // namespace data

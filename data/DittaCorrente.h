@@ -27,5 +27,8 @@ struct DittaRitrovata {
 DittaRitrovata RileggiDitte(TDC& dc, const std::string& ditta);
 // The same on the table as it is in memory.
 DittaRitrovata RitrovaDitta(TDC& dc, const std::string& ditta);
+// The same on the table's file as it is now, the table in memory and its
+// cursor untouched.
+DittaRitrovata CercaDitta(TDC& dc, const std::string& ditta);
 
 } // namespace data

@@ -136,6 +136,9 @@ data::DittaRitrovata TFormAnteprimaFattura::SeguiAziendaCorrente()
 bool TFormAnteprimaFattura::ApriDittaRinominata()
 {
     data::TDC& dc = *data::DC;
+    // The company stays current, as the user sees it, unless its rename is followed.
+    if (data::CercaDitta(dc, AziendaCorrente()).esito != data::DittaRitrovata::Esito::Rinominata)
+        return false;
     const data::DittaRitrovata r = data::RileggiDitte(dc, AziendaCorrente());
     if (r.esito != data::DittaRitrovata::Esito::Rinominata)
         return false;

@@ -1,7 +1,8 @@
 // The current company found again in the company table as its file holds it:
 // by its short name, then through the words renamed companies leave in their
 // old folders, one rename after the other; words that lead nowhere or round
-// in a circle end as a deleted company, the cursor on the first row.
+// in a circle end as a deleted company, the cursor on the first row. The
+// look-up in the file alone leaves the table in memory as it was.
 #include "data/DittaCorrente.h"
 
 #include "data/DittaInUso.h"
@@ -47,8 +48,13 @@ TEST(DittaCorrente, SegueLeRinomineELeParoleDelleCartelle)
             std::filesystem::create_directories(t.Dati() + cartella);
             data::SegnaDittaRinominata(t.Dati() + cartella, nuovo);
         }
-        // Another program's rows are read from the file.
+        // Another program's rows are read from the file: looked up there
+        // first, the table left as it is, then read into the table.
         t.dc->TabellaDitta.EmptyTable();
+        const data::DittaRitrovata cercata = data::CercaDitta(*t.dc, c.corrente);
+        EXPECT_EQ(cercata.esito, c.esito);
+        EXPECT_EQ(cercata.nome, c.trovata);
+        EXPECT_TRUE(t.dc->TabellaDitta.IsEmpty());
         const data::DittaRitrovata r = data::RileggiDitte(*t.dc, c.corrente);
         EXPECT_EQ(r.esito, c.esito);
         EXPECT_EQ(r.nome, c.trovata);
