@@ -243,8 +243,10 @@ TEST(AziendeDeiColleghi, ChiusoLElencoDopoUnaModificaRifiutataLUtenteSaDoveE)
 }
 
 // A new invoice typed up to its lines; a colleague renames the company; "Fatto"
-// tells the user and offers the renamed company: "No" keeps the lines open,
-// "Sì" opens "Esempio Srl" and stores the invoice there, nothing in the old folder.
+// tells the user and offers the renamed company: "No" keeps the lines open
+// and "Chiudi e salva come modello" keeps them as a template, as the message
+// says; "Sì" opens "Esempio Srl" and stores the invoice there, nothing in the
+// old folder.
 TEST(AziendeDeiColleghi, IlFattoRifiutatoSalvaNellaDittaRinominata)
 {
     TreColleghi a;
@@ -259,7 +261,7 @@ TEST(AziendeDeiColleghi, IlFattoRifiutatoSalvaNellaDittaRinominata)
     };
     const std::vector<std::string> prima = documenti(vecchia);
 
-    std::vector<std::string> conNo, conSi;
+    std::vector<std::string> conNo, modello, conSi;
     bool apertoDopoIlNo = false;
     Pilota pilota;
     pilota.Quando("FormInserimentoCliente", [](QWidget* p) {
@@ -278,10 +280,19 @@ TEST(AziendeDeiColleghi, IlFattoRifiutatoSalvaNellaDittaRinominata)
         QTest::mouseClick(p->findChild<QPushButton*>("BtnFatto"), Qt::LeftButton);
         conNo = Messaggi(a.dialoghi);
         apertoDopoIlNo = p->isVisible();
+        // What the message says: kept as a template, the composition still open.
+        a.dialoghi.calls.clear();
+        a.dialoghi.Answer(No);
+        p->findChild<QAction*>("PopupChiudiModello")->trigger();
+        modello = Messaggi(a.dialoghi);
         a.dialoghi.calls.clear();
         a.dialoghi.Answer(Si);
         QTest::mouseClick(p->findChild<QPushButton*>("BtnFatto"), Qt::LeftButton);
         conSi = Messaggi(a.dialoghi);
+    });
+    pilota.Quando("FormNuovoModello", [](QWidget* m) {
+        QTest::keyClicks(m->findChild<QLineEdit*>("EditNome"), "Da Esempio");
+        QTest::mouseClick(m->findChild<QPushButton*>("BtnConferma"), Qt::LeftButton);
     });
     a.f->findChild<QAction*>("PopupNuovaFattura")->trigger();
     ASSERT_TRUE(pilota.Finito()) << pilota.Mancante().toStdString();
@@ -293,6 +304,8 @@ TEST(AziendeDeiColleghi, IlFattoRifiutatoSalvaNellaDittaRinominata)
         "modello\" conserva quanto scritto come modello.";
     EXPECT_EQ(conNo, std::vector<std::string>{domanda});
     EXPECT_TRUE(apertoDopoIlNo);
+    EXPECT_EQ(modello, std::vector<std::string>{domanda});
+    EXPECT_TRUE(std::filesystem::exists(a.t.comune + "Templates/Da Esempio.pnt"));
     ASSERT_EQ(conSi.size(), 2u);
     EXPECT_EQ(conSi[0], domanda);
     const auto& testata = a.t.dc->TabellaClienteInFattura;
