@@ -196,6 +196,10 @@ public:
     // changed row going over the row of its key there, or as a new row.
     void AmmettiDatiRipristinati(bool ammessi);
     void SalvaTabella(db::TDataSet& tabella, const std::string& sottocartella, const std::string& file, int salva);
+    // Whether the table holds exactly what this program last read from its
+    // file or wrote there (an empty table for no file): a save would change
+    // nothing. False for a table whose file is not followed.
+    bool TabellaComeLetta(db::TDataSet& tabella);
     // After a refused save the table holds its file as another program left
     // it, the cursor on that program's version of the refused row, or on
     // another row when the file no longer holds it (deleted or renamed).

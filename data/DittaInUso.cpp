@@ -95,18 +95,26 @@ void TogliSegnoRinominata(const std::string& cartella)
     std::remove(FileRinominata(cartella).c_str());
 }
 
-void RifiutaSeRinominata(const std::string& cartella, const std::string& ditta)
+std::string NomeDittaRinominata(const std::string& cartella)
 {
-    if (ditta.empty()) return;
-    // A rename of the company stopped half way is finished or undone first:
-    // the word is then there exactly when the company table names the new name.
-    RecuperaRinominaInterrotta(cartella);
     const std::string file = FileRinominata(cartella);
     // The word's name is this program's own: no other case of it is looked for.
-    if (::access(file.c_str(), F_OK) != 0) return;
+    if (::access(file.c_str(), F_OK) != 0) return {};
     rtl::TFileStream letto(file, rtl::fmOpenRead);
     std::string nuovo(std::size_t(std::min<std::int64_t>(letto.Size(), 256)), '\0');
     letto.ReadBuffer(nuovo.data(), std::int64_t(nuovo.size()));
+    return nuovo;
+}
+
+void RifiutaSeRinominata(const std::string& cartella, const std::string& ditta)
+{
+    if (ditta.empty()) return;
+    // A rename of the company stopped half way is finished or undone first
+    // (the writer holds the folder's lock): the word is then there exactly
+    // when the company table names the new name.
+    RecuperaRinominaInterrotta(cartella);
+    const std::string nuovo = NomeDittaRinominata(cartella);
+    if (nuovo.empty()) return;
     throw EDittaRinominata("La ditta \"" + ditta + "\" è stata rinominata \"" + nuovo +
                            "\" da un altro programma: la sua cartella non riceve più dati, e quanto fatto ora non è "
                            "stato salvato. Aprire la ditta \"" + nuovo + "\" per continuare.");

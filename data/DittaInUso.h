@@ -41,6 +41,9 @@ public:
 void SegnaDittaRinominata(const std::string& cartella, const std::string& nuovoNome);
 // Forgets the word in a folder a company is copied into.
 void TogliSegnoRinominata(const std::string& cartella);
+// The new name the word in a renamed company's old folder gives, "" when the
+// folder has no word.
+std::string NomeDittaRinominata(const std::string& cartella);
 // Under the folder's lock, before a write into it: raises EDittaRinominata,
 // naming the company (ditta) and its new name, when another program renamed it
 // (a rename of it left half done is finished or undone first).

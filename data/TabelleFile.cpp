@@ -223,6 +223,17 @@ void TDC::SalvaTabella(db::TDataSet& tabella, const std::string& sottocartella, 
     SalvaTabellaSuFile(CondivisaPer(tabella, file), tabella, sottocartella, file, salva);
 }
 
+bool TDC::TabellaComeLetta(db::TDataSet& tabella)
+{
+    memtable::TnuvMemTable* t = SoloTnuvMemTable(tabella);
+    const auto letto = letti_.find(&tabella);
+    if (!t || !Seguita(*t) || letto == letti_.end() || letto->second.righe != t->Common().DataID())
+        return false;
+    if (!letto->second.esiste)
+        return t->IsEmpty();
+    return t->SaveToStringViaFormat(&SaveFormat) == letto->second.byte;
+}
+
 void TDC::CaricaTabellaDiDitta(const DefinizioneTabella& d, memtable::TnuvMemTable& tabella,
                                std::vector<ErroreCaricamento>& errori)
 {

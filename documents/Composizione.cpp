@@ -173,6 +173,36 @@ bool TComposizione::OffriSalvataggioNellaDittaRipristinata(const std::string& mo
     return false;
 }
 
+bool TComposizione::OffriSalvataggioNellaDittaRinominata(const std::string& motivo)
+{
+    data::TDC& dc = *data::DC;
+    const std::string ditta = dc.TabellaDitta.FieldByName("DenominazioneBreve")->AsString();
+    const std::string nuovo = data::NomeDittaRinominata(dc.CartellaDatiDitta(false, "Data", ditta));
+    if (nuovo.empty()) {
+        support::MessaggioErrore("Impossibile salvare il documento.\n" + motivo);
+        return false;
+    }
+    if (support::MostraMessaggio("La ditta \"" + ditta + "\" è stata rinominata \"" + nuovo +
+                                     "\" da un altro programma: il documento non è stato salvato, e quanto "
+                                     "scritto è ancora nella composizione.\n\nAprire la ditta \"" + nuovo +
+                                     "\" e salvarvi il documento come nuovo documento?\n\nCon \"No\" la "
+                                     "composizione resta aperta: \"Chiudi e salva come modello\" conserva quanto "
+                                     "scritto come modello.",
+                                 "Documento non salvato", support::MB_YESNO | support::MB_ICONWARNING) !=
+        support::IDYES)
+        return false;
+    if (!servizi_.ApriDittaRinominata()) {
+        support::MessaggioErrore("La ditta \"" + nuovo + "\" non è nell'elenco delle aziende: il documento non è "
+                                 "stato salvato, e quanto scritto è ancora nella composizione.");
+        return false;
+    }
+    auto& testata = dc.TabellaClienteInFattura;
+    testata.First();
+    servizi_.SelezionaArchivioDaTipologia(TipologiaCorrente());
+    // The number after the highest of the renamed company's year.
+    return ComeNuovoDocumento(servizi_.ProssimoNumero(support::AnnoData(testata.FieldByName("Data")->AsDateTime())));
+}
+
 bool TComposizione::ComeNuovoDocumento(int numero)
 {
     auto& testata = data::DC->TabellaClienteInFattura;

@@ -91,6 +91,15 @@ public:
     // header made a new document's (ComeNuovoDocumento) and the archive
     // admitting the restored company for the save, when the user accepts.
     bool OffriSalvataggioNellaDittaRipristinata(const std::string& motivo);
+    // The save met the company renamed by another program (motivo says
+    // so, shown as the error it is when no rename can be followed). Tells the user
+    // so and offers to open the company under its new name and store what
+    // was typed there as a new document, under the number after the highest
+    // of its year; true, with the renamed company open and the header made a
+    // new document's (ComeNuovoDocumento), when the user accepts. Otherwise
+    // what was typed stays in the steps (the message says it can be kept as
+    // a template).
+    bool OffriSalvataggioNellaDittaRinominata(const std::string& motivo);
     // What was typed becomes a new document of that number, as step 2 gives
     // a new number: the user is asked when the number breaks the date order
     // of the loaded index, and the header loses what belonged to the stored

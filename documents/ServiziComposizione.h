@@ -47,6 +47,10 @@ public:
     // and the user agreed to store it there (true), or withdrew (false):
     // until the next save ends, the archive works on the restored company.
     virtual void AmmettiDittaRipristinata(bool ammessa) = 0;
+    // Another program renamed the current company while the document was
+    // composed: the program goes on in the company under its new name, the
+    // in-document tables kept as typed; false when no rename could be followed.
+    virtual bool ApriDittaRinominata() { return false; }
     // Clears the protection of a stored document of the current archive and
     // stores it in the year's index; false when there is no such document.
     virtual bool RendiModificabile(int numero, const std::string& modificatore, int anno) = 0;

@@ -471,8 +471,10 @@ void TFormAnteprimaFattura::FormClose()
                                        "Impossibile importare");
     }
     ChiudiMail();
-    // The mailing dates of the current company's documents.
-    if (data::DC && !DatiRipristinati && !AziendaCorrente().empty()) {
+    // The mailing dates of the current company's documents, when any was
+    // recorded since they were read.
+    if (data::DC && !DatiRipristinati && !AziendaCorrente().empty() &&
+        !data::DC->TabellaComeLetta(data::DC->TabellaAltroFatture)) {
         try {
             data::DC->SalvaTabella(data::DC->TabellaAltroFatture, "Data", "AltroFatture", 1);
         } catch (const std::exception& e) {

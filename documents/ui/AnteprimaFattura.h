@@ -38,6 +38,7 @@ class TArchivioDocumenti;
 }
 namespace data {
 class TDwCliente;
+struct DittaRitrovata;
 }
 
 namespace os {
@@ -134,9 +135,9 @@ public:
     // ---- companies and branding ----
     void CaricaMenuAziende() override;
     void SelezionaAziendaIniziale();
-    // "Ditta" and "&Aziende": the company table window, then the company
-    // menu anew and the company that was current, found again by its short
-    // name (the first one when it is gone).
+    // "Ditta" and "&Aziende": the company table window on the table as its
+    // file holds it now, then the company menu anew and the company that was
+    // current, found again by its short name (SeguiAziendaCorrente).
     void BtnDittaClick();
     void SelezionaAzienda(const std::string& nomeBreve);
     void ChiediNuovaAzienda();
@@ -290,6 +291,17 @@ private:
     widgets::TMenuItem* Voce(QMenu* menu, const char* nome, const char* didascalia, int tag);
     QMenu* Sottomenu(QMenu* menu, const char* nome, const char* didascalia, int tag);
     // Companies, branding, help (AnteprimaFatturaAziende.cpp).
+    // The current company found again in the company table read from its
+    // file again: another program may have renamed it, and the renamed
+    // company is opened with a word to the user, or deleted it, and the user
+    // is told and asked whether to open the first company.
+    data::DittaRitrovata SeguiAziendaCorrente();
+    // No company open: only what a start without companies allows.
+    void SenzaAzienda();
+    // The current company renamed by another program while a document is
+    // composed: the renamed company is opened, the in-document tables kept
+    // as typed; false when the table names no rename of it.
+    bool ApriDittaRinominata();
     void CaricaPersonalizzazione();
     void ColoraPulsanti(QWidget* contenitore);
     void CaricaVociWeb();

@@ -4,6 +4,7 @@
 #include "documents/ui/AnteprimaFattura.h"
 
 #include "data/DataModule.h"
+#include "data/DittaCorrente.h"
 #include "data/SupportDB.h"
 #include "data/ui/MenuDaTabella.h"
 #include "documents/FormatiStampa.h"
@@ -18,6 +19,7 @@
 #include "Support/ui/Aspetto.h"
 #include "Support/ui/ControlliForm.h"
 #include "platform/db/Field.h"
+#include "platform/rtl/Streams.h"
 #include "platform/widgets/Controls.h"
 
 #include <QEvent>
@@ -58,6 +60,11 @@ void TFormAnteprimaFattura::CaricaMenuAziende()
 
 void TFormAnteprimaFattura::PnlAziendeClick()
 {
+    // The menu lists the companies as the table's file holds them now: other
+    // programs add, rename and delete companies.
+    if (data::DC)
+        SeguiAziendaCorrente();
+    CaricaMenuAziende();
     PopMenuAziende->popup(PnlAziende->mapToGlobal(QPoint(0, PnlAziende->height())));
 }
 
@@ -76,14 +83,92 @@ void TFormAnteprimaFattura::BtnDittaClick()
 {
     if (!ApriTabellaDitte || !data::DC)
         return;
+    // The window opens on the companies as the table's file holds them now.
+    SeguiAziendaCorrente();
     ApriTabellaDitte();
-    // Read after the window: it follows a rename of the current company.
-    const std::string corrente = AziendaCorrente();
-    CaricaMenuAziende();
-    if (!corrente.empty() && data::LocalizzaRecord(data::DC->TabellaDitta, "DenominazioneBreve", corrente))
-        SelezionaAzienda(corrente);
-    else
+    // The company that was current, found again by its short name (the
+    // window followed a rename of its own): nobody is moved into another
+    // company without being told.
+    if (AziendaCorrente().empty())
         SelezionaAziendaIniziale();
+    else if (const data::DittaRitrovata r = SeguiAziendaCorrente(); r.esito == data::DittaRitrovata::Esito::Presente)
+        SelezionaAzienda(r.nome);
+    CaricaMenuAziende();
+}
+
+data::DittaRitrovata TFormAnteprimaFattura::SeguiAziendaCorrente()
+{
+    using Esito = data::DittaRitrovata::Esito;
+    data::TDC& dc = *data::DC;
+    const std::string corrente = AziendaCorrente();
+    data::DittaRitrovata r;
+    try {
+        r = data::RileggiDitte(dc, corrente);
+    } catch (const std::exception& e) {
+        // The table as this program last read it.
+        support::GestisciEccezione("Non è stato possibile leggere la tabella delle aziende.\n" + std::string(e.what()),
+                                   e, "SeguiAziendaCorrente", __LINE__, Unita, 1);
+        r = data::RitrovaDitta(dc, corrente);
+    }
+    if (r.esito == Esito::Rinominata) {
+        support::MessaggioInformazione("La ditta \"" + corrente + "\" è stata rinominata \"" + r.nome +
+                                       "\" da un altro programma: ora è aperta la ditta \"" + r.nome + "\".");
+        SelezionaAzienda(r.nome);
+    } else if (r.esito == Esito::Eliminata) {
+        if (dc.TabellaDitta.IsEmpty()) {
+            support::MessaggioAvvisoTitolo("La ditta \"" + corrente + "\" è stata eliminata.", "Ditta eliminata");
+            SenzaAzienda();
+            return r;
+        }
+        const std::string prima = dc.TabellaDitta.FieldByName("DenominazioneBreve")->AsString();
+        if (support::MostraMessaggio("La ditta \"" + corrente + "\" è stata eliminata. Aprire la ditta \"" + prima +
+                                         "\"?\n\nCon \"No\" nessuna ditta resta aperta: sceglierne una dal menu "
+                                         "delle aziende.",
+                                     "Ditta eliminata", support::MB_YESNO | support::MB_ICONWARNING) ==
+            support::IDYES)
+            SelezionaAzienda(prima);
+        else
+            SenzaAzienda();
+    }
+    return r;
+}
+
+bool TFormAnteprimaFattura::ApriDittaRinominata()
+{
+    data::TDC& dc = *data::DC;
+    // The company stays current, as the user sees it, unless its rename is followed.
+    if (data::CercaDitta(dc, AziendaCorrente()).esito != data::DittaRitrovata::Esito::Rinominata)
+        return false;
+    const data::DittaRitrovata r = data::RileggiDitte(dc, AziendaCorrente());
+    if (r.esito != data::DittaRitrovata::Esito::Rinominata)
+        return false;
+    // The company's load gives the in-document tables their samples: what
+    // is being composed is put back as typed.
+    memtable::TnuvMemTable* const composte[] = {&dc.TabellaClienteInFattura, &dc.TabellaArticoliInFattura};
+    std::vector<std::string> byte;
+    for (memtable::TnuvMemTable* t : composte)
+        byte.push_back(t->SaveToStringViaFormat(&dc.SaveFormat));
+    SelezionaAzienda(r.nome);
+    for (std::size_t i = 0; i < byte.size(); ++i) {
+        rtl::TStringStream stream(byte[i]);
+        composte[i]->LoadFromStreamViaFormat(stream, &dc.SaveFormat);
+    }
+    return true;
+}
+
+void TFormAnteprimaFattura::SenzaAzienda()
+{
+    LblAzienda->setText(QString());
+    LblAzienda->setProperty("Azienda", QString());
+    try {
+        vista_->MostraDocumentoVuoto();
+    } catch (const std::exception& e) {
+        support::GestisciEccezione("", e, "SenzaAzienda", __LINE__, Unita, 1);
+    }
+    AbilitaSolo({"Importa Archivio", "Esporta Archivio", "&Documenti", "&Backup", "&Aziende", "&Esci...",
+                 "&Tabelle"},
+                {BtnDitta});
+    senzaAzienda_ = true;
 }
 
 void TFormAnteprimaFattura::SelezionaAzienda(const std::string& nomeBreve)
@@ -139,10 +224,7 @@ void TFormAnteprimaFattura::ChiediNuovaAzienda()
         AbilitaTutto(true);
         return;
     }
-    AbilitaSolo({"Importa Archivio", "Esporta Archivio", "&Documenti", "&Backup", "&Aziende", "&Esci...",
-                 "&Tabelle"},
-                {BtnDitta});
-    senzaAzienda_ = true;
+    SenzaAzienda();
 }
 
 void TFormAnteprimaFattura::CaricaColori()

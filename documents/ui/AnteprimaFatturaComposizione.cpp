@@ -21,6 +21,7 @@ TComposizione& TFormAnteprimaFattura::Composizione()
         if (!archive::ArchivioDocumenti) throw rtl::Exception("L'archivio dei documenti non è disponibile.");
         composizione_ = std::make_unique<ui::TComposizioneFinestre>(*archive::ArchivioDocumenti, FinestreComposizione);
         composizione_->Servizi().OnModelliCambiati = [this] { CaricaMenuModelli(); };
+        composizione_->Servizi().OnDittaRinominata = [this] { return ApriDittaRinominata(); };
     }
     return composizione_->Composizione();
 }

@@ -691,6 +691,16 @@ void TFormInserimentoArticoli::ChiudiDocumento()
             if (!Composizione().OffriSalvataggioComeNuovo(rifiuto))
                 return;
             comeNuovo();
+        } catch (const data::EDittaRinominata& rifiuto) {
+            if (!Composizione().OffriSalvataggioNellaDittaRinominata(rifiuto.Message()))
+                return;
+            comeNuovo();
+            const auto& testata = data::DC->TabellaClienteInFattura;
+            support::MessaggioInformazione("Il documento è stato salvato nella ditta \"" +
+                                           data::DC->TabellaDitta.FieldByName("DenominazioneBreve")->AsString() +
+                                           "\" con il numero " +
+                                           std::to_string(testata.FieldByName("Numero")->AsInteger()) +
+                                           testata.FieldByName("Modificatore")->AsString() + ".");
         } catch (const data::ECartellaSostituita& rifiuto) {
             if (!Composizione().OffriSalvataggioNellaDittaRipristinata(rifiuto.Message()))
                 return;

@@ -69,6 +69,11 @@ void ServiziProgramma::AmmettiDittaRipristinata(bool ammessa)
     archivio_.AmmettiDittaRipristinata(ammessa);
 }
 
+bool ServiziProgramma::ApriDittaRinominata()
+{
+    return OnDittaRinominata && OnDittaRinominata();
+}
+
 bool ServiziProgramma::RendiModificabile(int numero, const std::string& modificatore, int anno)
 {
     return archivio_.RendiModificabile(numero, modificatore, anno);

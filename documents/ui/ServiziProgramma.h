@@ -48,6 +48,7 @@ public:
     bool TrovaDocumento(int numero, const std::string& modificatore) override;
     void ConfermaSovrascrittura(int numero, const std::string& modificatore) override;
     void AmmettiDittaRipristinata(bool ammessa) override;
+    bool ApriDittaRinominata() override;
     bool RendiModificabile(int numero, const std::string& modificatore, int anno) override;
     // The first-number window of the archive.
     int ChiediNumeroIniziale(const std::string& nomeTipo) override;
@@ -72,6 +73,9 @@ public:
 
     // Rebuilds the main window's templates menu.
     std::function<void()> OnModelliCambiati;
+    // The main window opens the current company under the name another
+    // program renamed it to (ApriDittaRinominata).
+    std::function<bool()> OnDittaRinominata;
 
 private:
     archive::TArchivioDocumenti& archivio_;

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sys/stat.h>
 
@@ -346,6 +347,42 @@ TEST(TabelleFile, RicaricaFallitaLasciaLaTabellaComEra)
     t.dir.write("Comune/Data/Gruppi.DAT", "TPF0 guasto");
     EXPECT_THROW(dc.RicaricaTabella(dc.TabellaGruppi, "Data", "Gruppi"), rtl::Exception);
     EXPECT_EQ(dc.TabellaGruppi.RecordCount(), 2);
+}
+
+// Whether a save would change the file: a table as read or written holds
+// what its file does; a row changed, added or deleted since does not, nor a
+// table loaded by other means.
+TEST(TabelleFile, TabellaComeLettaFinoAlPrimoCambiamento)
+{
+    DataTree t;
+    TDC& dc = *t.dc;
+    auto& gruppi = dc.TabellaGruppi;
+    dc.RicaricaTabella(gruppi, "Data", "Gruppi");
+    EXPECT_TRUE(dc.TabellaComeLetta(gruppi)) << "no file, no rows";
+    Riempi(gruppi, "G", 2);
+    EXPECT_FALSE(dc.TabellaComeLetta(gruppi));
+    dc.SalvaTabella(gruppi, "Data", "Gruppi", 1);
+    EXPECT_TRUE(dc.TabellaComeLetta(gruppi));
+    const std::function<void()> cambiamenti[] = {
+        [&] {
+            gruppi.First();
+            gruppi.Edit();
+            gruppi.Fields()[0]->SetAsString("Cambiato");
+            gruppi.Post();
+        },
+        [&] { Riempi(gruppi, "H", 1); },
+        [&] {
+            gruppi.First();
+            gruppi.Delete();
+        },
+        [&] { gruppi.LoadFromFileViaFormat(t.Dati() + "Gruppi.DAT", &dc.SaveFormat); },
+    };
+    for (const auto& cambia : cambiamenti) {
+        dc.RicaricaTabella(gruppi, "Data", "Gruppi");
+        EXPECT_TRUE(dc.TabellaComeLetta(gruppi));
+        cambia();
+        EXPECT_FALSE(dc.TabellaComeLetta(gruppi));
+    }
 }
 
 TEST(TabelleFile, CaricamentoTrovaIlFileInAltreMaiuscole)

@@ -200,6 +200,7 @@ TEST(AnteprimaFattura, AvvioSullAziendaDiEsempio)
         d.Insert();
         d.FieldByName("DenominazioneBreve")->SetAsString("Aaa");
         d.Post();
+        a.t.dc->SalvaTabella(d, "Data", "Ditta", 1);
         d.First();
     };
     f.BtnDittaClick();
@@ -207,14 +208,24 @@ TEST(AnteprimaFattura, AvvioSullAziendaDiEsempio)
     EXPECT_EQ(a.t.dc->TabellaDitta.FieldByName("DenominazioneBreve")->AsString(), "Esempio");
     EXPECT_EQ(f.PopMenuAziende->actions().size(), 3);
 
-    // Closing asks; No keeps the window, Yes closes it and stores the mailing dates.
+    // Closing asks; No keeps the window, Yes closes it and stores the mailing
+    // dates recorded meanwhile.
     a.dialoghi.Answer(No);
     EXPECT_FALSE(f.close());
     EXPECT_TRUE(f.isVisible());
     EXPECT_TRUE(a.ChiestoCon("Sicuri di voler uscire dal programma?"));
+    auto& invii = a.t.dc->TabellaAltroFatture;
+    invii.Append();
+    invii.FieldByName("Tipologia")->SetAsString("FT");
+    invii.FieldByName("Fattura")->SetAsInteger(1);
+    invii.FieldByName("Anno")->SetAsInteger(2025);
+    invii.FieldByName("DataInvioMail")->SetAsDateTime(rtl::EncodeDate(2025, 2, 3));
+    invii.Post();
     a.dialoghi.Answer(Si);
     EXPECT_TRUE(f.close());
-    EXPECT_TRUE(std::filesystem::exists(a.t.Dati() + "Esempio/AltroFatture.DAT"));
+    invii.EmptyTable();
+    a.t.dc->RicaricaTabella(invii, "Data", "AltroFatture");
+    EXPECT_EQ(invii.RecordCount(), 1);
 }
 
 TEST(AnteprimaFattura, ColoriDellAziendaSuMenuEPulsanti)

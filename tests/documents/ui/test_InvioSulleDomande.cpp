@@ -151,6 +151,14 @@ TEST(InvioSulleDomande, InvioEdEscTengonoIFileEQuantoScritto)
         {"salvataggio nella ditta ripristinata",
          [&] { return composizione.OffriSalvataggioNellaDittaRipristinata(data::TestoDittaSostituita("Esempio")); },
          "Sì"},
+        {"salvataggio nella ditta rinominata",
+         [&] {
+             data::SegnaDittaRinominata(a.t.Dati() + "Esempio", "Esempio Srl");
+             const bool salvato = composizione.OffriSalvataggioNellaDittaRinominata("rinominata");
+             data::TogliSegnoRinominata(a.t.Dati() + "Esempio");
+             return salvato;
+         },
+         "Sì"},
         {"data fuori sequenza", [&] { return archivio.VerificaProgressivita(100, "", rtl::EncodeDate(2025, 1, 1)); },
          "No"},
         {"backup ripristinato",

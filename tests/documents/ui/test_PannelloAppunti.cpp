@@ -350,8 +350,8 @@ TEST(PannelloAppunti, ReminderOfDoubleClickAndOfAlarm)
 
 // After another program restored a backup over the data, every change of the
 // notes is refused with the reason the registries give, the note typed stays
-// in the boxes and nothing is written; "Esci" says why the mailing dates were
-// not saved.
+// in the boxes and nothing is written; "Esci" says why a mailing date
+// recorded meanwhile was not saved.
 TEST(PannelloAppunti, DopoUnRipristinoAltruiIlRifiutoDiceIlMotivo)
 {
     Avvio a;
@@ -404,7 +404,15 @@ TEST(PannelloAppunti, DopoUnRipristinoAltruiIlRifiutoDiceIlMotivo)
     rapporti.clear();
     EXPECT_EQ(a.SuDisco(), prima);
 
-    // "Esci": the mailing dates are not saved, and the user reads why.
+    // "Esci" with a mailing date recorded meanwhile: it is not saved, and
+    // the user reads why.
+    auto& invii = a.t.dc->TabellaAltroFatture;
+    invii.Append();
+    invii.FieldByName("Tipologia")->SetAsString("FT");
+    invii.FieldByName("Fattura")->SetAsInteger(1);
+    invii.FieldByName("Anno")->SetAsInteger(2025);
+    invii.FieldByName("DataInvioMail")->SetAsDateTime(45000);
+    invii.Post();
     a.dialoghi.Answer(Si);
     f.findChild<QAction*>("PopEsci")->trigger();
     ASSERT_EQ(rapporti.size(), 1u);
