@@ -60,19 +60,19 @@ bool SuDitta(data::TDC& dc, const std::string& nome)
     return data::LocalizzaRecord(dc.TabellaDitta, "DenominazioneBreve", nome);
 }
 
-// A colleague renames the company as the company window does: the folder
-// copied under the company's lock, the table saved, the old folder's word.
+// A colleague renames the company as the company window does: the rename
+// prepared under the company's lock, the table saved, the rename concluded.
 bool Rinomina(data::TDC& dc, const std::string& vecchio, const std::string& nuovo)
 {
     data::RinominaDitta rinomina(dc.CartellaDatiDitta(false, "Data", vecchio), std::chrono::seconds(5));
     const std::string nuova = dc.CartellaDatiDitta(false, "Data", nuovo);
-    if (!rinomina.Preso() || rinomina.Copia(nuova) != 0 || !SuDitta(dc, vecchio))
+    if (!rinomina.Preso() || !rinomina.Prepara(nuova, nuovo).empty() || !SuDitta(dc, vecchio))
         return false;
     dc.TabellaDitta.Edit();
     dc.TabellaDitta.FieldByName("DenominazioneBreve")->SetAsString(nuovo);
     dc.TabellaDitta.Post();
     dc.SalvaTabella(dc.TabellaDitta, "Data", "Ditta", 1);
-    rinomina.Concludi(nuova, nuovo);
+    rinomina.Concludi();
     return true;
 }
 
