@@ -12,6 +12,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <time.h>
@@ -54,15 +55,16 @@ std::int64_t Noted(const Clock& clock, std::int64_t now)
 }
 
 // A file made anew in the folder, with the times the share gave it, and
-// removed. Its name is this process's and a count, tried again when another
+// removed; 0 when none can be made, or the share's time of change is not its
+// own. Its name is this process's and a count, tried again when another
 // machine's process of the same number holds it. Once for each share, its
 // time of data is set a day back: a time of change that follows it is not
 // the share's own (noted in ownChangeTime).
-std::int64_t NewFileTime(const Clock& clock, bool tryChangeTime)
+std::int64_t NewFileTime(const std::string& folder)
 {
     static std::atomic<unsigned> count{0};
     for (int attempt = 0; attempt < 4; ++attempt) {
-        const std::string path = clock.second + FolderClockFile + ".ora-" + std::to_string(::getpid()) + "-" +
+        const std::string path = folder + FolderClockFile + ".ora-" + std::to_string(::getpid()) + "-" +
                                  std::to_string(count.fetch_add(1));
         const AtPath at = At(path);
         const int fd = ::openat(at.dir, at.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -71,19 +73,27 @@ std::int64_t NewFileTime(const Clock& clock, bool tryChangeTime)
         if (fd < 0)
             return 0;
         struct stat made {};
-        bool stamped = ::fstat(fd, &made) == 0;
-        if (stamped && tryChangeTime) {
+        const bool stamped = ::fstat(fd, &made) == 0;
+        const Clock share{std::uint64_t(made.st_dev), folder};
+        std::optional<bool> own;
+        {
+            const std::lock_guard<std::mutex> lock(clocksMutex);
+            if (const auto known = ownChangeTime.find(share); known != ownChangeTime.end())
+                own = known->second;
+        }
+        if (stamped && !own) {
             const struct timespec back {made.st_mtim.tv_sec - 24 * 60 * 60, 0};
             const struct timespec times[2] = {back, back};
             struct stat after {};
             if (::futimens(fd, times) == 0 && ::fstat(fd, &after) == 0) {
+                own = Nanoseconds(after.st_ctim) > Nanoseconds(back);
                 const std::lock_guard<std::mutex> lock(clocksMutex);
-                ownChangeTime[clock] = Nanoseconds(after.st_ctim) > Nanoseconds(back);
+                ownChangeTime[share] = *own;
             }
         }
         ::close(fd);
         ::unlinkat(at.dir, at.c_str(), 0);
-        return stamped ? StampOf(made).LatestNs() : 0;
+        return stamped && own.value_or(false) ? Noted(share, StampOf(made).LatestNs()) : 0;
     }
     return 0;
 }
@@ -105,25 +115,14 @@ std::int64_t FileSystemNow(const std::string& folder)
     // Elsewhere this machine's kernel stamps the files, with its own clock.
     if (!OnShare(folder))
         return ChangeTimeFollowsData(folder) ? 0 : Noted(SystemClock, SystemNow());
-    struct stat info {};
+    // Read only in a data folder: the one whose lock this thread holds (its
+    // calls go relative to it), or one where the lock file lies.
     const AtPath clock = At(folder + FolderClockFile);
-    if (::fstatat(clock.dir, clock.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+    const bool held = clock.dir != AT_FDCWD && clock.name == FolderClockFile;
+    struct stat info {};
+    if (!held && (::fstatat(clock.dir, clock.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)))
         return 0;
-    const Clock share{std::uint64_t(info.st_dev), folder};
-    bool tried = false;
-    {
-        const std::lock_guard<std::mutex> lock(clocksMutex);
-        tried = ownChangeTime.count(share) != 0;
-    }
-    const std::int64_t now = NewFileTime(share, !tried);
-    if (now <= 0)
-        return 0;
-    {
-        const std::lock_guard<std::mutex> lock(clocksMutex);
-        if (const auto own = ownChangeTime.find(share); own == ownChangeTime.end() || !own->second)
-            return 0;
-    }
-    return Noted(share, now);
+    return NewFileTime(folder);
 }
 
 bool NowHeld(std::int64_t timeNs)
