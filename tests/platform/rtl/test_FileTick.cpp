@@ -51,7 +51,8 @@ TEST(FileTick, OnAShareNowIsTheSharesClockWhicheverTimeATouchGives)
         const std::int64_t prima = OraDellaMacchina() + caso.scarto * Secondo;
         const std::int64_t ora = FileSystemNow(cartella);
         const std::int64_t dopo = OraDellaMacchina() + caso.scarto * Secondo;
-        EXPECT_GT(ora, prima - Secondo);
+        // Cut to the second, from the kernel's coarse clock.
+        EXPECT_GT(ora, prima - 2 * Secondo);
         EXPECT_LE(ora, dopo);
         // The file the time was read from is gone.
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cartella), {}), 1);
