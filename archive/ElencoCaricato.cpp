@@ -73,11 +73,13 @@ bool ElencoCaricato::Allineato(int anno)
     const std::int64_t preso = rtl::FileSystemNow(c_.CartellaDitta());
     if (rtl::StampOf(percorso) != stato_.file)
         return false;
-    if (rtl::StampSettled(stato_.file, stato_.preso))
+    if (preso >= stato_.preso && rtl::StampSettled(stato_.file, stato_.preso))
         return true;
     // Read within the tick of the file's last change, the stamp does not show
     // another program's write in that same tick (a row edited in place keeps
-    // the file's size): the bytes tell.
+    // the file's size); nor does it once the share's clock went back since
+    // (a "now" earlier than the one it was read at), or where the share's
+    // clock cannot be read: the bytes tell.
     if (!TieneIByteNoti(percorso))
         return false;
     stato_.preso = preso;

@@ -261,11 +261,17 @@ struct StatoElenco {
 // they can the time of data), away from the one the summary names. A summary
 // in the attribute cannot name the time of change its own store gives the
 // index, and a write within the tick of that store leaves the time there:
-// its times prove nothing, and the bytes are compared.
-bool FermoDaAllora(const SommarioElenco& s, const StatoElenco& stato, bool accanto)
+// its times prove nothing, and the bytes are compared. Nor do they where the
+// file system's clock cannot be read at preso (rtl::FileSystemNow gives none
+// where the time of change follows the time of data, as on FAT: a program
+// sets both back), or where that clock went back since the summary was
+// stored (its "now" is earlier, or it was found to repeat the index's time
+// of change): a write then may get the times named again.
+bool FermoDaAllora(const SommarioElenco& s, const StatoElenco& stato, bool accanto, std::int64_t preso)
 {
     return accanto && s.tempoDati != 0 && s.tempoCambio != 0 && stato.elenco.modifica == s.tempoDati &&
-           stato.elenco.cambio == s.tempoCambio && stato.accanto.modifica > s.tempoCambio;
+           stato.elenco.cambio == s.tempoCambio && stato.accanto.modifica > s.tempoCambio && preso > 0 &&
+           preso >= stato.accanto.modifica && rtl::NowHeld(s.tempoCambio);
 }
 
 // Whether the state was read past the tick of the latest change of both
@@ -286,22 +292,25 @@ std::optional<StatoElenco> StatoDi(const std::string& elenco)
 }
 
 // The summaries this process found valid or stored, by their index's path,
-// with the state of the files then; while they keep it, the summary found
-// then is given again, when that state proves them unchanged (see
-// FermoDaAllora and Assestato).
+// with the state of the files then, when it was read, and where the summary
+// lies; while they keep that state, the summary found then is given again,
+// when the state still proves them unchanged (see FermoDaAllora and
+// Assestato: not once the share's clock went back).
 struct Conosciuto {
     StatoElenco stato;
     SommarioElenco sommario;
+    std::int64_t preso = 0;
+    bool accanto = false;
 };
 std::mutex conosciutiMutex;
 std::map<std::string, Conosciuto> conosciuti;
 
 void Ricorda(const std::string& elenco, const std::optional<StatoElenco>& stato, const SommarioElenco& sommario,
-             bool certo)
+             std::int64_t preso, bool accanto, bool certo)
 {
     const std::lock_guard<std::mutex> presa(conosciutiMutex);
     if (stato && certo)
-        conosciuti[elenco] = {*stato, sommario};
+        conosciuti[elenco] = {*stato, sommario, preso, accanto};
     else
         conosciuti.erase(elenco);
 }
@@ -402,17 +411,21 @@ std::optional<SommarioElenco> SommarioValido(const std::string& elenco)
     const std::optional<StatoElenco> stato = StatoDi(elenco);
     if (!stato)
         return std::nullopt;
+    std::optional<Conosciuto> noto;
     {
         const std::lock_guard<std::mutex> presa(conosciutiMutex);
         if (const auto c = conosciuti.find(elenco); c != conosciuti.end() && c->second.stato == *stato)
-            return c->second.sommario;
+            noto = c->second;
     }
+    if (noto && (FermoDaAllora(noto->sommario, *stato, noto->accanto, preso) ||
+                 Assestato(*stato, noto->preso)))
+        return noto->sommario;
     const Memorizzato memorizzato = LeggiMemorizzato(elenco);
     const std::optional<SommarioElenco>& s = memorizzato.sommario;
     const StatoFile& file = stato->elenco;
     if (!s || s->dispositivo != file.dispositivo || s->file != file.file || file.dimensione != s->fine + 1)
         return std::nullopt;
-    const bool fermo = FermoDaAllora(*s, *stato, memorizzato.accanto);
+    const bool fermo = FermoDaAllora(*s, *stato, memorizzato.accanto, preso);
     if (!fermo) {
         const std::optional<ImprontaLetta> letta = ImprontaFile(elenco);
         if (!letta || letta->dimensione != file.dimensione || letta->impronta != s->impronta)
@@ -422,7 +435,7 @@ std::optional<SommarioElenco> SommarioValido(const std::string& elenco)
     // it was taken.
     if (StatoDi(elenco) != stato)
         return std::nullopt;
-    Ricorda(elenco, stato, *s, fermo || Assestato(*stato, preso));
+    Ricorda(elenco, stato, *s, preso, memorizzato.accanto, fermo || Assestato(*stato, preso));
     return s;
 }
 
@@ -430,7 +443,7 @@ void RegistraSommario(const std::string& elenco, SommarioElenco sommario)
 {
     std::optional<StatoElenco> stato = StatoDi(elenco);
     if (!stato || stato->elenco.dimensione != sommario.fine + 1 || sommario.ultimeDate.size() > MassimoSuffissi) {
-        Ricorda(elenco, std::nullopt, sommario, false);
+        Ricorda(elenco, std::nullopt, sommario, 0, false, false);
         return;
     }
     sommario.dispositivo = stato->elenco.dispositivo;
@@ -445,7 +458,8 @@ void RegistraSommario(const std::string& elenco, SommarioElenco sommario)
     }
     const std::int64_t preso = rtl::FileSystemNow(rtl::ExtractFilePath(elenco));
     stato = memorizzato ? StatoDi(elenco) : std::nullopt;
-    Ricorda(elenco, stato, sommario, stato && (FermoDaAllora(sommario, *stato, accanto) || Assestato(*stato, preso)));
+    Ricorda(elenco, stato, sommario, preso, accanto,
+            stato && (FermoDaAllora(sommario, *stato, accanto, preso) || Assestato(*stato, preso)));
 }
 
 } // namespace archive

@@ -14,7 +14,9 @@
 // clock than the file last changed, any write since moves them, so while
 // they stay the bytes need not be read to be known; stored within the same
 // tick, or with times that no longer match, the bytes are read and must give
-// the CRC.
+// the CRC. So they are too where the file system's clock cannot be read or
+// went back since the store, and where its time of change follows its time
+// of data (FAT: a program sets both back), see rtl::FileSystemNow.
 // It is stored in an extended attribute of the index file; where the file
 // system keeps none, in a hidden file beside it (".sommario-" and the index's
 // name), which must be a plain file: anything else there is refused.

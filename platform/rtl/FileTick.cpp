@@ -3,14 +3,28 @@
 #include "platform/rtl/FileTick.h"
 
 #include "platform/rtl/FolderNames.h"
+#include "platform/rtl/OpenFolder.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <fcntl.h>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <time.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace rtl {
 
 namespace {
+
+constexpr std::int64_t Second = 1000000000;
 
 std::int64_t SystemNow()
 {
@@ -19,30 +33,111 @@ std::int64_t SystemNow()
     return Nanoseconds(now);
 }
 
+// The clocks read by this process, each by its folder and the device that
+// folder lay on (another mount at the same place is another clock; the
+// system clock apart): the highest "now" each gave, whether each share keeps
+// a time of change of its own, and the spans a clock was found to repeat.
+using Clock = std::pair<std::uint64_t, std::string>;
+const Clock SystemClock{std::numeric_limits<std::uint64_t>::max(), {}};
+std::mutex clocksMutex;
+std::map<Clock, std::int64_t> highest;
+std::map<Clock, bool> ownChangeTime;
+std::vector<std::pair<std::int64_t, std::int64_t>> repeated;
+
+std::int64_t Noted(const Clock& clock, std::int64_t now)
+{
+    const std::lock_guard<std::mutex> lock(clocksMutex);
+    std::int64_t& seen = highest[clock];
+    if (now < seen)
+        repeated.emplace_back(now, seen);
+    seen = std::max(seen, now);
+    return now;
+}
+
+// A file made anew in the folder, with the times the share gave it, and
+// removed; 0 when none can be made, or the share's time of change is not its
+// own. Its name is this process's and a count, tried again when another
+// machine's process of the same number holds it. Once for each share, its
+// time of data is set a day back: a time of change that follows it is not
+// the share's own (noted in ownChangeTime).
+std::int64_t NewFileTime(const std::string& folder)
+{
+    static std::atomic<unsigned> count{0};
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const std::string path = folder + FolderClockFile + ".ora-" + std::to_string(::getpid()) + "-" +
+                                 std::to_string(count.fetch_add(1));
+        const AtPath at = At(path);
+        const int fd = ::openat(at.dir, at.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return 0;
+        struct stat made {};
+        const bool stamped = ::fstat(fd, &made) == 0;
+        const Clock share{std::uint64_t(made.st_dev), folder};
+        std::optional<bool> own;
+        {
+            const std::lock_guard<std::mutex> lock(clocksMutex);
+            if (const auto known = ownChangeTime.find(share); known != ownChangeTime.end())
+                own = known->second;
+        }
+        if (stamped && !own) {
+            const struct timespec back {made.st_mtim.tv_sec - 24 * 60 * 60, 0};
+            const struct timespec times[2] = {back, back};
+            struct stat after {};
+            if (::futimens(fd, times) == 0 && ::fstat(fd, &after) == 0) {
+                own = Nanoseconds(after.st_ctim) > Nanoseconds(back);
+                const std::lock_guard<std::mutex> lock(clocksMutex);
+                ownChangeTime[share] = *own;
+            }
+        }
+        ::close(fd);
+        ::unlinkat(at.dir, at.c_str(), 0);
+        return stamped && own.value_or(false) ? Noted(share, StampOf(made).LatestNs()) : 0;
+    }
+    return 0;
+}
+
+// FAT and exFAT keep no time of change: theirs is the time of data.
+bool ChangeTimeFollowsData(const std::string& folder)
+{
+    struct statfs info {};
+    if (::statfs(folder.empty() ? "." : folder.c_str(), &info) != 0)
+        return false;
+    const auto type = static_cast<unsigned long>(info.f_type);
+    return type == 0x4d44UL || type == 0x2011BAB0UL;
+}
+
 } // namespace
 
 std::int64_t FileSystemNow(const std::string& folder)
 {
     // Elsewhere this machine's kernel stamps the files, with its own clock.
     if (!OnShare(folder))
-        return SystemNow();
-    // Touching the clock file has the share stamp it with its now; it moves
-    // no folder's times, and nobody reads this file's.
-    const std::string clock = folder + FolderClockFile;
+        return ChangeTimeFollowsData(folder) ? 0 : Noted(SystemClock, SystemNow());
+    // Read only in a data folder: the one whose lock this thread holds (its
+    // calls go relative to it), or one where the lock file lies.
+    const AtPath clock = At(folder + FolderClockFile);
+    const bool held = clock.dir != AT_FDCWD && clock.name == FolderClockFile;
     struct stat info {};
-    if (::utimensat(AT_FDCWD, clock.c_str(), nullptr, AT_SYMLINK_NOFOLLOW) != 0 ||
-        ::fstatat(AT_FDCWD, clock.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+    if (!held && (::fstatat(clock.dir, clock.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)))
         return 0;
-    return StampOf(info).LatestNs();
+    return NewFileTime(folder);
+}
+
+bool NowHeld(std::int64_t timeNs)
+{
+    const std::lock_guard<std::mutex> lock(clocksMutex);
+    return std::none_of(repeated.begin(), repeated.end(),
+                        [&](const auto& span) { return timeNs >= span.first && timeNs <= span.second; });
 }
 
 bool TimesSettled(std::int64_t changedNs, std::int64_t takenNs)
 {
     // Whole seconds: a tick of up to 2 s, and 1 s more; finer times: the
     // system clock's tick, 10 ms at the most, twice.
-    constexpr std::int64_t Second = 1000000000;
     const std::int64_t tick = changedNs % Second == 0 ? 3 * Second : Second / 50;
-    return takenNs > 0 && takenNs - changedNs >= tick;
+    return takenNs > 0 && takenNs - changedNs >= tick && NowHeld(takenNs);
 }
 
 } // namespace rtl

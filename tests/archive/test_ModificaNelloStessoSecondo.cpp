@@ -1,12 +1,16 @@
 // A colleague's change written within the second this program read the
 // year's index, on a share that keeps times to the second, its clock on time,
-// behind or ahead of this machine's by a few seconds: a row edited in
-// place leaves the index's size and times as they were there. The program
-// with the year loaded still sees it before it deletes with renumbering and
-// before it checks a new document's date order; one that keeps the index's
-// summary sees an older program's edit in place. The summary's hidden file
-// beside the index is refused at once, never waited on, when it is no plain
-// file.
+// behind or ahead of this machine's by a few seconds, and a touch there
+// stamped by the share (as NFS does) or by this machine's clock (as an SMB
+// client does): a row edited in place leaves the index's size and times as
+// they were there. The same after the share's clock went back 4 s since this
+// program loaded the year, into the second of the colleague's last write. The
+// program with the year loaded still sees it before it deletes with
+// renumbering and before it checks a new document's date order; one that
+// keeps the index's summary sees an older program's edit in place, and on a
+// share whose time of change follows its time of data, as FAT's does, one
+// whose time of data was then put back. The summary's hidden file beside the
+// index is refused at once, never waited on, when it is no plain file.
 #include "archive/ArchivioDocumenti.h"
 #include "tests/archive/ArchiveTree.h"
 #include "tests/helpers/AltroProgramma.h"
@@ -16,6 +20,7 @@
 #include "documents/CalcolaImporti.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileTick.h"
 #include "platform/rtl/Paths.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +29,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <tuple>
 #include <unistd.h>
 
@@ -34,8 +41,9 @@ namespace {
 
 constexpr int Anno = 2012;
 
-// The share's clock ahead of this machine's by that many seconds.
-struct NelloStessoSecondo : ::testing::TestWithParam<int> {
+// The share's clock ahead of this machine's by that many seconds, and the
+// clock a touch there is stamped with.
+struct NelloStessoSecondo : ::testing::TestWithParam<std::tuple<int, testsupport::Ora>> {
     ArchiveTree tree;
     support::ScriptedDialogs dialoghi;
     std::unique_ptr<testsupport::CartellaDiRete> rete;
@@ -44,14 +52,15 @@ struct NelloStessoSecondo : ::testing::TestWithParam<int> {
     // Invoices 1 to 4, "Cliente n" of n March; then the shared data seen
     // through a share that keeps times to the second and no extended
     // attributes.
-    void SetUp() override
+    void SetUp() override { Monta(std::get<0>(GetParam()), std::get<1>(GetParam())); }
+    void Monta(int scarto, testsupport::Ora ora, testsupport::Cambio cambio = testsupport::Cambio::Proprio)
     {
         for (int numero = 1; numero <= 4; ++numero) {
             tree.archivio->ProssimoNumero(Anno);
             Salva(numero, "Cliente " + std::to_string(numero), Giorno(Anno, 3, numero));
         }
         rete = std::make_unique<testsupport::CartellaDiRete>(tree.comune, testsupport::Condivisione::SenzaFlag,
-                                                             testsupport::Tempi::AlSecondo, GetParam());
+                                                             testsupport::Tempi::AlSecondo, scarto, ora, cambio);
         if (!rete->Montata())
             GTEST_SKIP() << "FUSE cannot be mounted here";
         iniziale = tree.Istantanea();
@@ -96,6 +105,35 @@ struct NelloStessoSecondo : ::testing::TestWithParam<int> {
                 return;
         }
         FAIL() << "no change fell within the second of the read";
+    }
+
+    // The colleague pays document 2 (its row written over the old one); this
+    // program loads the year (leggi) once the share's clock is 4 s past the
+    // second of that write, and the clock then goes back 4 s; the colleague
+    // moves document 3 (scrivi); again until the move fell within the second
+    // of the payment: the index's file and times as they were at the load.
+    void DopoIlPassoIndietro(const std::function<void()>& leggi, const std::function<bool()>& scrivi)
+    {
+        for (int prova = 0; prova < 10; ++prova) {
+            tree.Ripristina(iniziale);
+            Riavvia();
+            testsupport::AltroProgramma paga([&](const std::function<void()>&) {
+                Riavvia();
+                tree.archivio->CaricaElencoDocumenti(Anno);
+                return tree.archivio->RegistraPagamento(2, "", true, Giorno(Anno, 5, 2));
+            });
+            ASSERT_TRUE(paga.Prosegui());
+            const auto pagato = StatoIndice();
+            while (rtl::FileSystemNow(tree.Ditta()) / 1000000000 < std::get<2>(pagato) + 4)
+                std::this_thread::yield();
+            leggi();
+            rete->SpostaOrologio(-4);
+            testsupport::AltroProgramma altro([&](const std::function<void()>&) { return scrivi(); });
+            ASSERT_TRUE(altro.Prosegui());
+            if (StatoIndice() == pagato)
+                return;
+        }
+        FAIL() << "no change fell within the second of the payment";
     }
 
     // A colleague moves document 3 to 20 July: its row keeps its length and
@@ -162,6 +200,27 @@ TEST_P(NelloStessoSecondo, LaProgressivitaDelNuovoDocumentoVedeLaModificaDelColl
     }
 }
 
+// The same after the share's clock went back into the second of the
+// colleague's payment, read by this program at the load.
+TEST_P(NelloStessoSecondo, DopoLOrologioTornatoIndietroSiVedeLaModificaDelCollega)
+{
+    DopoIlPassoIndietro([&] { tree.archivio->CaricaElencoDocumenti(Anno); }, [&] { return SpostaIlTre(); });
+    ASSERT_TRUE(tree.archivio->EliminaFattura(4, "", true));
+    const auto [righe, documenti] = tree.RigheEDocumenti(Anno);
+    EXPECT_EQ(righe, (std::vector<std::string>{"1 Cliente 1 100", "2 Cliente 2 100 pagato 02/05/2012",
+                                               "3 Cliente 3 100"}));
+    ASSERT_TRUE(tree.archivio->TrovaDocumento(3, ""));
+    EXPECT_EQ(tree.dc->TabellaFatture.FieldByName("Data")->AsDateTime(), Giorno(Anno, 7, 20));
+
+    DopoIlPassoIndietro(
+        [&] {
+            tree.archivio->CaricaElencoDocumenti(Anno);
+            EXPECT_EQ(tree.archivio->NumeroProposto(Anno), 5);
+        },
+        [&] { return SpostaIlTre(); });
+    ChiedeDelTre(5);
+}
+
 // A program that stored document 5 at the end of the index, without reading
 // it, keeps the summary it stored: an older program's edit in place within
 // that second is seen by its next document.
@@ -225,11 +284,45 @@ TEST_P(NelloStessoSecondo, UnFileNonNormaleDelSommarioSiRifiutaSubito)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Orologi, NelloStessoSecondo, ::testing::Values(0, -3, 3),
-                         [](const ::testing::TestParamInfo<int>& scarto) {
-                             return scarto.param == 0 ? std::string("InOrario")
-                                                      : (scarto.param < 0 ? "Indietro" : "Avanti") +
-                                                            std::to_string(std::abs(scarto.param)) + "s";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Orologi, NelloStessoSecondo,
+    ::testing::Combine(::testing::Values(0, -3, 3),
+                       ::testing::Values(testsupport::Ora::DelServer, testsupport::Ora::DelClient)),
+    [](const ::testing::TestParamInfo<std::tuple<int, testsupport::Ora>>& info) {
+        const int scarto = std::get<0>(info.param);
+        return (scarto == 0 ? std::string("InOrario")
+                            : (scarto < 0 ? "Indietro" : "Avanti") + std::to_string(std::abs(scarto)) + "s") +
+               (std::get<1>(info.param) == testsupport::Ora::DelServer ? "OraDelServer" : "OraDelClient");
+    });
+
+// On a share whose time of change follows its time of data, as FAT's does,
+// an older program's edit in place whose time of data was then put back
+// (touch -r) leaves the index's times as the summary stored beside it at a
+// later second names them: the next document still sees the edit.
+struct CambioComeIDati : NelloStessoSecondo {
+    void SetUp() override { Monta(0, testsupport::Ora::DelServer, testsupport::Cambio::ComeDati); }
+};
+
+TEST_F(CambioComeIDati, IlSommarioAccantoNonSiCredeDopoUnaModificaColTempoDeiDatiRimesso)
+{
+    // A program started past the second of the index's last change reads
+    // it whole and stores its summary.
+    while (::time(nullptr) <= std::get<2>(StatoIndice()))
+        std::this_thread::yield();
+    std::filesystem::remove(Accanto());
+    Riavvia();
+    EXPECT_EQ(tree.archivio->NumeroProposto(Anno), 5);
+    ASSERT_TRUE(std::filesystem::exists(Accanto()));
+    struct stat indice {};
+    ASSERT_EQ(::stat(Indice().c_str(), &indice), 0);
+    testsupport::AltroProgramma altro([&](const std::function<void()>&) { return SpostaIlTreAlSuoPosto(); });
+    ASSERT_TRUE(altro.Prosegui());
+    const struct timespec tempi[2] = {indice.st_atim, indice.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Indice().c_str(), tempi, 0), 0);
+    ASSERT_EQ(StatoIndice(), std::make_tuple(indice.st_ino, indice.st_size, indice.st_mtime, indice.st_ctime));
+    Riavvia();
+    EXPECT_EQ(tree.archivio->NumeroProposto(Anno), 5);
+    ChiedeDelTre(5);
+}
 
 } // namespace

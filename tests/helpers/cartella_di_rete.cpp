@@ -4,11 +4,18 @@
 // "senza-link", a hard link answers EPERM; with "al-secondo", the files'
 // times are given cut to the whole second. Its clock may run SCARTO seconds
 // ahead of the machine's (behind, when negative), as a share's server's
-// does: the files' times are given and taken shifted by that much. It can also kill a chosen process
-// at its nth rename, link or unlink, right after doing it, as a kill at that
-// system call would leave the files.
+// does: the files' times are given and taken shifted by that much. The time
+// a touch with no times gives a file is the share's "now" ("ora-server", as
+// NFS does) or this machine's clock ("ora-client", as an SMB client fills it
+// in); the file's time of change is its own, or follows its time of data
+// ("cambio-dati", as FAT's does). The share's clock can be stepped: at each
+// statfs the file CONTROLLO.orologio, when there, is read (seconds, negative
+// back) and removed, and every time stamped from then on is moved that much.
+// It can also kill a chosen process at its nth rename, link or unlink, right
+// after doing it, as a kill at that system call would leave the files.
 //
-//   cartella_di_rete FONDO PUNTO senza-flag|senza-link CONTROLLO PRONTO [esatti|al-secondo [SCARTO]]
+//   cartella_di_rete FONDO PUNTO senza-flag|senza-link CONTROLLO PRONTO
+//                    [esatti|al-secondo [SCARTO [ora-server|ora-client [cambio-proprio|cambio-dati]]]]
 //
 // FONDO is the folder passed through, PUNTO where it is mounted. CONTROLLO is
 // a file read at every rename, link or unlink: "pid n" kills process pid (the
@@ -22,6 +29,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +40,9 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -40,8 +50,66 @@ std::string fondo;
 bool senzaLink = false;
 bool alSecondo = false;
 time_t scarto = 0;
+bool oraDelClient = false;
+bool cambioComeDati = false;
 std::string controllo;
 int pronto = -1;
+
+// The steps of the share's clock: from the disk's time daNs on, the share's
+// times are moved that many seconds more.
+struct Passo {
+    std::int64_t daNs;
+    time_t secondi;
+};
+std::vector<Passo> passi;
+
+std::int64_t Ns(const struct timespec& t)
+{
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// A time the disk stamped, as the share's clock gave it then.
+void AlServer(struct timespec& t)
+{
+    time_t spostamento = scarto;
+    for (const Passo& passo : passi)
+        if (Ns(t) >= passo.daNs)
+            spostamento += passo.secondi;
+    t.tv_sec += spostamento;
+}
+
+// A time on the share's clock, as the disk keeps it: after the latest step
+// that had begun by then.
+void AlDisco(struct timespec& t)
+{
+    time_t spostamento = scarto;
+    for (const Passo& passo : passi)
+        spostamento += passo.secondi;
+    for (std::size_t i = passi.size();; --i) {
+        struct timespec disco = t;
+        disco.tv_sec -= spostamento;
+        if (i == 0 || Ns(disco) >= passi[i - 1].daNs) {
+            t = disco;
+            return;
+        }
+        spostamento -= passi[i - 1].secondi;
+    }
+}
+
+// Steps the share's clock as the file beside the control file asks, once.
+void SpostaOrologio()
+{
+    const std::string file = controllo + ".orologio";
+    std::ifstream richiesta(file);
+    long secondi = 0;
+    if (!(richiesta >> secondi))
+        return;
+    // The disk stamps files with the kernel's coarse clock, which may lag.
+    struct timespec ora {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &ora);
+    passi.push_back({Ns(ora), time_t(secondi)});
+    std::remove(file.c_str());
+}
 
 // The kill asked for, and how many calls of that process were counted.
 pid_t vittimaContata = 0;
@@ -108,9 +176,11 @@ void* Inizia(fuse_conn_info*, fuse_config* cfg)
 int Attributi(const char* path, struct stat* st, fuse_file_info* fi)
 {
     const int esito = fi ? Esito(::fstat(int(fi->fh), st)) : Esito(::lstat(Percorso(path).c_str(), st));
-    st->st_atim.tv_sec += scarto;
-    st->st_mtim.tv_sec += scarto;
-    st->st_ctim.tv_sec += scarto;
+    AlServer(st->st_atim);
+    AlServer(st->st_mtim);
+    AlServer(st->st_ctim);
+    if (cambioComeDati)
+        st->st_ctim = st->st_mtim;
     if (alSecondo)
         st->st_atim.tv_nsec = st->st_mtim.tv_nsec = st->st_ctim.tv_nsec = 0;
     return esito;
@@ -211,11 +281,16 @@ int Tronca(const char* path, off_t dimensione, fuse_file_info* fi)
 
 int Tempi(const char* path, const struct timespec dati[2], fuse_file_info* fi)
 {
-    // Times given by the caller are on the share's clock; "now" is the disk's.
+    // Times given by the caller are on the share's clock; "now" is the
+    // share's, or this machine's clock where the client fills it in.
     struct timespec tempi[2] = {dati[0], dati[1]};
-    for (struct timespec& t : tempi)
-        if (t.tv_nsec != UTIME_NOW && t.tv_nsec != UTIME_OMIT)
-            t.tv_sec -= scarto;
+    for (struct timespec& t : tempi) {
+        if (t.tv_nsec == UTIME_NOW && oraDelClient)
+            ::clock_gettime(CLOCK_REALTIME, &t);
+        else if (t.tv_nsec == UTIME_NOW || t.tv_nsec == UTIME_OMIT)
+            continue;
+        AlDisco(t);
+    }
     if (fi)
         return Esito(::futimens(int(fi->fh), tempi));
     return Esito(::utimensat(AT_FDCWD, Percorso(path).c_str(), tempi, AT_SYMLINK_NOFOLLOW));
@@ -253,6 +328,7 @@ int Scrivi(const char*, const char* buf, size_t size, off_t offset, fuse_file_in
 
 int Spazio(const char* path, struct statvfs* st)
 {
+    SpostaOrologio();
     return Esito(::statvfs(Percorso(path).c_str(), st));
 }
 
@@ -288,14 +364,17 @@ int Alloca(const char*, int modo, off_t offset, off_t lunghezza, fuse_file_info*
 
 int main(int argc, char* argv[])
 {
-    if (argc < 6 || argc > 8) {
+    if (argc < 6 || argc > 10) {
         std::fprintf(stderr,
-                     "uso: %s FONDO PUNTO senza-flag|senza-link CONTROLLO PRONTO [esatti|al-secondo [SCARTO]]\n",
+                     "uso: %s FONDO PUNTO senza-flag|senza-link CONTROLLO PRONTO [esatti|al-secondo [SCARTO "
+                     "[ora-server|ora-client [cambio-proprio|cambio-dati]]]]\n",
                      argv[0]);
         return 2;
     }
     alSecondo = argc >= 7 && std::strcmp(argv[6], "al-secondo") == 0;
-    scarto = argc == 8 ? time_t(std::atol(argv[7])) : 0;
+    scarto = argc >= 8 ? time_t(std::atol(argv[7])) : 0;
+    oraDelClient = argc >= 9 && std::strcmp(argv[8], "ora-client") == 0;
+    cambioComeDati = argc >= 10 && std::strcmp(argv[9], "cambio-dati") == 0;
     fondo = argv[1];
     while (fondo.size() > 1 && fondo.back() == '/')
         fondo.pop_back();
