@@ -110,14 +110,43 @@ std::string TDC::PercorsoTabella(bool condivisa, const std::string& nome)
     return cartella + nome + "." + EstensioneTabelle;
 }
 
-void ErroreLetturaTabella(const rtl::EReadError& errore, const std::string& percorso)
+namespace {
+
+// What the reader's own words say is wrong with the file, in the user's words
+// ("" for a fault they do not name).
+std::string MotivoLettura(const std::string& testo)
 {
-    if (errore.Message() != "Stream read error")
+    const std::pair<const char*, const char*> motivi[] = {
+        {"Invalid property value", "un valore non è del tipo che la tabella prevede"},
+        {"Invalid stream format", "non comincia come un file di tabella"},
+        {"Unknown field type", "un campo è di un tipo sconosciuto"},
+        {"Too many fielddefs", "dichiara più campi di quanti una tabella ne possa avere"},
+        {"Couldnt determine field count", "il numero dei campi non si legge"},
+        {"Duplicate index value", "due righe hanno la stessa chiave"},
+    };
+    for (const auto& [inglese, italiano] : motivi)
+        if (testo.rfind(inglese, 0) == 0)
+            return italiano;
+    return {};
+}
+
+} // namespace
+
+void ErroreLetturaTabella(const std::exception& errore, const std::string& percorso)
+{
+    const std::string testo = errore.what();
+    // Already the user's message about this very file (it cannot be opened, is no file).
+    if (testo.find("\"" + percorso + "\"") != std::string::npos)
         throw;
-    throw rtl::EReadError("Il file \"" + percorso +
-                          "\" finisce prima della tabella: è stato troncato, forse mentre un altro programma lo "
-                          "scriveva. Riprovare tra qualche istante; se il messaggio si ripete, il file è "
-                          "danneggiato.");
+    if (testo == "Stream read error")
+        throw rtl::EReadError("Il file \"" + percorso +
+                              "\" finisce prima della tabella: è stato troncato, forse mentre un altro programma lo "
+                              "scriveva. Riprovare tra qualche istante; se il messaggio si ripete, il file è "
+                              "danneggiato.");
+    const std::string motivo = MotivoLettura(testo);
+    throw rtl::EReadError("Il file \"" + percorso + "\" non si legge come tabella" +
+                          (motivo.empty() ? std::string() : " (" + motivo + ")") +
+                          ": è danneggiato. Ripristinarlo da una copia di sicurezza; il file resta com'è.");
 }
 
 void TDC::CaricaTabellaDaFile(bool condivisa, db::TDataSet& tabella, const std::string& sottocartella,
@@ -149,7 +178,7 @@ void TDC::CaricaTabellaDaFile(bool condivisa, db::TDataSet& tabella, const std::
             t->LoadFromFileViaFormat(percorso, &SaveFormat);
             DopoCaricamento(*t);
         }
-    } catch (const rtl::EReadError& e) {
+    } catch (const std::exception& e) {
         ErroreLetturaTabella(e, percorso);
     }
     if (const std::string campi(rtl::Trim(ordinamento)); !campi.empty())
