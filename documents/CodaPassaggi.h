@@ -17,6 +17,10 @@
 
 namespace documents {
 
+// The names of the queue's files: what backups leave out, so that a restore
+// never brings back a hand-off stored since.
+inline constexpr const char* MascheraPassaggi = "*.passaggio";
+
 struct FilePassato {
     std::string percorso; // where the other program left it
     bool presente = false; // readable when handed

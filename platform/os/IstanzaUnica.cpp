@@ -84,7 +84,9 @@ bool IstanzaUnica::Ascolta(std::function<void(const std::string&)> gestore)
                         rifiutato = true;
                     }
                 }
+                // Sent now: the handler may have ended the event loop.
                 s->write(rifiutato ? Rifiutato : Preso);
+                s->flush();
                 s->disconnectFromServer();
             });
         }
