@@ -5,8 +5,10 @@
 // temporary files go. The next start stores the document, once, from what the
 // killed program kept in the queue of hand-offs in the user's data. The
 // running program is a child of this test made before any Qt object, so that
-// nothing of Qt is shared between the two.
+// nothing of Qt is shared between the two. A program stopped while it stored
+// one (stored or not) leaves the next start asking whether to store it.
 #include "archive/PassaggioDocumento.h"
+#include "documents/CodaPassaggi.h"
 #include "data/AvvioProgramma.h"
 #include "documents/ui/PassaggiInAttesa.h"
 #include "platform/os/IstanzaUnica.h"
@@ -22,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <optional>
 #include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,6 +82,42 @@ ProgrammaInCorso AvviaProgramma()
     return p;
 }
 
+// The stored documents of that customer.
+std::size_t Salvati(const testsupport::AziendaEsempioAperta& dati, const std::string& cliente)
+{
+    std::size_t n = 0;
+    for (const auto& e : fs::recursive_directory_iterator(dati.t.Dati()))
+        n += e.path().extension() == ".pnt" && e.path().filename().string().find(cliente) != std::string::npos;
+    return n;
+}
+
+// The program starting on the data: its main window shown, then closed.
+void Avvio(testsupport::AziendaEsempioAperta& dati, const std::function<bool()>& fatto)
+{
+    documents::TFormAnteprimaFattura f;
+    programma::CollegaFinestre(f, *dati.archivio);
+    f.CollegaImportazione(*dati.archivio);
+    f.show();
+    EXPECT_TRUE(QTest::qWaitFor(fatto, 60000));
+    dati.dialoghi.Answer(support::IDYES);
+    f.close();
+}
+
+// The answers of the scripted boxes, but the question about a hand-off
+// stopped while stored gets the one given.
+struct RispostaSulPassaggio : support::ScriptedDialogs {
+    int risposta = 0;
+    std::vector<std::string> domande;
+
+    int Message(const std::string& text, const std::string& caption, int flags) override
+    {
+        if (text.rfind("Il programma si è interrotto mentre archiviava", 0) != 0)
+            return ScriptedDialogs::Message(text, caption, flags);
+        domande.push_back(text);
+        return risposta;
+    }
+};
+
 } // namespace
 
 TEST(PassaggioInterrotto, UnaChiusuraForzataDopoLaRispostaNonPerdeIlDocumento)
@@ -113,32 +153,36 @@ TEST(PassaggioInterrotto, UnaChiusuraForzataDopoLaRispostaNonPerdeIlDocumento)
         ++inCoda;
     }
     EXPECT_EQ(inCoda, 1u);
-    const auto salvati = [&] {
-        std::size_t n = 0;
-        for (const auto& e : fs::recursive_directory_iterator(dati.t.Dati()))
-            n += e.path().extension() == ".pnt" && e.path().filename().string().find("Passato e ucciso") != std::string::npos;
-        return n;
-    };
-    {
-        documents::TFormAnteprimaFattura f;
-        programma::CollegaFinestre(f, *dati.archivio);
-        f.CollegaImportazione(*dati.archivio);
-        f.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return salvati() == 1; }, 60000));
-        EXPECT_TRUE(fs::is_empty(coda)) << "the document left in the queue";
-        dati.dialoghi.Answer(support::IDYES);
-        f.close();
-    }
-    // Stored once: a start after it stores nothing more.
-    {
-        documents::TFormAnteprimaFattura f;
-        programma::CollegaFinestre(f, *dati.archivio);
-        f.CollegaImportazione(*dati.archivio);
-        f.show();
-        QCoreApplication::processEvents();
-        dati.dialoghi.Answer(support::IDYES);
-        f.close();
-    }
-    EXPECT_EQ(salvati(), 1u);
+    // The program stores it, and a start after it stores nothing more.
+    Avvio(dati, [&] { return Salvati(dati, "Passato e ucciso") == 1; });
+    EXPECT_TRUE(fs::is_empty(coda)) << "the document left in the queue";
+    Avvio(dati, [] { return true; });
+    EXPECT_EQ(Salvati(dati, "Passato e ucciso"), 1u);
     fs::remove_all(primo.cartella);
+}
+
+TEST(PassaggioInterrotto, UnoFermatoMentreSiArchiviavaVieneChiesto)
+{
+    for (const int risposta : {support::IDNO, support::IDYES}) {
+        SCOPED_TRACE(risposta);
+        testsupport::AziendaEsempioAperta dati;
+        const std::string cliente = "Fermato archiviando";
+        const std::string testo = testsupport::DocumentoDaPassare(*dati.t.dc, dati.t.dir.file("allegato"), cliente);
+        // Taken for storing when the program was stopped.
+        const std::string coda = support::SottocartellaUtente("Passaggi");
+        documents::CodaPassaggi passaggi(coda);
+        const archive::FileDocumentoEsterno file = archive::DividiTestoDocumento(testo);
+        ASSERT_TRUE(passaggi.Prendi(passaggi.Accoda(testo, {file.righe, file.testata})));
+        fs::remove(file.righe);
+        fs::remove(file.testata);
+
+        std::optional<RispostaSulPassaggio> domande{std::in_place};
+        domande->risposta = risposta;
+        Avvio(dati, [&] { return fs::is_empty(coda); });
+        ASSERT_EQ(domande->domande.size(), 1u);
+        EXPECT_NE(domande->domande[0].find(testo), std::string::npos) << domande->domande[0];
+        EXPECT_EQ(Salvati(dati, cliente), risposta == support::IDYES ? 1u : 0u);
+        domande.reset();
+        support::UserDialogs::SetCurrent(&dati.dialoghi);
+    }
 }
