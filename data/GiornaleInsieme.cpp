@@ -1,7 +1,6 @@
 // Writing, reading and acting on the journal of tables saved as one
 // (GiornaleInsieme.h). The journal is written by the atomic save, so it is on
-// disk whole or not at all; removing it needs no flush of its own: an undo
-// that comes back after a power cut puts back what the files held already.
+// disk whole or not at all; its removal is flushed too.
 // Each write is noted before it is made: a file found holding bytes the
 // journal does not know was not written by the save it records.
 #include "data/GiornaleInsieme.h"
@@ -142,7 +141,9 @@ void NotaScritturaInsieme(const std::string& percorso, std::string_view byte)
 void ChiudiGiornaleInsieme(const std::string& cartella)
 {
     std::erase_if(aperti, [&](const GiornaleAperto& g) { return g.cartella == cartella; });
-    std::remove(PercorsoGiornaleInsieme(cartella).c_str());
+    // Gone for good: a journal that came back after a power cut would undo
+    // the save it records, its writes all made.
+    if (std::remove(PercorsoGiornaleInsieme(cartella).c_str()) == 0) rtl::FlushFolder(cartella);
 }
 
 bool RecuperaGiornaleInsieme(const std::string& cartella)

@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace documents {
@@ -55,13 +54,9 @@ bool RinominaStabile(const std::string& cartella, const std::string& da, const s
         throw rtl::EWriteError("Impossibile rinominare il file \"" + cartella + da +
                                "\": " + rtl::FileErrorText(cartella + da, errno));
     }
-    const int fd = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool scritta = fd >= 0 && ::fsync(fd) == 0;
-    const int errore = errno;
-    if (fd >= 0) ::close(fd);
-    if (!scritta)
+    if (!rtl::FlushFolder(cartella))
         throw rtl::EWriteError("Impossibile scrivere la cartella \"" + cartella +
-                               "\": " + rtl::FileErrorText(cartella, errore));
+                               "\": " + rtl::FileErrorText(cartella, errno));
     return true;
 }
 
@@ -147,7 +142,8 @@ Passaggio CodaPassaggi::Leggi(const std::string& nome) const
 
 void CodaPassaggi::Togli(const std::string& nome)
 {
-    std::remove((cartella_ + nome).c_str());
+    // Gone for good: a hand-off stored is not asked about again after a power cut.
+    if (std::remove((cartella_ + nome).c_str()) == 0) rtl::FlushFolder(cartella_);
 }
 
 } // namespace documents
