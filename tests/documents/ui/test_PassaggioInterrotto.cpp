@@ -27,6 +27,7 @@
 #include <functional>
 #include <optional>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +50,9 @@ ProgrammaInCorso AvviaProgramma()
     if (pid == 0) {
         ::close(canale[0]);
         datatest::DataTree t;
+        // A user whose files are private by default: the queue still serves
+        // the group, as the rest of the data does.
+        ::umask(077);
         testsupport::EnsureCoreApp();
         const std::string testo = testsupport::DocumentoDaPassare(*t.dc, t.dir.file("allegato"), "Passato e ucciso");
         os::IstanzaUnica istanza(data::NomeIstanza("Pennaverde3"));
@@ -149,6 +153,7 @@ TEST(PassaggioInterrotto, UnaChiusuraForzataDopoLaRispostaNonPerdeIlDocumento)
     const std::string coda = support::SottocartellaUtente("Passaggi");
     std::size_t inCoda = 0;
     for (const auto& e : fs::directory_iterator(primo.coda)) {
+        EXPECT_NE(fs::status(e.path()).permissions() & fs::perms::group_read, fs::perms::none);
         fs::copy_file(e.path(), coda + e.path().filename().string());
         ++inCoda;
     }
