@@ -11,5 +11,8 @@ namespace data {
 // found wrong (its data ended early, a value of a wrong type, an unknown field
 // type...); one that names the file already (it cannot be opened) again as it is.
 [[noreturn]] void ErroreLetturaTabella(const std::exception& errore, const std::string& percorso);
+// Whether the error is the table reader's own about the bytes it read (the
+// file is damaged or cut short), whatever else may fail where it is met.
+bool ErroreDelLettore(const std::exception& errore);
 
 } // namespace data

@@ -112,25 +112,44 @@ std::string TDC::PercorsoTabella(bool condivisa, const std::string& nome)
 
 namespace {
 
-// What the reader's own words say is wrong with the file, in the user's words
-// ("" for a fault they do not name).
+// The reader's own words about a file's bytes, and the user's words for them.
+struct MotivoLettore {
+    const char* inglese;
+    const char* italiano;
+};
+const MotivoLettore MotiviLettore[] = {
+    {"Stream read error", "finisce prima della tabella"},
+    {"Invalid property value", "un valore non è del tipo che la tabella prevede"},
+    {"Invalid stream format", "non comincia come un file di tabella"},
+    {"Unknown field type", "un campo è di un tipo sconosciuto"},
+    {"Too many fielddefs", "dichiara più campi di quanti una tabella ne possa avere"},
+    {"Couldnt determine field count", "il numero dei campi non si legge"},
+};
+
+const MotivoLettore* Motivo(const std::string& testo)
+{
+    for (const MotivoLettore& m : MotiviLettore)
+        if (testo.rfind(m.inglese, 0) == 0)
+            return &m;
+    return nullptr;
+}
+
+// What is wrong with the file in the user's words ("" when the reader does
+// not say); also rows that break a unique index, as a load meets them.
 std::string MotivoLettura(const std::string& testo)
 {
-    const std::pair<const char*, const char*> motivi[] = {
-        {"Invalid property value", "un valore non è del tipo che la tabella prevede"},
-        {"Invalid stream format", "non comincia come un file di tabella"},
-        {"Unknown field type", "un campo è di un tipo sconosciuto"},
-        {"Too many fielddefs", "dichiara più campi di quanti una tabella ne possa avere"},
-        {"Couldnt determine field count", "il numero dei campi non si legge"},
-        {"Duplicate index value", "due righe hanno la stessa chiave"},
-    };
-    for (const auto& [inglese, italiano] : motivi)
-        if (testo.rfind(inglese, 0) == 0)
-            return italiano;
-    return {};
+    if (testo.rfind("Duplicate index value", 0) == 0)
+        return "due righe hanno la stessa chiave";
+    const MotivoLettore* m = Motivo(testo);
+    return m ? m->italiano : "";
 }
 
 } // namespace
+
+bool ErroreDelLettore(const std::exception& errore)
+{
+    return Motivo(errore.what()) != nullptr;
+}
 
 void ErroreLetturaTabella(const std::exception& errore, const std::string& percorso)
 {
@@ -236,7 +255,14 @@ void TDC::SalvaTabellaSuFile(bool condivisa, db::TDataSet& tabella, const std::s
     const std::string percorso = rtl::ResolvePathCase(rtl::SafeFilePath(cartella, file + "." + EstensioneTabelle));
     RecuperaInsiemeInterrotto(cartella, AttesaTabelle);
     const os::BloccoCartella blocco(cartella, AttesaTabelle);
-    ScriviTabella(*t, percorso, file, BloccaCartellaTabelle(blocco, cartella, condivisa));
+    try {
+        ScriviTabella(*t, percorso, file, BloccaCartellaTabelle(blocco, cartella, condivisa));
+    } catch (const rtl::Exception& e) {
+        // The file another program wrote since, read to carry this program's changes into it.
+        if (ErroreDelLettore(e))
+            ErroreLetturaTabella(e, percorso);
+        throw;
+    }
 }
 
 void TDC::RifiutaSeNonCaricata(const db::TDataSet& tabella, const std::string& file) const

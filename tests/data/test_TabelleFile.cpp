@@ -253,6 +253,30 @@ TEST(TabelleFile, FileDanneggiatoNonFermaLeAltreTabelle)
     }
 }
 
+// A file damaged after the load: the save that reads it to carry its changes
+// in says so in the user's words, naming it, and leaves it as it is.
+TEST(TabelleFile, FileDanneggiatoDopoLaLetturaVieneNominatoAlSalvataggio)
+{
+    for (const std::size_t dove : {300u, 900u}) {
+        SCOPED_TRACE(dove);
+        DataTree t;
+        TDC& dc = *t.dc;
+        ASSERT_NO_FATAL_FAILURE(AlfaConTabelle(t));
+        const std::string file = t.Dati() + "Alfa/Clienti.DAT";
+        std::string guasto = TempDir::read(file);
+        guasto.replace(dove, 4, "\x7f\x7f\x7f\x7f");
+        t.dir.write("Comune/Data/Alfa/Clienti.DAT", guasto);
+        Riempi(dc.TabellaClienti, "B", 1);
+        try {
+            dc.SalvaTabella(dc.TabellaClienti, "Data", "Clienti", 1);
+            ADD_FAILURE() << "saved over the damaged file";
+        } catch (const rtl::Exception& e) {
+            EXPECT_EQ(std::string(e.what()).find("Il file \"" + file + "\" "), 0u) << e.what();
+        }
+        EXPECT_EQ(TempDir::read(file), guasto);
+    }
+}
+
 // A table saved with the table of the rows that belong to its rows, as one:
 // when the second cannot be written (its file is damaged), the first gets its
 // file back as it was and keeps in memory what was not saved.
