@@ -17,10 +17,12 @@ std::string NomeIstanza(const std::string& percorsoEseguibile)
     return "Ventoblu." + rtl::ExtractFileName(percorsoEseguibile);
 }
 
-bool VerificaIstanzaUnica(os::IstanzaUnica& istanza, const std::vector<std::string>& passaggi)
+std::optional<int> VerificaIstanzaUnica(os::IstanzaUnica& istanza, const std::vector<std::string>& passaggi)
 {
+    // What a program that hands a document over can tell: taken, or not.
+    constexpr int Presi = 0, NonPresi = 1;
     if (istanza.Acquisisci())
-        return true;
+        return std::nullopt;
     if (istanza.CodiceErrore() == 183 && !passaggi.empty()) {
         bool presi = true, rifiutati = false;
         for (const std::string& passaggio : passaggi) {
@@ -29,7 +31,7 @@ bool VerificaIstanzaUnica(os::IstanzaUnica& istanza, const std::vector<std::stri
             rifiutati = rifiutati || rifiutato;
         }
         if (presi)
-            return false;
+            return Presi;
         // The running copy is at its exit question, or at a restore that
         // ends it: it stores nothing now.
         if (rifiutati) {
@@ -37,12 +39,13 @@ bool VerificaIstanzaUnica(os::IstanzaUnica& istanza, const std::vector<std::stri
             std::fprintf(stderr, "%s\n", testo);
             std::fflush(stderr);
             support::MessaggioInformazioneChiaveTitolo("MsgInfo.FromMainForm", testo, "Impossibile importare");
-            return false;
+            return NonPresi;
         }
     }
     support::MessaggioErroreChiave("MsgErr.InUse", "L'applicativo risulta già in uso (" +
                                                        std::to_string(istanza.CodiceErrore()) + ")");
-    return false;
+    // A start without a document to hand ends with 0, as it always did.
+    return passaggi.empty() ? Presi : NonPresi;
 }
 
 bool RichiestaAziendaEsempio(const std::vector<std::string>& argomenti)

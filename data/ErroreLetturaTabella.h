@@ -1,17 +1,18 @@
-// The user's message of a table file that ends before its table does.
+// The user's message of a table file that cannot be read as a table.
 #pragma once
 
+#include <exception>
 #include <string>
-
-namespace rtl {
-class EReadError;
-}
 
 namespace data {
 
-// In the handler of a table file's read error: raises one whose data ended
-// before the table did (the stream's own words) as the user's message naming
-// the file, any other again as it is.
-[[noreturn]] void ErroreLetturaTabella(const rtl::EReadError& errore, const std::string& percorso);
+// In the handler of an error reading a table file: raises it as the user's
+// message (rtl::EReadError) naming the file and, in Italian, what the reader
+// found wrong (its data ended early, a value of a wrong type, an unknown field
+// type...); one that names the file already (it cannot be opened) again as it is.
+[[noreturn]] void ErroreLetturaTabella(const std::exception& errore, const std::string& percorso);
+// Whether the error is the table reader's own about the bytes it read (the
+// file is damaged or cut short), whatever else may fail where it is met.
+bool ErroreDelLettore(const std::exception& errore);
 
 } // namespace data

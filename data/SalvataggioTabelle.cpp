@@ -9,6 +9,7 @@
 
 #include "data/DittaInUso.h"
 #include "data/FusioneTabella.h"
+#include "data/GiornaleInsieme.h"
 #include "data/StruttureTabelle.h"
 
 #include "data/SupportDB.h"
@@ -368,6 +369,7 @@ void TDC::ScriviTabella(memtable::TnuvMemTable& tabella, const std::string& perc
     }
     if (ripristinata ? !rtl::FileExists(percorso) : !FileCambiato(tabella, percorso)) {
         std::string byte = tabella.SaveToStringViaFormat(&SaveFormat);
+        NotaScritturaInsieme(percorso, byte);
         rtl::AtomicSave(percorso, byte);
         if (Seguita(tabella))
             NotaFileLetto(tabella, percorso, true, std::move(byte));
@@ -387,8 +389,10 @@ void TDC::ScriviTabella(memtable::TnuvMemTable& tabella, const std::string& perc
     const std::string corrente = conRighe ? ContenutoRiga(tabella) : std::string();
     const std::string chiaveCorrente = conRighe ? ChiaveRiga(tabella, chiave) : std::string();
     const std::string byte = contese.empty() ? disco.SaveToStringViaFormat(&SaveFormat) : ora;
-    if (contese.empty())
+    if (contese.empty()) {
+        NotaScritturaInsieme(percorso, byte);
         rtl::AtomicSave(percorso, byte);
+    }
     // The table holds the file as it is now, in the file's structure, sorted
     // as a load sorts it.
     CaricaDaByte(tabella, byte);

@@ -110,14 +110,62 @@ std::string TDC::PercorsoTabella(bool condivisa, const std::string& nome)
     return cartella + nome + "." + EstensioneTabelle;
 }
 
-void ErroreLetturaTabella(const rtl::EReadError& errore, const std::string& percorso)
+namespace {
+
+// The reader's own words about a file's bytes, and the user's words for them.
+struct MotivoLettore {
+    const char* inglese;
+    const char* italiano;
+};
+const MotivoLettore MotiviLettore[] = {
+    {"Stream read error", "finisce prima della tabella"},
+    {"Invalid property value", "un valore non è del tipo che la tabella prevede"},
+    {"Invalid stream format", "non comincia come un file di tabella"},
+    {"Unknown field type", "un campo è di un tipo sconosciuto"},
+    {"Too many fielddefs", "dichiara più campi di quanti una tabella ne possa avere"},
+    {"Couldnt determine field count", "il numero dei campi non si legge"},
+};
+
+const MotivoLettore* Motivo(const std::string& testo)
 {
-    if (errore.Message() != "Stream read error")
+    for (const MotivoLettore& m : MotiviLettore)
+        if (testo.rfind(m.inglese, 0) == 0)
+            return &m;
+    return nullptr;
+}
+
+// What is wrong with the file in the user's words ("" when the reader does
+// not say); also rows that break a unique index, as a load meets them.
+std::string MotivoLettura(const std::string& testo)
+{
+    if (testo.rfind("Duplicate index value", 0) == 0)
+        return "due righe hanno la stessa chiave";
+    const MotivoLettore* m = Motivo(testo);
+    return m ? m->italiano : "";
+}
+
+} // namespace
+
+bool ErroreDelLettore(const std::exception& errore)
+{
+    return Motivo(errore.what()) != nullptr;
+}
+
+void ErroreLetturaTabella(const std::exception& errore, const std::string& percorso)
+{
+    const std::string testo = errore.what();
+    // Already the user's message about this very file (it cannot be opened, is no file).
+    if (testo.find("\"" + percorso + "\"") != std::string::npos)
         throw;
-    throw rtl::EReadError("Il file \"" + percorso +
-                          "\" finisce prima della tabella: è stato troncato, forse mentre un altro programma lo "
-                          "scriveva. Riprovare tra qualche istante; se il messaggio si ripete, il file è "
-                          "danneggiato.");
+    if (testo == "Stream read error")
+        throw rtl::EReadError("Il file \"" + percorso +
+                              "\" finisce prima della tabella: è stato troncato, forse mentre un altro programma lo "
+                              "scriveva. Riprovare tra qualche istante; se il messaggio si ripete, il file è "
+                              "danneggiato.");
+    const std::string motivo = MotivoLettura(testo);
+    throw rtl::EReadError("Il file \"" + percorso + "\" non si legge come tabella" +
+                          (motivo.empty() ? std::string() : " (" + motivo + ")") +
+                          ": è danneggiato. Ripristinarlo da una copia di sicurezza; il file resta com'è.");
 }
 
 void TDC::CaricaTabellaDaFile(bool condivisa, db::TDataSet& tabella, const std::string& sottocartella,
@@ -149,7 +197,7 @@ void TDC::CaricaTabellaDaFile(bool condivisa, db::TDataSet& tabella, const std::
             t->LoadFromFileViaFormat(percorso, &SaveFormat);
             DopoCaricamento(*t);
         }
-    } catch (const rtl::EReadError& e) {
+    } catch (const std::exception& e) {
         ErroreLetturaTabella(e, percorso);
     }
     if (const std::string campi(rtl::Trim(ordinamento)); !campi.empty())
@@ -207,7 +255,14 @@ void TDC::SalvaTabellaSuFile(bool condivisa, db::TDataSet& tabella, const std::s
     const std::string percorso = rtl::ResolvePathCase(rtl::SafeFilePath(cartella, file + "." + EstensioneTabelle));
     RecuperaInsiemeInterrotto(cartella, AttesaTabelle);
     const os::BloccoCartella blocco(cartella, AttesaTabelle);
-    ScriviTabella(*t, percorso, file, BloccaCartellaTabelle(blocco, cartella, condivisa));
+    try {
+        ScriviTabella(*t, percorso, file, BloccaCartellaTabelle(blocco, cartella, condivisa));
+    } catch (const rtl::Exception& e) {
+        // The file another program wrote since, read to carry this program's changes into it.
+        if (ErroreDelLettore(e))
+            ErroreLetturaTabella(e, percorso);
+        throw;
+    }
 }
 
 void TDC::RifiutaSeNonCaricata(const db::TDataSet& tabella, const std::string& file) const

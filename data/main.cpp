@@ -37,6 +37,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -81,9 +82,9 @@ int main(int argc, char** argv)
     // stored by this one once its main window is shown.
     const std::vector<std::string> passaggi = archive::ArgomentiApriFattura(argomenti);
     os::IstanzaUnica istanza(data::NomeIstanza(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString()));
-    if (!data::VerificaIstanzaUnica(istanza, passaggi)) {
+    if (const std::optional<int> fine = data::VerificaIstanzaUnica(istanza, passaggi)) {
         support::UserDialogs::SetCurrent(nullptr);
-        return 0;
+        return *fine;
     }
 
     app.setApplicationName("Pennaverde3");

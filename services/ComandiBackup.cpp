@@ -5,6 +5,8 @@
 // the last CopieConservate of these are kept, recorded by their paths.
 #include "services/ComandiBackup.h"
 
+#include "documents/CodaPassaggi.h"
+
 #include "services/BloccoDitte.h"
 #include "services/IstantaneaBackup.h"
 #include "services/RimasugliBackup.h"
@@ -41,7 +43,9 @@ namespace services {
 
 namespace {
 
-const char* const EsclusioneBackup = "*.bkp";
+// What a backup leaves out: backups, and the documents handed over that wait
+// to be stored.
+const std::vector<std::string> EsclusioniBackup = {"*.bkp", documents::MascheraPassaggi};
 const char* const FiltroBackup = "File di backup (*.bkp *.BKP);;Tutti i file (*)";
 const int Si = 6;
 // How many copies of the data replaced by restores are kept.
@@ -283,7 +287,7 @@ struct DatiFissati {
     IstantaneaBackup istantanea;
 
     explicit DatiFissati(const std::string& radice, const std::string& cartella)
-        : registrato(cartella), istantanea(radice, cartella, FileDelProgramma(), {EsclusioneBackup})
+        : registrato(cartella), istantanea(radice, cartella, FileDelProgramma(), EsclusioniBackup)
     {
     }
     explicit DatiFissati(const std::string& radice) : DatiFissati(radice, CartellaTemporaneaIstantanea(radice)) {}
@@ -419,7 +423,8 @@ void ConservaPosta(const PostaConservata& posta)
 std::unique_ptr<TSerbolino> CreaOggettoBackup()
 {
     rtl::TStringList esclusioni;
-    esclusioni.Add(EsclusioneBackup);
+    for (const std::string& esclusione : EsclusioniBackup)
+        esclusioni.Add(esclusione);
     return std::make_unique<TSerbolino>("Pennaverde", support::CartellaApplicazione("libs"),
                                         support::CartellaSpeciale(5), support::CartellaUtente(), "Pennaverde", "bkp",
                                         esclusioni);
@@ -440,7 +445,7 @@ void CreaBackup()
         const std::string cartella = CartellaTemporaneaIstantanea(radice);
         // The library records the archive's work folder itself.
         const TemporaneoRegistrato temporaneoIstantanea(cartella);
-        const IstantaneaBackup istantanea(radice, cartella, FileDelProgramma(), {EsclusioneBackup});
+        const IstantaneaBackup istantanea(radice, cartella, FileDelProgramma(), EsclusioniBackup);
         const IstantaneaPerLaLibreria perLaLibreria(istantanea);
         if (backup->ComprimiBackup(support::ConfigurazioneUtente(), file, true))
             for (const std::string& ditta : istantanea.GiornaliInSospeso())
@@ -522,7 +527,7 @@ bool ImportaBackup()
                 copia = PercorsoCopiaPrimaDelRipristino();
                 fissati = std::make_unique<DatiFissati>(radice);
                 const TemporaneoRegistrato temporaneoCopia(CartellaTemporaneaArchivio(copia));
-                if (!ComprimiCartella(fissati->istantanea.Cartella(), {"."}, {EsclusioneBackup}, copia,
+                if (!ComprimiCartella(fissati->istantanea.Cartella(), {"."}, EsclusioniBackup, copia,
                                       "Pennaverde backup", DatiDentro(radice), errore))
                     return rifiuta("Impossibile conservare i dati attuali prima del ripristino: " + errore);
             }

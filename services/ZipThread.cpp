@@ -1,6 +1,8 @@
 // The background backup thread.
 #include "services/ZipThread.h"
 
+#include "documents/CodaPassaggi.h"
+
 #include "services/BloccoDitte.h"
 #include "services/IstantaneaBackup.h"
 #include "services/RimasugliBackup.h"
@@ -101,6 +103,7 @@ void AvviaBackupBackground(MostraStatoServiziFn mostraStato)
     rtl::TStringList inclusioni, esclusioni;
     inclusioni.Add(".\\");
     esclusioni.Add("*.bkp");
+    esclusioni.Add(documents::MascheraPassaggi);
     auto* thread = new TZipThread(support::CartellaApplicazione("libs"), esclusioni, inclusioni,
                                   support::CartellaUtente(), PercorsoBackupBackground(rtl::Date()));
     thread->MostraStatoServizi = std::move(mostraStato);

@@ -226,17 +226,13 @@ BloccoCartella::BloccoCartella(const std::string& cartella, std::chrono::millise
         t.aperta = std::move(aperta);
         t.salvataggi = std::make_unique<rtl::AtomicSaveOperation>();
     };
-    // Never waits on a special file at the lock file's name: it is refused below.
-    const rtl::AtPath blocco = rtl::At(file);
     // A new lock file takes the rights of its folder, so that every user of
-    // the folder may lock it.
+    // the folder may lock it. Only a regular file is opened, never waiting on
+    // it: anything else at the lock's name is refused naming it.
     int fd = -1;
     try {
-        fd = rtl::OpenCreating(file, O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, [](const std::string& f, int modo) {
-            const rtl::AtPath at = rtl::At(f);
-            return ::openat(at.dir, at.c_str(), modo, 0666);
-        });
-    } catch (const rtl::Exception&) {
+        fd = rtl::OpenCreating(file, O_RDWR | O_NONBLOCK);
+    } catch (const rtl::EFCreateError&) {
         errno = EPERM;
     }
     const bool scrivibile = fd >= 0;
@@ -247,23 +243,15 @@ BloccoCartella::BloccoCartella(const std::string& cartella, std::chrono::millise
         // folder is read without one.
         solaLettura_ = ::faccessat(AT_FDCWD, cartella_.c_str(), W_OK, AT_EACCESS) != 0 &&
                        (errno == EACCES || errno == EROFS);
-        fd = ::openat(blocco.dir, blocco.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        fd = rtl::OpenRegular(file, O_RDONLY | O_NONBLOCK);
         if (fd < 0 && errno == ENOENT && solaLettura_) {
             registra(tenuti[cartella_] = {-1, 1, true, false, false, uso == UsoCartella::Scrittura});
             preso_ = true;
             return;
         }
     }
-    if (fd < 0 && (errno == ELOOP || errno == EISDIR))
-        VerificaFileDiBlocco(-1, file);
     if (fd < 0)
         Errore(file, errno);
-    try {
-        VerificaFileDiBlocco(fd, file);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
     using namespace std::chrono_literals;
     const auto fine = std::chrono::steady_clock::now() + attesa;
     std::chrono::milliseconds pausa = 2ms;

@@ -3,6 +3,7 @@
 
 #include "platform/os/BloccoCartella.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/OpenFolder.h"
 #include "platform/rtl/SystemErrorText.h"
 
 #include <cerrno>
@@ -16,30 +17,14 @@
 
 namespace os {
 
-void VerificaFileDiBlocco(int fd, const std::string& file)
-{
-    struct stat stato {};
-    if (::fstat(fd, &stato) != 0 || !S_ISREG(stato.st_mode))
-        throw rtl::EFOpenError("Il file di blocco \"" + file +
-                               "\" non è un file normale (è una cartella, un collegamento o un file speciale): "
-                               "eliminarlo o rinominarlo e riprovare.");
-}
-
 std::string IdentitaCartella(const std::string& cartella)
 {
     const std::string file = (std::filesystem::path(cartella) / BloccoCartella::NomeFile).string();
     // Never waits: a special file in its place is refused, not opened for reading.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    const int fd = rtl::OpenRegular(file, O_RDONLY);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return {};
-        if (errno == ELOOP || errno == EISDIR) VerificaFileDiBlocco(-1, file);
         throw rtl::EFOpenError("Impossibile leggere il file \"" + file + "\": " + rtl::FileErrorText(file, errno));
-    }
-    try {
-        VerificaFileDiBlocco(fd, file);
-    } catch (...) {
-        ::close(fd);
-        throw;
     }
     std::string identita = IdentitaDelFile(fd);
     ::close(fd);

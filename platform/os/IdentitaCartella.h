@@ -18,8 +18,6 @@ class BloccoCartella;
 std::string IdentitaCartella(const std::string& cartella);
 // What the lock file open as fd holds.
 std::string IdentitaDelFile(int fd);
-// Raises rtl::EFOpenError naming the lock file unless fd is open on a regular file.
-void VerificaFileDiBlocco(int fd, const std::string& file);
 
 // False when the folder holds another identity than the first time this
 // program asked about it: a restore replaced it since. The first call for a

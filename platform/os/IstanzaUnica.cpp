@@ -72,20 +72,22 @@ bool IstanzaUnica::Ascolta(std::function<void(const std::string&)> gestore)
                 QByteArray riga = s->readLine(MassimoMessaggio);
                 if (riga.endsWith('\n'))
                     riga.chop(1);
-                // One message a connection: the socket is done with before
-                // the handler runs, and goes once the later start has read
-                // the answer.
+                // One message a connection; the socket goes once the later
+                // start has read the answer.
                 disconnect(s, &QLocalSocket::readyRead, nullptr, nullptr);
-                const bool rifiutato = RifiutoMessaggi::Attivo();
+                // Answered taken only once the handler has kept the message.
+                bool rifiutato = RifiutoMessaggi::Attivo();
+                if (!rifiutato) {
+                    try {
+                        gestore(riga.toStdString());
+                    } catch (...) {
+                        rifiutato = true;
+                    }
+                }
+                // Sent now: the handler may have ended the event loop.
                 s->write(rifiutato ? Rifiutato : Preso);
+                s->flush();
                 s->disconnectFromServer();
-                if (rifiutato)
-                    return;
-                // The handler runs from the event loop, never inside the
-                // socket's signal: what it shows may run an event loop of
-                // its own, in which the socket would be deleted under it.
-                QMetaObject::invokeMethod(
-                    this, [gestore, messaggio = riga.toStdString()] { gestore(messaggio); }, Qt::QueuedConnection);
             });
         }
     });

@@ -4,8 +4,8 @@
 // stands for the registered window message through which a second start hands
 // its argument to the copy already running. While the running copy may be
 // ending (its exit question, a restore that closes it, its close), it answers
-// a later start that it refuses the message (RifiutoMessaggi), so that what
-// it answered taken is never lost.
+// a later start that it refuses the message (RifiutoMessaggi); otherwise only
+// once the message is kept, so that what it answered taken is never lost.
 #pragma once
 
 #include <QObject>
@@ -34,9 +34,12 @@ public:
     int CodiceErrore() const { return codice_; }
 
     // Listens for messages of later starts; each complete message (one line of
-    // UTF-8 text, one a connection) is answered, then goes to the handler as a
-    // queued call on the event loop of this object's thread; while a
-    // RifiutoMessaggi lives it is answered refused and goes nowhere.
+    // UTF-8 text, one a connection) goes to the handler, then is answered:
+    // taken once the handler returned, refused when it raised. The handler
+    // runs inside the socket's signal: it keeps the message (where a kill
+    // cannot lose it) and leaves anything it shows to a later call, never
+    // running an event loop. While a RifiutoMessaggi lives a message is
+    // answered refused and goes nowhere.
     bool Ascolta(std::function<void(const std::string&)> gestore);
     // Sends a message to the running copy and waits at most the given time for
     // it to be taken; false when no copy listens, or when it refused the

@@ -244,4 +244,17 @@ void AtomicSave(const std::string& target, const std::function<void(TStream&)>& 
     }
 }
 
+bool FlushFolder(const std::string& folder)
+{
+    const AtPath at = At(folder);
+    const int dir = ::openat(at.dir, at.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return false;
+    const bool flushed = ::fsync(dir) == 0;
+    const int error = errno;
+    ::close(dir);
+    errno = error;
+    return flushed;
+}
+
 } // namespace rtl

@@ -26,6 +26,10 @@ void AtomicSave(const std::string& target, std::string_view bytes, FolderFlush f
 void AtomicSave(const std::string& target, const std::function<void(TStream&)>& writer,
                 FolderFlush flush = FolderFlush::Now);
 
+// Makes what changed among the folder's entries (a rename, a removal)
+// durable: the folder flushed to disk. False, with errno, when it could not be.
+bool FlushFolder(const std::string& folder);
+
 // Removes the temporary files that saves of processes no longer running left
 // behind, wherever they are, as the records of those saves name them; those of
 // a running writer, and any file no record names, stay. A record folder is

@@ -29,6 +29,9 @@ std::string SystemErrorText(int code)
     case EIO: return "errore di lettura o scrittura sul disco";
     case ENAMETOOLONG: return "nome troppo lungo";
     case ELOOP: return "troppi collegamenti simbolici";
+    case ENXIO: return "dispositivo o indirizzo inesistente";
+    case ENODEV: return "dispositivo inesistente";
+    case EAGAIN: return "risorsa temporaneamente non disponibile";
     case EMLINK: return "troppi collegamenti al file";
     case EXDEV: return "file system diversi";
     case EBUSY: return "in uso";

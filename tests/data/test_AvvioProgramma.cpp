@@ -11,9 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
+#include <QtCore/qtestsupport_core.h>
 
+#include <atomic>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -36,34 +37,49 @@ TEST(AvvioProgramma, SecondoAvvio)
     AppQt();
     support::ScriptedDialogs dialoghi;
     os::IstanzaUnica prima("Ventoblu.ProvaAvvio");
-    ASSERT_TRUE(data::VerificaIstanzaUnica(prima, {}));
+    ASSERT_EQ(data::VerificaIstanzaUnica(prima, {}), std::nullopt);
     EXPECT_TRUE(dialoghi.calls.empty());
 
     // Without a document to hand over: the in-use box with the code.
     os::IstanzaUnica seconda("Ventoblu.ProvaAvvio");
-    EXPECT_FALSE(data::VerificaIstanzaUnica(seconda, {}));
+    EXPECT_EQ(data::VerificaIstanzaUnica(seconda, {}), 0);
     ASSERT_EQ(dialoghi.calls.size(), 1u);
     EXPECT_EQ(dialoghi.calls[0].text, "L'applicativo risulta già in uso (183)");
 
-    // With it: the running copy gets the argument and the second start ends quietly.
+    // With it: the running copy gets the argument and the second start ends
+    // quietly with 0; refused (the running copy is ending), it says so and
+    // ends with 1, so that the program that started it can tell.
     std::string ricevuto;
-    QEventLoop ciclo;
-    ASSERT_TRUE(prima.Ascolta([&](const std::string& m) {
-        ricevuto = m;
-        ciclo.quit();
-    }));
+    ASSERT_TRUE(prima.Ascolta([&](const std::string& m) { ricevuto = m; }));
     const std::string argomento = "PENNAVERDE_OPEN_THIS_FATTURA:/tmp/Articoli.aft%$%/tmp/Cliente.cft";
-    bool prosegue = true;
-    os::IstanzaUnica terza("Ventoblu.ProvaAvvio");
-    std::thread avvio([&] { prosegue = data::VerificaIstanzaUnica(terza, {argomento}); });
-    QTimer::singleShot(10000, &ciclo, &QEventLoop::quit); // a safety net, never the expected path
-    ciclo.exec();
-    avvio.join();
-    EXPECT_FALSE(prosegue);
+    const auto passa = [&] {
+        std::optional<int> esito;
+        std::atomic<bool> finito{false};
+        os::IstanzaUnica terza("Ventoblu.ProvaAvvio");
+        std::thread avvio([&] {
+            esito = data::VerificaIstanzaUnica(terza, {argomento});
+            finito = true;
+        });
+        // The running copy answers from its event loop.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return finito.load(); }, 30000));
+        avvio.join();
+        return esito;
+    };
+    EXPECT_EQ(passa(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ricevuto.empty(); }));
     EXPECT_EQ(ricevuto, argomento);
     EXPECT_EQ(dialoghi.calls.size(), 1u) << "nothing shown";
+    ricevuto.clear();
+    {
+        const os::RifiutoMessaggi uscita;
+        EXPECT_EQ(passa(), 1);
+    }
+    ASSERT_EQ(dialoghi.calls.size(), 2u);
+    EXPECT_EQ(dialoghi.calls[1].text, "Per poter importare delle fatture è necessario tornare nella schermata principale");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ricevuto.empty());
 
     // A copy under another name is not held back.
     os::IstanzaUnica altra("Ventoblu.AltraCopia");
-    EXPECT_TRUE(data::VerificaIstanzaUnica(altra, {}));
+    EXPECT_EQ(data::VerificaIstanzaUnica(altra, {}), std::nullopt);
 }

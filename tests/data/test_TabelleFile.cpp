@@ -21,7 +21,10 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace data;
 using datatest::DataTree;
@@ -202,14 +205,21 @@ TEST(TabelleFile, FileDanneggiatoNonFermaLeAltreTabelle)
     struct Caso {
         const char* nome;
         std::function<std::string(const std::string&)> guasta;
-        const char* motivo; // what the load says, "" for any message
+        const char* motivo; // what the load says after the file's name
     };
     const char* troncato = "\" finisce prima della tabella: è stato troncato";
+    const char* guasto = "\" non si legge come tabella";
+    // Four bytes 0x7f in the field definitions, or in the rows.
+    const auto sovrascritto = [](std::size_t dove) {
+        return [dove](std::string b) { return b.replace(dove, 4, "\x7f\x7f\x7f\x7f"); };
+    };
     const Caso casi[] = {
         {"troncato", [](const std::string& b) { return b.substr(0, b.size() / 2); }, troncato},
         {"troncato nella testata", [](const std::string& b) { return b.substr(0, 6); }, troncato},
-        {"non una tabella", [](const std::string&) { return std::string("questo non è un file di tabella"); }, ""},
+        {"non una tabella", [](const std::string&) { return std::string("questo non è un file di tabella"); }, guasto},
         {"vuoto", [](const std::string&) { return std::string(); }, troncato},
+        {"0x7f a 300", sovrascritto(300), guasto},
+        {"0x7f a 900", sovrascritto(900), guasto},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -225,9 +235,8 @@ TEST(TabelleFile, FileDanneggiatoNonFermaLeAltreTabelle)
         EXPECT_EQ(errori[0].tabella, "TabellaClienti");
         EXPECT_EQ(errori[0].file, file);
         EXPECT_FALSE(errori[0].messaggio.empty());
-        if (*c.motivo) {
-            EXPECT_EQ(errori[0].messaggio.find("Il file \"" + file + c.motivo), 0u) << errori[0].messaggio;
-        }
+        // In the user's words, whatever the reader met.
+        EXPECT_EQ(errori[0].messaggio.find("Il file \"" + file + c.motivo), 0u) << errori[0].messaggio;
         EXPECT_EQ(dc.TabellaArticoli.RecordCount(), 2);
         EXPECT_EQ(dc.TabellaClienti.RecordCount(), 0);
         EXPECT_EQ(dc.TabellaFormati.RecordCount(), 5);
@@ -240,6 +249,30 @@ TEST(TabelleFile, FileDanneggiatoNonFermaLeAltreTabelle)
             EXPECT_EQ(std::string(e.what()), "Il file della tabella \"Clienti\" non è stato letto: la tabella non "
                                              "viene salvata, per non sostituire il file.\n" +
                                                  errori[0].messaggio);
+        }
+        EXPECT_EQ(TempDir::read(file), guasto);
+    }
+}
+
+// A file damaged after the load: the save that reads it to carry its changes
+// in says so in the user's words, naming it, and leaves it as it is.
+TEST(TabelleFile, FileDanneggiatoDopoLaLetturaVieneNominatoAlSalvataggio)
+{
+    for (const std::size_t dove : {300u, 900u}) {
+        SCOPED_TRACE(dove);
+        DataTree t;
+        TDC& dc = *t.dc;
+        ASSERT_NO_FATAL_FAILURE(AlfaConTabelle(t));
+        const std::string file = t.Dati() + "Alfa/Clienti.DAT";
+        std::string guasto = TempDir::read(file);
+        guasto.replace(dove, 4, "\x7f\x7f\x7f\x7f");
+        t.dir.write("Comune/Data/Alfa/Clienti.DAT", guasto);
+        Riempi(dc.TabellaClienti, "B", 1);
+        try {
+            dc.SalvaTabella(dc.TabellaClienti, "Data", "Clienti", 1);
+            ADD_FAILURE() << "saved over the damaged file";
+        } catch (const rtl::Exception& e) {
+            EXPECT_EQ(std::string(e.what()).find("Il file \"" + file + "\" "), 0u) << e.what();
         }
         EXPECT_EQ(TempDir::read(file), guasto);
     }
@@ -286,6 +319,16 @@ TEST(TabelleFile, UnFileDiBloccoNonNormaleVieneNominato)
         {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0); }},
         {"cartella", [](const std::string& p) { std::filesystem::create_directory(p); }},
         {"collegamento", [](const std::string& p) { std::filesystem::create_symlink("Clienti.DAT", p); }},
+        {"socket",
+         [](const std::string& p) {
+             sockaddr_un indirizzo{};
+             indirizzo.sun_family = AF_UNIX;
+             ASSERT_LT(p.size(), sizeof indirizzo.sun_path);
+             p.copy(indirizzo.sun_path, p.size());
+             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&indirizzo), sizeof indirizzo), 0);
+             ::close(s);
+         }},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);

@@ -156,8 +156,8 @@ TEST(FinestraPrincipale, StatiDegliAggiornamenti)
 }
 
 // The message of the company's tables that could not be read names each file
-// once: in the reader's sentence where it names it (a truncated file), else
-// on a line of its own before it (a file that is no table).
+// once, in the sentence that says what is wrong with it (a truncated file, a
+// file that is no table).
 TEST(FinestraPrincipale, LeTabelleNonCaricateNominanoOgniFileUnaVolta)
 {
     datatest::DataTree t;
@@ -191,5 +191,5 @@ TEST(FinestraPrincipale, LeTabelleNonCaricateNominanoOgniFileUnaVolta)
         EXPECT_EQ(volte(e.messaggio), 1) << testo;
     }
     EXPECT_EQ(volte("Il file \"" + articoli + "\" finisce prima della tabella"), 1) << testo;
-    EXPECT_EQ(volte("\n\n" + clienti + "\n"), 1) << "the file that is no table named before the message: " << testo;
+    EXPECT_EQ(volte("Il file \"" + clienti + "\" non si legge come tabella"), 1) << testo;
 }
