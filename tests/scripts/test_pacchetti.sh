@@ -35,8 +35,10 @@ for p in "${programma[@]}" googletest libgtest-dev fuse3 libfuse3-dev openbox xd
 done
 
 # What apt would bring with the program's list on a fresh machine.
-if ! risolti="$(apt-get -s -o Dir::State::status="$vuoto/status" install --no-install-recommends \
-                "${programma[@]}" 2>/dev/null)"; then
+# Its caches are not written: other runs of apt may read them meanwhile.
+if ! risolti="$(apt-get -s -o Dir::State::status="$vuoto/status" -o Dir::Cache::pkgcache= \
+                -o Dir::Cache::srcpkgcache= install --no-install-recommends "${programma[@]}" 2>&1)"; then
+  echo "$risolti" >&2
   [ "$errori" -eq 0 ] && { echo "apt non può risolvere i pacchetti qui: controllo delle dipendenze saltato"; exit 77; }
   exit 1
 fi
