@@ -81,10 +81,29 @@ DatiEccezione DatiDaEccezione(const std::string& testo, const std::exception* e,
     return d;
 }
 
+namespace {
+
+// A file that cannot be created or written (a missing folder, a refusal of
+// rights, a full disk, a medium read-only) is a state of the files the
+// message names with the system's reason, never an anomaly of the program:
+// whatever level its handler gives it, the user reads it as a plain error.
+DatiEccezione Classificata(const DatiEccezione& dati)
+{
+    const bool diFile = dynamic_cast<const rtl::EFCreateError*>(dati.eccezione) ||
+                        dynamic_cast<const rtl::EWriteError*>(dati.eccezione);
+    if (dati.livello > 0 || !diFile) return dati;
+    DatiEccezione d = dati;
+    d.livello = 1;
+    d.testo = d.testo.empty() ? d.messaggio : d.testo + "\n\n" + d.messaggio;
+    return d;
+}
+
+} // namespace
+
 void GestisciEccezione(const DatiEccezione& dati) noexcept
 {
     try {
-        MostraEccezione(dati, LeggiExceptSender());
+        MostraEccezione(Classificata(dati), LeggiExceptSender());
     } catch (...) {
         ScriviLineaLogErrore(dati);
     }

@@ -1,8 +1,11 @@
 // The one error entry: every handler that catches an error passes it here with
 // a level, and the level alone decides what the user sees (0 or below: the
 // error-report dialog; 1: a plain error box when the text is not empty; 2 and
-// above: nothing, only a line in the log). Also the process-wide registry of
-// the report sender.
+// above: nothing, only a line in the log). A file that cannot be created or
+// written (EFCreateError, EWriteError) is no anomaly of the program: given
+// level 0 or below it is shown at level 1, its message (the file and the
+// system's reason) after the handler's text. Also the process-wide registry
+// of the report sender.
 #pragma once
 
 #include <cstdint>

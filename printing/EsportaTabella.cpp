@@ -10,6 +10,8 @@
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/DynamicLibrary.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/SystemErrorText.h"
 #include "printing/DataSetToHTML.h"
 #include "printing/EsportazioneAnteprima.h"
 #include "printing/ImportCSV.h"
@@ -18,6 +20,9 @@
 #include <QPagedPaintDevice>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace printing {
 
@@ -36,6 +41,16 @@ std::string ChiediFile(const std::string& filtro, const std::string& estensione)
 {
     return support::UserDialogs::Current().SaveFileName("Salva con nome", documents::CartellaDocumentiUtente(),
                                                          filtro, "." + estensione);
+}
+
+// Why a file cannot be written, as far as its folder tells (": file o cartella
+// inesistente."); "." when the folder takes it. The spreadsheet library
+// answers only that it failed.
+std::string MotivoDellaCartella(const std::string& percorso)
+{
+    const std::string cartella = rtl::ExtractFilePath(percorso);
+    if (::faccessat(AT_FDCWD, cartella.empty() ? "." : cartella.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return ".";
+    return ": " + rtl::FileErrorText(percorso, errno) + ".";
 }
 
 std::string& PercorsoImpostato()
@@ -229,7 +244,7 @@ int EsportaXls(db::TDataSet& dataSet, const std::string& percorso)
             }
         }
         if (!libreria.Trova<FnSalva>("SaveToFile")(percorso.c_str()))
-            throw rtl::EWriteError("Impossibile scrivere il file \"" + percorso + "\".");
+            throw rtl::EWriteError("Impossibile scrivere il file \"" + percorso + "\"" + MotivoDellaCartella(percorso));
         libreria.Trova<FnFine>("XlsDeinit")();
     } catch (...) {
         if (!segno.IsEmpty()) dataSet.GotoBookmark(segno);

@@ -118,11 +118,12 @@ bool TExportRP::Esporta(int massimo, bool daAnteprima, const ScriviPagina& scriv
         if (daAnteprima && RiconnettiAnteprima)
             RiconnettiAnteprima();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         avanzamento.reset();
+        // The page that could not be written and the system's reason follow.
         if (!Silent)
-            support::MostraMessaggio("Errore nell'esportazione della stampa", support::TitoloApplicazione(),
-                                     support::MB_OK | support::MB_ICONERROR);
+            support::MostraMessaggio("Errore nell'esportazione della stampa\n\n" + std::string(e.what()),
+                                     support::TitoloApplicazione(), support::MB_OK | support::MB_ICONERROR);
         return false;
     }
 }

@@ -4,7 +4,9 @@
 # windows; each runs offscreen in an isolated home (tests/isolated.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/packages.sh prove
 bash scripts/build.sh pv_dist pv_screens
+[ -z "${PV_SIMULA:-}" ] || exit 0
 export PV_SCREENS_DIR="$PWD/build/screens"
 mkdir -p "$PV_SCREENS_DIR"
 status=0

@@ -3,7 +3,10 @@
 # suite with ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# What the tests, benchmarks and window pictures need besides the program.
+bash scripts/packages.sh prove
 bash scripts/build.sh
+[ -z "${PV_SIMULA:-}" ] || exit 0
 # The tests of data shared by two Unix users run as these.
 bash scripts/utenti_di_prova.sh
 # The window tests (four chains, one per window manager) spend most of their

@@ -411,18 +411,19 @@ public:
         if (fd_ >= 0) ::close(fd_);
     }
 
-    bool Crea(const fs::path& percorso, std::string& errore)
+    // A failure names what the run writes for the user (the archive, the
+    // folder restored), never this folder, which the user does not know.
+    bool Crea(const fs::path& percorso, const std::string& destinazione, std::string& errore)
     {
-        if (::mkdir(percorso.c_str(), 0700) != 0) {
-            errore = "Impossibile creare la cartella \"" + percorso.string() + "\": " + rtl::SystemErrorText(errno);
+        const auto fallita = [&] {
+            const int codice = errno;
+            errore = "Impossibile scrivere \"" + destinazione + "\": " + rtl::FileErrorText(destinazione, codice) + ".";
             return false;
-        }
+        };
+        if (::mkdir(percorso.c_str(), 0700) != 0) return fallita();
         percorso_ = percorso;
         fd_ = ::open(percorso.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            errore = "Impossibile bloccare la cartella \"" + percorso.string() + "\": " + rtl::SystemErrorText(errno);
-            return false;
-        }
+        if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) return fallita();
         return true;
     }
     const fs::path& Percorso() const { return percorso_; }
@@ -761,7 +762,7 @@ bool ComprimiCartella(const std::string& radice, const std::vector<std::string>&
     }
     const fs::path percorsoArchivio = fs::absolute(archivio, ec).lexically_normal();
     CartellaDiLavoro lavoro;
-    if (!lavoro.Crea(CartellaTemporaneaArchivio(archivio), errore)) return false;
+    if (!lavoro.Crea(CartellaTemporaneaArchivio(archivio), archivio, errore)) return false;
     const std::set<fs::path> temporanei = TemporaneiDiSalvataggio();
     std::error_code ecReale;
     const fs::path reale = fs::weakly_canonical(base, ecReale);
@@ -956,8 +957,9 @@ bool RipristinaCartella(const std::string& archivio, const std::string& radice,
                SpazioDisponibile(genitore.string(), SpazioOccupato(voci), errore) &&
                (altrove.empty() ||
                 SpazioDisponibile(altrove.parent_path().string(), SpazioOccupato(condivise), errore)) &&
-               lavoro.Crea(CartellaTemporaneaRipristino(radice), errore) &&
-               (altrove.empty() || lavoroCondivisa.Crea(CartellaTemporaneaRipristino(altrove.string()), errore));
+               lavoro.Crea(CartellaTemporaneaRipristino(radice), radice, errore) &&
+               (altrove.empty() ||
+                lavoroCondivisa.Crea(CartellaTemporaneaRipristino(altrove.string()), altrove.string(), errore));
     if (!riuscito) {
         zip_discard(z);
         return false;

@@ -6,6 +6,7 @@
 #include "Support/PercorsoScritto.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/SpecialFolders.h"
+#include "platform/rtl/SystemErrorText.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -17,11 +18,15 @@
 #include <QIdentityProxyModel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeView>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <map>
+#include <unistd.h>
 
 namespace support {
 
@@ -91,6 +96,22 @@ QString PercorsoIniziale(const std::string& titolo, const std::string& percorso,
     return QString::fromStdString(rtl::IncludeTrailingPathDelimiter(cartella) + nome);
 }
 
+// Why the folder of the path cannot take the choice: it does not exist, or,
+// saving, this user cannot make a file in it; "" when it can. The platform's
+// own dialog refuses these at once, so the user corrects the path while it
+// is in front of him, instead of meeting a failed write later.
+QString CartellaRifiutata(const QString& percorso, bool salva)
+{
+    const QString cartella = QFileInfo(percorso).absolutePath();
+    if (!QFileInfo(cartella).isDir())
+        return QStringLiteral("La cartella \"%1\" non esiste.\nControllare il percorso e riprovare.").arg(cartella);
+    if (!salva || ::faccessat(AT_FDCWD, QFile::encodeName(cartella).constData(), W_OK | X_OK, AT_EACCESS) == 0)
+        return {};
+    const int errore = errno;
+    return QStringLiteral("Impossibile salvare nella cartella \"%1\": %2.\nScegliere un'altra cartella.")
+        .arg(cartella, QString::fromStdString(rtl::FileErrorText(cartella.toStdString(), errore)));
+}
+
 // The program's file dialog with its default extension. A typed name is read
 // as Qt's dialog reads it ("~", "~utente", relative and absolute paths) before
 // anything is decided on it. A folder selected in the list (the button then
@@ -129,6 +150,11 @@ public:
         if (QFileInfo(percorso).isDir()) {
             setDirectory(percorso);
             nome->clear();
+            return;
+        }
+        if (const QString rifiuto = CartellaRifiutata(percorso, acceptMode() == AcceptSave); !rifiuto.isEmpty()) {
+            QMessageBox::warning(this, windowTitle(), rifiuto);
+            nome->setFocus();
             return;
         }
         if (!estensione_.empty() && !scritto.trimmed().isEmpty() && !percorso.endsWith(QLatin1Char('/'))) {

@@ -39,8 +39,10 @@ enum class ModoDialogoFile { Apri, Salva, Cartella };
 // Enter does. A typed name is read as Qt's dialog reads it ("~", "~utente",
 // relative and absolute paths) before any of this: a folder selected in the
 // list or typed is entered whatever the name field holds, and a typed file
-// gets its extension in the folder it names. The folder of the accepted choice becomes the folder of
-// its kind.
+// gets its extension in the folder it names. A name whose folder does not
+// exist, or, saving, one this user cannot write in, is refused there with the
+// reason in a message box, the name kept for the user to correct. The folder
+// of the accepted choice becomes the folder of its kind.
 std::unique_ptr<QFileDialog> CreaDialogoFile(QWidget* parent, const std::string& titolo,
                                              const std::string& percorso, const std::string& filtro,
                                              ModoDialogoFile modo, int filtroIniziale = 1,

@@ -146,6 +146,32 @@ TEST_F(Entrata, AHandlerErrorNamesTheHandlerAndTheLineThatRanIt)
               1) << "the report of level 0 is written to the log";
 }
 
+// A file that cannot be created or written is no anomaly of the program:
+// from a handler bound for the report, or from the application-wide entry, it
+// is shown as a plain error, its message (the file and the reason) after any
+// text of the handler; any other error still opens the report.
+TEST_F(Entrata, UnFileCheNonSiScriveEUnErroreComune)
+{
+    int rapporti = 0;
+    ImpostaMostraRapportoErrore([&](const DatiEccezione&, IExceptSender*) { ++rapporti; });
+    const std::string creare = "Impossibile creare il file \"/home/anna/x/FT 1.pdf\": file o cartella inesistente.";
+    const std::string scrivere = "Impossibile scrivere \"/media/chiavetta/sera.bkp\": spazio esaurito.";
+    EseguiGestore("PopupPdfStandardClick", [&] { throw rtl::EFCreateError(creare); });
+    try {
+        throw rtl::EWriteError(scrivere);
+    } catch (...) {
+        GestisciEccezioneCorrente("Backup non riuscito.", "AppEventsException", 58, "Applicazione.cpp", 0);
+    }
+    EseguiGestore("PopupBMPClick", [] { throw rtl::EInvalidCast("conversione non valida"); });
+
+    EXPECT_EQ(rapporti, 1) << "only the error that is not a file's opens the report";
+    ASSERT_EQ(dialoghi.calls.size(), 2u);
+    EXPECT_EQ(dialoghi.calls[0].text, creare);
+    EXPECT_EQ(dialoghi.calls[0].flags & MB_ICONERROR, MB_ICONERROR);
+    EXPECT_EQ(dialoghi.calls[1].text, "Backup non riuscito.\n\n" + scrivere);
+    EXPECT_EQ(Conta(LogDiOggi(), "Errore livello 1 in PopupPdfStandardClick"), 1);
+}
+
 TEST_F(Entrata, WorkerThreadsWriteTheLogLineWhole)
 {
     std::vector<std::thread> lavoratori;

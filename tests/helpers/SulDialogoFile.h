@@ -2,12 +2,15 @@
 // once a file dialog is the modal window in front, inside its own event loop,
 // with the dialog active and its file name field holding the focus, as a user
 // finds it; and a save dialog given a name that names an existing file once
-// its extension is added, where the user declines to replace it. Header-only.
+// its extension is added, where the user declines to replace it; or given a
+// path it refuses, whose message the user reads. Header-only.
 #pragma once
 
 #include "Support/ui/QtUserDialogs.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -88,6 +91,35 @@ inline void NegaSostituzione(const QString& nome, SostituzioneNegata& esito)
         RispondiNoAllaDomanda(&d, esito);
         QTest::keyClick(campo, Qt::Key_Return);
         esito.restaAperto = d.isVisible();
+        d.reject();
+    });
+}
+
+// What the user met typing a path the dialog refuses: the message it showed
+// ("" when none came), whether the dialog stayed open after it, and the name
+// its field held then.
+struct PercorsoRifiutato {
+    QString messaggio;
+    bool restaAperto = false;
+    QString nomeDopo;
+};
+
+// The next file dialog: the path typed as a user types it, then Enter; the
+// message the dialog shows read and closed with OK; the dialog then cancelled.
+inline void ScriviPercorsoRifiutato(const QString& percorso, PercorsoRifiutato& esito)
+{
+    SulDialogoFile([percorso, &esito](QFileDialog& d) {
+        auto* campo = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!campo) return d.reject();
+        campo->selectAll();
+        QTest::keyClicks(campo, percorso);
+        if (campo->completer() && campo->completer()->popup()) campo->completer()->popup()->hide();
+        SostituzioneNegata avviso;
+        RispondiAllaDomanda(&d, avviso, QMessageBox::Ok);
+        QTest::keyClick(campo, Qt::Key_Return);
+        esito.messaggio = avviso.domanda;
+        esito.restaAperto = d.isVisible();
+        esito.nomeDopo = campo->text();
         d.reject();
     });
 }

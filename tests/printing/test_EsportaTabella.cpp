@@ -167,6 +167,8 @@ TEST_F(EsportaTabellaTest, QuelloCheIlFoglioNonContiene)
     Prepara(ds);
     Aggiungi(ds, "A", 1, 1.5L, true);
     EXPECT_THROW(EsportaXls(ds, dir.file("manca/y.xls")), rtl::EWriteError);
+    EXPECT_EQ(Messaggio([&] { EsportaXls(ds, dir.file("manca/y.xls")); }),
+              "Impossibile scrivere il file \"" + dir.file("manca/y.xls") + "\": file o cartella inesistente.");
 }
 
 TEST_F(EsportaTabellaTest, SalvaComeXlsEHtmlDalDialogo)

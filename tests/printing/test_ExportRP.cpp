@@ -352,7 +352,8 @@ TEST_F(ExportRPTest, AFailedExportAnswersFalseAndShowsTheMessageUnlessSilent)
     const std::string manca = dir.file("non/esiste/Lista");
     EXPECT_FALSE(rp.ExportRPBMP(manca, false));
     ASSERT_EQ(dialoghi.calls.size(), 1u);
-    EXPECT_EQ(dialoghi.calls[0].text, "Errore nell'esportazione della stampa");
+    EXPECT_EQ(dialoghi.calls[0].text, "Errore nell'esportazione della stampa\n\nImpossibile creare il file \"" + manca +
+                                          "00001.bmp\": file o cartella inesistente.");
     rp.Silent = true;
     EXPECT_FALSE(rp.ExportRPEMF(manca, false));
     EXPECT_FALSE(rp.ExportRPPDF(manca, false, false));

@@ -11,6 +11,7 @@
 // replaced data kept and counted in the question; what killed backups and
 // restores leave removed at the next start, and nothing but what they left.
 #include "tests/services/AlberoBackup.h"
+#include "tests/helpers/CartellaSolaLettura.h"
 
 #include "services/RimasugliBackup.h"
 #include "services/ZipBuilder.h"
@@ -156,6 +157,33 @@ TEST(Backup, RipristinoInterrottoLasciaIlVecchioAlbero)
         const auto dopo = a.Istantanea();
         EXPECT_TRUE(dopo == prima || dopo == cambiata) << "a mix of the two trees";
     }
+}
+
+// A backup that cannot be written where the user pointed (a folder that is
+// not there, one this user cannot write in) says so naming the archive chosen
+// and the system's reason, never the run's own hidden folder, and leaves
+// nothing there.
+TEST(Backup, UnArchivioCheNonSiScriveNominaIlFileScelto)
+{
+    AlberoUtente a;
+    std::string errore;
+    const std::string mancante = a.dir.path() + "Manca/copia.bkp";
+    EXPECT_FALSE(services::ComprimiCartella(a.utente, {"."}, {"*.bkp"}, mancante, "", "Shared/Data/", errore));
+    EXPECT_EQ(errore, "Impossibile scrivere \"" + mancante + "\": file o cartella inesistente.");
+    EXPECT_FALSE(fs::exists(a.dir.path() + "Manca"));
+
+    fs::create_directories(a.dir.path() + "Chiusa");
+    const std::string chiuso = a.dir.path() + "Chiusa/copia.bkp";
+    std::string motivo;
+    const auto nelFiglio = testsupport::InCartellaSolaLettura(a.dir.path() + "Chiusa", [&] {
+        std::string e;
+        services::ComprimiCartella(a.utente, {"."}, {"*.bkp"}, chiuso, "", "Shared/Data/", e);
+        return e;
+    }, motivo);
+    ASSERT_TRUE(nelFiglio) << motivo;
+    EXPECT_EQ(nelFiglio->rfind("Impossibile scrivere \"" + chiuso + "\": ", 0), 0u) << *nelFiglio;
+    EXPECT_EQ(nelFiglio->find("parziale"), std::string::npos) << *nelFiglio;
+    EXPECT_TRUE(fs::is_empty(a.dir.path() + "Chiusa"));
 }
 
 TEST(Backup, ScadenzeDeiBackup)

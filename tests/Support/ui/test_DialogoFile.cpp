@@ -6,7 +6,8 @@
 // documents folder, never in the working folder, whatever folder the caller
 // proposes; a save dialog asks about replacing the file it really writes,
 // extension included; a folder selected in the list is entered whatever name
-// is typed; the name column takes the width left.
+// is typed; the name column takes the width left; a path whose folder is
+// missing, or not writable for a save, is refused in the dialog.
 #include "Support/ui/QtUserDialogs.h"
 
 #include "Support/ui/LarghezzaTitolo.h"
@@ -14,6 +15,7 @@
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/SpecialFolders.h"
 #include "tests/helpers/QtApp.h"
+#include "tests/helpers/SolaLetturaNelProcesso.h"
 #include "tests/helpers/SulDialogoFile.h"
 #include "tests/helpers/TempDir.h"
 #include "tests/helpers/TitoloIntero.h"
@@ -32,11 +34,13 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -523,4 +527,62 @@ TEST(DialogoFile, UnPercorsoConLaTildeSiLeggeComeLaCartellaPersonale)
         }
         std::filesystem::remove(atteso);
     }
+}
+
+// A typed path whose folder does not exist (saving or opening), or, saving, a
+// folder this user cannot write in, is refused in the dialog itself: a message
+// in Italian names the folder and the reason, the dialog stays open with the
+// name as typed, and nothing is made anywhere. A file of a read-only folder
+// still opens.
+TEST(DialogoFile, UnaCartellaCheMancaOChiusaSiDiceNelDialogo)
+{
+    Ambiente a;
+    const char* filtro = "File di backup (*.bkp)|*.bkp|Tutti i file (*.*)|*.*";
+    const std::string base = a.dir.file("Base/");
+    std::filesystem::create_directories(base + "Chiusa");
+    std::ofstream(base + "Chiusa/sera.bkp") << "un backup";
+    const testsupport::SolaLetturaNelProcesso chiusa(base + "Chiusa");
+    ASSERT_TRUE(chiusa) << chiusa.Motivo();
+    const QString b = QString::fromStdString(base);
+    struct Caso {
+        bool salva;
+        QString scritto;
+        QString messaggio; // how the message begins
+    };
+    const Caso casi[] = {
+        {true, "$HOME/sera", "La cartella \"" + b + "$HOME\" non esiste.\nControllare il percorso e riprovare."},
+        {true, "~nessunutente/sera", "La cartella \"" + b + "~nessunutente\" non esiste."},
+        {true, b + "Manca/Anche/sera.bkp", "La cartella \"" + b + "Manca/Anche\" non esiste."},
+        {false, b + "Manca/sera.bkp", "La cartella \"" + b + "Manca\" non esiste."},
+        {true, b + "Chiusa/nuovo", "Impossibile salvare nella cartella \"" + b + "Chiusa\": "},
+    };
+    for (const Caso& caso : casi) {
+        const std::string nomeCaso = (caso.salva ? "saving " : "opening ") + caso.scritto.toStdString();
+        testsupport::PercorsoRifiutato esito;
+        testsupport::ScriviPercorsoRifiutato(caso.scritto, esito);
+        const std::string scelto = caso.salva ? a.dialoghi.SaveFileName("Salva dove manca", base, filtro, ".bkp")
+                                              : a.dialoghi.OpenFileName("Apri dove manca", base, filtro, ".bkp");
+        EXPECT_EQ(scelto, "") << nomeCaso;
+        EXPECT_TRUE(esito.messaggio.startsWith(caso.messaggio)) << nomeCaso << ": " << esito.messaggio.toStdString();
+        EXPECT_TRUE(esito.restaAperto) << nomeCaso;
+        EXPECT_EQ(esito.nomeDopo, caso.scritto) << nomeCaso << ": the name typed stays";
+    }
+    std::vector<std::string> fatti;
+    for (const auto& voce : std::filesystem::recursive_directory_iterator(a.dir.path()))
+        if (voce.path().string().find("$HOME") != std::string::npos ||
+            voce.path().string().find("nessunutente") != std::string::npos ||
+            voce.path().string().rfind(base, 0) == 0)
+            fatti.push_back(voce.path().string());
+    std::sort(fatti.begin(), fatti.end());
+    EXPECT_EQ(fatti, (std::vector<std::string>{base + "Chiusa", base + "Chiusa/sera.bkp"}));
+
+    testsupport::SulDialogoFile([&](QFileDialog& d) {
+        auto* nome = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!nome) return d.reject();
+        nome->selectAll();
+        QTest::keyClicks(nome, b + "Chiusa/sera");
+        QTest::keyClick(nome, Qt::Key_Return);
+        if (d.isVisible()) d.reject();
+    });
+    EXPECT_EQ(a.dialoghi.OpenFileName("Apri dove manca", base, filtro, ".bkp"), base + "Chiusa/sera.bkp");
 }

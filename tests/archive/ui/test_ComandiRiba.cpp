@@ -33,6 +33,8 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 #include "tests/helpers/QtApp.h"
+#include "tests/helpers/SolaLetturaNelProcesso.h"
+#include "tests/helpers/SulDialogoFile.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -167,6 +169,45 @@ TEST(ComandiRiba, LaVoceDelMenuScriveIlFileERegistraLeRicevute)
     EXPECT_EQ(std::filesystem::file_size(file), (6 * 7 + 2) * 122u);
     albero.dc->RicaricaTabella(albero.dc->TabellaRiba, "Data", "Riba");
     EXPECT_EQ(albero.dc->TabellaRiba.RecordCount(), 6);
+    data::DC = nullptr;
+}
+
+// The CBI file's real save dialog, given a path whose folder is missing or
+// read-only: the dialog says so naming the folder, keeps the name, and once
+// cancelled nothing is written and no receipt is recorded.
+TEST(ComandiRiba, UnaCartellaCheMancaOChiusaSiDiceNelDialogoDelFile)
+{
+    testsupport::EnsureWidgetApp();
+    datatest::DataTree albero;
+    data::DC = albero.dc.get();
+    services::InstallaAziendaEsempio(*albero.dc, testsupport::CartellaSorgenti() + "resources/Esempio/");
+    archive::TArchivioDocumenti archivio(*albero.dc);
+    const std::string chiusa = albero.dir.path() + "Chiusa";
+    std::filesystem::create_directories(chiusa);
+    const testsupport::SolaLetturaNelProcesso solaLettura(chiusa);
+    ASSERT_TRUE(solaLettura) << solaLettura.Motivo();
+    const testsupport::DialoghiVeri veri;
+    for (const std::string& cartella : {albero.dir.path() + "Manca", chiusa}) {
+        SCOPED_TRACE(cartella);
+        EXPECT_EQ(archive::ScegliDocumentiRiba(*albero.dc, archivio, 2025), 6);
+        AlloStart([] {
+            ASSERT_NE(archive::FormDatiRiba.data(), nullptr);
+            QTest::keyClick(archive::FormDatiRiba->Chk_SalvaInTabella, Qt::Key_Space);
+            QTest::mouseClick(archive::FormDatiRiba->BtnConferma, Qt::LeftButton);
+        });
+        const QString scritto = QString::fromStdString(cartella + "/Riba marzo");
+        testsupport::PercorsoRifiutato esito;
+        testsupport::ScriviPercorsoRifiutato(scritto, esito);
+        archive::EsportaTracciatoRiba();
+        EXPECT_TRUE(esito.messaggio.contains(QString::fromStdString("\"" + cartella + "\"")))
+            << esito.messaggio.toStdString();
+        EXPECT_TRUE(esito.restaAperto);
+        EXPECT_EQ(esito.nomeDopo, scritto);
+    }
+    EXPECT_FALSE(std::filesystem::exists(albero.dir.path() + "Manca"));
+    EXPECT_TRUE(std::filesystem::is_empty(chiusa));
+    albero.dc->RicaricaTabella(albero.dc->TabellaRiba, "Data", "Riba");
+    EXPECT_EQ(albero.dc->TabellaRiba.RecordCount(), 0);
     data::DC = nullptr;
 }
 

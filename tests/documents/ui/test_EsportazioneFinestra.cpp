@@ -5,7 +5,8 @@
 // page-image PDF on A4 sheets like the invoice, checked by pdfinfo, pdfimages
 // and file(1); the folder of the filter exports is kept across them; "(Opzioni
 // avanzate)" opens the filter's options window, or none, and the options reach
-// the file.
+// the file; a folder that is missing or read-only is refused in the dialog, and
+// a file that still cannot be written is a plain error, not an anomaly.
 #include "documents/ui/AnteprimaFattura.h"
 
 #include "documents/EsportazioneDocumento.h"
@@ -16,9 +17,11 @@
 #include "tests/documents/ui/Pilota.h"
 #include "tests/helpers/AziendaEsempioAperta.h"
 #include "tests/helpers/Command.h"
+#include "tests/helpers/SolaLetturaNelProcesso.h"
 #include "tests/helpers/SulDialogoFile.h"
 
 #include "Support/FileHelpers.h"
+#include "Support/GestioneEccezioni.h"
 #include "Support/ScriptedDialogs.h"
 #include "Support/ui/QtUserDialogs.h"
 #include "platform/widgets/Controls.h"
@@ -34,6 +37,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -323,4 +327,55 @@ TEST(EsportazioneFinestra, UnNomeConUnPuntoPrendeLEstensione)
     }
     EXPECT_NE(RunCommand("pdftotext " + ShellQuoted(cartella + "Fioreria 15.12.pdf") + " -").output.find("Alfa Costruzioni"),
               std::string::npos);
+}
+
+// A path whose folder is missing, or read-only, typed in the real dialog of the
+// PDF button and of a picture export, is refused there with the folder named,
+// the name kept, and nothing is written. A file that still cannot be written
+// when the export runs (its folder gone after the choice) is a plain error
+// naming that file and the system's reason, never the program-anomaly report.
+TEST(EsportazioneFinestra, UnaCartellaCheMancaOChiusaNonEUnAnomalia)
+{
+    Avvio a;
+    TFormAnteprimaFattura f;
+    a.Mostra(f);
+    const std::string chiusa = a.uscita + "Chiusa";
+    std::filesystem::create_directories(chiusa);
+    const testsupport::SolaLetturaNelProcesso solaLettura(chiusa);
+    ASSERT_TRUE(solaLettura) << solaLettura.Motivo();
+    const std::function<void()> comandi[] = {
+        [&] { QTest::mouseClick(f.findChild<QAbstractButton*>("BtnEsportaPdf"), Qt::LeftButton); },
+        [&] { f.findChild<QAction*>("PopupBMP")->trigger(); },
+    };
+    {
+        const testsupport::DialoghiVeri veri;
+        for (const std::string& cartella : {a.uscita + "Manca", chiusa})
+            for (const auto& comando : comandi) {
+                const QString scritto = QString::fromStdString(cartella + "/fattura");
+                testsupport::PercorsoRifiutato esito;
+                testsupport::ScriviPercorsoRifiutato(scritto, esito);
+                comando();
+                SCOPED_TRACE(esito.messaggio.toStdString());
+                EXPECT_TRUE(esito.messaggio.contains(QString::fromStdString("\"" + cartella + "\"")));
+                EXPECT_TRUE(esito.restaAperto);
+                EXPECT_EQ(esito.nomeDopo, scritto);
+            }
+    }
+    std::vector<std::string> scritti;
+    for (const auto& voce : std::filesystem::recursive_directory_iterator(a.uscita))
+        scritti.push_back(voce.path().string());
+    std::sort(scritti.begin(), scritti.end());
+    EXPECT_EQ(scritti, (std::vector<std::string>{chiusa, a.uscita + "Filtri"}));
+
+    int rapporti = 0;
+    support::ImpostaMostraRapportoErrore([&](const support::DatiEccezione&, support::IExceptSender*) { ++rapporti; });
+    const std::size_t prima = a.dialoghi.calls.size();
+    a.Esporta(f, "PopupPdfStandard", a.uscita + "Manca/fattura.pdf");
+    support::ImpostaMostraRapportoErrore(nullptr);
+    EXPECT_EQ(rapporti, 0);
+    std::vector<std::string> messaggi;
+    for (std::size_t i = prima; i < a.dialoghi.calls.size(); ++i)
+        if (a.dialoghi.calls[i].kind == "message") messaggi.push_back(a.dialoghi.calls[i].text);
+    EXPECT_EQ(messaggi, (std::vector<std::string>{"Impossibile creare il file \"" + a.uscita +
+                                                  "Manca/fattura.pdf\": file o cartella inesistente."}));
 }

@@ -1,6 +1,7 @@
 // The registry windows' CSV import, driven through the import menu: the missing
 // interface, the two modes, the error question, and the final question that
-// keeps the rows in the table file or throws them away.
+// keeps the rows in the table file or throws them away; the real open dialog
+// refuses a file typed in a folder that is missing.
 #include "tests/masterdata/ui/RegistroProva.h"
 
 #include "Support/Configurazioni.h"
@@ -9,10 +10,13 @@
 #include "masterdata/ui/FormUnitaMisura.h"
 #include "platform/widgets/Controls.h"
 #include "printing/InterfacciaCSV.h"
+#include "tests/helpers/SolaLetturaNelProcesso.h"
+#include "tests/helpers/SulDialogoFile.h"
 
 #include <QPointer>
 #include <QTimer>
 
+#include <filesystem>
 #include <fstream>
 
 using namespace registriprova;
@@ -103,5 +107,60 @@ TEST(ImportazioneCSV, MenuImportKeepsOrDropsTheRows)
     f->PopupImportaDaZero->trigger();
     f->RicaricaTabellaCorrente();
     EXPECT_EQ(Unita(t), "Lt");
+    f->close();
+}
+
+// The CSV file's real open dialog: a file typed in a folder that is missing is
+// refused there with the folder named, the name kept, and no import starts; a
+// file of a read-only folder opens, and the import's question follows.
+TEST(ImportazioneCSV, UnaCartellaCheMancaSiDiceNelDialogo)
+{
+    Ambiente a;
+    auto& t = a.DC().TabellaUnitaMisura;
+    QPointer<TFormUnitaMisura> f = TFormUnitaMisura::Create();
+    Mostra(f);
+    printing::DatiInterfacciaCSV dati;
+    dati.Separatore = ';';
+    dati.Collegamenti = {"Unita", "Descrizione"};
+    printing::ScriviInterfacciaCSV(support::SottocartellaCondivisa("Interfacce") + "UnitaMisura.hdr", dati);
+    const std::string chiusa = a.albero.Dati() + "Chiusa";
+    std::filesystem::create_directories(chiusa);
+    ScriviFile(chiusa + "/unita.csv", "Kg;Chilogrammi\n");
+    const testsupport::SolaLetturaNelProcesso solaLettura(chiusa);
+    ASSERT_TRUE(solaLettura) << solaLettura.Motivo();
+    const std::string prima = Unita(t);
+    struct Domande : support::QtUserDialogs {
+        std::vector<std::string> testi;
+        int Message(const std::string& testo, const std::string&, int) override
+        {
+            testi.push_back(testo);
+            return support::IDNO;
+        }
+    } veri;
+    support::UserDialogs::SetCurrent(&veri);
+
+    const QString manca = QString::fromStdString(a.albero.Dati() + "Manca/unita.csv");
+    testsupport::PercorsoRifiutato esito;
+    testsupport::ScriviPercorsoRifiutato(manca, esito);
+    f->PopupAggiungiInCoda->trigger();
+    EXPECT_TRUE(esito.messaggio.startsWith(QString::fromStdString("La cartella \"" + a.albero.Dati() + "Manca\" non esiste.")))
+        << esito.messaggio.toStdString();
+    EXPECT_TRUE(esito.restaAperto);
+    EXPECT_EQ(esito.nomeDopo, manca);
+    EXPECT_TRUE(veri.testi.empty()) << "no import asked for";
+
+    testsupport::SulDialogoFile([&](QFileDialog& d) {
+        auto* nome = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!nome) return d.reject();
+        nome->selectAll();
+        QTest::keyClicks(nome, QString::fromStdString(chiusa + "/unita.csv"));
+        QTest::keyClick(nome, Qt::Key_Return);
+        if (d.isVisible()) d.reject();
+    });
+    f->PopupAggiungiInCoda->trigger();
+    support::UserDialogs::SetCurrent(&a.dialoghi);
+    ASSERT_EQ(veri.testi.size(), 1u);
+    EXPECT_EQ(veri.testi[0].rfind("L'operazione provveder", 0), 0u) << veri.testi[0];
+    EXPECT_EQ(Unita(t), prima);
     f->close();
 }

@@ -12,6 +12,7 @@
 #include "tests/helpers/Command.h"
 #include "tests/helpers/CartellaProgramma.h"
 #include "tests/helpers/QtApp.h"
+#include "tests/helpers/SolaLetturaNelProcesso.h"
 #include "tests/helpers/SulDialogoFile.h"
 #include "tests/helpers/ServerHttp.h"
 #include "tests/helpers/TempDir.h"
@@ -40,6 +41,7 @@
 #include <QTimer>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -274,6 +276,66 @@ TEST(ComandiServiziFinestra, ImportaArchivioPrendeLEstensioneDelBackup)
     ASSERT_EQ(veri.domande.size(), 1u);
     EXPECT_EQ(veri.domande[0].rfind("Ripristinare il backup \"" + d + "sera.bkp\" del ", 0), 0u) << veri.domande[0];
     EXPECT_TRUE(f.isVisible());
+}
+
+// "Esporta Archivio" and "Importa Archivio" in the program's real dialogs, a
+// path typed whose folder is missing, or, saving, read-only: the dialog says
+// so naming the folder and stays open with the name; nothing is written and
+// the program goes on. A backup that still cannot be written (its folder gone
+// after the choice) names the archive chosen and the reason.
+TEST(ComandiServiziFinestra, UnaCartellaCheMancaOChiusaSiDiceNeiDialoghiDelBackup)
+{
+    Avvio a;
+    ASSERT_TRUE(support::InstallaTraduzioniQt(*qApp));
+    TFormAnteprimaFattura f;
+    a.MostraSullEsempio(f);
+    const std::string d = a.t.dir.path();
+    const std::string chiusa = d + "Chiusa";
+    fs::create_directories(chiusa);
+    const testsupport::SolaLetturaNelProcesso solaLettura(chiusa);
+    ASSERT_TRUE(solaLettura) << solaLettura.Motivo();
+    struct Caso {
+        const char* voce;
+        std::string scritto, cartella;
+    };
+    const Caso casi[] = {
+        {"PopupEsportaArchivio", d + "Manca/sera", d + "Manca"},
+        {"PopupEsportaArchivio", chiusa + "/sera", chiusa},
+        {"PopupImportaArchivio", d + "Manca/sera.bkp", d + "Manca"},
+    };
+    support::QtUserDialogs qt;
+    support::UserDialogs::SetCurrent(&qt);
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(std::string(caso.voce) + " " + caso.scritto);
+        testsupport::PercorsoRifiutato esito;
+        testsupport::ScriviPercorsoRifiutato(QString::fromStdString(caso.scritto), esito);
+        f.findChild<QAction*>(caso.voce)->trigger();
+        EXPECT_TRUE(esito.messaggio.contains(QString::fromStdString("\"" + caso.cartella + "\"")))
+            << esito.messaggio.toStdString();
+        EXPECT_TRUE(esito.restaAperto);
+        EXPECT_EQ(esito.nomeDopo.toStdString(), caso.scritto);
+    }
+    support::UserDialogs::SetCurrent(&a.dialoghi);
+    EXPECT_FALSE(fs::exists(d + "Manca"));
+    EXPECT_TRUE(fs::is_empty(chiusa));
+    EXPECT_TRUE(f.isVisible());
+
+    // The backup library shows its failure in a box of its own.
+    std::string messaggi;
+    QTimer caselle;
+    QObject::connect(&caselle, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            messaggi += box->text().toStdString() + "\n";
+            box->close();
+        }
+    });
+    caselle.start(10);
+    a.dialoghi.Answer(d + "Manca/sera.bkp");
+    f.findChild<QAction*>("PopupEsportaArchivio")->trigger();
+    caselle.stop();
+    EXPECT_NE(messaggi.find("Impossibile scrivere \"" + d + "Manca/sera.bkp\": file o cartella inesistente."),
+              std::string::npos) << messaggi;
+    EXPECT_EQ(messaggi.find("parziale"), std::string::npos) << messaggi;
 }
 
 TEST(ComandiServiziFinestra, ImportaSoloUnBackupDelProgrammaEDopoLaConferma)
