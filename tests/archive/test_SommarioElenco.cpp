@@ -143,10 +143,15 @@ struct SommarioElenco : ::testing::Test {
         std::ofstream(percorso, std::ios::binary | std::ios::trunc) << byte;
     }
     // The company's files as in the snapshot, and the index read whole once:
-    // its summary holds.
+    // its summary holds. The files put back are new files, which carry no
+    // attribute; the summary beside the index, put back with it, goes too:
+    // the disk may give the new index the number of the inode it had, and
+    // that summary would then hold by the index's bytes, its times being
+    // another file's, and be kept.
     void RiparteDa(const std::map<std::string, std::string>& istantanea)
     {
         tree.Ripristina(istantanea);
+        std::filesystem::remove(Accanto());
         Riavvia();
         tree.archivio->NumeroProposto(Anno);
     }
@@ -285,28 +290,37 @@ void SommarioElenco::DopoOgniScritturaDiUnAltroProgramma()
     // to another amount and date, and stored again.
     const auto modifica = [&](int numero, rtl::TDateTime data) {
         const std::string cliente = "Cliente " + std::to_string(numero);
-        ASSERT_TRUE(tree.archivio->CaricaDocumento(numero, "", cliente, Giorno(Anno, 3, numero)));
+        if (!tree.archivio->CaricaDocumento(numero, "", cliente, Giorno(Anno, 3, numero)))
+            return false;
         tree.archivio->IniziaModifica(Anno);
         tree.Componi("FT", numero, "", cliente, data, {{"A1", "Consulenza", 2, 150}});
         documents::IstanzaCalcolaImporti().SalvaDocumento(numero, "", false, false);
+        return true;
     };
+    // Each write tells whether it succeeded: the other program, a copy of
+    // this one, would find in the test's own result the failures of earlier
+    // cases too.
     const struct Caso {
         const char* nome;
-        std::function<void()> scrivi;
+        std::function<bool()> scrivi;
     } casi[] = {
-        {"nuovo documento", [&] { Salva(tree.archivio->NumeroProposto(Anno), "Nuovo", Giorno(Anno, 3, 20)); }},
-        {"modifica", [&] { modifica(2, Giorno(Anno, 3, 2)); }},
+        {"nuovo documento",
+         [&] {
+             Salva(tree.archivio->NumeroProposto(Anno), "Nuovo", Giorno(Anno, 3, 20));
+             return true;
+         }},
+        {"modifica", [&] { return modifica(2, Giorno(Anno, 3, 2)); }},
         // The document of the highest number and the latest date moves back.
-        {"modifica dell'ultimo", [&] { modifica(4, Giorno(Anno, 2, 1)); }},
+        {"modifica dell'ultimo", [&] { return modifica(4, Giorno(Anno, 2, 1)); }},
         {"pagamento",
          [&] {
              tree.archivio->CaricaElencoDocumenti(Anno);
-             ASSERT_TRUE(tree.archivio->RegistraPagamento(4, "", true, Giorno(Anno, 6, 1)));
+             return tree.archivio->RegistraPagamento(4, "", true, Giorno(Anno, 6, 1));
          }},
         {"eliminazione con rinumerazione",
          [&] {
              tree.archivio->CaricaElencoDocumenti(Anno);
-             ASSERT_TRUE(tree.archivio->EliminaFattura(2, "", true));
+             return tree.archivio->EliminaFattura(2, "", true);
          }},
         {"cliente salvato",
          [&] {
@@ -315,11 +329,12 @@ void SommarioElenco::DopoOgniScritturaDiUnAltroProgramma()
              clienti.FieldByName("Denominazione")->SetAsString("Cliente nuovo");
              clienti.Post();
              tree.dc->SalvaTabella(clienti, "Data", "Clienti", 1);
+             return true;
          }},
         {"ricostruzione",
          [&] {
              dialoghi.Answer(support::IDOK);
-             ASSERT_TRUE(tree.archivio->RicostruisciElencoDocumenti("FT", Anno));
+             return tree.archivio->RicostruisciElencoDocumenti("FT", Anno);
          }},
     };
     const auto prima = tree.Istantanea();
@@ -329,8 +344,7 @@ void SommarioElenco::DopoOgniScritturaDiUnAltroProgramma()
         {
             testsupport::AltroProgramma altro([&](const std::function<void()>&) {
                 Riavvia();
-                caso.scrivi();
-                return !::testing::Test::HasFailure();
+                return caso.scrivi();
             });
             ASSERT_TRUE(altro.Prosegui());
         }

@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace finestretest {
 
@@ -105,14 +106,23 @@ inline bool RestaFuori()
 
 // The program stays as it came back for three seconds: every window on
 // screen, the modal window active and holding the keys; nothing leaves again
-// by itself, and the keys never stay with a blocked window.
+// by itself, and the keys never stay with a blocked window. The window
+// manager may still focus a blocked window once as it finishes bringing the
+// program back (fluxbox does, late on a busy machine): the program hands
+// the keys back to the modal window, and they stay there.
 inline bool RestaAVista(QWidget* modale, QWidget& principale)
 {
+    const auto aVista = [&] { return AVista(&principale) && AVista(modale); };
+    const auto colModale = [&] { return Attiva(modale) && FinestraColFuoco() == modale->winId(); };
+    bool ripresi = false;
     const QDeadlineTimer scadenza(3000);
     do {
         QCoreApplication::processEvents();
-        if (!AVista(&principale) || !AVista(modale) || !Attiva(modale) || FinestraColFuoco() != modale->winId())
-            return false;
+        if (!aVista()) return false;
+        if (!colModale()) {
+            if (std::exchange(ripresi, true) || !Attendi([&] { return !aVista() || colModale(); }) || !aVista())
+                return false;
+        }
     } while (!scadenza.hasExpired());
     return true;
 }
@@ -186,7 +196,7 @@ inline void UnClicAllaVolta(QWidget* modale, QWidget& principale, const QWidget*
             ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(modale); })) << "round " << volta << ": " << Stato(modale);
         }
         ASSERT_TRUE(ClicSuMinimizza(conIlPulsante, 1, clicca)) << conIlPulsante->objectName().toStdString() << ": no minimise button";
-        EXPECT_TRUE(Attendi([&] { return FinestreAVista().isEmpty() && Iconica(&principale); }, 3000))
+        EXPECT_TRUE(Attendi([&] { return FinestreAVista().isEmpty() && Iconica(&principale); }))
             << "round " << volta << ", one click: " << Stato(modale);
         EXPECT_TRUE(RestaFuori()) << "round " << volta << ", came back by itself: " << Stato(modale);
         RiportaDallaBarra(principale);

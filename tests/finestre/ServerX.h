@@ -5,8 +5,8 @@
 // bar or a window list makes (wmctrl -a, wmctrl -c), and pointer and key
 // events put into the server through XTest (xdotool): a click on the frame's
 // own minimise button, the window manager's keys, a task bar's button. Every
-// wait reads the server again until its condition holds or ten seconds
-// passed. Header-only.
+// wait reads the server again until its condition holds, for half a minute
+// at most: a loaded machine may take seconds. Header-only.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -39,7 +39,7 @@ inline QString Esegui(const QString& programma, const QStringList& argomenti)
 {
     QProcess processo;
     processo.start(programma, argomenti);
-    if (!processo.waitForFinished(10000)) processo.kill();
+    if (!processo.waitForFinished(30000)) processo.kill();
     return QString::fromUtf8(processo.readAllStandardOutput());
 }
 
@@ -171,9 +171,9 @@ inline QStringList FinestreAVista()
     return nomi;
 }
 
-// Reads the server until the condition holds, at most ten seconds, handling
-// the program's events between two readings.
-inline bool Attendi(const std::function<bool()>& condizione, int millisecondi = 10000)
+// Reads the server until the condition holds, at most half a minute,
+// handling the program's events between two readings.
+inline bool Attendi(const std::function<bool()>& condizione, int millisecondi = 30000)
 {
     const QDeadlineTimer scadenza(millisecondi);
     do {

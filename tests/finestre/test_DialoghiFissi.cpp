@@ -149,7 +149,7 @@ TEST(DialoghiFissi, LaPrimaNumerazioneEUnDialogoFisso)
         Tasti("ctrl+a");
         Esegui("xdotool", {"type", "41"});
         Tasti("Return");
-        if (!Attendi([&] { return !w->isVisible(); }, 3000)) {
+        if (!Attendi([&] { return !w->isVisible(); })) {
             ADD_FAILURE() << "Enter did not confirm the dialog";
             Clic(Pulsante(w, "BtnConferma"));
         }

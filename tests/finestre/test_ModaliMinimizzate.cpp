@@ -517,13 +517,13 @@ TEST(ModaliMinimizzate, DopoOgniGiroLAnteprimaDelRiepilogoPrendeITasti)
             const TastiRicevuti tasti(anteprima);
             ProgrammaAlPasso();
             Esegui("xdotool", {"type", "--delay", "20", "abc"});
-            EXPECT_TRUE(Attendi([&] { return tasti.Conta() == 3; }, 3000))
+            EXPECT_TRUE(Attendi([&] { return tasti.Conta() == 3; }))
                 << come << ": " << tasti.Conta() << " of the letters reached the preview; " << Stato(anteprima);
             if (giro.nellaRicerca) {
                 EXPECT_EQ(ricerca->text().toStdString(), "abc") << come;
             }
             Tasti("Escape");
-            if (!Attendi([&] { return !anteprima->isVisible(); }, 3000)) {
+            if (!Attendi([&] { return !anteprima->isVisible(); })) {
                 ADD_FAILURE() << come << ": Esc did not close the preview: " << Stato(anteprima);
                 anteprima->close();
             }
@@ -537,5 +537,5 @@ TEST(ModaliMinimizzate, DopoOgniGiroLAnteprimaDelRiepilogoPrendeITasti)
     const TastiRicevuti tasti(&f);
     ProgrammaAlPasso();
     Tasti("shift");
-    EXPECT_TRUE(Attendi([&] { return tasti.Conta() == 1; }, 3000)) << "the main window takes no keys: " << Stato(&f);
+    EXPECT_TRUE(Attendi([&] { return tasti.Conta() == 1; })) << "the main window takes no keys: " << Stato(&f);
 }

@@ -3,10 +3,13 @@
 // pipes, until the test lets it go on or kills it.
 #pragma once
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
+#include <pthread.h>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -58,11 +61,21 @@ public:
         return ::read(pronto_, &c, 1) == 1;
     }
     // Lets the program go on and waits for its end: true when its work succeeded.
+    // A work that does not stop may have ended already, its end of the pipe
+    // closed: the write then fails, and the SIGPIPE it raises, held back
+    // meanwhile, is taken here instead of ending this process.
     bool Prosegui()
     {
         const char c = 1;
-        if (::write(via_, &c, 1) != 1)
-            return false;
+        sigset_t tubo, prima;
+        sigemptyset(&tubo);
+        sigaddset(&tubo, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &tubo, &prima);
+        if (::write(via_, &c, 1) != 1 && errno == EPIPE && !sigismember(&prima, SIGPIPE)) {
+            const struct timespec subito {};
+            sigtimedwait(&tubo, nullptr, &subito);
+        }
+        pthread_sigmask(SIG_SETMASK, &prima, nullptr);
         int stato = 0;
         ::waitpid(pid_, &stato, 0);
         pid_ = -1;
