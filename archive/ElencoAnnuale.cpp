@@ -49,6 +49,12 @@ bool PreparaOLeggiElencoAnnuale(TArchivioDocumenti& archivio, int anno,
                 leggi(percorso);
             } catch (const rtl::EReadError& e) {
                 data::ErroreLetturaTabella(e, percorso);
+            } catch (const std::exception& e) {
+                // The reader's other errors about the bytes it read (an unknown
+                // field type, a value out of range) name the file too.
+                if (data::ErroreDelLettore(e))
+                    data::ErroreLetturaTabella(e, percorso);
+                throw;
             }
         });
     });

@@ -167,13 +167,23 @@ TEST_F(MastrinoDalFile, UnIndiceMancanteOdanneggiato)
     ScriviIndice({{1, "Rossi", Giorno(2012, 1, 1), 100, 0, 22, 0, 0}, {2, "Rossi", Giorno(2012, 2, 1), 100, 0, 22, 0, 0}});
     const std::string indice = tree.archivio->PercorsoElencoDocumenti(2012, "FT");
     const auto dimensione = std::filesystem::file_size(indice);
-    // Cut short, or not an index at all: the whole load's error, and no lines.
-    for (const bool troncato : {true, false}) {
-        SCOPED_TRACE(troncato ? "troncato" : "non un indice");
-        if (troncato)
+    const std::string copia = indice + ".copia";
+    std::filesystem::copy_file(indice, copia);
+    // Cut short, its field definitions damaged, or not an index at all: the
+    // whole load's error, naming the file in Italian, and no lines.
+    enum class Danno { Troncato, Definizioni, NonUnIndice };
+    for (const Danno danno : {Danno::Troncato, Danno::Definizioni, Danno::NonUnIndice}) {
+        SCOPED_TRACE(int(danno));
+        std::filesystem::copy_file(copia, indice, std::filesystem::copy_options::overwrite_existing);
+        if (danno == Danno::Troncato) {
             std::filesystem::resize_file(indice, dimensione - 20);
-        else
+        } else if (danno == Danno::Definizioni) {
+            std::fstream file(indice, std::ios::binary | std::ios::in | std::ios::out);
+            file.seekp(20);
+            file.write("\x7f\x7f\x7f\x7f", 4);
+        } else {
             std::ofstream(indice, std::ios::binary | std::ios::trunc) << "non è un indice";
+        }
         std::string errore, erroreCaricando;
         try {
             MastrinoDaCapo("Rossi", Giorno(2012, 1, 1), Giorno(2012, 12, 31));
@@ -188,6 +198,7 @@ TEST_F(MastrinoDalFile, UnIndiceMancanteOdanneggiato)
         }
         EXPECT_NE(errore.find("Impossibile leggere l'elenco dei documenti dell'anno 2012"), std::string::npos)
             << errore;
+        EXPECT_NE(errore.find("\"" + indice + "\""), std::string::npos) << errore;
         EXPECT_EQ(errore, erroreCaricando);
     }
 }
