@@ -564,7 +564,8 @@ TEST_F(TableFileReload, RowsWrittenInTheOrderOfTheirNamesAreMatchedHoweverTheirB
         std::function<Cliente(int)> row;
     };
     const Case cases[] = {
-        {"rows differing from their first bytes", [](int i) { return Cliente{i, "Cliente " + std::to_string(i), i * 1.5}; }},
+        {"rows differing from their first bytes",
+         [](int i) { return Cliente{i, "Cliente " + std::to_string(i), i * 1.5}; }},
         {"rows beginning alike",
          [](int i) { return Cliente{7, "Cliente della ditta numero " + std::to_string(i), i * 1.5}; }},
         {"rows twice with the same bytes",
@@ -587,7 +588,8 @@ TEST_F(TableFileReload, RowsWrittenInTheOrderOfTheirNamesAreMatchedHoweverTheirB
             for (t.First(); !t.Eof(); t.Next())
                 rows.push_back({t.FieldByName("Codice")->AsInteger(), t.FieldByName("Nome")->AsString(),
                                 t.FieldByName("Importo")->AsFloat()});
-            std::stable_sort(rows.begin(), rows.end(), [](const Cliente& a, const Cliente& b) { return a.Nome < b.Nome; });
+            std::stable_sort(rows.begin(), rows.end(),
+                             [](const Cliente& a, const Cliente& b) { return a.Nome < b.Nome; });
             t.EmptyTable();
             for (const Cliente& row : rows)
                 AppendCliente(t, row);
