@@ -1,11 +1,10 @@
-// The file's rows walked beside the kept ones: a row that holds the bytes of
-// the next kept one is that row; else the kept rows a few places on are
-// looked for there (the ones skipped went elsewhere, or away), and a row
-// that is none of them came from elsewhere, or is new. In the end the rows
-// that came from elsewhere are matched with the ones skipped by their bytes,
-// through a table of their hashes: the rows matched so have moved, the
-// others are new, or gone. A file none of whose rows was kept is told apart
-// by its first rows: all of them are new.
+// The file's rows walked once, beside a table of the kept rows by the hash
+// of their first bytes (all of their bytes where many of them begin alike):
+// a row that holds the bytes of the next kept one is that row, in its order;
+// else the kept row it holds is found through the table, and it is in order
+// when it lies a few places on (the ones skipped went elsewhere, or away) or
+// the row after it follows it there too, and has moved otherwise; a row that
+// is none of them is new. The kept rows no row holds are gone.
 #include "memtable/formats/TnuvMovedRows.h"
 
 #include "memtable/formats/TnuvEncodedValues.h"
@@ -15,7 +14,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <utility>
 
 namespace memtable {
@@ -24,17 +22,44 @@ namespace {
 
 using rtl::TValueType;
 
-// How far on a kept row is looked for where the next one is not.
+// How far on a kept row found is still taken as in order.
 constexpr std::size_t LookAhead = 8;
-// How many of the rows of a file that the walk matched nowhere are looked
-// for among the kept ones, one by one, before all its rows are taken as new.
-constexpr std::size_t Probes = 4;
+// How many of a row's first bytes its hash is taken from, at most.
+constexpr std::size_t Prefix = 32;
+// Kept rows passed over in vain in the table, a row looked for: beyond this
+// many on the whole the kept rows begin alike, or the ones taken already
+// lie in the way, and the hash is taken of all of a row's bytes.
+constexpr std::size_t VainSteps = 8;
+
+// A place's state in the walk.
+enum : std::uint8_t { Free, InOrder, Moved };
 
 struct Scratch {
-    std::vector<std::size_t> skipped, arrived, hashes;
-    std::vector<std::uint32_t> table;
-    std::vector<bool> taken;
+    std::vector<std::uint64_t> hashes; // of the kept rows from first on
+    std::vector<std::uint32_t> table;  // 1 + an index into hashes; 0 for none
+    std::vector<std::uint8_t> state;   // of the kept rows from first on
 };
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t word)
+{
+    h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
+// The hash of the bytes, a word at a time.
+std::uint64_t Hash(const char* bytes, std::size_t size)
+{
+    std::uint64_t h = Mix(0, size);
+    std::size_t at = 0;
+    for (; at + 8 <= size; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + at, 8);
+        h = Mix(h, word);
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, bytes + at, size - at);
+    return Mix(h, tail);
+}
 
 // Whether the places hold the bytes of their rows, row first among them.
 bool KeptFrom(const TnuvRowPlaces& places, std::size_t first)
@@ -72,117 +97,122 @@ bool FirstRowsAnew(const TnuvRowPlaces& places, std::size_t first, std::string_v
     return true;
 }
 
-bool MovedRows(const TnuvRowPlaces& places, std::size_t first, std::string_view rest, TnuvMovedRows& found)
+namespace {
+
+// One walk of rest, the kept rows found by the hash of their first prefix
+// bytes (of all their bytes when prefix is 0): Alike when the steps in vain
+// pass their bound (with all the bytes hashed, many rows of the same bytes:
+// the part is then read as it is), NoRows when rest is not a list of rows.
+enum class Walked { Found, Alike, NoRows };
+Walked Walk(const TnuvRowPlaces& places, std::size_t first, std::string_view rest, std::size_t prefix,
+            TnuvMovedRows& found, Scratch& scratch)
 {
-    if (!KeptFrom(places, first))
-        return false;
     const std::size_t count = places.rows.size();
+    const std::size_t kept = count - first;
+    const auto keptRow = [&](std::size_t i) { return KeptRow(places, i); };
     const auto holds = [&](std::size_t i, std::size_t at) {
-        const std::string_view row = KeptRow(places, i);
+        const std::string_view row = keptRow(i);
         return rest.size() - at >= row.size() && std::memcmp(row.data(), rest.data() + at, row.size()) == 0;
     };
-
-    found.Clear();
-    // Kept places; indexes into found. Their room, and that of the tables
-    // below, serves the next reading: a year's rows fill megabytes, whose
-    // fresh memory would be faulted in at every reading.
-    static thread_local Scratch scratch;
-    std::vector<std::size_t>& skipped = scratch.skipped;
-    std::vector<std::size_t>& arrived = scratch.arrived;
-    skipped.clear();
-    arrived.clear();
-    // As many rows as the part held, and some: none of these grows a row at a time.
-    const std::size_t expected = count - first + count / 8 + 16;
-    found.places.reserve(expected);
-    found.offsets.reserve(expected);
-    skipped.reserve(expected);
-    arrived.reserve(expected);
-    std::size_t i = first, at = 0;
-    while (at < rest.size() && EncodedTag(rest, at) != TValueType::vaNull) {
-        if (i < count && holds(i, at)) {
-            found.places.push_back(i);
-            found.offsets.push_back(std::int64_t(at));
-            at += KeptRow(places, i).size();
-            ++i;
-            continue;
-        }
-        std::size_t on = 1;
-        while (on <= LookAhead && i + on < count && !holds(i + on, at))
-            ++on;
-        if (on <= LookAhead && i + on < count) {
-            for (; on > 0; --on)
-                skipped.push_back(i++);
-            continue;
-        }
-        const std::size_t end = EncodedValueEnd(rest, at);
-        if (EncodedTag(rest, at) != TValueType::vaList || end == std::string_view::npos)
-            return false;
-        arrived.push_back(found.places.size());
-        found.places.push_back(TnuvMovedRows::NewRow);
-        found.offsets.push_back(std::int64_t(at));
-        at = end;
-    }
-    if (at + 1 != rest.size())
-        return false;
-    for (; i < count; ++i)
-        skipped.push_back(i);
-
-    const auto arrivedRow = [&](std::size_t a) {
-        const std::size_t from = std::size_t(found.offsets[a]);
-        const std::size_t to = a + 1 < found.offsets.size() ? std::size_t(found.offsets[a + 1]) : at;
-        return rest.substr(from, to - from);
+    const auto hashOf = [&](std::string_view row) {
+        return Hash(row.data(), prefix > 0 ? prefix : row.size());
     };
-    found.end = std::int64_t(at);
-    // A file whose every row is new to the walk (every row written again
-    // with other values) is told by its first rows, before the table of the
-    // skipped rows costs more than their reading: every row is then read.
-    if (found.places.size() == arrived.size()) {
-        bool any = false;
-        for (std::size_t k = 0; k < std::min<std::size_t>(arrived.size(), Probes) && !any; ++k)
-            for (const std::size_t s : skipped)
-                if ((any = KeptRow(places, s) == arrivedRow(arrived[k])))
-                    break;
-        if (!any) {
-            found.removed.assign(skipped.begin(), skipped.end());
-            return true;
-        }
-    }
 
-    // The skipped rows by the hash of their bytes, in a table of open
-    // addressing: each taken once, in place order among rows of the same
-    // bytes (a row put in later lies further along the probes).
-    const std::hash<std::string_view> hash;
-    const std::size_t slots = std::bit_ceil(std::max<std::size_t>(2 * skipped.size(), 16));
+    // The kept rows, in place order: a row put in later lies further along
+    // the probes, so that rows of the same bytes are taken in place order.
+    const std::size_t slots = std::bit_ceil(std::max<std::size_t>(2 * kept, 16));
     const std::size_t mask = slots - 1;
-    std::vector<std::uint32_t>& table = scratch.table; // 1 + an index into skipped; 0 for none
+    std::vector<std::uint32_t>& table = scratch.table;
+    std::vector<std::uint64_t>& hashes = scratch.hashes;
+    std::vector<std::uint8_t>& state = scratch.state;
     table.assign(slots, 0);
-    std::vector<std::size_t>& hashes = scratch.hashes;
-    hashes.resize(skipped.size());
-    for (std::size_t k = 0; k < skipped.size(); ++k) {
-        hashes[k] = hash(KeptRow(places, skipped[k]));
+    hashes.resize(kept);
+    state.assign(kept, Free);
+    for (std::size_t k = 0; k < kept; ++k) {
+        hashes[k] = hashOf(keptRow(first + k));
         std::size_t slot = hashes[k] & mask;
         while (table[slot] != 0)
             slot = (slot + 1) & mask;
         table[slot] = std::uint32_t(k + 1);
     }
-    std::vector<bool>& taken = scratch.taken;
-    taken.assign(count, false);
-    for (const std::size_t a : arrived) {
-        const std::string_view row = arrivedRow(a);
-        const std::size_t h = hash(row);
-        for (std::size_t slot = h & mask; table[slot] != 0; slot = (slot + 1) & mask) {
-            const std::size_t k = table[slot] - 1;
-            if (hashes[k] == h && !taken[skipped[k]] && KeptRow(places, skipped[k]) == row) {
-                found.places[a] = skipped[k];
-                taken[skipped[k]] = true;
-                break;
+
+    found.Clear();
+    found.places.reserve(kept + kept / 8 + 16);
+    found.offsets.reserve(kept + kept / 8 + 16);
+    std::size_t lookups = 0, vain = 0;
+    std::size_t i = first, at = 0; // the next kept row in order, and the file's
+    while (at < rest.size() && EncodedTag(rest, at) != TValueType::vaNull) {
+        std::size_t place = TnuvMovedRows::NewRow;
+        std::size_t end = 0;
+        if (i < count && state[i - first] == Free && holds(i, at)) {
+            place = i;
+        } else if (prefix == 0 || rest.size() - at >= prefix) {
+            std::string_view row = rest.substr(at, prefix);
+            if (prefix == 0) {
+                end = EncodedValueEnd(rest, at);
+                if (EncodedTag(rest, at) != TValueType::vaList || end == std::string_view::npos)
+                    return Walked::NoRows;
+                row = rest.substr(at, end - at);
             }
+            const std::uint64_t h = hashOf(row);
+            for (std::size_t slot = h & mask; table[slot] != 0; slot = (slot + 1) & mask) {
+                const std::size_t k = table[slot] - 1;
+                if (hashes[k] == h && state[k] == Free && holds(first + k, at)) {
+                    place = first + k;
+                    break;
+                }
+                ++vain;
+            }
+            ++lookups;
+            if (vain > VainSteps * lookups + 256)
+                return Walked::Alike;
         }
+        if (place == TnuvMovedRows::NewRow) {
+            if (end == 0)
+                end = EncodedValueEnd(rest, at);
+            if (EncodedTag(rest, at) != TValueType::vaList || end == std::string_view::npos)
+                return Walked::NoRows;
+        } else {
+            end = at + keptRow(place).size();
+            // In order when it comes a few places on, or the row after it in
+            // the file is the kept one after it: the rows skipped went
+            // elsewhere, or away.
+            const bool inOrder =
+                place >= i && (place - i <= LookAhead || (end < rest.size() && place + 1 < count &&
+                                                          state[place + 1 - first] == Free && holds(place + 1, end)));
+            state[place - first] = inOrder ? InOrder : Moved;
+            if (inOrder)
+                i = place + 1;
+        }
+        found.places.push_back(place);
+        found.offsets.push_back(std::int64_t(at));
+        at = end;
     }
-    found.moved.reserve(skipped.size());
-    for (const std::size_t s : skipped)
-        (taken[s] ? found.moved : found.removed).push_back(s);
-    return true;
+    if (at + 1 != rest.size())
+        return Walked::NoRows;
+    found.end = std::int64_t(at);
+    for (std::size_t k = 0; k < kept; ++k)
+        if (state[k] != InOrder)
+            (state[k] == Moved ? found.moved : found.removed).push_back(first + k);
+    return Walked::Found;
+}
+
+} // namespace
+
+bool MovedRows(const TnuvRowPlaces& places, std::size_t first, std::string_view rest, TnuvMovedRows& found)
+{
+    if (!KeptFrom(places, first))
+        return false;
+    // Its room serves the next reading: a year's rows fill megabytes, whose
+    // fresh memory would be faulted in at every reading.
+    static thread_local Scratch scratch;
+    std::size_t shortest = Prefix;
+    for (std::size_t i = first; i < places.rows.size(); ++i)
+        shortest = std::min(shortest, KeptRow(places, i).size());
+    Walked walked = Walk(places, first, rest, shortest, found, scratch);
+    if (walked == Walked::Alike)
+        walked = Walk(places, first, rest, 0, found, scratch);
+    return walked == Walked::Found;
 }
 
 } // namespace memtable

@@ -184,13 +184,16 @@ void KeepFileBytes(TnuvRowPlaces& places, const ChangedPart& part)
 }
 
 // The places follow the file as it is now, whose rows from the changed part
-// on are at the offsets given in its bytes, its list's end tag at end: rows
-// are the store's rows in file order. The kept bytes become the file's.
+// on are at the offsets given in its bytes, its list's end tag at end: the
+// store holds its rows in file order, the ones from slot from on perhaps
+// under other identifiers. The kept bytes become the file's.
 void FollowFile(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& adapter, TnuvRowPlaces& places,
-                const std::vector<TnuvRecord*>& rows, const ChangedPart& part,
-                const std::vector<std::int64_t>& offsets, std::int64_t end)
+                std::size_t from, const ChangedPart& part, const std::vector<std::int64_t>& offsets,
+                std::int64_t end)
 {
-    for (std::size_t i = 0; i < rows.size(); ++i)
+    const std::vector<TnuvRecord*>& rows = table.Common().Records();
+    places.rows.resize(rows.size());
+    for (std::size_t i = from; i < rows.size(); ++i)
         places.rows[i].row = {rows[i]->RecordID, rows[i]->UniqueRecordID};
     for (std::size_t i = 0; i < offsets.size(); ++i)
         places.rows[part.first + i].offset = part.at + offsets[i];
@@ -249,7 +252,7 @@ bool TakeRenumberedRows(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& ad
         store.MarkIndexesDirty();
         store.RebuildOutdatedIndexes();
     }
-    FollowFile(table, adapter, places, rows, part, found->offsets, found->end);
+    FollowFile(table, adapter, places, 0, part, found->offsets, found->end);
     return true;
 }
 
@@ -331,18 +334,25 @@ Moved TakeMovedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& for
     TnuvCommon& store = table.Common();
     const db::TDataSet::ControlsDisabledScope quiet(table);
     TnuvCommon::Guard guard(store);
-    std::vector<TnuvRecord*> rows(store.Records().begin(), store.Records().end());
-    std::vector<TnuvRecord*> placed;
+    // The rows from the changed part on in file order, the ones read still
+    // null; the rows that leave the indexes (the moved ones, then the ones
+    // gone); the ones that join them (the moved ones, then the ones read).
+    // Their room serves the next reading.
+    static thread_local std::vector<TnuvRecord*> last, leaving, placed;
+    last.resize(found.places.size());
+    for (std::size_t j = 0; j < found.places.size(); ++j)
+        last[j] = found.places[j] == TnuvMovedRows::NewRow ? nullptr : store.RecordAt(std::int32_t(found.places[j]));
+    leaving.clear();
     for (const std::size_t place : found.moved)
-        placed.push_back(rows[place]);
-    std::vector<TnuvRecord*> leaving = placed;
+        leaving.push_back(store.RecordAt(std::int32_t(place)));
+    placed.assign(leaving.begin(), leaving.end());
     for (const std::size_t place : found.removed)
-        leaving.push_back(rows[place]);
+        leaving.push_back(store.RecordAt(std::int32_t(place)));
     store.TakeOutOfIndexes(leaving);
-    for (const std::size_t place : found.removed) {
-        if (rows[place]->UpdateStatus == db::usDeleted)
+    for (std::size_t k = found.moved.size(); k < leaving.size(); ++k) {
+        if (leaving[k]->UpdateStatus == db::usDeleted)
             store.SetDeletedRecordsCount(store.GetDeletedRecordsCount() - 1);
-        store._InternalDeleteRecord(rows[place]);
+        store._InternalDeleteRecord(leaving[k]);
     }
     if (!found.removed.empty())
         store._InternalPackRecords(); // the rows before the first removed keep their slots
@@ -364,21 +374,16 @@ Moved TakeMovedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& for
         }
         TakeOverRows(adapter, *scratch, nullptr);
     }
-    std::vector<TnuvRecord*> last;
-    last.reserve(found.places.size());
-    for (const std::size_t place : found.places) {
-        last.push_back(place == TnuvMovedRows::NewRow ? store.RecordAt(firstRead++) : rows[place]);
-        if (place == TnuvMovedRows::NewRow)
-            placed.push_back(last.back());
-    }
+    for (TnuvRecord*& row : last)
+        if (!row) {
+            row = store.RecordAt(firstRead++);
+            placed.push_back(row);
+        }
     // Identifiers along the file again from there, as a load gives them.
     store._InternalPlaceInOrderFrom(part.first, last);
     store.PlaceAmongEqualsInIndexes(placed);
     store.RebuildOutdatedIndexes();
-    rows.resize(part.first);
-    rows.insert(rows.end(), last.begin(), last.end());
-    places.rows.resize(rows.size());
-    FollowFile(table, adapter, places, rows, part, found.offsets, found.end);
+    FollowFile(table, adapter, places, part.first, part, found.offsets, found.end);
     return Moved::Taken;
 }
 

@@ -551,3 +551,54 @@ TEST_F(TableFileReload, ALoadOrAReloadIntoMemoryLeftByLoadsGivesWhatALoadIntoFre
     };
     EXPECT_EQ(offsets(reread), offsets(whole));
 }
+
+// A rebuild writes every row again in the order of the documents' names
+// (1, 10, 100, 1000, 101, ...): the rows read again are matched with the
+// ones held whatever their bytes share, whether they differ from their
+// first bytes, begin alike and differ only further on, or come twice with
+// the same bytes; the table holds what a whole load gives.
+TEST_F(TableFileReload, RowsWrittenInTheOrderOfTheirNamesAreMatchedHoweverTheirBytesBegin)
+{
+    struct Case {
+        const char* name;
+        std::function<Cliente(int)> row;
+    };
+    const Case cases[] = {
+        {"rows differing from their first bytes",
+         [](int i) { return Cliente{i, "Cliente " + std::to_string(i), i * 1.5}; }},
+        {"rows beginning alike",
+         [](int i) { return Cliente{7, "Cliente della ditta numero " + std::to_string(i), i * 1.5}; }},
+        {"rows twice with the same bytes",
+         [](int i) { return Cliente{i / 2, "Cliente " + std::to_string(i / 2), (i / 2) * 1.5}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto year = Clienti();
+        year->AddIndex("PerNome", "Nome", {db::ixCaseInsensitive});
+        year->AddIndex("PerImporto", "Importo", {});
+        for (int i = 0; i < 1000; ++i)
+            AppendCliente(*year, c.row(i));
+        year->SaveToFileViaFormat(file, &format);
+        TnuvRowPlaces places;
+        auto ours = Load(&places);
+        What(*ours, places);
+        OtherWriter([](TnuvMemTable& t) {
+            std::vector<Cliente> rows;
+            t.SortOn("", 0);
+            for (t.First(); !t.Eof(); t.Next())
+                rows.push_back({t.FieldByName("Codice")->AsInteger(), t.FieldByName("Nome")->AsString(),
+                                t.FieldByName("Importo")->AsFloat()});
+            std::stable_sort(rows.begin(), rows.end(),
+                             [](const Cliente& a, const Cliente& b) { return a.Nome < b.Nome; });
+            t.EmptyTable();
+            for (const Cliente& row : rows)
+                AppendCliente(t, row);
+            return std::vector<TnuvRowRef>{};
+        });
+
+        ASSERT_TRUE(ReloadChangedRows(*ours, format, file, places));
+        TnuvRowPlaces wholePlaces;
+        auto whole = Load(&wholePlaces);
+        EXPECT_TRUE(What(*ours, places) == What(*whole, wholePlaces));
+    }
+}
