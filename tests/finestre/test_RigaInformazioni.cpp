@@ -50,8 +50,13 @@ TEST(RigaInformazioni, IPuntiniDelRegistroMostranoLaRigaDelCampoCheTieneIlFuoco)
             righeSuggerimenti = tips->HintBox->GetLines();
             tips->close();
         }
-        EXPECT_TRUE(Attendi([&] { return Attiva(w); }));
+        // The keys go to the window once the window manager has given it the
+        // server's focus and the program has taken it: fluxbox names the
+        // window active before that, and an Escape pressed meanwhile is lost.
+        EXPECT_TRUE(Attendi([&] { return ProntaEAttiva(w) && FinestraColFuoco() == w->winId(); }))
+            << Stato(w);
         fuocoDopo = w->focusWidget();
+        ProgrammaAlPasso();
         Tasti("Escape");
     });
     Clic(p.f->findChild<QAbstractButton*>("BtnAliquoteIva"));
