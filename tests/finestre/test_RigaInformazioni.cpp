@@ -50,9 +50,10 @@ TEST(RigaInformazioni, IPuntiniDelRegistroMostranoLaRigaDelCampoCheTieneIlFuoco)
             righeSuggerimenti = tips->HintBox->GetLines();
             tips->close();
         }
-        // The keys go to the window once the window manager has given it the
-        // server's focus and the program has taken it: fluxbox names the
-        // window active before that, and an Escape pressed meanwhile is lost.
+        // The keys reach the window once it holds the server's keyboard focus
+        // and the program has taken that focus: the window manager may name
+        // it active while the keys still go to the tips window it closed, and
+        // an Escape pressed then leaves the registry open.
         EXPECT_TRUE(Attendi([&] { return ProntaEAttiva(w) && FinestraColFuoco() == w->winId(); }))
             << Stato(w);
         fuocoDopo = w->focusWidget();
