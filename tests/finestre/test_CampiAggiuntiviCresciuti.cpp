@@ -39,6 +39,15 @@ QSize DimensioneServer(const QWidget* finestra)
     return dimensione;
 }
 
+// The width of the border the window manager drew around the window's
+// frame (fluxbox draws one pixel).
+int BordoCornice(const QWidget* finestra)
+{
+    for (const QString& riga : Esegui("xwininfo", {"-id", Cornice(finestra)}).split('\n'))
+        if (riga.contains("Border width:")) return riga.mid(riga.indexOf(':') + 1).trimmed().toInt();
+    return 0;
+}
+
 // The article registry shown, then its user-field windows by their toggle.
 TFormCompilaCampiAggiuntivi* MostraCampi(QPointer<TFormDatiArticoli>& registro)
 {
@@ -117,15 +126,18 @@ TEST(CampiAggiuntiviCresciuti, LaFinestraRiapertaPiuGrandeRestaNelloSchermo)
                   (caso.inBasso ? prima.height() : prima.width()) + 10)
             << "it did not grow past the edge";
         // Whole within the work area, moved up or left only as far as it
-        // needed: to the edge, and not along the other side (fluxbox, which
-        // tells its frame late, may leave it off by its one-pixel border);
-        // and it stays.
+        // needed: to the edge, and not along the other side; and it stays.
+        // fluxbox lets the program read its frame half drawn, the window a
+        // border's width off and the title bar a pixel shorter, and moves the
+        // frame after without a word: the window may end up off by the
+        // frame's border, one pixel, on either side.
+        const int bordo = BordoCornice(campi);
         QRect dopo;
         const auto alBordo = [&] {
             dopo = GeometriaCornice(campi);
             return area.contains(dopo) &&
-                   (caso.inBasso ? dopo.bottom() == area.bottom() && std::abs(dopo.left() - lasciata.left()) <= 1
-                                 : dopo.right() == area.right() && std::abs(dopo.top() - lasciata.top()) <= 1);
+                   (caso.inBasso ? area.bottom() - dopo.bottom() <= bordo && std::abs(dopo.left() - lasciata.left()) <= bordo
+                                 : area.right() - dopo.right() <= bordo && std::abs(dopo.top() - lasciata.top()) <= bordo);
         };
         const auto testo = [&] {
             return "the frame " + std::to_string(dopo.x()) + "," + std::to_string(dopo.y()) + " " +

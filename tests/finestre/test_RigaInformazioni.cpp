@@ -50,8 +50,14 @@ TEST(RigaInformazioni, IPuntiniDelRegistroMostranoLaRigaDelCampoCheTieneIlFuoco)
             righeSuggerimenti = tips->HintBox->GetLines();
             tips->close();
         }
-        EXPECT_TRUE(Attendi([&] { return Attiva(w); }));
+        // The keys reach the window once it holds the server's keyboard focus
+        // and the program has taken that focus: the window manager may name
+        // it active while the keys still go to the tips window it closed, and
+        // an Escape pressed then leaves the registry open.
+        EXPECT_TRUE(Attendi([&] { return ProntaEAttiva(w) && FinestraColFuoco() == w->winId(); }))
+            << Stato(w);
         fuocoDopo = w->focusWidget();
+        ProgrammaAlPasso();
         Tasti("Escape");
     });
     Clic(p.f->findChild<QAbstractButton*>("BtnAliquoteIva"));
