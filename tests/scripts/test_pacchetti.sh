@@ -19,19 +19,23 @@ SOLO_PROVE=(googletest libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
 
 errori=0
 fallisci() { echo "FALLITO: $*" >&2; errori=1; }
+# Whether the list after the first argument holds it. (A pipe into "grep -q"
+# would fail at random under pipefail: grep leaves at the first match and the
+# writer of a long list may then be killed by SIGPIPE.)
+contiene() { local cercato="$1" p; shift; for p; do [ "$p" = "$cercato" ] && return 0; done; return 1; }
 
 mapfile -t programma < <(PV_SIMULA=1 PV_DPKG_ADMINDIR="$vuoto" bash "$radice/scripts/run.sh")
 mapfile -t prove < <(PV_SIMULA=1 PV_DPKG_ADMINDIR="$vuoto" bash "$radice/scripts/test.sh")
 echo "scripts/run.sh installerebbe: ${programma[*]}"
 
 for p in qt6-base-dev cmake libzip-dev xvfb; do
-  printf '%s\n' "${programma[@]}" | grep -qx "$p" || fallisci "run.sh non installa $p, che il programma usa"
+  contiene "$p" "${programma[@]}" || fallisci "run.sh non installa $p, che il programma usa"
 done
 for p in "${SOLO_PROVE[@]}"; do
-  printf '%s\n' "${programma[@]}" | grep -qx "$p" && fallisci "run.sh installa $p, che usano solo le prove"
+  contiene "$p" "${programma[@]}" && fallisci "run.sh installa $p, che usano solo le prove"
 done
 for p in "${programma[@]}" googletest libgtest-dev fuse3 libfuse3-dev openbox xdotool qpdf python3-xlrd; do
-  printf '%s\n' "${prove[@]}" | grep -qx "$p" || fallisci "test.sh non installa $p"
+  contiene "$p" "${prove[@]}" || fallisci "test.sh non installa $p"
 done
 
 # What apt would bring with the program's list on a fresh machine.
@@ -46,6 +50,6 @@ mapfile -t portati < <(awk '$1 == "Inst" { print $2 }' <<<"$risolti")
 echo "con le dipendenze: ${#portati[@]} pacchetti"
 [ "${#portati[@]}" -gt "${#programma[@]}" ] || fallisci "apt non ha risolto le dipendenze: ${#portati[@]} pacchetti"
 for p in "${SOLO_PROVE[@]}"; do
-  printf '%s\n' "${portati[@]}" | grep -qx "$p" && fallisci "le dipendenze del programma portano $p"
+  contiene "$p" "${portati[@]}" && fallisci "le dipendenze del programma portano $p"
 done
 exit "$errori"
