@@ -60,6 +60,7 @@ TDatiDebitoreCBI::TDatiDebitoreCBI(data::TDC& dc, const db::TDataSet& riga)
 TDatiRicevutaCBI::TDatiRicevutaCBI(const db::TDataSet& riga)
     : Tipologia(Testo(riga, "Tipologia")), Numero(riga.FieldByName("Fattura")->AsInteger()),
       Modificatore(Testo(riga, "Modificatore")), DataIndice(riga.FieldByName("Data")->AsDateTime()),
+      Denominazione(riga.FieldByName("Denominazione")->AsString()),
       DataScadenza(riga.FieldByName("DataScadenza")->AsDateTime()),
       Importo(riga.FieldByName("ImportoComplessivo")->AsFloat())
 {

@@ -73,6 +73,7 @@ struct TDatiRicevutaCBI {
     int Numero = 0;
     std::string Modificatore;
     rtl::TDateTime DataIndice = 0;
+    std::string Denominazione; // the customer, as the index names the document
     int Progressivo = 0;
     int Posizione = 0;
     std::string NumeroTesto;

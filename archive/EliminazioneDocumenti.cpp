@@ -185,6 +185,15 @@ bool TArchivioDocumenti::EliminaFattura(int numero, const std::string& modificat
             if (const std::string cambiata = copie_.CopiaCambiata({riga, std::nullopt}); !cambiata.empty()) {
                 rifiuta([cambiata] { support::MessaggioErrore(cambiata + " Non è stato cambiato nulla."); });
             } else {
+                // The rows of the linked tables move in their files as they
+                // are now: what this program recorded is saved first, and
+                // what another program recorded since is read, so that no
+                // row stays behind under a number its document left.
+                for (const TabellaCollegata& t : TabelleCollegate) {
+                    if (!dc_.TabellaComeLetta(dc_.*t.tabella))
+                        dc_.SalvaTabella(dc_.*t.tabella, "Data", t.nome, 1);
+                    dc_.RicaricaTabella(dc_.*t.tabella, "Data", t.nome);
+                }
                 transazione.ProteggiTabella(elenco, dc_.SaveFormat);
                 for (const TabellaCollegata& t : TabelleCollegate)
                     transazione.ProteggiTabella(dc_.*t.tabella, dc_.SaveFormat);

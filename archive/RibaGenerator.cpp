@@ -216,6 +216,8 @@ void TRibaGenerator::RegistraRicevuta(const TDatiRicevutaCBI& ricevuta, const TD
     riba.FieldByName("DataRiba")->SetAsDateTime(run.DataCreazione);
     riba.FieldByName("Anno")->SetAsInteger(anno);
     riba.Post();
+    dc_.NotaDocumentoVisto(riba, {ricevuta.Tipologia, ricevuta.Numero, ricevuta.Modificatore, anno,
+                                  ricevuta.DataIndice, ricevuta.Denominazione});
 }
 
 void TRibaGenerator::SalvaTabellaRiba() { dc_.SalvaTabella(dc_.TabellaRiba, "Data", "Riba", 1); }

@@ -196,6 +196,21 @@ public:
     // changed row going over the row of its key there, or as a new row.
     void AmmettiDatiRipristinati(bool ammessi);
     void SalvaTabella(db::TDataSet& tabella, const std::string& sottocartella, const std::string& file, int salva);
+    // A row of a table whose rows follow a stored document by its number
+    // (mailing dates, bank receipts) was written for this document, as the
+    // user saw it: until the table is saved or read again, its save checks in
+    // the year's index that the number still names that document, and is
+    // refused, naming the document, when another program's delete took the
+    // document away or gave it another number.
+    struct DocumentoVisto {
+        std::string tipologia;
+        int numero = 0;
+        std::string modificatore;
+        int anno = 0;
+        rtl::TDateTime data = 0;
+        std::string denominazione;
+    };
+    void NotaDocumentoVisto(db::TDataSet& tabella, DocumentoVisto documento);
     // Whether the table holds exactly what this program last read from its
     // file or wrote there (an empty table for no file): a save would change
     // nothing. False for a table whose file is not followed.
@@ -387,6 +402,12 @@ private:
     std::map<const db::TDataSet*, RigaDaScegliere> daScegliere_;
     std::set<const db::TDataSet*> guardate_; // tables whose Edit, Delete and moves the guard hears
     void TrattieniRiga(memtable::TnuvMemTable& tabella, RigaDaScegliere riga);
+    // The documents the rows written since the read were written for (NotaDocumentoVisto).
+    std::map<const db::TDataSet*, std::vector<DocumentoVisto>> documentiVisti_;
+    // Why the table is not to be saved into that folder: a document one of
+    // its rows was written for is no longer under its number in the index
+    // ("" when every one is).
+    std::string DocumentoSpostato(const db::TDataSet& tabella, const std::string& cartella, const std::string& file);
     // The tables saved with a table while a TabelleInsieme holds them.
     std::map<const db::TDataSet*, std::vector<TabellaCollegata>> insieme_;
     bool ripristinoAmmesso_ = false;

@@ -13,6 +13,7 @@
 #include "data/StruttureTabelle.h"
 
 #include "data/SupportDB.h"
+#include "masterdata/TipologieDocumenti.h"
 #include "memtable/formats/TnuvTableFileRows.h"
 #include "platform/db/Fields.h"
 #include "platform/os/BloccoCartella.h"
@@ -23,6 +24,8 @@
 #include "platform/rtl/Streams.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <set>
 #include <utility>
 
@@ -166,6 +169,37 @@ void NominaRiga(const DefinizioneTabella& d, RigaContesa& r)
         r.aggiunteAltrui[i] = NomeRiga(d, r.campi, r.valoriAggiunte[i], r.aggiunteAltrui[i]);
 }
 
+// A stored document as the user names it: "Fattura 4 del 2011 (Rossi Srl)".
+std::string DocumentoComeVisto(const TDC::DocumentoVisto& d)
+{
+    std::string tipo = d.tipologia;
+    for (const masterdata::TipologiaDocumento& t : masterdata::TipologieDocumenti())
+        if (d.tipologia == t.tipoDocumento) tipo = t.descrizione;
+    std::string nome = tipo + " " + std::to_string(d.numero) + (d.modificatore.empty() ? "" : "." + d.modificatore) +
+                       " del " + std::to_string(d.anno);
+    return d.denominazione.empty() ? nome : nome + " (" + d.denominazione + ")";
+}
+
+// The year's index file of a document kind in the company's folder.
+std::string FileIndice(const std::string& cartella, const TDC::DocumentoVisto& d)
+{
+    std::string archivio = "FT";
+    for (const masterdata::TipologiaDocumento& t : masterdata::TipologieDocumenti())
+        if (d.tipologia == t.tipoDocumento) archivio = t.tipoArchivio;
+    char anno[16];
+    std::snprintf(anno, sizeof anno, "%04d", d.anno);
+    return rtl::ResolvePathCase(rtl::IncludeTrailingPathDelimiter(cartella) + archivio + anno + ".DAT");
+}
+
+// Whether the index row the cursor is on is that document, by its day and customer.
+bool StessoDocumento(const db::TDataSet& indice, const TDC::DocumentoVisto& d)
+{
+    return indice.FieldByName("Tipologia")->AsString() == d.tipologia &&
+           indice.FieldByName("Modificatore")->AsString() == d.modificatore &&
+           std::floor(indice.FieldByName("Data")->AsDateTime()) == std::floor(d.data) &&
+           (d.denominazione.empty() || indice.FieldByName("Denominazione")->AsString() == d.denominazione);
+}
+
 } // namespace
 
 bool TDC::Seguita(const db::TDataSet& tabella) const
@@ -173,6 +207,44 @@ bool TDC::Seguita(const db::TDataSet& tabella) const
     const DefinizioneTabella* d = Definizione(tabella);
     return d && (d->conservazione == Conservazione::Condivisa || d->conservazione == Conservazione::Ditta ||
                  d->conservazione == Conservazione::SecondoCnd);
+}
+
+void TDC::NotaDocumentoVisto(db::TDataSet& tabella, DocumentoVisto documento)
+{
+    documentiVisti_[&tabella].push_back(std::move(documento));
+}
+
+std::string TDC::DocumentoSpostato(const db::TDataSet& tabella, const std::string& cartella, const std::string& file)
+{
+    const auto visti = documentiVisti_.find(&tabella);
+    if (visti == documentiVisti_.end()) return {};
+    for (const DocumentoVisto& d : visti->second) {
+        const std::string percorso = FileIndice(cartella, d);
+        // No index of that year: nothing tells where its documents are.
+        if (!rtl::FileExists(percorso)) continue;
+        memtable::TnuvMemTable indice;
+        rtl::TStringStream stream(LeggiFile(percorso));
+        indice.LoadFromStreamViaFormat(stream, &SaveFormat);
+        bool alSuoNumero = false;
+        std::vector<int> altrove;
+        for (indice.First(); !indice.Eof(); indice.Next()) {
+            if (!StessoDocumento(indice, d)) continue;
+            const int numero = indice.FieldByName("Fattura")->AsInteger();
+            if (numero == d.numero) alSuoNumero = true;
+            else altrove.push_back(numero);
+        }
+        if (alSuoNumero) continue;
+        std::string dove = "un altro programma l'ha eliminato";
+        if (!altrove.empty())
+            dove = "un altro programma ha eliminato un documento precedente e rinumerato i seguenti";
+        if (altrove.size() == 1)
+            dove += ", e ora è il numero " + std::to_string(altrove.front());
+        return "Il documento \"" + DocumentoComeVisto(d) + "\" non è più il numero " + std::to_string(d.numero) +
+               ": " + dove + ". Le modifiche alla tabella \"" + file +
+               "\" non sono state salvate, per non scriverle su un altro documento; la tabella è stata letta di "
+               "nuovo dal file.";
+    }
+    return {};
 }
 
 std::string TDC::LeggiFile(const std::string& percorso)
@@ -204,6 +276,8 @@ void TDC::DopoCaricamento(memtable::TnuvMemTable& tabella)
 
 void TDC::NotaFileLetto(memtable::TnuvMemTable& tabella, const std::string& percorso, bool esiste, std::string byte)
 {
+    // The table holds no row written since: none left to check.
+    documentiVisti_.erase(&tabella);
     letti_[&tabella] = {percorso, esiste, std::move(byte), tabella.Common().DataID()};
 }
 
@@ -366,6 +440,23 @@ void TDC::ScriviTabella(memtable::TnuvMemTable& tabella, const std::string& perc
         // Without the file as read, nothing tells this program's changes
         // from the rest of what it holds, which belongs to the old folder.
         throw ECartellaSostituita(TestoSostituita(DittaCorrente()));
+    }
+    const std::string spostato =
+        DocumentoSpostato(tabella, rtl::ExtractFilePath(percorso), TitoloTabella(tabella, file));
+    if (!spostato.empty()) {
+        // The rows written for a document the number no longer names go: the
+        // table holds its file as it is now.
+        if (rtl::FileExists(percorso)) {
+            std::string byte = LeggiFile(percorso);
+            CaricaDaByte(tabella, byte);
+            if (const DefinizioneTabella* d = Definizione(tabella); d && !d->ordinamento.empty())
+                tabella.SortOn(d->ordinamento, tabella.SortOptions());
+            NotaFileLetto(tabella, percorso, true, std::move(byte));
+        } else {
+            tabella.EmptyTable();
+            NotaFileLetto(tabella, percorso, false, {});
+        }
+        throw rtl::Exception(spostato);
     }
     if (ripristinata ? !rtl::FileExists(percorso) : !FileCambiato(tabella, percorso)) {
         std::string byte = tabella.SaveToStringViaFormat(&SaveFormat);

@@ -136,6 +136,14 @@ DefinizioneTabella ConContatore(DefinizioneTabella t, const char* contatore)
     return t;
 }
 
+// Rows that follow a stored document by its number: a delete with
+// renumbering moves them, and a save checks their documents in the index.
+DefinizioneTabella PerDocumento(DefinizioneTabella t)
+{
+    t.perDocumento = true;
+    return t;
+}
+
 DefinizioneTabella Filtrata(DefinizioneTabella t, bool confrontoEsatto = false)
 {
     t.filtrata = true;
@@ -270,9 +278,9 @@ std::vector<DefinizioneTabella> Costruisci()
     v.push_back(Collegata(Tabella("TabellaDettaglioCalcolo", {S("Descrizione", 96), F("Importo")}),
                         "SourceDettaglioCalcolo", "ReportDettaglioCalcolo"));
 
-    v.push_back(Filtrata(ConChiave(Archiviata(Tabella("TabellaAltroFatture",
+    v.push_back(PerDocumento(Filtrata(ConChiave(Archiviata(Tabella("TabellaAltroFatture",
         {S("Tipologia", 2), I("Fattura"), S("Modificatore", 5), D("Data"), D("DataInvioMail"), I("Anno")}),
-        Conservazione::Ditta, "AltroFatture", "Tipologia;Fattura"), "Tipologia;Fattura;Modificatore;Anno"), true));
+        Conservazione::Ditta, "AltroFatture", "Tipologia;Fattura"), "Tipologia;Fattura;Modificatore;Anno"), true)));
 
     v.push_back(Nominata(Archiviata(Tabella("TabellaUnitaMisura", {S("Unita", 6), S("Descrizione", 32)}),
                                     Conservazione::SecondoCnd, "UnitaMisura"), "Unità di misura"));
@@ -303,10 +311,10 @@ std::vector<DefinizioneTabella> Costruisci()
     v.push_back(Collegata(Filtrata(ConIndice(Tabella("TabellaDocumentiFiltrati", campiDocumenti), IndiceTipologia)),
                         "SourceDocumentiFiltrati"));
 
-    v.push_back(Filtrata(ConIndice(ConChiave(Archiviata(Tabella("TabellaRiba",
+    v.push_back(PerDocumento(Filtrata(ConIndice(ConChiave(Archiviata(Tabella("TabellaRiba",
         {I("NumeroAutorizzazione"), I("Fattura"), S("Modificatore", 5), D("Data"), S("Tipologia", 2),
          D("DataRiba"), I("Anno")}), Conservazione::Ditta, "Riba"), "Tipologia;Fattura;Modificatore;Anno"),
-        IndiceTipologia)));
+        IndiceTipologia))));
 
     v.push_back(ConIndice(Nominata(Archiviata(Tabella("TabellaFormati", {TipoDocumento(S("Tipologia", 5)), S("Formato", 256)}),
                                               Conservazione::SecondoCnd, "Formati"), "Formati stampa"),

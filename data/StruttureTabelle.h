@@ -61,6 +61,7 @@ struct DefinizioneTabella {
     std::string titolo;               // the table as its windows name it ("Unità di misura")
     std::string nomeRiga;             // the field that names a row to the user ("" = the key)
     std::string contatore;            // an integer field numbering new rows, given at the save
+    bool perDocumento = false;        // rows follow a stored document by Tipologia, Fattura, Modificatore, Anno
     std::vector<DefinizioneIndice> indici;
     bool filtrata = false;            // Filtered, with no filter ever set
     bool confrontoEsatto = false;     // filter options without partial compare

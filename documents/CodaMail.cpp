@@ -3,6 +3,7 @@
 #include "documents/CodaMail.h"
 
 #include "Support/UserDialogs.h"
+#include "data/DataModule.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/DateTime.h"
@@ -129,6 +130,10 @@ void TCodaMail::RegistraInvioMail(const TStrutturaMail& mail)
         altroFatture_.FieldByName("DataInvioMail")->SetAsDateTime(rtl::Now());
         altroFatture_.FieldByName("Anno")->SetAsInteger(anno);
         altroFatture_.Post();
+        // The row is for the document the mail was made of, whatever number it has by the save.
+        if (data::DC)
+            data::DC->NotaDocumentoVisto(altroFatture_, {mail.Tipologia, mail.NumeroDocumento, mail.Modificatore, anno,
+                                                         mail.DataDocumento, mail.NomeDestinatario});
     } catch (...) {
         altroFatture_.Cancel();
         throw;

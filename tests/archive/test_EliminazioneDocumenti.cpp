@@ -7,8 +7,11 @@
 #include "archive/ArchivioDocumenti.h"
 #include "tests/archive/ArchiveTree.h"
 #include "tests/archive/OperazioneFermata.h"
+#include "tests/helpers/AltroProgramma.h"
 
 #include "Support/ScriptedDialogs.h"
+#include "archive/RibaGenerator.h"
+#include "documents/CodaMail.h"
 #include "documents/CalcolaImporti.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
@@ -334,3 +337,93 @@ TEST_F(Eliminazione, UnGiornaleLasciatoDaUnSalvataggioSiRecupera)
 }
 
 } // namespace
+
+// A mailing date and a receipt recorded by one program for the document its
+// user saw as number 4, while another program deletes number 3 and moves the
+// later documents down: the rows go with the document or are refused naming
+// it, never written under a number that now names another document.
+TEST(RigheCollegateConUnCollega, NonFinisconoSuUnAltroDocumento)
+{
+    struct Caso {
+        const char* nome;
+        bool primaIlCollega; // the colleague's delete is written before this program's save
+    };
+    for (const Caso& c : {Caso{"il collega elimina prima", true}, Caso{"il collega elimina dopo", false}}) {
+        SCOPED_TRACE(c.nome);
+        ArchiveTree tree;
+        support::ScriptedDialogs dialoghi;
+        const rtl::TDateTime data = Giorno(2011, 4, 1);
+        for (int n = 1; n <= 5; ++n) {
+            tree.Componi("FT", n, "", "Cliente " + std::to_string(n), data + n, {{"A", "x", 1, 10}});
+            documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
+        }
+        tree.archivio->SelezionaArchivio("Fatture");
+        tree.archivio->CaricaElencoDocumenti(2011);
+        // Document 1 was mailed and collected before: its rows stay as they are.
+        const auto registra = [&](int numero, rtl::TDateTime quando) {
+            ASSERT_TRUE(tree.archivio->TrovaDocumento(numero, ""));
+            const auto& riga = tree.dc->TabellaFatture;
+            documents::TStrutturaMail mail;
+            mail.NumeroDocumento = numero;
+            mail.Tipologia = "FT";
+            mail.DataDocumento = riga.FieldByName("Data")->AsDateTime();
+            mail.NomeDestinatario = riga.FieldByName("Denominazione")->AsString();
+            mail.StatoInvio = documents::TStatoInvio::Inviata;
+            documents::TCodaMail(tree.dc->TabellaAltroFatture).RegistraInvioMail(mail);
+            archive::TDatiRibaCBI run;
+            run.DataCreazione = quando;
+            archive::TRibaGenerator(*tree.dc).RegistraRicevuta(archive::TDatiRicevutaCBI(riga), run);
+        };
+        registra(1, data + 10);
+        tree.dc->SalvaTabella(tree.dc->TabellaAltroFatture, "Data", "AltroFatture", 1);
+        tree.dc->SalvaTabella(tree.dc->TabellaRiba, "Data", "Riba", 1);
+
+        testsupport::AltroProgramma collega([&](const std::function<void()>& fermati) {
+            fermati();
+            return tree.archivio->EliminaFattura(3, "", true);
+        });
+        ASSERT_TRUE(collega.Fermo());
+        if (c.primaIlCollega) ASSERT_TRUE(collega.Prosegui());
+        // This program's user mails and collects "Cliente 4", number 4 as listed here.
+        registra(4, data + 20);
+        std::vector<std::string> rifiuti;
+        for (auto [tabella, file] : {std::pair{&tree.dc->TabellaAltroFatture, "AltroFatture"},
+                                     std::pair{&tree.dc->TabellaRiba, "Riba"}})
+            try {
+                tree.dc->SalvaTabella(*tabella, "Data", file, 1);
+            } catch (const rtl::Exception& e) {
+                rifiuti.push_back(e.what());
+            }
+        if (!c.primaIlCollega) ASSERT_TRUE(collega.Prosegui());
+
+        // The rows on disk, each with the customer of the document its number names now.
+        tree.archivio->CaricaElencoDocumenti(2011);
+        const auto righe = [&](memtable::TnuvMemTable& tabella, const char* file) {
+            tree.dc->RicaricaTabella(tabella, "Data", file);
+            std::vector<std::string> v;
+            for (tabella.First(); !tabella.Eof(); tabella.Next()) {
+                const int n = tabella.FieldByName("Fattura")->AsInteger();
+                EXPECT_TRUE(tree.archivio->TrovaDocumento(n, ""));
+                v.push_back(std::to_string(n) + " " + tree.dc->TabellaFatture.FieldByName("Denominazione")->AsString());
+            }
+            std::sort(v.begin(), v.end());
+            return v;
+        };
+        const std::vector<std::string> attese =
+            c.primaIlCollega ? std::vector<std::string>{"1 Cliente 1"}
+                             : std::vector<std::string>{"1 Cliente 1", "3 Cliente 4"};
+        EXPECT_EQ(righe(tree.dc->TabellaAltroFatture, "AltroFatture"), attese);
+        EXPECT_EQ(righe(tree.dc->TabellaRiba, "Riba"), attese);
+        if (c.primaIlCollega) {
+            // Refused naming the document as the user saw it, and where it is now.
+            ASSERT_EQ(rifiuti.size(), 2u);
+            for (const std::string& r : rifiuti) {
+                EXPECT_NE(r.find("Il documento \"Fattura 4 del 2011 (Cliente 4)\" non è più il numero 4"),
+                          std::string::npos) << r;
+                EXPECT_NE(r.find("ora è il numero 3"), std::string::npos) << r;
+            }
+        } else {
+            EXPECT_TRUE(rifiuti.empty());
+        }
+    }
+}
