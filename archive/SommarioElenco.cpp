@@ -397,9 +397,10 @@ SommarioElenco SommarioDi(db::TDataSet& elenco, std::int64_t fine, std::uint32_t
     const db::TFieldRef data = elenco.FieldByName("Data");
     const db::TDataSet::ControlsDisabledScope quiete(elenco);
     const db::TBookmark posizione = elenco.IsEmpty() ? db::TBookmark() : elenco.GetBookmark();
+    const db::TField &n = *numero, &m = *modificatore, &d = *data;
     std::string testo;
     for (memtable::TnuvRowWalk riga(elenco); riga.Next();)
-        s.Aggiungi(numero->AsInteger(), modificatore->AsStringView(testo), data->AsDateTime());
+        s.Aggiungi(riga.Integer(n), riga.Text(m, testo), riga.DateTime(d));
     if (!posizione.IsEmpty() && elenco.BookmarkValid(posizione))
         elenco.GotoBookmark(posizione);
     return s;

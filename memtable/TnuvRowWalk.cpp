@@ -8,6 +8,8 @@
 #include "platform/db/DateTimeFields.h"
 #include "platform/db/Field.h"
 #include "platform/db/NumericFields.h"
+#include "platform/db/StringField.h"
+#include "platform/rtl/Cp1252.h"
 
 #include <cstring>
 #include <typeinfo>
@@ -90,6 +92,37 @@ double TnuvRowWalk::DateTime(const db::TField& field) const
     if (!place)
         return field.AsDateTime();
     return place[0] != 0 ? db::TDateTimeField::FromNative(field.DataType(), place + 1) : 0.0;
+}
+
+int TnuvRowWalk::Integer(const db::TField& field) const
+{
+    const bool plain = typeid(field) == typeid(db::TIntegerField) && field.DataType() == db::ftInteger;
+    const std::uint8_t* place = plain ? StoredPlace(field) : nullptr;
+    if (!place)
+        return field.AsInteger();
+    std::int32_t value = 0;
+    if (place[0] != 0)
+        std::memcpy(&value, place + 1, sizeof value);
+    return value;
+}
+
+std::string_view TnuvRowWalk::Text(const db::TField& field, std::string& scratch) const
+{
+    const bool text = typeid(field) == typeid(db::TStringField) && field.DataType() == db::ftString;
+    const std::uint8_t* place = text ? StoredPlace(field) : nullptr;
+    if (!place)
+        return field.AsStringView(scratch);
+    if (place[0] == 0)
+        return {};
+    // As in the stored form, the text ends at its first zero byte.
+    const char* bytes = reinterpret_cast<const char*>(place + 1);
+    const std::size_t size = std::size_t(field.DataSize());
+    const void* end = std::memchr(bytes, 0, size);
+    const std::string_view value(bytes, end ? std::size_t(static_cast<const char*>(end) - bytes) : size);
+    if (rtl::IsAscii(value))
+        return value;
+    scratch = rtl::Cp1252ToUtf8(value);
+    return scratch;
 }
 
 } // namespace memtable

@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace db {
 class TDataSet;
@@ -38,6 +40,11 @@ public:
     // any other through the field.
     double Float(const db::TField& field) const;
     double DateTime(const db::TField& field) const;
+    // An integer field's value as AsInteger gives it, and a text field's as
+    // AsStringView does (its UTF-8 in scratch where it is not plain ASCII):
+    // read from the stored row's place as above.
+    int Integer(const db::TField& field) const;
+    std::string_view Text(const db::TField& field, std::string& scratch) const;
 
 private:
     static bool CanReadStore(TnuvCustomMemTable& table);

@@ -73,8 +73,9 @@ TEST(TnuvRowWalk, ReadsTheRowsTheCursorShows)
     }
 }
 
-// The walk's own reads of floats, dates and times give what the fields give,
-// nulls (0) and values before 1900 included, whether the walk reads the store,
+// The walk's own reads of floats, dates, times, integers and texts give what
+// the fields give, nulls (0 or empty), values before 1900, texts of full
+// length, beyond the ASCII letters or held apart from the row included, whether the walk reads the store,
 // a store other tables share, or the cursor.
 TEST(TnuvRowWalk, ReadsFloatsAndDatesAsTheirFields)
 {
@@ -95,13 +96,22 @@ TEST(TnuvRowWalk, ReadsFloatsAndDatesAsTheirFields)
         t.FieldDefs().Add("Giorno", db::ftDate);
         t.FieldDefs().Add("Ora", db::ftTime);
         t.FieldDefs().Add("Momento", db::ftDateTime);
+        t.FieldDefs().Add("Numero", db::ftInteger);
+        t.FieldDefs().Add("Sigla", db::ftString, 5);
+        t.FieldDefs().Add("Nota", db::ftString, 40);
         t.SetAttachMaxCount(caso.posti);
         t.Open();
         const double valori[][4] = {{1234.5, 45000, 0.75, 45000.5},
                                     {-0.01, -700, 0, -700.25},
                                     {1e300, 2, 0.999988425925926, 36526.000011574}};
-        for (const auto& v : valori) {
+        const char* testi[][2] = {{"bis", "una nota"}, {"città", "perché è così"}, {"ABCDE", ""}};
+        const int numeri[] = {-2147483647 - 1, 0, 2147483647};
+        for (int i = 0; i < 3; ++i) {
+            const auto& v = valori[i];
             t.Append();
+            t.FieldByName("Numero")->SetAsInteger(numeri[i]);
+            t.FieldByName("Sigla")->SetAsString(testi[i][0]);
+            t.FieldByName("Nota")->SetAsString(testi[i][1]);
             t.FieldByName("Importo")->SetAsFloat(v[0]);
             t.FieldByName("Giorno")->SetAsDateTime(v[1]);
             t.FieldByName("Ora")->SetAsDateTime(v[2]);
@@ -117,6 +127,10 @@ TEST(TnuvRowWalk, ReadsFloatsAndDatesAsTheirFields)
             EXPECT_EQ(riga.Float(*t.FieldByName("Importo")), t.FieldByName("Importo")->AsFloat());
             for (const char* campo : {"Giorno", "Ora", "Momento"})
                 EXPECT_EQ(riga.DateTime(*t.FieldByName(campo)), t.FieldByName(campo)->AsDateTime()) << campo;
+            EXPECT_EQ(riga.Integer(*t.FieldByName("Numero")), t.FieldByName("Numero")->AsInteger());
+            std::string copia;
+            for (const char* campo : {"Sigla", "Nota"})
+                EXPECT_EQ(riga.Text(*t.FieldByName(campo), copia), t.FieldByName(campo)->AsString()) << campo;
         }
         EXPECT_EQ(righe, 4);
     }
