@@ -5,6 +5,11 @@
 #include <functional>
 #include <string>
 
+namespace memtable {
+class TnuvMemTable;
+class TnuvStreamFormatSteps;
+}
+
 namespace data {
 
 // In the handler of an error reading a table file: raises it as the user's
@@ -20,5 +25,10 @@ bool ErroreDelLettore(const std::exception& errore);
 // (a name changed), and its rows are not read. presente tells whether the
 // file declares a field of that name.
 void VerificaCampiElenco(const std::function<bool(const std::string&)>& presente, const std::string& percorso);
+// Loads a year's document index file into a table of its own, as the data
+// module's load of the index reads it: a file that cannot be read as the
+// index is refused naming it, with the messages above.
+void LeggiFileElenco(memtable::TnuvMemTable& tabella, const std::string& percorso,
+                     memtable::TnuvStreamFormatSteps& formato);
 
 } // namespace data

@@ -154,6 +154,12 @@ rtl::EReadError FileDanneggiato(const std::string& percorso, const std::string& 
                            dove);
 }
 
+// The same check for a table loaded from the file.
+void VerificaCampiTabella(const db::TDataSet& tabella, const std::string& percorso)
+{
+    VerificaCampiElenco([&](const std::string& campo) { return tabella.FieldDefs().IndexOf(campo) >= 0; }, percorso);
+}
+
 } // namespace
 
 bool ErroreDelLettore(const std::exception& errore)
@@ -180,6 +186,25 @@ void VerificaCampiElenco(const std::function<bool(const std::string&)>& presente
     for (const std::string& campo : CampiElencoDocumenti())
         if (!presente(campo))
             throw FileDanneggiato(percorso, "manca il campo \"" + campo + "\"");
+}
+
+void LeggiFileElenco(memtable::TnuvMemTable& tabella, const std::string& percorso,
+                     memtable::TnuvStreamFormatSteps& formato)
+{
+    try {
+        tabella.LoadFromFileViaFormat(percorso, &formato);
+        if (!tabella.Active())
+            tabella.Open();
+    } catch (const std::exception& e) {
+        ErroreLetturaTabella(e, percorso);
+    }
+    try {
+        VerificaCampiTabella(tabella, percorso);
+    } catch (...) {
+        // No row is read by fields the file lacks.
+        tabella.EmptyTable();
+        throw;
+    }
 }
 
 void TDC::CaricaTabellaDaFile(bool condivisa, db::TDataSet& tabella, const std::string& sottocartella,
@@ -228,8 +253,7 @@ void TDC::VerificaCampiLetti(memtable::TnuvMemTable& tabella, const std::string&
     if (!d || d->conservazione != Conservazione::IndiceAnnuale)
         return;
     try {
-        VerificaCampiElenco([&](const std::string& campo) { return tabella.FieldDefs().IndexOf(campo) >= 0; },
-                            percorso);
+        VerificaCampiTabella(tabella, percorso);
     } catch (...) {
         // The table takes back its own fields, empty: nothing meets the
         // damaged ones the file gave it.

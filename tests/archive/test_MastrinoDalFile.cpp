@@ -7,7 +7,10 @@
 // the error a whole load raises.
 #include "archive/ArchivioDocumenti.h"
 #include "archive/ElencoAnnuale.h"
+#include "archive/ListaDocumenti.h"
 #include "archive/MastrinoCliente.h"
+#include "archive/SchedaCliente.h"
+#include "archive/SelezioneRiba.h"
 #include "tests/archive/ArchiveTree.h"
 
 #include "Support/ScriptedDialogs.h"
@@ -255,8 +258,8 @@ TEST_F(MastrinoDalFile, LoStessoMastrinoRichiestoDiNuovoVedeIlFileComeE)
 
 // An index whose field definitions lost a field's name is refused on every
 // path that reads the year, naming the file in Italian without the reader's
-// English; the index table keeps its own fields, and the rebuild from the
-// documents replaces the file.
+// English, and none of its rows is read; the index table keeps its own
+// fields, and the rebuild from the documents replaces the file.
 TEST_F(MastrinoDalFile, UnCampoDellIndiceSenzaNome)
 {
     ScriviIndice({{1, "Rossi", Giorno(2012, 1, 1), 100, 0, 22, 0, 0}});
@@ -278,6 +281,25 @@ TEST_F(MastrinoDalFile, UnCampoDellIndiceSenzaNome)
         {"rilettura per scrivere dopo la scrittura di un collega", true,
          [&] { tree.archivio->ProssimoNumero(2012); }},
         {"mastrino dall'elenco dopo la scrittura di un collega", true, [&] { Mastrino(*tree.archivio, "Rossi", da, a); }},
+        // The readers of the file into tables of their own.
+        {"lista dei documenti", false,
+         [&] {
+             archive::TListaDocumenti lista(*tree.dc, *tree.archivio);
+             lista.Scheda = "Fatture";
+             lista.CambiaAnno(2012);
+         }},
+        {"scheda del cliente", false,
+         [&] {
+             memtable::TnuvMemTable documenti;
+             archive::PreparaTabellaDocs(documenti);
+             try {
+                 archive::CaricaDocumentiScheda(documenti, indice, tree.dc->SaveFormat);
+             } catch (...) {
+                 EXPECT_EQ(archive::TestoSchedaCliente(documenti, "Rossi").find("Fattura"), std::string::npos);
+                 throw;
+             }
+         }},
+        {"ricevute bancarie", false, [&] { archive::ScegliDocumentiRiba(*tree.dc, *tree.archivio, 2012); }},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.percorso);
