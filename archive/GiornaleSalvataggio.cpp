@@ -10,6 +10,7 @@
 #include "Support/GestioneEccezioni.h"
 #include "Support/SecHash.h"
 #include "data/DataModule.h"
+#include "data/ErroreLetturaTabella.h"
 #include "memtable/TnuvMemTable.h"
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
 #include "memtable/formats/TnuvTableFileRows.h"
@@ -564,12 +565,10 @@ bool ElencoNomina(const std::string& elenco, const std::string& documento)
     memtable::TnuvBinaryStreamFormat formato;
     memtable::TnuvMemTable righe;
     try {
-        righe.LoadFromFileViaFormat(elenco, &formato);
+        data::LeggiFileElenco(righe, elenco, formato);
     } catch (const std::exception&) {
         return true;
     }
-    if (!righe.Active())
-        righe.Open();
     const std::string nome = rtl::ExtractFileName(documento);
     for (righe.First(); !righe.Eof(); righe.Next())
         if (data::TDC::NomeDocumento(righe.FieldByName("Fattura")->AsInteger(),

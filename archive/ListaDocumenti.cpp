@@ -4,6 +4,7 @@
 #include "archive/ArchivioDocumenti.h"
 #include "archive/NomiTipologia.h"
 #include "data/DataModule.h"
+#include "data/ErroreLetturaTabella.h"
 #include "memtable/TnuvMemTable.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Paths.h"
@@ -48,9 +49,7 @@ void TListaDocumenti::CaricaElencoAnno()
     if (!rtl::FileExists(percorso))
         return;
     try {
-        indice.LoadFromFileViaFormat(percorso, &dc_.SaveFormat);
-        if (!indice.Active())
-            indice.Open();
+        data::LeggiFileElenco(indice, percorso, dc_.SaveFormat);
         indice.SortOn("Fattura", indice.SortOptions());
     } catch (...) {
         indice.EmptyTable();

@@ -8,6 +8,8 @@
 #include "Support/Configurazioni.h"
 #include "Support/FunzioniData.h"
 #include "data/DataModule.h"
+#include "data/ErroreLetturaTabella.h"
+#include "data/StruttureTabelle.h"
 #include "documents/ArrotondamentoImporti.h"
 #include "memtable/TnuvRowWalk.h"
 #include "memtable/formats/TnuvTableFileScan.h"
@@ -126,7 +128,18 @@ std::vector<FatturaCliente> FattureDelFile(const std::string& percorso, const st
     if (letti.percorso != percorso || letti.cliente != cliente || letti.file != file ||
         !rtl::StampSettled(letti.file, letti.preso)) {
         letti = {};
-        memtable::TnuvTableFileScan righe(percorso, {CampiLetti.begin(), CampiLetti.end()});
+        // The index's other fields are asked for too: a file that lacks one
+        // is refused as its whole load refuses it.
+        std::vector<std::string> campi(CampiLetti.begin(), CampiLetti.end()), mancanti;
+        for (const std::string& campo : data::CampiElencoDocumenti())
+            if (CampoLetto(campo) == int(CampiLetti.size()))
+                campi.push_back(campo);
+        memtable::TnuvTableFileScan righe(percorso, campi, &mancanti);
+        data::VerificaCampiElenco(
+            [&](const std::string& campo) {
+                return std::find(mancanti.begin(), mancanti.end(), campo) == mancanti.end();
+            },
+            percorso);
         const auto importo = [&](const char* campo) { return righe.Float(CampoLetto(campo)); };
         std::string testo;
         std::vector<FatturaCliente> tutte;

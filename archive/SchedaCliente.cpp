@@ -2,6 +2,7 @@
 #include "archive/SchedaCliente.h"
 
 #include "archive/NomiTipologia.h"
+#include "data/ErroreLetturaTabella.h"
 #include "documents/ArrotondamentoImporti.h"
 #include "memtable/TnuvMemTable.h"
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
@@ -99,8 +100,7 @@ void CaricaDocumentiScheda(memtable::TnuvMemTable& docs, const std::string& perc
 {
     docs.EmptyTable();
     if (!rtl::FileExists(percorso)) return;
-    docs.LoadFromFileViaFormat(rtl::ResolvePathCase(percorso), &formato);
-    if (!docs.Active()) docs.Open();
+    data::LeggiFileElenco(docs, rtl::ResolvePathCase(percorso), formato);
     // The file's rows follow the saves, not the numbers.
     docs.SortOn("Fattura", docs.SortOptions());
 }

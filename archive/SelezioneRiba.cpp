@@ -6,6 +6,7 @@
 #include "archive/DatiRiba.h"
 
 #include "data/DataModule.h"
+#include "data/ErroreLetturaTabella.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Paths.h"
@@ -24,7 +25,7 @@ int ScegliDocumentiRiba(data::TDC& dc, TArchivioDocumenti& archivio, int anno)
     lista.EmptyTable();
     if (!rtl::FileExists(file))
         return 0;
-    indice.LoadFromFileViaFormat(file, &dc.SaveFormat);
+    data::LeggiFileElenco(indice, file, dc.SaveFormat);
     // The file's rows follow the saves, not the numbers.
     indice.SortOn("Fattura", indice.SortOptions());
     int spuntati = 0;

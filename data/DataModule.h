@@ -333,6 +333,10 @@ private:
     void CaricaDaByte(memtable::TnuvMemTable& tabella, const std::string& byte);
     // What follows a load: the table open, readable again, its fields set up.
     void DopoCaricamento(memtable::TnuvMemTable& tabella);
+    // After the load of a year's document index from its file: a file that
+    // lacks a field of the index is refused naming it, the table left empty
+    // with its own fields.
+    void VerificaCampiLetti(memtable::TnuvMemTable& tabella, const std::string& percorso);
     // The table holds what its file held (esiste: the file was there) as read or written now.
     void NotaFileLetto(memtable::TnuvMemTable& tabella, const std::string& percorso, bool esiste, std::string byte);
     // A folder whose tables this program reads: its lock file is made when

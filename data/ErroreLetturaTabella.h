@@ -2,7 +2,13 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <string>
+
+namespace memtable {
+class TnuvMemTable;
+class TnuvStreamFormatSteps;
+}
 
 namespace data {
 
@@ -14,5 +20,15 @@ namespace data {
 // Whether the error is the table reader's own about the bytes it read (the
 // file is damaged or cut short), whatever else may fail where it is met.
 bool ErroreDelLettore(const std::exception& errore);
+// Raises the user's message (rtl::EReadError) naming a year's document index
+// whose field definitions lack a field of the index's rows: they were damaged
+// (a name changed), and its rows are not read. presente tells whether the
+// file declares a field of that name.
+void VerificaCampiElenco(const std::function<bool(const std::string&)>& presente, const std::string& percorso);
+// Loads a year's document index file into a table of its own, as the data
+// module's load of the index reads it: a file that cannot be read as the
+// index is refused naming it, with the messages above.
+void LeggiFileElenco(memtable::TnuvMemTable& tabella, const std::string& percorso,
+                     memtable::TnuvStreamFormatSteps& formato);
 
 } // namespace data

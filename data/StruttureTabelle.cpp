@@ -373,6 +373,14 @@ void ImpostaVisualizzazione(db::TField& campo, const DefinizioneCampo& c)
 
 } // namespace
 
+std::vector<std::string> CampiElencoDocumenti()
+{
+    std::vector<std::string> nomi;
+    for (const DefinizioneCampo& c : CampiRigaIndice())
+        nomi.push_back(c.nome);
+    return nomi;
+}
+
 const std::vector<DefinizioneTabella>& StruttureTabelle()
 {
     static const std::vector<DefinizioneTabella> tabelle = Costruisci();

@@ -73,6 +73,8 @@ struct DefinizioneTabella {
 const std::vector<DefinizioneTabella>& StruttureTabelle();
 // The definition of a table by name (exact), or null.
 const DefinizioneTabella* StrutturaTabella(std::string_view nome);
+// The fields of a row of a year's document index, as its file holds them.
+std::vector<std::string> CampiElencoDocumenti();
 // The definition of a table's field by name (exact), or null.
 const DefinizioneCampo* CampoDefinito(const DefinizioneTabella& tabella, std::string_view nome);
 // A field's value as its window's list shows it ("Modalità di pagamento"),

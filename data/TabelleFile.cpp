@@ -144,6 +144,22 @@ std::string MotivoLettura(const std::string& testo)
     return m ? m->italiano : "";
 }
 
+// The user's message of a damaged file, with what is wrong with it ("" when unknown).
+rtl::EReadError FileDanneggiato(const std::string& percorso, const std::string& motivo,
+                                std::source_location dove = std::source_location::current())
+{
+    return rtl::EReadError("Il file \"" + percorso + "\" non si legge come tabella" +
+                               (motivo.empty() ? std::string() : " (" + motivo + ")") +
+                               ": è danneggiato. Ripristinarlo da una copia di sicurezza; il file resta com'è.",
+                           dove);
+}
+
+// The same check for a table loaded from the file.
+void VerificaCampiTabella(const db::TDataSet& tabella, const std::string& percorso)
+{
+    VerificaCampiElenco([&](const std::string& campo) { return tabella.FieldDefs().IndexOf(campo) >= 0; }, percorso);
+}
+
 } // namespace
 
 bool ErroreDelLettore(const std::exception& errore)
@@ -162,10 +178,33 @@ void ErroreLetturaTabella(const std::exception& errore, const std::string& perco
                               "\" finisce prima della tabella: è stato troncato, forse mentre un altro programma lo "
                               "scriveva. Riprovare tra qualche istante; se il messaggio si ripete, il file è "
                               "danneggiato.");
-    const std::string motivo = MotivoLettura(testo);
-    throw rtl::EReadError("Il file \"" + percorso + "\" non si legge come tabella" +
-                          (motivo.empty() ? std::string() : " (" + motivo + ")") +
-                          ": è danneggiato. Ripristinarlo da una copia di sicurezza; il file resta com'è.");
+    throw FileDanneggiato(percorso, MotivoLettura(testo));
+}
+
+void VerificaCampiElenco(const std::function<bool(const std::string&)>& presente, const std::string& percorso)
+{
+    for (const std::string& campo : CampiElencoDocumenti())
+        if (!presente(campo))
+            throw FileDanneggiato(percorso, "manca il campo \"" + campo + "\"");
+}
+
+void LeggiFileElenco(memtable::TnuvMemTable& tabella, const std::string& percorso,
+                     memtable::TnuvStreamFormatSteps& formato)
+{
+    try {
+        tabella.LoadFromFileViaFormat(percorso, &formato);
+        if (!tabella.Active())
+            tabella.Open();
+    } catch (const std::exception& e) {
+        ErroreLetturaTabella(e, percorso);
+    }
+    try {
+        VerificaCampiTabella(tabella, percorso);
+    } catch (...) {
+        // No row is read by fields the file lacks.
+        tabella.EmptyTable();
+        throw;
+    }
 }
 
 void TDC::CaricaTabellaDaFile(bool condivisa, db::TDataSet& tabella, const std::string& sottocartella,
@@ -197,6 +236,8 @@ void TDC::CaricaTabellaDaFile(bool condivisa, db::TDataSet& tabella, const std::
             t->LoadFromFileViaFormat(percorso, &SaveFormat);
             DopoCaricamento(*t);
         }
+        if (esiste)
+            VerificaCampiLetti(*t, percorso);
     } catch (const std::exception& e) {
         ErroreLetturaTabella(e, percorso);
     }
@@ -204,6 +245,22 @@ void TDC::CaricaTabellaDaFile(bool condivisa, db::TDataSet& tabella, const std::
         t->SortOn(campi, t->SortOptions());
     if (seguita)
         NotaFileLetto(*t, percorso, esiste, std::move(byte));
+}
+
+void TDC::VerificaCampiLetti(memtable::TnuvMemTable& tabella, const std::string& percorso)
+{
+    const DefinizioneTabella* d = Definizione(tabella);
+    if (!d || d->conservazione != Conservazione::IndiceAnnuale)
+        return;
+    try {
+        VerificaCampiTabella(tabella, percorso);
+    } catch (...) {
+        // The table takes back its own fields, empty: nothing meets the
+        // damaged ones the file gave it.
+        tabella.Close();
+        CreaStruttura(tabella, *d);
+        throw;
+    }
 }
 
 void TDC::CaricaTabellaDat(bool condivisa, db::TDataSet& tabella, const std::string& sottocartella,

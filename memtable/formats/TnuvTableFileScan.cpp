@@ -22,7 +22,8 @@ constexpr int ReadBlock = 65536;
 
 } // namespace
 
-TnuvTableFileScan::TnuvTableFileScan(const std::string& file, const std::vector<std::string>& fields)
+TnuvTableFileScan::TnuvTableFileScan(const std::string& file, const std::vector<std::string>& fields,
+                                     std::vector<std::string>* missing)
     : stream_(file, rtl::fmOpenRead | rtl::fmShareDenyWrite), reader_(stream_, ReadBlock), values_(fields.size())
 {
     rtl::TReader& r = reader_;
@@ -47,7 +48,9 @@ TnuvTableFileScan::TnuvTableFileScan(const std::string& file, const std::vector<
     }
     r.ReadListEnd();
     for (std::size_t i = 0; i < fields.size(); ++i)
-        if (!found[i])
+        if (!found[i] && missing)
+            missing->push_back(fields[i]);
+        else if (!found[i])
             db::DatabaseError("Field '" + fields[i] + "' not found");
     if (version_ >= 200) {
         // The index definitions: the rows are read in the file's order.

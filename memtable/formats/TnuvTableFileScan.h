@@ -23,8 +23,10 @@ public:
     // cannot be opened, EReadError when it is not a table file or is cut
     // short, EMemTableError on a field type it does not know, and
     // EDatabaseError "Field 'X' not found" for a field asked for that its
-    // rows lack.
-    TnuvTableFileScan(const std::string& file, const std::vector<std::string>& fields);
+    // rows lack; unless missing is given, which then gets those fields
+    // (their values read as null).
+    TnuvTableFileScan(const std::string& file, const std::vector<std::string>& fields,
+                      std::vector<std::string>* missing = nullptr);
 
     // Goes to the next row (its newest version) that a table loaded from the
     // file shows without a status filter, passing over the deleted ones;

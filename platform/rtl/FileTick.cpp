@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <time.h>
@@ -44,6 +46,10 @@ std::map<Clock, std::int64_t> highest;
 std::map<Clock, bool> ownChangeTime;
 std::vector<std::pair<std::int64_t, std::int64_t>> repeated;
 
+// When each share's folder was last cleared of clock files left over, by
+// that share's clock.
+std::map<Clock, std::int64_t> cleared;
+
 std::int64_t Noted(const Clock& clock, std::int64_t now)
 {
     const std::lock_guard<std::mutex> lock(clocksMutex);
@@ -52,6 +58,59 @@ std::int64_t Noted(const Clock& clock, std::int64_t now)
         repeated.emplace_back(now, seen);
     seen = std::max(seen, now);
     return now;
+}
+
+const std::string ClockFilePrefix = std::string(FolderClockFile) + ".ora-";
+
+// The name of a clock file: the prefix, a process number, "-" and a count.
+bool IsClockFileName(std::string_view name)
+{
+    if (name.substr(0, ClockFilePrefix.size()) != ClockFilePrefix)
+        return false;
+    name.remove_prefix(ClockFilePrefix.size());
+    const std::size_t dash = name.find('-');
+    const auto digits = [](std::string_view part) {
+        return !part.empty() && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return dash != std::string_view::npos && digits(name.substr(0, dash)) && digits(name.substr(dash + 1));
+}
+
+// A program killed between the making and the removal of its clock file
+// leaves it behind. Removed here, at most once a minute for each share's
+// folder: only regular files of a clock file's name (no link is followed,
+// nothing else touched) whose times, the share's own, are all more than a
+// minute before the share's now just read. A living program's clock file
+// lasts from its making to its removal, a few calls, and its time of change
+// is the share's time of one of them: never that far back, on this machine
+// or another, unless its program stood still that long between them (it then
+// finds its file gone, and has no time of the share that once).
+void RemoveLeftOverClockFiles(const std::string& folder, const Clock& share, std::int64_t now)
+{
+    constexpr std::int64_t Minute = 60 * Second;
+    {
+        const std::lock_guard<std::mutex> lock(clocksMutex);
+        const auto last = cleared.find(share);
+        if (last != cleared.end() && now >= last->second && now - last->second < Minute)
+            return;
+        cleared[share] = now;
+    }
+    const AtPath at = At(folder);
+    const int fd = ::openat(at.dir, at.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsClockFileName(entry->d_name))
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            StampOf(info).LatestNs() < now - Minute)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 // A file made anew in the folder, with the times the share gave it, and
@@ -93,7 +152,11 @@ std::int64_t NewFileTime(const std::string& folder)
         }
         ::close(fd);
         ::unlinkat(at.dir, at.c_str(), 0);
-        return stamped && own.value_or(false) ? Noted(share, StampOf(made).LatestNs()) : 0;
+        if (!stamped || !own.value_or(false))
+            return 0;
+        const std::int64_t now = Noted(share, StampOf(made).LatestNs());
+        RemoveLeftOverClockFiles(folder, share, now);
+        return now;
     }
     return 0;
 }

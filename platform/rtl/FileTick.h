@@ -26,9 +26,11 @@ inline constexpr const char* FolderClockFile = ".blocco";
 // its file times are: the system clock where the kernel stamps the files (a
 // local disk); on a share, the time the share gives a file it has just made
 // in the folder (a client fills in its own clock for a touch, as an SMB
-// client does, never for a new file's times), removed at once. 0 where the
-// share's clock cannot be read (no clock file, or no file can be made there),
-// and where the file system's time of change follows its time of data (FAT,
+// client does, never for a new file's times), removed at once; those that
+// programs killed meanwhile left there are removed once certainly stale (all
+// their times a minute before the share's now). 0 where the share's clock
+// cannot be read (no clock file, or no file can be made there), and where
+// the file system's time of change follows its time of data (FAT,
 // exFAT, or a share found to do the same: a program that sets a file's time
 // of data back, as touch -r does, sets it back too): no time is then
 // settled by it, and files are compared by their bytes.

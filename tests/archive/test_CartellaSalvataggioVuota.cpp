@@ -9,6 +9,7 @@
 #include "tests/helpers/TempiDiFile.h"
 
 #include <filesystem>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -17,11 +18,24 @@ namespace {
 
 TEST(CartellaSalvataggioVuota, CiòCheArrivaDopoLaLetturaSiToglie)
 {
-    for (const bool condivisa : {false, true}) {
-        SCOPED_TRACE(condivisa);
+    // On the disk and on a share, the company's lock there or not: with it,
+    // the share's "now" is read, whatever clock a touch there takes.
+    const struct Caso {
+        bool condivisa, blocco;
+        testsupport::Ora ora;
+    } casi[] = {
+        {false, true, testsupport::Ora::DelServer},
+        {true, false, testsupport::Ora::DelServer},
+        {true, true, testsupport::Ora::DelServer},
+        {true, true, testsupport::Ora::DelClient},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(std::to_string(caso.condivisa) + std::to_string(caso.blocco) + std::to_string(int(caso.ora)));
         testsupport::TempDir dir;
         ASSERT_TRUE(fs::create_directory(dir.path() + "Ditta"));
-        const auto rete = testsupport::CondivisaAlSecondoSe(condivisa, dir.path() + "Ditta/");
+        if (caso.blocco)
+            dir.write("Ditta/.blocco", "");
+        const auto rete = testsupport::CondivisaAlSecondoSe(caso.condivisa, dir.path() + "Ditta/", caso.ora);
         if (rete && !rete->Montata())
             GTEST_SKIP() << "FUSE cannot be mounted here";
         const std::string ditta = dir.path() + "Ditta/", salvataggio = ditta + ".salvataggio/";

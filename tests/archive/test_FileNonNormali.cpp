@@ -36,7 +36,11 @@ mode_t Tipo(const std::string& percorso)
     return ::lstat(percorso.c_str(), &info) == 0 ? info.st_mode & S_IFMT : 0;
 }
 
-struct FileNonNormali : ::testing::TestWithParam<bool> {
+// On the disk, or on a share whose "now" a touch takes from the server's
+// clock or from this machine's (as an SMB client gives it).
+enum class Dove { Disco, CondivisaOraDelServer, CondivisaOraDelClient };
+
+struct FileNonNormali : ::testing::TestWithParam<Dove> {
     ArchiveTree tree;
     support::ScriptedDialogs dialoghi;
     std::unique_ptr<testsupport::CartellaDiRete> rete;
@@ -50,7 +54,9 @@ struct FileNonNormali : ::testing::TestWithParam<bool> {
     {
         for (const char* cliente : {"Rossi", "Verdi", "Bianchi"})
             Salva(tree.archivio->ProssimoNumero(2012), cliente, -1);
-        rete = testsupport::CondivisaAlSecondoSe(GetParam(), tree.comune);
+        rete = testsupport::CondivisaAlSecondoSe(GetParam() != Dove::Disco, tree.comune,
+                                                 GetParam() == Dove::CondivisaOraDelClient ? testsupport::Ora::DelClient
+                                                                                          : testsupport::Ora::DelServer);
         if (rete && !rete->Montata())
             GTEST_SKIP() << "FUSE cannot be mounted here";
     }
@@ -188,7 +194,12 @@ TEST_P(FileNonNormali, SiRifiutanoSubitoNominandoIlFile)
             }
 }
 
-INSTANTIATE_TEST_SUITE_P(SulDiscoESuUnaCondivisione, FileNonNormali, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Condivisa" : "Disco"; });
+INSTANTIATE_TEST_SUITE_P(SulDiscoESuUnaCondivisione, FileNonNormali,
+                         ::testing::Values(Dove::Disco, Dove::CondivisaOraDelServer, Dove::CondivisaOraDelClient),
+                         [](const ::testing::TestParamInfo<Dove>& i) {
+                             return i.param == Dove::Disco                   ? "Disco"
+                                    : i.param == Dove::CondivisaOraDelServer ? "CondivisaOraDelServer"
+                                                                             : "CondivisaOraDelClient";
+                         });
 
 } // namespace

@@ -7,7 +7,10 @@
 // the error a whole load raises.
 #include "archive/ArchivioDocumenti.h"
 #include "archive/ElencoAnnuale.h"
+#include "archive/ListaDocumenti.h"
 #include "archive/MastrinoCliente.h"
+#include "archive/SchedaCliente.h"
+#include "archive/SelezioneRiba.h"
 #include "tests/archive/ArchiveTree.h"
 
 #include "Support/ScriptedDialogs.h"
@@ -17,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -92,14 +96,31 @@ struct MastrinoDalFile : ::testing::Test {
     {
         tree.dc->TabellaFatture.EmptyTable();
         std::vector<std::string> righe;
-        {
+        // The tree's archive serves again once the new one is gone, whatever
+        // the ledger raised.
+        const auto ripristina = [&] {
+            archive::ArchivioDocumenti = tree.archivio.get();
+            documents::ImpostaServizioArchivio(tree.archivio.get());
+        };
+        try {
             archive::TArchivioDocumenti nuovo(*tree.dc);
             righe = Mastrino(nuovo, cliente, da, a);
+        } catch (...) {
+            ripristina();
+            throw;
         }
+        ripristina();
         EXPECT_EQ(tree.dc->TabellaFatture.RecordCount(), 0) << "the ledger loaded the index";
-        archive::ArchivioDocumenti = tree.archivio.get();
-        documents::ImpostaServizioArchivio(tree.archivio.get());
         return righe;
+    }
+
+    // Four bytes of the index file become 0x7f (at 60: "Modificatore" gets
+    // another name).
+    static void DanneggiaIndice(const std::string& indice, std::streamoff dove)
+    {
+        std::fstream file(indice, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(dove);
+        file.write("\x7f\x7f\x7f\x7f", 4);
     }
 
     // The same ledger from the loaded index.
@@ -169,18 +190,17 @@ TEST_F(MastrinoDalFile, UnIndiceMancanteOdanneggiato)
     const auto dimensione = std::filesystem::file_size(indice);
     const std::string copia = indice + ".copia";
     std::filesystem::copy_file(indice, copia);
-    // Cut short, its field definitions damaged, or not an index at all: the
-    // whole load's error, naming the file in Italian, and no lines.
-    enum class Danno { Troncato, Definizioni, NonUnIndice };
-    for (const Danno danno : {Danno::Troncato, Danno::Definizioni, Danno::NonUnIndice}) {
+    // Cut short, its field definitions damaged (a type, a field's name), or
+    // not an index at all: the whole load's error, naming the file in
+    // Italian, and no lines.
+    enum class Danno { Troncato, Definizioni, NomeCampo, NonUnIndice };
+    for (const Danno danno : {Danno::Troncato, Danno::Definizioni, Danno::NomeCampo, Danno::NonUnIndice}) {
         SCOPED_TRACE(int(danno));
         std::filesystem::copy_file(copia, indice, std::filesystem::copy_options::overwrite_existing);
         if (danno == Danno::Troncato) {
             std::filesystem::resize_file(indice, dimensione - 20);
-        } else if (danno == Danno::Definizioni) {
-            std::fstream file(indice, std::ios::binary | std::ios::in | std::ios::out);
-            file.seekp(20);
-            file.write("\x7f\x7f\x7f\x7f", 4);
+        } else if (danno != Danno::NonUnIndice) {
+            DanneggiaIndice(indice, danno == Danno::Definizioni ? 20 : 60);
         } else {
             std::ofstream(indice, std::ios::binary | std::ios::trunc) << "non è un indice";
         }
@@ -234,4 +254,83 @@ TEST_F(MastrinoDalFile, LoStessoMastrinoRichiestoDiNuovoVedeIlFileComeE)
     }
     EXPECT_EQ(MastrinoDaCapo("Rossi", da, a).size(), 3u);
     EXPECT_EQ(MastrinoDaCapo("Verdi", da, a).size(), 1u);
+}
+
+// An index whose field definitions lost a field's name is refused on every
+// path that reads the year, naming the file in Italian without the reader's
+// English, and none of its rows is read; the index table keeps its own
+// fields, and the rebuild from the documents replaces the file.
+TEST_F(MastrinoDalFile, UnCampoDellIndiceSenzaNome)
+{
+    ScriviIndice({{1, "Rossi", Giorno(2012, 1, 1), 100, 0, 22, 0, 0}});
+    const std::string indice = tree.archivio->PercorsoElencoArchivio(2012);
+    const std::string copia = indice + ".copia";
+    std::filesystem::copy_file(indice, copia);
+    const rtl::TDateTime da = Giorno(2012, 1, 1), a = Giorno(2012, 12, 31);
+    struct Caso {
+        const char* percorso;
+        bool caricatoPrima; // the year's index loaded before the file was damaged
+        std::function<void()> leggi;
+    };
+    const Caso casi[] = {
+        {"caricamento intero", false, [&] { tree.archivio->CaricaElencoDocumenti(2012); }},
+        {"elenco dell'anno", false, [&] { archive::CaricaElencoAnnuale(*tree.archivio, 2012); }},
+        {"primo mastrino dal file", false, [&] { MastrinoDaCapo("Rossi", da, a); }},
+        {"rilettura per leggere dopo la scrittura di un collega", true,
+         [&] { archive::PreparaElencoAnnuale(*tree.archivio, 2012); }},
+        {"rilettura per scrivere dopo la scrittura di un collega", true,
+         [&] { tree.archivio->ProssimoNumero(2012); }},
+        {"mastrino dall'elenco dopo la scrittura di un collega", true, [&] { Mastrino(*tree.archivio, "Rossi", da, a); }},
+        // The readers of the file into tables of their own.
+        {"lista dei documenti", false,
+         [&] {
+             archive::TListaDocumenti lista(*tree.dc, *tree.archivio);
+             lista.Scheda = "Fatture";
+             lista.CambiaAnno(2012);
+         }},
+        {"scheda del cliente", false,
+         [&] {
+             memtable::TnuvMemTable documenti;
+             archive::PreparaTabellaDocs(documenti);
+             try {
+                 archive::CaricaDocumentiScheda(documenti, indice, tree.dc->SaveFormat);
+             } catch (...) {
+                 EXPECT_EQ(archive::TestoSchedaCliente(documenti, "Rossi").find("Fattura"), std::string::npos);
+                 throw;
+             }
+         }},
+        {"ricevute bancarie", false, [&] { archive::ScegliDocumentiRiba(*tree.dc, *tree.archivio, 2012); }},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.percorso);
+        std::filesystem::copy_file(copia, indice, std::filesystem::copy_options::overwrite_existing);
+        if (c.caricatoPrima)
+            tree.archivio->CaricaElencoDocumenti(2012);
+        DanneggiaIndice(indice, 60);
+        std::string errore;
+        try {
+            c.leggi();
+        } catch (const std::exception& e) {
+            errore = e.what();
+        }
+        EXPECT_NE(errore.find("Il file \"" + indice + "\" non si legge come tabella (manca il campo \"Modificatore\")"),
+                  std::string::npos)
+            << errore;
+        EXPECT_EQ(errore.find("not found"), std::string::npos) << errore;
+        EXPECT_EQ(errore.find("Field"), std::string::npos) << errore;
+        auto& elenco = tree.dc->TabellaFatture;
+        EXPECT_EQ(elenco.RecordCount(), 0);
+        EXPECT_TRUE(elenco.FindField("Modificatore"));
+    }
+
+    // The rebuild from the document files needs nothing of the damaged file.
+    std::filesystem::remove(indice);
+    tree.Componi("FT", 1, "", "Rossi", Giorno(2012, 1, 1), {{"A", "Articolo", 1, 10, 22}});
+    documents::IstanzaCalcolaImporti().SalvaDocumento(-1, "", false, false);
+    DanneggiaIndice(indice, 60);
+    EXPECT_THROW(tree.archivio->CaricaElencoDocumenti(2012), rtl::EReadError);
+    EXPECT_TRUE(tree.archivio->RicostruisciElencoDocumenti("FT", 2012));
+    tree.archivio->CaricaElencoDocumenti(2012);
+    EXPECT_EQ(tree.dc->TabellaFatture.RecordCount(), 1);
+    EXPECT_TRUE(tree.archivio->TrovaDocumento(1, ""));
 }

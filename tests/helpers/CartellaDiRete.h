@@ -112,12 +112,14 @@ private:
 };
 
 // For a test run on the disk and on a share: the folder (ending with "/")
-// behind a mount that keeps whole seconds when condivisa, nothing otherwise.
-inline std::unique_ptr<CartellaDiRete> CondivisaAlSecondoSe(bool condivisa, const std::string& cartella)
+// behind a mount that keeps whole seconds when condivisa (a touch there
+// taking the time ora says), nothing otherwise.
+inline std::unique_ptr<CartellaDiRete> CondivisaAlSecondoSe(bool condivisa, const std::string& cartella,
+                                                            Ora ora = Ora::DelServer)
 {
     if (!condivisa)
         return nullptr;
-    return std::make_unique<CartellaDiRete>(cartella, Condivisione::SenzaFlag, Tempi::AlSecondo);
+    return std::make_unique<CartellaDiRete>(cartella, Condivisione::SenzaFlag, Tempi::AlSecondo, 0, ora);
 }
 
 } // namespace testsupport

@@ -10,8 +10,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <thread>
+#include <time.h>
+#include <utility>
 
 using namespace rtl;
 using testsupport::CartellaDiRete;
@@ -85,6 +91,44 @@ TEST(FileTick, NoClockIsReadOnAShareWithoutTheLockOrWhoseTimeOfChangeFollowsItsT
             EXPECT_EQ(FileSystemNow(cartella) > 0, caso.letto);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cartella), {}), 1);
     }
+}
+
+// A clock file that a program killed before removing it left in the folder is
+// removed by a later reading once all its times lie more than a minute before
+// the share's now; a colleague's fresh one, a link or a folder at such a name,
+// and other names are left as they are, and no link is followed.
+TEST(FileTick, AClockFileLeftOverIsRemovedOnceStale)
+{
+    testsupport::TempDir dir;
+    dir.write("share/.blocco", "");
+    dir.write("fuori", "");
+    // Made with the disk's times, before the share's clock is stepped ahead.
+    const std::vector<std::string> vecchi = {".blocco.ora-4242", ".blocco.ora-x-1", ".blocco.ora-4242-0", "ora-4242-3"};
+    for (const std::string& nome : vecchi)
+        dir.write("share/" + nome, "");
+    const std::string cartella = dir.path() + "share/";
+    std::filesystem::create_directory(cartella + ".blocco.ora-4242-1");
+    std::filesystem::create_symlink(dir.path() + "fuori", cartella + ".blocco.ora-4242-2");
+    // The step moves the times the disk gives from the clock's next tick on.
+    struct stat ultimo {};
+    ASSERT_EQ(::lstat((cartella + ".blocco.ora-4242-2").c_str(), &ultimo), 0);
+    struct timespec ora {};
+    while (::clock_gettime(CLOCK_REALTIME_COARSE, &ora) == 0 &&
+           std::pair(ora.tv_sec, ora.tv_nsec) <= std::pair(ultimo.st_ctim.tv_sec, ultimo.st_ctim.tv_nsec))
+        std::this_thread::yield();
+    CartellaDiRete share(cartella, Condivisione::SenzaFlag, Tempi::AlSecondo);
+    if (!share.Montata())
+        GTEST_SKIP() << "FUSE cannot be mounted here";
+    share.SpostaOrologio(120);
+    // Another program's, made on the share's clock as it is now.
+    std::ofstream(cartella + ".blocco.ora-4343-0").put('x');
+    EXPECT_GT(FileSystemNow(cartella), 0);
+    std::set<std::string> rimasti;
+    for (const auto& voce : std::filesystem::directory_iterator(cartella))
+        rimasti.insert(voce.path().filename().string());
+    EXPECT_EQ(rimasti, (std::set<std::string>{".blocco", ".blocco.ora-4242", ".blocco.ora-x-1", "ora-4242-3",
+                                              ".blocco.ora-4242-1", ".blocco.ora-4242-2", ".blocco.ora-4343-0"}));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() + "fuori"));
 }
 
 // Last: the span the stepped clock repeats holds for the rest of the process.
