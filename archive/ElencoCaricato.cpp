@@ -105,6 +105,8 @@ bool ElencoCaricato::RileggiRigheCambiate(int anno)
         return false;
     const std::string percorso = c_.PercorsoElenco(anno);
     const std::int64_t preso = rtl::FileSystemNow(c_.CartellaDitta());
+    // The clock as the summary's check reads it, before the bytes are read.
+    const std::int64_t presoElenco = rtl::FileSystemNow(rtl::ExtractFilePath(percorso));
     const rtl::FileStamp file = rtl::StampOf(percorso);
     try {
         if (!memtable::ReloadChangedRows(c_.dc.TabellaFatture, c_.dc.SaveFormat, percorso, stato_.posti))
@@ -118,10 +120,14 @@ bool ElencoCaricato::RileggiRigheCambiate(int anno)
     stato_.righe = c_.dc.TabellaFatture.RecordCount();
     // The summary the other program stored with its write, while it still
     // describes the file as read; made from the rows when first needed
-    // otherwise.
+    // otherwise. The bytes just read, when they are the whole file, are not
+    // read again for its check.
     sommario_.reset();
     try {
-        sommario_ = SommarioValido(percorso);
+        const memtable::TnuvRowPlaces& posti = stato_.posti;
+        sommario_ = posti.Known() && posti.bytes.size() == std::size_t(posti.end + 1)
+                        ? SommarioValido(percorso, ByteLetti{posti.bytes.view(), file, presoElenco})
+                        : SommarioValido(percorso);
     } catch (const std::exception&) {
     }
     if (sommario_ && sommario_->fine != stato_.posti.end)

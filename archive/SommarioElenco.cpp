@@ -406,9 +406,19 @@ SommarioElenco SommarioDi(db::TDataSet& elenco, std::int64_t fine, std::uint32_t
     return s;
 }
 
-std::optional<SommarioElenco> SommarioValido(const std::string& elenco)
+namespace {
+
+// Whether the stamp is the file's state: the same file, as long, with the same times.
+bool StatoDelloStamp(const StatoFile& file, const rtl::FileStamp& stamp)
 {
-    const std::int64_t preso = rtl::FileSystemNow(rtl::ExtractFilePath(elenco));
+    return stamp.exists && file.dispositivo == stamp.device && file.file == stamp.inode &&
+           file.dimensione == std::int64_t(stamp.size) && file.modifica == stamp.modifiedNs &&
+           file.cambio == stamp.changedNs;
+}
+
+std::optional<SommarioElenco> SommarioValido(const std::string& elenco, const ByteLetti* letti)
+{
+    const std::int64_t preso = letti ? letti->preso : rtl::FileSystemNow(rtl::ExtractFilePath(elenco));
     const std::optional<StatoElenco> stato = StatoDi(elenco);
     if (!stato)
         return std::nullopt;
@@ -428,7 +438,10 @@ std::optional<SommarioElenco> SommarioValido(const std::string& elenco)
         return std::nullopt;
     const bool fermo = FermoDaAllora(*s, *stato, memorizzato.accanto, preso);
     if (!fermo) {
-        const std::optional<ImprontaLetta> letta = ImprontaFile(elenco);
+        const bool tenuti = letti && StatoDelloStamp(file, letti->stamp) &&
+                            std::int64_t(letti->byte.size()) == file.dimensione;
+        const std::optional<ImprontaLetta> letta =
+            tenuti ? std::optional(ImprontaLetta{ImprontaByte(letti->byte), file.dimensione}) : ImprontaFile(elenco);
         if (!letta || letta->dimensione != file.dimensione || letta->impronta != s->impronta)
             return std::nullopt;
     }
@@ -438,6 +451,18 @@ std::optional<SommarioElenco> SommarioValido(const std::string& elenco)
         return std::nullopt;
     Ricorda(elenco, stato, *s, preso, memorizzato.accanto, fermo || Assestato(*stato, preso));
     return s;
+}
+
+} // namespace
+
+std::optional<SommarioElenco> SommarioValido(const std::string& elenco)
+{
+    return SommarioValido(elenco, nullptr);
+}
+
+std::optional<SommarioElenco> SommarioValido(const std::string& elenco, const ByteLetti& letti)
+{
+    return SommarioValido(elenco, &letti);
 }
 
 void RegistraSommario(const std::string& elenco, SommarioElenco sommario)

@@ -22,6 +22,8 @@
 // name), which must be a plain file: anything else there is refused.
 #pragma once
 
+#include "platform/rtl/FolderNames.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -84,6 +86,19 @@ SommarioElenco SommarioDi(db::TDataSet& tabella, std::int64_t fine, std::uint32_
 // Raises EFOpenError, naming it, when a file the summary lies in beside the
 // index is not a plain file.
 std::optional<SommarioElenco> SommarioValido(const std::string& elenco);
+
+// The bytes of the whole index as this program read them, every one after
+// the clock of the file system read preso and the file's stamp read then.
+struct ByteLetti {
+    std::string_view byte;
+    rtl::FileStamp stamp;
+    std::int64_t preso = 0;
+};
+// As above; where the bytes are to be read and the file is still the one of
+// the stamp, they are taken from letti instead of the file (the state of the
+// files before and after their reading the same, as the file's own reading
+// requires), and preso counts from before their reading.
+std::optional<SommarioElenco> SommarioValido(const std::string& elenco, const ByteLetti& letti);
 
 // Under a hold of the company folder, once the file holds the bytes the
 // summary describes, as this program wrote or read them: stores it, naming

@@ -6,6 +6,7 @@
 // and changes that cannot be counted leave the index read whole, and right.
 #include "archive/ArchivioDocumenti.h"
 #include "archive/MastrinoCliente.h"
+#include "archive/SommarioElenco.h"
 #include "tests/archive/ArchiveTree.h"
 #include "tests/helpers/AltroProgramma.h"
 #include "tests/helpers/CartellaDiRete.h"
@@ -617,6 +618,35 @@ void SommarioElenco::QuandoITempiNonBastanoSiLeggonoIByte()
 TEST_F(SommarioElenco, QuandoITempiNonBastanoSiLeggonoIByte)
 {
     QuandoITempiNonBastanoSiLeggonoIByte();
+}
+
+// A program that has just read the whole index, the file's stamp taken before
+// its reading, checks the summary against the bytes it holds: bytes that are
+// not the summary's fail it, and bytes held of another state of the file
+// are not taken for its own, which is read.
+TEST_F(SommarioElenco, IByteAppenaLettiValgonoSoloPerLoStatoInCuiSonoStatiLetti)
+{
+    const std::string indice = Indice();
+    const std::string byte = testsupport::TempDir::read(indice);
+    std::string altri = byte;
+    altri[altri.size() / 2] ^= 1;
+    // The same bytes written again: other times, which prove nothing, and a
+    // state no summary was found valid for yet.
+    const auto riscrivi = [&] {
+        const rtl::FileStamp prima = rtl::StampOf(indice);
+        while (rtl::StampOf(indice) == prima) {
+            const int fd = ::open(indice.c_str(), O_WRONLY);
+            EXPECT_EQ(::pwrite(fd, byte.data(), byte.size(), 0), ssize_t(byte.size()));
+            ::close(fd);
+        }
+        return rtl::StampOf(indice);
+    };
+    const auto preso = [&] { return rtl::FileSystemNow(rtl::ExtractFilePath(indice)); };
+    const rtl::FileStamp letto = riscrivi();
+    EXPECT_FALSE(archive::SommarioValido(indice, {altri, letto, preso()}));
+    EXPECT_TRUE(archive::SommarioValido(indice, {byte, letto, preso()}));
+    riscrivi();
+    EXPECT_TRUE(archive::SommarioValido(indice, {altri, letto, preso()}));
 }
 
 // On a share that keeps no extended attributes the summary lies in a hidden
