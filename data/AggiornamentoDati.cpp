@@ -10,6 +10,7 @@
 
 #include "data/AggiornamentoStruttura.h"
 #include "data/AvvioProgramma.h"
+#include "data/ErroreLetturaTabella.h"
 #include "data/RinominaDitta.h"
 #include "data/StruttureTabelle.h"
 #include "data/SupportDB.h"
@@ -154,7 +155,8 @@ private:
 
 // True when the file lacks a field of the table or holds it with another type
 // or size: it was written by an earlier program. A file that cannot be read is
-// left to the load, which reports it.
+// left to the load, which reports it; one that declares a field of a name no
+// structure of the table has is damaged, not older: the user is told so.
 bool StrutturaPrecedente(const std::string& percorso, const memtable::TnuvMemTable& tabella,
                          memtable::TnuvStreamFormatSteps& formato)
 {
@@ -162,6 +164,12 @@ bool StrutturaPrecedente(const std::string& percorso, const memtable::TnuvMemTab
     try {
         file.LoadFromFileViaFormat(percorso, &formato);
     } catch (const std::exception&) {
+        return false;
+    }
+    try {
+        VerificaCampiNoti(file, tabella, percorso);
+    } catch (const std::exception& e) {
+        support::GestisciEccezione(e.what(), e, "StrutturaPrecedente", __LINE__, "DataModule", 1);
         return false;
     }
     return StrutturaDiversa(file, tabella);
@@ -412,11 +420,11 @@ void TDC::ConvertiFileClienti(const std::string& percorso)
     if (!rtl::FileExists(file))
         return;
     memtable::TnuvMemTable clienti;
-    clienti.LoadFromFileViaFormat(file, &SaveFormat);
-    if (!clienti.Active())
-        clienti.Open();
+    LeggiFileTabella(clienti, file, SaveFormat);
     if (!EsisteCampo(clienti, "BancaAppoggio") || !EsisteCampo(clienti, "ModalitaPagamento"))
         return;
+    // A damaged file is not written back with its damaged field.
+    VerificaCampiNoti(clienti, TabellaClienti, file);
     bool cambiata = false;
     for (clienti.First(); !clienti.Eof(); clienti.Next()) {
         db::TField* modalita = clienti.FieldByName("ModalitaPagamento").Get();

@@ -2,6 +2,7 @@
 // document files (see AggiornamentoStruttura.h).
 #include "data/AggiornamentoStruttura.h"
 
+#include "data/ErroreLetturaTabella.h"
 #include "data/SupportDB.h"
 
 #include "Support/FileHelpers.h"
@@ -33,7 +34,22 @@ const db::TFieldDef* Definizione(const db::TDataSet& ds, const std::string& nome
     return i < 0 ? nullptr : &ds.FieldDefs()[i];
 }
 
+// Whether a stored file of the table may declare a field of that name: one of
+// the table's, or one the user added.
+bool CampoNoto(const db::TDataSet& tabella, const std::string& nome)
+{
+    const std::string utente = "CstPn_";
+    return tabella.FieldDefs().IndexOf(nome) >= 0 || (nome.size() > utente.size() && nome.rfind(utente, 0) == 0);
+}
+
 } // namespace
+
+void VerificaCampiNoti(const db::TDataSet& memorizzata, const db::TDataSet& tabella, const std::string& percorso)
+{
+    for (int i = 0; i < memorizzata.FieldDefs().Count(); ++i)
+        if (!CampoNoto(tabella, memorizzata.FieldDefs()[i].Name()))
+            CampoSconosciuto(percorso);
+}
 
 int IntegraCampiVecchi(const db::TDataSet& vecchia, memtable::TnuvMemTable& tabella)
 {
@@ -69,9 +85,9 @@ bool AggiornaStrutturaFile(memtable::TnuvMemTable& tabella, const std::string& p
     if (!rtl::FileExists(percorso))
         return false;
     memtable::TnuvMemTable vecchia;
-    vecchia.LoadFromFileViaFormat(percorso, &formato);
-    if (!vecchia.Active())
-        vecchia.Open();
+    LeggiFileTabella(vecchia, percorso, formato);
+    // Before the table takes any field of the file.
+    VerificaCampiNoti(vecchia, tabella, percorso);
 
     tabella.Close();
     const int aggiunti = IntegraCampiVecchi(vecchia, tabella);
@@ -118,15 +134,23 @@ int ConvertiArchiviZip(const std::string& modello, const std::string& cartellaLa
             continue;
         }
         bool cambiato = false;
-        for (const VoceArchivio& v : voci) {
-            if (!AggiornaStrutturaFile(*v.second, v.first, formato))
-                continue;
-            cambiato = true;
-            if (n != 0 || cartellaCampioni.empty())
-                continue;
-            const std::string cartella = support::CreaCartella(rtl::IncludeTrailingPathDelimiter(cartellaCampioni));
-            v.second->EmptyTable();
-            SalvaSuFile(*v.second, cartella + rtl::ExtractFileName(v.first), formato);
+        try {
+            for (const VoceArchivio& v : voci) {
+                if (!AggiornaStrutturaFile(*v.second, v.first, formato))
+                    continue;
+                cambiato = true;
+                if (n != 0 || cartellaCampioni.empty())
+                    continue;
+                const std::string cartella =
+                    support::CreaCartella(rtl::IncludeTrailingPathDelimiter(cartellaCampioni));
+                v.second->EmptyTable();
+                SalvaSuFile(*v.second, cartella + rtl::ExtractFileName(v.first), formato);
+            }
+        } catch (const std::exception& e) {
+            // A damaged entry: the document stays as it is, the others go on.
+            errori.Add("Impossibile aggiornare il file '" + archivio + "': " + e.what());
+            rimuoviEstratti();
+            continue;
         }
         // A document already of the current structure is left as it is.
         if (cambiato && !support::ComprimiFiles(archivio, elenco, cartellaLavoro, true, false))

@@ -33,8 +33,14 @@ int IntegraCampiVecchi(const db::TDataSet& vecchia, memtable::TnuvMemTable& tabe
 // another type or size.
 bool StrutturaDiversa(const db::TDataSet& memorizzata, const db::TDataSet& tabella);
 
+// Raises the user's message naming the file (rtl::EReadError) when the stored
+// table declares a field whose name is neither the table's nor a user-defined
+// one ("CstPn_"): a damaged name, not the field of an older structure.
+void VerificaCampiNoti(const db::TDataSet& memorizzata, const db::TDataSet& tabella, const std::string& percorso);
+
 // Upgrades one file: true when it was rewritten. A missing file gives false;
-// a file that cannot be read raises the format's error and stays as it was.
+// a file that cannot be read, or declares a field VerificaCampiNoti refuses,
+// raises the user's message naming it and stays as it was.
 // The table is left empty with its structure widened by the file's extra fields.
 bool AggiornaStrutturaFile(memtable::TnuvMemTable& tabella, const std::string& percorso,
                            memtable::TnuvStreamFormatSteps& formato);
@@ -49,7 +55,8 @@ using VoceArchivio = std::pair<std::string, memtable::TnuvMemTable*>;
 // is packed again only when an entry changed. When the
 // first archive's entry was rewritten and a sample folder is given, the
 // emptied table is saved there under the entry's name. Adds a line to errori
-// for each archive that could not be unpacked or packed again, and returns the
+// for each archive that could not be unpacked or packed again, or whose entry
+// cannot be read as its table (the archive stays as it is), and returns the
 // number of archives processed.
 int ConvertiArchiviZip(const std::string& modello, const std::string& cartellaLavoro,
                        const std::vector<VoceArchivio>& voci, memtable::TnuvStreamFormatSteps& formato,

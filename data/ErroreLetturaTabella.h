@@ -25,6 +25,13 @@ bool ErroreDelLettore(const std::exception& errore);
 // (a name changed), and its rows are not read. presente tells whether the
 // file declares a field of that name.
 void VerificaCampiElenco(const std::function<bool(const std::string&)>& presente, const std::string& percorso);
+// Raises the user's message naming a table file that declares a field of a
+// name its table never had (a name was damaged): its rows are not read.
+[[noreturn]] void CampoSconosciuto(const std::string& percorso);
+// Loads a table file into a table of its own: a file that cannot be read as
+// a table is refused naming it, as ErroreLetturaTabella says it.
+void LeggiFileTabella(memtable::TnuvMemTable& tabella, const std::string& percorso,
+                      memtable::TnuvStreamFormatSteps& formato);
 // Loads a year's document index file into a table of its own, as the data
 // module's load of the index reads it: a file that cannot be read as the
 // index is refused naming it, with the messages above.

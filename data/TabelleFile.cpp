@@ -188,8 +188,13 @@ void VerificaCampiElenco(const std::function<bool(const std::string&)>& presente
             throw FileDanneggiato(percorso, "manca il campo \"" + campo + "\"");
 }
 
-void LeggiFileElenco(memtable::TnuvMemTable& tabella, const std::string& percorso,
-                     memtable::TnuvStreamFormatSteps& formato)
+void CampoSconosciuto(const std::string& percorso)
+{
+    throw FileDanneggiato(percorso, "un campo ha un nome che la tabella non conosce");
+}
+
+void LeggiFileTabella(memtable::TnuvMemTable& tabella, const std::string& percorso,
+                      memtable::TnuvStreamFormatSteps& formato)
 {
     try {
         tabella.LoadFromFileViaFormat(percorso, &formato);
@@ -198,6 +203,12 @@ void LeggiFileElenco(memtable::TnuvMemTable& tabella, const std::string& percors
     } catch (const std::exception& e) {
         ErroreLetturaTabella(e, percorso);
     }
+}
+
+void LeggiFileElenco(memtable::TnuvMemTable& tabella, const std::string& percorso,
+                     memtable::TnuvStreamFormatSteps& formato)
+{
+    LeggiFileTabella(tabella, percorso, formato);
     try {
         VerificaCampiTabella(tabella, percorso);
     } catch (...) {

@@ -1,8 +1,9 @@
 // The stored-data version check and upgrade at start-up: a new installation,
 // current data, an old-structure installation upgraded once and left alone on
 // the next start, the declined upgrade (backup-only mode, nothing written),
-// the forced upgrade by argument, an interrupted upgrade, and a damaged
-// company table that is reported while the start goes on. The version is the
+// the forced upgrade by argument, an interrupted upgrade, a damaged company
+// table that is reported while the start goes on, and a file whose field name
+// was damaged, which is never taken for an older structure nor rewritten. The version is the
 // data's, not the user's: a colleague's first start on data of this program
 // asks nothing; an upgrade waits for a company another program (a real second
 // process) holds, then says which one and changes nothing.
@@ -472,4 +473,118 @@ TEST(AggiornamentoDati, LAggiornamentoAspettaLaDittaInUsoEDiceQualeSenzaCambiare
     EXPECT_FALSE(t.dc->AggiornamentoRifiutato);
     EXPECT_TRUE(t.Passa("Alfa").empty());
     EXPECT_TRUE(data::EsisteCampo(t.dc->TabellaClienti, "CodiceIva"));
+}
+
+// A file whose field name was damaged (4 bytes of it overwritten) lacks a
+// field of its table, as a file of an older structure does: it is damaged,
+// not older. The start judging the data by their structure says so and asks
+// nothing; an upgrade meets it, says so and stops, and the payment-mode copy
+// leaves the damaged customers alone. The file keeps its bytes and the
+// program's table does not take the damaged field.
+TEST(AggiornamentoDati, UnNomeDiCampoDanneggiatoNonEUnaStrutturaPrecedente)
+{
+    const struct {
+        const char* file;
+        const char* campo;
+        memtable::TnuvMemTable data::TDC::* tabella;
+    } files[] = {{"FT2024.DAT", "Modificatore", &data::TDC::TabellaFatture},
+                 {"Clienti.DAT", "Provincia", &data::TDC::TabellaClienti}};
+    for (const auto& f : files)
+        for (const bool versioneVecchia : {false, true}) {
+            SCOPED_TRACE(std::string(f.file) + (versioneVecchia ? ", versione vecchia" : ", senza versione"));
+            DataTree t;
+            InstallazioneAttuale(t);
+            // A customer whose bank the payment-mode copy would carry over.
+            auto& clienti = t.dc->TabellaClienti;
+            clienti.First();
+            clienti.Edit();
+            clienti.FieldByName("BancaAppoggio")->SetAsString("Banca A");
+            clienti.FieldByName("ModalitaPagamento")->SetAsString("");
+            clienti.Post();
+            t.dc->SalvaTabella(clienti, "Data", "Clienti", 1);
+            if (versioneVecchia)
+                t.dir.write("Comune/Data/Versione.ini", "[Versioning]\r\nDatabase=3.4.9\r\n");
+            else
+                std::filesystem::remove(t.Dati() + "Versione.ini");
+            const std::string percorso = t.Dati() + "Alfa/" + f.file;
+            std::string byte = TempDir::read(percorso);
+            const std::size_t nome = byte.find(f.campo);
+            ASSERT_NE(nome, std::string::npos);
+            byte.replace(nome + 2, 4, "\x7f\x7f\x7f\x7f");
+            t.dir.write("Comune/Data/Alfa/" + std::string(f.file), byte);
+
+            support::ScriptedDialogs dialoghi;
+            if (versioneVecchia) {
+                dialoghi.Answer(Si);
+                dialoghi.Answer(Si);
+            }
+            Riavvia(t);
+            const std::string danneggiato = "Il file \"" + percorso +
+                                            "\" non si legge come tabella (un campo ha un nome che la tabella non "
+                                            "conosce): è danneggiato.";
+            if (versioneVecchia) {
+                // The two questions, the stopped upgrade; the customers' copy
+                // stopped too; the next start offers the upgrade again.
+                ASSERT_EQ(dialoghi.calls.size(), f.campo == std::string("Provincia") ? 4u : 3u);
+                EXPECT_NE(dialoghi.calls[2].text.find("Si è verificato un errore nell'importazione delle tabelle."),
+                          std::string::npos);
+                EXPECT_NE(dialoghi.calls[2].text.find(danneggiato), std::string::npos) << dialoghi.calls[2].text;
+                EXPECT_NE(TempDir::read(t.Dati() + "Versione.ini").find("Database=3.4.9"), std::string::npos);
+            } else {
+                ASSERT_EQ(dialoghi.calls.size(), 1u);
+                EXPECT_EQ(dialoghi.calls[0].text.rfind(danneggiato, 0), 0u) << dialoghi.calls[0].text;
+            }
+            EXPECT_FALSE(t.dc->AggiornamentoRifiutato);
+            EXPECT_EQ(t.dc->TabellaDitta.RecordCount(), 1) << "the start goes on";
+            EXPECT_EQ(TempDir::read(percorso), byte);
+            const auto& definizioni = ((*t.dc).*f.tabella).FieldDefs();
+            for (int i = 0; i < definizioni.Count(); ++i)
+                EXPECT_EQ(definizioni[i].Name().find('\x7f'), std::string::npos);
+        }
+}
+
+// The same damage in an entry of a document of an older installation: the
+// upgrade lists the document, leaves it as it is and upgrades the others.
+TEST(AggiornamentoDati, UnDocumentoConUnNomeDiCampoDanneggiatoRestaComE)
+{
+    DataTree t;
+    InstallazioneVecchia(t);
+    const std::string lavoro = t.dir.path() + "lavoro/";
+    SalvaVecchia(t, lavoro + "Articoli.aft", {{"Nome", db::ftString}, {"Prezzo", db::ftFloat}}, {{"A2", "3"}});
+    SalvaVecchia(t, lavoro + "Cliente.cft", {{"Denominazione", db::ftString}, {"Numero", db::ftInteger}},
+                 {{"Verdi", "2"}});
+    std::string byte = TempDir::read(lavoro + "Cliente.cft");
+    const std::size_t nome = byte.find("Numero");
+    ASSERT_NE(nome, std::string::npos);
+    byte.replace(nome + 2, 4, "\x7f\x7f\x7f\x7f");
+    t.dir.write("lavoro/Cliente.cft", byte);
+    rtl::TStringList voci;
+    voci.Add(lavoro + "Articoli.aft");
+    voci.Add(lavoro + "Cliente.cft");
+    const std::string documento = t.Dati() + "Alfa/FT/Doc2 - Verdi (4-2-2024).pnt";
+    ASSERT_TRUE(support::ComprimiFiles(documento, voci, lavoro, true, false));
+    const std::string prima = TempDir::read(documento);
+
+    support::ScriptedDialogs dialoghi;
+    dialoghi.Answer(Si);
+    dialoghi.Answer(Si);
+    Riavvia(t);
+    EXPECT_EQ(dialoghi.calls.size(), 2u);
+    EXPECT_EQ(Cfg().ReadString("Versioning", "Database", ""), "3.4.13");
+    EXPECT_EQ(TempDir::read(documento), prima);
+    const std::string errori = TempDir::read(support::CartellaDatiUtente("logs") + "import.err");
+    EXPECT_NE(errori.find("Impossibile aggiornare il file '" + documento + "': Il file \""), std::string::npos)
+        << errori;
+    EXPECT_NE(errori.find("(un campo ha un nome che la tabella non conosce): è danneggiato."), std::string::npos);
+    const auto& definizioni = t.dc->TabellaClienteInFattura.FieldDefs();
+    for (int i = 0; i < definizioni.Count(); ++i)
+        EXPECT_EQ(definizioni[i].Name().find('\x7f'), std::string::npos);
+    // The other document was upgraded.
+    const std::string estratti = t.dir.path() + "estratti/";
+    voci.Clear();
+    voci.Add(estratti + "Articoli.aft");
+    ASSERT_TRUE(support::EstraiFiles(t.Dati() + "Alfa/FT/Doc1 - Rossi (3-2-2024).pnt", voci, estratti, false));
+    memtable::TnuvMemTable righe;
+    righe.LoadFromFileViaFormat(estratti + "Articoli.aft", &t.dc->SaveFormat);
+    EXPECT_TRUE(data::EsisteCampo(righe, "CodiceIva"));
 }
