@@ -1,4 +1,5 @@
-// A closed modal window hands the focus back to the window under it.
+// A closed modal window hands the focus back to the window under it; the
+// toolkit counts active the window the server gives the keys to.
 #include "components/FuocoAlProprietario.h"
 
 #include "components/GestoreFinestre_p.h"
@@ -8,6 +9,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 namespace components {
 
@@ -46,33 +48,68 @@ bool FuocoNelProgramma()
     return false;
 }
 
+// The window of the program on screen, not minimised and not blocked by a
+// modal window, that the keys go to; none when they go elsewhere.
+QWidget* FinestraConITasti()
+{
+    const WId fuoco = gestore::FinestraConIlFuoco();
+    if (!fuoco) return nullptr;
+    const QWindow* modale = QGuiApplication::modalWindow();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->internalWinId() != fuoco) continue;
+        if (!Aperta(w) || gestore::Iconica(*w)) return nullptr;
+        const QWindow* finestra = w->windowHandle();
+        return !modale || modale == finestra || modale->isAncestorOf(finestra) ? w : nullptr;
+    }
+    return nullptr;
+}
+
 class TFuocoAlProprietario : public QObject {
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override
     {
-        // The active window stops being active because the program hides it
-        // (closed, not minimised by the window manager: a minimised window is
-        // not hidden for the toolkit).
         if (!oggetto->isWidgetType()) return false;
         auto* finestra = static_cast<QWidget*>(oggetto);
         // A window shown or minimised meanwhile is the user's next step: the
         // program leaves the focus to it.
         if ((evento->type() == QEvent::Show || evento->type() == QEvent::WindowStateChange) && finestra->isWindow())
             ++passi_;
-        if (evento->type() != QEvent::WindowDeactivate || !Modale(finestra) || !finestra->isHidden()) return false;
-        // Once the window manager has handled the window's leaving, and
-        // moved the focus as it does: only when the keys have gone to none
-        // of the program's windows and nothing else happened meanwhile.
-        alPasso_.Dopo([this, chiusa = QPointer<QWidget>(finestra), passo = passi_] {
-            QWidget* sotto = FinestraSotto(chiusa);
-            if (sotto && passo == passi_ && !gestore::Iconica(*sotto) && !FuocoNelProgramma()) sotto->activateWindow();
-        });
+        if (evento->type() != QEvent::WindowDeactivate || !finestra->isWindow()) return false;
+        // Once the window manager has handled what came before, and moved
+        // the focus as it does; only when nothing else happened meanwhile.
+        // A modal window the program hid (closed, not minimised by the window
+        // manager: a minimised window is not hidden for the toolkit) hands the
+        // focus back when the keys have gone to none of the program's windows.
+        if (Modale(finestra) && finestra->isHidden())
+            alPasso_.Dopo([this, chiusa = QPointer<QWidget>(finestra), passo = passi_] {
+                QWidget* sotto = FinestraSotto(chiusa);
+                if (sotto && passo == passi_ && !gestore::Iconica(*sotto) && !FuocoNelProgramma())
+                    sotto->activateWindow();
+            });
+        // The toolkit counts a window active as soon as the program asks the
+        // window manager to activate it, and none once that window goes: the
+        // window manager may not have moved the keys to it yet (the tips
+        // window closed at once), and the server's focus, which never left
+        // the window under it, brings no news; the toolkit may also let go of
+        // a window it counted active that way a moment later. The program
+        // would take keys in a window it does not count active (no shortcuts,
+        // no focus shown): the window with the keys is activated. One look
+        // for all the windows that stop being active together.
+        if (!inVerifica_) {
+            inVerifica_ = true;
+            alPasso_.Dopo([this, passo = passi_] {
+                inVerifica_ = false;
+                if (passo != passi_ || QGuiApplication::focusWindow()) return;
+                if (QWidget* conIlFuoco = FinestraConITasti()) conIlFuoco->activateWindow();
+            });
+        }
         return false;
     }
 
 private:
     gestore::TGestoreAlPasso alPasso_;
     unsigned passi_ = 0;
+    bool inVerifica_ = false;
 };
 
 } // namespace

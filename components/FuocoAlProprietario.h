@@ -9,6 +9,14 @@
 // window manager has handled the closed window's leaving, the program asks it
 // to activate the window under the closed one when the keys have gone to
 // none of the program's windows.
+//
+// Whenever a window of the program stops being active, the program also
+// checks, once the window manager has handled what came before, that the
+// toolkit counts active the window the server gives the keys to: the toolkit
+// takes a window for active as soon as the program asks for it, and none once
+// that window goes, even when the server's focus never left the window under
+// it. A window of the program on screen, not blocked by a modal window, that
+// holds the keys while the toolkit counts none active is activated.
 #pragma once
 
 namespace components {
