@@ -147,11 +147,13 @@ inline bool RestaAVista(QWidget* modale, QWidget& principale)
 }
 
 // What a window test reports of the program's windows: those on screen, the
-// active one and the one with the keys.
+// active one and the one with the keys, and the one the program holds active.
 inline std::string Stato(const QWidget* modale)
 {
+    const QWidget* attiva = QApplication::activeWindow();
     return "on screen: " + FinestreAVista().join(", ").toStdString() + "; active: " + Id(FinestraAttiva()).toStdString() +
-           ", keys: " + Id(FinestraColFuoco()).toStdString() + " (the modal window: " + Id(modale).toStdString() + ")";
+           ", keys: " + Id(FinestraColFuoco()).toStdString() + " (the modal window: " + Id(modale).toStdString() +
+           "); active for the program: " + (attiva ? (attiva->objectName() + " " + Id(attiva)).toStdString() : "none");
 }
 
 // One round: the modal window shown and active, the user takes the program
