@@ -27,6 +27,7 @@
 #include <QTest>
 
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,18 +48,36 @@ struct Programma : testsupport::AziendaEsempioAperta {
         dialoghi.Answer(support::IDYES); // import the common styles
         f = std::make_unique<documents::TFormAnteprimaFattura>();
         programma::CollegaFinestre(*f, *archive::ArchivioDocumenti);
-        // The window manager names itself on the screen before it has finished
-        // starting (xfwm4 then reads its settings, slowly on a busy machine):
-        // it answers a request of the program only from its event loop, when
-        // it manages the windows that appear as new ones, the main window
-        // activated.
+        // The window manager has finished starting (see sotto_gestore.sh) and
+        // answers from its event loop: the main window appears to it as a new
+        // one, to make active.
         GestoreAlPasso();
         f->showMaximized();
-        EXPECT_TRUE(Attendi([this] { return AVista(f.get()) && Massimizzata(f.get()) && Attiva(f.get()); }))
+        EXPECT_TRUE(Attendi([this] { return Pronta() || (AVista(f.get()) && AttivaDiNuovo()); }))
             << "on screen " << AVista(f.get()) << ", maximised " << Massimizzata(f.get()) << ", active "
             << Attiva(f.get()) << "; the active window " << Id(FinestraAttiva()).toStdString() << ", the main window "
-            << Id(f.get()).toStdString();
+            << Id(f.get()).toStdString() << "; activation asked again " << richieste << " times";
+        if (richieste > 0)
+            std::cout << "The window manager left the main window inactive: activated again " << richieste << " times\n";
     }
+    bool Pronta() const { return AVista(f.get()) && Massimizzata(f.get()) && Attiva(f.get()); }
+
+    // A window manager may leave a window it has just shown inactive (xfwm4
+    // does, now and then on a busy machine): once it has handled the window's
+    // showing and is in step with the program, the user activates the window
+    // from the task bar, as often as it stays inactive. True once it is ready.
+    bool AttivaDiNuovo()
+    {
+        GestoreAlPasso();
+        if (!Attiva(f.get())) {
+            ++richieste;
+            AttivaDaBarra(f.get());
+            GestoreAlPasso();
+        }
+        return Pronta();
+    }
+    int richieste = 0;
+
     ~Programma()
     {
         dialoghi.Answer(support::IDYES);
@@ -128,11 +147,13 @@ inline bool RestaAVista(QWidget* modale, QWidget& principale)
 }
 
 // What a window test reports of the program's windows: those on screen, the
-// active one and the one with the keys.
+// active one and the one with the keys, and the one the program holds active.
 inline std::string Stato(const QWidget* modale)
 {
+    const QWidget* attiva = QApplication::activeWindow();
     return "on screen: " + FinestreAVista().join(", ").toStdString() + "; active: " + Id(FinestraAttiva()).toStdString() +
-           ", keys: " + Id(FinestraColFuoco()).toStdString() + " (the modal window: " + Id(modale).toStdString() + ")";
+           ", keys: " + Id(FinestraColFuoco()).toStdString() + " (the modal window: " + Id(modale).toStdString() +
+           "); active for the program: " + (attiva ? (attiva->objectName() + " " + Id(attiva)).toStdString() : "none");
 }
 
 // One round: the modal window shown and active, the user takes the program

@@ -5,8 +5,9 @@
 // bar or a window list makes (wmctrl -a, wmctrl -c), and pointer and key
 // events put into the server through XTest (xdotool): a click on the frame's
 // own minimise button, the window manager's keys, a task bar's button. Every
-// wait reads the server again until its condition holds, for half a minute
-// at most: a loaded machine may take seconds. Header-only.
+// wait reads the server again until its condition holds, for five minutes at
+// most: far beyond what a busy machine takes, a bound only for a condition
+// that never comes. Header-only.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -35,11 +36,19 @@
 
 namespace finestretest {
 
+// How long a wait lasts at most, in milliseconds.
+constexpr int AttesaMassima = 5 * 60 * 1000;
+
+// A tool run to its end; one that has not ended within the longest wait
+// fails the test.
 inline QString Esegui(const QString& programma, const QStringList& argomenti)
 {
     QProcess processo;
     processo.start(programma, argomenti);
-    if (!processo.waitForFinished(30000)) processo.kill();
+    if (!processo.waitForFinished(AttesaMassima)) {
+        processo.kill();
+        ADD_FAILURE() << (programma + " " + argomenti.join(' ')).toStdString() << " did not end";
+    }
     return QString::fromUtf8(processo.readAllStandardOutput());
 }
 
@@ -171,9 +180,9 @@ inline QStringList FinestreAVista()
     return nomi;
 }
 
-// Reads the server until the condition holds, at most half a minute,
-// handling the program's events between two readings.
-inline bool Attendi(const std::function<bool()>& condizione, int millisecondi = 30000)
+// Reads the server until the condition holds, handling the program's events
+// between two readings.
+inline bool Attendi(const std::function<bool()>& condizione, int millisecondi = AttesaMassima)
 {
     const QDeadlineTimer scadenza(millisecondi);
     do {
@@ -215,12 +224,13 @@ inline void GestoreAlPasso()
     larghezza = larghezza == 1 ? 2 : 1;
     xcb_configure_window(x, sonda, XCB_CONFIG_WINDOW_WIDTH, &larghezza);
     xcb_flush(x);
-    Attendi([&] {
+    const bool concessa = Attendi([&] {
         xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(x, xcb_get_geometry(x, sonda), nullptr);
-        const bool concessa = g && g->width == larghezza;
+        const bool fatta = g && g->width == larghezza;
         std::free(g);
-        return concessa;
+        return fatta;
     });
+    if (!concessa) ADD_FAILURE() << "the window manager does not answer";
     QCoreApplication::processEvents();
     ProgrammaAlPasso();
 }
@@ -591,15 +601,16 @@ private:
 };
 
 // The user clicks the minimise button of the window's title bar; false when
-// the window manager drew none. A click the window manager did not take (a
-// window still settling into its frame on a busy machine) is made again, as a
-// user would, up to three clicks in all; one that minimised any window of the
-// program counts, whatever followed, so a window coming back by itself still
-// fails the caller's check. The click is an ordinary one unless the caller
-// gives another.
+// the window manager drew none. A click the window manager has handled
+// without minimising (a window still settling into its frame on a busy
+// machine) is made again, as a user would, up to three clicks in all; one
+// that minimised any window of the program counts, whatever followed, so a
+// window coming back by itself still fails the caller's check. The click is
+// an ordinary one unless the caller gives another.
 inline bool ClicSuMinimizza(const QWidget* finestra, int clic = 3,
                             const std::function<void(QPoint)>& clicca = ClicSulloSchermo)
 {
+    const MinimizzazioniViste viste;
     for (int volta = 0; volta < clic; ++volta) {
         ProgrammaAlPasso();
         // A window just brought back or maximised may still be settling into
@@ -612,12 +623,15 @@ inline bool ClicSuMinimizza(const QWidget* finestra, int clic = 3,
             GestoreAlPasso();
             ProgrammaAlPasso();
             pulsante = PulsanteMinimizza(finestra);
-            return pulsante == prima && (pulsante.has_value() || !Minimizzabile(finestra));
+            return viste.Conta() > 0 || (pulsante == prima && (pulsante.has_value() || !Minimizzabile(finestra)));
         });
+        if (viste.Conta() > 0) return true;
         if (!fermo || !pulsante) return volta > 0;
-        const MinimizzazioniViste viste;
         clicca(*pulsante);
-        if (Attendi([&] { return viste.Conta() > 0; }, 3000)) return true;
+        // The window manager has handled the click, the program what it did.
+        GestoreAlPasso();
+        QCoreApplication::processEvents();
+        if (viste.Conta() > 0) return true;
     }
     return true;
 }

@@ -42,9 +42,13 @@ termina() {
 }
 trap termina EXIT
 
+# Each start waits on what the server or the window manager signals, for five
+# minutes at most: far beyond what a busy machine takes, a bound only for one
+# that never comes.
+attesa=300
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
-if ! read -r -t 20 numero <"$dir/display" || [ -z "$numero" ]; then
+if ! read -r -t "$attesa" numero <"$dir/display" || [ -z "$numero" ]; then
   echo "Xvfb did not start" >&2
   cat "$dir/xvfb.log" >&2
   exit 1
@@ -73,19 +77,35 @@ case "$gestore" in
     echo "background: unset" >"$HOME/.fluxbox/overlay"
     sh -c 'echo $$ >"$1"; exec fluxbox' sh "$dir/pid" >"$dir/wm.log" 2>&1 & ;;
 esac
-read -r -t 20 wm <"$dir/pid"
+read -r -t "$attesa" wm <"$dir/pid"
 
-# Ready once it manages the screen: it names itself on the root window.
-pronto=""
-for _ in $(seq 200); do
-  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
-    pronto=1
-    break
-  fi
+# Ready once it has finished starting: it redirects the requests of the
+# screen's windows to itself and names itself on the root window; xfwm4,
+# which goes on starting after it has named itself, says last which window is
+# active (none): a window shown before then may be left inactive.
+visto() {
+  case "$1" in
+    redirezione) xwininfo -root -events 2>/dev/null | grep -q SubstructureRedirect ;;
+    *) xprop -root "$1" 2>/dev/null | grep -q "window id" ;;
+  esac
+}
+segnali="redirezione _NET_SUPPORTING_WM_CHECK"
+case "$gestore" in
+  xfwm4) segnali="$segnali _NET_ACTIVE_WINDOW" ;;
+esac
+mancanti=$segnali
+fine=$((SECONDS + attesa))
+while :; do
+  rimasti=""
+  for s in $mancanti; do
+    visto "$s" || rimasti="$rimasti $s"
+  done
+  mancanti=$rimasti
+  [ -z "$mancanti" ] || [ "$SECONDS" -ge "$fine" ] && break
   sleep 0.1
 done
-if [ -z "$pronto" ]; then
-  echo "$gestore did not start" >&2
+if [ -n "$mancanti" ]; then
+  echo "$gestore did not start within $attesa seconds; not seen:$mancanti" >&2
   cat "$dir/wm.log" >&2
   exit 1
 fi

@@ -1,12 +1,14 @@
 // Drives modal windows as a user would: each scripted action runs when a modal
 // window of its name is the active one, inside that window's own event loop.
 // The script is checked on every turn of the event loop, so no test waits on a
-// clock; a window that never comes, or one left without an action, ends the
-// script with the windows closed and the test failing. A modal window that is
+// clock; a window that has not come two minutes after the last action (far
+// beyond what a busy machine takes), or one left without an action as long,
+// ends the script with the windows closed and the test failing. A modal window that is
 // disabled waits for an outside program and is left to it.
 #pragma once
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QPointer>
 #include <QTimer>
@@ -48,11 +50,11 @@ private:
         if (attiva && inCorso_.contains(attiva)) return;
         if (azioni_.empty()) {
             // A window the script has no action for would wait for ever.
-            if (++attesa_ > 20000) Rinuncia("nessuna azione per " + attiva->objectName());
+            if (attesa_.hasExpired()) Rinuncia("nessuna azione per " + attiva->objectName());
             return;
         }
         if (attiva && attiva->isVisible() && attiva->objectName() == azioni_.front().finestra) {
-            attesa_ = 0;
+            attesa_.setRemainingTime(AttesaMassima);
             Azione azione = std::move(azioni_.front().azione);
             azioni_.pop_front();
             // Run from a call of its own: an action that opens another modal
@@ -67,8 +69,8 @@ private:
             });
             return;
         }
-        // Many turns without the expected window: the script cannot go on.
-        if (++attesa_ > 20000)
+        // No expected window for so long: the script cannot go on.
+        if (attesa_.hasExpired())
             Rinuncia(azioni_.front().finestra + " (attiva: " + (attiva ? attiva->objectName() : "nessuna") + ")");
     }
 
@@ -89,8 +91,9 @@ private:
     std::deque<Voce> azioni_;
     // The windows whose actions are running, the innermost last.
     QList<QPointer<QWidget>> inCorso_;
+    static constexpr int AttesaMassima = 2 * 60 * 1000;
     QTimer timer_;
-    int attesa_ = 0;
+    QDeadlineTimer attesa_{AttesaMassima};
     bool inAttesa_ = false;
     QString mancante_;
 };
