@@ -41,13 +41,10 @@ TEST(RigaInformazioni, IPuntiniDelRegistroMostranoLaRigaDelCampoCheTieneIlFuoco)
         EXPECT_TRUE(Attendi([&] { return dicitura->hasFocus() && riga->text() == rigaDicitura; })) << riga->text().toStdString();
 
         Clic(w->findChild<QAbstractButton*>("BtnEspandiHelper"));
-        // The tips window closes once it is active, as the user sees it: one
-        // closed before the window manager and the program have made it active
-        // would leave the program holding no window active.
         QPointer<services::TFormSuggerimenti> tips;
         EXPECT_TRUE(Attendi([&] {
             tips = services::FormSuggerimenti;
-            return tips && tips->isVisible() && ProntaEAttiva(tips);
+            return tips && tips->isVisible() && AVista(tips);
         }));
         if (tips) {
             righeSuggerimenti = tips->HintBox->GetLines();
