@@ -37,6 +37,7 @@
 #include "services/ui/FormMailTo.h"
 #include "services/ui/FormSuggerimenti.h"
 #include "tests/data/DataTree.h"
+#include "tests/helpers/CartellaProgramma.h"
 #include "tests/helpers/CartelleDiBuild.h"
 #include "tests/helpers/QtApp.h"
 
@@ -71,14 +72,12 @@ TEST(SuggerimentiRapidi, OgniFinestraConHTrovaIlSuoFile)
     };
     double sconto = 0;
 
-    // The tips files the program ships, in the program's "Helper" folder.
+    // The tips files the program ships, in the "Helper" folder of a program
+    // folder of the test's own.
+    testsupport::CartellaProgrammaDiProva programma(albero.dir.path() + "programma/");
     const std::string helper = support::CartellaApplicazione("Helper");
-    std::vector<fs::path> copiati;
     for (const auto& f : fs::directory_iterator(testsupport::CartellaSorgenti() + "resources/Helper"))
-        if (f.path().extension() == ".hpr" && !fs::exists(helper + f.path().filename().string())) {
-            fs::copy_file(f.path(), helper + f.path().filename().string());
-            copiati.push_back(helper + f.path().filename().string());
-        }
+        if (f.path().extension() == ".hpr") fs::copy_file(f.path(), helper + f.path().filename().string());
 
     const std::vector<std::function<QWidget*()>> finestre = {
         [] { return masterdata::TFormAliquoteIva::Create(); },
@@ -130,8 +129,6 @@ TEST(SuggerimentiRapidi, OgniFinestraConHTrovaIlSuoFile)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(services::FormSuggerimenti) << nome;
     }
-    for (const fs::path& p : copiati)
-        fs::remove(p);
     data::DC = nullptr;
 }
 
