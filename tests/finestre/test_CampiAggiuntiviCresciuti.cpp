@@ -173,11 +173,13 @@ TEST(CampiAggiuntiviCresciuti, LaFinestraSiRiapreGrandeQuantoICampiDefinitiDopo)
     ASSERT_TRUE(campi);
     EXPECT_GT(campi->width(), piccola.width());
     EXPECT_GT(campi->height(), piccola.height());
+    // The view takes the window's new size once the window manager has
+    // confirmed it, later on a busy machine.
     const QWidget* vista = campi->ScrollBox->viewport();
     for (const char* campo : {"SDI", "SDIPEC", "Zona"}) {
         const auto* edit = campi->findChild<widgets::TEdit*>(QString("EditS_CstPn_") + campo);
         ASSERT_TRUE(edit) << campo;
-        EXPECT_TRUE(vista->rect().contains(QRect(edit->mapTo(vista, QPoint(0, 0)), edit->size())))
+        EXPECT_TRUE(Attendi([&] { return vista->rect().contains(QRect(edit->mapTo(vista, QPoint(0, 0)), edit->size())); }))
             << campo << " cut in " << vista->width() << "x" << vista->height();
     }
     registro->close();
