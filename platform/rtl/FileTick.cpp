@@ -46,9 +46,9 @@ std::map<Clock, std::int64_t> highest;
 std::map<Clock, bool> ownChangeTime;
 std::vector<std::pair<std::int64_t, std::int64_t>> repeated;
 
-// When each share's folder was last cleared of clock files left over, by
-// that share's clock.
-std::map<Clock, std::int64_t> cleared;
+// When each folder was last cleared of clock files left over, by its
+// share's clock.
+std::map<std::string, std::int64_t> cleared;
 
 std::int64_t Noted(const Clock& clock, std::int64_t now)
 {
@@ -76,7 +76,7 @@ bool IsClockFileName(std::string_view name)
 }
 
 // A program killed between the making and the removal of its clock file
-// leaves it behind. Removed here, at most once a minute for each share's
+// leaves it behind. Removed here, at most once a minute for each
 // folder: only regular files of a clock file's name (no link is followed,
 // nothing else touched) whose times, the share's own, are all more than a
 // minute before the share's now just read. A living program's clock file
@@ -84,15 +84,15 @@ bool IsClockFileName(std::string_view name)
 // is the share's time of one of them: never that far back, on this machine
 // or another, unless its program stood still that long between them (it then
 // finds its file gone, and has no time of the share that once).
-void RemoveLeftOverClockFiles(const std::string& folder, const Clock& share, std::int64_t now)
+void RemoveLeftOverClockFiles(const std::string& folder, std::int64_t now)
 {
     constexpr std::int64_t Minute = 60 * Second;
     {
         const std::lock_guard<std::mutex> lock(clocksMutex);
-        const auto last = cleared.find(share);
+        const auto last = cleared.find(folder);
         if (last != cleared.end() && now >= last->second && now - last->second < Minute)
             return;
-        cleared[share] = now;
+        cleared[folder] = now;
     }
     const AtPath at = At(folder);
     const int fd = ::openat(at.dir, at.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -155,7 +155,7 @@ std::int64_t NewFileTime(const std::string& folder)
         if (!stamped || !own.value_or(false))
             return 0;
         const std::int64_t now = Noted(share, StampOf(made).LatestNs());
-        RemoveLeftOverClockFiles(folder, share, now);
+        RemoveLeftOverClockFiles(folder, now);
         return now;
     }
     return 0;
