@@ -25,6 +25,7 @@
 #include "memtable/TnuvTableCore.h"
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
 #include "memtable/formats/TnuvBytesStream.h"
+#include "memtable/formats/TnuvEncodedValues.h"
 #include "memtable/formats/TnuvMemTableFormatAdapter.h"
 #include "memtable/formats/TnuvMovedRows.h"
 #include "memtable/formats/TnuvRenumberedRows.h"
@@ -169,12 +170,15 @@ struct ChangedPart {
     std::string_view rest;
     std::int64_t head;   // the count of the file's bytes up to its list's begin tag
     TnuvKeptBytes* file; // when set, the file's bytes whole, rest their end
+    bool kept = false;   // the kept bytes are the file's already, rest their end
 };
 
 // The kept bytes become the file's: the ones read whole take their place,
 // or the rest read takes the place of the kept ones from the changed part on.
 void KeepFileBytes(TnuvRowPlaces& places, const ChangedPart& part)
 {
+    if (part.kept)
+        return;
     if (part.file) {
         std::swap(places.bytes, *part.file);
         return;
@@ -286,34 +290,19 @@ std::unique_ptr<TnuvFormatTable> ReadRows(TnuvMemTableFormatAdapter& adapter, Tn
     return scratch;
 }
 
-// The changed part's rows, when they are a list of rows (some perhaps with
-// the bytes they had, in another order, among rows anew, or without some),
-// take their slots along the file: the rows the file no longer holds leave
-// first, so that the rows anew, read then, take their memory; the moved
-// ones leave every index and come back, with the ones read, where their keys
-// and their new place (the order of equal keys) put them. NoRows, with
-// nothing changed, when the part is no list of rows; WholeLoad, with nothing
-// changed, when a whole load costs less. Once rows have left, a part that
-// cannot be read empties the table and raises: it is then to be loaded
-// whole.
-enum class Moved { Taken, NoRows, WholeLoad };
-Moved TakeMovedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format,
-                    TnuvMemTableFormatAdapter& adapter, TnuvRowPlaces& places, const ChangedPart& part)
+// Kept for the next reading, as the bytes are.
+TnuvMovedRows& FoundRows()
 {
-    // A large file whose rows are nearly all anew (a rebuild that wrote every
-    // row otherwise) is read at less cost whole: its rows replace the table's
-    // in one run, and each index is sorted once. Its first rows tell it
-    // before every row is walked; or the walk does.
-    if (places.rows.size() - part.first >= WholeLoadRows &&
-        FirstRowsAnew(places, part.first, part.rest, FirstRowsToTell))
-        return Moved::WholeLoad;
-    // Kept for the next reading, as the bytes are.
     static thread_local TnuvMovedRows found;
-    if (!MovedRows(places, part.first, part.rest, found))
-        return Moved::NoRows;
-    // The rows anew, read as a file of those rows alone: the head, each run
-    // of them, the list's end.
-    std::vector<std::string_view> fresh{places.bytes.view().substr(0, std::size_t(part.head))};
+    return found;
+}
+
+// The rows anew of the part, read as a file of those rows alone: the head,
+// each run of them, the list's end, into fresh; how many they are.
+std::size_t FreshPieces(const TnuvRowPlaces& places, const ChangedPart& part, const TnuvMovedRows& found,
+                        std::vector<std::string_view>& fresh)
+{
+    fresh.assign({places.bytes.view().substr(0, std::size_t(part.head))});
     std::size_t freshRows = 0;
     for (std::size_t j = 0; j < found.places.size(); ++j)
         if (found.places[j] == TnuvMovedRows::NewRow) {
@@ -327,10 +316,20 @@ Moved TakeMovedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& for
             ++freshRows;
         }
     fresh.push_back(part.rest.substr(std::size_t(found.end)));
-    const std::size_t fileRows = part.first + found.places.size();
-    if (freshRows >= WholeLoadRows && freshRows * 4 > fileRows * 3)
-        return Moved::WholeLoad;
+    return freshRows;
+}
 
+// The rows found take their slots along the file: the rows the file no
+// longer holds leave first, so that the rows anew (read from the pieces
+// fresh, freshRows of them), read then, take their memory; the moved ones
+// leave every index and come back, with the ones read, where their keys and
+// their new place (the order of equal keys) put them. Once rows have left, a
+// part that cannot be read empties the table and raises: it is then to be
+// loaded whole.
+void TakeFoundRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format,
+                   TnuvMemTableFormatAdapter& adapter, TnuvRowPlaces& places, const ChangedPart& part,
+                   const TnuvMovedRows& found, std::vector<std::string_view> fresh, std::size_t freshRows)
+{
     TnuvCommon& store = table.Common();
     const db::TDataSet::ControlsDisabledScope quiet(table);
     TnuvCommon::Guard guard(store);
@@ -384,7 +383,158 @@ Moved TakeMovedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& for
     store.PlaceAmongEqualsInIndexes(placed);
     store.RebuildOutdatedIndexes();
     FollowFile(table, adapter, places, part.first, part, found.offsets, found.end);
+}
+
+// The changed part's rows, when they are a list of rows (some perhaps with
+// the bytes they had, in another order, among rows anew, or without some),
+// take their slots along the file (TakeFoundRows). NoRows, with nothing
+// changed, when the part is no list of rows; WholeLoad, with nothing
+// changed, when a whole load costs less.
+enum class Moved { Taken, NoRows, WholeLoad };
+Moved TakeMovedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format,
+                    TnuvMemTableFormatAdapter& adapter, TnuvRowPlaces& places, const ChangedPart& part)
+{
+    // A large file whose rows are nearly all anew (a rebuild that wrote every
+    // row otherwise) is read at less cost whole: its rows replace the table's
+    // in one run, and each index is sorted once. Its first rows tell it
+    // before every row is walked; or the walk does.
+    if (places.rows.size() - part.first >= WholeLoadRows &&
+        FirstRowsAnew(places, part.first, part.rest, FirstRowsToTell))
+        return Moved::WholeLoad;
+    TnuvMovedRows& found = FoundRows();
+    if (!MovedRows(places, part.first, part.rest, found))
+        return Moved::NoRows;
+    std::vector<std::string_view> fresh;
+    const std::size_t freshRows = FreshPieces(places, part, found, fresh);
+    const std::size_t fileRows = part.first + found.places.size();
+    if (freshRows >= WholeLoadRows && freshRows * 4 > fileRows * 3)
+        return Moved::WholeLoad;
+    TakeFoundRows(table, format, adapter, places, part, found, std::move(fresh), freshRows);
     return Moved::Taken;
+}
+
+// How many bytes the rows another writer changed may hold, at most, and in
+// how many runs, for only them to be read: more are looked for among the
+// kept rows (TakeMovedRows).
+constexpr std::int64_t ChangedBytes = std::int64_t(64) << 10;
+constexpr std::size_t ChangedRuns = 64;
+
+// A run of the kept rows [from, to) the file holds otherwise: the bytes it
+// holds in their place, from offset at.
+struct ChangedRun {
+    std::size_t from, to;
+    std::int64_t at;
+    std::string bytes;
+};
+
+// The file's rows, when it holds the kept ones in their places but for a few
+// runs of rows changed (a row written over in place or moved there from the
+// end, rows put in or taken out), the last run perhaps of another length
+// and the rows after it where the kept bytes hold them but for that shift:
+// only the runs are read, and the kept bytes become the file's in place.
+// False, with nothing changed, when the runs are many or large or no list of
+// rows. Once rows have left, runs that cannot be read empty the table and
+// raise.
+bool TakeChangedRuns(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format,
+                     TnuvMemTableFormatAdapter& adapter, TnuvRowPlaces& places, const std::string& file,
+                     const TnuvSharedPrefix& shared, const TnuvUnchangedRows& kept)
+{
+    const std::vector<TnuvRowPlace>& rows = places.rows;
+    const auto before = std::int64_t(places.bytes.size());
+    const std::int64_t after = shared.fileSize, shift = after - before;
+    // The tail compared ends where the head shared does, in both.
+    const std::int64_t limit = std::min(before, after) - shared.length;
+    if (limit <= 0 || kept.rows >= rows.size())
+        return false;
+    const std::int64_t tail = FileSharedSuffix(file, places.bytes.view(), after, limit);
+    // The first row whose bytes lie in the tail (the end tag's place when none).
+    const auto offsetOf = [&](std::size_t i) { return i < rows.size() ? rows[i].offset : places.end; };
+    const auto rowAt = [&](std::int64_t offset) { // the row holding the byte at offset
+        const auto r = std::upper_bound(rows.begin(), rows.end(), offset,
+                                        [](std::int64_t o, const TnuvRowPlace& p) { return o < p.offset; });
+        return std::max(kept.rows, std::size_t(r - rows.begin()) - 1);
+    };
+    const auto rowFrom = [&](std::int64_t offset) { // the first row from offset on
+        return std::size_t(std::lower_bound(rows.begin() + std::ptrdiff_t(kept.rows), rows.end(), offset,
+                                            [](const TnuvRowPlace& p, std::int64_t o) { return p.offset < o; }) -
+                           rows.begin());
+    };
+    const std::size_t last = rowFrom(before - tail);
+    const std::int64_t tailFrom = offsetOf(last);
+    if (tailFrom < before - tail || tailFrom > places.end)
+        return false;
+    // Before the tail the file is compared with the kept bytes at their places.
+    const std::int64_t compared = tailFrom + std::min<std::int64_t>(shift, 0);
+    const std::optional<TnuvByteRanges> differ = FileDifferences(
+        file, places.bytes.view(), shared.length, std::max(compared, shared.length), ChangedRuns, ChangedBytes);
+    if (!differ)
+        return false;
+    std::vector<ChangedRun> runs;
+    const auto add = [&](std::size_t from, std::size_t to) {
+        if (!runs.empty() && from <= runs.back().to)
+            runs.back().to = std::max(runs.back().to, to);
+        else
+            runs.push_back({from, to, offsetOf(from), {}});
+    };
+    for (const auto& [from, to] : *differ)
+        add(rowAt(from), rowFrom(to));
+    if (shift != 0)
+        add(rowAt(std::max(compared, shared.length)), last);
+    std::int64_t changed = 0;
+    TnuvMovedRows& found = FoundRows();
+    found.Clear();
+    const std::int64_t at = kept.offset;
+    std::size_t next = kept.rows; // the next kept row
+    const auto keep = [&](std::size_t to, std::int64_t by) {
+        for (; next < to; ++next) {
+            found.places.push_back(next);
+            found.offsets.push_back(rows[next].offset + by - at);
+        }
+    };
+    for (ChangedRun& run : runs) {
+        const std::int64_t end = offsetOf(run.to) + (run.to == last ? shift : 0);
+        changed += end - run.at;
+        if (run.at < at || changed > ChangedBytes)
+            return false;
+        run.bytes = ReadFileBytes(file, run.at, end - run.at);
+        keep(run.from, 0);
+        for (std::size_t row = 0; row < run.bytes.size();) {
+            const std::size_t rowEnd = EncodedValueEnd(run.bytes, row);
+            if (EncodedTag(run.bytes, row) != rtl::TValueType::vaList || rowEnd == std::string_view::npos)
+                return false;
+            found.places.push_back(TnuvMovedRows::NewRow);
+            found.offsets.push_back(run.at + std::int64_t(row) - at);
+            row = rowEnd;
+        }
+        for (; next < run.to; ++next)
+            found.removed.push_back(next);
+    }
+    keep(last, 0);
+    keep(rows.size(), shift);
+    found.end = places.end + shift - at;
+    const auto freshRows = std::size_t(std::count(found.places.begin(), found.places.end(), TnuvMovedRows::NewRow));
+    if (freshRows >= WholeLoadRows && freshRows * 4 > (kept.rows + found.places.size()) * 3)
+        return false;
+
+    // The kept bytes become the file's: the tail moves by the shift, the runs read take their places.
+    TnuvKeptBytes& bytes = places.bytes;
+    if (shift > 0)
+        bytes.resize_for_overwrite(std::size_t(after));
+    std::memmove(bytes.data() + tailFrom + shift, bytes.data() + tailFrom, std::size_t(before - tailFrom));
+    bytes.truncate(std::size_t(after));
+    for (const ChangedRun& run : runs)
+        bytes.overwrite(std::size_t(run.at), run.bytes);
+    const ChangedPart part{kept.rows, at, bytes.view().substr(std::size_t(at)), kept.listTag + 1, nullptr, true};
+    std::vector<std::string_view> fresh;
+    FreshPieces(places, part, found, fresh);
+    try {
+        TakeFoundRows(table, format, adapter, places, part, found, std::move(fresh), freshRows);
+    } catch (...) {
+        // The places no longer describe the bytes.
+        places.Clear();
+        throw;
+    }
+    return true;
 }
 
 // Room for n bytes in all, the bytes held kept; room made anew is made for
@@ -430,6 +580,9 @@ bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& 
     for (std::size_t i = kept->rows; inFileOrder && i < places.rows.size(); ++i)
         if (!RowAtPlace(store, places.rows[i]))
             return false;
+
+    if (inFileOrder && TakeChangedRuns(table, format, adapter, places, file, shared, *kept))
+        return true;
 
     // Into room kept from the last reading: the rest of a year's index is
     // megabytes, whose fresh memory would be faulted in at every reading.

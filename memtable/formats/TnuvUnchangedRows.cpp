@@ -30,18 +30,116 @@ std::size_t SameBytes(const char* a, const char* b, std::size_t count)
     return at;
 }
 
+namespace {
+
+// How many of the last count bytes before a and b are the same.
+std::size_t SameBytesBefore(const char* a, const char* b, std::size_t count)
+{
+    constexpr std::size_t piece = 4096;
+    std::size_t at = 0;
+    while (at + piece <= count && std::memcmp(a - at - piece, b - at - piece, piece) == 0)
+        at += piece;
+    while (at < count && a[-1 - std::ptrdiff_t(at)] == b[-1 - std::ptrdiff_t(at)])
+        ++at;
+    return at;
+}
+
+rtl::EReadError ReadFailed(const std::string& file)
+{
+    return rtl::EReadError("Impossibile leggere il file \"" + file + "\": " + rtl::FileErrorText(file, errno));
+}
+
+// The file open for reading, closed when it goes.
+struct OpenFile {
+    int fd;
+    explicit OpenFile(const std::string& file) : fd(rtl::OpenRegular(file, O_RDONLY))
+    {
+        if (fd < 0)
+            throw ReadFailed(file);
+    }
+    ~OpenFile() { ::close(fd); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+};
+
+} // namespace
+
+std::int64_t FileSharedSuffix(const std::string& file, std::string_view bytes, std::int64_t fileSize,
+                              std::int64_t limit)
+{
+    const OpenFile open(file);
+    limit = std::min({limit, fileSize, std::int64_t(bytes.size())});
+    char block[1 << 16];
+    std::int64_t shared = 0;
+    while (shared < limit) {
+        const std::int64_t want = std::min<std::int64_t>(sizeof block, limit - shared);
+        const std::int64_t from = fileSize - shared - want;
+        const ssize_t n = ::pread(open.fd, block, std::size_t(want), from);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw ReadFailed(file);
+        if (n != want)
+            return shared;
+        const std::size_t same =
+            SameBytesBefore(block + want, bytes.data() + bytes.size() - std::size_t(shared), std::size_t(want));
+        shared += std::int64_t(same);
+        if (same != std::size_t(want))
+            return shared;
+    }
+    return shared;
+}
+
+std::optional<TnuvByteRanges> FileDifferences(const std::string& file, std::string_view bytes, std::int64_t from,
+                                              std::int64_t to, std::size_t most, std::int64_t mostBytes)
+{
+    // Bytes alike between two that differ, fewer than this, join their ranges.
+    constexpr std::int64_t gap = 256;
+    const OpenFile open(file);
+    if (to > std::int64_t(bytes.size()))
+        return std::nullopt;
+    TnuvByteRanges ranges;
+    std::int64_t held = 0;
+    char block[1 << 16];
+    for (std::int64_t at = from; at < to;) {
+        const std::int64_t want = std::min<std::int64_t>(sizeof block, to - at);
+        const ssize_t n = ::pread(open.fd, block, std::size_t(want), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw ReadFailed(file);
+        if (n != want)
+            return std::nullopt;
+        const char* kept = bytes.data() + at;
+        for (std::size_t i = 0; i < std::size_t(want);) {
+            i += SameBytes(block + i, kept + i, std::size_t(want) - i);
+            if (i == std::size_t(want))
+                break;
+            const std::int64_t differs = at + std::int64_t(i);
+            while (i < std::size_t(want) && block[i] != kept[i])
+                ++i;
+            if (!ranges.empty() && differs - ranges.back().second < gap) {
+                held += at + std::int64_t(i) - ranges.back().second;
+                ranges.back().second = at + std::int64_t(i);
+            } else if (ranges.size() == most) {
+                return std::nullopt;
+            } else {
+                ranges.emplace_back(differs, at + std::int64_t(i));
+                held += at + std::int64_t(i) - differs;
+            }
+            if (held > mostBytes)
+                return std::nullopt;
+        }
+        at += want;
+    }
+    return ranges;
+}
+
 TnuvSharedPrefix FileSharedPrefix(const std::string& file, std::string_view bytes)
 {
-    const int fd = rtl::OpenRegular(file, O_RDONLY);
-    const auto failed = [&] {
-        return rtl::EReadError("Impossibile leggere il file \"" + file + "\": " + rtl::FileErrorText(file, errno));
-    };
-    if (fd < 0)
-        throw failed();
-    struct Closing {
-        int fd;
-        ~Closing() { ::close(fd); }
-    } closing{fd};
+    const OpenFile open(file);
+    const int fd = open.fd;
+    const auto failed = [&] { return ReadFailed(file); };
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         throw failed();

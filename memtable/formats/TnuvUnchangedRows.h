@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace memtable {
 
@@ -25,6 +27,21 @@ struct TnuvSharedPrefix {
     std::int64_t length = 0, fileSize = 0;
 };
 TnuvSharedPrefix FileSharedPrefix(const std::string& file, std::string_view bytes);
+
+// How many of the last bytes of a file of fileSize bytes are the last bytes
+// of bytes, at most limit: read a block at a time from the end. A file found
+// shorter ends the comparison. Raises as FileSharedPrefix.
+std::int64_t FileSharedSuffix(const std::string& file, std::string_view bytes, std::int64_t fileSize,
+                              std::int64_t limit);
+
+// The ranges of bytes [first, second) within from to to where a file differs
+// from bytes at the same offsets (both holding them), in order, ranges less
+// than a few bytes apart taken as one: read a block at a time. Nothing when
+// more than most ranges differ, or they hold more than mostBytes, or the file
+// holds fewer bytes. Raises as FileSharedPrefix.
+using TnuvByteRanges = std::vector<std::pair<std::int64_t, std::int64_t>>;
+std::optional<TnuvByteRanges> FileDifferences(const std::string& file, std::string_view bytes, std::int64_t from,
+                                              std::int64_t to, std::size_t most, std::int64_t mostBytes);
 
 struct TnuvUnchangedRows {
     std::size_t rows = 0;     // the places [0, rows) hold the same bytes in both

@@ -71,7 +71,10 @@ struct TableFileReload : ::testing::Test {
     }
     // Another writer: reads the file, changes its table and writes the rows
     // it named in place, or the whole file when it named none.
-    void OtherWriter(const std::function<std::vector<TnuvRowRef>(TnuvMemTable&)>& change)
+    // Rows of another length are moved to the end where the rows after them
+    // hold more than limit bytes.
+    void OtherWriter(const std::function<std::vector<TnuvRowRef>(TnuvMemTable&)>& change,
+                     std::size_t limit = 1 << 20)
     {
         TnuvRowPlaces places;
         auto t = Load(&places);
@@ -80,7 +83,7 @@ struct TableFileReload : ::testing::Test {
             t->SaveToFileViaFormat(file, &format);
             return;
         }
-        const auto inPlace = TableFileChange(*t, format, file, places, changed, 1 << 20, true);
+        const auto inPlace = TableFileChange(*t, format, file, places, changed, limit, true);
         ASSERT_TRUE(inPlace);
         WriteFileChange(file, *inPlace);
     }
@@ -595,6 +598,77 @@ TEST_F(TableFileReload, RowsWrittenInTheOrderOfTheirNamesAreMatchedHoweverTheirB
                 AppendCliente(t, row);
             return std::vector<TnuvRowRef>{};
         });
+
+        ASSERT_TRUE(ReloadChangedRows(*ours, format, file, places));
+        TnuvRowPlaces wholePlaces;
+        auto whole = Load(&wholePlaces);
+        EXPECT_TRUE(What(*ours, places) == What(*whole, wholePlaces));
+    }
+}
+
+// Another writer changed a few rows and left the others where they were, or
+// shifted by what the changed ones grew or shrank: a row written over at the
+// start, in the middle or at the end, grown or shrunk, two rows far apart,
+// a row moved to the end and the last one put in its place, rows taken out
+// or put in, the file cut short. The table read again holds what a whole
+// load gives: every index in the same order (ties in file order), the rows
+// in the same slots, at the same places, the kept bytes the file's.
+TEST_F(TableFileReload, AFewRowsChangedAmongRowsLeftInTheirPlacesAreReadAlone)
+{
+    const auto edit = [](int recNo, const char* name) {
+        return [=](TnuvMemTable& t) {
+            return std::vector{Edit(t, recNo, [&] { t.FieldByName("Nome")->SetAsString(name); })};
+        };
+    };
+    const auto remove = [](std::vector<int> recNos) {
+        return [=](TnuvMemTable& t) {
+            std::vector<TnuvRowRef> changed;
+            for (const int recNo : recNos) {
+                t.SetRecNo(recNo);
+                changed.push_back(CurrentRow(t));
+                t.Delete();
+            }
+            return changed;
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<std::vector<TnuvRowRef>(TnuvMemTable&)> write;
+        std::size_t limit = 1 << 20;
+    };
+    const Case cases[] = {
+        {"the first row written over", edit(1, "Cliente 9")},
+        {"a row in the middle written over", edit(150, "Cliente 5")},
+        {"the last row written over", edit(300, "Cliente 2")},
+        {"a row at the start grown", edit(2, "Un cliente dal nome più lungo")},
+        {"a row in the middle shrunk", edit(150, "C")},
+        {"two rows far apart written over",
+         [&](TnuvMemTable& t) {
+             std::vector<TnuvRowRef> changed = edit(20, "Cliente 4")(t);
+             changed.push_back(edit(280, "Cliente 6")(t)[0]);
+             return changed;
+         }},
+        {"a row grown moved to the end, the last row in its place", edit(100, "Un nome ben più lungo"), 64},
+        {"a row taken out in the middle", remove({120})},
+        {"the file cut short", remove({300, 299, 298})},
+        {"two rows swapped and one put in, written whole",
+         [](TnuvMemTable& t) {
+             WrittenWithRowMoved(t, 60, 58);
+             return WrittenWithRowMoved(t, 299, 200);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto year = Clienti();
+        year->AddIndex("PerNome", "Nome", {db::ixCaseInsensitive});
+        year->AddIndex("PerImporto", "Importo", {});
+        for (int i = 0; i < 300; ++i)
+            AppendCliente(*year, {i / 2, "Cliente " + std::to_string(i % 11), (i % 7) * 1.5});
+        year->SaveToFileViaFormat(file, &format);
+        TnuvRowPlaces places;
+        auto ours = Load(&places);
+        What(*ours, places);
+        OtherWriter(c.write, c.limit);
 
         ASSERT_TRUE(ReloadChangedRows(*ours, format, file, places));
         TnuvRowPlaces wholePlaces;
