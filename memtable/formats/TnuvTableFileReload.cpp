@@ -480,9 +480,14 @@ bool TakeChangedRuns(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& fo
         add(rowAt(from), rowFrom(to));
     if (shift != 0)
         add(rowAt(std::max(compared, shared.length)), last);
+    // None when the file changed between its readings.
+    if (runs.empty())
+        return false;
     std::int64_t changed = 0;
     TnuvMovedRows& found = FoundRows();
     found.Clear();
+    found.places.reserve(rows.size() - kept.rows + 64);
+    found.offsets.reserve(rows.size() - kept.rows + 64);
     const std::int64_t at = kept.offset;
     std::size_t next = kept.rows; // the next kept row
     const auto keep = [&](std::size_t to, std::int64_t by) {
@@ -494,7 +499,7 @@ bool TakeChangedRuns(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& fo
     for (ChangedRun& run : runs) {
         const std::int64_t end = offsetOf(run.to) + (run.to == last ? shift : 0);
         changed += end - run.at;
-        if (run.at < at || changed > ChangedBytes)
+        if (changed > ChangedBytes)
             return false;
         run.bytes = ReadFileBytes(file, run.at, end - run.at);
         keep(run.from, 0);

@@ -244,7 +244,7 @@ TEST_F(TableFileReload, TheTableReadAgainFromTheFirstChangeHoldsWhatAWholeLoadGi
         }
 }
 
-TEST_F(TableFileReload, AFileWithAnotherHeadOrCutShortIsLeftToAWholeLoad)
+TEST_F(TableFileReload, AFileWithAnotherHeadOrCutShortOrSpoiledIsLeftToAWholeLoad)
 {
     const std::function<void(const TnuvRowPlaces&)> cases[] = {
         // A field added.
@@ -264,6 +264,12 @@ TEST_F(TableFileReload, AFileWithAnotherHeadOrCutShortIsLeftToAWholeLoad)
         // Cut after a row, without the list's end.
         [&](const TnuvRowPlaces& places) {
             dir.write("Fatture.DAT", testsupport::TempDir::read(file).substr(0, std::size_t(places.rows[7].offset)));
+        },
+        // A row's tag spoiled in place, the rows around it as they were.
+        [&](const TnuvRowPlaces& places) {
+            std::string bytes = testsupport::TempDir::read(file);
+            bytes[std::size_t(places.rows[7].offset)] = '\xFF';
+            dir.write("Fatture.DAT", bytes);
         },
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
