@@ -197,8 +197,18 @@ void FollowFile(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& adapter, T
 {
     const std::vector<TnuvRecord*>& rows = table.Common().Records();
     places.rows.resize(rows.size());
-    for (std::size_t i = from; i < rows.size(); ++i)
-        places.rows[i].row = {rows[i]->RecordID, rows[i]->UniqueRecordID};
+    // Rows that took their slots in order from there took identifiers one
+    // after the other: growing, the first and the last tell them all without
+    // a visit to every row.
+    const std::int32_t firstID = from < rows.size() ? rows[from]->UniqueRecordID : 0;
+    if (from < rows.size() &&
+        std::int64_t(rows.back()->UniqueRecordID) - firstID == std::int64_t(rows.size() - 1 - from)) {
+        for (std::size_t i = from; i < rows.size(); ++i)
+            places.rows[i].row = {std::int32_t(i), firstID + std::int32_t(i - from)};
+    } else {
+        for (std::size_t i = from; i < rows.size(); ++i)
+            places.rows[i].row = {rows[i]->RecordID, rows[i]->UniqueRecordID};
+    }
     for (std::size_t i = 0; i < offsets.size(); ++i)
         places.rows[part.first + i].offset = part.at + offsets[i];
     places.end = part.at + end;

@@ -7,6 +7,7 @@
 #include "MemTableFixture.h"
 
 #include "memtable/TnuvIndexes.h"
+#include "memtable/TnuvRecord.h"
 #include "memtable/TnuvValuePool.h"
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
 #include "memtable/formats/TnuvTableFileReload.h"
@@ -680,5 +681,11 @@ TEST_F(TableFileReload, AFewRowsChangedAmongRowsLeftInTheirPlacesAreReadAlone)
         TnuvRowPlaces wholePlaces;
         auto whole = Load(&wholePlaces);
         EXPECT_TRUE(What(*ours, places) == What(*whole, wholePlaces));
+        // Each place names its row by the identifier the row holds.
+        for (const TnuvRowPlace& place : places.rows) {
+            const TnuvRecord* row = ours->Common().RecordAt(place.row.recordID);
+            ASSERT_TRUE(row);
+            EXPECT_EQ(row->UniqueRecordID, place.row.uniqueID);
+        }
     }
 }
