@@ -1,7 +1,10 @@
 // A table file read again from the first row another writer changed: the
 // file compared with the bytes kept a block at a time, the changed part read
 // through the format like a whole file (its head, then its rows from there),
-// and the table's rows from that place replaced by it. Where the store holds
+// and the table's rows from that place replaced by it. Where the file ends
+// with the kept bytes from a row on, and before that holds them at their
+// places but for a few runs of rows, only those runs are read (their bytes
+// laid into the kept ones in place) and the other rows keep theirs. Where the store holds
 // the rows in file order (as a load and the rows added since leave it), only
 // the replaced rows leave the store and its indexes and the rows read join
 // them (each index passed over once, the rows sorted among themselves and

@@ -5,7 +5,10 @@
 // from there; or, where the rows from there are the ones the table holds but
 // for the value of one whole-number field, that value alone, or where it
 // holds rows with the bytes they had (in any order), their slots alone, and
-// only the other rows read. The table ends as a whole load of the
+// only the other rows read. Where the file holds the table's rows where they
+// were but for a few runs of rows (the last perhaps of another length, the
+// rows after it shifted by as much), only those runs are read. The table
+// ends as a whole load of the
 // file leaves it: its rows in file order, each with what the file holds, its
 // indexes in a whole load's order.
 #pragma once

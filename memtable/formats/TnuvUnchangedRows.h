@@ -2,7 +2,9 @@
 // bytes now beside the bytes its places were noted in (kept with them). The
 // rows of the longest prefix the two share are the same rows (a row's bytes,
 // read from the same place after the same head, read alike); the rows from
-// the first place whose bytes differ on are the only ones to read again.
+// the first place whose bytes differ on are the only ones to read again. The
+// bytes the two share at their end, and where they differ at the same
+// places, tell the few rows changed among the rows after it.
 #pragma once
 
 #include <cstddef>
