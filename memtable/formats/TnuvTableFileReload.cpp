@@ -15,8 +15,7 @@
 // value is written into the rows the store holds (TnuvRenumberedRows.h);
 // nor are rows written again with the bytes they had, in their order or
 // another (a rebuild, the rows after a row saved again): they take their new
-// slots, and only the rows the file holds anew are read (TnuvMovedRows.h),
-// after the rows gone have left, whose memory they take. The bytes read are
+// slots, and only the rows the file holds anew are read (TnuvMovedRows.h). The bytes read are
 // read in place, not copied into a stream, and where they are most of the
 // file they become the kept bytes whole.
 #include "memtable/formats/TnuvTableFileReload.h"
@@ -332,11 +331,11 @@ std::size_t FreshPieces(const TnuvRowPlaces& places, const ChangedPart& part, co
     return freshRows;
 }
 
-// The rows found take their slots along the file: the rows the file no
-// longer holds leave first, so that the rows anew (read from the pieces
-// fresh, freshRows of them), read then, take their memory; the moved ones
-// leave every index and come back, with the ones read, where their keys and
-// their new place (the order of equal keys) put them. Once rows have left, a
+// The rows found take their slots along the file, the rows anew read from
+// the pieces fresh (freshRows of them), and the rows the file no longer holds
+// leave the indexes first and the store last; the moved ones leave every
+// index and come back, with the ones read, where their keys and their new
+// place (the order of equal keys) put them. Once rows have left, a
 // part that cannot be read empties the table and raises: it is then to be
 // loaded whole.
 void TakeFoundRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format,
@@ -361,13 +360,6 @@ void TakeFoundRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& form
     for (const std::size_t place : found.removed)
         leaving.push_back(store.RecordAt(std::int32_t(place)));
     store.TakeOutOfIndexes(leaving);
-    for (std::size_t k = found.moved.size(); k < leaving.size(); ++k) {
-        if (leaving[k]->UpdateStatus == db::usDeleted)
-            store.SetDeletedRecordsCount(store.GetDeletedRecordsCount() - 1);
-        store._InternalDeleteRecord(leaving[k]);
-    }
-    if (!found.removed.empty())
-        store._InternalPackRecords(); // the rows before the first removed keep their slots
     // The rows read join in file order, in the slots after the others.
     auto firstRead = std::int32_t(store.Records().size());
     if (freshRows > 0) {
@@ -391,8 +383,17 @@ void TakeFoundRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& form
             row = store.RecordAt(firstRead++);
             placed.push_back(row);
         }
-    // Identifiers along the file again from there, as a load gives them.
+    // Identifiers along the file again from there, as a load gives them; the
+    // rows gone take the last slots and go with them, the others' slots left
+    // as they are then, not closed up a second time.
+    const std::size_t slots = part.first + last.size();
+    for (std::size_t k = found.moved.size(); k < leaving.size(); ++k) {
+        if (leaving[k]->UpdateStatus == db::usDeleted)
+            store.SetDeletedRecordsCount(store.GetDeletedRecordsCount() - 1);
+        last.push_back(leaving[k]);
+    }
     store._InternalPlaceInOrderFrom(part.first, last);
+    store._InternalDropSlotsFrom(int(slots));
     store.PlaceAmongEqualsInIndexes(placed);
     store.RebuildOutdatedIndexes();
     FollowFile(table, adapter, places, part.first, part, found.offsets, found.end);
