@@ -61,10 +61,12 @@ bool TnuvRowWalk::Next()
     const std::vector<TnuvRecord*>& rows = *rows_;
     if (next_ >= rows.size()) {
         row_ = nullptr;
+        rowData_ = nullptr;
         table_->SetForcedActiveRecord(previous_);
         return false;
     }
     row_ = rows[next_++];
+    rowData_ = row_->Data();
     table_->SetForcedActiveRecord(row_);
     return true;
 }
@@ -82,20 +84,15 @@ bool TnuvRowWalk::ReadsStoredPlace(const db::TField& field, Read read)
     return false;
 }
 
-const std::uint8_t* TnuvRowWalk::StoredPlace(const db::TField& field, Read read) const
+const std::uint8_t* TnuvRowWalk::NewColumn(const db::TField& field, Read read) const
 {
-    if (!row_)
-        return nullptr;
-    for (const Column& c : columns_)
-        if (c.field == &field && c.read == read)
-            return c.offset >= 0 ? row_->Data() + c.offset : nullptr;
     // A store other tables share is read under its lock, through the field.
     int offset = -1;
     if (field.DataSet() == table_ && table_->Common().HoldsOneTable() && ReadsStoredPlace(field, read))
         if (const std::uint8_t* place = table_->Common().FixedFieldPointer(row_, field))
-            offset = int(place - row_->Data());
+            offset = int(place - rowData_);
     columns_.push_back({&field, read, offset});
-    return offset >= 0 ? row_->Data() + offset : nullptr;
+    return offset >= 0 ? rowData_ + offset : nullptr;
 }
 
 double TnuvRowWalk::Float(const db::TField& field) const

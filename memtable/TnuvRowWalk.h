@@ -64,13 +64,24 @@ private:
     static bool ReadsStoredPlace(const db::TField& field, Read read);
     // The field's place in the stored row at hand; null where the field is
     // read through itself.
-    const std::uint8_t* StoredPlace(const db::TField& field, Read read) const;
+    const std::uint8_t* StoredPlace(const db::TField& field, Read read) const
+    {
+        if (!rowData_)
+            return nullptr;
+        for (const Column& c : columns_)
+            if (c.field == &field && c.read == read)
+                return c.offset >= 0 ? rowData_ + c.offset : nullptr;
+        return NewColumn(field, read);
+    }
+    // The same at the field's first read of the walk, its place worked out.
+    const std::uint8_t* NewColumn(const db::TField& field, Read read) const;
 
     db::TDataSet& data_;
     TnuvCustomMemTable* table_ = nullptr;
     TnuvRecord* previous_ = nullptr;                  // the row the table's fields read before the walk
     const std::vector<TnuvRecord*>* rows_ = nullptr; // the current index's rows
     TnuvRecord* row_ = nullptr;                       // the stored row at hand
+    const std::uint8_t* rowData_ = nullptr;           // its data
     std::size_t next_ = 0;
     bool started_ = false;
     mutable std::vector<Column> columns_;
