@@ -2,6 +2,7 @@
 // and transactions, per-field modified flags, locale numbers and the list of
 // tables attached to the store.
 #include "memtable/TnuvCommon.h"
+#include "memtable/TnuvPagesAtHand.h"
 
 #include "memtable/TnuvTableCore.h"
 #include "platform/db/Field.h"
@@ -679,8 +680,11 @@ void TnuvCommon::SetEnableVersioning(bool on)
 void TnuvCommon::SetCapacity(int n)
 {
     Guard g(*this);
-    if (n > int(records_.size()))
-        records_.reserve(std::size_t(n));
+    if (n <= int(records_.size()))
+        return;
+    records_.reserve(std::size_t(n));
+    // A fresh process's list would otherwise fault on each of its pages.
+    PrepareForWriting(records_.data() + records_.size(), (records_.capacity() - records_.size()) * sizeof(TnuvRecord*));
 }
 
 int TnuvCommon::GetCapacity()

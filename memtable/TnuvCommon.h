@@ -207,6 +207,8 @@ public:
     TnuvVersioningMode GetVersioningMode() const { return versioningMode_; }
     void SetEnableVersioning(bool on);
     bool GetEnableVersioning() const { return enableVersioning_; }
+    // Room for n rows in the row list, its pages made ready at once: the
+    // room is asked for the rows about to come in.
     void SetCapacity(int n);
     int GetCapacity();
     void SetIsDataModified(bool on);

@@ -20,9 +20,12 @@ namespace memtable {
 void PrepareForWriting(void* start, std::size_t size)
 {
     constexpr std::uintptr_t Page = 4096;
+    // A few pages cost less faulted in than the call, which a range of pages
+    // the process holds already costs in vain.
+    constexpr std::uintptr_t FewPages = 16 * Page;
     const auto from = (reinterpret_cast<std::uintptr_t>(start) + Page - 1) & ~(Page - 1);
     const auto to = (reinterpret_cast<std::uintptr_t>(start) + size) & ~(Page - 1);
-    if (to > from)
+    if (to >= from + FewPages)
         (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 }
 

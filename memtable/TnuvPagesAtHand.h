@@ -10,7 +10,7 @@
 namespace memtable {
 
 // The whole pages inside [start, start + size); nothing where the system
-// cannot do it.
+// cannot do it, or where they are only a few.
 void PrepareForWriting(void* start, std::size_t size);
 
 // Large pages (2 MB) for the whole ones inside the range, where the system has

@@ -55,26 +55,49 @@ bool TnuvRowWalk::Next()
             data_.First();
         return !data_.Eof();
     }
-    const std::vector<TnuvRecord*>& rows = table_->CurrentIndex()->References();
+    // The index's rows, taken once: nothing joins them during the walk.
+    if (!rows_)
+        rows_ = &table_->CurrentIndex()->References();
+    const std::vector<TnuvRecord*>& rows = *rows_;
     if (next_ >= rows.size()) {
+        row_ = nullptr;
+        rowData_ = nullptr;
         table_->SetForcedActiveRecord(previous_);
         return false;
     }
-    table_->SetForcedActiveRecord(rows[next_++]);
+    row_ = rows[next_++];
+    rowData_ = row_->Data();
+    table_->SetForcedActiveRecord(row_);
     return true;
 }
 
-const std::uint8_t* TnuvRowWalk::StoredPlace(const db::TField& field) const
+bool TnuvRowWalk::ReadsStoredPlace(const db::TField& field, Read read)
+{
+    const std::type_info& type = typeid(field);
+    switch (read) {
+    case Read::Float: return type == typeid(db::TFloatField);
+    case Read::DateTime:
+        return type == typeid(db::TDateTimeField) || type == typeid(db::TDateField) || type == typeid(db::TTimeField);
+    case Read::Integer: return type == typeid(db::TIntegerField) && field.DataType() == db::ftInteger;
+    case Read::Text: return type == typeid(db::TStringField) && field.DataType() == db::ftString;
+    }
+    return false;
+}
+
+const std::uint8_t* TnuvRowWalk::NewColumn(const db::TField& field, Read read) const
 {
     // A store other tables share is read under its lock, through the field.
-    if (!table_ || next_ == 0 || field.DataSet() != table_ || !table_->Common().HoldsOneTable())
-        return nullptr;
-    return table_->Common().FixedFieldPointer(table_->ForcedActiveRecord(), field);
+    int offset = -1;
+    if (field.DataSet() == table_ && table_->Common().HoldsOneTable() && ReadsStoredPlace(field, read))
+        if (const std::uint8_t* place = table_->Common().FixedFieldPointer(row_, field))
+            offset = int(place - rowData_);
+    columns_.push_back({&field, read, offset});
+    return offset >= 0 ? rowData_ + offset : nullptr;
 }
 
 double TnuvRowWalk::Float(const db::TField& field) const
 {
-    const std::uint8_t* place = typeid(field) == typeid(db::TFloatField) ? StoredPlace(field) : nullptr;
+    const std::uint8_t* place = StoredPlace(field, Read::Float);
     if (!place)
         return field.AsFloat();
     double value = 0;
@@ -85,10 +108,7 @@ double TnuvRowWalk::Float(const db::TField& field) const
 
 double TnuvRowWalk::DateTime(const db::TField& field) const
 {
-    const std::type_info& type = typeid(field);
-    const bool dateOrTime =
-        type == typeid(db::TDateTimeField) || type == typeid(db::TDateField) || type == typeid(db::TTimeField);
-    const std::uint8_t* place = dateOrTime ? StoredPlace(field) : nullptr;
+    const std::uint8_t* place = StoredPlace(field, Read::DateTime);
     if (!place)
         return field.AsDateTime();
     return place[0] != 0 ? db::TDateTimeField::FromNative(field.DataType(), place + 1) : 0.0;
@@ -96,8 +116,7 @@ double TnuvRowWalk::DateTime(const db::TField& field) const
 
 int TnuvRowWalk::Integer(const db::TField& field) const
 {
-    const bool plain = typeid(field) == typeid(db::TIntegerField) && field.DataType() == db::ftInteger;
-    const std::uint8_t* place = plain ? StoredPlace(field) : nullptr;
+    const std::uint8_t* place = StoredPlace(field, Read::Integer);
     if (!place)
         return field.AsInteger();
     std::int32_t value = 0;
@@ -108,8 +127,7 @@ int TnuvRowWalk::Integer(const db::TField& field) const
 
 std::string_view TnuvRowWalk::Text(const db::TField& field, std::string& scratch) const
 {
-    const bool text = typeid(field) == typeid(db::TStringField) && field.DataType() == db::ftString;
-    const std::uint8_t* place = text ? StoredPlace(field) : nullptr;
+    const std::uint8_t* place = StoredPlace(field, Read::Text);
     if (!place)
         return field.AsStringView(scratch);
     if (place[0] == 0)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace db {
 class TDataSet;
@@ -47,16 +48,43 @@ public:
     std::string_view Text(const db::TField& field, std::string& scratch) const;
 
 private:
+    // The reads a field's place serves: each takes the place only for the
+    // field classes whose value it reads as the field would.
+    enum class Read : std::uint8_t { Float, DateTime, Integer, Text };
+    // Where a field is read for a kind of read, worked out at its first read
+    // of the walk (nothing of it changes during the walk): its offset in the
+    // stored rows, -1 where it is read through itself.
+    struct Column {
+        const db::TField* field;
+        Read read;
+        int offset;
+    };
+
     static bool CanReadStore(TnuvCustomMemTable& table);
+    static bool ReadsStoredPlace(const db::TField& field, Read read);
     // The field's place in the stored row at hand; null where the field is
     // read through itself.
-    const std::uint8_t* StoredPlace(const db::TField& field) const;
+    const std::uint8_t* StoredPlace(const db::TField& field, Read read) const
+    {
+        if (!rowData_)
+            return nullptr;
+        for (const Column& c : columns_)
+            if (c.field == &field && c.read == read)
+                return c.offset >= 0 ? rowData_ + c.offset : nullptr;
+        return NewColumn(field, read);
+    }
+    // The same at the field's first read of the walk, its place worked out.
+    const std::uint8_t* NewColumn(const db::TField& field, Read read) const;
 
     db::TDataSet& data_;
     TnuvCustomMemTable* table_ = nullptr;
-    TnuvRecord* previous_ = nullptr; // the row the table's fields read before the walk
+    TnuvRecord* previous_ = nullptr;                  // the row the table's fields read before the walk
+    const std::vector<TnuvRecord*>* rows_ = nullptr; // the current index's rows
+    TnuvRecord* row_ = nullptr;                       // the stored row at hand
+    const std::uint8_t* rowData_ = nullptr;           // its data
     std::size_t next_ = 0;
     bool started_ = false;
+    mutable std::vector<Column> columns_;
 };
 
 } // namespace memtable

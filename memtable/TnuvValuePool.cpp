@@ -45,13 +45,15 @@ constexpr std::size_t RangeFloor = std::size_t(1) << 26;
 constexpr std::size_t CommitStep = std::size_t(4) << 20;
 constexpr std::size_t ReturnPagesFrom = std::size_t(64) << 10;
 constexpr std::size_t PageSize = 4096;
-// Past the first step, which small tables fill page by page, the pages are
-// made at hand a megabyte at a time as the pool reaches them: a large table
+// The pages are made at hand as the pool reaches them, a quarter of a
+// megabyte at a time in the first step, a megabyte at a time past it: a table
 // read into the pool then costs no fault per page (thousands of them for a
-// year's index, each far dearer than the call on a virtual machine), and at
-// most a megabyte is at hand before it is used.
+// year's index, each far dearer than the call on a virtual machine, and
+// hundreds already for the first year a program loads), and at most that
+// much is at hand before it is used.
 constexpr std::size_t PopulateFrom = CommitStep;
 constexpr std::size_t PopulateStep = std::size_t(1) << 20;
+constexpr std::size_t PopulateFirstStep = std::size_t(256) << 10;
 // The pages a pool emptied keeps at hand; those above go back to the system.
 constexpr std::size_t KeptOnStartOver = std::size_t(128) << 20;
 
@@ -229,8 +231,9 @@ void CommitUpTo(PoolState& pool, std::size_t end)
 // (where the system cannot, they come as faults do).
 void PopulateUpTo(PoolState& pool, std::size_t end)
 {
-    const std::size_t from = std::max(pool.Populated, PopulateFrom) / PageSize * PageSize;
-    const std::size_t to = std::min((end + PopulateStep - 1) / PopulateStep * PopulateStep, pool.Committed);
+    const std::size_t from = pool.Populated / PageSize * PageSize;
+    const std::size_t step = end <= PopulateFrom ? PopulateFirstStep : PopulateStep;
+    const std::size_t to = std::min((end + step - 1) / step * step, pool.Committed);
     // The pages made at hand are large ones where the system has them free,
     // asked for a commit step at a time before its first page is reached.
     if (to > pool.Advised) {
@@ -320,7 +323,7 @@ std::uint8_t* Take(std::size_t n, bool& fresh)
             throw std::bad_alloc();
         if (pool.Top + size > pool.Committed)
             CommitUpTo(pool, pool.Top + size);
-        if (pool.Top + size > pool.Populated && pool.Top + size > PopulateFrom)
+        if (pool.Top + size > pool.Populated)
             PopulateUpTo(pool, pool.Top + size);
         block = detail::Base + pool.Top;
         fresh = pool.Top >= pool.Written;

@@ -10,6 +10,7 @@
 
 #include "memtable/TnuvCommon.h"
 #include "memtable/TnuvIndex.h"
+#include "memtable/TnuvPagesAtHand.h"
 #include "memtable/TnuvTableCore.h"
 
 #include "platform/db/BooleanField.h"
@@ -388,9 +389,10 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
     // has at hand but fresh from the system, its pages dear on first touch.
     const std::int64_t rowsStart = r.Position();
     const std::int64_t mostRows = MostRows(table, rowsStart);
+    std::int64_t likelyRows = mostRows;
     if (store.DataSize() > 0) {
-        const std::int64_t likely = (streamSize_ - rowsStart) / store.DataSize() * 2 + 64;
-        const std::int64_t capacity = store.RecordCount() + std::min(likely, mostRows);
+        likelyRows = std::min((streamSize_ - rowsStart) / store.DataSize() * 2 + 64, mostRows);
+        const std::int64_t capacity = store.RecordCount() + likelyRows;
         if (capacity > store.RecordCount() && capacity < (std::int64_t(1) << 31))
             store.SetCapacity(int(capacity));
     }
@@ -401,7 +403,7 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
     }
     rowsStart_ = rowsStart;
     rowsEnd_ = -1;
-    TnuvRowPlaces* places = StartNotingReadPlaces(rowsStart, mostRows);
+    TnuvRowPlaces* places = StartNotingReadPlaces(rowsStart, mostRows, likelyRows);
 
     int loadCount = 0;
     table.SetLoadCount(0);
@@ -495,7 +497,8 @@ std::int64_t TnuvCustomBinaryStreamFormat::MostRows(TnuvFormatTable& table, std:
     return least > 0 && streamSize_ > rowsStart ? (streamSize_ - rowsStart) / least : 0;
 }
 
-TnuvRowPlaces* TnuvCustomBinaryStreamFormat::StartNotingReadPlaces(std::int64_t rowsStart, std::int64_t mostRows)
+TnuvRowPlaces* TnuvCustomBinaryStreamFormat::StartNotingReadPlaces(std::int64_t rowsStart, std::int64_t mostRows,
+                                                                   std::int64_t likelyRows)
 {
     if (!rowPlaces_)
         return nullptr;
@@ -528,8 +531,12 @@ TnuvRowPlaces* TnuvCustomBinaryStreamFormat::StartNotingReadPlaces(std::int64_t 
     if (keepReadBytes_)
         rowPlaces_->head.assign(bytes, std::size_t(rowsStart));
     // Room for every row the rest of the stream can hold: the places never
-    // move while the rows are read (the pages of the room never reached cost nothing).
-    rowPlaces_->rows.reserve(std::size_t(mostRows));
+    // move while the rows are read (the pages of the room never reached cost
+    // nothing). The pages the likely rows take are made ready at once.
+    std::vector<TnuvRowPlace>& rows = rowPlaces_->rows;
+    rows.reserve(std::size_t(mostRows));
+    PrepareForWriting(rows.data() + rows.size(),
+                      std::size_t(std::min(likelyRows, mostRows)) * sizeof(TnuvRowPlace));
     return rowPlaces_;
 }
 

@@ -151,8 +151,8 @@ private:
     bool WriteTextInPlace(TnuvFormatTable& table, db::TField& field);
     bool TakeOverOfferedRows(TnuvFormatTable& table);
     // The places a load notes from its list of rows at rowsStart on (with room
-    // for mostRows of them); null when it notes none.
-    TnuvRowPlaces* StartNotingReadPlaces(std::int64_t rowsStart, std::int64_t mostRows);
+    // for mostRows of them, likelyRows of it made ready); null when it notes none.
+    TnuvRowPlaces* StartNotingReadPlaces(std::int64_t rowsStart, std::int64_t mostRows, std::int64_t likelyRows);
     // The most rows the stream from rowsStart to its end can hold.
     std::int64_t MostRows(TnuvFormatTable& table, std::int64_t rowsStart) const;
 

@@ -59,7 +59,8 @@ protected:
     TnuvFormatTable& t_;
 };
 
-constexpr std::int64_t LargeFile = std::int64_t(1) << 20;
+// From this size the heap hands out fresh pages from the system.
+constexpr std::int64_t LargeFile = std::int64_t(128) << 10;
 
 bool HasUniqueIndex(TnuvFormatTable& table)
 {
@@ -172,7 +173,7 @@ void LoadTableFromFile(TnuvFormatTable& table, TnuvCustomStreamFormat& format, c
         const std::int64_t size = file.Size();
         bytes.reserve(places ? TnuvRowPlaces::BytesRoom(std::size_t(size)) : std::size_t(size));
         // A large file's pages are made ready at once (a small one fits in
-        // pages the process has at hand already).
+        // pages the heap has at hand already).
         if (size >= LargeFile)
             PrepareForWriting(bytes.data(), std::size_t(size));
         bytes.resize_for_overwrite(std::size_t(size));

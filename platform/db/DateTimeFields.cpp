@@ -28,6 +28,13 @@ double TDateTimeField::FromNative(TFieldType type, const void* in)
     if (type == ftDate) {
         std::memcpy(&stamp.Date, in, 4);
         stamp.Time = 0;
+        // A day within some 270,000 years of the epoch is its number: the
+        // conversion's product by the day's milliseconds and its quotient by
+        // them are both exact there.
+        constexpr std::int64_t ExactDays = 100'000'000;
+        const std::int64_t day = std::int64_t(stamp.Date) - rtl::DateDelta;
+        if (day >= -ExactDays && day <= ExactDays)
+            return double(day);
     } else if (type == ftTime) {
         std::memcpy(&stamp.Time, in, 4);
         stamp.Date = rtl::DateDelta;

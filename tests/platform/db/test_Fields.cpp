@@ -5,12 +5,15 @@
 #include "VectorDataSet.h"
 
 #include "platform/db/BooleanField.h"
+#include "platform/db/DateTimeFields.h"
 #include "platform/db/FieldDefs.h"
 #include "platform/db/NumericFields.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 using namespace db;
@@ -179,6 +182,24 @@ TEST(Fields, NativeStoredForms)
     text.field->GetData(bytes);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 4), "Per\xF2");
     EXPECT_EQ(bytes[4], 0);
+}
+
+// A stored day reads back as the time stamp's conversion gives it, on either
+// side of the epoch, at the ends of the days read as their number and past them.
+TEST(Fields, StoredDaysReadBackAsTheirStampsConvert)
+{
+    constexpr std::int64_t Epoch = 693594;
+    for (const std::int64_t day : {std::int64_t(0), std::int64_t(1), std::int64_t(-1), std::int64_t(45292),
+                                   std::int64_t(-693593), std::int64_t(100'000'000), std::int64_t(-100'000'000),
+                                   std::int64_t(100'000'001), std::int64_t(-100'000'001),
+                                   std::int64_t(INT32_MAX) - Epoch, std::int64_t(INT32_MIN)}) {
+        const auto stored = std::int32_t(day + Epoch);
+        unsigned char raw[8] = {};
+        std::memcpy(raw, &stored, 4);
+        const double read = TDateTimeField::FromNative(ftDate, raw);
+        const double converted = rtl::TimeStampToDateTime(rtl::TTimeStamp{0, stored});
+        EXPECT_EQ(std::memcmp(&read, &converted, sizeof read), 0) << day;
+    }
 }
 
 TEST(Fields, DisplayFormatsAndMoney)
