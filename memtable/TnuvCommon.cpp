@@ -79,7 +79,7 @@ void TnuvCommon::LayoutRecord(const std::vector<TnuvFieldLayoutInput>& defs, int
         throw rtl::EMemTableError("There must be at least one field");
     if (defs.size() > NUV_MAX_FIELDS)
         throw rtl::Exception("Too many fielddefs. Please raise NUV_MAX_FIELDS value.");
-    bookmarkAreaSize_ = attachMaxCount_ * 16; // per table: row identifiers and the bookmark flag
+    bookmarkAreaSize_ = attachMaxCount_ * BookmarkSlotSize;
     // Every row costs its fixed places whatever it holds: a layout beyond the
     // bound is refused before any row is made.
     std::int64_t fixedBytes = std::int64_t(calcFieldsSize) + bookmarkAreaSize_;
@@ -681,6 +681,22 @@ void TnuvCommon::SetCapacity(int n)
     Guard g(*this);
     if (n > int(records_.size()))
         records_.reserve(std::size_t(n));
+}
+
+void TnuvCommon::FitRoomToRows() noexcept
+{
+    Guard g(*this);
+    const std::size_t room = RoomForRows(records_.size());
+    if (records_.capacity() <= room + room / 8)
+        return;
+    try {
+        std::vector<TnuvRecord*> fitted;
+        fitted.reserve(room);
+        fitted.assign(records_.begin(), records_.end());
+        records_.swap(fitted);
+    } catch (const std::bad_alloc&) {
+        // No memory for the fitted list: the list keeps its room.
+    }
 }
 
 int TnuvCommon::GetCapacity()

@@ -481,8 +481,10 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
             places->Clear();
         return;
     }
-    if (places)
+    if (places) {
         places->SetEnd(r.Position());
+        places->FitRowsRoom();
+    }
     r.ReadListEnd();
     rowsEnd_ = r.Position();
 }
