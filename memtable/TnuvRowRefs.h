@@ -114,15 +114,14 @@ private:
 // Rows to walk in order: the store's row list or an index's references.
 class TnuvRowSequence {
 public:
-    TnuvRowSequence(const std::vector<TnuvRecord*>& rows) : rows_(rows.data()), size_(rows.size()) {}
-    TnuvRowSequence(const TnuvRowRefs& refs) : handles_(refs.Handles().data()), size_(refs.size()) {}
-    std::size_t size() const { return size_; }
-    TnuvRecord* operator[](std::size_t i) const { return rows_ ? rows_[i] : RowOfHandle(handles_[i]); }
+    TnuvRowSequence(const std::vector<TnuvRecord*>& rows) : rows_(&rows) {}
+    TnuvRowSequence(const TnuvRowRefs& refs) : refs_(&refs) {}
+    std::size_t size() const { return rows_ ? rows_->size() : refs_->size(); }
+    TnuvRecord* operator[](std::size_t i) const { return rows_ ? (*rows_)[i] : (*refs_)[i]; }
 
 private:
-    TnuvRecord* const* rows_ = nullptr;
-    const TnuvValueHandle* handles_ = nullptr;
-    std::size_t size_ = 0;
+    const std::vector<TnuvRecord*>* rows_ = nullptr;
+    const TnuvRowRefs* refs_ = nullptr;
 };
 
 } // namespace memtable

@@ -55,7 +55,7 @@ bool TnuvRowWalk::Next()
             data_.First();
         return !data_.Eof();
     }
-    const std::vector<TnuvRecord*>& rows = table_->CurrentIndex()->References();
+    const TnuvRowRefs& rows = table_->CurrentIndex()->References();
     if (next_ >= rows.size()) {
         table_->SetForcedActiveRecord(previous_);
         return false;

@@ -35,7 +35,7 @@ namespace {
 constexpr const char* kKindNames[] = {"Data", "Calculated", "Lookup", "InternalCalc", "Aggregate"};
 
 // The rows a save walks: the current index's references or the store's slots.
-const std::vector<TnuvRecord*>& RowsToSave(TnuvFormatTable& table, bool usingIndex)
+TnuvRowSequence RowsToSave(TnuvFormatTable& table, bool usingIndex)
 {
     if (usingIndex && table.Core().CurrentIndex())
         return table.Core().CurrentIndex()->References();

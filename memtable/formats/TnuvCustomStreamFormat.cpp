@@ -191,7 +191,7 @@ void TnuvCustomStreamFormat::DetermineSaveFields(TnuvFormatTable& table)
     }
 }
 
-int TnuvCustomStreamFormat::SaveRows(TnuvFormatTable& table, const std::vector<TnuvRecord*>& rows,
+int TnuvCustomStreamFormat::SaveRows(TnuvFormatTable& table, TnuvRowSequence rows,
                                      const std::function<bool(TnuvRecord*)>& write)
 {
     TnuvTableCore& core = table.Core();
