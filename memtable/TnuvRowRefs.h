@@ -1,7 +1,8 @@
 // The references of an index to rows of the record store. Every row is a
 // block of the memory tables' pool, so a reference is the block's 32-bit
 // handle, half a pointer's bytes (a year's index holds tens of thousands of
-// them in each of its indexes); it reads as the row. A null row is handle 0.
+// them in each of its indexes); it reads as the row. An index holds no null
+// row: a reference is read without a test for one.
 #pragma once
 
 #include "memtable/TnuvValuePool.h"
@@ -17,7 +18,7 @@ struct TnuvRecord;
 
 inline TnuvRecord* RowOfHandle(TnuvValueHandle handle)
 {
-    return reinterpret_cast<TnuvRecord*>(valuepool::BlockOf(handle));
+    return reinterpret_cast<TnuvRecord*>(valuepool::detail::Base + (std::size_t(handle) << 3));
 }
 inline TnuvValueHandle HandleOfRow(const TnuvRecord* row)
 {
