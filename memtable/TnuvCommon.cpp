@@ -80,7 +80,7 @@ void TnuvCommon::LayoutRecord(const std::vector<TnuvFieldLayoutInput>& defs, int
         throw rtl::EMemTableError("There must be at least one field");
     if (defs.size() > NUV_MAX_FIELDS)
         throw rtl::Exception("Too many fielddefs. Please raise NUV_MAX_FIELDS value.");
-    bookmarkAreaSize_ = attachMaxCount_ * 16; // per table: row identifiers and the bookmark flag
+    bookmarkAreaSize_ = attachMaxCount_ * BookmarkSlotSize;
     // Every row costs its fixed places whatever it holds: a layout beyond the
     // bound is refused before any row is made.
     std::int64_t fixedBytes = std::int64_t(calcFieldsSize) + bookmarkAreaSize_;
@@ -178,26 +178,33 @@ const std::uint8_t* TnuvCommon::DecompressFieldBuffer(db::TFieldType, const std:
 
 TnuvRecord* TnuvCommon::AllocRecord(bool zeroed)
 {
-    // Rows come from the pool, at their size rounded to 8 and without a heap
-    // chunk's header; a row too large for the header's count of units (above
-    // 512 KB) comes from the heap.
+    // Every row is a block of the pool (an index names its rows by their
+    // blocks' handles), at its size rounded to 8 and without a heap chunk's
+    // header. A row too large for the header's count of units (above 512 KB)
+    // keeps its size in the 8 bytes before it.
     const std::size_t units = (sizeof(TnuvRecord) + std::size_t(dataSize_) + 7) / 8;
-    const bool pooled = units <= 0xFFFF;
-    void* mem = pooled ? (zeroed ? valuepool::AllocateZeroed(units * 8) : valuepool::Allocate(units * 8))
-                       : (zeroed ? std::calloc(units, 8) : std::malloc(units * 8));
-    if (!mem)
-        throw std::bad_alloc();
+    const bool counted = units <= 0xFFFF;
+    const std::size_t bytes = units * 8 + (counted ? 0 : 8);
+    std::uint8_t* mem = zeroed ? valuepool::AllocateZeroed(bytes) : valuepool::Allocate(bytes);
+    if (!counted) {
+        std::memcpy(mem, &bytes, sizeof bytes);
+        mem += 8;
+    }
     auto* r = new (mem) TnuvRecord;
-    r->PoolUnits = pooled ? std::uint16_t(units) : 0;
+    r->PoolUnits = counted ? std::uint16_t(units) : 0;
     return r;
 }
 
 void TnuvCommon::FreeRowMemory(TnuvRecord* record, valuepool::ReleaseRun& run)
 {
-    if (record->PoolUnits)
-        run.Add(reinterpret_cast<std::uint8_t*>(record), std::size_t(record->PoolUnits) * 8);
-    else
-        std::free(record);
+    auto* block = reinterpret_cast<std::uint8_t*>(record);
+    if (record->PoolUnits) {
+        run.Add(block, std::size_t(record->PoolUnits) * 8);
+        return;
+    }
+    std::size_t bytes = 0;
+    std::memcpy(&bytes, block - 8, sizeof bytes);
+    run.Add(block - 8, bytes);
 }
 
 TnuvRecord* TnuvCommon::_InternalAllocRecord()
@@ -685,6 +692,22 @@ void TnuvCommon::SetCapacity(int n)
     records_.reserve(std::size_t(n));
     // A fresh process's list would otherwise fault on each of its pages.
     PrepareForWriting(records_.data() + records_.size(), (records_.capacity() - records_.size()) * sizeof(TnuvRecord*));
+}
+
+void TnuvCommon::FitRoomToRows() noexcept
+{
+    Guard g(*this);
+    const std::size_t room = RoomForRows(records_.size());
+    if (records_.capacity() <= room + room / 8)
+        return;
+    try {
+        std::vector<TnuvRecord*> fitted;
+        fitted.reserve(room);
+        fitted.assign(records_.begin(), records_.end());
+        records_.swap(fitted);
+    } catch (const std::bad_alloc&) {
+        // No memory for the fitted list: the list keeps its room.
+    }
 }
 
 int TnuvCommon::GetCapacity()

@@ -32,6 +32,10 @@ struct TnuvFieldLayoutInput {
     bool IsDataField = true; // a data field (not calculated or lookup)
 };
 
+// The bytes of a table's bookmark slot in a record: the row's two 32-bit
+// identifiers and the bookmark flag.
+inline constexpr int BookmarkSlotSize = 9;
+
 // The most bytes a row's layout may take (fixed places, calculated area,
 // bookmarks and variable-length slots).
 inline constexpr std::int64_t MaxRecordDataSize = std::int64_t(1) << 20;
@@ -211,6 +215,12 @@ public:
     // room is asked for the rows about to come in.
     void SetCapacity(int n);
     int GetCapacity();
+    // Gives back the room a load reserved beyond its rows (it reserves for as
+    // many as the file could hold), keeping RoomForRows of it: the rows a
+    // session adds, and the references of the indexes, which take the list's
+    // room, then seldom copy themselves.
+    void FitRoomToRows() noexcept;
+    static std::size_t RoomForRows(std::size_t rows) { return rows + rows / 64 + 64; }
     void SetIsDataModified(bool on);
     bool GetIsDataModified();
     void SetStandalone(bool on);

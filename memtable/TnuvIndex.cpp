@@ -89,7 +89,7 @@ void TnuvIndex::PlacePending()
     std::vector<TnuvRecord*> added;
     added.swap(pending_);
     const int kept = int(refs_.size());
-    refs_.insert(refs_.end(), added.begin(), added.end());
+    refs_.Append(added);
     std::vector<TnuvValueBlock*> addedKeys;
     try {
         // The new rows came in ascending unique identifiers, so sorting them by
@@ -106,7 +106,7 @@ void TnuvIndex::PlacePending()
                 addedKeys.push_back(TextKeyOf(refs_[j]));
         // Each new row goes after every row before it in the whole order: a row
         // added last after every row of equal key, as one insert puts it.
-        std::vector<TnuvRecord*> merged;
+        TnuvRowRefs merged;
         merged.reserve(refs_.capacity());
         std::vector<int> places;
         places.reserve(added.size());
@@ -114,23 +114,23 @@ void TnuvIndex::PlacePending()
         for (std::size_t j = std::size_t(kept); j < refs_.size(); ++j) {
             TnuvRecord* row = refs_[j];
             const int first = PlaceFrom(row, from, kept);
-            merged.insert(merged.end(), refs_.begin() + from, refs_.begin() + first);
+            merged.AppendRange(refs_, std::size_t(from), std::size_t(first));
             merged.push_back(row);
             places.push_back(first);
             from = first;
         }
-        merged.insert(merged.end(), refs_.begin() + from, refs_.begin() + kept);
+        merged.AppendRange(refs_, std::size_t(from), std::size_t(kept));
         if (keys_.Valid()) {
-            std::vector<TnuvValueBlock*> mergedKeys;
-            mergedKeys.reserve(merged.size());
+            std::vector<TnuvValueHandle> mergedKeys;
+            mergedKeys.reserve(merged.capacity());
             int at = 0;
             for (std::size_t k = 0; k < places.size(); ++k) {
                 for (; at < places[k]; ++at)
-                    mergedKeys.push_back(keys_.At(at));
-                mergedKeys.push_back(addedKeys[k]);
+                    mergedKeys.push_back(keys_.HandleAt(at));
+                mergedKeys.push_back(valuepool::HandleOf(addedKeys[k]));
             }
             for (; at < kept; ++at)
-                mergedKeys.push_back(keys_.At(at));
+                mergedKeys.push_back(keys_.HandleAt(at));
             keys_.Rearrange(std::move(mergedKeys));
         }
         refs_.swap(merged);
@@ -177,7 +177,9 @@ void TnuvIndex::PlaceInPlace(std::size_t kept)
     for (std::size_t j = kept; j < refs_.size(); ++j) {
         TnuvRecord* row = refs_[j];
         const int first = PlaceAmong(row, from, int(j));
-        std::rotate(refs_.begin() + first, refs_.begin() + std::ptrdiff_t(j), refs_.begin() + std::ptrdiff_t(j) + 1);
+        std::vector<TnuvValueHandle>& handles = refs_.Handles();
+        std::rotate(handles.begin() + first, handles.begin() + std::ptrdiff_t(j),
+                    handles.begin() + std::ptrdiff_t(j) + 1);
         if (keys_.Valid())
             keys_.Insert(first, TextKeyOf(row));
         from = first + 1;
@@ -201,11 +203,11 @@ void TnuvIndex::EraseRows(const std::vector<const TnuvRecord*>& leaving)
     };
     std::erase_if(pending_, leaves);
     if (!keys_.Valid()) {
-        std::erase_if(refs_, leaves);
+        std::erase_if(refs_.Handles(), [&](TnuvValueHandle h) { return leaves(RowOfHandle(h)); });
         return;
     }
     // The keys of the rows kept go with them; the others are freed.
-    std::vector<TnuvValueBlock*> keys;
+    std::vector<TnuvValueHandle> keys;
     keys.reserve(refs_.capacity());
     std::size_t to = 0;
     for (std::size_t from = 0; from < refs_.size(); ++from) {
@@ -213,8 +215,8 @@ void TnuvIndex::EraseRows(const std::vector<const TnuvRecord*>& leaving)
             FreeValueBlock(keys_.At(int(from)));
             continue;
         }
-        keys.push_back(keys_.At(int(from)));
-        refs_[to++] = refs_[from];
+        keys.push_back(keys_.HandleAt(int(from)));
+        refs_.Handles()[to++] = refs_.Handles()[from];
     }
     refs_.resize(to);
     keys_.Rearrange(std::move(keys));
@@ -223,7 +225,7 @@ void TnuvIndex::EraseRows(const std::vector<const TnuvRecord*>& leaving)
 void TnuvIndex::InsertAt(int position, TnuvRecord* row, TnuvRecord* keySource)
 {
     MergePending();
-    refs_.insert(refs_.begin() + position, row);
+    refs_.Insert(std::size_t(position), row);
     if (KeepKeysThroughChange())
         keys_.Insert(position, TextKeyOf(keySource ? keySource : row));
 }
@@ -231,7 +233,7 @@ void TnuvIndex::InsertAt(int position, TnuvRecord* row, TnuvRecord* keySource)
 void TnuvIndex::EraseAt(int position)
 {
     MergePending();
-    refs_.erase(refs_.begin() + position);
+    refs_.Erase(std::size_t(position));
     if (KeepKeysThroughChange())
         keys_.Erase(position);
 }
@@ -288,10 +290,10 @@ bool TnuvIndex::TextKeysServe(TnuvFieldList& list, bool search)
     if (search)
         changesWithoutSearch_ = 0;
     if (search && !keys_.Valid() && upToDate_ && CanKeepTextKeys()) {
-        std::vector<TnuvValueBlock*> keys;
+        std::vector<TnuvValueHandle> keys;
         keys.reserve(refs_.capacity());
         for (TnuvRecord* r : refs_)
-            keys.push_back(TextKeyOf(r));
+            keys.push_back(valuepool::HandleOf(TextKeyOf(r)));
         keys_.Adopt(std::move(keys));
     }
     return keys_.Valid() && !table_->OnCompareFields;
@@ -480,13 +482,13 @@ bool TnuvIndex::SortByTextKeys(int first, int last)
         throw;
     }
     for (std::size_t i = 0; i < items.size(); ++i)
-        refs_[std::size_t(first) + i] = items[i].Row;
+        refs_.Set(std::size_t(first) + i, items[i].Row);
     const bool keep = first == 0 && last == int(refs_.size()) - 1 && CanKeepTextKeys();
-    std::vector<TnuvValueBlock*> keys;
+    std::vector<TnuvValueHandle> keys;
     keys.reserve(keep ? refs_.capacity() : 0);
     for (const Item& item : items) {
         if (keep)
-            keys.push_back(item.Key);
+            keys.push_back(valuepool::HandleOf(item.Key));
         else
             FreeValueBlock(item.Key);
     }
@@ -547,7 +549,7 @@ bool TnuvIndex::SortByNumbers(int first, int last)
         items.push_back(itemOf(p));
     std::sort(items.begin(), items.end(), less);
     for (std::size_t i = 0; i < items.size(); ++i)
-        refs_[std::size_t(first) + i] = items[i].Row;
+        refs_.Set(std::size_t(first) + i, items[i].Row);
     return true;
 }
 
@@ -565,11 +567,12 @@ void TnuvIndex::SortRange(int first, int last)
         // Any sort with this total order (key, then row identifier) gives the one
         // order of the rows; the library sort does it in O(n log n), after one
         // pass that finds rows already in that order (a file saved sorted).
-        const auto less = [this](TnuvRecord* a, TnuvRecord* b) {
-            return CompareRecords(fieldList_, a, b, true, false) < 0;
+        const auto less = [this](TnuvValueHandle a, TnuvValueHandle b) {
+            return CompareRecords(fieldList_, RowOfHandle(a), RowOfHandle(b), true, false) < 0;
         };
-        if (!std::is_sorted(refs_.begin() + first, refs_.begin() + last + 1, less))
-            std::sort(refs_.begin() + first, refs_.begin() + last + 1, less);
+        std::vector<TnuvValueHandle>& handles = refs_.Handles();
+        if (!std::is_sorted(handles.begin() + first, handles.begin() + last + 1, less))
+            std::sort(handles.begin() + first, handles.begin() + last + 1, less);
     }
 }
 
@@ -579,7 +582,7 @@ void TnuvIndex::ReSort()
         return;
     BusyScope busy(table_, TnuvState::mtstSort, TnuvProgressCode::mtpcSort);
     // Every row is sorted again: rows waiting for their place need no merge.
-    refs_.insert(refs_.end(), pending_.begin(), pending_.end());
+    refs_.Append(pending_);
     pending_.clear();
     if (table_->RecalcOnIndex())
         for (TnuvRecord* r : refs_)
@@ -840,7 +843,7 @@ void TnuvIndex::SearchRecordID(int recordID, int& position)
 int TnuvIndex::FindRecordNumber(const TnuvRecord* record)
 {
     MergePending();
-    auto it = std::find(refs_.begin(), refs_.end(), record);
+    const auto it = std::find(refs_.begin(), refs_.end(), record);
     return it == refs_.end() ? -1 : int(it - refs_.begin());
 }
 

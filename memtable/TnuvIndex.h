@@ -11,6 +11,7 @@
 #include "memtable/NuvTypes.h"
 #include "memtable/TnuvFieldList.h"
 #include "memtable/TnuvIndexKeys.h"
+#include "memtable/TnuvRowRefs.h"
 
 #include <string>
 #include <string_view>
@@ -30,7 +31,7 @@ public:
     TnuvFieldList& FieldList() { return fieldList_; }
     TnuvMemTableCompareOptions Options() const { return options_; }
     TnuvIndexType IndexType() const { return type_; }
-    const std::vector<TnuvRecord*>& References()
+    const TnuvRowRefs& References()
     {
         MergePending();
         return refs_;
@@ -160,7 +161,7 @@ private:
     TnuvFieldList fieldList_;
     TnuvMemTableCompareOptions options_;
     TnuvIndexType type_;
-    std::vector<TnuvRecord*> refs_;
+    TnuvRowRefs refs_;
     std::vector<TnuvRecord*> pending_; // inserted rows not yet in refs_, in insertion order
     TnuvIndexKeys keys_;
     int changesWithoutSearch_ = 0;

@@ -7,20 +7,20 @@ namespace memtable {
 
 void TnuvIndexKeys::Drop()
 {
-    for (TnuvValueBlock* k : keys_)
-        FreeValueBlock(k);
+    for (const TnuvValueHandle k : keys_)
+        FreeValueBlock(valuepool::BlockOf(k));
     keys_.clear();
     valid_ = false;
 }
 
-void TnuvIndexKeys::Adopt(std::vector<TnuvValueBlock*> keys)
+void TnuvIndexKeys::Adopt(std::vector<TnuvValueHandle> keys)
 {
     Drop();
     keys_ = std::move(keys);
     valid_ = true;
 }
 
-void TnuvIndexKeys::Rearrange(std::vector<TnuvValueBlock*> keys)
+void TnuvIndexKeys::Rearrange(std::vector<TnuvValueHandle> keys)
 {
     keys_ = std::move(keys);
     valid_ = true;
@@ -32,14 +32,14 @@ void TnuvIndexKeys::Insert(int position, TnuvValueBlock* key)
         FreeValueBlock(key);
         return;
     }
-    keys_.insert(keys_.begin() + position, key);
+    keys_.insert(keys_.begin() + position, valuepool::HandleOf(key));
 }
 
 void TnuvIndexKeys::Erase(int position)
 {
     if (!valid_)
         return;
-    FreeValueBlock(keys_[std::size_t(position)]);
+    FreeValueBlock(At(position));
     keys_.erase(keys_.begin() + position);
 }
 

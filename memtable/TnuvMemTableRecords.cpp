@@ -14,8 +14,6 @@
 namespace memtable {
 
 namespace {
-constexpr int BookmarkSlotSize = 16;
-
 struct BookmarkBytes {
     std::int32_t RecordID;
     std::int32_t UniqueID;

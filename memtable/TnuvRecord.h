@@ -22,7 +22,7 @@ struct TnuvRecord {
     std::int32_t UniqueRecordID = -1; // never given to another row of the store
     std::uint8_t Flags = 0;           // RecordIsStoredRow, RecordViewsStoredRow
     TUpdateStatus UpdateStatus = TUpdateStatus::usUnmodified;
-    std::uint16_t PoolUnits = 0;      // the row's size in 8-byte units when the pool holds it, else 0
+    std::uint16_t PoolUnits = 0;      // the row's size in 8-byte units; 0: above 512 KB, its size in the 8 bytes before it
     std::int32_t TransactionLevel = -1;
     std::int32_t Tag = 0;
     TnuvRecord* OlderVersion = nullptr;

@@ -58,7 +58,7 @@ bool TnuvRowWalk::Next()
     // The index's rows, taken once: nothing joins them during the walk.
     if (!rows_)
         rows_ = &table_->CurrentIndex()->References();
-    const std::vector<TnuvRecord*>& rows = *rows_;
+    const TnuvRowRefs& rows = *rows_;
     if (next_ >= rows.size()) {
         row_ = nullptr;
         rowData_ = nullptr;

@@ -20,6 +20,7 @@ class TField;
 namespace memtable {
 
 class TnuvCustomMemTable;
+class TnuvRowRefs;
 struct TnuvRecord;
 
 class TnuvRowWalk {
@@ -79,7 +80,7 @@ private:
     db::TDataSet& data_;
     TnuvCustomMemTable* table_ = nullptr;
     TnuvRecord* previous_ = nullptr;                  // the row the table's fields read before the walk
-    const std::vector<TnuvRecord*>* rows_ = nullptr; // the current index's rows
+    const TnuvRowRefs* rows_ = nullptr; // the current index's rows
     TnuvRecord* row_ = nullptr;                       // the stored row at hand
     const std::uint8_t* rowData_ = nullptr;           // its data
     std::size_t next_ = 0;

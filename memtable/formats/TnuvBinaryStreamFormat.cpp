@@ -36,7 +36,7 @@ namespace {
 constexpr const char* kKindNames[] = {"Data", "Calculated", "Lookup", "InternalCalc", "Aggregate"};
 
 // The rows a save walks: the current index's references or the store's slots.
-const std::vector<TnuvRecord*>& RowsToSave(TnuvFormatTable& table, bool usingIndex)
+TnuvRowSequence RowsToSave(TnuvFormatTable& table, bool usingIndex)
 {
     if (usingIndex && table.Core().CurrentIndex())
         return table.Core().CurrentIndex()->References();
@@ -483,8 +483,10 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
             places->Clear();
         return;
     }
-    if (places)
+    if (places) {
         places->SetEnd(r.Position());
+        places->FitRowsRoom();
+    }
     r.ReadListEnd();
     rowsEnd_ = r.Position();
 }

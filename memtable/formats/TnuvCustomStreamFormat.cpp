@@ -191,7 +191,7 @@ void TnuvCustomStreamFormat::DetermineSaveFields(TnuvFormatTable& table)
     }
 }
 
-int TnuvCustomStreamFormat::SaveRows(TnuvFormatTable& table, const std::vector<TnuvRecord*>& rows,
+int TnuvCustomStreamFormat::SaveRows(TnuvFormatTable& table, TnuvRowSequence rows,
                                      const std::function<bool(TnuvRecord*)>& write)
 {
     TnuvTableCore& core = table.Core();
@@ -363,7 +363,9 @@ void TnuvCustomStreamFormat::AfterLoad(TnuvFormatTable& table)
     TnuvTableCore& core = table.Core();
     table.SetPersistent(savedPersistent_);
     // Every index is out of date after a load and is sorted once: this
-    // table's as its indexes come back on, the other tables' below.
+    // table's as its indexes come back on, the other tables' below; their
+    // references take the row list's room, fitted to the rows first.
+    core.Common().FitRoomToRows();
     core.Common().MarkIndexesDirty();
     table.SetEnableIndexes(savedEnableIndexes_);
     table.SetIgnoreReadOnly(false);

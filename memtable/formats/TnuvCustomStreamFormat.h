@@ -5,6 +5,7 @@
 // and read. A table runs a format through SaveTo / LoadFrom below.
 #pragma once
 
+#include "memtable/TnuvRowRefs.h"
 #include "memtable/TnuvStreamFormatSteps.h"
 #include "memtable/formats/TnuvFormatTable.h"
 
@@ -140,7 +141,7 @@ protected:
     // empty slots, the row as forced active record with its calculated fields,
     // the table's row filter and OnSaveRecord; write tells whether it wrote the
     // row. Keeps the table's save count and SavedCompletely; returns the count.
-    int SaveRows(TnuvFormatTable& table, const std::vector<TnuvRecord*>& rows,
+    int SaveRows(TnuvFormatTable& table, TnuvRowSequence rows,
                  const std::function<bool(TnuvRecord*)>& write);
     // The field's index when it takes part in the save, else -1.
     int SavePosition(int fieldIndex) const { return savePositions_[std::size_t(fieldIndex)]; }

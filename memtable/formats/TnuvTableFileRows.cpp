@@ -49,6 +49,21 @@ void TnuvRowPlaces::Add(const TnuvRecord& row, std::int64_t offset)
     rows.push_back({{row.RecordID, row.UniqueRecordID}, offset});
 }
 
+void TnuvRowPlaces::FitRowsRoom() noexcept
+{
+    const std::size_t room = TnuvCommon::RoomForRows(rows.size());
+    if (rows.capacity() <= room + room / 8)
+        return;
+    try {
+        std::vector<TnuvRowPlace> fitted;
+        fitted.reserve(room);
+        fitted.assign(rows.begin(), rows.end());
+        rows.swap(fitted);
+    } catch (const std::bad_alloc&) {
+        // No memory for the fitted list: the places keep their room.
+    }
+}
+
 TnuvRowRef CurrentRow(TnuvCustomMemTable& table)
 {
     if (table.State() != db::dsBrowse || table.IsEmpty())

@@ -61,7 +61,10 @@ struct TnuvRowPlaces {
         bytes.clear();
         bytes.reserve(BytesRoom(size));
     }
-    static std::size_t BytesRoom(std::size_t size) { return size + size / 4 + 65536; }
+    static std::size_t BytesRoom(std::size_t size) { return size + size / 64 + 16384; }
+    // Gives back the room a load reserved for as many places as the file
+    // could hold rows, keeping room for rows later saves add.
+    void FitRowsRoom() noexcept;
     void Clear()
     {
         rows.clear();

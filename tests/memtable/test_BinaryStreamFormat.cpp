@@ -358,7 +358,7 @@ TEST(BinaryStreamFormat, DamagedFilesFailCleanlyAndLeaveTheTable)
          "Unknown field type (Cursor)"},
         {"257 field definitions", tooMany, "Too many fielddefs. Please raise NUV_MAX_FIELDS value."},
         {"rows breaking a unique index", duplicate, "Duplicate index value. Operation aborted."},
-        {"rows of 16 MB", wide, "Le righe della tabella richiederebbero 16777488 byte ciascuna: il massimo è 1048576."},
+        {"rows of 16 MB", wide, "Le righe della tabella richiederebbero 16777481 byte ciascuna: il massimo è 1048576."},
     };
     testsupport::TempDir dir;
     for (const auto& c : cases) {

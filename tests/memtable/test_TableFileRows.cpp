@@ -272,6 +272,32 @@ TEST_F(TableFileRows, PlacesNotedByALoadServeTheFirstChange)
     WriteChange({CurrentRow(*t)}, false);
 }
 
+// A load keeps room for a few more rows than it read (row list, places and
+// the file's bytes): rows added past that room are written in place all the same.
+TEST_F(TableFileRows, RowsAddedPastTheRoomALoadKeepsAreWrittenInPlace)
+{
+    t = Numbered(300);
+    SaveWhole();
+    places = {};
+    LoadNoting();
+    ASSERT_TRUE(places.Known());
+    const std::size_t rowsRoom = std::size_t(t->Common().GetCapacity());
+    const std::size_t placesRoom = places.rows.capacity(), bytesRoom = places.bytes.capacity();
+    int code = 300;
+    for (int change = 0; change < 3; ++change) {
+        std::vector<TnuvRowRef> added;
+        for (int i = 0; i < 300; ++i) {
+            ++code;
+            AppendCliente(*t, {code, "Cliente aggiunto " + std::to_string(code), code / 4.0});
+            added.push_back(CurrentRow(*t));
+        }
+        WriteChange(added, false);
+    }
+    EXPECT_GT(std::size_t(t->RecordCount()), rowsRoom);
+    EXPECT_GT(places.rows.size(), placesRoom);
+    EXPECT_GT(places.bytes.size(), bytesRoom);
+}
+
 TEST_F(TableFileRows, PlacesALoadCannotVouchForAreNotUsed)
 {
     SaveWhole();

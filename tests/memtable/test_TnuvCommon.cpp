@@ -25,9 +25,9 @@ TEST(TnuvCommon, LayoutOfFixedFields)
     EXPECT_EQ(s.FieldOffset(1), 66);
     EXPECT_EQ(s.FieldOffset(2), 71);
     EXPECT_EQ(s.BookmarkAreaOffset(), 74);
-    EXPECT_EQ(s.BookmarkAreaSize(), 16); // one 16-byte slot per attached table
-    EXPECT_EQ(s.DataSize(), 90);
-    EXPECT_EQ(s.RecordSize(), 122);
+    EXPECT_EQ(s.BookmarkAreaSize(), 9); // one slot per attached table: two identifiers and the flag
+    EXPECT_EQ(s.DataSize(), 83);
+    EXPECT_EQ(s.RecordSize(), 115);
 }
 
 TEST(TnuvCommon, LongTextsLeaveTheFixedPartUnlessFast)

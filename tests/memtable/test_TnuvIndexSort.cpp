@@ -105,7 +105,8 @@ TEST(TnuvIndexSort, EveryShapeOfRowsGivesTheOrderOfRowByRowComparison)
                 Add(t, row);
             TnuvIndex* index = t.GetIndexes().Add("i", key.fields, key.options);
             index->Rebuild();
-            std::vector<TnuvRecord*> expected = t.GetIndexes().RowOrder()->References();
+            const TnuvRowRefs& rowOrder = t.GetIndexes().RowOrder()->References();
+            std::vector<TnuvRecord*> expected(rowOrder.begin(), rowOrder.end());
             std::sort(expected.begin(), expected.end(), [&](TnuvRecord* a, TnuvRecord* b) {
                 return index->CompareRecords(index->FieldList(), a, b, true, false) < 0;
             });

@@ -271,11 +271,14 @@ TEST(TnuvValuePool, ADeletedRowsBlockServesTheNextRow)
     EXPECT_TRUE(t->Locate("Nome", db::Variant(nome), {}));
 }
 
-TEST(TnuvValuePool, RowsTooLargeForThePoolLiveOnTheHeap)
+// A row above what the header counts (512 KB) is a block of the pool too,
+// indexed like any other and given back whole.
+TEST(TnuvValuePool, RowsTooLargeForTheHeaderCountAreBlocksOfThePool)
 {
     TnuvMemTable t;
     for (int i = 0; i < 9; ++i)
         t.FieldDefs().Add("Testo" + std::to_string(i), db::ftString, 65535);
+    const std::size_t closed = pool::BytesInUse();
     t.Open();
     ASSERT_GT(t.Common().RecordSize(), 0xFFFF * 8);
     const std::size_t inUse = pool::BytesInUse();
@@ -284,11 +287,14 @@ TEST(TnuvValuePool, RowsTooLargeForThePoolLiveOnTheHeap)
         t.FieldByName("Testo8")->SetAsString("riga " + std::to_string(i));
         t.Post();
     }
+    const std::size_t threeRows = pool::BytesInUse() - inUse;
+    EXPECT_GE(threeRows, 3 * std::size_t(t.Common().RecordSize()));
     t.First();
     t.Delete();
     EXPECT_EQ(memtable::testing::Column(t, "Testo8"), "riga 1,riga 2");
-    EXPECT_EQ(pool::BytesInUse(), inUse);
+    EXPECT_EQ(pool::BytesInUse() - inUse, threeRows / 3 * 2);
     t.Close();
+    EXPECT_EQ(pool::BytesInUse(), closed);
 }
 
 TEST(TnuvValuePool, TablesOfSeveralThreadsLeaveThePoolAsItWas)
