@@ -1,6 +1,7 @@
 // The pool of rows and value blocks: one address range reserved at the first block
 // (32 GB, less where the system refuses, made usable as it fills), a bump
-// offset, and a list of freed handles per size class. Classes go in 8-byte
+// offset, brought down again by the blocks carved last as they are given
+// back, and a list of the other freed handles per size class. Classes go in 8-byte
 // steps up to 1 KB, then eight per doubling. Freed blocks of 64 KB and more give
 // their whole pages back to the system. A pool emptied keeps its first pages
 // for the next tables (a year's index loaded again), which are then written
@@ -279,15 +280,26 @@ void GiveBackPages(std::uint8_t* block, std::size_t size)
         madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
-// Puts a block of a class size back on its free list, under the lock. Blocks
-// given back from the highest address down (a table emptied from its last row)
-// keep a list in order as they come, with no ordering to do later.
+// Puts a block of a class size back, under the lock. The block last carved
+// lowers the pool's top instead: a table emptied from its last row (the year
+// loaded last, before it is loaded again) gives its room back in one sweep
+// down, which the next rows then take again in the order they were carved,
+// without a free list filled, put in order and emptied. Other blocks go on
+// their class's free list; blocks given back from the highest address down
+// keep a list in order as they come, with no ordering to do later. No free
+// block lies above one in use, so none is left above the top lowered.
 void ReleaseLocked(PoolState& pool, std::uint8_t* block, std::size_t size, int c)
 {
     VALGRIND_FREELIKE_BLOCK(block, 0);
     pool.InUse -= size;
     if (pool.InUse == 0) {
         StartOver(pool);
+        return;
+    }
+    if (block + size == detail::Base + pool.Top) {
+        // The bytes below the old top were written: not zero for the next block.
+        pool.Written = std::max(pool.Written, pool.Top);
+        pool.Top -= size;
         return;
     }
     try {

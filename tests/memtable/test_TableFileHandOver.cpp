@@ -1,8 +1,11 @@
 // Table-file loads that read the rows once, into a scratch table, and hand them
 // over to the table: a file damaged half way through its rows leaves the table
-// as it was; older versions, statuses and the highest auto-increment value come
-// over with the rows; a table laid out otherwise reads the rows itself.
+// as it was; older versions, statuses, the highest auto-increment value and the
+// rows' identifiers come over with the rows, into an emptied table or after its
+// own rows; a table laid out otherwise reads the rows itself.
+#include "memtable/TnuvCommon.h"
 #include "memtable/TnuvMemTable.h"
+#include "memtable/TnuvRecord.h"
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
 
 #include "platform/db/Field.h"
@@ -11,6 +14,9 @@
 #include "platform/rtl/Streams.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 using namespace memtable;
 
@@ -75,9 +81,12 @@ TEST(TableFileHandOver, FileDamagedHalfWayThroughTheRowsLeavesTheTable)
 
 // What a load gives when the rows come over, and when the table reads them
 // itself because something listens to each row.
+// The rows' identifiers slot by slot, which bookmarks and the places noted
+// for a change in place name them by.
 struct Loaded {
     std::string Bytes;
     int Deleted, Versions, NextNumber;
+    std::vector<std::pair<std::int32_t, std::int32_t>> Ids;
     bool operator==(const Loaded&) const = default;
 };
 
@@ -89,7 +98,9 @@ Loaded LoadedFrom(const std::string& bytes, int attachSlots, bool rowByRow)
     if (rowByRow)
         t.OnLoadRecord = [](TnuvCustomMemTable&, bool&) {};
     Load(t, bytes);
-    Loaded l{Saved(t), t.DeletedRecordsCount(), 0, 0};
+    Loaded l{Saved(t), t.DeletedRecordsCount(), 0, 0, {}};
+    for (const TnuvRecord* row : t.Common().Records())
+        l.Ids.emplace_back(row ? row->RecordID : -2, row ? row->UniqueRecordID : -2);
     t.First();
     l.Versions = t.GetVersionCount();
     Fill(t, 1, "dopo ");
@@ -224,4 +235,35 @@ TEST(TableFileHandOver, FieldChecksSeeTheValuesRead)
     ranged.OnLoadRecord = [](TnuvCustomMemTable&, bool& accept) { accept = true; };
     static_cast<db::TFloatField&>(*ranged.FieldByName("Importo")).SetMaxValue(2);
     EXPECT_THROW(loadKeepingFields(ranged), rtl::Exception);
+}
+
+// A load without definitions keeps the table's rows: the rows read come after
+// them, under the identifiers after theirs, as when the table reads them itself.
+TEST(TableFileHandOver, RowsReadAfterTheTablesOwnTakeTheIdentifiersAfterTheirs)
+{
+    TnuvMemTable source;
+    Define(source);
+    Fill(source, 5, "nuovo ");
+    const std::string bytes = Saved(source);
+    std::vector<std::pair<std::int32_t, std::int32_t>> ids[2];
+    std::string saved[2];
+    for (const bool rowByRow : {false, true}) {
+        TnuvMemTable t;
+        Define(t);
+        Fill(t, 3, "vecchio ");
+        if (rowByRow)
+            t.OnLoadRecord = [](TnuvCustomMemTable&, bool&) {};
+        TnuvBinaryStreamFormat format;
+        format.sfDef = {};
+        rtl::TStringStream stream(bytes);
+        t.LoadFromStreamViaFormat(stream, &format);
+        EXPECT_EQ(t.RecordCount(), 8) << rowByRow;
+        for (const TnuvRecord* row : t.Common().Records())
+            ids[rowByRow].emplace_back(row ? row->RecordID : -2, row ? row->UniqueRecordID : -2);
+        saved[rowByRow] = Saved(t);
+    }
+    EXPECT_EQ(ids[0], ids[1]);
+    EXPECT_EQ(saved[0], saved[1]);
+    ASSERT_EQ(ids[0].size(), 8u);
+    EXPECT_EQ(ids[0][7], std::make_pair(7, 7));
 }

@@ -316,3 +316,50 @@ TEST(TnuvValuePool, TablesOfSeveralThreadsLeaveThePoolAsItWas)
         EXPECT_EQ(c, 800);
     EXPECT_EQ(pool::BytesInUse(), inUse);
 }
+
+// Blocks given back from the highest down lower the pool's top (a table
+// emptied before it is loaded again): the next blocks are carved there again,
+// in the same order, zero-filled where asked. A block freed before them stops
+// the top where it ends, and serves its class as before.
+TEST(TnuvValuePool, BlocksGivenBackFromTheTopDownLowerTheTop)
+{
+    ASSERT_EQ(pool::BytesInUse(), 0u);
+    const auto zeros = [](const std::uint8_t* b, std::size_t n) {
+        return std::all_of(b, b + n, [](std::uint8_t c) { return c == 0; });
+    };
+    // The top's place after a block, as the pool counts the bytes it holds.
+    const auto heldUpTo = [](const std::uint8_t* b, std::size_t n) {
+        return std::size_t(pool::HandleOf(b)) * 8 + (n + 7) / 8 * 8 - 8;
+    };
+    std::uint8_t* keep = pool::Allocate(16); // the pool does not start over below
+    constexpr int First = 120;
+    std::vector<std::pair<std::uint8_t*, std::size_t>> blocks;
+    for (int i = 0; i < 400; ++i) {
+        const std::size_t n = i == First ? 2048 : i % 100 == 50 ? 100000 : std::size_t(1 + i * 37 % 700);
+        blocks.emplace_back(pool::Allocate(n), n);
+        std::memset(blocks.back().first, 0x44, n);
+    }
+    const auto [early, earlySize] = blocks[First];
+    pool::Release(early, earlySize);
+    EXPECT_EQ(pool::BytesHeld(), heldUpTo(blocks.back().first, blocks.back().second));
+    {
+        pool::ReleaseRun run;
+        for (std::size_t i = blocks.size() - 1; i > First; --i)
+            run.Add(blocks[i].first, blocks[i].second);
+    }
+    EXPECT_EQ(pool::BytesHeld(), heldUpTo(early, earlySize));
+
+    for (std::size_t i = First + 1; i < blocks.size(); ++i) {
+        std::uint8_t* b = pool::AllocateZeroed(blocks[i].second);
+        EXPECT_EQ(b, blocks[i].first) << i;
+        EXPECT_TRUE(zeros(b, blocks[i].second)) << i;
+    }
+    EXPECT_EQ(pool::Allocate(earlySize), early);
+    {
+        pool::ReleaseRun run;
+        run.Add(keep, 16);
+        for (const auto& [block, n] : blocks)
+            run.Add(block, n);
+    }
+    EXPECT_EQ(pool::BytesInUse(), 0u);
+}
