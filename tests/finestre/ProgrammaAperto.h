@@ -166,8 +166,8 @@ inline void Giro(QWidget* modale, QWidget& principale, const std::string& come, 
     ASSERT_TRUE(Attendi([&] { return ProntaEAttiva(modale); })) << nome << ": shown and active";
     minimizza();
     EXPECT_TRUE(Attendi([&] { return FinestreAVista().isEmpty() && Iconica(&principale); }))
-        << nome << ": left on screen: " << FinestreAVista().join(", ").toStdString();
-    EXPECT_TRUE(RestaFuori()) << nome << ": came back by itself: " << FinestreAVista().join(", ").toStdString();
+        << nome << ", left " << Stato(modale);
+    EXPECT_TRUE(RestaFuori()) << nome << ": came back by itself: " << Stato(modale);
     riporta();
     EXPECT_TRUE(Attendi([&] { return AVista(&principale) && AVista(modale) && Attiva(modale); }))
         << nome << ": back, with the modal window active; on screen: " << FinestreAVista().join(", ").toStdString()
@@ -197,6 +197,25 @@ inline void RiportaDallaBarra(QWidget& principale)
 inline void ClicInRitardoSenzaAttivazioni(QPoint pulsante)
 {
     EXPECT_EQ(ClicColGestoreInRitardo(pulsante), 0) << "activation asked before the release was handled";
+}
+
+// The window manager's key on the active modal window. A press the window
+// manager has handled without changing any window of the program (none
+// minimised, not even for a moment), the modal window still active and
+// holding the keys, is one it did not take: the user presses it again, up to
+// three presses in all, as with a frame's button. A press that changed any
+// window counts, whatever followed, and so does one after which the keys
+// went elsewhere: the caller's checks judge what the program did.
+inline void PremiTastoMinimizza(QWidget* modale)
+{
+    StatiCambiati stati;
+    for (int volta = 0; volta < 3; ++volta) {
+        ProgrammaAlPasso();
+        Tasti(TastoMinimizza());
+        GestoreAlPasso();
+        if (stati.Conta() > 0 || !ProntaEAttiva(modale) || FinestraColFuoco() != modale->winId()) return;
+        std::cout << modale->objectName().toStdString() << ": the window manager did not take its key; pressed again\n";
+    }
 }
 
 // Rounds of one click on a frame's minimise button, the modal window's own or
@@ -272,10 +291,8 @@ inline void MinimizzaERiporta(QWidget* modale, QWidget& principale)
     Giro(modale, principale, "the main window's window menu, back by Alt+Tab", [&] { MinimizzaDalMenu(&principale); },
          [] { AltTab(); });
     if (!TastoMinimizza().isEmpty() && minimizzabile)
-        Giro(modale, principale, "the window manager's key", [&] {
-            ProgrammaAlPasso();
-            Tasti(TastoMinimizza());
-        }, [&] { AttivaDaBarra(&principale); });
+        Giro(modale, principale, "the window manager's key", [&] { PremiTastoMinimizza(modale); },
+             [&] { AttivaDaBarra(&principale); });
 }
 
 } // namespace finestretest

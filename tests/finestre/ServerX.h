@@ -425,42 +425,65 @@ inline void ClicSulloSchermo(QPoint punto)
     Esegui("xdotool", {"mouseup", "1"});
 }
 
-// Counts, while it lives, the requests to activate a window
-// (_NET_ACTIVE_WINDOW) sent to the window manager, read on a connection of
-// its own that listens to the root window as a task bar does.
-class AttivazioniChieste {
+// Counts, while it lives, the events of one kind (a client message or a
+// property's change) about one atom, read on a connection of its own.
+class EventiContati {
 public:
-    AttivazioniChieste() : x_(xcb_connect(nullptr, nullptr))
-    {
-        const xcb_window_t radice = xcb_setup_roots_iterator(xcb_get_setup(x_)).data->root;
-        // The toolkit sends its requests to the root window's structure
-        // listeners, a task bar to its substructure's.
-        const uint32_t eventi = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(x_, radice, XCB_CW_EVENT_MASK, &eventi);
-        const char nome[] = "_NET_ACTIVE_WINDOW";
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(x_, xcb_intern_atom(x_, 0, sizeof nome - 1, nome), nullptr);
-        attiva_ = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(r);
-    }
-    ~AttivazioniChieste() { xcb_disconnect(x_); }
-    AttivazioniChieste(const AttivazioniChieste&) = delete;
-    AttivazioniChieste& operator=(const AttivazioniChieste&) = delete;
+    ~EventiContati() { xcb_disconnect(x_); }
+    EventiContati(const EventiContati&) = delete;
+    EventiContati& operator=(const EventiContati&) = delete;
 
+    // The events the server sent before the call: a round trip brings them
+    // all.
     int Conta()
     {
+        std::free(xcb_get_input_focus_reply(x_, xcb_get_input_focus(x_), nullptr));
         while (xcb_generic_event_t* e = xcb_poll_for_event(x_)) {
-            if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
-                reinterpret_cast<const xcb_client_message_event_t*>(e)->type == attiva_)
+            const uint8_t tipo = e->response_type & 0x7f;
+            if (tipo == tipo_ && tipo == XCB_CLIENT_MESSAGE &&
+                reinterpret_cast<const xcb_client_message_event_t*>(e)->type == atomo_)
+                ++conta_;
+            if (tipo == tipo_ && tipo == XCB_PROPERTY_NOTIFY &&
+                reinterpret_cast<const xcb_property_notify_event_t*>(e)->atom == atomo_)
                 ++conta_;
             std::free(e);
         }
         return conta_;
     }
 
+protected:
+    EventiContati(uint8_t tipo, const char* atomo) : x_(xcb_connect(nullptr, nullptr)), tipo_(tipo)
+    {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(x_, xcb_intern_atom(x_, 0, std::strlen(atomo), atomo), nullptr);
+        atomo_ = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+    }
+    // Listens to the window's events of the mask, from now on.
+    void Ascolta(xcb_window_t finestra, uint32_t eventi)
+    {
+        xcb_change_window_attributes(x_, finestra, XCB_CW_EVENT_MASK, &eventi);
+        std::free(xcb_get_input_focus_reply(x_, xcb_get_input_focus(x_), nullptr));
+    }
+    xcb_window_t Radice() const { return xcb_setup_roots_iterator(xcb_get_setup(x_)).data->root; }
+
 private:
     xcb_connection_t* x_;
-    xcb_atom_t attiva_;
+    uint8_t tipo_;
+    xcb_atom_t atomo_;
     int conta_ = 0;
+};
+
+// Counts, while it lives, the requests to activate a window
+// (_NET_ACTIVE_WINDOW) sent to the window manager, listening to the root
+// window as a task bar does.
+class AttivazioniChieste : public EventiContati {
+public:
+    AttivazioniChieste() : EventiContati(XCB_CLIENT_MESSAGE, "_NET_ACTIVE_WINDOW")
+    {
+        // The toolkit sends its requests to the root window's structure
+        // listeners, a task bar to its substructure's.
+        Ascolta(Radice(), XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+    }
 };
 
 // The window manager stands still while it lives (stopped as a busy machine
@@ -635,6 +658,19 @@ inline bool ClicSuMinimizza(const QWidget* finestra, int clic = 3,
     }
     return true;
 }
+
+// Counts, while it lives, the window manager's changes of the minimised
+// state (WM_STATE) of the program's windows shown when it was made: a change
+// counts even when the window is back as it was by the time it is read.
+class StatiCambiati : public EventiContati {
+public:
+    StatiCambiati() : EventiContati(XCB_PROPERTY_NOTIFY, "WM_STATE")
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->testAttribute(Qt::WA_WState_Created))
+                Ascolta(static_cast<xcb_window_t>(w->winId()), XCB_EVENT_MASK_PROPERTY_CHANGE);
+    }
+};
 
 // The window manager's key that minimises the active window, when it has one
 // (openbox has none by default).
