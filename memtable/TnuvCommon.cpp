@@ -394,8 +394,11 @@ void TnuvCommon::PackRecords()
 
 void TnuvCommon::_InternalPackRecords()
 {
-    std::size_t n = 0;
-    for (TnuvRecord* r : records_) {
+    // The rows before the first empty slot hold their slots already: only
+    // the ones after it are visited.
+    std::size_t n = std::size_t(std::find(records_.begin(), records_.end(), nullptr) - records_.begin());
+    for (std::size_t slot = n; slot < records_.size(); ++slot) {
+        TnuvRecord* r = records_[slot];
         if (!r)
             continue;
         r->RecordID = static_cast<std::int32_t>(n);

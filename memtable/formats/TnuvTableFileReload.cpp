@@ -235,18 +235,17 @@ bool TakeRenumberedRows(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& ad
     TnuvCommon& store = table.Common();
     const db::TDataSet::ControlsDisabledScope quiet(table);
     TnuvCommon::Guard guard(store);
-    std::vector<TnuvRecord*> rows(store.Records().begin(), store.Records().end());
     if (found->removed) {
-        TnuvRecord* row = rows[*found->removed];
+        TnuvRecord* row = store.Records()[*found->removed];
         if (row->UpdateStatus == db::usDeleted)
             store.SetDeletedRecordsCount(store.GetDeletedRecordsCount() - 1);
         store.ReflectToIndexes(&adapter.Core(), TnuvIndexUpdateHow::mtiuhDelete, row, row, -1);
-        rows.erase(rows.begin() + std::ptrdiff_t(*found->removed));
-        places.rows.erase(places.rows.begin() + std::ptrdiff_t(*found->removed));
         store._InternalDeleteRecord(row);
-        // The rows after it move up a slot, keeping their identifiers.
+        // The rows after it move up a slot, keeping their identifiers; their
+        // places are written anew from there (FollowFile).
         store._InternalPackRecords();
     }
+    const std::vector<TnuvRecord*>& rows = store.Records();
     bool sort = false;
     if (found->step) {
         const TnuvFieldLoadStep& step = plan.Steps()[*found->step];
@@ -268,7 +267,8 @@ bool TakeRenumberedRows(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& ad
         store.MarkIndexesDirty();
         store.RebuildOutdatedIndexes();
     }
-    FollowFile(table, adapter, places, 0, part, found->offsets, found->end);
+    // The rows before the changed part kept their slots and identifiers.
+    FollowFile(table, adapter, places, part.first, part, found->offsets, found->end);
     return true;
 }
 

@@ -380,9 +380,12 @@ TEST_F(TableFileReload, AfterARenumberingOrAMoveEveryIndexWalksAsAWholeLoads)
     struct Case {
         const char* name;
         std::function<std::vector<TnuvRowRef>(TnuvMemTable&)> write;
+        int rows = 100;
     };
     const Case cases[] = {
         {"numbers closed up after the removed row", renumbered(-1)},
+        // Too many rows changed to be read alone: matched with the kept ones.
+        {"numbers closed up after the removed row of a large table", renumbered(-1), 4000},
         {"numbers moved up", renumbered(3)},
         {"numbers moved onto and past kept rows", renumbered(-3)},
         {"a few rows written whole in another order", WrittenWithRowsMoved},
@@ -442,7 +445,7 @@ TEST_F(TableFileReload, AfterARenumberingOrAMoveEveryIndexWalksAsAWholeLoads)
             auto year = Clienti();
             year->AddIndex("PerNome", "Nome", {db::ixCaseInsensitive});
             year->AddIndex("PerImporto", "Importo", {});
-            for (int i = 0; i < 100; ++i)
+            for (int i = 0; i < c.rows; ++i)
                 AppendCliente(*year, {i, "Cliente " + std::to_string(i % 7), (i % 3) * 1.5});
             year->SaveToFileViaFormat(file, &format);
             TnuvRowPlaces places;
@@ -453,8 +456,19 @@ TEST_F(TableFileReload, AfterARenumberingOrAMoveEveryIndexWalksAsAWholeLoads)
             OtherWriter(c.write);
 
             ASSERT_TRUE(ReloadChangedRows(*ours, format, file, places));
-            EXPECT_EQ(walks(*ours), walks(*Load()));
+            TnuvRowPlaces wholePlaces;
+            EXPECT_EQ(walks(*ours), walks(*Load(&wholePlaces)));
             EXPECT_EQ(places.bytes.view(), testsupport::TempDir::read(file));
+            // Each place names the row in its slot, at the offset a whole load notes.
+            ASSERT_EQ(places.rows.size(), wholePlaces.rows.size());
+            ASSERT_EQ(places.end, wholePlaces.end);
+            for (std::size_t i = 0; i < places.rows.size(); ++i) {
+                const TnuvRecord* row = ours->Common().RecordAt(places.rows[i].row.recordID);
+                ASSERT_TRUE(row) << i;
+                EXPECT_EQ(places.rows[i].row.recordID, std::int32_t(i));
+                EXPECT_EQ(row->UniqueRecordID, places.rows[i].row.uniqueID) << i;
+                EXPECT_EQ(places.rows[i].offset, wholePlaces.rows[i].offset) << i;
+            }
         }
 }
 
