@@ -12,6 +12,7 @@
 // restores leave removed at the next start, and nothing but what they left.
 #include "tests/services/AlberoBackup.h"
 #include "tests/helpers/CartellaSolaLettura.h"
+#include "tests/helpers/RegistroDiUnProgrammaFinito.h"
 
 #include "services/RimasugliBackup.h"
 #include "services/ZipBuilder.h"
@@ -704,12 +705,11 @@ TEST(Backup, LaPuliziaAllAvvioRimuoveSoloLeCartelleDelProgramma)
                                                  ".Link.bkp.7.parziale", ".Utente.istantanea-4321-1",
                                                  ".Copia.bkp.4321.parziale"};
     // As the record of a program that ended names them.
-    char host[256] = {};
-    ::gethostname(host, sizeof host - 1);
     std::string registro;
     for (const std::string& r : registrati)
         registro += "+" + a.dir.path() + r + "\n";
-    a.dir.write("Utente/Shared/" + std::string(rtl::RecordFolderName) + "/" + host + ".4321.cartelle", registro);
+    a.dir.write("Utente/Shared/" + std::string(rtl::RecordFolderName) + "/" + testsupport::RegistroDiUnProgrammaFinito(),
+                registro);
     services::RimuoviRimasugliBackup();
     EXPECT_EQ(testsupport::TempDir::read(a.dir.path() + "Documenti/tesi.odt"), "dell'utente");
     EXPECT_EQ(testsupport::TempDir::read(a.dir.path() + ".Documenti.parziale/tesi.odt"), "dell'utente");

@@ -10,6 +10,7 @@
 // keeps both trees where a folder holding files was made there.
 #include "tests/services/AlberoBackup.h"
 #include "tests/helpers/CartellaDiRete.h"
+#include "tests/helpers/RegistroDiUnProgrammaFinito.h"
 
 #include "services/RimasugliBackup.h"
 #include "services/RipristinoInterrotto.h"
@@ -231,9 +232,8 @@ TEST(RipristinoInterrotto, LAvvioRimetteIlVecchioAlberoOLoLasciaDovE)
         if (c.cartella && !*c.cartella) fs::create_directories(a.utente + "Shared/Data");
         // The killed restore's record of its folder, in the shared data of
         // the old tree (and of the new one, which the restore carried it to).
-        char host[256] = {};
-        ::gethostname(host, sizeof host - 1);
-        const std::string registro = "Shared/" + std::string(rtl::RecordFolderName) + "/" + host + ".4321.cartelle";
+        const std::string registro =
+            "Shared/" + std::string(rtl::RecordFolderName) + "/" + testsupport::RegistroDiUnProgrammaFinito();
         const std::string riga = "+" + lavoro.substr(0, lavoro.size() - 1) + "\n";
         if (c.precedente) a.dir.write(".Utente.ripristino-4321/precedente/" + registro, riga);
         if (c.cartella && *c.cartella) a.dir.write("Utente/" + registro, riga);

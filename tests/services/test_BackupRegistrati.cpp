@@ -12,6 +12,7 @@
 #include "services/ZipBuilder.h"
 #include "platform/rtl/RecordFolders.h"
 #include "tests/helpers/CartellaSolaLettura.h"
+#include "tests/helpers/RegistroDiUnProgrammaFinito.h"
 
 #include <gtest/gtest.h>
 
@@ -161,9 +162,7 @@ TEST(BackupRegistrati, LaCartellaDiUnAltroUtenteRestaRegistrataPerLui)
     a.dir.write(".Utente.istantanea-4321-1/Shared/Data/Esempio/Clienti.DAT", "dell'altro utente");
     ASSERT_EQ(::chown(altrui.c_str(), 4242, 4242), 0);
     // The record of that user's program, which ended.
-    char host[256] = {};
-    ::gethostname(host, sizeof host - 1);
-    a.dir.write("Utente/Shared/" + std::string(rtl::RecordFolderName) + "/" + host + ".4321.cartelle",
+    a.dir.write("Utente/Shared/" + std::string(rtl::RecordFolderName) + "/" + testsupport::RegistroDiUnProgrammaFinito(),
                 "+" + altrui + "\n");
     services::RimuoviRimasugliBackup();
     EXPECT_TRUE(fs::exists(altrui + "/Shared/Data/Esempio/Clienti.DAT"));
