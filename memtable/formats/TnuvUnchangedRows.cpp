@@ -52,7 +52,8 @@ rtl::EReadError ReadFailed(const std::string& file)
 // The file open for reading, closed when it goes.
 struct OpenFile {
     int fd;
-    explicit OpenFile(const std::string& file) : fd(rtl::OpenRegular(file, O_RDONLY))
+    const std::string& file;
+    explicit OpenFile(const std::string& name) : fd(rtl::OpenRegular(name, O_RDONLY)), file(name)
     {
         if (fd < 0)
             throw ReadFailed(file);
@@ -60,6 +61,19 @@ struct OpenFile {
     ~OpenFile() { ::close(fd); }
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
+
+    // Up to count bytes from offset at (fewer at the file's end); raises
+    // when the file cannot be read.
+    std::size_t ReadAt(char* into, std::size_t count, std::int64_t at) const
+    {
+        for (;;) {
+            const ssize_t n = ::pread(fd, into, count, at);
+            if (n >= 0)
+                return std::size_t(n);
+            if (errno != EINTR)
+                throw ReadFailed(file);
+        }
+    }
 };
 
 } // namespace
@@ -74,12 +88,7 @@ std::int64_t FileSharedSuffix(const std::string& file, std::string_view bytes, s
     while (shared < limit) {
         const std::int64_t want = std::min<std::int64_t>(sizeof block, limit - shared);
         const std::int64_t from = fileSize - shared - want;
-        const ssize_t n = ::pread(open.fd, block, std::size_t(want), from);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw ReadFailed(file);
-        if (n != want)
+        if (open.ReadAt(block, std::size_t(want), from) != std::size_t(want))
             return shared;
         const std::size_t same =
             SameBytesBefore(block + want, bytes.data() + bytes.size() - std::size_t(shared), std::size_t(want));
@@ -103,12 +112,7 @@ std::optional<TnuvByteRanges> FileDifferences(const std::string& file, std::stri
     char block[1 << 16];
     for (std::int64_t at = from; at < to;) {
         const std::int64_t want = std::min<std::int64_t>(sizeof block, to - at);
-        const ssize_t n = ::pread(open.fd, block, std::size_t(want), at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw ReadFailed(file);
-        if (n != want)
+        if (open.ReadAt(block, std::size_t(want), at) != std::size_t(want))
             return std::nullopt;
         const char* kept = bytes.data() + at;
         for (std::size_t i = 0; i < std::size_t(want);) {
@@ -138,26 +142,20 @@ std::optional<TnuvByteRanges> FileDifferences(const std::string& file, std::stri
 TnuvSharedPrefix FileSharedPrefix(const std::string& file, std::string_view bytes)
 {
     const OpenFile open(file);
-    const int fd = open.fd;
-    const auto failed = [&] { return ReadFailed(file); };
     struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        throw failed();
+    if (::fstat(open.fd, &info) != 0)
+        throw ReadFailed(file);
     TnuvSharedPrefix shared{0, info.st_size};
     char block[1 << 16];
     for (;;) {
-        const ssize_t n = ::pread(fd, block, sizeof block, shared.length);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw failed();
+        const std::size_t n = open.ReadAt(block, sizeof block, shared.length);
         if (n == 0)
             return shared;
         const std::size_t at = std::size_t(shared.length);
-        const std::size_t count = std::min(std::size_t(n), bytes.size() - std::min(at, bytes.size()));
+        const std::size_t count = std::min(n, bytes.size() - std::min(at, bytes.size()));
         const std::size_t same = SameBytes(block, bytes.data() + at, count);
         shared.length += std::int64_t(same);
-        if (same != std::size_t(n))
+        if (same != n)
             return shared;
     }
 }
