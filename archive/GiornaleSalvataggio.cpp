@@ -600,8 +600,11 @@ bool RecuperaRegistrazione(const std::string& cartellaDitta, const GiornaleSalva
     const std::string elenco = cartellaDitta + g.elenco;
     const bool completo = g.da >= 0 ? ElencoScritto(elenco, g) : ImprontaDi(elenco, true) != g.elencoPrima;
     if (completo) {
-        if (Esiste(FileNuovo(cartellaDitta)) && !Esiste(documento))
+        if (Esiste(FileNuovo(cartellaDitta)) && !Esiste(documento)) {
             Sposta(FileNuovo(cartellaDitta), documento);
+            // The index names it: its name is on disk before the journal goes.
+            SincronizzaCartella(rtl::ExtractFilePath(documento));
+        }
         for (std::size_t i = 0; i < g.sostituiti.size(); ++i)
             Rimuovi(FileSostituito(cartellaDitta, i));
         Rimuovi(FileNuovo(cartellaDitta));
