@@ -579,6 +579,16 @@ bool ElencoNomina(const std::string& elenco, const std::string& documento)
     return false;
 }
 
+// Flushes the folder of each file once, however many of the files it holds.
+void SincronizzaCartelleDi(const std::vector<std::string>& file)
+{
+    std::set<std::string> cartelle;
+    for (const std::string& f : file)
+        cartelle.insert(rtl::ExtractFilePath(f));
+    for (const std::string& cartella : cartelle)
+        SincronizzaCartella(cartella);
+}
+
 // A save: see the header for its steps. True when it was finished.
 bool RecuperaRegistrazione(const std::string& cartellaDitta, const GiornaleSalvataggio& g)
 {
@@ -590,8 +600,11 @@ bool RecuperaRegistrazione(const std::string& cartellaDitta, const GiornaleSalva
     const std::string elenco = cartellaDitta + g.elenco;
     const bool completo = g.da >= 0 ? ElencoScritto(elenco, g) : ImprontaDi(elenco, true) != g.elencoPrima;
     if (completo) {
-        if (Esiste(FileNuovo(cartellaDitta)) && !Esiste(documento))
+        if (Esiste(FileNuovo(cartellaDitta)) && !Esiste(documento)) {
             Sposta(FileNuovo(cartellaDitta), documento);
+            // The index names it: its name is on disk before the journal goes.
+            SincronizzaCartella(rtl::ExtractFilePath(documento));
+        }
         for (std::size_t i = 0; i < g.sostituiti.size(); ++i)
             Rimuovi(FileSostituito(cartellaDitta, i));
         Rimuovi(FileNuovo(cartellaDitta));
@@ -620,12 +633,16 @@ bool RecuperaRegistrazione(const std::string& cartellaDitta, const GiornaleSalva
         if (togliDocumento && Esiste(documento) && Esiste(FileNuovo(cartellaDitta)))
             throw GiornaleRifiutato("Il file \"" + g.documento +
                                     "\" non è il documento che il giornale di salvataggio ha scritto.");
-        if (g.da >= 0 && g.sovrascrive)
-            memtable::WriteFileBytes(elenco, g.da, g.prima);
-        else if (g.da >= 0)
-            memtable::WriteFileTail(elenco, g.da, g.prima);
-        if (g.spostataDa >= 0)
-            memtable::WriteFileBytes(elenco, g.spostataDa, g.spostataPrima);
+        // The index changed in place gets its bytes back, the moved row's
+        // with the rest, in one flush.
+        if (g.da >= 0) {
+            memtable::TnuvTableFileChange indietro;
+            indietro.offset = g.da;
+            indietro.bytes = g.prima;
+            indietro.overwriting = g.sovrascrive;
+            indietro.moved = {g.spostataDa, g.spostataPrima, {}};
+            memtable::WriteFileChange(elenco, indietro);
+        }
         // A document that the index as it was before the save lists is no new
         // one of this save: it stays where it is.
         const bool sostituito =
@@ -642,9 +659,10 @@ bool RecuperaRegistrazione(const std::string& cartellaDitta, const GiornaleSalva
             if (Esiste(copia))
                 Sposta(copia, cartellaDitta + g.sostituiti[i]);
         }
-        SincronizzaCartella(rtl::ExtractFilePath(documento));
+        std::vector<std::string> rimessi{documento};
         for (const std::string& s : g.sostituiti)
-            SincronizzaCartella(rtl::ExtractFilePath(cartellaDitta + s));
+            rimessi.push_back(cartellaDitta + s);
+        SincronizzaCartelleDi(rimessi);
     }
     return completo;
 }
@@ -718,10 +736,12 @@ void RecuperaEliminazione(const std::string& cartellaDitta, const GiornaleSalvat
         Sposta(cartellaDitta + da, cartellaDitta + a);
     if (rimettiEliminato)
         Sposta(aParte, cartellaDitta + g.eliminato);
+    std::vector<std::string> rimessi;
     for (const auto& [da, a] : g.spostati)
-        SincronizzaCartella(rtl::ExtractFilePath(cartellaDitta + da));
+        rimessi.push_back(cartellaDitta + da);
     if (!g.eliminato.empty())
-        SincronizzaCartella(rtl::ExtractFilePath(cartellaDitta + g.eliminato));
+        rimessi.push_back(cartellaDitta + g.eliminato);
+    SincronizzaCartelleDi(rimessi);
     SincronizzaCartella(cartellaDitta);
 }
 
@@ -762,13 +782,16 @@ void ScriviGiornale(const std::string& cartellaDitta, const GiornaleSalvataggio&
         testo << "eliminato=" << g.eliminato << '\n';
         for (const auto& [da, a] : g.spostati)
             testo << "spostaDa=" << da << "\nspostaA=" << a << '\n';
-        // The copies are on disk before the journal that points to them.
+        // The copies' bytes are on disk before the journal that points to
+        // them is written; their names, in the save folder, with the
+        // journal's, by the one flush of that folder below.
         for (std::size_t i = 0; i < g.tabelle.size(); ++i) {
             const std::string file = cartellaDitta + g.tabelle[i].file;
             Impronta prima;
             if (Esiste(file)) {
                 rtl::AtomicSave(FileTabellaPrima(cartellaDitta, i),
-                                memtable::ReadFileBytes(file, 0, std::int64_t(rtl::StampOf(file).size)));
+                                memtable::ReadFileBytes(file, 0, std::int64_t(rtl::StampOf(file).size)),
+                                rtl::FolderFlush::ByCaller);
                 prima = ImprontaDi(FileTabellaPrima(cartellaDitta, i), true);
             }
             testo << "tabella=" << g.tabelle[i].file << "\ntabellaPrima=" << TestoImpronta(prima) << '\n';
@@ -795,7 +818,8 @@ void ScriviGiornale(const std::string& cartellaDitta, const GiornaleSalvataggio&
     testo << "fine\n";
     // A save writes its new document into the save folder next and flushes the
     // folder before it touches anything stored: that flush makes the journal's
-    // name durable too. A delete's next step moves a stored file.
+    // name durable too. A delete's next step moves a stored file: the folder
+    // is flushed now, for the journal and the copies alike.
     rtl::AtomicSave(FileGiornale(cartellaDitta), testo.str(),
                     g.eliminazione ? rtl::FolderFlush::Now : rtl::FolderFlush::ByCaller);
 }

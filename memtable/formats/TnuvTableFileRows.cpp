@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
+#include <string_view>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -367,7 +369,15 @@ bool FileHoldsBytes(const std::string& file, const std::string& bytes)
 
 namespace {
 
-void WriteAt(const std::string& file, std::int64_t offset, const std::string& bytes, bool cut)
+// Bytes to write at a place of a file.
+struct FileRegion {
+    std::int64_t offset;
+    std::string_view bytes;
+};
+
+// Writes the regions in their order through one descriptor, cuts the file
+// after the last one when asked, and flushes the file once.
+void WriteRegions(const std::string& file, std::initializer_list<FileRegion> regions, bool cut)
 {
     const auto failed = [&] {
         return rtl::EWriteError("Impossibile scrivere il file \"" + file + "\": " + rtl::FileErrorText(file, errno));
@@ -375,16 +385,20 @@ void WriteAt(const std::string& file, std::int64_t offset, const std::string& by
     Descriptor d{rtl::OpenRegular(file, O_WRONLY)};
     if (d.fd < 0)
         throw failed();
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(d.fd, bytes.data() + done, bytes.size() - done, offset + std::int64_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw failed();
-        done += std::size_t(n);
+    for (const FileRegion& region : regions) {
+        std::size_t done = 0;
+        while (done < region.bytes.size()) {
+            const ssize_t n = ::pwrite(d.fd, region.bytes.data() + done, region.bytes.size() - done,
+                                       region.offset + std::int64_t(done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                throw failed();
+            done += std::size_t(n);
+        }
     }
-    if ((cut && ::ftruncate(d.fd, offset + std::int64_t(bytes.size())) != 0) || ::fdatasync(d.fd) != 0)
+    const FileRegion& last = *(regions.end() - 1);
+    if ((cut && ::ftruncate(d.fd, last.offset + std::int64_t(last.bytes.size())) != 0) || ::fdatasync(d.fd) != 0)
         throw failed();
 }
 
@@ -392,12 +406,12 @@ void WriteAt(const std::string& file, std::int64_t offset, const std::string& by
 
 void WriteFileTail(const std::string& file, std::int64_t offset, const std::string& bytes)
 {
-    WriteAt(file, offset, bytes, true);
+    WriteRegions(file, {{offset, bytes}}, true);
 }
 
 void WriteFileBytes(const std::string& file, std::int64_t offset, const std::string& bytes)
 {
-    WriteAt(file, offset, bytes, false);
+    WriteRegions(file, {{offset, bytes}}, false);
 }
 
 void TnuvTableFileChange::ApplyTo(TnuvRowPlaces& places) const
@@ -430,8 +444,10 @@ void TnuvTableFileChange::ApplyTo(TnuvRowPlaces& places) const
 void WriteFileChange(const std::string& file, const TnuvTableFileChange& change)
 {
     if (change.moved.offset >= 0)
-        WriteAt(file, change.moved.offset, change.moved.bytes, false);
-    WriteAt(file, change.offset, change.bytes, !change.overwriting);
+        WriteRegions(file, {{change.moved.offset, change.moved.bytes}, {change.offset, change.bytes}},
+                     !change.overwriting);
+    else
+        WriteRegions(file, {{change.offset, change.bytes}}, !change.overwriting);
 }
 
 } // namespace memtable

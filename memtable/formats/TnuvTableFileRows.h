@@ -149,7 +149,10 @@ void WriteFileTail(const std::string& file, std::int64_t offset, const std::stri
 // The same, keeping the bytes after them.
 void WriteFileBytes(const std::string& file, std::int64_t offset, const std::string& bytes);
 // Writes a change into the file it was made for: the moved row first, then
-// the rest, each flushed.
+// the rest, and flushes the file once both are written. Until that flush
+// either write may reach the disk without the other: a caller that must
+// survive a power cut keeps, before it writes, what undoes or finishes each
+// of them on its own.
 void WriteFileChange(const std::string& file, const TnuvTableFileChange& change);
 
 } // namespace memtable

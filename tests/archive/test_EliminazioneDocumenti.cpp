@@ -319,6 +319,28 @@ TEST_F(Eliminazione, UnaRicostruzioneDopoUnaEliminazioneUccisaLAnnullaPrima)
     ControllaCoerenza(tree, data);
 }
 
+// The copies of the tables a delete will write take their names with its
+// journal's, in one flush of the save folder: a power cut may leave the
+// journal without them, before anything stored changed. The archive opens as
+// it was, and nothing is set aside.
+TEST_F(Eliminazione, UnGiornaleSenzaLeCopieDelleTabelleLasciaLArchivioComEra)
+{
+    const auto prima = tree.Istantanea();
+    // Stopped once the journal is written ("inizio").
+    ASSERT_TRUE(FermaInUnFiglio(*tree.archivio, {0, -1, false}, [&] { tree.archivio->EliminaFattura(3, "", true); }));
+    const std::string salvataggio = tree.Ditta() + ".salvataggio/";
+    ASSERT_TRUE(rtl::FileExists(salvataggio + "giornale"));
+    int copie = 0;
+    for (const auto& e : std::filesystem::directory_iterator(salvataggio))
+        if (e.path().filename().string().starts_with("tabella") && std::filesystem::remove(e.path()))
+            ++copie;
+    ASSERT_GE(copie, 1);
+    tree.archivio->CaricaElencoDocumenti(2011);
+    EXPECT_EQ(tree.Istantanea(), prima);
+    EXPECT_FALSE(std::filesystem::exists(tree.Ditta() + ".salvataggio-scartato-1"));
+    ControllaCoerenza(tree, data);
+}
+
 // The journal a save writes is read as it was before deletes shared it: a save
 // killed once its new document was in place is undone at the next opening.
 TEST_F(Eliminazione, UnGiornaleLasciatoDaUnSalvataggioSiRecupera)

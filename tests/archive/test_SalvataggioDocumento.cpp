@@ -664,12 +664,16 @@ TEST_F(Salvataggio, UnaRigaSpostataInFondoResisteAUnaUccisioneInOgniPasso)
     EXPECT_EQ(scritto.substr(0, inizio + riga), bytePrima.substr(0, inizio) + bytePrima.substr(inizio + riga, riga));
     EXPECT_EQ(scritto.substr(inizio + riga, terza), bytePrima.substr(inizio + 2 * riga, terza));
     UccidiDopoOgniPasso(passi, prepara, salva, righePrima, righeDopo);
-    std::string spostata = bytePrima, meta = bytePrima;
+    // The index as a power cut may leave it: the moved row written and the
+    // rest not, the other way round (one flush follows both writes), or a
+    // write stopped part way.
+    std::string spostata = bytePrima, coda = scritto, meta = bytePrima;
     spostata.replace(inizio, riga, scritto, inizio, riga);
+    coda.replace(inizio, riga, bytePrima, inizio, riga);
     const std::size_t primo = Differenza(bytePrima, spostata).first;
     meta[primo] = scritto[primo];
     const std::pair<std::string, std::vector<std::string>> scritture[] = {
-        {scritto, righeDopo}, {spostata, righePrima}, {meta, righePrima}};
+        {scritto, righeDopo}, {spostata, righePrima}, {coda, righePrima}, {meta, righePrima}};
     for (const auto& [byte, attese] : scritture)
         EXPECT_EQ(IndiceInterrotto(passi, prepara, salva, byte, attese), attese == righePrima ? bytePrima : scritto);
 }
