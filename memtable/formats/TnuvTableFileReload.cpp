@@ -433,6 +433,19 @@ Moved TakeMovedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& for
 constexpr std::int64_t ChangedBytes = std::int64_t(64) << 10;
 constexpr std::size_t ChangedRuns = 64;
 
+// The kept bytes old from offset at to their end, noted as the ones the
+// bytes from there on replace, while they are few.
+void NoteTail(TnuvKeptBytesChange* change, std::string_view old, std::int64_t at)
+{
+    if (!change)
+        return;
+    change->known = std::int64_t(old.size()) - at <= ChangedBytes;
+    if (change->known) {
+        change->tailFrom = at;
+        change->tailBefore.assign(old.substr(std::size_t(at)));
+    }
+}
+
 // A run of the kept rows [from, to) the file holds otherwise: the bytes it
 // holds in their place, from offset at.
 struct ChangedRun {
@@ -451,7 +464,7 @@ struct ChangedRun {
 // raise.
 bool TakeChangedRuns(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format,
                      TnuvMemTableFormatAdapter& adapter, TnuvRowPlaces& places, const std::string& file,
-                     const TnuvSharedPrefix& shared, const TnuvUnchangedRows& kept)
+                     const TnuvSharedPrefix& shared, const TnuvUnchangedRows& kept, TnuvKeptBytesChange* change)
 {
     const std::vector<TnuvRowPlace>& rows = places.rows;
     const auto before = std::int64_t(places.bytes.size());
@@ -537,6 +550,16 @@ bool TakeChangedRuns(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& fo
 
     // The kept bytes become the file's: the tail moves by the shift, the runs read take their places.
     TnuvKeptBytes& bytes = places.bytes;
+    if (change) {
+        // Runs as long as the bytes they replace, and the last one with the tail it shifts.
+        for (const ChangedRun& run : runs)
+            if (shift == 0 || &run != &runs.back())
+                change->overwritten.emplace_back(run.at, bytes.view().substr(std::size_t(run.at), run.bytes.size()));
+        if (shift == 0)
+            change->known = true;
+        else
+            NoteTail(change, bytes.view(), runs.back().at);
+    }
     if (shift > 0)
         bytes.resize_for_overwrite(std::size_t(after));
     std::memmove(bytes.data() + tailFrom + shift, bytes.data() + tailFrom, std::size_t(before - tailFrom));
@@ -573,8 +596,10 @@ void ReserveAtHand(TnuvKeptBytes& bytes, std::size_t n)
 } // namespace
 
 bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format, const std::string& file,
-                       TnuvRowPlaces& places)
+                       TnuvRowPlaces& places, TnuvKeptBytesChange* change)
 {
+    if (change)
+        *change = {false, std::int64_t(places.bytes.size())};
     TnuvMemTableFormatAdapter adapter(table);
     TnuvCommon& store = table.Common();
     if (places.bytes.empty() || !table.Active() || table.State() != db::dsBrowse || adapter.HasLoadEvents() ||
@@ -593,15 +618,20 @@ bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& 
     const std::optional<TnuvUnchangedRows> kept = UnchangedRows(places, shared);
     if (!kept)
         return false;
-    if (kept->same)
+    if (kept->same) {
+        if (change)
+            change->known = true;
         return true;
+    }
     // The replaced rows, checked against the places (the kept ones are left alone).
     for (std::size_t i = kept->rows; inFileOrder && i < places.rows.size(); ++i)
         if (!RowAtPlace(store, places.rows[i]))
             return false;
 
-    if (inFileOrder && TakeChangedRuns(table, format, adapter, places, file, shared, *kept))
+    if (inFileOrder && TakeChangedRuns(table, format, adapter, places, file, shared, *kept, change))
         return true;
+    // From here on the kept bytes from the changed part on become the file's.
+    NoteTail(change, places.bytes.view(), kept->offset);
 
     // Into room kept from the last reading: the rest of a year's index is
     // megabytes, whose fresh memory would be faulted in at every reading.

@@ -130,6 +130,17 @@ std::vector<TnuvRowRef> WrittenWithRowMoved(TnuvMemTable& t, int from, int to)
     return {};
 }
 
+// The bytes held before a reading again, from the ones after it and what it
+// noted of how it changed them.
+std::string Undone(std::string bytes, const TnuvKeptBytesChange& change)
+{
+    if (change.tailFrom >= 0)
+        bytes = bytes.substr(0, std::size_t(change.tailFrom)) + change.tailBefore;
+    for (const auto& [offset, before] : change.overwritten)
+        bytes.replace(std::size_t(offset), before.size(), before);
+    return bytes;
+}
+
 // The last row moved near the start and one near the start moved last.
 std::vector<TnuvRowRef> WrittenWithRowsMoved(TnuvMemTable& t)
 {
@@ -455,7 +466,11 @@ TEST_F(TableFileReload, AfterARenumberingOrAMoveEveryIndexWalksAsAWholeLoads)
             ours->SetIndexName(cursor);
             OtherWriter(c.write);
 
-            ASSERT_TRUE(ReloadChangedRows(*ours, format, file, places));
+            const std::string before(places.bytes.view());
+            TnuvKeptBytesChange change;
+            ASSERT_TRUE(ReloadChangedRows(*ours, format, file, places, &change));
+            if (change.known)
+                EXPECT_EQ(Undone(std::string(places.bytes.view()), change), before);
             TnuvRowPlaces wholePlaces;
             EXPECT_EQ(walks(*ours), walks(*Load(&wholePlaces)));
             EXPECT_EQ(places.bytes.view(), testsupport::TempDir::read(file));
@@ -691,7 +706,13 @@ TEST_F(TableFileReload, AFewRowsChangedAmongRowsLeftInTheirPlacesAreReadAlone)
         What(*ours, places);
         OtherWriter(c.write, c.limit);
 
-        ASSERT_TRUE(ReloadChangedRows(*ours, format, file, places));
+        // The bytes the reading replaced are few: it notes them.
+        const std::string before(places.bytes.view());
+        TnuvKeptBytesChange change;
+        ASSERT_TRUE(ReloadChangedRows(*ours, format, file, places, &change));
+        ASSERT_TRUE(change.known);
+        EXPECT_EQ(change.oldSize, std::int64_t(before.size()));
+        EXPECT_EQ(Undone(std::string(places.bytes.view()), change), before);
         TnuvRowPlaces wholePlaces;
         auto whole = Load(&wholePlaces);
         EXPECT_TRUE(What(*ours, places) == What(*whole, wholePlaces));
