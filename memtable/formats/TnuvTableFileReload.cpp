@@ -22,6 +22,8 @@
 
 #include "memtable/TnuvCommon.h"
 #include "memtable/TnuvCustomMemTable.h"
+#include "memtable/TnuvIndex.h"
+#include "memtable/TnuvIndexes.h"
 #include "memtable/TnuvPagesAtHand.h"
 #include "memtable/TnuvRecord.h"
 #include "memtable/TnuvTableCore.h"
@@ -109,6 +111,63 @@ std::vector<TnuvRecord*> RowsAtPlaces(TnuvCommon& store, const TnuvRowPlaces& pl
     return rows;
 }
 
+// The value of a four-byte whole-number field in a row; none when null.
+std::optional<std::int32_t> WholeNumberAt(const TnuvRecord* row, const TnuvFieldLoadStep& step)
+{
+    const std::uint8_t* place = row->Data() + step.Offset;
+    if (place[0] == 0)
+        return std::nullopt;
+    std::int32_t value = 0;
+    std::memcpy(&value, place + 1, 4);
+    return value;
+}
+
+// How many of the store's rows (rows, every one) hold a value of the step's
+// field from low to high, counted by bisection of an index sorted on that
+// field first, ascending (rows without a value before the others), that holds
+// every row as it stands; none when no index serves.
+std::optional<std::size_t> RowsWithin(TnuvCommon& store, const std::vector<TnuvRecord*>& rows,
+                                      const TnuvFieldLoadStep& step, std::int32_t low, std::int32_t high)
+{
+    // Indexes order these as signed numbers, as they are read here.
+    if (step.Field->DataType() != db::ftInteger && step.Field->DataType() != db::ftAutoInc)
+        return std::nullopt;
+    for (TnuvTableCore* t : store.AttachedTables()) {
+        if (!t || !t->Active())
+            continue;
+        TnuvIndexes& indexes = t->GetIndexes();
+        for (int i = 0; i < indexes.Count(); ++i) {
+            TnuvIndex* index = indexes.GetIndex(i);
+            if (!index || index->IndexType() != TnuvIndexType::mtitSorted || !index->Enabled() ||
+                !index->UpToDate() || index->RebuildDeferred() || index->FieldList().GetCount() == 0)
+                continue;
+            const db::TField* field = index->FieldList().Get(0);
+            if (!field || field->FieldNo() < 1 || field->DataType() != step.Field->DataType() ||
+                store.FieldOffset(field->FieldNo() - 1) != step.Offset ||
+                (index->FieldList().GetVal(0) & (mtcoDescending | mtcoIgnoreNullKey)) != 0)
+                continue;
+            const TnuvRowRefs& refs = index->References();
+            if (refs.size() != rows.size())
+                continue;
+            // The first place whose value is at least bound.
+            const auto from = [&](std::int64_t bound) {
+                std::size_t first = 0, last = refs.size();
+                while (first < last) {
+                    const std::size_t middle = (first + last) / 2;
+                    const std::optional<std::int32_t> v = WholeNumberAt(refs[middle], step);
+                    if (!v || *v < bound)
+                        first = middle + 1;
+                    else
+                        last = middle;
+                }
+                return first;
+            };
+            return from(std::int64_t(high) + 1) - from(low);
+        }
+    }
+    return std::nullopt;
+}
+
 // Whether writing the new values of the step's field (values, for the rows
 // from first on; none where a row keeps its own) orders every two rows as
 // their old values did, so that every index stays sorted without a sort:
@@ -127,14 +186,7 @@ bool KeepsOrder(TnuvCommon& store, const std::vector<TnuvRecord*>& rows, std::si
         if (t->OnCompareFields || t->OnFilterIndex || t->RecalcOnIndex())
             return false;
     }
-    const auto oldValue = [&](const TnuvRecord* row) -> std::optional<std::int32_t> {
-        const std::uint8_t* place = row->Data() + step.Offset;
-        if (place[0] == 0)
-            return std::nullopt;
-        std::int32_t value = 0;
-        std::memcpy(&value, place + 1, 4);
-        return value;
-    };
+    const auto oldValue = [&](const TnuvRecord* row) { return WholeNumberAt(row, step); };
     std::optional<std::int64_t> shift;
     std::int64_t low = 0, high = 0;
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -154,6 +206,12 @@ bool KeepsOrder(TnuvCommon& store, const std::vector<TnuvRecord*>& rows, std::si
     }
     if (!shift)
         return true;
+    // Every changed row holds a value from low to high: where an index tells
+    // how many rows do, the other rows are not visited.
+    const auto changed = std::size_t(std::count_if(values.begin(), values.end(), [](const auto& v) { return v; }));
+    if (const std::optional<std::size_t> within = RowsWithin(store, rows, step, std::int32_t(low), std::int32_t(high)))
+        if (*within >= changed)
+            return *within == changed;
     for (std::size_t j = 0; j < rows.size(); ++j) {
         if (j >= first && values[j - first])
             continue;

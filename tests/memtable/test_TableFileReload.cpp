@@ -388,15 +388,33 @@ TEST_F(TableFileReload, AfterARenumberingOrAMoveEveryIndexWalksAsAWholeLoads)
             return changed;
         };
     };
+    // The same along the file, whatever the rows' numbers.
+    const auto renumberedAlongTheFile = [](TnuvMemTable& t) {
+        t.SortOn("", 0);
+        t.SetRecNo(41);
+        std::vector<TnuvRowRef> changed{CurrentRow(t)};
+        t.Delete();
+        for (int recNo = 41; recNo <= t.RecordCount(); ++recNo)
+            changed.push_back(Edit(t, recNo, [&] {
+                t.FieldByName("Codice")->SetAsInteger(t.FieldByName("Codice")->AsInteger() + 1);
+            }));
+        return changed;
+    };
     struct Case {
         const char* name;
         std::function<std::vector<TnuvRowRef>(TnuvMemTable&)> write;
         int rows = 100;
+        std::function<int(int)> code = [](int i) { return i; };
     };
     const Case cases[] = {
         {"numbers closed up after the removed row", renumbered(-1)},
         // Too many rows changed to be read alone: matched with the kept ones.
         {"numbers closed up after the removed row of a large table", renumbered(-1), 4000},
+        // A kept row before them holds a number they move onto.
+        {"numbers moved up onto a kept row's of a large table", renumberedAlongTheFile, 4000,
+         [](int i) { return i == 5 ? 3000 : i; }},
+        {"numbers moved up past no kept row's of a large table", renumberedAlongTheFile, 4000,
+         [](int i) { return i == 5 ? 5000 : i; }},
         {"numbers moved up", renumbered(3)},
         {"numbers moved onto and past kept rows", renumbered(-3)},
         {"a few rows written whole in another order", WrittenWithRowsMoved},
@@ -436,15 +454,15 @@ TEST_F(TableFileReload, AfterARenumberingOrAMoveEveryIndexWalksAsAWholeLoads)
              return changed;
          }},
     };
-    // Every row's code, in the order of each index as the table holds it (no
+    // Every row's code and name, in the order of each index as the table holds it (no
     // index sorted again by the walk).
     const auto walks = [](TnuvMemTable& t) {
-        std::vector<std::vector<int>> orders;
+        std::vector<std::vector<std::string>> orders;
         for (const char* index : {SortIndexName, "PerNome", "PerImporto", ""}) {
             t.SetIndexName(index);
             orders.emplace_back();
             for (t.First(); !t.Eof(); t.Next())
-                orders.back().push_back(t.FieldByName("Codice")->AsInteger());
+                orders.back().push_back(t.FieldByName("Codice")->AsString() + ' ' + t.FieldByName("Nome")->AsString());
         }
         return orders;
     };
@@ -457,7 +475,7 @@ TEST_F(TableFileReload, AfterARenumberingOrAMoveEveryIndexWalksAsAWholeLoads)
             year->AddIndex("PerNome", "Nome", {db::ixCaseInsensitive});
             year->AddIndex("PerImporto", "Importo", {});
             for (int i = 0; i < c.rows; ++i)
-                AppendCliente(*year, {i, "Cliente " + std::to_string(i % 7), (i % 3) * 1.5});
+                AppendCliente(*year, {c.code(i), "Cliente " + std::to_string(i % 7), (i % 3) * 1.5});
             year->SaveToFileViaFormat(file, &format);
             TnuvRowPlaces places;
             auto ours = Load(&places);
