@@ -108,8 +108,16 @@ bool ElencoCaricato::RileggiRigheCambiate(int anno)
     // The clock as the summary's check reads it, before the bytes are read.
     const std::int64_t presoElenco = rtl::FileSystemNow(rtl::ExtractFilePath(percorso));
     const rtl::FileStamp file = rtl::StampOf(percorso);
+    // The CRC of the bytes held, when the summary held describes them: the
+    // reading's change carries it over to the bytes read.
+    const memtable::TnuvRowPlaces& posti = stato_.posti;
+    const std::optional<std::uint32_t> improntaPrima =
+        sommario_ && posti.Known() && posti.bytes.size() == std::size_t(posti.end + 1) && sommario_->fine == posti.end
+            ? std::optional(sommario_->impronta)
+            : std::nullopt;
+    memtable::TnuvKeptBytesChange cambio;
     try {
-        if (!memtable::ReloadChangedRows(c_.dc.TabellaFatture, c_.dc.SaveFormat, percorso, stato_.posti))
+        if (!memtable::ReloadChangedRows(c_.dc.TabellaFatture, c_.dc.SaveFormat, percorso, stato_.posti, &cambio))
             return false;
     } catch (const std::exception&) {
         // The whole load that follows reports what is wrong with the file.
@@ -121,12 +129,14 @@ bool ElencoCaricato::RileggiRigheCambiate(int anno)
     // The summary the other program stored with its write, while it still
     // describes the file as read; made from the rows when first needed
     // otherwise. The bytes just read, when they are the whole file, are not
-    // read again for its check.
+    // read again for its check, and their CRC is followed from the bytes
+    // they replaced where it can be.
     sommario_.reset();
     try {
-        const memtable::TnuvRowPlaces& posti = stato_.posti;
+        const std::optional<std::uint32_t> impronta =
+            improntaPrima ? ImprontaDopoRilettura(*improntaPrima, cambio, posti.bytes.view()) : std::nullopt;
         sommario_ = posti.Known() && posti.bytes.size() == std::size_t(posti.end + 1)
-                        ? SommarioValido(percorso, ByteLetti{posti.bytes.view(), file, presoElenco})
+                        ? SommarioValido(percorso, ByteLetti{posti.bytes.view(), file, presoElenco, impronta})
                         : SommarioValido(percorso);
     } catch (const std::exception&) {
     }

@@ -6,6 +6,7 @@
 // multiply where it has one, several times faster than a table.
 #include "archive/ImprontaElenco.h"
 
+#include "memtable/formats/TnuvTableFileReload.h"
 #include "memtable/formats/TnuvTableFileRows.h"
 #include "platform/rtl/OpenFolder.h"
 
@@ -71,11 +72,18 @@ std::uint32_t Indietro(std::uint32_t crc, std::uint64_t n)
 // Bytes of a length replaced in place, after bytes before, with dopo bytes
 // after them: the CRC moves by the difference of the two CRCs, carried
 // over what follows.
-std::uint32_t Sovrascrivi(std::uint32_t crc, std::int64_t dimensione, std::int64_t offset, const std::string& prima,
-                          const std::string& dopo)
+std::uint32_t Sovrascrivi(std::uint32_t crc, std::int64_t dimensione, std::int64_t offset, std::string_view prima,
+                          std::string_view dopo)
 {
     return crc ^ Avanti(ImprontaByte(prima) ^ ImprontaByte(dopo),
                         std::uint64_t(dimensione - offset - std::int64_t(dopo.size())));
+}
+
+// The bytes from some offset to the end, prima, replaced by dopo: the tail
+// is taken off, and the new one added.
+std::uint32_t NuovaCoda(std::uint32_t crc, std::string_view prima, std::string_view dopo)
+{
+    return ImprontaByte(dopo, Indietro(crc ^ ImprontaByte(prima), prima.size()));
 }
 
 #if defined(__x86_64__)
@@ -185,9 +193,20 @@ std::uint32_t ImprontaDopoModifica(std::uint32_t impronta, std::int64_t dimensio
             Sovrascrivi(impronta, dimensione, modifica.moved.offset, modifica.moved.before, modifica.moved.bytes);
     if (modifica.overwriting)
         return Sovrascrivi(impronta, dimensione, modifica.offset, modifica.before, modifica.bytes);
-    // The tail from offset is taken off, and the new one added.
-    const std::uint32_t testa = Indietro(impronta ^ ImprontaByte(modifica.before), modifica.before.size());
-    return ImprontaByte(modifica.bytes, testa);
+    return NuovaCoda(impronta, modifica.before, modifica.bytes);
+}
+
+std::optional<std::uint32_t> ImprontaDopoRilettura(std::uint32_t impronta,
+                                                   const memtable::TnuvKeptBytesChange& cambio,
+                                                   std::string_view byte)
+{
+    if (!cambio.known)
+        return std::nullopt;
+    for (const auto& [offset, prima] : cambio.overwritten)
+        impronta = Sovrascrivi(impronta, cambio.oldSize, offset, prima, byte.substr(std::size_t(offset), prima.size()));
+    if (cambio.tailFrom >= 0)
+        impronta = NuovaCoda(impronta, cambio.tailBefore, byte.substr(std::size_t(cambio.tailFrom)));
+    return impronta;
 }
 
 } // namespace archive

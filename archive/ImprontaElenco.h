@@ -12,7 +12,8 @@
 
 namespace memtable {
 struct TnuvTableFileChange;
-}
+struct TnuvKeptBytesChange;
+} // namespace memtable
 
 namespace archive {
 
@@ -28,5 +29,10 @@ std::optional<ImprontaLetta> ImprontaFile(const std::string& percorso);
 // The CRC-32 of a file of that size and CRC once the change is written into it.
 std::uint32_t ImprontaDopoModifica(std::uint32_t impronta, std::int64_t dimensione,
                                    const memtable::TnuvTableFileChange& modifica);
+// The CRC-32 of bytes, byte, that a reading again made of bytes of that CRC
+// as the change describes it; none when it does not.
+std::optional<std::uint32_t> ImprontaDopoRilettura(std::uint32_t impronta,
+                                                   const memtable::TnuvKeptBytesChange& cambio,
+                                                   std::string_view byte);
 
 } // namespace archive

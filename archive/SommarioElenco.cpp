@@ -441,7 +441,9 @@ std::optional<SommarioElenco> SommarioValido(const std::string& elenco, const By
         const bool tenuti = letti && StatoDelloStamp(file, letti->stamp) &&
                             std::int64_t(letti->byte.size()) == file.dimensione;
         const std::optional<ImprontaLetta> letta =
-            tenuti ? std::optional(ImprontaLetta{ImprontaByte(letti->byte), file.dimensione}) : ImprontaFile(elenco);
+            tenuti ? std::optional(ImprontaLetta{letti->impronta ? *letti->impronta : ImprontaByte(letti->byte),
+                                                 file.dimensione})
+                   : ImprontaFile(elenco);
         if (!letta || letta->dimensione != file.dimensione || letta->impronta != s->impronta)
             return std::nullopt;
     }

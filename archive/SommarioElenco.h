@@ -88,11 +88,14 @@ SommarioElenco SommarioDi(db::TDataSet& tabella, std::int64_t fine, std::uint32_
 std::optional<SommarioElenco> SommarioValido(const std::string& elenco);
 
 // The bytes of the whole index as this program read them, every one after
-// the clock of the file system read preso and the file's stamp read then.
+// the clock of the file system read preso and the file's stamp read then;
+// their CRC-32 when known already (followed from the bytes a reading again
+// replaced), not taken again.
 struct ByteLetti {
     std::string_view byte;
     rtl::FileStamp stamp;
     std::int64_t preso = 0;
+    std::optional<std::uint32_t> impronta;
 };
 // As above; where the bytes are to be read and the file is still the one of
 // the stamp, they are taken from letti instead of the file (the state of the

@@ -22,6 +22,8 @@
 
 #include "memtable/TnuvCommon.h"
 #include "memtable/TnuvCustomMemTable.h"
+#include "memtable/TnuvIndex.h"
+#include "memtable/TnuvIndexes.h"
 #include "memtable/TnuvPagesAtHand.h"
 #include "memtable/TnuvRecord.h"
 #include "memtable/TnuvTableCore.h"
@@ -109,6 +111,63 @@ std::vector<TnuvRecord*> RowsAtPlaces(TnuvCommon& store, const TnuvRowPlaces& pl
     return rows;
 }
 
+// The value of a four-byte whole-number field in a row; none when null.
+std::optional<std::int32_t> WholeNumberAt(const TnuvRecord* row, const TnuvFieldLoadStep& step)
+{
+    const std::uint8_t* place = row->Data() + step.Offset;
+    if (place[0] == 0)
+        return std::nullopt;
+    std::int32_t value = 0;
+    std::memcpy(&value, place + 1, 4);
+    return value;
+}
+
+// How many of the store's rows (rows, every one) hold a value of the step's
+// field from low to high, counted by bisection of an index sorted on that
+// field first, ascending (rows without a value before the others), that holds
+// every row as it stands; none when no index serves.
+std::optional<std::size_t> RowsWithin(TnuvCommon& store, const std::vector<TnuvRecord*>& rows,
+                                      const TnuvFieldLoadStep& step, std::int32_t low, std::int32_t high)
+{
+    // Indexes order these as signed numbers, as they are read here.
+    if (step.Field->DataType() != db::ftInteger && step.Field->DataType() != db::ftAutoInc)
+        return std::nullopt;
+    for (TnuvTableCore* t : store.AttachedTables()) {
+        if (!t || !t->Active())
+            continue;
+        TnuvIndexes& indexes = t->GetIndexes();
+        for (int i = 0; i < indexes.Count(); ++i) {
+            TnuvIndex* index = indexes.GetIndex(i);
+            if (!index || index->IndexType() != TnuvIndexType::mtitSorted || !index->Enabled() ||
+                !index->UpToDate() || index->RebuildDeferred() || index->FieldList().GetCount() == 0)
+                continue;
+            const db::TField* field = index->FieldList().Get(0);
+            if (!field || field->FieldNo() < 1 || field->DataType() != step.Field->DataType() ||
+                store.FieldOffset(field->FieldNo() - 1) != step.Offset ||
+                (index->FieldList().GetVal(0) & (mtcoDescending | mtcoIgnoreNullKey)) != 0)
+                continue;
+            const TnuvRowRefs& refs = index->References();
+            if (refs.size() != rows.size())
+                continue;
+            // The first place whose value is at least bound.
+            const auto from = [&](std::int64_t bound) {
+                std::size_t first = 0, last = refs.size();
+                while (first < last) {
+                    const std::size_t middle = (first + last) / 2;
+                    const std::optional<std::int32_t> v = WholeNumberAt(refs[middle], step);
+                    if (!v || *v < bound)
+                        first = middle + 1;
+                    else
+                        last = middle;
+                }
+                return first;
+            };
+            return from(std::int64_t(high) + 1) - from(low);
+        }
+    }
+    return std::nullopt;
+}
+
 // Whether writing the new values of the step's field (values, for the rows
 // from first on; none where a row keeps its own) orders every two rows as
 // their old values did, so that every index stays sorted without a sort:
@@ -127,14 +186,7 @@ bool KeepsOrder(TnuvCommon& store, const std::vector<TnuvRecord*>& rows, std::si
         if (t->OnCompareFields || t->OnFilterIndex || t->RecalcOnIndex())
             return false;
     }
-    const auto oldValue = [&](const TnuvRecord* row) -> std::optional<std::int32_t> {
-        const std::uint8_t* place = row->Data() + step.Offset;
-        if (place[0] == 0)
-            return std::nullopt;
-        std::int32_t value = 0;
-        std::memcpy(&value, place + 1, 4);
-        return value;
-    };
+    const auto oldValue = [&](const TnuvRecord* row) { return WholeNumberAt(row, step); };
     std::optional<std::int64_t> shift;
     std::int64_t low = 0, high = 0;
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -154,6 +206,12 @@ bool KeepsOrder(TnuvCommon& store, const std::vector<TnuvRecord*>& rows, std::si
     }
     if (!shift)
         return true;
+    // Every changed row holds a value from low to high: where an index tells
+    // how many rows do, the other rows are not visited.
+    const auto changed = std::size_t(std::count_if(values.begin(), values.end(), [](const auto& v) { return v; }));
+    if (const std::optional<std::size_t> within = RowsWithin(store, rows, step, std::int32_t(low), std::int32_t(high)))
+        if (*within >= changed)
+            return *within == changed;
     for (std::size_t j = 0; j < rows.size(); ++j) {
         if (j >= first && values[j - first])
             continue;
@@ -433,6 +491,19 @@ Moved TakeMovedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& for
 constexpr std::int64_t ChangedBytes = std::int64_t(64) << 10;
 constexpr std::size_t ChangedRuns = 64;
 
+// The kept bytes old from offset at to their end, noted as the ones the
+// bytes from there on replace, while they are few.
+void NoteTail(TnuvKeptBytesChange* change, std::string_view old, std::int64_t at)
+{
+    if (!change)
+        return;
+    change->known = std::int64_t(old.size()) - at <= ChangedBytes;
+    if (change->known) {
+        change->tailFrom = at;
+        change->tailBefore.assign(old.substr(std::size_t(at)));
+    }
+}
+
 // A run of the kept rows [from, to) the file holds otherwise: the bytes it
 // holds in their place, from offset at.
 struct ChangedRun {
@@ -451,7 +522,7 @@ struct ChangedRun {
 // raise.
 bool TakeChangedRuns(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format,
                      TnuvMemTableFormatAdapter& adapter, TnuvRowPlaces& places, const std::string& file,
-                     const TnuvSharedPrefix& shared, const TnuvUnchangedRows& kept)
+                     const TnuvSharedPrefix& shared, const TnuvUnchangedRows& kept, TnuvKeptBytesChange* change)
 {
     const std::vector<TnuvRowPlace>& rows = places.rows;
     const auto before = std::int64_t(places.bytes.size());
@@ -537,6 +608,16 @@ bool TakeChangedRuns(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& fo
 
     // The kept bytes become the file's: the tail moves by the shift, the runs read take their places.
     TnuvKeptBytes& bytes = places.bytes;
+    if (change) {
+        // Runs as long as the bytes they replace, and the last one with the tail it shifts.
+        for (const ChangedRun& run : runs)
+            if (shift == 0 || &run != &runs.back())
+                change->overwritten.emplace_back(run.at, bytes.view().substr(std::size_t(run.at), run.bytes.size()));
+        if (shift == 0)
+            change->known = true;
+        else
+            NoteTail(change, bytes.view(), runs.back().at);
+    }
     if (shift > 0)
         bytes.resize_for_overwrite(std::size_t(after));
     std::memmove(bytes.data() + tailFrom + shift, bytes.data() + tailFrom, std::size_t(before - tailFrom));
@@ -573,8 +654,10 @@ void ReserveAtHand(TnuvKeptBytes& bytes, std::size_t n)
 } // namespace
 
 bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format, const std::string& file,
-                       TnuvRowPlaces& places)
+                       TnuvRowPlaces& places, TnuvKeptBytesChange* change)
 {
+    if (change)
+        *change = {false, std::int64_t(places.bytes.size())};
     TnuvMemTableFormatAdapter adapter(table);
     TnuvCommon& store = table.Common();
     if (places.bytes.empty() || !table.Active() || table.State() != db::dsBrowse || adapter.HasLoadEvents() ||
@@ -593,15 +676,20 @@ bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& 
     const std::optional<TnuvUnchangedRows> kept = UnchangedRows(places, shared);
     if (!kept)
         return false;
-    if (kept->same)
+    if (kept->same) {
+        if (change)
+            change->known = true;
         return true;
+    }
     // The replaced rows, checked against the places (the kept ones are left alone).
     for (std::size_t i = kept->rows; inFileOrder && i < places.rows.size(); ++i)
         if (!RowAtPlace(store, places.rows[i]))
             return false;
 
-    if (inFileOrder && TakeChangedRuns(table, format, adapter, places, file, shared, *kept))
+    if (inFileOrder && TakeChangedRuns(table, format, adapter, places, file, shared, *kept, change))
         return true;
+    // From here on the kept bytes from the changed part on become the file's.
+    NoteTail(change, places.bytes.view(), kept->offset);
 
     // Into room kept from the last reading: the rest of a year's index is
     // megabytes, whose fresh memory would be faulted in at every reading.

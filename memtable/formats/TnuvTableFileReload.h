@@ -13,13 +13,33 @@
 // indexes in a whole load's order.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace memtable {
 
 class TnuvCustomMemTable;
 class TnuvCustomBinaryStreamFormat;
 struct TnuvRowPlaces;
+
+// How a reading again changed the kept bytes, for what follows them (a
+// checksum) to follow the change from the bytes it replaced alone: bytes
+// written over in place by as many, then perhaps every byte from tailFrom on
+// replaced by the kept bytes from there to their new end. The bytes put in
+// are the kept bytes now; the ones replaced are noted only while they are
+// few. Not known when the bytes changed otherwise, or the ones replaced were
+// many.
+struct TnuvKeptBytesChange {
+    bool known = false;
+    std::int64_t oldSize = 0;
+    // Where bytes were written over, and the bytes they replaced.
+    std::vector<std::pair<std::int64_t, std::string>> overwritten;
+    // The old bytes from tailFrom to the old end; tailFrom -1 when none.
+    std::int64_t tailFrom = -1;
+    std::string tailBefore;
+};
 
 // The table as loaded from the file (whole, or by the changes it wrote
 // since), with the places (and bytes) that load or change noted, is brought
@@ -32,7 +52,9 @@ struct TnuvRowPlaces;
 // whole.
 // Raises when the file cannot be read or its changed part is damaged; the
 // table may then have lost rows (or all of them), and is to be loaded whole.
+// With change, notes how the kept bytes changed, when they did as it
+// describes.
 bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format, const std::string& file,
-                       TnuvRowPlaces& places);
+                       TnuvRowPlaces& places, TnuvKeptBytesChange* change = nullptr);
 
 } // namespace memtable

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -603,6 +604,59 @@ TEST_F(DittaCondivisa, DopoUnAltroProgrammaIlSalvataggioSeguenteTieneGiustoIlSom
         EXPECT_EQ(tenuto->fine, atteso.fine);
         EXPECT_EQ(tenuto->impronta, atteso.impronta);
     }
+}
+
+// After another program's write of the index (ScrittureDellAltro), the
+// summary it stored holds for the index this program reads again only while
+// it describes the bytes read: stored with a highest number of its own, this
+// program's next save goes on from it when the file is as the other program
+// left it, and not once a program that does not keep the summary changed a
+// row of the file in place or cut the file short; what the save stores then
+// describes the file.
+TEST_F(DittaCondivisa, IlSommarioDellAltroProgrammaValeSoloPerIByteCheDescrive)
+{
+    const std::string indice = tree.archivio->PercorsoElencoDocumenti(2012, "FT");
+    const auto prima = tree.Istantanea();
+    enum Dopo { Niente, CambiatoSulPosto, Accorciato };
+    const char* const nomi[] = {"left as written", "a name changed in place", "cut short by a row"};
+    for (const Caso& c : ScrittureDellAltro())
+        for (const Dopo dopo : {Niente, CambiatoSulPosto, Accorciato}) {
+            SCOPED_TRACE(c.nome + std::string(", ") + nomi[dopo]);
+            TieniLElencoDi(prima);
+            AltroProgramma altro(*tree.archivio, c.passo, [&] {
+                if (!c.operazione(*this))
+                    return false;
+                std::optional<archive::SommarioElenco> sommario = archive::SommarioValido(indice);
+                if (!sommario)
+                    return false;
+                sommario->ultimo = 900;
+                archive::RegistraSommario(indice, *sommario);
+                std::string byte = testsupport::TempDir::read(indice);
+                if (dopo == CambiatoSulPosto) {
+                    std::fstream file(indice, std::ios::in | std::ios::out | std::ios::binary);
+                    file.seekp(std::streamoff(byte.find("Rossi") + 4));
+                    file.put('o');
+                } else if (dopo == Accorciato) {
+                    memtable::TnuvMemTable tabella;
+                    tabella.LoadFromFileViaFormat(indice, &tree.dc->SaveFormat);
+                    tabella.Last();
+                    tabella.Delete();
+                    byte = tabella.SaveToStringViaFormat(&tree.dc->SaveFormat);
+                    std::ofstream(indice, std::ios::binary | std::ios::trunc) << byte;
+                }
+                return true;
+            });
+            ASSERT_TRUE(altro.Fermo());
+            ASSERT_TRUE(altro.Prosegui());
+            Salva(7, "Viola");
+
+            const std::optional<archive::SommarioElenco> tenuto = archive::SommarioValido(indice);
+            ASSERT_TRUE(tenuto);
+            EXPECT_EQ(tenuto->ultimo, dopo == Niente ? 900 : 7);
+            const std::string byte = testsupport::TempDir::read(indice);
+            EXPECT_EQ(tenuto->impronta, archive::ImprontaByte(byte));
+            EXPECT_EQ(tenuto->fine + 1, std::int64_t(byte.size()));
+        }
 }
 
 namespace {

@@ -130,6 +130,17 @@ std::vector<TnuvRowRef> WrittenWithRowMoved(TnuvMemTable& t, int from, int to)
     return {};
 }
 
+// The bytes held before a reading again, from the ones after it and what it
+// noted of how it changed them.
+std::string Undone(std::string bytes, const TnuvKeptBytesChange& change)
+{
+    if (change.tailFrom >= 0)
+        bytes = bytes.substr(0, std::size_t(change.tailFrom)) + change.tailBefore;
+    for (const auto& [offset, before] : change.overwritten)
+        bytes.replace(std::size_t(offset), before.size(), before);
+    return bytes;
+}
+
 // The last row moved near the start and one near the start moved last.
 std::vector<TnuvRowRef> WrittenWithRowsMoved(TnuvMemTable& t)
 {
@@ -377,15 +388,33 @@ TEST_F(TableFileReload, AfterARenumberingOrAMoveEveryIndexWalksAsAWholeLoads)
             return changed;
         };
     };
+    // The same along the file, whatever the rows' numbers.
+    const auto renumberedAlongTheFile = [](TnuvMemTable& t) {
+        t.SortOn("", 0);
+        t.SetRecNo(41);
+        std::vector<TnuvRowRef> changed{CurrentRow(t)};
+        t.Delete();
+        for (int recNo = 41; recNo <= t.RecordCount(); ++recNo)
+            changed.push_back(Edit(t, recNo, [&] {
+                t.FieldByName("Codice")->SetAsInteger(t.FieldByName("Codice")->AsInteger() + 1);
+            }));
+        return changed;
+    };
     struct Case {
         const char* name;
         std::function<std::vector<TnuvRowRef>(TnuvMemTable&)> write;
         int rows = 100;
+        std::function<int(int)> code = [](int i) { return i; };
     };
     const Case cases[] = {
         {"numbers closed up after the removed row", renumbered(-1)},
         // Too many rows changed to be read alone: matched with the kept ones.
         {"numbers closed up after the removed row of a large table", renumbered(-1), 4000},
+        // A kept row before them holds a number they move onto.
+        {"numbers moved up onto a kept row's of a large table", renumberedAlongTheFile, 4000,
+         [](int i) { return i == 5 ? 3000 : i; }},
+        {"numbers moved up past no kept row's of a large table", renumberedAlongTheFile, 4000,
+         [](int i) { return i == 5 ? 5000 : i; }},
         {"numbers moved up", renumbered(3)},
         {"numbers moved onto and past kept rows", renumbered(-3)},
         {"a few rows written whole in another order", WrittenWithRowsMoved},
@@ -425,15 +454,15 @@ TEST_F(TableFileReload, AfterARenumberingOrAMoveEveryIndexWalksAsAWholeLoads)
              return changed;
          }},
     };
-    // Every row's code, in the order of each index as the table holds it (no
+    // Every row's code and name, in the order of each index as the table holds it (no
     // index sorted again by the walk).
     const auto walks = [](TnuvMemTable& t) {
-        std::vector<std::vector<int>> orders;
+        std::vector<std::vector<std::string>> orders;
         for (const char* index : {SortIndexName, "PerNome", "PerImporto", ""}) {
             t.SetIndexName(index);
             orders.emplace_back();
             for (t.First(); !t.Eof(); t.Next())
-                orders.back().push_back(t.FieldByName("Codice")->AsInteger());
+                orders.back().push_back(t.FieldByName("Codice")->AsString() + ' ' + t.FieldByName("Nome")->AsString());
         }
         return orders;
     };
@@ -446,7 +475,7 @@ TEST_F(TableFileReload, AfterARenumberingOrAMoveEveryIndexWalksAsAWholeLoads)
             year->AddIndex("PerNome", "Nome", {db::ixCaseInsensitive});
             year->AddIndex("PerImporto", "Importo", {});
             for (int i = 0; i < c.rows; ++i)
-                AppendCliente(*year, {i, "Cliente " + std::to_string(i % 7), (i % 3) * 1.5});
+                AppendCliente(*year, {c.code(i), "Cliente " + std::to_string(i % 7), (i % 3) * 1.5});
             year->SaveToFileViaFormat(file, &format);
             TnuvRowPlaces places;
             auto ours = Load(&places);
@@ -455,7 +484,11 @@ TEST_F(TableFileReload, AfterARenumberingOrAMoveEveryIndexWalksAsAWholeLoads)
             ours->SetIndexName(cursor);
             OtherWriter(c.write);
 
-            ASSERT_TRUE(ReloadChangedRows(*ours, format, file, places));
+            const std::string before(places.bytes.view());
+            TnuvKeptBytesChange change;
+            ASSERT_TRUE(ReloadChangedRows(*ours, format, file, places, &change));
+            if (change.known)
+                EXPECT_EQ(Undone(std::string(places.bytes.view()), change), before);
             TnuvRowPlaces wholePlaces;
             EXPECT_EQ(walks(*ours), walks(*Load(&wholePlaces)));
             EXPECT_EQ(places.bytes.view(), testsupport::TempDir::read(file));
@@ -691,7 +724,13 @@ TEST_F(TableFileReload, AFewRowsChangedAmongRowsLeftInTheirPlacesAreReadAlone)
         What(*ours, places);
         OtherWriter(c.write, c.limit);
 
-        ASSERT_TRUE(ReloadChangedRows(*ours, format, file, places));
+        // The bytes the reading replaced are few: it notes them.
+        const std::string before(places.bytes.view());
+        TnuvKeptBytesChange change;
+        ASSERT_TRUE(ReloadChangedRows(*ours, format, file, places, &change));
+        ASSERT_TRUE(change.known);
+        EXPECT_EQ(change.oldSize, std::int64_t(before.size()));
+        EXPECT_EQ(Undone(std::string(places.bytes.view()), change), before);
         TnuvRowPlaces wholePlaces;
         auto whole = Load(&wholePlaces);
         EXPECT_TRUE(What(*ours, places) == What(*whole, wholePlaces));
