@@ -35,7 +35,7 @@ struct TnuvRowRef {
 };
 
 // An offset in a table file whose places are known: below 4 GB (see
-// TnuvRowPlaces::Known), so held in 32 bits, a third of a year's places.
+// TnuvRowPlaces::Known), so held in 32 bits: a year's index keeps one a row.
 class TnuvPlaceOffset {
 public:
     TnuvPlaceOffset() = default;
