@@ -117,7 +117,7 @@ public:
     int VarLengthAreaOffset() const { return varAreaOffset_; }
     int VarLengthFieldCount() const { return varCount_; }
     int DataSize() const { return dataSize_; }
-    int RecordSize() const { return dataSize_ + 32; }
+    int RecordSize() const { return dataSize_ + int(sizeof(TnuvRecord)); }
     // Default packing of a variable-length value when the table has no handler:
     // a text keeps its bytes up to and including the terminating zero.
     static const std::uint8_t* CompressFieldBuffer(db::TFieldType dataType, const std::uint8_t* buffer, int& size);

@@ -1,4 +1,4 @@
-// A row of the record store: a 32-byte header followed in the same block
+// A row of the record store: a 28-byte header followed in the same block
 // by the row's data (fixed places, calculated area, bookmark slots, slots of
 // variable-length values). Value blocks hold variable-length values: a 32-bit
 // length followed by that many bytes. Rows and value blocks come from the
@@ -16,6 +16,21 @@ namespace memtable {
 
 using db::TUpdateStatus;
 
+struct TnuvRecord;
+
+// A row's link to another row of the pool (its older version): the row's
+// 32-bit block handle, read and written as the row itself; null for none.
+class TnuvRowLink {
+public:
+    TnuvRowLink() = default;
+    TnuvRowLink(TnuvRecord* row) : handle_(valuepool::HandleOf(reinterpret_cast<const std::uint8_t*>(row))) {}
+    operator TnuvRecord*() const { return reinterpret_cast<TnuvRecord*>(valuepool::BlockOf(handle_)); }
+    TnuvRecord* operator->() const { return *this; }
+
+private:
+    TnuvValueHandle handle_ = 0;
+};
+
 struct TnuvRecord {
     std::int32_t RecordNo = -1;       // position in the index it was fetched from
     std::int32_t RecordID = -1;       // slot in the store's row list
@@ -25,14 +40,14 @@ struct TnuvRecord {
     std::uint16_t PoolUnits = 0;      // the row's size in 8-byte units; 0: above 512 KB, its size in the 8 bytes before it
     std::int32_t TransactionLevel = -1;
     std::int32_t Tag = 0;
-    TnuvRecord* OlderVersion = nullptr;
+    TnuvRowLink OlderVersion;
 
     std::uint8_t* Data() { return reinterpret_cast<std::uint8_t*>(this + 1); }
     const std::uint8_t* Data() const { return reinterpret_cast<const std::uint8_t*>(this + 1); }
     bool IsStoredRow() const { return (Flags & 1) != 0; }
     bool ViewsStoredRow() const { return (Flags & 2) != 0; }
 };
-static_assert(sizeof(TnuvRecord) == 32, "the row header is 32 bytes");
+static_assert(sizeof(TnuvRecord) == 28, "the row header is 28 bytes");
 
 // Flags of a record: a row of the store (not a buffer or an old version); a
 // browse buffer whose data fields are read from the stored row its identifiers

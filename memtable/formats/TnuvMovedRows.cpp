@@ -71,7 +71,7 @@ bool KeptFrom(const TnuvRowPlaces& places, std::size_t first)
 std::string_view KeptRow(const TnuvRowPlaces& places, std::size_t i)
 {
     const std::int64_t from = places.rows[i].offset;
-    const std::int64_t to = i + 1 < places.rows.size() ? places.rows[i + 1].offset : places.end;
+    const std::int64_t to = i + 1 < places.rows.size() ? std::int64_t(places.rows[i + 1].offset) : places.end;
     return places.bytes.view().substr(std::size_t(from), std::size_t(to - from));
 }
 

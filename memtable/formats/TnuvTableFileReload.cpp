@@ -533,7 +533,7 @@ bool TakeChangedRuns(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& fo
         return false;
     const std::int64_t tail = FileSharedSuffix(file, places.bytes.view(), after, limit);
     // The first row whose bytes lie in the tail (the end tag's place when none).
-    const auto offsetOf = [&](std::size_t i) { return i < rows.size() ? rows[i].offset : places.end; };
+    const auto offsetOf = [&](std::size_t i) { return i < rows.size() ? std::int64_t(rows[i].offset) : places.end; };
     const auto rowAt = [&](std::int64_t offset) { // the row holding the byte at offset
         const auto r = std::upper_bound(rows.begin(), rows.end(), offset,
                                         [](std::int64_t o, const TnuvRowPlace& p) { return o < p.offset; });

@@ -34,9 +34,21 @@ struct TnuvRowRef {
     std::int32_t recordID = -1, uniqueID = -1;
 };
 
+// An offset in a table file whose places are known: below 4 GB (see
+// TnuvRowPlaces::Known), so held in 32 bits: a year's index keeps one a row.
+class TnuvPlaceOffset {
+public:
+    TnuvPlaceOffset() = default;
+    TnuvPlaceOffset(std::int64_t offset) : offset_(std::uint32_t(offset)) {}
+    operator std::int64_t() const { return offset_; }
+
+private:
+    std::uint32_t offset_ = 0;
+};
+
 struct TnuvRowPlace {
     TnuvRowRef row;
-    std::int64_t offset = 0; // of the row's list tag
+    TnuvPlaceOffset offset; // of the row's list tag
 };
 
 struct TnuvRowPlaces {
@@ -52,16 +64,21 @@ struct TnuvRowPlaces {
     // changes since, so that what another writer changed can be told from
     // what it left; empty when not kept.
     TnuvKeptBytes bytes;
-    bool Known() const { return end >= 0; }
+    // A file of 4 GB or more keeps no places: its rows are read and written whole.
+    static constexpr std::int64_t MostEnd = std::int64_t(UINT32_MAX);
+    bool Known() const { return end >= 0 && end <= MostEnd; }
     // Empties the kept bytes with room for a file of size bytes and for the
     // rows later saves add to it: a save that lengthens the file then copies
-    // none of what is kept.
+    // none of what is kept. The room beyond the file is in proportion to it
+    // (a small file's bytes are copied in no time when they outgrow it), and
+    // the bytes a change lengthens past it get as much again (see ApplyTo),
+    // not twice the room.
     void ReserveBytes(std::size_t size)
     {
         bytes.clear();
         bytes.reserve(BytesRoom(size));
     }
-    static std::size_t BytesRoom(std::size_t size) { return size + size / 64 + 16384; }
+    static std::size_t BytesRoom(std::size_t size) { return size + size / 64 + 1024; }
     // Gives back the room a load reserved for as many places as the file
     // could hold rows, keeping room for rows later saves add.
     void FitRowsRoom() noexcept;

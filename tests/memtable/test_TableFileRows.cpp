@@ -325,6 +325,12 @@ TEST_F(TableFileRows, AChangeItCannotVouchForIsRefused)
     SaveWhole();
     AppendCliente(*t, {6, "Sesto", 6});
     EXPECT_FALSE(TableFileChange(*t, format, file, places, {CurrentRow(*t)}, 8)) << "larger than the limit";
+    {
+        // Offsets are held in 32 bits: the places of a file of 4 GB or more are none.
+        TnuvRowPlaces far = places;
+        far.SetEnd(TnuvRowPlaces::MostEnd + 1);
+        EXPECT_FALSE(TableFileChange(*t, format, file, far, {CurrentRow(*t)}, 1 << 20)) << "a file of 4 GB";
+    }
     At(2);
     t->Delete();
     EXPECT_FALSE(TableFileChange(*t, format, file, places, {At(5)}, 1 << 20)) << "a deletion not named";

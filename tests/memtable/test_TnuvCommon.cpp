@@ -27,7 +27,7 @@ TEST(TnuvCommon, LayoutOfFixedFields)
     EXPECT_EQ(s.BookmarkAreaOffset(), 74);
     EXPECT_EQ(s.BookmarkAreaSize(), 9); // one slot per attached table: two identifiers and the flag
     EXPECT_EQ(s.DataSize(), 83);
-    EXPECT_EQ(s.RecordSize(), 115);
+    EXPECT_EQ(s.RecordSize(), 111);
 }
 
 TEST(TnuvCommon, LongTextsLeaveTheFixedPartUnlessFast)

@@ -77,7 +77,7 @@ TEST(UnchangedRows, KeepsTheWholeRowsBeforeTheFirstByteThatDiffers)
         EXPECT_EQ(kept->rows, *c.rows);
         EXPECT_EQ(kept->same, c.same);
         EXPECT_EQ(kept->listTag, std::int64_t(Head.size()) - 1);
-        EXPECT_EQ(kept->offset, *c.rows < 3 ? places.rows[*c.rows].offset : places.end);
+        EXPECT_EQ(kept->offset, *c.rows < 3 ? std::int64_t(places.rows[*c.rows].offset) : places.end);
         // The kept rows' bytes are the same in both.
         EXPECT_EQ(c.now.substr(0, std::size_t(kept->offset)), Before.substr(0, std::size_t(kept->offset)));
     }
@@ -90,7 +90,7 @@ TEST(UnchangedRows, PlacesThatDoNotDescribeTheirBytesReadWhole)
     EXPECT_FALSE(Kept(places, Before)) << "another size";
     EXPECT_FALSE(Kept(TnuvRowPlaces{}, Before)) << "places not known";
     places = Places();
-    places.rows.front().offset += 2;
+    places.rows.front().offset = places.rows.front().offset + 2;
     EXPECT_FALSE(Kept(places, Before)) << "no list tag before the first row";
     TnuvRowPlaces empty;
     empty.end = std::int64_t(Head.size());
