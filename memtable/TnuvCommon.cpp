@@ -912,4 +912,13 @@ void TnuvCommon::PlaceAmongEqualsInIndexes(const std::vector<TnuvRecord*>& rows)
             t->GetIndexes().PlaceAmongEquals(rows);
 }
 
+void TnuvCommon::PlaceMovedAmongEqualsInIndexes(const std::vector<TnuvRecord*>& moved,
+                                                const std::vector<TnuvRecord*>& added)
+{
+    Guard g(*this);
+    for (TnuvTableCore* t : attached_)
+        if (t && t->Active())
+            t->GetIndexes().PlaceMovedAmongEquals(moved, added);
+}
+
 } // namespace memtable

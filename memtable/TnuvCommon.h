@@ -248,10 +248,11 @@ public:
     void ReflectToIndexes(TnuvTableCore* table, TnuvIndexUpdateHow how, TnuvRecord* record,
                           TnuvRecord* other, int position);
     // Many rows at once, in every attached table's indexes (TnuvIndexes::TakeOut,
-    // TakeNew, PlaceAmongEquals).
+    // TakeNew, PlaceAmongEquals, PlaceMovedAmongEquals).
     void TakeOutOfIndexes(const std::vector<TnuvRecord*>& rows);
     void TakeNewInIndexes(const std::vector<TnuvRecord*>& rows);
     void PlaceAmongEqualsInIndexes(const std::vector<TnuvRecord*>& rows);
+    void PlaceMovedAmongEqualsInIndexes(const std::vector<TnuvRecord*>& moved, const std::vector<TnuvRecord*>& added);
     const std::vector<TnuvTableCore*>& AttachedTables() const { return attached_; }
 
     // Italian text order of the store's rows, made on first use.
