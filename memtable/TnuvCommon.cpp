@@ -441,17 +441,22 @@ void TnuvCommon::_InternalPlaceInOrder(const std::vector<TnuvRecord*>& rows)
     freeSlots_.clear();
 }
 
-void TnuvCommon::_InternalPlaceInOrderFrom(std::size_t first, const std::vector<TnuvRecord*>& rows)
+void TnuvCommon::_InternalPlaceInOrderFrom(std::size_t first, const std::vector<std::size_t>& slots)
 {
     const auto notTheStore = [] { return rtl::EMemTableError("The rows to order are not the store's rows."); };
-    if (first + rows.size() != records_.size())
+    if (first + slots.size() != records_.size())
         throw notTheStore();
-    std::vector<bool> named(rows.size());
-    for (TnuvRecord* r : rows) {
-        if (!r || r->RecordID < std::int32_t(first) || RecordAt(r->RecordID) != r ||
-            named[std::size_t(r->RecordID) - first])
+    // Checked by their slots, not by a visit to every row. The rows' room
+    // serves the next call: a year's rows are a large vector.
+    std::vector<bool> named(slots.size());
+    static thread_local std::vector<TnuvRecord*> rows;
+    rows.clear();
+    rows.reserve(slots.size());
+    for (const std::size_t slot : slots) {
+        if (slot < first || slot >= records_.size() || !records_[slot] || named[slot - first])
             throw notTheStore();
-        named[std::size_t(r->RecordID) - first] = true;
+        named[slot - first] = true;
+        rows.push_back(records_[slot]);
     }
     TakeSlotsInOrder(first, rows);
 }

@@ -148,9 +148,10 @@ public:
     // (as a load gives them: equal keys of a sorted index keep that order);
     // raises (changing nothing) when they are not the store's rows.
     void _InternalPlaceInOrder(const std::vector<TnuvRecord*>& rows);
-    // The same for the rows of the slots from first on, which must be every
-    // one of them: the rows before keep their slots and identifiers.
-    void _InternalPlaceInOrderFrom(std::size_t first, const std::vector<TnuvRecord*>& rows);
+    // The same for the rows of the slots from first on, named by their slots
+    // in their new order, each of them once: the rows before keep their
+    // slots and identifiers.
+    void _InternalPlaceInOrderFrom(std::size_t first, const std::vector<std::size_t>& slots);
     int RecordCount();
     int DeletedRecordCount();
     int GetDeletedRecordsCount() const { return deletedCount_; }

@@ -346,13 +346,13 @@ void TakeFoundRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& form
     TnuvCommon& store = table.Common();
     const db::TDataSet::ControlsDisabledScope quiet(table);
     TnuvCommon::Guard guard(store);
-    // The rows from the changed part on in file order, the ones read still
-    // null; the moved ones; the ones gone, which leave the indexes; the ones
-    // read, which join them. Their room serves the next reading.
-    static thread_local std::vector<TnuvRecord*> last, moved, leaving, placed;
-    last.resize(found.places.size());
-    for (std::size_t j = 0; j < found.places.size(); ++j)
-        last[j] = found.places[j] == TnuvMovedRows::NewRow ? nullptr : store.RecordAt(std::int32_t(found.places[j]));
+    // The slots of the rows from the changed part on in file order, the ones
+    // read still to come; the moved rows; the ones gone, which leave the
+    // indexes; the ones read, which join them. Their room serves the next
+    // reading.
+    static thread_local std::vector<std::size_t> last;
+    static thread_local std::vector<TnuvRecord*> moved, leaving, placed;
+    last.assign(found.places.begin(), found.places.end());
     moved.clear();
     for (const std::size_t place : found.moved)
         moved.push_back(store.RecordAt(std::int32_t(place)));
@@ -379,19 +379,19 @@ void TakeFoundRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& form
         }
         TakeOverRows(adapter, *scratch, nullptr);
     }
-    for (TnuvRecord*& row : last)
-        if (!row) {
-            row = store.RecordAt(firstRead++);
-            placed.push_back(row);
+    for (std::size_t& slot : last)
+        if (slot == TnuvMovedRows::NewRow) {
+            slot = std::size_t(firstRead);
+            placed.push_back(store.RecordAt(firstRead++));
         }
     // Identifiers along the file again from there, as a load gives them; the
     // rows gone take the last slots and go with them, the others' slots left
     // as they are then, not closed up a second time.
     const std::size_t slots = part.first + last.size();
-    for (TnuvRecord* row : leaving) {
-        if (row->UpdateStatus == db::usDeleted)
+    for (const std::size_t slot : found.removed) {
+        if (store.RecordAt(std::int32_t(slot))->UpdateStatus == db::usDeleted)
             store.SetDeletedRecordsCount(store.GetDeletedRecordsCount() - 1);
-        last.push_back(row);
+        last.push_back(slot);
     }
     store._InternalPlaceInOrderFrom(part.first, last);
     store._InternalDropSlotsFrom(int(slots));
