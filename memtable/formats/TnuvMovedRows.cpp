@@ -37,14 +37,9 @@ constexpr std::size_t VainSteps = 8;
 // A place's state in the walk.
 enum : std::uint8_t { Free, InOrder, Moved };
 
-// A slot of the table: the high half of a kept row's hash, then 1 + its
-// index among the kept rows from first on; 0 for none. A look-up reads the
-// slots alone until a hash matches.
-constexpr std::uint64_t IndexBits = 0xFFFFFFFFull;
-
 struct Scratch {
-    std::vector<std::uint64_t> hashes; // of the kept rows from first on
-    std::vector<std::uint64_t> table;
+    std::vector<std::uint32_t> hashes; // of the kept rows from first on, their high halves
+    std::vector<std::uint32_t> table;  // 1 + an index into hashes; 0 for none
     std::vector<std::uint8_t> state;   // of the kept rows from first on
 };
 
@@ -122,8 +117,10 @@ Walked Walk(const TnuvRowPlaces& places, std::size_t first, std::string_view res
         const std::string_view row = keptRow(i);
         return rest.size() - at >= row.size() && std::memcmp(row.data(), rest.data() + at, row.size()) == 0;
     };
+    // The high half of the hash: the slot a row starts from, and what tells
+    // the rows on its probes apart.
     const auto hashOf = [&](std::string_view row) {
-        return Hash(row.data(), prefix > 0 ? prefix : row.size());
+        return std::uint32_t(Hash(row.data(), prefix > 0 ? prefix : row.size()) >> 32);
     };
 
     // The kept rows, in place order: a row put in later lies further along
@@ -132,8 +129,8 @@ Walked Walk(const TnuvRowPlaces& places, std::size_t first, std::string_view res
     // few steps a row, so that their misses of the cache overlap.
     const std::size_t slots = std::bit_ceil(std::max<std::size_t>(2 * kept, 16));
     const std::size_t mask = slots - 1;
-    std::vector<std::uint64_t>& table = scratch.table;
-    std::vector<std::uint64_t>& hashes = scratch.hashes;
+    std::vector<std::uint32_t>& table = scratch.table;
+    std::vector<std::uint32_t>& hashes = scratch.hashes;
     std::vector<std::uint8_t>& state = scratch.state;
     table.assign(slots, 0);
     hashes.resize(kept);
@@ -144,7 +141,7 @@ Walked Walk(const TnuvRowPlaces& places, std::size_t first, std::string_view res
         std::size_t slot = hashes[k] & mask;
         while (table[slot] != 0)
             slot = (slot + 1) & mask;
-        table[slot] = (hashes[k] & ~IndexBits) | (k + 1);
+        table[slot] = std::uint32_t(k + 1);
     }
 
     found.Clear();
@@ -168,10 +165,10 @@ Walked Walk(const TnuvRowPlaces& places, std::size_t first, std::string_view res
                     return Walked::NoRows;
                 row = rest.substr(at, end - at);
             }
-            const std::uint64_t h = hashOf(row);
+            const std::uint32_t h = hashOf(row);
             for (std::size_t slot = h & mask; table[slot] != 0; slot = (slot + 1) & mask) {
-                const std::size_t k = (table[slot] & IndexBits) - 1;
-                if ((table[slot] & ~IndexBits) == (h & ~IndexBits) && state[k] == Free && holds(first + k, at)) {
+                const std::size_t k = table[slot] - 1;
+                if (hashes[k] == h && state[k] == Free && holds(first + k, at)) {
                     place = first + k;
                     break;
                 }
