@@ -381,7 +381,6 @@ void TnuvIndexes::PlaceAmongEquals(const std::vector<TnuvRecord*>& rows)
 
 void TnuvIndexes::PlaceMovedAmongEquals(const std::vector<TnuvRecord*>& moved, const std::vector<TnuvRecord*>& added)
 {
-    table_->SettleCursor();
     std::vector<TnuvRecord*> rows;
     for (TnuvIndex* i : list_) {
         if (i->RebuildDeferred() || !i->UpToDate())
@@ -391,6 +390,8 @@ void TnuvIndexes::PlaceMovedAmongEquals(const std::vector<TnuvRecord*>& moved, c
         } else if (moved.empty() || i->StillInOrder()) {
             i->PlaceRows(Accepted(*i, added));
         } else {
+            // As TakeOut takes them out.
+            table_->SettleCursor();
             i->EraseRows(BySlot(moved));
             if (table_->CurrentIndex() == i)
                 table_->SetRepositionTarget(-1);
