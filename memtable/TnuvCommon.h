@@ -260,9 +260,11 @@ public:
     TnuvCollation& Collation();
 
 private:
-    // The rows take the slots from first on in this order, each under a new
-    // identifier taken in that order.
-    void TakeSlotsInOrder(std::size_t first, const std::vector<TnuvRecord*>& rows);
+    // Raises when count new identifiers would pass the highest one.
+    void CheckNewIdentifiers(std::size_t count) const;
+    // The rows of the slots from first on, each under a new identifier taken
+    // in slot order.
+    void TakeNewIdentifiersFrom(std::size_t first);
     // A record with a fresh header, its data zero-filled or left as the
     // allocator gave it.
     TnuvRecord* AllocRecord(bool zeroed);
