@@ -435,40 +435,62 @@ void TnuvCommon::_InternalPlaceInOrder(const std::vector<TnuvRecord*>& rows)
             throw notTheStore();
         named[std::size_t(r->RecordID)] = true;
     }
-    records_.resize(rows.size());
-    TakeSlotsInOrder(0, rows);
+    CheckNewIdentifiers(rows.size());
+    records_.assign(rows.begin(), rows.end());
+    TakeNewIdentifiersFrom(0);
     nextRecordID_ = static_cast<std::int32_t>(records_.size());
     freeSlots_.clear();
 }
 
-void TnuvCommon::_InternalPlaceInOrderFrom(std::size_t first, const std::vector<TnuvRecord*>& rows)
+void TnuvCommon::_InternalPlaceInOrderFrom(std::size_t first, const std::vector<std::size_t>& slots)
 {
     const auto notTheStore = [] { return rtl::EMemTableError("The rows to order are not the store's rows."); };
-    if (first + rows.size() != records_.size())
+    if (first + slots.size() != records_.size())
         throw notTheStore();
-    std::vector<bool> named(rows.size());
-    for (TnuvRecord* r : rows) {
-        if (!r || r->RecordID < std::int32_t(first) || RecordAt(r->RecordID) != r ||
-            named[std::size_t(r->RecordID) - first])
+    // Checked by their slots, without a visit to every row.
+    std::vector<bool> named(slots.size());
+    for (const std::size_t slot : slots) {
+        if (slot < first || slot >= records_.size() || !records_[slot] || named[slot - first])
             throw notTheStore();
-        named[std::size_t(r->RecordID) - first] = true;
+        named[slot - first] = true;
     }
-    TakeSlotsInOrder(first, rows);
+    CheckNewIdentifiers(slots.size());
+    // Each row to its new slot in place, a cycle of the order at a time
+    // (named then tells the slots not yet filled).
+    for (std::size_t start = 0; start < slots.size(); ++start) {
+        if (!named[start])
+            continue;
+        TnuvRecord* const held = records_[first + start];
+        for (std::size_t at = start;;) {
+            named[at] = false;
+            const std::size_t from = slots[at] - first;
+            if (from == start) {
+                records_[first + at] = held;
+                break;
+            }
+            records_[first + at] = records_[first + from];
+            at = from;
+        }
+    }
+    TakeNewIdentifiersFrom(first);
 }
 
-void TnuvCommon::TakeSlotsInOrder(std::size_t first, const std::vector<TnuvRecord*>& rows)
+void TnuvCommon::CheckNewIdentifiers(std::size_t count) const
 {
-    if (std::int64_t(nextUniqueID_) + std::int64_t(rows.size()) > 2147483599)
+    if (std::int64_t(nextUniqueID_) + std::int64_t(count) > 2147483599)
         throw rtl::EMemTableError("Bookmark counter is out of range. Please close and reopen table.");
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        TnuvRecord* row = rows[i];
-        records_[first + i] = row;
+}
+
+void TnuvCommon::TakeNewIdentifiersFrom(std::size_t first)
+{
+    for (std::size_t i = first; i < records_.size(); ++i) {
+        TnuvRecord* row = records_[i];
         const std::int32_t was = row->UniqueRecordID;
         const std::int32_t id = nextUniqueID_++;
         for (TnuvRecord* version = row; version; version = version->OlderVersion)
             if (version->UniqueRecordID == was)
                 version->UniqueRecordID = id;
-        row->RecordID = static_cast<std::int32_t>(first + i);
+        row->RecordID = static_cast<std::int32_t>(i);
     }
 }
 
@@ -910,6 +932,15 @@ void TnuvCommon::PlaceAmongEqualsInIndexes(const std::vector<TnuvRecord*>& rows)
     for (TnuvTableCore* t : attached_)
         if (t && t->Active())
             t->GetIndexes().PlaceAmongEquals(rows);
+}
+
+void TnuvCommon::PlaceMovedAmongEqualsInIndexes(const std::vector<TnuvRecord*>& moved,
+                                                const std::vector<TnuvRecord*>& added)
+{
+    Guard g(*this);
+    for (TnuvTableCore* t : attached_)
+        if (t && t->Active())
+            t->GetIndexes().PlaceMovedAmongEquals(moved, added);
 }
 
 } // namespace memtable

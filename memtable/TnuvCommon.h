@@ -148,9 +148,10 @@ public:
     // (as a load gives them: equal keys of a sorted index keep that order);
     // raises (changing nothing) when they are not the store's rows.
     void _InternalPlaceInOrder(const std::vector<TnuvRecord*>& rows);
-    // The same for the rows of the slots from first on, which must be every
-    // one of them: the rows before keep their slots and identifiers.
-    void _InternalPlaceInOrderFrom(std::size_t first, const std::vector<TnuvRecord*>& rows);
+    // The same for the rows of the slots from first on, named by their slots
+    // in their new order, each of them once: the rows before keep their
+    // slots and identifiers.
+    void _InternalPlaceInOrderFrom(std::size_t first, const std::vector<std::size_t>& slots);
     int RecordCount();
     int DeletedRecordCount();
     int GetDeletedRecordsCount() const { return deletedCount_; }
@@ -248,19 +249,22 @@ public:
     void ReflectToIndexes(TnuvTableCore* table, TnuvIndexUpdateHow how, TnuvRecord* record,
                           TnuvRecord* other, int position);
     // Many rows at once, in every attached table's indexes (TnuvIndexes::TakeOut,
-    // TakeNew, PlaceAmongEquals).
+    // TakeNew, PlaceAmongEquals, PlaceMovedAmongEquals).
     void TakeOutOfIndexes(const std::vector<TnuvRecord*>& rows);
     void TakeNewInIndexes(const std::vector<TnuvRecord*>& rows);
     void PlaceAmongEqualsInIndexes(const std::vector<TnuvRecord*>& rows);
+    void PlaceMovedAmongEqualsInIndexes(const std::vector<TnuvRecord*>& moved, const std::vector<TnuvRecord*>& added);
     const std::vector<TnuvTableCore*>& AttachedTables() const { return attached_; }
 
     // Italian text order of the store's rows, made on first use.
     TnuvCollation& Collation();
 
 private:
-    // The rows take the slots from first on in this order, each under a new
-    // identifier taken in that order.
-    void TakeSlotsInOrder(std::size_t first, const std::vector<TnuvRecord*>& rows);
+    // Raises when count new identifiers would pass the highest one.
+    void CheckNewIdentifiers(std::size_t count) const;
+    // The rows of the slots from first on, each under a new identifier taken
+    // in slot order.
+    void TakeNewIdentifiersFrom(std::size_t first);
     // A record with a fresh header, its data zero-filled or left as the
     // allocator gave it.
     TnuvRecord* AllocRecord(bool zeroed);

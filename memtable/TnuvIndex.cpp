@@ -222,6 +222,21 @@ void TnuvIndex::EraseRows(const std::vector<const TnuvRecord*>& leaving)
     keys_.Rearrange(std::move(keys));
 }
 
+bool TnuvIndex::StillInOrder()
+{
+    MergePending();
+    if (table_->OnCompareFields || table_->OnFilterIndex || table_->RecalcOnIndex())
+        return false;
+    for (std::size_t p = 1; p < refs_.size(); ++p) {
+        TnuvRecord* before = refs_[p - 1];
+        TnuvRecord* after = refs_[p];
+        if (before->UniqueRecordID > after->UniqueRecordID &&
+            CompareRecords(fieldList_, before, after, false, false) >= 0)
+            return false;
+    }
+    return true;
+}
+
 void TnuvIndex::InsertAt(int position, TnuvRecord* row, TnuvRecord* keySource)
 {
     MergePending();

@@ -48,6 +48,11 @@ public:
     // (leaving[RecordID] is the row), taken out with their keys.
     void PlaceRows(const std::vector<TnuvRecord*>& rows);
     void EraseRows(const std::vector<const TnuvRecord*>& leaving);
+    // Whether the references, in the index's order before some of their rows
+    // took other identifiers (every key as it was), still are: two rows side
+    // by side are compared by key only where their identifiers now fall.
+    // False where a handler of the table's takes part in the order.
+    bool StillInOrder();
     int Count()
     {
         MergePending();

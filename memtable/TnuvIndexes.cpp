@@ -379,4 +379,29 @@ void TnuvIndexes::PlaceAmongEquals(const std::vector<TnuvRecord*>& rows)
     }
 }
 
+void TnuvIndexes::PlaceMovedAmongEquals(const std::vector<TnuvRecord*>& moved, const std::vector<TnuvRecord*>& added)
+{
+    std::vector<TnuvRecord*> rows;
+    for (TnuvIndex* i : list_) {
+        if (i->RebuildDeferred() || !i->UpToDate())
+            continue;
+        if (!table_->EnableIndexes() || !i->Enabled() || i->IsRowOrder()) {
+            i->SetUpToDate(false);
+        } else if (moved.empty() || i->StillInOrder()) {
+            i->PlaceRows(Accepted(*i, added));
+        } else {
+            // As TakeOut takes them out.
+            table_->SettleCursor();
+            i->EraseRows(BySlot(moved));
+            if (table_->CurrentIndex() == i)
+                table_->SetRepositionTarget(-1);
+            if (rows.empty()) {
+                rows = moved;
+                rows.insert(rows.end(), added.begin(), added.end());
+            }
+            i->PlaceRows(Accepted(*i, rows));
+        }
+    }
+}
+
 } // namespace memtable

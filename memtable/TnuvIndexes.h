@@ -57,6 +57,13 @@ public:
     // the rest; the row order, which follows the slots, and an index that
     // cannot follow now are made again at their next use.
     void PlaceAmongEquals(const std::vector<TnuvRecord*>& rows);
+    // Rows that stayed in every index while the store gave them other slots
+    // and identifiers, their keys as they were (the store's other rows
+    // keeping their order among themselves), and rows new to the store: an
+    // index still in order keeps its references and takes the new rows
+    // alone; from any other the moved rows leave, to come back with the new
+    // ones among the rows of equal keys (PlaceAmongEquals).
+    void PlaceMovedAmongEquals(const std::vector<TnuvRecord*>& moved, const std::vector<TnuvRecord*>& added);
 
 private:
     TnuvTableCore* table_;

@@ -1,7 +1,10 @@
 // The file's rows walked once, beside a table of the kept rows by the hash
 // of their first bytes (all of their bytes where many of them begin alike):
 // a row that holds the bytes of the next kept one is that row, in its order;
-// else the kept row it holds is found through the table, and it is in order
+// else one that holds the bytes of the kept row after the last one moved
+// (moved rows often keep their order among themselves: 1001, 1002, ...
+// between the rows of five digits) is that one; else the kept row it holds
+// is found through the table, and it is in order
 // when it lies a few places on (the ones skipped went elsewhere, or away) or
 // the row after it follows it there too, and has moved otherwise; a row that
 // is none of them is new. The kept rows no row holds are gone.
@@ -35,7 +38,7 @@ constexpr std::size_t VainSteps = 8;
 enum : std::uint8_t { Free, InOrder, Moved };
 
 struct Scratch {
-    std::vector<std::uint64_t> hashes; // of the kept rows from first on
+    std::vector<std::uint32_t> hashes; // of the kept rows from first on, their high halves
     std::vector<std::uint32_t> table;  // 1 + an index into hashes; 0 for none
     std::vector<std::uint8_t> state;   // of the kept rows from first on
 };
@@ -114,22 +117,27 @@ Walked Walk(const TnuvRowPlaces& places, std::size_t first, std::string_view res
         const std::string_view row = keptRow(i);
         return rest.size() - at >= row.size() && std::memcmp(row.data(), rest.data() + at, row.size()) == 0;
     };
+    // The high half of the hash: the slot a row starts from, and what tells
+    // the rows on its probes apart.
     const auto hashOf = [&](std::string_view row) {
-        return Hash(row.data(), prefix > 0 ? prefix : row.size());
+        return std::uint32_t(Hash(row.data(), prefix > 0 ? prefix : row.size()) >> 32);
     };
 
     // The kept rows, in place order: a row put in later lies further along
     // the probes, so that rows of the same bytes are taken in place order.
+    // Their hashes first, the kept bytes read in order; then the slots, a
+    // few steps a row, so that their misses of the cache overlap.
     const std::size_t slots = std::bit_ceil(std::max<std::size_t>(2 * kept, 16));
     const std::size_t mask = slots - 1;
     std::vector<std::uint32_t>& table = scratch.table;
-    std::vector<std::uint64_t>& hashes = scratch.hashes;
+    std::vector<std::uint32_t>& hashes = scratch.hashes;
     std::vector<std::uint8_t>& state = scratch.state;
     table.assign(slots, 0);
     hashes.resize(kept);
     state.assign(kept, Free);
-    for (std::size_t k = 0; k < kept; ++k) {
+    for (std::size_t k = 0; k < kept; ++k)
         hashes[k] = hashOf(keptRow(first + k));
+    for (std::size_t k = 0; k < kept; ++k) {
         std::size_t slot = hashes[k] & mask;
         while (table[slot] != 0)
             slot = (slot + 1) & mask;
@@ -141,11 +149,14 @@ Walked Walk(const TnuvRowPlaces& places, std::size_t first, std::string_view res
     found.offsets.reserve(kept + kept / 8 + 16);
     std::size_t lookups = 0, vain = 0;
     std::size_t i = first, at = 0; // the next kept row in order, and the file's
+    std::size_t afterMoved = count; // the kept row after the last one moved
     while (at < rest.size() && EncodedTag(rest, at) != TValueType::vaNull) {
         std::size_t place = TnuvMovedRows::NewRow;
         std::size_t end = 0;
         if (i < count && state[i - first] == Free && holds(i, at)) {
             place = i;
+        } else if (afterMoved < count && state[afterMoved - first] == Free && holds(afterMoved, at)) {
+            place = afterMoved;
         } else if (prefix == 0 || rest.size() - at >= prefix) {
             std::string_view row = rest.substr(at, prefix);
             if (prefix == 0) {
@@ -154,7 +165,7 @@ Walked Walk(const TnuvRowPlaces& places, std::size_t first, std::string_view res
                     return Walked::NoRows;
                 row = rest.substr(at, end - at);
             }
-            const std::uint64_t h = hashOf(row);
+            const std::uint32_t h = hashOf(row);
             for (std::size_t slot = h & mask; table[slot] != 0; slot = (slot + 1) & mask) {
                 const std::size_t k = table[slot] - 1;
                 if (hashes[k] == h && state[k] == Free && holds(first + k, at)) {
@@ -183,6 +194,8 @@ Walked Walk(const TnuvRowPlaces& places, std::size_t first, std::string_view res
             state[place - first] = inOrder ? InOrder : Moved;
             if (inOrder)
                 i = place + 1;
+            else
+                afterMoved = place + 1;
         }
         found.places.push_back(place);
         found.offsets.push_back(std::int64_t(at));

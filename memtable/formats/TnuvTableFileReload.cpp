@@ -391,11 +391,12 @@ std::size_t FreshPieces(const TnuvRowPlaces& places, const ChangedPart& part, co
 
 // The rows found take their slots along the file, the rows anew read from
 // the pieces fresh (freshRows of them), and the rows the file no longer holds
-// leave the indexes first and the store last; the moved ones leave every
-// index and come back, with the ones read, where their keys and their new
-// place (the order of equal keys) put them. Once rows have left, a
-// part that cannot be read empties the table and raises: it is then to be
-// loaded whole.
+// leave the indexes first and the store last; the moved ones stay in an index
+// their new places leave in order (one whose keys they share with no row
+// beside them), and elsewhere leave and come back, with the ones read, where
+// their keys and their new place (the order of equal keys) put them. Once
+// rows have left, a part that cannot be read empties the table and raises: it
+// is then to be loaded whole.
 void TakeFoundRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format,
                    TnuvMemTableFormatAdapter& adapter, TnuvRowPlaces& places, const ChangedPart& part,
                    const TnuvMovedRows& found, std::vector<std::string_view> fresh, std::size_t freshRows)
@@ -403,20 +404,20 @@ void TakeFoundRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& form
     TnuvCommon& store = table.Common();
     const db::TDataSet::ControlsDisabledScope quiet(table);
     TnuvCommon::Guard guard(store);
-    // The rows from the changed part on in file order, the ones read still
-    // null; the rows that leave the indexes (the moved ones, then the ones
-    // gone); the ones that join them (the moved ones, then the ones read).
-    // Their room serves the next reading.
-    static thread_local std::vector<TnuvRecord*> last, leaving, placed;
-    last.resize(found.places.size());
-    for (std::size_t j = 0; j < found.places.size(); ++j)
-        last[j] = found.places[j] == TnuvMovedRows::NewRow ? nullptr : store.RecordAt(std::int32_t(found.places[j]));
-    leaving.clear();
+    // The slots of the rows from the changed part on in file order, the ones
+    // read still to come; the moved rows; the ones gone, which leave the
+    // indexes; the ones read, which join them. Their room serves the next
+    // reading.
+    static thread_local std::vector<std::size_t> last;
+    static thread_local std::vector<TnuvRecord*> moved, leaving, placed;
+    last.assign(found.places.begin(), found.places.end());
+    moved.clear();
     for (const std::size_t place : found.moved)
-        leaving.push_back(store.RecordAt(std::int32_t(place)));
-    placed.assign(leaving.begin(), leaving.end());
+        moved.push_back(store.RecordAt(std::int32_t(place)));
+    leaving.clear();
     for (const std::size_t place : found.removed)
         leaving.push_back(store.RecordAt(std::int32_t(place)));
+    placed.clear();
     store.TakeOutOfIndexes(leaving);
     // The rows read join in file order, in the slots after the others.
     auto firstRead = std::int32_t(store.Records().size());
@@ -436,23 +437,23 @@ void TakeFoundRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& form
         }
         TakeOverRows(adapter, *scratch, nullptr);
     }
-    for (TnuvRecord*& row : last)
-        if (!row) {
-            row = store.RecordAt(firstRead++);
-            placed.push_back(row);
+    for (std::size_t& slot : last)
+        if (slot == TnuvMovedRows::NewRow) {
+            slot = std::size_t(firstRead);
+            placed.push_back(store.RecordAt(firstRead++));
         }
     // Identifiers along the file again from there, as a load gives them; the
     // rows gone take the last slots and go with them, the others' slots left
     // as they are then, not closed up a second time.
     const std::size_t slots = part.first + last.size();
-    for (std::size_t k = found.moved.size(); k < leaving.size(); ++k) {
-        if (leaving[k]->UpdateStatus == db::usDeleted)
+    for (const std::size_t slot : found.removed) {
+        if (store.RecordAt(std::int32_t(slot))->UpdateStatus == db::usDeleted)
             store.SetDeletedRecordsCount(store.GetDeletedRecordsCount() - 1);
-        last.push_back(leaving[k]);
+        last.push_back(slot);
     }
     store._InternalPlaceInOrderFrom(part.first, last);
     store._InternalDropSlotsFrom(int(slots));
-    store.PlaceAmongEqualsInIndexes(placed);
+    store.PlaceMovedAmongEqualsInIndexes(moved, placed);
     store.RebuildOutdatedIndexes();
     FollowFile(table, adapter, places, part.first, part, found.offsets, found.end);
 }

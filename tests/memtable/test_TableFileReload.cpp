@@ -613,7 +613,8 @@ TEST_F(TableFileReload, ALoadOrAReloadIntoMemoryLeftByLoadsGivesWhatALoadIntoFre
 // (1, 10, 100, 1000, 101, ...): the rows read again are matched with the
 // ones held whatever their bytes share, whether they differ from their
 // first bytes, begin alike and differ only further on, or come twice with
-// the same bytes; the table holds what a whole load gives.
+// the same bytes, and among them a row rewritten otherwise and one left out;
+// the table holds what a whole load gives.
 TEST_F(TableFileReload, RowsWrittenInTheOrderOfTheirNamesAreMatchedHoweverTheirBytesBegin)
 {
     struct Case {
@@ -628,36 +629,41 @@ TEST_F(TableFileReload, RowsWrittenInTheOrderOfTheirNamesAreMatchedHoweverTheirB
         {"rows twice with the same bytes",
          [](int i) { return Cliente{i / 2, "Cliente " + std::to_string(i / 2), (i / 2) * 1.5}; }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto year = Clienti();
-        year->AddIndex("PerNome", "Nome", {db::ixCaseInsensitive});
-        year->AddIndex("PerImporto", "Importo", {});
-        for (int i = 0; i < 1000; ++i)
-            AppendCliente(*year, c.row(i));
-        year->SaveToFileViaFormat(file, &format);
-        TnuvRowPlaces places;
-        auto ours = Load(&places);
-        What(*ours, places);
-        OtherWriter([](TnuvMemTable& t) {
-            std::vector<Cliente> rows;
-            t.SortOn("", 0);
-            for (t.First(); !t.Eof(); t.Next())
-                rows.push_back({t.FieldByName("Codice")->AsInteger(), t.FieldByName("Nome")->AsString(),
-                                t.FieldByName("Importo")->AsFloat()});
-            std::stable_sort(rows.begin(), rows.end(),
-                             [](const Cliente& a, const Cliente& b) { return a.Nome < b.Nome; });
-            t.EmptyTable();
-            for (const Cliente& row : rows)
-                AppendCliente(t, row);
-            return std::vector<TnuvRowRef>{};
-        });
+    for (const Case& c : cases)
+        for (const bool alsoChanged : {false, true}) {
+            SCOPED_TRACE(c.name + std::string(alsoChanged ? ", a row changed and one left out" : ""));
+            auto year = Clienti();
+            year->AddIndex("PerNome", "Nome", {db::ixCaseInsensitive});
+            year->AddIndex("PerImporto", "Importo", {});
+            for (int i = 0; i < 1000; ++i)
+                AppendCliente(*year, c.row(i));
+            year->SaveToFileViaFormat(file, &format);
+            TnuvRowPlaces places;
+            auto ours = Load(&places);
+            What(*ours, places);
+            OtherWriter([&](TnuvMemTable& t) {
+                std::vector<Cliente> rows;
+                t.SortOn("", 0);
+                for (t.First(); !t.Eof(); t.Next())
+                    rows.push_back({t.FieldByName("Codice")->AsInteger(), t.FieldByName("Nome")->AsString(),
+                                    t.FieldByName("Importo")->AsFloat()});
+                std::stable_sort(rows.begin(), rows.end(),
+                                 [](const Cliente& a, const Cliente& b) { return a.Nome < b.Nome; });
+                if (alsoChanged) {
+                    rows[400].Importo += 0.5;
+                    rows.erase(rows.begin() + 700);
+                }
+                t.EmptyTable();
+                for (const Cliente& row : rows)
+                    AppendCliente(t, row);
+                return std::vector<TnuvRowRef>{};
+            });
 
-        ASSERT_TRUE(ReloadChangedRows(*ours, format, file, places));
-        TnuvRowPlaces wholePlaces;
-        auto whole = Load(&wholePlaces);
-        EXPECT_TRUE(What(*ours, places) == What(*whole, wholePlaces));
-    }
+            ASSERT_TRUE(ReloadChangedRows(*ours, format, file, places));
+            TnuvRowPlaces wholePlaces;
+            auto whole = Load(&wholePlaces);
+            EXPECT_TRUE(What(*ours, places) == What(*whole, wholePlaces));
+        }
 }
 
 // Another writer changed a few rows and left the others where they were, or

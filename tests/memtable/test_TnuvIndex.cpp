@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 using namespace memtable;
@@ -174,6 +175,60 @@ TEST(TnuvIndex, RowsAmongManyEqualKeysAreFoundAndMovedByTheirPlace)
                            reinterpret_cast<const char*>(t->Common().GetFieldPointer(b, 1) + 1)) < 0;
     });
     EXPECT_EQ(ix->References(), expected);
+}
+
+// Rows given other slots and identifiers, their keys as they were, as a
+// reading of another writer's file that reorders the rows leaves them, and a
+// row new to the store: where no moved row shares its key with a row beside
+// it (a number) the index keeps its references and takes the new row; where
+// keys repeat (a kind) the moved rows go back among their equals by their
+// new identifiers. Either way the index holds what a rebuild gives.
+TEST(TnuvIndex, RowsGivenOtherSlotsStayWhereTheirKeysDecideAndMoveAmongEqualKeys)
+{
+    std::unique_ptr<CoreTable> t(TextTable());
+    const auto setNumber = [&](TnuvRecord* r, int v) {
+        std::uint8_t* p = t->Common().GetFieldPointer(r, 2);
+        p[0] = FieldHasValue;
+        std::memcpy(p + 1, &v, 4);
+    };
+    std::vector<TnuvRecord*> rows;
+    for (int i = 0; i < 1200; ++i) {
+        rows.push_back(t->AddText(i < 300 ? "a" : i < 900 ? "b" : "c"));
+        setNumber(rows.back(), i);
+    }
+    TnuvIndex* byText = t->GetIndexes().Add("k", "Nome", 0);
+    TnuvIndex* byNumber = t->GetIndexes().Add("n", "Numero", 0);
+    byText->Rebuild();
+    byNumber->Rebuild();
+
+    TnuvRecord* added = t->Common()._InternalAllocRecord();
+    std::strcpy(reinterpret_cast<char*>(t->Common().GetFieldPointer(added, 1) + 1), "b");
+    t->Common().GetFieldPointer(added, 1)[0] = FieldHasValue;
+    setNumber(added, 600);
+    t->Common()._InternalAppendRecord(added);
+    std::vector<TnuvRecord*> moved;
+    for (int i = 5; i < 1200; i += 7)
+        moved.push_back(rows[std::size_t(i)]);
+    std::vector<TnuvRecord*> order(t->Common().Records().begin(), t->Common().Records().end());
+    std::stable_partition(order.begin(), order.end(),
+                          [&](TnuvRecord* r) { return std::find(moved.begin(), moved.end(), r) == moved.end(); });
+    t->Common()._InternalPlaceInOrder(order);
+    t->GetIndexes().PlaceMovedAmongEquals(moved, {added});
+
+    const auto refs = [](TnuvIndex* index) {
+        const TnuvRowRefs& r = index->References();
+        return std::vector<TnuvRecord*>(r.begin(), r.end());
+    };
+    const auto rebuilt = [&](TnuvIndex* index) {
+        index->Rebuild();
+        return refs(index);
+    };
+    for (TnuvIndex* index : {byText, byNumber}) {
+        SCOPED_TRACE(index->Name());
+        const std::vector<TnuvRecord*> held = refs(index);
+        EXPECT_EQ(held.size(), order.size());
+        EXPECT_EQ(held, rebuilt(index));
+    }
 }
 
 TEST(TnuvIndex, UniqueIndexRefusesDuplicates)
