@@ -28,6 +28,9 @@ TnuvCommon::TnuvCommon(TnuvTableCore* owner) : owner_(owner)
 {
     dataID_ = GetUniqueDataID();
     SetLocaleID(1024);
+    // A store's loads and reloads fill megabytes of working lists: freed,
+    // they serve the next ones.
+    KeepFreedBlocksAtHand();
 }
 
 TnuvCommon::~TnuvCommon()

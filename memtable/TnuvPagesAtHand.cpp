@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #ifndef MADV_HUGEPAGE
@@ -27,6 +28,15 @@ void PrepareForWriting(void* start, std::size_t size)
     const auto to = (reinterpret_cast<std::uintptr_t>(start) + size) & ~(Page - 1);
     if (to >= from + FewPages)
         (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+}
+
+void KeepFreedBlocksAtHand() noexcept
+{
+    // Blocks from this size on are still the system's own mappings, given
+    // back whole when freed (the largest the heap takes).
+    constexpr int OwnMappingsFrom = 32 << 20;
+    static const bool kept = ::mallopt(M_MMAP_THRESHOLD, OwnMappingsFrom) != 0;
+    (void)kept;
 }
 
 std::size_t LargePagesFree(std::string_view buddyInfo)

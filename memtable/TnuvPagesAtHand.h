@@ -13,6 +13,15 @@ namespace memtable {
 // cannot do it, or where they are only a few.
 void PrepareForWriting(void* start, std::size_t size);
 
+// From the first call on, the process's heap keeps the large blocks it is
+// given back (up to 32 MB each), as it keeps small ones, instead of returning
+// them to the system: the working memory of the next operation then comes
+// from pages the process holds, not fresh ones. A year's load gives back
+// megabytes it made ready (the rooms its row lists were read into before
+// they were fitted to their rows), which the first save after another
+// writer's change takes for the lists it works in.
+void KeepFreedBlocksAtHand() noexcept;
+
 // Large pages (2 MB) for the whole ones inside the range, where the system has
 // free blocks of them for several times its size: a large page costs one fault
 // where its small pages cost hundreds, each of them far dearer on a virtual

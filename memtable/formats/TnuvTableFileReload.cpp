@@ -410,6 +410,9 @@ void TakeFoundRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& form
     // reading.
     static thread_local std::vector<std::size_t> last;
     static thread_local std::vector<TnuvRecord*> moved, leaving, placed;
+    // With room for the rows gone, which join the list last: it does not
+    // grow into fresh pages then.
+    last.reserve(found.places.size() + found.removed.size());
     last.assign(found.places.begin(), found.places.end());
     moved.clear();
     for (const std::size_t place : found.moved)
@@ -696,10 +699,15 @@ bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& 
     // megabytes, whose fresh memory would be faulted in at every reading.
     // Where the kept bytes are fewer than the rest, they go first and the
     // room, then the whole file, takes their place (the room left for the
-    // next reading): the rest is not copied again.
+    // next reading): the rest is not copied again. Where the room is yet to
+    // be made (as at the first reading of a program's life) a fresh page
+    // costs about four times its copy, and the whole file is read so only
+    // when the kept bytes are at most a fifth of the rest: otherwise a room
+    // for the rest alone costs less, though the rest is copied.
     static thread_local TnuvKeptBytes room;
     const std::int64_t count = shared.fileSize - kept->offset;
-    const bool whole = kept->offset <= count;
+    const bool whole = kept->offset <= count && (room.capacity() >= std::size_t(shared.fileSize) ||
+                                                 kept->offset * 5 <= count);
     room.clear();
     if (whole) {
         ReserveAtHand(room, std::size_t(shared.fileSize));

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace memtable;
@@ -558,6 +559,15 @@ Loaded What(TnuvMemTable& t, const TnuvRowPlaces& places)
     return loaded;
 }
 
+// Where the rows lie in the file, in file order.
+std::vector<std::int64_t> Offsets(const Loaded& loaded)
+{
+    std::vector<std::int64_t> offsets;
+    for (const auto& place : loaded.places)
+        offsets.push_back(place.second);
+    return offsets;
+}
+
 } // namespace
 
 // A year's index (large enough for its bytes' room to be kept when let go)
@@ -600,13 +610,59 @@ TEST_F(TableFileReload, ALoadOrAReloadIntoMemoryLeftByLoadsGivesWhatALoadIntoFre
     EXPECT_EQ(reread.end, whole.end);
     // The rows' places in the file as a whole load notes them (the slots a
     // rebuild's moved rows take may differ from a load's).
-    const auto offsets = [](const Loaded& l) {
-        std::vector<std::int64_t> o;
-        for (const auto& p : l.places)
-            o.push_back(p.second);
-        return o;
+    EXPECT_EQ(Offsets(reread), Offsets(whole));
+}
+
+// A year's index read again on a thread that has read none before (as a
+// program's first save after another writer's change does: no room at hand
+// yet, so only the rest of the file is read when the kept part is not
+// small), then after a rebuild (read whole, into room made for it) and
+// after another delete (into that room, the whole file): each time the
+// table holds what a whole load gives.
+TEST_F(TableFileReload, TheFirstReadingOfAThreadAndTheNextOnesGiveWhatAWholeLoadGives)
+{
+    auto year = Clienti();
+    year->AddIndex("PerNome", "Nome", {db::ixCaseInsensitive});
+    year->AddIndex("PerImporto", "Importo", {});
+    for (int i = 0; i < 8000; ++i)
+        AppendCliente(*year, {i, "Cliente " + std::to_string(i % 301), (i % 7) * 1.5});
+    year->SaveToFileViaFormat(file, &format);
+    // A row of the file removed at two fifths and the numbers of the rows
+    // after it lowered: too many rows changed to be read alone, the kept
+    // part smaller than the rest but not by much.
+    const auto deleteBeforeTheMiddle = [](TnuvMemTable& t) {
+        t.SortOn("", 0);
+        const int middle = t.RecordCount() * 2 / 5;
+        t.SetRecNo(middle);
+        std::vector<TnuvRowRef> changed{CurrentRow(t)};
+        t.Delete();
+        for (int recNo = middle; recNo <= t.RecordCount(); ++recNo)
+            changed.push_back(Edit(t, recNo, [&] {
+                t.FieldByName("Codice")->SetAsInteger(t.FieldByName("Codice")->AsInteger() - 1);
+            }));
+        return changed;
     };
-    EXPECT_EQ(offsets(reread), offsets(whole));
+    std::thread([&] {
+        TnuvRowPlaces places;
+        auto ours = Load(&places);
+        const std::pair<const char*, std::function<std::vector<TnuvRowRef>(TnuvMemTable&)>> writes[] = {
+            {"a delete, the thread's first reading", deleteBeforeTheMiddle},
+            {"a rebuild", [](TnuvMemTable& t) { return WrittenReordered(t, false); }},
+            {"a delete after the rebuild", deleteBeforeTheMiddle},
+        };
+        for (const auto& [name, write] : writes) {
+            SCOPED_TRACE(name);
+            OtherWriter(write);
+            ASSERT_TRUE(ReloadChangedRows(*ours, format, file, places));
+            TnuvRowPlaces wholePlaces;
+            auto whole = Load(&wholePlaces);
+            const Loaded reread = What(*ours, places), loaded = What(*whole, wholePlaces);
+            EXPECT_EQ(reread.walks, loaded.walks);
+            EXPECT_EQ(reread.bytes, testsupport::TempDir::read(file));
+            EXPECT_EQ(reread.end, loaded.end);
+            EXPECT_EQ(Offsets(reread), Offsets(loaded));
+        }
+    }).join();
 }
 
 // A rebuild writes every row again in the order of the documents' names
