@@ -151,6 +151,12 @@ public:
     // The same for the rows of the slots from first on, which must be every
     // one of them: the rows before keep their slots and identifiers.
     void _InternalPlaceInOrderFrom(std::size_t first, const std::vector<TnuvRecord*>& rows);
+    // Takes every row of another store whole, in its slots and under its
+    // identifiers, which are then the ones appending them here one by one
+    // would give: this store holds no row and has given no identifier, and
+    // the other's rows fill their slots in the order they were added. False
+    // (nothing moved) otherwise.
+    bool _InternalTakeAllRows(TnuvCommon& from);
     int RecordCount();
     int DeletedRecordCount();
     int GetDeletedRecordsCount() const { return deletedCount_; }
