@@ -581,7 +581,10 @@ int TakeOverRows(TnuvFormatTable& table, TnuvFormatTable& from, TnuvRowPlaces* p
             store.SetAutoIncMax(source.GetAutoIncMax());
         return int(count);
     }
-    store.SetCapacity(store.RecordCount() + int(count));
+    // Room, when short, for the rows coming and the ones a session adds.
+    const std::size_t needed = store.Records().size() + count;
+    if (store.Records().capacity() < needed)
+        store.SetCapacity(int(TnuvCommon::RoomForRows(needed)));
     std::size_t placed = 0;
     int moved = 0;
     for (int slot = 0; slot < int(source.Records().size()); ++slot) {
