@@ -26,7 +26,7 @@ ElencoCaricato::ElencoCaricato(ContestoArchivio& contesto, std::function<bool()>
 {
 }
 
-void ElencoCaricato::Carica(int anno, bool perLeggere)
+void ElencoCaricato::Carica(int anno)
 {
     const BloccoDitta blocco = c_.Blocca(UsoDitta::Lettura);
     recupera_();
@@ -49,14 +49,10 @@ void ElencoCaricato::Carica(int anno, bool perLeggere)
     }
     c_.dc.SaveFormat.NoteRowPlaces(nullptr);
     stato_ = {c_.DittaCorrente(), c_.CodiceArchivio(), anno, file, preso, elenco.RecordCount(), std::move(posti)};
-    // The summary the writes of the index keep up to date, made while the
-    // bytes read are at hand; a reader needs none.
-    if (stato_.posti.Known()) {
-        if (perLeggere)
-            sommarioRinviato_ = true;
-        else
-            Sommario();
-    }
+    // The summary the writes of the index keep up to date is made by the
+    // first write's preparation (from the bytes kept): a load that only
+    // serves readers needs none.
+    sommarioRinviato_ = stato_.posti.Known();
 }
 
 bool ElencoCaricato::DellAnno(int anno) const
@@ -158,10 +154,8 @@ void ElencoCaricato::Prepara(int anno)
     const BloccoDitta blocco = c_.Blocca(UsoDitta::Lettura);
     if (!InvariatoSenzaGiornale(anno)) {
         recupera_();
-        if (!Allineato(anno) && !RileggiRigheCambiate(anno)) {
+        if (!Allineato(anno) && !RileggiRigheCambiate(anno))
             Carica(anno);
-            return;
-        }
     }
     if (sommarioRinviato_)
         Sommario();
@@ -174,7 +168,7 @@ void ElencoCaricato::PreparaPerLeggere(int anno)
         return;
     recupera_();
     if (!Allineato(anno) && !RileggiRigheCambiate(anno))
-        Carica(anno, true);
+        Carica(anno);
 }
 
 int ElencoCaricato::NumeroDopoUltimo() const

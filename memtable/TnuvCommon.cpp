@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <new>
 #include <random>
+#include <utility>
 
 namespace memtable {
 
@@ -476,6 +477,24 @@ void TnuvCommon::_InternalPlaceInOrderFrom(std::size_t first, const std::vector<
         }
     }
     TakeNewIdentifiersFrom(first);
+}
+
+bool TnuvCommon::_InternalTakeAllRows(TnuvCommon& from)
+{
+    Guard g(*this);
+    Guard h(from);
+    const auto rows = std::int32_t(from.records_.size());
+    // With no slot freed, and as many identifiers given as rows, each row
+    // holds the slot and the unique identifier of its place in the list.
+    if (!records_.empty() || !freeSlots_.empty() || nextRecordID_ != 0 || nextUniqueID_ != 0 ||
+        deletedCount_ != 0 || !from.freeSlots_.empty() || from.nextRecordID_ != rows || from.nextUniqueID_ != rows)
+        return false;
+    records_.swap(from.records_);
+    nextRecordID_ = std::exchange(from.nextRecordID_, 0);
+    nextUniqueID_ = std::exchange(from.nextUniqueID_, 0);
+    deletedCount_ = std::exchange(from.deletedCount_, 0);
+    from.records_.clear();
+    return true;
 }
 
 void TnuvCommon::CheckNewIdentifiers(std::size_t count) const

@@ -152,6 +152,12 @@ public:
     // in their new order, each of them once: the rows before keep their
     // slots and identifiers.
     void _InternalPlaceInOrderFrom(std::size_t first, const std::vector<std::size_t>& slots);
+    // Takes every row of another store whole, in its slots and under its
+    // identifiers, which are then the ones appending them here one by one
+    // would give: this store holds no row and has given no identifier, and
+    // the other's rows fill their slots in the order they were added. False
+    // (nothing moved) otherwise.
+    bool _InternalTakeAllRows(TnuvCommon& from);
     int RecordCount();
     int DeletedRecordCount();
     int GetDeletedRecordsCount() const { return deletedCount_; }

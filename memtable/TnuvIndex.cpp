@@ -340,8 +340,9 @@ void TnuvIndex::LoadAll()
     // The table's own room for rows added later, so that the first row added
     // after a load does not copy every reference into a new array.
     refs_.reserve(filtered_ ? 100 : s.Records().capacity());
+    const bool all = !table_->OnFilterIndex;
     for (TnuvRecord* r : s.Records())
-        if (r && Filter(r))
+        if (r && (all || Filter(r)))
             refs_.push_back(r);
 }
 
@@ -530,17 +531,22 @@ bool TnuvIndex::SortByNumbers(int first, int last)
         TnuvRecord* Row;
     };
     const bool descending = (fieldList_.GetVal(0) & mtcoDescending) != 0;
-    std::vector<std::uint8_t> scratch;
+    // A number lies at the same place of every row: its marker, then its bytes.
+    TnuvCommon& store = table_->Common();
+    const std::uint8_t* firstPlace = store.GetFieldPointer(refs_[std::size_t(first)], slot.FieldNo, slot.CalcOffset);
+    if (!firstPlace || (slot.FieldNo > 0 && store.IsVarLength(slot.FieldNo - 1)))
+        return false;
+    const std::ptrdiff_t offset = firstPlace - refs_[std::size_t(first)]->Data();
     const auto itemOf = [&](int p) {
         TnuvRecord* row = refs_[std::size_t(p)];
+        const std::uint8_t* place = row->Data() + offset;
         std::int64_t number = 0;
-        const std::uint8_t* value = table_->Common().FieldValue(row, slot, scratch);
-        if (value) {
+        if (place[0] != 0) {
             std::int32_t n = 0;
-            std::memcpy(&n, value, sizeof n);
+            std::memcpy(&n, place + 1, sizeof n);
             number = descending ? -std::int64_t(n) : n;
         }
-        return Item{value != nullptr, number, row->UniqueRecordID, row};
+        return Item{place[0] != 0, number, row->UniqueRecordID, row};
     };
     const auto less = [](const Item& a, const Item& b) {
         if (a.HasValue != b.HasValue)

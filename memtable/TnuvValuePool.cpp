@@ -402,8 +402,30 @@ void ReleaseRun::Flush() noexcept
         pool.InUse = 0;
         StartOver(pool);
     } else {
-        for (int i = 0; i < count_; ++i)
-            ReleaseLocked(pool, items_[i].Block, items_[i].Size, classes[i]);
+        for (int i = 0; i < count_; ++i) {
+            // Blocks each right below the one before, the first ending at the
+            // top (a table emptied from its last row, its values before the
+            // row): the top comes down past them all at once.
+            int last = i;
+            std::size_t run = items_[i].Size;
+            if (items_[i].Block + items_[i].Size == detail::Base + pool.Top)
+                while (last + 1 < count_ && items_[last + 1].Block + items_[last + 1].Size == items_[last].Block)
+                    run += items_[++last].Size;
+            if (last == i) {
+                ReleaseLocked(pool, items_[i].Block, items_[i].Size, classes[i]);
+                continue;
+            }
+            for (int k = i; k <= last; ++k)
+                VALGRIND_FREELIKE_BLOCK(items_[k].Block, 0);
+            pool.InUse -= run;
+            if (pool.InUse == 0) {
+                StartOver(pool);
+            } else {
+                pool.Written = std::max(pool.Written, pool.Top);
+                pool.Top = std::size_t(items_[last].Block - detail::Base);
+            }
+            i = last;
+        }
     }
     count_ = 0;
 }

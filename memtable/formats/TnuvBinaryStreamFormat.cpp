@@ -381,13 +381,17 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
     table.SetLoadingRecords(true);
     table.ResetAutoInc();
 
+    const std::int64_t rowsStart = r.Position();
+    if (offeredRows_ && rowsStart == rowsStart_ && rowsEnd_ > rowsStart && TakeOverOfferedRows(table)) {
+        r.SkipTo(rowsEnd_);
+        return;
+    }
     // Room for the rows the rest of the stream holds, so that the row list
     // does not grow (and copy itself into fresh pages) while they come in: as
     // many as rows of the table's own size, twice over (a file's row is
     // smaller than its room in memory), and never more than the stream can
     // hold. A room many times the rows would not come from memory the process
     // has at hand but fresh from the system, its pages dear on first touch.
-    const std::int64_t rowsStart = r.Position();
     const std::int64_t mostRows = MostRows(table, rowsStart);
     std::int64_t likelyRows = mostRows;
     if (store.DataSize() > 0) {
@@ -395,11 +399,6 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
         const std::int64_t capacity = store.RecordCount() + likelyRows;
         if (capacity > store.RecordCount() && capacity < (std::int64_t(1) << 31))
             store.SetCapacity(int(capacity));
-    }
-
-    if (offeredRows_ && rowsStart == rowsStart_ && rowsEnd_ > rowsStart && TakeOverOfferedRows(table)) {
-        r.SkipTo(rowsEnd_);
-        return;
     }
     rowsStart_ = rowsStart;
     rowsEnd_ = -1;
@@ -572,6 +571,20 @@ int TakeOverRows(TnuvFormatTable& table, TnuvFormatTable& from, TnuvRowPlaces* p
         return -1;
     TnuvCommon& store = table.Core().Common();
     TnuvCommon& source = from.Core().Common();
+    // Into an empty table the rows go over whole, as they were read (the
+    // places noted name them by the slots and identifiers they keep).
+    const std::size_t count = source.Records().size();
+    if (store._InternalTakeAllRows(source)) {
+        if (places && places->rows.size() != count)
+            places->Clear();
+        if (source.GetAutoIncMax() > store.GetAutoIncMax())
+            store.SetAutoIncMax(source.GetAutoIncMax());
+        return int(count);
+    }
+    // Room, when short, for the rows coming and the ones a session adds.
+    const std::size_t needed = store.Records().size() + count;
+    if (store.Records().capacity() < needed)
+        store.SetCapacity(int(TnuvCommon::RoomForRows(needed)));
     std::size_t placed = 0;
     int moved = 0;
     for (int slot = 0; slot < int(source.Records().size()); ++slot) {

@@ -79,8 +79,9 @@ TEST(TableFileHandOver, FileDamagedHalfWayThroughTheRowsLeavesTheTable)
     EXPECT_EQ(Saved(t), good);
 }
 
-// What a load gives when the rows come over, and when the table reads them
-// itself because something listens to each row.
+// What a load gives when the rows come over (into a new table, or into one
+// emptied of the rows it held), and when the table reads them itself because
+// something listens to each row.
 // The rows' identifiers slot by slot, which bookmarks and the places noted
 // for a change in place name them by.
 struct Loaded {
@@ -90,10 +91,14 @@ struct Loaded {
     bool operator==(const Loaded&) const = default;
 };
 
-Loaded LoadedFrom(const std::string& bytes, int attachSlots, bool rowByRow)
+Loaded LoadedFrom(const std::string& bytes, int attachSlots, bool rowByRow, bool emptied = false)
 {
     TnuvMemTable t;
     Define(t, attachSlots);
+    if (emptied) {
+        Fill(t, 7, "prima ");
+        t.EmptyTable();
+    }
     t.SetEnableVersioning(true);
     if (rowByRow)
         t.OnLoadRecord = [](TnuvCustomMemTable&, bool&) {};
@@ -126,6 +131,7 @@ TEST(TableFileHandOver, VersionsStatusesAndAutoIncrementComeOver)
         const Loaded over = LoadedFrom(bytes, attachSlots, false);
         EXPECT_EQ(over.Bytes, bytes) << attachSlots;
         EXPECT_EQ(over, LoadedFrom(bytes, attachSlots, true)) << attachSlots;
+        EXPECT_EQ(over, LoadedFrom(bytes, attachSlots, false, true)) << attachSlots;
     }
 }
 
