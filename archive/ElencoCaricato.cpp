@@ -26,7 +26,7 @@ ElencoCaricato::ElencoCaricato(ContestoArchivio& contesto, std::function<bool()>
 {
 }
 
-void ElencoCaricato::Carica(int anno)
+void ElencoCaricato::Carica(int anno, bool perLeggere)
 {
     const BloccoDitta blocco = c_.Blocca(UsoDitta::Lettura);
     recupera_();
@@ -49,10 +49,14 @@ void ElencoCaricato::Carica(int anno)
     }
     c_.dc.SaveFormat.NoteRowPlaces(nullptr);
     stato_ = {c_.DittaCorrente(), c_.CodiceArchivio(), anno, file, preso, elenco.RecordCount(), std::move(posti)};
-    // The summary the writes of the index keep up to date is made by the
-    // first write's preparation (from the bytes kept): a load that only
-    // serves readers needs none.
-    sommarioRinviato_ = stato_.posti.Known();
+    // The summary the writes of the index keep up to date, made while the
+    // bytes read are at hand; a reader needs none.
+    if (stato_.posti.Known()) {
+        if (perLeggere)
+            sommarioRinviato_ = true;
+        else
+            Sommario();
+    }
 }
 
 bool ElencoCaricato::DellAnno(int anno) const
@@ -154,8 +158,10 @@ void ElencoCaricato::Prepara(int anno)
     const BloccoDitta blocco = c_.Blocca(UsoDitta::Lettura);
     if (!InvariatoSenzaGiornale(anno)) {
         recupera_();
-        if (!Allineato(anno) && !RileggiRigheCambiate(anno))
+        if (!Allineato(anno) && !RileggiRigheCambiate(anno)) {
             Carica(anno);
+            return;
+        }
     }
     if (sommarioRinviato_)
         Sommario();
@@ -168,7 +174,7 @@ void ElencoCaricato::PreparaPerLeggere(int anno)
         return;
     recupera_();
     if (!Allineato(anno) && !RileggiRigheCambiate(anno))
-        Carica(anno);
+        Carica(anno, true);
 }
 
 int ElencoCaricato::NumeroDopoUltimo() const

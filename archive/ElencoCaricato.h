@@ -52,10 +52,10 @@ public:
     }
 
     // Empties TabellaFatture and loads the year's index of the current archive
-    // sorted on Fattura (see TArchivioDocumenti::CaricaElencoDocumenti); the
-    // summary its writes keep up to date is made by the first write's
-    // preparation (see Prepara), before any row changes.
-    void Carica(int anno);
+    // sorted on Fattura (see TArchivioDocumenti::CaricaElencoDocumenti); with
+    // the summary its writes keep up to date, unless the load only serves a
+    // reader (the summary is then made by the first write that follows).
+    void Carica(int anno, bool perLeggere = false);
     // Whether TabellaFatture holds the year's index of the current company
     // and archive as this service last read or wrote it, whatever its file
     // holds now.
@@ -67,10 +67,10 @@ public:
     // another program changed since, and not at all when none. A save stopped
     // half way is finished or undone first; the index loaded and unchanged,
     // with no journal, costs two stats, and a read of its bytes within the
-    // tick of its last change. The index's summary is made here, when a load
-    // left it to the first write.
+    // tick of its last change.
     void Prepara(int anno);
-    // The same for a reader of the index, which needs no summary.
+    // The same for a reader of the index: a whole load leaves the summary to
+    // the first write (see Carica).
     void PreparaPerLeggere(int anno);
     // Finishes or undoes a save of the company stopped half way.
     void Recupera() { recupera_(); }
@@ -123,7 +123,7 @@ private:
     std::function<bool()> recupera_;
     Identita stato_;
     std::optional<SommarioElenco> sommario_;
-    // The table holds the index as a whole load left it, without its
+    // The table holds the index as a reader's load left it, without its
     // summary: the next write's preparation makes it before any row changes.
     bool sommarioRinviato_ = false;
 };

@@ -393,23 +393,17 @@ TEST_F(SommarioElenco, DopoOgniScritturaIlPrimoDocumentoNonLeggeLElenco)
 }
 
 // A program that read the index only to show it (the customer ledger reads
-// its file without loading it, the archive's list loads it; or it loaded the
-// index whole) makes the summary at its first write: a program started after
-// that write takes its number from the summary, without reading the index,
-// and the number and the date order are the whole index's.
-struct PrimaScritturaDopoLaLettura : SommarioElenco, ::testing::WithParamInterface<bool> {};
-
-TEST_P(PrimaScritturaDopoLaLettura, LasciaIlSommario)
+// its file without loading it, the archive's list loads it) makes the summary
+// at its first write: a program started after that write takes its number
+// from the summary, without reading the index, and the number and the date
+// order are the whole index's.
+TEST_F(SommarioElenco, DopoIlMastrinoLaPrimaScritturaLasciaIlSommario)
 {
     Riavvia();
-    if (GetParam()) {
-        tree.archivio->CaricaElencoDocumenti(Anno);
-    } else {
-        archive::CalcolaMastrino(*tree.dc, *tree.archivio, "Cliente 2", Giorno(Anno, 1, 1), Giorno(Anno, 12, 31));
-        ASSERT_EQ(tree.dc->TabellaMastrino.RecordCount(), 1);
-        EXPECT_FALSE(Letto()) << "the ledger loaded the index";
-        tree.archivio->PreparaElenco(Anno);
-    }
+    archive::CalcolaMastrino(*tree.dc, *tree.archivio, "Cliente 2", Giorno(Anno, 1, 1), Giorno(Anno, 12, 31));
+    ASSERT_EQ(tree.dc->TabellaMastrino.RecordCount(), 1);
+    EXPECT_FALSE(Letto()) << "the ledger loaded the index";
+    tree.archivio->PreparaElenco(Anno);
     ASSERT_TRUE(Letto());
     Salva(tree.archivio->NumeroProposto(Anno), "Cliente 5", Giorno(Anno, 5, 5));
 
@@ -420,11 +414,6 @@ TEST_P(PrimaScritturaDopoLaLettura, LasciaIlSommario)
     tree.archivio->CaricaElencoDocumenti(Anno);
     EXPECT_EQ(tree.dc->TabellaFatture.RecordCount(), 5);
 }
-
-INSTANTIATE_TEST_SUITE_P(, PrimaScritturaDopoLaLettura, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& i) {
-                             return i.param ? "DopoIlCaricamentoIntero" : "DopoIlMastrino";
-                         });
 
 // A summary that does not describe the index file as it is now is never
 // used, and the index is read whole: the number and the date-order question
