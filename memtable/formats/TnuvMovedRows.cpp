@@ -73,8 +73,8 @@ bool KeptFrom(const TnuvRowPlaces& places, std::size_t first)
 // The kept bytes of row i of the places.
 std::string_view KeptRow(const TnuvRowPlaces& places, std::size_t i)
 {
-    const std::int64_t from = places.rows[i].offset;
-    const std::int64_t to = i + 1 < places.rows.size() ? std::int64_t(places.rows[i + 1].offset) : places.end;
+    const std::int64_t from = places.OffsetOf(i);
+    const std::int64_t to = places.OffsetOf(i + 1);
     return places.bytes.view().substr(std::size_t(from), std::size_t(to - from));
 }
 

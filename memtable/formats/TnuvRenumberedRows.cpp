@@ -144,8 +144,8 @@ std::optional<TnuvRenumberedRows> RenumberedRows(const TnuvRowPlaces& places, st
     if (!places.Known() || first >= places.rows.size() || FileVersion(kept) < 249)
         return std::nullopt;
     const auto oldRow = [&](std::size_t i) {
-        const std::int64_t from = places.rows[i].offset;
-        const std::int64_t to = i + 1 < places.rows.size() ? std::int64_t(places.rows[i + 1].offset) : places.end;
+        const std::int64_t from = places.OffsetOf(i);
+        const std::int64_t to = places.OffsetOf(i + 1);
         return kept.substr(std::size_t(from), std::size_t(to - from));
     };
     // The rows from first on, or the ones after it (first taken out).

@@ -537,7 +537,6 @@ bool TakeChangedRuns(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& fo
         return false;
     const std::int64_t tail = FileSharedSuffix(file, places.bytes.view(), after, limit);
     // The first row whose bytes lie in the tail (the end tag's place when none).
-    const auto offsetOf = [&](std::size_t i) { return i < rows.size() ? std::int64_t(rows[i].offset) : places.end; };
     const auto rowAt = [&](std::int64_t offset) { // the row holding the byte at offset
         const auto r = std::upper_bound(rows.begin(), rows.end(), offset,
                                         [](std::int64_t o, const TnuvRowPlace& p) { return o < p.offset; });
@@ -549,7 +548,7 @@ bool TakeChangedRuns(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& fo
                            rows.begin());
     };
     const std::size_t last = rowFrom(before - tail);
-    const std::int64_t tailFrom = offsetOf(last);
+    const std::int64_t tailFrom = places.OffsetOf(last);
     if (tailFrom < before - tail || tailFrom > places.end)
         return false;
     // Before the tail the file is compared with the kept bytes at their places.
@@ -563,7 +562,7 @@ bool TakeChangedRuns(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& fo
         if (!runs.empty() && from <= runs.back().to)
             runs.back().to = std::max(runs.back().to, to);
         else
-            runs.push_back({from, to, offsetOf(from), {}});
+            runs.push_back({from, to, places.OffsetOf(from), {}});
     };
     for (const auto& [from, to] : *differ)
         add(rowAt(from), rowFrom(to));
@@ -586,7 +585,7 @@ bool TakeChangedRuns(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& fo
         }
     };
     for (ChangedRun& run : runs) {
-        const std::int64_t end = offsetOf(run.to) + (run.to == last ? shift : 0);
+        const std::int64_t end = places.OffsetOf(run.to) + (run.to == last ? shift : 0);
         changed += end - run.at;
         if (changed > ChangedBytes)
             return false;

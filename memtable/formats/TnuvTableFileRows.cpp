@@ -112,7 +112,7 @@ bool RowsInStore(TnuvCustomMemTable& table, std::size_t count)
 // The bytes of place i, from its list tag to the next row's (or the end tag).
 std::int64_t PlaceLength(const TnuvRowPlaces& places, std::size_t i)
 {
-    return (i + 1 < places.rows.size() ? std::int64_t(places.rows[i + 1].offset) : places.end) - places.rows[i].offset;
+    return places.OffsetOf(i + 1) - places.OffsetOf(i);
 }
 
 // The file's bytes from the place at offset to its end, when they hold a row's
@@ -288,7 +288,7 @@ std::optional<TnuvTableFileChange> TableFileChange(TnuvCustomMemTable& table, Tn
         return std::nullopt;
 
     TnuvTableFileChange change;
-    change.offset = first < places.rows.size() ? std::int64_t(places.rows[first].offset) : places.end;
+    change.offset = places.OffsetOf(first);
     change.oldSize = places.end + 1;
     std::optional<std::string> before = TailAsNoted(file, places, first, change.offset);
     if (!before)
@@ -299,7 +299,7 @@ std::optional<TnuvTableFileChange> TableFileChange(TnuvCustomMemTable& table, Tn
     std::size_t next = 0; // the next row written out
     const auto writeOut = [&] {
         const std::int64_t from = out.rows[next].offset;
-        const std::int64_t to = next + 1 < out.rows.size() ? std::int64_t(out.rows[next + 1].offset) : out.end;
+        const std::int64_t to = out.OffsetOf(next + 1);
         change.placed.push_back({out.rows[next].row, change.offset + std::int64_t(change.bytes.size())});
         change.bytes.append(bytes, std::size_t(from), std::size_t(to - from));
         ++next;

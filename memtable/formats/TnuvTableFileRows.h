@@ -67,6 +67,9 @@ struct TnuvRowPlaces {
     // A file of 4 GB or more keeps no places: its rows are read and written whole.
     static constexpr std::int64_t MostEnd = std::int64_t(UINT32_MAX);
     bool Known() const { return end >= 0 && end <= MostEnd; }
+    // The offset of row i's list tag; the end tag's for i past the last row
+    // (so row i's bytes run up to OffsetOf(i + 1)).
+    std::int64_t OffsetOf(std::size_t i) const { return i < rows.size() ? std::int64_t(rows[i].offset) : end; }
     // Empties the kept bytes with room for a file of size bytes and for the
     // rows later saves add to it: a save that lengthens the file then copies
     // none of what is kept. The room beyond the file is in proportion to it

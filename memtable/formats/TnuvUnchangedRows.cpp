@@ -166,7 +166,7 @@ std::optional<TnuvUnchangedRows> UnchangedRows(const TnuvRowPlaces& places, cons
     if (!places.Known() || std::int64_t(before.size()) != places.end + 1)
         return std::nullopt;
     TnuvUnchangedRows kept;
-    kept.listTag = (places.rows.empty() ? places.end : std::int64_t(places.rows.front().offset)) - 1;
+    kept.listTag = places.OffsetOf(0) - 1;
     if (kept.listTag < 0 || before[std::size_t(kept.listTag)] != char(rtl::TValueType::vaList))
         return std::nullopt;
     if (shared.length == places.end + 1 && shared.fileSize == shared.length) {
