@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -539,14 +538,9 @@ bool TnuvIndex::SortByNumbers(int first, int last)
     const std::ptrdiff_t offset = firstPlace - refs_[std::size_t(first)]->Data();
     const auto itemOf = [&](int p) {
         TnuvRecord* row = refs_[std::size_t(p)];
-        const std::uint8_t* place = row->Data() + offset;
-        std::int64_t number = 0;
-        if (place[0] != 0) {
-            std::int32_t n = 0;
-            std::memcpy(&n, place + 1, sizeof n);
-            number = descending ? -std::int64_t(n) : n;
-        }
-        return Item{place[0] != 0, number, row->UniqueRecordID, row};
+        const std::optional<std::int32_t> n = WholeNumberAtPlace(row->Data() + offset);
+        const std::int64_t number = !n ? 0 : descending ? -std::int64_t(*n) : *n;
+        return Item{n.has_value(), number, row->UniqueRecordID, row};
     };
     const auto less = [](const Item& a, const Item& b) {
         if (a.HasValue != b.HasValue)

@@ -381,6 +381,9 @@ void TnuvIndexes::PlaceAmongEquals(const std::vector<TnuvRecord*>& rows)
 
 void TnuvIndexes::PlaceMovedAmongEquals(const std::vector<TnuvRecord*>& moved, const std::vector<TnuvRecord*>& added)
 {
+    // The moved rows by slot, and with the new ones, made for the first
+    // index they leave and used by every other.
+    std::vector<const TnuvRecord*> leaving;
     std::vector<TnuvRecord*> rows;
     for (TnuvIndex* i : list_) {
         if (i->RebuildDeferred() || !i->UpToDate())
@@ -390,15 +393,16 @@ void TnuvIndexes::PlaceMovedAmongEquals(const std::vector<TnuvRecord*>& moved, c
         } else if (moved.empty() || i->StillInOrder()) {
             i->PlaceRows(Accepted(*i, added));
         } else {
-            // As TakeOut takes them out.
-            table_->SettleCursor();
-            i->EraseRows(BySlot(moved));
-            if (table_->CurrentIndex() == i)
-                table_->SetRepositionTarget(-1);
             if (rows.empty()) {
+                leaving = BySlot(moved);
                 rows = moved;
                 rows.insert(rows.end(), added.begin(), added.end());
             }
+            // As TakeOut takes them out.
+            table_->SettleCursor();
+            i->EraseRows(leaving);
+            if (table_->CurrentIndex() == i)
+                table_->SetRepositionTarget(-1);
             i->PlaceRows(Accepted(*i, rows));
         }
     }

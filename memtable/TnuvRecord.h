@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "memtable/TnuvValuePool.h"
 #include "platform/db/FieldType.h"
@@ -56,6 +57,17 @@ inline constexpr std::uint8_t RecordIsStoredRow = 1;
 inline constexpr std::uint8_t RecordViewsStoredRow = 2;
 
 inline constexpr std::uint8_t FieldHasValue = 2; // marker byte written for a value
+
+// The 32-bit whole number a field's fixed place holds (its marker byte, then
+// the number); none when the field is null.
+inline std::optional<std::int32_t> WholeNumberAtPlace(const std::uint8_t* place)
+{
+    if (place[0] == 0)
+        return std::nullopt;
+    std::int32_t value = 0;
+    std::memcpy(&value, place + 1, sizeof value);
+    return value;
+}
 
 // Value block: 32-bit length, then the bytes. Allocated zero-filled.
 using TnuvValueBlock = std::uint8_t;

@@ -119,10 +119,7 @@ int TnuvRowWalk::Integer(const db::TField& field) const
     const std::uint8_t* place = StoredPlace(field, Read::Integer);
     if (!place)
         return field.AsInteger();
-    std::int32_t value = 0;
-    if (place[0] != 0)
-        std::memcpy(&value, place + 1, sizeof value);
-    return value;
+    return WholeNumberAtPlace(place).value_or(0);
 }
 
 std::string_view TnuvRowWalk::Text(const db::TField& field, std::string& scratch) const

@@ -114,12 +114,7 @@ std::vector<TnuvRecord*> RowsAtPlaces(TnuvCommon& store, const TnuvRowPlaces& pl
 // The value of a four-byte whole-number field in a row; none when null.
 std::optional<std::int32_t> WholeNumberAt(const TnuvRecord* row, const TnuvFieldLoadStep& step)
 {
-    const std::uint8_t* place = row->Data() + step.Offset;
-    if (place[0] == 0)
-        return std::nullopt;
-    std::int32_t value = 0;
-    std::memcpy(&value, place + 1, 4);
-    return value;
+    return WholeNumberAtPlace(row->Data() + step.Offset);
 }
 
 // How many of the store's rows (rows, every one) hold a value of the step's
