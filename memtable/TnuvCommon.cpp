@@ -459,23 +459,14 @@ void TnuvCommon::_InternalPlaceInOrderFrom(std::size_t first, const std::vector<
         named[slot - first] = true;
     }
     CheckNewIdentifiers(slots.size());
-    // Each row to its new slot in place, a cycle of the order at a time
-    // (named then tells the slots not yet filled).
-    for (std::size_t start = 0; start < slots.size(); ++start) {
-        if (!named[start])
-            continue;
-        TnuvRecord* const held = records_[first + start];
-        for (std::size_t at = start;;) {
-            named[at] = false;
-            const std::size_t from = slots[at] - first;
-            if (from == start) {
-                records_[first + at] = held;
-                break;
-            }
-            records_[first + at] = records_[first + from];
-            at = from;
-        }
-    }
+    // Gathered in the new order, then put back: each slot is read on its
+    // own, not after the one before it as following the cycles of the order
+    // would. The room serves the next reordering.
+    static thread_local std::vector<TnuvRecord*> placed;
+    placed.resize(slots.size());
+    for (std::size_t at = 0; at < slots.size(); ++at)
+        placed[at] = records_[slots[at]];
+    std::copy(placed.begin(), placed.end(), records_.begin() + std::ptrdiff_t(first));
     TakeNewIdentifiersFrom(first);
 }
 
@@ -505,7 +496,12 @@ void TnuvCommon::CheckNewIdentifiers(std::size_t count) const
 
 void TnuvCommon::TakeNewIdentifiersFrom(std::size_t first)
 {
+    // Rows put in another order lie anywhere in memory: the ones a few
+    // slots on are fetched while this one is written.
+    constexpr std::size_t ahead = 8;
     for (std::size_t i = first; i < records_.size(); ++i) {
+        if (i + ahead < records_.size())
+            __builtin_prefetch(records_[i + ahead], 1);
         TnuvRecord* row = records_[i];
         const std::int32_t was = row->UniqueRecordID;
         const std::int32_t id = nextUniqueID_++;

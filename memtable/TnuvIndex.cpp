@@ -226,7 +226,12 @@ bool TnuvIndex::StillInOrder()
     MergePending();
     if (table_->OnCompareFields || table_->OnFilterIndex || table_->RecalcOnIndex())
         return false;
+    // The rows lie in memory in another order than the index's: the ones a
+    // few places on are fetched while these are compared.
+    constexpr std::size_t ahead = 8;
     for (std::size_t p = 1; p < refs_.size(); ++p) {
+        if (p + ahead < refs_.size())
+            __builtin_prefetch(refs_[p + ahead]);
         TnuvRecord* before = refs_[p - 1];
         TnuvRecord* after = refs_[p];
         if (before->UniqueRecordID > after->UniqueRecordID &&

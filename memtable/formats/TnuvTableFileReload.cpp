@@ -680,9 +680,14 @@ bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& 
         return true;
     }
     // The replaced rows, checked against the places (the kept ones are left alone).
-    for (std::size_t i = kept->rows; inFileOrder && i < places.rows.size(); ++i)
+    for (std::size_t i = kept->rows; inFileOrder && i < places.rows.size(); ++i) {
+        // Each row visited is a fetch from memory: the ones a few places on
+        // are asked for while this one is read.
+        if (i + 8 < places.rows.size())
+            __builtin_prefetch(store.Records()[std::size_t(places.rows[i + 8].row.recordID)]);
         if (!RowAtPlace(store, places.rows[i]))
             return false;
+    }
 
     if (inFileOrder && TakeChangedRuns(table, format, adapter, places, file, shared, *kept, change))
         return true;

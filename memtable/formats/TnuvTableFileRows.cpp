@@ -437,7 +437,11 @@ void TnuvTableFileChange::ApplyTo(TnuvRowPlaces& places) const
         file.overwrite(std::size_t(offset), bytes);
     } else {
         file.truncate(std::size_t(offset));
-        file.reserve(TnuvRowPlaces::BytesRoom(std::size_t(offset) + bytes.size()));
+        // Grown only when the bytes no longer fit: room that holds them (as a
+        // load or a reading again leaves it, for the file alone or with some
+        // to spare) is not copied into a larger one at every save.
+        if (std::size_t(offset) + bytes.size() > file.capacity())
+            file.reserve(TnuvRowPlaces::BytesRoom(std::size_t(offset) + bytes.size()));
         file += bytes;
     }
 }
