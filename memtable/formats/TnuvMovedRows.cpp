@@ -4,7 +4,8 @@
 // else one that holds the bytes of the kept row after the last one moved
 // (moved rows often keep their order among themselves: 1001, 1002, ...
 // between the rows of five digits) is that one; else the kept row it holds
-// is found through the table, and it is in order
+// is found through the table (which the kept rows join in place order only
+// as far as a row looked for needs them), and it is in order
 // when it lies a few places on (the ones skipped went elsewhere, or away) or
 // the row after it follows it there too, and has moved otherwise; a row that
 // is none of them is new. The kept rows no row holds are gone.
@@ -123,10 +124,11 @@ Walked Walk(const TnuvRowPlaces& places, std::size_t first, std::string_view res
         return std::uint32_t(Hash(row.data(), prefix > 0 ? prefix : row.size()) >> 32);
     };
 
-    // The kept rows, in place order: a row put in later lies further along
-    // the probes, so that rows of the same bytes are taken in place order.
-    // Their hashes first, the kept bytes read in order; then the slots, a
-    // few steps a row, so that their misses of the cache overlap.
+    // The kept rows join the table in place order, as far as a row looked
+    // for needs them: a row put in later lies further along the probes, so
+    // that rows of the same bytes are taken in place order, and the rows
+    // found in order before they are needed (in a rebuild, most of them)
+    // are not hashed at all.
     const std::size_t slots = std::bit_ceil(std::max<std::size_t>(2 * kept, 16));
     const std::size_t mask = slots - 1;
     std::vector<std::uint32_t>& table = scratch.table;
@@ -135,14 +137,14 @@ Walked Walk(const TnuvRowPlaces& places, std::size_t first, std::string_view res
     table.assign(slots, 0);
     hashes.resize(kept);
     state.assign(kept, Free);
-    for (std::size_t k = 0; k < kept; ++k)
+    std::size_t hashed = 0; // the kept rows before it that were free then are in the table
+    const auto join = [&](std::size_t k) {
         hashes[k] = hashOf(keptRow(first + k));
-    for (std::size_t k = 0; k < kept; ++k) {
         std::size_t slot = hashes[k] & mask;
         while (table[slot] != 0)
             slot = (slot + 1) & mask;
         table[slot] = std::uint32_t(k + 1);
-    }
+    };
 
     found.Clear();
     found.places.reserve(kept + kept / 8 + 16);
@@ -174,6 +176,18 @@ Walked Walk(const TnuvRowPlaces& places, std::size_t first, std::string_view res
                 }
                 ++vain;
             }
+            // Not among the rows in the table: the free ones after them join
+            // it until one holds the row (the first of its bytes in place order).
+            for (; place == TnuvMovedRows::NewRow && hashed < kept; ++hashed)
+                if (state[hashed] == Free) {
+                    join(hashed);
+                    if (hashes[hashed] != h)
+                        continue;
+                    if (holds(first + hashed, at))
+                        place = first + hashed;
+                    else
+                        ++vain;
+                }
             ++lookups;
             if (vain > VainSteps * lookups + 256)
                 return Walked::Alike;
