@@ -423,6 +423,27 @@ TEST_F(TableFileReload, AfterARenumberingOrAMoveEveryIndexWalksAsAWholeLoads)
          [](TnuvMemTable& t) { return WrittenReordered(t, false); }},
         {"the rows after the first fifth written whole in reverse",
          [](TnuvMemTable& t) { return WrittenReordered(t, true); }},
+        // Rows 700 and 721 hold the same bytes: 700 is taken in its order
+        // before 721 is looked for among rows not yet looked at.
+        {"rows of the same bytes far apart, the first taken in order before the other is looked for",
+         [](TnuvMemTable& t) {
+             std::vector<Cliente> rows;
+             t.SortOn("", 0);
+             for (t.First(); !t.Eof(); t.Next())
+                 rows.push_back({t.FieldByName("Codice")->AsInteger(), t.FieldByName("Nome")->AsString(),
+                                 t.FieldByName("Importo")->AsFloat()});
+             std::vector<int> order;
+             const auto add = [&](int from, int to) {
+                 for (int i = from; i < to; ++i)
+                     order.push_back(i);
+             };
+             add(0, 10), add(500, 701), add(721, 722), add(701, 721), add(722, 4000), add(10, 500);
+             t.EmptyTable();
+             for (const int i : order)
+                 AppendCliente(t, rows[std::size_t(i)]);
+             return std::vector<TnuvRowRef>{};
+         },
+         4000, [](int i) { return i == 721 ? 700 : i; }},
         {"a row removed in the middle, the rows after it renumbered with another amount",
          [](TnuvMemTable& t) {
              t.SetRecNo(41);
