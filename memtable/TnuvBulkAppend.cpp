@@ -58,7 +58,7 @@ void TnuvBulkAppend::NewRow()
         return;
     }
     Discard();
-    row_ = table_.Common()._InternalAllocRecord();
+    row_ = table_.Common()._InternalAllocStoredRow();
     table_.SetForcedActiveRecord(row_);
     table_.SetLoadingRecords(true);
 }

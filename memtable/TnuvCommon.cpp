@@ -122,8 +122,7 @@ void TnuvCommon::LayoutRecord(const std::vector<TnuvFieldLayoutInput>& defs, int
     }
     calcAreaOffset_ = offset;
     calcAreaSize_ = calcFieldsSize;
-    bookmarkAreaOffset_ = calcAreaOffset_ + calcAreaSize_;
-    varAreaOffset_ = bookmarkAreaOffset_ + bookmarkAreaSize_;
+    varAreaOffset_ = calcAreaOffset_ + calcAreaSize_;
     varCount_ = 0;
     for (int i = 0; i < fieldCount_; ++i) {
         if (!(fieldFlags_[i] & 1))
@@ -135,7 +134,10 @@ void TnuvCommon::LayoutRecord(const std::vector<TnuvFieldLayoutInput>& defs, int
     }
     varAreaSize_ = VarSlotSize * varCount_;
     fixedPartSize_ = varAreaOffset_;
-    dataSize_ = fixedPartSize_ + varAreaSize_;
+    // The bookmark slots come last: only a table's record buffers use them,
+    // and a stored row is made without them.
+    bookmarkAreaOffset_ = varAreaOffset_ + varAreaSize_;
+    dataSize_ = bookmarkAreaOffset_ + bookmarkAreaSize_;
     isDataModified_ = false;
     ClearModifiedFlags();
 }
@@ -180,13 +182,14 @@ const std::uint8_t* TnuvCommon::DecompressFieldBuffer(db::TFieldType, const std:
 
 // ---- records ---------------------------------------------------------------
 
-TnuvRecord* TnuvCommon::AllocRecord(bool zeroed)
+TnuvRecord* TnuvCommon::AllocRecord(bool zeroed, bool storedRow)
 {
     // Every row is a block of the pool (an index names its rows by their
     // blocks' handles), at its size rounded to 8 and without a heap chunk's
     // header. A row too large for the header's count of units (above 512 KB)
     // keeps its size in the 8 bytes before it.
-    const std::size_t units = (sizeof(TnuvRecord) + std::size_t(dataSize_) + 7) / 8;
+    const int dataSize = storedRow ? StoredRowDataSize() : dataSize_;
+    const std::size_t units = (sizeof(TnuvRecord) + std::size_t(dataSize) + 7) / 8;
     const bool counted = units <= 0xFFFF;
     const std::size_t bytes = units * 8 + (counted ? 0 : 8);
     std::uint8_t* mem = zeroed ? valuepool::AllocateZeroed(bytes) : valuepool::Allocate(bytes);
@@ -213,7 +216,12 @@ void TnuvCommon::FreeRowMemory(TnuvRecord* record, valuepool::ReleaseRun& run)
 
 TnuvRecord* TnuvCommon::_InternalAllocRecord()
 {
-    return AllocRecord(true);
+    return AllocRecord(true, false);
+}
+
+TnuvRecord* TnuvCommon::_InternalAllocStoredRow()
+{
+    return AllocRecord(true, true);
 }
 
 void TnuvCommon::_InternalClearRecord(TnuvRecord* record)
@@ -315,7 +323,7 @@ TnuvRecord* TnuvCommon::_InternalCopyRecord(const TnuvRecord* record, bool withV
 {
     // The move writes the whole fixed part: only the slots of the
     // variable-length values need clearing first.
-    TnuvRecord* r = AllocRecord(false);
+    TnuvRecord* r = AllocRecord(false, true);
     std::memset(r->Data() + varAreaOffset_, 0, std::size_t(varAreaSize_));
     _InternalMoveRecord(record, r);
     if (withValues)

@@ -118,19 +118,29 @@ public:
     int VarLengthFieldCount() const { return varCount_; }
     int DataSize() const { return dataSize_; }
     int RecordSize() const { return dataSize_ + int(sizeof(TnuvRecord)); }
+    // The data of a row of the store: all of a record's but the bookmark
+    // slots, which come last and only a table's record buffers use.
+    int StoredRowDataSize() const { return bookmarkAreaOffset_; }
     // Default packing of a variable-length value when the table has no handler:
     // a text keeps its bytes up to and including the terminating zero.
     static const std::uint8_t* CompressFieldBuffer(db::TFieldType dataType, const std::uint8_t* buffer, int& size);
     static const std::uint8_t* DecompressFieldBuffer(db::TFieldType dataType, const std::uint8_t* buffer, int& size);
 
     // Records.
+    // A zero-filled record with room for every area (a record buffer, a key).
     TnuvRecord* _InternalAllocRecord();
+    // A zero-filled row for the store, without the bookmark slots.
+    TnuvRecord* _InternalAllocStoredRow();
     void _InternalClearRecord(TnuvRecord* record);
     void _InternalFreeRecordVarLengths(TnuvRecord* record);
     void _InternalFreeRecord(TnuvRecord* record, bool freeValues, bool freeVersions);
+    // Copies the header's fields and the data fields, calculated values and
+    // markers of the variable-length values (not their blocks, nor the
+    // bookmark slots, which a stored row has not).
     void _InternalMoveRecord(const TnuvRecord* source, TnuvRecord* destination);
     void _InternalCopyVarLength(const TnuvRecord* source, TnuvRecord* destination, int fieldIndex);
     void _InternalCopyVarLengths(const TnuvRecord* source, TnuvRecord* destination);
+    // A row for the store (or an older version of one) copied from a record.
     TnuvRecord* _InternalCopyRecord(const TnuvRecord* record, bool withValues);
     void _InternalTransferRecord(TnuvRecord* source, TnuvRecord* destination);
     void AppendRecord(TnuvRecord* record);
@@ -272,8 +282,8 @@ private:
     // in slot order.
     void TakeNewIdentifiersFrom(std::size_t first);
     // A record with a fresh header, its data zero-filled or left as the
-    // allocator gave it.
-    TnuvRecord* AllocRecord(bool zeroed);
+    // allocator gave it; a stored row has no bookmark slots.
+    TnuvRecord* AllocRecord(bool zeroed, bool storedRow);
     // Gives a row's block back to where it came from (values and versions aside).
     static void FreeRowMemory(TnuvRecord* record, valuepool::ReleaseRun& run);
     // Adds a row's value blocks to a run, the last slot first, and leaves its slots null.

@@ -84,8 +84,6 @@ void TnuvCustomMemTable::InternalPost()
         row->OlderVersion = chain;
         row->RecordNo = recordNo;
         row->TransactionLevel = store.GetTransactionLevel();
-        // The stored row's bookmark slots belong to no buffer.
-        std::memset(row->Data() + store.BookmarkAreaOffset(), 0, std::size_t(store.BookmarkAreaSize()));
         StayOnRow(row);
     } else {
         GetIndexes().CheckRecordUniqueness(buffer, nullptr);
@@ -94,7 +92,6 @@ void TnuvCustomMemTable::InternalPost()
         row->OlderVersion = nullptr;
         row->RecordNo = -1;
         row->UpdateStatus = db::usUnmodified;
-        std::memset(row->Data() + store.BookmarkAreaOffset(), 0, std::size_t(store.BookmarkAreaSize()));
         try {
             store._InternalAppendRecord(row);
         } catch (...) {

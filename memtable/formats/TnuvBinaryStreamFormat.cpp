@@ -435,7 +435,7 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
             TnuvCommon& store;
             TnuvRecord* row;
             ~RowHolder() { FreeRowWithVersions(store, row); }
-        } holder{store, store._InternalAllocRecord()};
+        } holder{store, store._InternalAllocStoredRow()};
         const std::int64_t rowStart = places ? r.Position() : 0;
         TnuvRecord* newest = holder.row;
         core.SetForcedActiveRecord(newest);
@@ -448,7 +448,7 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
         if (fileVersion_ >= 230) {
             TnuvRecord* last = newest;
             while (!r.EndOfList()) {
-                TnuvRecord* older = store._InternalAllocRecord();
+                TnuvRecord* older = store._InternalAllocStoredRow();
                 last->OlderVersion = older;
                 last = older;
                 core.SetForcedActiveRecord(older);

@@ -42,7 +42,8 @@ TEST(TnuvCommon, LongTextsLeaveTheFixedPartUnlessFast)
         EXPECT_EQ(s.IsVarLength(0), c.var) << c.size;
         EXPECT_EQ(s.IsCompressed(0), c.perf == TnuvPerformance::mtpfSmall && c.var);
         if (c.var) {
-            EXPECT_EQ(s.FieldOffset(0), s.BookmarkAreaOffset() + s.BookmarkAreaSize());
+            EXPECT_EQ(s.FieldOffset(0), s.VarLengthAreaOffset());
+            EXPECT_EQ(s.BookmarkAreaOffset(), s.VarLengthAreaOffset() + VarSlotSize); // the bookmarks come last
             EXPECT_EQ(s.FieldOffset(1), 0); // the integer moves to the front
         }
     }

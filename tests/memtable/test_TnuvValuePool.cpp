@@ -7,6 +7,8 @@
 #include "MemTableFixture.h"
 
 #include "memtable/TnuvValuePool.h"
+#include "memtable/formats/TnuvBinaryStreamFormat.h"
+#include "platform/rtl/Streams.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +271,52 @@ TEST(TnuvValuePool, ADeletedRowsBlockServesTheNextRow)
     EXPECT_LT(pool::BytesHeld() - held, held / 50);
     EXPECT_EQ(t->RecordCount(), 50);
     EXPECT_TRUE(t->Locate("Nome", db::Variant(nome), {}));
+}
+
+// A row of the store has no bookmark slots (only record buffers use them):
+// appended, edited or loaded, it takes the smaller block, and the bookmarks of
+// the rows still lead to them.
+TEST(TnuvValuePool, StoredRowsTakeNoRoomForBookmarks)
+{
+    TnuvMemTable t;
+    t.SetPerformance(TnuvPerformance::mtpfSmall);
+    t.FieldDefs().Add("Numero", db::ftInteger);
+    t.FieldDefs().Add("Nome", db::ftString, 128);
+    t.Open();
+    const TnuvCommon& s = t.Common();
+    const std::size_t rowBlock = (sizeof(TnuvRecord) + std::size_t(s.StoredRowDataSize()) + 7) / 8 * 8;
+    ASSERT_LT(rowBlock, (std::size_t(s.RecordSize()) + 7) / 8 * 8);
+    const std::size_t open = pool::BytesInUse();
+    for (int i = 1; i <= 3; ++i) {
+        t.Append();
+        t.FieldByName("Numero")->SetAsInteger(i);
+        t.Post();
+    }
+    EXPECT_EQ(pool::BytesInUse() - open, 3 * rowBlock);
+
+    t.First();
+    t.Next();
+    const db::TBookmark second = t.GetBookmark();
+    t.Edit();
+    t.FieldByName("Numero")->SetAsInteger(20);
+    t.FieldByName("Nome")->SetAsString("Secondo");
+    t.Post();
+    t.Last();
+    t.GotoBookmark(second);
+    EXPECT_EQ(t.FieldByName("Numero")->AsInteger(), 20);
+    EXPECT_EQ(t.FieldByName("Nome")->AsString(), "Secondo");
+    const std::size_t edited = pool::BytesInUse();
+
+    TnuvBinaryStreamFormat format;
+    rtl::TStringStream stream(t.SaveToStringViaFormat(&format));
+    t.LoadFromStreamViaFormat(stream, &format);
+    EXPECT_EQ(pool::BytesInUse(), edited);
+    EXPECT_EQ(memtable::testing::Column(t, "Numero"), "1,20,3");
+    t.First();
+    const db::TBookmark first = t.GetBookmark();
+    t.Last();
+    t.GotoBookmark(first);
+    EXPECT_EQ(t.FieldByName("Numero")->AsInteger(), 1);
 }
 
 // A row above what the header counts (512 KB) is a block of the pool too,
