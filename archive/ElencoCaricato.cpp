@@ -31,14 +31,16 @@ void ElencoCaricato::Carica(int anno, bool perLeggere)
     const BloccoDitta blocco = c_.Blocca(UsoDitta::Lettura);
     recupera_();
     memtable::TnuvMemTable& elenco = c_.dc.TabellaFatture;
+    // The load notes where each row lies, so that the first save changes only
+    // the rows it touches; in the room of the places noted last, which the
+    // process holds already.
+    memtable::TnuvRowPlaces posti;
+    posti.rows.swap(stato_.posti.rows);
     Dimentica();
     elenco.EmptyTable();
     const std::string percorso = c_.PercorsoElenco(anno);
     const std::int64_t preso = rtl::FileSystemNow(c_.CartellaDitta());
     const rtl::FileStamp file = rtl::StampOf(percorso);
-    // The load notes where each row lies, so that the first save changes only
-    // the rows it touches.
-    memtable::TnuvRowPlaces posti;
     c_.dc.SaveFormat.NoteRowPlaces(&posti);
     try {
         // The data module's load keeps the index's display formats.

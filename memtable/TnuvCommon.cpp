@@ -525,8 +525,11 @@ void TnuvCommon::_InternalEmpty()
     Guard g(*this);
     {
         valuepool::ReleaseRun run;
-        for (auto r = records_.rbegin(); r != records_.rend(); ++r)
+        for (auto r = records_.rbegin(); r != records_.rend(); ++r) {
+            if (records_.rend() - r > std::ptrdiff_t(PrefetchAhead) && r[PrefetchAhead])
+                PrefetchRow(r[PrefetchAhead]);
             ReleaseRecord(*r, true, true, run);
+        }
     }
     records_.clear();
     freeSlots_.clear();

@@ -557,6 +557,8 @@ bool TnuvIndex::SortByNumbers(int first, int last)
     bool inOrder = true;
     Item previous = itemOf(first);
     for (int p = first + 1; p <= last && inOrder; ++p) {
+        if (p + int(PrefetchAhead) <= last)
+            PrefetchRow(refs_[std::size_t(p) + PrefetchAhead]);
         const Item current = itemOf(p);
         inOrder = !less(current, previous);
         previous = current;

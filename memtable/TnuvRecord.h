@@ -50,6 +50,19 @@ struct TnuvRecord {
 };
 static_assert(sizeof(TnuvRecord) == 28, "the row header is 28 bytes");
 
+// Asks memory for the first bytes of a row a walk reads a few rows later: a
+// walk over a large table reads each row once, and would otherwise wait for
+// each in turn.
+inline void PrefetchRow(const TnuvRecord* row)
+{
+    const auto* bytes = reinterpret_cast<const char*>(row);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + 64);
+    __builtin_prefetch(bytes + 128);
+}
+// How many rows ahead a walk asks for them.
+inline constexpr std::size_t PrefetchAhead = 6;
+
 // Flags of a record: a row of the store (not a buffer or an old version); a
 // browse buffer whose data fields are read from the stored row its identifiers
 // name (its own data area holds only the calculated values and bookmarks).

@@ -65,6 +65,8 @@ bool TnuvRowWalk::Next()
         table_->SetForcedActiveRecord(previous_);
         return false;
     }
+    if (next_ + PrefetchAhead < rows.size())
+        PrefetchRow(rows[next_ + PrefetchAhead]);
     row_ = rows[next_++];
     rowData_ = row_->Data();
     table_->SetForcedActiveRecord(row_);

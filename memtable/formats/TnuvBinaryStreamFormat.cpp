@@ -533,11 +533,16 @@ TnuvRowPlaces* TnuvCustomBinaryStreamFormat::StartNotingReadPlaces(std::int64_t 
         rowPlaces_->head.assign(bytes, std::size_t(rowsStart));
     // Room for every row the rest of the stream can hold: the places never
     // move while the rows are read (the pages of the room never reached cost
-    // nothing). The pages the likely rows take are made ready at once.
+    // nothing). The pages the likely rows take are made ready at once. Room
+    // the places hold already for half the likely rows or more (the last
+    // load's of the same file, handed on) serves as it is: its pages are the
+    // process's, and it grows at most once for a file that grew.
     std::vector<TnuvRowPlace>& rows = rowPlaces_->rows;
-    rows.reserve(std::size_t(mostRows));
-    PrepareForWriting(rows.data() + rows.size(),
-                      std::size_t(std::min(likelyRows, mostRows)) * sizeof(TnuvRowPlace));
+    if (rows.capacity() < std::size_t(likelyRows / 2)) {
+        rows.reserve(std::size_t(mostRows));
+        PrepareForWriting(rows.data() + rows.size(),
+                          std::size_t(std::min(likelyRows, mostRows)) * sizeof(TnuvRowPlace));
+    }
     return rowPlaces_;
 }
 

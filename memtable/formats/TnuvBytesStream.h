@@ -33,17 +33,21 @@ public:
         const std::int64_t n = std::clamp<std::int64_t>(size_ - position_, 0, std::max<std::int64_t>(count, 0));
         auto* to = static_cast<char*>(buffer);
         for (std::int64_t done = 0; done < n;) {
-            const std::int64_t at = position_ + done;
-            // The piece that holds at: the reads go forwards, the last one found is tried first.
-            if (at < starts_[piece_] || at >= starts_[piece_] + std::int64_t(pieces_[piece_].size()))
-                piece_ = std::size_t(std::upper_bound(starts_.begin(), starts_.end(), at) - starts_.begin()) - 1;
-            const std::string_view bytes = pieces_[piece_].substr(std::size_t(at - starts_[piece_]));
+            const std::string_view bytes = BytesFrom(position_ + done);
             const std::size_t step = std::min(bytes.size(), std::size_t(n - done));
             std::memcpy(to + done, bytes.data(), step);
             done += std::int64_t(step);
         }
         position_ += n;
         return n;
+    }
+    std::string_view ReadInPlace() override
+    {
+        if (position_ >= size_)
+            return {};
+        const std::string_view bytes = BytesFrom(position_);
+        position_ += std::int64_t(bytes.size());
+        return bytes;
     }
     std::int64_t Write(const void*, std::int64_t) override { return 0; }
     std::int64_t Seek(std::int64_t offset, rtl::TSeekOrigin origin) override
@@ -55,6 +59,15 @@ public:
     std::int64_t Size() override { return size_; }
 
 private:
+    // The bytes from at (below the size) to the end of the piece that holds
+    // them: the reads go forwards, the last piece found is tried first.
+    std::string_view BytesFrom(std::int64_t at)
+    {
+        if (at < starts_[piece_] || at >= starts_[piece_] + std::int64_t(pieces_[piece_].size()))
+            piece_ = std::size_t(std::upper_bound(starts_.begin(), starts_.end(), at) - starts_.begin()) - 1;
+        return pieces_[piece_].substr(std::size_t(at - starts_[piece_]));
+    }
+
     std::vector<std::string_view> pieces_;
     std::vector<std::int64_t> starts_;
     std::int64_t size_ = 0, position_ = 0;

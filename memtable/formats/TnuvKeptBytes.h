@@ -63,14 +63,17 @@ public:
     operator std::string_view() const { return view(); }
 
     void clear() { size_ = 0; }
-    // Room for n bytes in all, the bytes held kept.
-    void reserve(std::size_t n)
+    // Room for n bytes in all, the bytes held kept. True when the room is
+    // new from the heap, whose pages the process may not hold yet (not the
+    // room it held, nor the one kept from an earlier reading).
+    bool reserve(std::size_t n)
     {
         if (n <= room_)
-            return;
+            return false;
         std::size_t room = n;
         std::unique_ptr<char[]> bigger = n >= keptroom::KeptFrom ? keptroom::Take(n, room) : nullptr;
-        if (!bigger) {
+        const bool fresh = !bigger;
+        if (fresh) {
             bigger = std::make_unique_for_overwrite<char[]>(n);
             PreferLargePages(bigger.get(), n);
         }
@@ -79,6 +82,7 @@ public:
         LetGo();
         bytes_ = std::move(bigger);
         room_ = room;
+        return fresh;
     }
     // n bytes: the first ones held stay; the ones past them are whatever the
     // memory holds, for the caller to write over.

@@ -171,10 +171,11 @@ void LoadTableFromFile(TnuvFormatTable& table, TnuvCustomStreamFormat& format, c
     {
         rtl::TFileStream file(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
         const std::int64_t size = file.Size();
-        bytes.reserve(places ? TnuvRowPlaces::BytesRoom(std::size_t(size)) : std::size_t(size));
-        // A large file's pages are made ready at once (a small one fits in
-        // pages the heap has at hand already).
-        if (size >= LargeFile)
+        // A large file's pages are made ready at once, where its room is new
+        // (a small one fits in pages the heap has at hand already, and the
+        // room kept from the last reading is in pages the process holds).
+        if (bytes.reserve(places ? TnuvRowPlaces::BytesRoom(std::size_t(size)) : std::size_t(size)) &&
+            size >= LargeFile)
             PrepareForWriting(bytes.data(), std::size_t(size));
         bytes.resize_for_overwrite(std::size_t(size));
         file.ReadBuffer(bytes.data(), size);

@@ -644,8 +644,7 @@ void ReserveAtHand(TnuvKeptBytes& bytes, std::size_t n)
     if (n <= bytes.capacity())
         return;
     const std::size_t held = bytes.size();
-    bytes.reserve(TnuvRowPlaces::BytesRoom(n));
-    if (n - held >= LargeRoom)
+    if (bytes.reserve(TnuvRowPlaces::BytesRoom(n)) && n - held >= LargeRoom)
         PrepareForWriting(bytes.data() + held, n - held);
 }
 

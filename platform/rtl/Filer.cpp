@@ -104,7 +104,7 @@ void TWriter::WriteString(const std::string& bytes)
 TReader::TReader(TStream& stream, int bufferSize) : TReader(stream, bufferSize, stream.Size()) {}
 
 TReader::TReader(TStream& stream, int bufferSize, std::int64_t streamSize)
-    : stream_(stream), buffer_(BufferBytes(bufferSize)), bufferStart_(stream.Position()), streamSize_(streamSize)
+    : stream_(stream), bufferSize_(BufferBytes(bufferSize)), bufferStart_(stream.Position()), streamSize_(streamSize)
 {
 }
 
@@ -126,6 +126,14 @@ void TReader::Fill()
 {
     bufferStart_ += std::int64_t(end_);
     pos_ = end_ = 0;
+    if (const std::string_view held = stream_.ReadInPlace(); !held.empty()) {
+        data_ = reinterpret_cast<const std::uint8_t*>(held.data());
+        end_ = held.size();
+        return;
+    }
+    if (buffer_.empty())
+        buffer_.resize(bufferSize_);
+    data_ = buffer_.data();
     end_ = std::size_t(stream_.Read(buffer_.data(), std::int64_t(buffer_.size())));
     if (end_ == 0)
         throw EReadError("Stream read error");
@@ -151,7 +159,7 @@ void TReader::Read(void* bytes, std::size_t count)
         if (pos_ == end_)
             Fill();
         const std::size_t n = std::min(count, end_ - pos_);
-        std::memcpy(p, buffer_.data() + pos_, n);
+        std::memcpy(p, data_ + pos_, n);
         pos_ += n;
         p += n;
         count -= n;

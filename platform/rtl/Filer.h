@@ -114,7 +114,7 @@ public:
     {
         if (pos_ == end_)
             Fill();
-        return TValueType(buffer_[pos_]);
+        return TValueType(data_[pos_]);
     }
     TValueType ReadValue()
     {
@@ -125,7 +125,7 @@ public:
     std::int32_t ReadInteger()
     {
         if (end_ - pos_ >= 5) {
-            const std::uint8_t* p = buffer_.data() + pos_;
+            const std::uint8_t* p = data_ + pos_;
             switch (TValueType(p[0])) {
             case TValueType::vaInt8:
                 pos_ += 2;
@@ -147,8 +147,8 @@ public:
     bool ReadBoolean() { return ReadValue() == TValueType::vaTrue; }
     double ReadFloat()
     {
-        if (end_ - pos_ >= 11 && TValueType(buffer_[pos_]) == TValueType::vaExtended) {
-            const std::uint8_t* p = buffer_.data() + pos_ + 1;
+        if (end_ - pos_ >= 11 && TValueType(data_[pos_]) == TValueType::vaExtended) {
+            const std::uint8_t* p = data_ + pos_ + 1;
             pos_ += 11;
             return DecodeExtended(p);
         }
@@ -161,10 +161,10 @@ public:
     // else of scratch, read into as ReadString does. Good until the next read.
     std::string_view ReadStringView(std::string& scratch)
     {
-        if (end_ - pos_ >= 2 && TValueType(buffer_[pos_]) == TValueType::vaString) {
-            const std::size_t n = buffer_[pos_ + 1];
+        if (end_ - pos_ >= 2 && TValueType(data_[pos_]) == TValueType::vaString) {
+            const std::size_t n = data_[pos_ + 1];
             if (end_ - pos_ - 2 >= n) {
-                const char* p = reinterpret_cast<const char*>(buffer_.data() + pos_ + 2);
+                const char* p = reinterpret_cast<const char*>(data_ + pos_ + 2);
                 pos_ += 2 + n;
                 return {p, n};
             }
@@ -186,10 +186,14 @@ private:
     double ReadFloatOf(TValueType type);
 
     TStream& stream_;
+    // The bytes at hand: the stream's own where it holds them in memory,
+    // else the buffer's, read into it (its room taken at the first such read).
+    const std::uint8_t* data_ = nullptr;
     std::vector<std::uint8_t> buffer_;
+    std::size_t bufferSize_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
-    std::int64_t bufferStart_ = 0; // stream position of buffer_[0]
+    std::int64_t bufferStart_ = 0; // stream position of data_[0]
     std::int64_t streamSize_ = 0;
 };
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rtl {
@@ -39,6 +40,10 @@ public:
     void SetPosition(std::int64_t position) { Seek(position, soBeginning); }
     virtual std::int64_t Size();
     virtual void SetSize(std::int64_t size);
+    // A stream over bytes held in memory moves past the ones from its
+    // position on that lie together and returns them, for a reader to read
+    // in place without a copy; any other returns none and stays where it is.
+    virtual std::string_view ReadInPlace() { return {}; }
 
     // The whole count or EReadError "Stream read error" / EWriteError "Stream write error".
     void ReadBuffer(void* buffer, std::int64_t count);

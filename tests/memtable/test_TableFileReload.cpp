@@ -616,6 +616,15 @@ TEST_F(TableFileReload, ALoadOrAReloadIntoMemoryLeftByLoadsGivesWhatALoadIntoFre
     ASSERT_GT(fresh.bytes.size(), keptroom::KeptFrom);
     SpoilFreedMemory();
     EXPECT_TRUE(loadWhole() == fresh);
+    // Into places that still hold an earlier load's, in their room: as many
+    // as now, and fewer (the room grows past them as the rows come).
+    for (const std::size_t held : {fresh.places.size(), fresh.places.size() * 3 / 4, std::size_t(10)}) {
+        TnuvRowPlaces places;
+        places.rows.assign(held, TnuvRowPlace{{7, 7}, 7});
+        places.end = 7;
+        auto t = Load(&places);
+        EXPECT_TRUE(What(*t, places) == fresh) << held;
+    }
 
     TnuvRowPlaces places;
     auto ours = Load(&places);
