@@ -436,8 +436,12 @@ void TnuvTableFileChange::ApplyTo(TnuvRowPlaces& places) const
     if (overwriting) {
         file.overwrite(std::size_t(offset), bytes);
     } else {
+        // Within the room held the bytes stay where they are; past it they
+        // move once into room for later saves' rows too.
+        const std::size_t size = std::size_t(offset) + bytes.size();
         file.truncate(std::size_t(offset));
-        file.reserve(TnuvRowPlaces::BytesRoom(std::size_t(offset) + bytes.size()));
+        if (size > file.capacity())
+            file.reserve(TnuvRowPlaces::BytesRoom(size));
         file += bytes;
     }
 }
