@@ -436,12 +436,13 @@ void TnuvTableFileChange::ApplyTo(TnuvRowPlaces& places) const
     if (overwriting) {
         file.overwrite(std::size_t(offset), bytes);
     } else {
+        // Within the room held (as a load or a reading again leaves it) the
+        // bytes stay where they are; past it they move once into room for
+        // later saves' rows too.
+        const std::size_t size = std::size_t(offset) + bytes.size();
         file.truncate(std::size_t(offset));
-        // Grown only when the bytes no longer fit: room that holds them (as a
-        // load or a reading again leaves it, for the file alone or with some
-        // to spare) is not copied into a larger one at every save.
-        if (std::size_t(offset) + bytes.size() > file.capacity())
-            file.reserve(TnuvRowPlaces::BytesRoom(std::size_t(offset) + bytes.size()));
+        if (size > file.capacity())
+            file.reserve(TnuvRowPlaces::BytesRoom(size));
         file += bytes;
     }
 }

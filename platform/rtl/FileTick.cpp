@@ -162,22 +162,24 @@ std::int64_t NewFileTime(const std::string& folder)
 }
 
 // FAT and exFAT keep no time of change: theirs is the time of data.
-bool ChangeTimeFollowsData(const std::string& folder)
+bool ChangeTimeFollowsData(unsigned long fileSystemType)
 {
-    struct statfs info {};
-    if (::statfs(folder.empty() ? "." : folder.c_str(), &info) != 0)
-        return false;
-    const auto type = static_cast<unsigned long>(info.f_type);
-    return type == 0x4d44UL || type == 0x2011BAB0UL;
+    return fileSystemType == 0x4d44UL || fileSystemType == 0x2011BAB0UL;
 }
 
 } // namespace
 
 std::int64_t FileSystemNow(const std::string& folder)
 {
+    // One look at the folder's file system tells whether it is a share and
+    // whether it keeps a time of change (a kind of none when it cannot be read).
+    struct statfs system {};
+    const unsigned long kind = ::statfs(folder.empty() ? "." : folder.c_str(), &system) == 0
+                                   ? static_cast<unsigned long>(system.f_type)
+                                   : 0;
     // Elsewhere this machine's kernel stamps the files, with its own clock.
-    if (!OnShare(folder))
-        return ChangeTimeFollowsData(folder) ? 0 : Noted(SystemClock, SystemNow());
+    if (!ShareKind(kind))
+        return ChangeTimeFollowsData(kind) ? 0 : Noted(SystemClock, SystemNow());
     // Read only in a data folder: the one whose lock this thread holds (its
     // calls go relative to it), or one where the lock file lies.
     const AtPath clock = At(folder + FolderClockFile);

@@ -49,9 +49,13 @@ std::int64_t Nanoseconds(const struct timespec& time)
 bool OnShare(const std::string& folder)
 {
     struct statfs info {};
-    if (::statfs(folder.empty() ? "." : folder.c_str(), &info) != 0)
-        return false;
-    switch (static_cast<unsigned long>(info.f_type)) {
+    return ::statfs(folder.empty() ? "." : folder.c_str(), &info) == 0 &&
+           ShareKind(static_cast<unsigned long>(info.f_type));
+}
+
+bool ShareKind(unsigned long fileSystemType)
+{
+    switch (fileSystemType) {
     case 0x6969UL:     // NFS
     case 0x517BUL:     // SMB
     case 0xFF534D42UL: // CIFS

@@ -41,6 +41,9 @@ std::int64_t Nanoseconds(const struct timespec& time);
 // Whether the folder lies on a share: a file system that another machine or
 // a user-space server changes and stamps with its own clock.
 bool OnShare(const std::string& folder);
+// The same for a file system of that kind (statfs's f_type), for a caller
+// that asks the folder's file system more than this.
+bool ShareKind(unsigned long fileSystemType);
 
 // A file name folded for comparison without case, as ResolvePathCase compares.
 std::string FoldFileNameCase(std::string_view name);

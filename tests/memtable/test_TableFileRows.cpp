@@ -253,6 +253,22 @@ TEST_F(TableFileRows, ARowOfAnotherLengthFarFromTheEndMovesThere)
     EXPECT_EQ(shift->offset, places.rows[0].offset);
 }
 
+// The bytes a load keeps have room for the rows later saves add: rows added
+// within it leave the bytes where they are, not copied to fresh memory at
+// every save that lengthens the file.
+TEST_F(TableFileRows, RowsAddedWithinTheRoomKeptLeaveTheKeptBytesWhereTheyAre)
+{
+    SaveWhole();
+    LoadNoting();
+    const char* const held = places.bytes.data();
+    for (int codice : {6, 7}) {
+        AppendCliente(*t, {codice, "Cliente " + std::to_string(codice), double(codice)});
+        WriteChange({CurrentRow(*t)}, false);
+        ASSERT_LT(places.bytes.size(), places.bytes.capacity());
+        EXPECT_EQ(places.bytes.data(), held);
+    }
+}
+
 TEST_F(TableFileRows, PlacesNotedByALoadServeTheFirstChange)
 {
     SaveWhole();
