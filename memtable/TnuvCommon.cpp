@@ -454,7 +454,8 @@ void TnuvCommon::_InternalPlaceInOrder(const std::vector<TnuvRecord*>& rows)
     freeSlots_.clear();
 }
 
-void TnuvCommon::_InternalPlaceInOrderFrom(std::size_t first, const std::vector<std::size_t>& slots)
+void TnuvCommon::_InternalPlaceInOrderFrom(std::size_t first, const std::vector<std::size_t>& slots,
+                                           const std::vector<std::int32_t>* held)
 {
     const auto notTheStore = [] { return rtl::EMemTableError("The rows to order are not the store's rows."); };
     if (first + slots.size() != records_.size())
@@ -471,11 +472,18 @@ void TnuvCommon::_InternalPlaceInOrderFrom(std::size_t first, const std::vector<
     // own, not after the one before it as following the cycles of the order
     // would. The room serves the next reordering.
     static thread_local std::vector<TnuvRecord*> placed;
+    static thread_local std::vector<std::int32_t> heldPlaced;
     placed.resize(slots.size());
     for (std::size_t at = 0; at < slots.size(); ++at)
         placed[at] = records_[slots[at]];
+    if (held) {
+        heldPlaced.resize(slots.size());
+        for (std::size_t at = 0; at < slots.size(); ++at)
+            heldPlaced[at] = slots[at] - first < held->size() ? (*held)[slots[at] - first] : -1;
+    }
     std::copy(placed.begin(), placed.end(), records_.begin() + std::ptrdiff_t(first));
-    TakeNewIdentifiersFrom(first);
+    if (!TakeNewIdentifiersFrom(first, held ? heldPlaced.data() : nullptr))
+        throw rtl::EMemTableError("The rows to order are not the ones named.");
 }
 
 bool TnuvCommon::_InternalTakeAllRows(TnuvCommon& from)
@@ -502,22 +510,26 @@ void TnuvCommon::CheckNewIdentifiers(std::size_t count) const
         throw rtl::EMemTableError("Bookmark counter is out of range. Please close and reopen table.");
 }
 
-void TnuvCommon::TakeNewIdentifiersFrom(std::size_t first)
+bool TnuvCommon::TakeNewIdentifiersFrom(std::size_t first, const std::int32_t* held)
 {
     // Rows put in another order lie anywhere in memory: the ones a few
     // slots on are fetched while this one is written.
     constexpr std::size_t ahead = 8;
+    bool asHeld = true;
     for (std::size_t i = first; i < records_.size(); ++i) {
         if (i + ahead < records_.size())
             __builtin_prefetch(records_[i + ahead], 1);
         TnuvRecord* row = records_[i];
         const std::int32_t was = row->UniqueRecordID;
+        if (held && held[i - first] >= 0 && held[i - first] != was)
+            asHeld = false;
         const std::int32_t id = nextUniqueID_++;
         for (TnuvRecord* version = row; version; version = version->OlderVersion)
             if (version->UniqueRecordID == was)
                 version->UniqueRecordID = id;
         row->RecordID = static_cast<std::int32_t>(i);
     }
+    return asHeld;
 }
 
 void TnuvCommon::_InternalEmpty()

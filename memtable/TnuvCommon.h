@@ -160,8 +160,12 @@ public:
     void _InternalPlaceInOrder(const std::vector<TnuvRecord*>& rows);
     // The same for the rows of the slots from first on, named by their slots
     // in their new order, each of them once: the rows before keep their
-    // slots and identifiers.
-    void _InternalPlaceInOrderFrom(std::size_t first, const std::vector<std::size_t>& slots);
+    // slots and identifiers. With held, the identifiers the rows of the
+    // slots from first on held, as far as held goes, are checked as the rows
+    // take their new ones: where one held another, the rows take their new
+    // slots and identifiers all the same, and it raises then.
+    void _InternalPlaceInOrderFrom(std::size_t first, const std::vector<std::size_t>& slots,
+                                   const std::vector<std::int32_t>* held = nullptr);
     // Takes every row of another store whole, in its slots and under its
     // identifiers, which are then the ones appending them here one by one
     // would give: this store holds no row and has given no identifier, and
@@ -279,8 +283,9 @@ private:
     // Raises when count new identifiers would pass the highest one.
     void CheckNewIdentifiers(std::size_t count) const;
     // The rows of the slots from first on, each under a new identifier taken
-    // in slot order.
-    void TakeNewIdentifiersFrom(std::size_t first);
+    // in slot order; false when one of them held another identifier than
+    // the one held gives for its slot (-1: any).
+    bool TakeNewIdentifiersFrom(std::size_t first, const std::int32_t* held = nullptr);
     // A record with a fresh header, its data zero-filled or left as the
     // allocator gave it; a stored row has no bookmark slots.
     TnuvRecord* AllocRecord(bool zeroed, bool storedRow);

@@ -94,6 +94,20 @@ bool InFileOrder(TnuvCommon& store, const TnuvRowPlaces& places)
     return true;
 }
 
+// Whether the places from first on name the rows of their slots.
+bool PlacesNameTheirRows(TnuvCommon& store, const TnuvRowPlaces& places, std::size_t first)
+{
+    for (std::size_t i = first; i < places.rows.size(); ++i) {
+        // Each row visited is a fetch from memory: the ones a few places on
+        // are asked for while this one is read.
+        if (i + 8 < places.rows.size())
+            __builtin_prefetch(store.Records()[std::size_t(places.rows[i + 8].row.recordID)]);
+        if (!RowAtPlace(store, places.rows[i]))
+            return false;
+    }
+    return true;
+}
+
 // The rows at the places, every one of the store's, in file order; empty when
 // the store holds others.
 std::vector<TnuvRecord*> RowsAtPlaces(TnuvCommon& store, const TnuvRowPlaces& places)
@@ -272,24 +286,19 @@ void FollowFile(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& adapter, T
     table.First();
 }
 
-// The changed part's rows, when the file holds them as they were but for one
-// whole-number field (one of them perhaps taken out), take the file's values
-// where they lie; the indexes are sorted again unless the new values keep
-// their order. False, with nothing changed, when the file holds them
-// otherwise.
-bool TakeRenumberedRows(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& adapter, TnuvRowPlaces& places,
-                        const ChangedPart& part)
+// The changed part's rows, which the file holds as they were but for one
+// whole-number field (one of them perhaps taken out), as found under the
+// plan, take the file's values where they lie; the indexes are sorted again
+// unless the new values keep their order.
+void TakeRenumberedRows(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& adapter, TnuvRowPlaces& places,
+                        const ChangedPart& part, const TnuvRowLoadPlan& plan,
+                        const TnuvRenumberedRows& found)
 {
-    TnuvRowLoadPlan plan;
-    plan.Build(adapter);
-    const std::optional<TnuvRenumberedRows> found = RenumberedRows(places, part.first, part.rest, plan);
-    if (!found)
-        return false;
     TnuvCommon& store = table.Common();
     const db::TDataSet::ControlsDisabledScope quiet(table);
     TnuvCommon::Guard guard(store);
-    if (found->removed) {
-        TnuvRecord* row = store.Records()[*found->removed];
+    if (found.removed) {
+        TnuvRecord* row = store.Records()[*found.removed];
         if (row->UpdateStatus == db::usDeleted)
             store.SetDeletedRecordsCount(store.GetDeletedRecordsCount() - 1);
         store.ReflectToIndexes(&adapter.Core(), TnuvIndexUpdateHow::mtiuhDelete, row, row, -1);
@@ -300,14 +309,14 @@ bool TakeRenumberedRows(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& ad
     }
     const std::vector<TnuvRecord*>& rows = store.Records();
     bool sort = false;
-    if (found->step) {
-        const TnuvFieldLoadStep& step = plan.Steps()[*found->step];
-        sort = !KeepsOrder(store, rows, part.first, found->values, step);
-        for (std::size_t i = 0; i < found->values.size(); ++i) {
-            if (!found->values[i])
+    if (found.step) {
+        const TnuvFieldLoadStep& step = plan.Steps()[*found.step];
+        sort = !KeepsOrder(store, rows, part.first, found.values, step);
+        for (std::size_t i = 0; i < found.values.size(); ++i) {
+            if (!found.values[i])
                 continue;
             std::uint8_t* place = rows[part.first + i]->Data() + step.Offset;
-            const std::int32_t value = *found->values[i];
+            const std::int32_t value = *found.values[i];
             if (step.Size == 2) {
                 const auto v = std::uint16_t(value);
                 std::memcpy(place + 1, &v, 2);
@@ -321,8 +330,7 @@ bool TakeRenumberedRows(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& ad
         store.RebuildOutdatedIndexes();
     }
     // The rows before the changed part kept their slots and identifiers.
-    FollowFile(table, adapter, places, part.first, part, found->offsets, found->end);
-    return true;
+    FollowFile(table, adapter, places, part.first, part, found.offsets, found.end);
 }
 
 // Rows read through the format as the file holds them whose bytes are the
@@ -449,7 +457,19 @@ void TakeFoundRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& form
             store.SetDeletedRecordsCount(store.GetDeletedRecordsCount() - 1);
         last.push_back(slot);
     }
-    store._InternalPlaceInOrderFrom(part.first, last);
+    // Each row's place is checked to name it as it takes its new identifier,
+    // in the one visit to every row: a table no longer as the places describe
+    // it is then emptied, to be loaded whole.
+    static thread_local std::vector<std::int32_t> held;
+    held.resize(places.rows.size() - part.first);
+    for (std::size_t i = part.first; i < places.rows.size(); ++i)
+        held[i - part.first] = places.rows[i].row.uniqueID;
+    try {
+        store._InternalPlaceInOrderFrom(part.first, last, &held);
+    } catch (...) {
+        store.EmptyTables();
+        throw;
+    }
     store._InternalDropSlotsFrom(int(slots));
     store.PlaceMovedAmongEqualsInIndexes(moved, placed);
     store.RebuildOutdatedIndexes();
@@ -678,16 +698,9 @@ bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& 
             change->known = true;
         return true;
     }
-    // The replaced rows, checked against the places (the kept ones are left alone).
-    for (std::size_t i = kept->rows; inFileOrder && i < places.rows.size(); ++i) {
-        // Each row visited is a fetch from memory: the ones a few places on
-        // are asked for while this one is read.
-        if (i + 8 < places.rows.size())
-            __builtin_prefetch(store.Records()[std::size_t(places.rows[i + 8].row.recordID)]);
-        if (!RowAtPlace(store, places.rows[i]))
-            return false;
-    }
-
+    // The replaced rows are checked against the places (the kept ones are
+    // left alone) before they are changed; where their rows take new slots,
+    // as they do (TakeFoundRows).
     if (inFileOrder && TakeChangedRuns(table, format, adapter, places, file, shared, *kept, change))
         return true;
     // From here on the kept bytes from the changed part on become the file's.
@@ -719,13 +732,21 @@ bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& 
     const std::int64_t head = kept->listTag + 1;
     const ChangedPart part{kept->rows, kept->offset, rest, head, whole ? &room : nullptr};
     if (inFileOrder) {
-        if (TakeRenumberedRows(table, adapter, places, part))
+        TnuvRowLoadPlan plan;
+        plan.Build(adapter);
+        if (const std::optional<TnuvRenumberedRows> found = RenumberedRows(places, part.first, part.rest, plan)) {
+            if (!PlacesNameTheirRows(store, places, kept->rows))
+                return false;
+            TakeRenumberedRows(table, adapter, places, part, plan, *found);
             return true;
+        }
         switch (TakeMovedRows(table, format, adapter, places, part)) {
         case Moved::Taken: return true;
         case Moved::WholeLoad: return false;
         case Moved::NoRows: break;
         }
+        if (!PlacesNameTheirRows(store, places, kept->rows))
+            return false;
     }
 
     // The file without the rows it kept: its head, then the rest.

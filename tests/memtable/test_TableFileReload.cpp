@@ -366,6 +366,60 @@ std::vector<TnuvRowRef> WrittenReordered(TnuvMemTable& t, bool reverse)
     return {};
 }
 
+// A table whose last row we deleted and replaced, unsaved (the new row takes
+// the freed slot, so the places no longer name the rows of their slots),
+// is not read again from the places whatever the other writer wrote: the
+// reading declines or raises, and the whole load that follows gives what a
+// load into a new table gives.
+TEST_F(TableFileReload, PlacesThatNoLongerNameTheirRowsLeaveTheTableToAWholeLoad)
+{
+    struct Case {
+        const char* name;
+        std::function<std::vector<TnuvRowRef>(TnuvMemTable&)> change;
+        int rows = 12;
+    };
+    const Case cases[] = {
+        {"every row in another order", [](TnuvMemTable& t) { return WrittenReordered(t, true); }},
+        {"a middle row rewritten in place",
+         [](TnuvMemTable& t) {
+             return std::vector{Edit(t, 9, [&] { t.FieldByName("Importo")->SetAsFloat(-4.25); })};
+         }},
+        {"the rows after a row renumbered", [](TnuvMemTable& t) { return AddToCodes(t, 7, 40000); }},
+        {"a middle row made longer",
+         [](TnuvMemTable& t) {
+             return std::vector{Edit(t, 5, [&] { t.FieldByName("Nome")->SetAsString("Un nome molto più lungo"); })};
+         }},
+        // Too many rows renumbered to be read as runs in place.
+        {"a row removed and the many rows after it renumbered",
+         [](TnuvMemTable& t) {
+             t.SetRecNo(6);
+             t.Delete();
+             AddToCodes(t, 6, -1);
+             return std::vector<TnuvRowRef>{};
+         },
+         3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Year(c.rows)->SaveToFileViaFormat(file, &format);
+        TnuvRowPlaces places;
+        auto ours = Load(&places);
+        ours->Last();
+        ours->Delete();
+        AppendCliente(*ours, {5, "Nostro", 5});
+        OtherWriter(c.change);
+
+        bool reloaded = false;
+        try {
+            reloaded = ReloadChangedRows(*ours, format, file, places);
+        } catch (const std::exception&) {
+        }
+        EXPECT_FALSE(reloaded);
+        ours->LoadFromFileViaFormat(file, &format);
+        EXPECT_EQ(Contents(*ours), Contents(*Load()));
+    }
+}
+
 // After another writer removed a row and moved the numbers of the rows after
 // it, wrote a few rows or every row in another order, or changed rows here
 // and there, every index of the table read again walks as a whole load's
