@@ -514,11 +514,10 @@ bool TnuvCommon::TakeNewIdentifiersFrom(std::size_t first, const std::int32_t* h
 {
     // Rows put in another order lie anywhere in memory: the ones a few
     // slots on are fetched while this one is written.
-    constexpr std::size_t ahead = 8;
     bool asHeld = true;
     for (std::size_t i = first; i < records_.size(); ++i) {
-        if (i + ahead < records_.size())
-            __builtin_prefetch(records_[i + ahead], 1);
+        if (i + PrefetchAhead < records_.size())
+            PrefetchRow(records_[i + PrefetchAhead]);
         TnuvRecord* row = records_[i];
         const std::int32_t was = row->UniqueRecordID;
         if (held && held[i - first] >= 0 && held[i - first] != was)

@@ -228,10 +228,9 @@ bool TnuvIndex::StillInOrder()
         return false;
     // The rows lie in memory in another order than the index's: the ones a
     // few places on are fetched while these are compared.
-    constexpr std::size_t ahead = 8;
     for (std::size_t p = 1; p < refs_.size(); ++p) {
-        if (p + ahead < refs_.size())
-            __builtin_prefetch(refs_[p + ahead]);
+        if (p + PrefetchAhead < refs_.size())
+            PrefetchRow(refs_[p + PrefetchAhead]);
         TnuvRecord* before = refs_[p - 1];
         TnuvRecord* after = refs_[p];
         if (before->UniqueRecordID > after->UniqueRecordID &&

@@ -100,8 +100,8 @@ bool PlacesNameTheirRows(TnuvCommon& store, const TnuvRowPlaces& places, std::si
     for (std::size_t i = first; i < places.rows.size(); ++i) {
         // Each row visited is a fetch from memory: the ones a few places on
         // are asked for while this one is read.
-        if (i + 8 < places.rows.size())
-            __builtin_prefetch(store.Records()[std::size_t(places.rows[i + 8].row.recordID)]);
+        if (i + PrefetchAhead < places.rows.size())
+            PrefetchRow(store.Records()[std::size_t(places.rows[i + PrefetchAhead].row.recordID)]);
         if (!RowAtPlace(store, places.rows[i]))
             return false;
     }
