@@ -3,6 +3,7 @@
 // tables attached to the store.
 #include "memtable/TnuvCommon.h"
 #include "memtable/TnuvPagesAtHand.h"
+#include "memtable/TnuvReadyRoom.h"
 
 #include "memtable/TnuvTableCore.h"
 #include "platform/db/Field.h"
@@ -474,6 +475,7 @@ void TnuvCommon::_InternalPlaceInOrderFrom(std::size_t first, const std::vector<
     // own, not after the one before it as following the cycles of the order
     // would. The room serves the next reordering.
     static thread_local std::vector<TnuvRecord*> placed;
+    ReserveReady(placed, slots.size());
     placed.resize(slots.size());
     for (std::size_t at = 0; at < slots.size(); ++at)
         placed[at] = records_[slots[at]];

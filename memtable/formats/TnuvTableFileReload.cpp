@@ -25,6 +25,7 @@
 #include "memtable/TnuvIndex.h"
 #include "memtable/TnuvIndexes.h"
 #include "memtable/TnuvPagesAtHand.h"
+#include "memtable/TnuvReadyRoom.h"
 #include "memtable/TnuvRecord.h"
 #include "memtable/TnuvTableCore.h"
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
@@ -414,7 +415,7 @@ void TakeFoundRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& form
     // moved rows; the ones gone, which leave the indexes; the ones read,
     // which join them. Their room serves the next reading.
     std::vector<std::size_t>& slots = found.places;
-    slots.reserve(slots.size() + found.removed.size());
+    ReserveReady(slots, slots.size() + found.removed.size());
     static thread_local std::vector<std::int32_t> held;
     static thread_local std::vector<TnuvRecord*> moved, leaving, placed;
     moved.clear();
@@ -447,7 +448,7 @@ void TakeFoundRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& form
     // in the one visit to every row: a table no longer as the places describe
     // it is then emptied, to be loaded whole. The rows read are not checked.
     held.clear();
-    held.reserve(slots.capacity());
+    ReserveReady(held, slots.capacity());
     for (std::size_t& slot : slots) {
         if (slot == TnuvMovedRows::NewRow) {
             slot = std::size_t(firstRead);
