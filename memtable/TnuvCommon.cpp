@@ -3,6 +3,7 @@
 // tables attached to the store.
 #include "memtable/TnuvCommon.h"
 #include "memtable/TnuvPagesAtHand.h"
+#include "memtable/TnuvReadyRoom.h"
 
 #include "memtable/TnuvTableCore.h"
 #include "platform/db/Field.h"
@@ -468,21 +469,18 @@ void TnuvCommon::_InternalPlaceInOrderFrom(std::size_t first, const std::vector<
         named[slot - first] = true;
     }
     CheckNewIdentifiers(slots.size());
+    if (held && held->size() != slots.size())
+        throw notTheStore();
     // Gathered in the new order, then put back: each slot is read on its
     // own, not after the one before it as following the cycles of the order
     // would. The room serves the next reordering.
     static thread_local std::vector<TnuvRecord*> placed;
-    static thread_local std::vector<std::int32_t> heldPlaced;
+    ReserveReady(placed, slots.size());
     placed.resize(slots.size());
     for (std::size_t at = 0; at < slots.size(); ++at)
         placed[at] = records_[slots[at]];
-    if (held) {
-        heldPlaced.resize(slots.size());
-        for (std::size_t at = 0; at < slots.size(); ++at)
-            heldPlaced[at] = slots[at] - first < held->size() ? (*held)[slots[at] - first] : -1;
-    }
     std::copy(placed.begin(), placed.end(), records_.begin() + std::ptrdiff_t(first));
-    if (!TakeNewIdentifiersFrom(first, held ? heldPlaced.data() : nullptr))
+    if (!TakeNewIdentifiersFrom(first, held ? held->data() : nullptr))
         throw rtl::EMemTableError("The rows to order are not the ones named.");
 }
 

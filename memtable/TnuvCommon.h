@@ -160,10 +160,11 @@ public:
     void _InternalPlaceInOrder(const std::vector<TnuvRecord*>& rows);
     // The same for the rows of the slots from first on, named by their slots
     // in their new order, each of them once: the rows before keep their
-    // slots and identifiers. With held, the identifiers the rows of the
-    // slots from first on held, as far as held goes, are checked as the rows
-    // take their new ones: where one held another, the rows take their new
-    // slots and identifiers all the same, and it raises then.
+    // slots and identifiers. With held, the identifier each row is to hold
+    // before it takes its new one, in the new order (-1 where none is
+    // checked), is checked as the rows take their new ones: where one held
+    // another, the rows take their new slots and identifiers all the same,
+    // and it raises then.
     void _InternalPlaceInOrderFrom(std::size_t first, const std::vector<std::size_t>& slots,
                                    const std::vector<std::int32_t>* held = nullptr);
     // Takes every row of another store whole, in its slots and under its

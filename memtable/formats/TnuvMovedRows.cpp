@@ -11,6 +11,7 @@
 // is none of them is new. The kept rows no row holds are gone.
 #include "memtable/formats/TnuvMovedRows.h"
 
+#include "memtable/TnuvReadyRoom.h"
 #include "memtable/formats/TnuvEncodedValues.h"
 #include "memtable/formats/TnuvTableFileRows.h"
 
@@ -134,6 +135,9 @@ Walked Walk(const TnuvRowPlaces& places, std::size_t first, std::string_view res
     std::vector<std::uint32_t>& table = scratch.table;
     std::vector<std::uint32_t>& hashes = scratch.hashes;
     std::vector<std::uint8_t>& state = scratch.state;
+    ReserveReady(table, slots);
+    ReserveReady(hashes, kept);
+    ReserveReady(state, kept);
     table.assign(slots, 0);
     hashes.resize(kept);
     state.assign(kept, Free);
@@ -147,8 +151,8 @@ Walked Walk(const TnuvRowPlaces& places, std::size_t first, std::string_view res
     };
 
     found.Clear();
-    found.places.reserve(kept + kept / 8 + 16);
-    found.offsets.reserve(kept + kept / 8 + 16);
+    ReserveReady(found.places, kept + kept / 8 + 16);
+    ReserveReady(found.offsets, kept + kept / 8 + 16);
     std::size_t lookups = 0, vain = 0;
     std::size_t i = first, at = 0; // the next kept row in order, and the file's
     std::size_t afterMoved = count; // the kept row after the last one moved

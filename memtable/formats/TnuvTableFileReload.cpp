@@ -25,6 +25,7 @@
 #include "memtable/TnuvIndex.h"
 #include "memtable/TnuvIndexes.h"
 #include "memtable/TnuvPagesAtHand.h"
+#include "memtable/TnuvReadyRoom.h"
 #include "memtable/TnuvRecord.h"
 #include "memtable/TnuvTableCore.h"
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
@@ -397,26 +398,26 @@ std::size_t FreshPieces(const TnuvRowPlaces& places, const ChangedPart& part, co
 // leave the indexes first and the store last; the moved ones stay in an index
 // their new places leave in order (one whose keys they share with no row
 // beside them), and elsewhere leave and come back, with the ones read, where
-// their keys and their new place (the order of equal keys) put them. Once
+// their keys and their new place (the order of equal keys) put them. The
+// places found become the slots of the rows in their new order. Once
 // rows have left, a part that cannot be read empties the table and raises: it
 // is then to be loaded whole.
 void TakeFoundRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format,
                    TnuvMemTableFormatAdapter& adapter, TnuvRowPlaces& places, const ChangedPart& part,
-                   const TnuvMovedRows& found, std::vector<std::string_view> fresh, std::size_t freshRows)
+                   TnuvMovedRows& found, std::vector<std::string_view> fresh, std::size_t freshRows)
 {
     TnuvCommon& store = table.Common();
     const db::TDataSet::ControlsDisabledScope quiet(table);
     TnuvCommon::Guard guard(store);
     // The slots of the rows from the changed part on in file order, the ones
-    // read still to come; the moved rows; the ones gone, which leave the
-    // indexes; the ones read, which join them. Their room serves the next
-    // reading.
-    static thread_local std::vector<std::size_t> last;
+    // read still to come, then the ones gone (with room for them: the list
+    // does not grow into fresh pages then); the identifier each held; the
+    // moved rows; the ones gone, which leave the indexes; the ones read,
+    // which join them. Their room serves the next reading.
+    std::vector<std::size_t>& slots = found.places;
+    ReserveReady(slots, slots.size() + found.removed.size());
+    static thread_local std::vector<std::int32_t> held;
     static thread_local std::vector<TnuvRecord*> moved, leaving, placed;
-    // With room for the rows gone, which join the list last: it does not
-    // grow into fresh pages then.
-    last.reserve(found.places.size() + found.removed.size());
-    last.assign(found.places.begin(), found.places.end());
     moved.clear();
     for (const std::size_t place : found.moved)
         moved.push_back(store.RecordAt(std::int32_t(place)));
@@ -443,34 +444,37 @@ void TakeFoundRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& form
         }
         TakeOverRows(adapter, *scratch, nullptr);
     }
-    for (std::size_t& slot : last)
+    // Each row's place is checked to name it as it takes its new identifier,
+    // in the one visit to every row: a table no longer as the places describe
+    // it is then emptied, to be loaded whole. The rows read are not checked.
+    held.clear();
+    ReserveReady(held, slots.capacity());
+    for (std::size_t& slot : slots) {
         if (slot == TnuvMovedRows::NewRow) {
             slot = std::size_t(firstRead);
             placed.push_back(store.RecordAt(firstRead++));
+            held.push_back(-1);
+        } else {
+            held.push_back(places.rows[slot].row.uniqueID);
         }
+    }
     // Identifiers along the file again from there, as a load gives them; the
     // rows gone take the last slots and go with them, the others' slots left
     // as they are then, not closed up a second time.
-    const std::size_t slots = part.first + last.size();
+    const std::size_t fileSlots = part.first + slots.size();
     for (const std::size_t slot : found.removed) {
         if (store.RecordAt(std::int32_t(slot))->UpdateStatus == db::usDeleted)
             store.SetDeletedRecordsCount(store.GetDeletedRecordsCount() - 1);
-        last.push_back(slot);
+        slots.push_back(slot);
+        held.push_back(places.rows[slot].row.uniqueID);
     }
-    // Each row's place is checked to name it as it takes its new identifier,
-    // in the one visit to every row: a table no longer as the places describe
-    // it is then emptied, to be loaded whole.
-    static thread_local std::vector<std::int32_t> held;
-    held.resize(places.rows.size() - part.first);
-    for (std::size_t i = part.first; i < places.rows.size(); ++i)
-        held[i - part.first] = places.rows[i].row.uniqueID;
     try {
-        store._InternalPlaceInOrderFrom(part.first, last, &held);
+        store._InternalPlaceInOrderFrom(part.first, slots, &held);
     } catch (...) {
         store.EmptyTables();
         throw;
     }
-    store._InternalDropSlotsFrom(int(slots));
+    store._InternalDropSlotsFrom(int(fileSlots));
     store.PlaceMovedAmongEqualsInIndexes(moved, placed);
     store.RebuildOutdatedIndexes();
     FollowFile(table, adapter, places, part.first, part, found.offsets, found.end);
