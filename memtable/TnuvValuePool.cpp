@@ -334,8 +334,9 @@ std::uint8_t* Take(std::size_t n, bool& fresh)
     const int c = ClassOf(n, size);
     if (c >= ClassCount)
         throw std::bad_alloc();
-    if (TakeRun* run = currentRun)
-        if (std::uint8_t* block = run->Carve(size, c, fresh))
+    TakeRun* const run = currentRun;
+    if (run)
+        if (std::uint8_t* block = run->CarveAtHand(size, fresh))
             return block;
     PoolState& pool = State();
     const std::lock_guard<std::mutex> g(pool.Lock);
@@ -346,6 +347,8 @@ std::uint8_t* Take(std::size_t n, bool& fresh)
     if (!fresh) {
         block = BlockOf(TakeFree(pool.Free[c], pool.Top / Unit));
         --pool.FreeHandles;
+    } else if (run && run->TakeRoomLocked(size)) {
+        return run->CarveAtHand(size, fresh);
     } else {
         if (size > pool.Reserved - pool.Top)
             throw std::bad_alloc();
@@ -382,36 +385,26 @@ TakeRun::~TakeRun()
     GiveBackRoomLocked();
 }
 
-std::uint8_t* TakeRun::Carve(std::size_t size, int sizeClass, bool& fresh)
+bool TakeRun::TakeRoomLocked(std::size_t size)
 {
-    if (std::size_t(end_ - next_) < size) {
-        PoolState& pool = State();
-        const std::lock_guard<std::mutex> g(pool.Lock);
-        if (!detail::Base)
-            Reserve(pool);
-        if (!pool.Free[sizeClass].Handles.empty())
-            return nullptr;
-        // A large block is taken alone where it would be without the run.
-        GiveBackRoomLocked();
-        if (size > RunBlockLimit || pool.FreeHandles > RunFreeLimit)
-            return nullptr;
-        const std::size_t room = std::min(RunRoom, pool.Reserved - pool.Top);
-        if (room < size)
-            return nullptr;
-        if (pool.Top + room > pool.Committed)
-            CommitUpTo(pool, pool.Top + room);
-        if (pool.Top + room > pool.Populated)
-            PopulateUpTo(pool, pool.Top + room);
-        next_ = detail::Base + pool.Top;
-        end_ = next_ + room;
-        zeroFrom_ = detail::Base + std::max(pool.Top, pool.Written);
-        pool.Top += room;
-        pool.InUse += room;
-    }
-    std::uint8_t* block = next_;
-    next_ += size;
-    fresh = block >= zeroFrom_;
-    return block;
+    // A large block is taken alone where it would be without the run.
+    GiveBackRoomLocked();
+    PoolState& pool = State();
+    if (size > RunBlockLimit || pool.FreeHandles > RunFreeLimit)
+        return false;
+    const std::size_t room = std::min(RunRoom, pool.Reserved - pool.Top);
+    if (room < size)
+        return false;
+    if (pool.Top + room > pool.Committed)
+        CommitUpTo(pool, pool.Top + room);
+    if (pool.Top + room > pool.Populated)
+        PopulateUpTo(pool, pool.Top + room);
+    next_ = detail::Base + pool.Top;
+    end_ = next_ + room;
+    zeroFrom_ = detail::Base + std::max(pool.Top, pool.Written);
+    pool.Top += room;
+    pool.InUse += room;
+    return true;
 }
 
 bool TakeRun::TakeBack(std::uint8_t* block, std::size_t size)

@@ -72,9 +72,21 @@ public:
     TakeRun(const TakeRun&) = delete;
     TakeRun& operator=(const TakeRun&) = delete;
 
-    // A block of a class size from the room at hand, or from new room taken
-    // now; null when the run does not serve it. fresh as for a block taken alone.
-    std::uint8_t* Carve(std::size_t size, int sizeClass, bool& fresh);
+    // What the pool's takes ask of the run: a block of a class size from
+    // the room at hand, null when it is short (fresh as for a block taken
+    // alone); and, under the pool's lock, where the block's class has no
+    // freed block, new room for it after the rest of the old one went back,
+    // whether the run takes it.
+    std::uint8_t* CarveAtHand(std::size_t size, bool& fresh)
+    {
+        if (std::size_t(end_ - next_) < size)
+            return nullptr;
+        std::uint8_t* block = next_;
+        next_ += size;
+        fresh = block >= zeroFrom_;
+        return block;
+    }
+    bool TakeRoomLocked(std::size_t size);
     // Takes a block of a class size given back into the room when it is the
     // block carved last (a row read and let go): whether it did.
     bool TakeBack(std::uint8_t* block, std::size_t size);
