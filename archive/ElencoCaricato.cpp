@@ -17,6 +17,7 @@
 #include "platform/rtl/Streams.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace archive {
@@ -42,22 +43,39 @@ void ElencoCaricato::Carica(int anno, bool perLeggere)
     const std::int64_t preso = rtl::FileSystemNow(c_.CartellaDitta());
     const rtl::FileStamp file = rtl::StampOf(percorso);
     c_.dc.SaveFormat.NoteRowPlaces(&posti);
+    // The CRC of the bytes the summary needs is taken as they are read.
+    std::uint32_t impronta = 0;
+    std::size_t letti = 0;
+    if (!perLeggere)
+        c_.dc.SaveFormat.WatchReadBytes([&](std::string_view byte) {
+            impronta = ImprontaByte(byte, impronta);
+            letti += byte.size();
+        });
+    const auto finito = [&] {
+        c_.dc.SaveFormat.NoteRowPlaces(nullptr);
+        c_.dc.SaveFormat.WatchReadBytes(nullptr);
+    };
     try {
         // The data module's load keeps the index's display formats.
         c_.dc.CaricaTabellaOrdinata(false, elenco, "Data", c_.CodiceArchivio() + Anno4(anno), "Fattura");
     } catch (...) {
-        c_.dc.SaveFormat.NoteRowPlaces(nullptr);
+        finito();
         throw;
     }
-    c_.dc.SaveFormat.NoteRowPlaces(nullptr);
+    finito();
     stato_ = {c_.DittaCorrente(), c_.CodiceArchivio(), anno, file, preso, elenco.RecordCount(), std::move(posti)};
     // The summary the writes of the index keep up to date, made while the
     // bytes read are at hand; a reader needs none.
-    if (stato_.posti.Known()) {
-        if (perLeggere)
-            sommarioRinviato_ = true;
-        else
-            Sommario();
+    const memtable::TnuvRowPlaces& tenuti = stato_.posti;
+    if (!tenuti.Known()) {
+        return;
+    } else if (perLeggere) {
+        sommarioRinviato_ = true;
+    } else if (tenuti.bytes.size() == std::size_t(tenuti.end + 1) && letti == tenuti.bytes.size()) {
+        sommario_ = SommarioDi(elenco, tenuti.end, impronta);
+        sommarioRinviato_ = false;
+    } else {
+        Sommario();
     }
 }
 

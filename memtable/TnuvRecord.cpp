@@ -6,7 +6,7 @@ namespace memtable {
 
 TnuvValueBlock* AllocValueBlock(std::uint32_t n)
 {
-    TnuvValueBlock* b = valuepool::AllocateZeroed(std::size_t(n) + 4);
+    TnuvValueBlock* b = valuepool::Allocate(std::size_t(n) + 4);
     std::memcpy(b, &n, 4);
     return b;
 }

@@ -82,9 +82,10 @@ inline std::optional<std::int32_t> WholeNumberAtPlace(const std::uint8_t* place)
     return value;
 }
 
-// Value block: 32-bit length, then the bytes. Allocated zero-filled.
+// Value block: 32-bit length, then the bytes.
 using TnuvValueBlock = std::uint8_t;
 
+// A block of n bytes left as the pool holds them: the caller writes them all.
 TnuvValueBlock* AllocValueBlock(std::uint32_t n);
 TnuvValueBlock* MakeValueBlock(const void* bytes, std::uint32_t n);
 TnuvValueBlock* CopyValueBlock(const TnuvValueBlock* block);

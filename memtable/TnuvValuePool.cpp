@@ -100,6 +100,7 @@ struct PoolState {
     std::size_t Top = Unit; // offset 0 stays unused: handle 0 names no block
     std::size_t Written = Unit; // the bytes from it up are zero, as the system gave them
     std::size_t InUse = 0;
+    std::size_t FreeHandles = 0; // on all the free lists
     FreeList Free[ClassCount];
 };
 
@@ -255,6 +256,7 @@ void StartOver(PoolState& pool)
 {
     for (FreeList& list : pool.Free)
         list = FreeList{};
+    pool.FreeHandles = 0;
     const std::size_t kept = std::min(pool.Committed, KeptOnStartOver);
     pool.Written = std::min(std::max(pool.Written, pool.Top), kept);
     if (pool.Committed > kept)
@@ -304,10 +306,20 @@ void ReleaseLocked(PoolState& pool, std::uint8_t* block, std::size_t size, int c
     }
     try {
         pool.Free[c].Push(HandleOf(block));
+        ++pool.FreeHandles;
     } catch (const std::bad_alloc&) {
         // No room to note the block: it stays out of use rather than fail a release.
     }
 }
+
+// The run of this thread, while one lives.
+thread_local TakeRun* currentRun = nullptr;
+// The room a run takes off the top at a time, and the largest block it
+// takes new room for; a pool holding more freed blocks than the limit serves
+// them first.
+constexpr std::size_t RunRoom = std::size_t(64) << 10;
+constexpr std::size_t RunBlockLimit = FineLimit;
+constexpr std::size_t RunFreeLimit = 1024;
 
 } // namespace
 
@@ -322,6 +334,10 @@ std::uint8_t* Take(std::size_t n, bool& fresh)
     const int c = ClassOf(n, size);
     if (c >= ClassCount)
         throw std::bad_alloc();
+    TakeRun* const run = currentRun;
+    if (run)
+        if (std::uint8_t* block = run->CarveAtHand(size, fresh))
+            return block;
     PoolState& pool = State();
     const std::lock_guard<std::mutex> g(pool.Lock);
     if (!detail::Base)
@@ -330,6 +346,9 @@ std::uint8_t* Take(std::size_t n, bool& fresh)
     fresh = pool.Free[c].Handles.empty();
     if (!fresh) {
         block = BlockOf(TakeFree(pool.Free[c], pool.Top / Unit));
+        --pool.FreeHandles;
+    } else if (run && run->TakeRoomLocked(size)) {
+        return run->CarveAtHand(size, fresh);
     } else {
         if (size > pool.Reserved - pool.Top)
             throw std::bad_alloc();
@@ -346,6 +365,89 @@ std::uint8_t* Take(std::size_t n, bool& fresh)
 }
 
 } // namespace
+
+TakeRun::TakeRun()
+{
+    if (!currentRun) {
+        currentRun = this;
+        serving_ = true;
+    }
+}
+
+TakeRun::~TakeRun()
+{
+    if (!serving_)
+        return;
+    currentRun = nullptr;
+    if (next_ == end_)
+        return;
+    const std::lock_guard<std::mutex> g(State().Lock);
+    GiveBackRoomLocked();
+}
+
+bool TakeRun::TakeRoomLocked(std::size_t size)
+{
+    // A large block is taken alone where it would be without the run.
+    GiveBackRoomLocked();
+    PoolState& pool = State();
+    if (size > RunBlockLimit || pool.FreeHandles > RunFreeLimit)
+        return false;
+    const std::size_t room = std::min(RunRoom, pool.Reserved - pool.Top);
+    if (room < size)
+        return false;
+    if (pool.Top + room > pool.Committed)
+        CommitUpTo(pool, pool.Top + room);
+    if (pool.Top + room > pool.Populated)
+        PopulateUpTo(pool, pool.Top + room);
+    next_ = detail::Base + pool.Top;
+    end_ = next_ + room;
+    zeroFrom_ = detail::Base + std::max(pool.Top, pool.Written);
+    pool.Top += room;
+    pool.InUse += room;
+    return true;
+}
+
+bool TakeRun::TakeBack(std::uint8_t* block, std::size_t size)
+{
+    if (block + size != next_)
+        return false;
+    next_ = block;
+    // Its bytes were written: not zero for the next block carved there.
+    zeroFrom_ = std::max(zeroFrom_, block + size);
+    return true;
+}
+
+void TakeRun::GiveBackRoomLocked() noexcept
+{
+    PoolState& pool = State();
+    const std::size_t rest = std::size_t(end_ - next_);
+    if (rest == 0)
+        return;
+    pool.InUse -= rest;
+    if (end_ == detail::Base + pool.Top) {
+        pool.Top = std::size_t(next_ - detail::Base);
+        // The bytes below the room's start may have been written.
+        pool.Written = std::max(pool.Written, pool.Top);
+    } else {
+        // Blocks were taken above the room since: it goes on the free lists
+        // in pieces of the largest small class, from the highest down (its
+        // lowest piece is handed out first), the odd one at its start.
+        const std::size_t odd = rest % FineLimit;
+        for (std::uint8_t* piece = end_; piece > next_;) {
+            const std::size_t n = piece - next_ == std::ptrdiff_t(odd) ? odd : FineLimit;
+            piece -= n;
+            try {
+                pool.Free[n / Unit].Push(HandleOf(piece));
+                ++pool.FreeHandles;
+            } catch (const std::bad_alloc&) {
+                // No room to note it: it stays out of use.
+            }
+        }
+    }
+    next_ = end_ = nullptr;
+    if (pool.InUse == 0)
+        StartOver(pool);
+}
 
 // Under valgrind the pool's blocks are followed as heap blocks are: bytes
 // of a freed block or never written are caught when read.
@@ -373,6 +475,10 @@ void Release(std::uint8_t* block, std::size_t n)
         return;
     std::size_t size = 0;
     const int c = ClassOf(n, size);
+    if (TakeRun* run = currentRun; run && run->TakeBack(block, size)) {
+        VALGRIND_FREELIKE_BLOCK(block, 0);
+        return;
+    }
     GiveBackPages(block, size);
     PoolState& pool = State();
     const std::lock_guard<std::mutex> g(pool.Lock);
@@ -384,14 +490,26 @@ void ReleaseRun::Flush() noexcept
     if (count_ == 0)
         return;
     // Item sizes become class sizes; the classes are kept apart meanwhile.
+    // The blocks carved last by this thread's run go back into its room.
     int classes[Capacity];
     std::size_t total = 0;
+    TakeRun* const run = currentRun;
+    int kept = 0;
     for (int i = 0; i < count_; ++i) {
-        Item& item = items_[i];
-        classes[i] = ClassOf(item.Size, item.Size);
+        Item item = items_[i];
+        const int c = ClassOf(item.Size, item.Size);
+        if (run && run->TakeBack(item.Block, item.Size)) {
+            VALGRIND_FREELIKE_BLOCK(item.Block, 0);
+            continue;
+        }
         GiveBackPages(item.Block, item.Size);
         total += item.Size;
+        classes[kept] = c;
+        items_[kept++] = item;
     }
+    count_ = kept;
+    if (count_ == 0)
+        return;
     PoolState& pool = State();
     const std::lock_guard<std::mutex> g(pool.Lock);
     if (total == pool.InUse) {

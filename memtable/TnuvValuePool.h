@@ -58,6 +58,49 @@ private:
     Item items_[Capacity];
 };
 
+// While it lives, the blocks its thread asks for (a table's rows and values
+// read from a file) are carved from room taken off the pool's top many
+// blocks at a time, under one hold of the pool's lock for them all, where a
+// block's class has no freed block to serve it and the pool holds few freed
+// ones; they lie one after the other as blocks taken one by one from the top
+// would. The room not handed out goes back when the run ends. One run a
+// thread at a time; a run inside another serves nothing.
+class TakeRun {
+public:
+    TakeRun();
+    ~TakeRun();
+    TakeRun(const TakeRun&) = delete;
+    TakeRun& operator=(const TakeRun&) = delete;
+
+    // What the pool's takes ask of the run: a block of a class size from
+    // the room at hand, null when it is short (fresh as for a block taken
+    // alone); and, under the pool's lock, where the block's class has no
+    // freed block, new room for it after the rest of the old one went back,
+    // whether the run takes it.
+    std::uint8_t* CarveAtHand(std::size_t size, bool& fresh)
+    {
+        if (std::size_t(end_ - next_) < size)
+            return nullptr;
+        std::uint8_t* block = next_;
+        next_ += size;
+        fresh = block >= zeroFrom_;
+        return block;
+    }
+    bool TakeRoomLocked(std::size_t size);
+    // Takes a block of a class size given back into the room when it is the
+    // block carved last (a row read and let go): whether it did.
+    bool TakeBack(std::uint8_t* block, std::size_t size);
+
+private:
+    // Gives back the room not handed out; under the pool's lock.
+    void GiveBackRoomLocked() noexcept;
+
+    bool serving_ = false;
+    std::uint8_t* next_ = nullptr;
+    std::uint8_t* end_ = nullptr;
+    std::uint8_t* zeroFrom_ = nullptr; // the room's bytes from it up are zero, as the system gave them
+};
+
 namespace detail {
 // The start of the pool's range, set once before the first block is handed out.
 extern std::uint8_t* Base;

@@ -404,6 +404,8 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
     rowsEnd_ = -1;
     TnuvRowPlaces* places = StartNotingReadPlaces(rowsStart, mostRows, likelyRows);
 
+    // The rows and their values are carved from the pool's top many at a time.
+    const valuepool::TakeRun carved;
     int loadCount = 0;
     table.SetLoadCount(0);
     table.SetLoadedCompletely(true);

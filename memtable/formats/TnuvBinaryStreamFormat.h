@@ -25,8 +25,11 @@
 #include "memtable/formats/TnuvRowLoadPlan.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rtl {
@@ -90,6 +93,12 @@ public:
     // its caller, holding the stream's bytes already, gives them itself.
     void KeepReadBytes(bool keep) { keepReadBytes_ = keep; }
     bool KeepsReadBytes() const { return keepReadBytes_; }
+    // The loads of a table file that follow, where they note places and keep
+    // the bytes read, pass them to watch as they read them, piece after piece
+    // in the file's order, each while it is still in the processor's cache.
+    // Null: no more.
+    void WatchReadBytes(std::function<void(std::string_view)> watch) { watchReadBytes_ = std::move(watch); }
+    const std::function<void(std::string_view)>& ReadBytesWatch() const { return watchReadBytes_; }
     // The saves that follow write only these rows, as the list of rows holds
     // them (no signature, definitions or list tags): the bytes a change of a
     // table file in place puts in; with head, the signature, the version and
@@ -167,6 +176,7 @@ private:
     TnuvFormatTable* offeredRows_ = nullptr;
     TnuvRowPlaces* rowPlaces_ = nullptr;
     bool keepReadBytes_ = true;
+    std::function<void(std::string_view)> watchReadBytes_;
     const std::vector<TnuvRecord*>* onlyRows_ = nullptr;
     bool onlyRowsHead_ = false;
     // Where the list of rows of the last load began and ended (-1: not read whole).

@@ -151,9 +151,11 @@ void PutTextInPlace(TnuvCommon& store, std::uint8_t* place, int index, std::size
             const std::size_t kept = zero ? std::size_t(static_cast<const char*>(zero) - text.data()) : n;
             block = AllocValueBlock(std::uint32_t(kept + 1));
             std::memcpy(ValueBlockBytes(block), text.data(), kept);
+            ValueBlockBytes(block)[kept] = 0;
         } else {
             block = AllocValueBlock(std::uint32_t(room));
             std::memcpy(ValueBlockBytes(block), text.data(), n);
+            std::memset(ValueBlockBytes(block) + n, 0, room - n);
         }
         SetVarSlotBlock(place, block);
     } else {

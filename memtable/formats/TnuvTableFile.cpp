@@ -13,6 +13,9 @@
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Streams.h"
 
+#include <algorithm>
+#include <functional>
+#include <string_view>
 #include <utility>
 
 namespace memtable {
@@ -178,7 +181,19 @@ void LoadTableFromFile(TnuvFormatTable& table, TnuvCustomStreamFormat& format, c
             size >= LargeFile)
             PrepareForWriting(bytes.data(), std::size_t(size));
         bytes.resize_for_overwrite(std::size_t(size));
-        file.ReadBuffer(bytes.data(), size);
+        const std::function<void(std::string_view)>* watch =
+            places && binary->ReadBytesWatch() ? &binary->ReadBytesWatch() : nullptr;
+        if (!watch) {
+            file.ReadBuffer(bytes.data(), size);
+        } else {
+            // Read in pieces that stay in the processor's cache for the watch.
+            constexpr std::int64_t Piece = std::int64_t(128) << 10;
+            for (std::int64_t at = 0; at < size; at += Piece) {
+                const std::int64_t n = std::min(Piece, size - at);
+                file.ReadBuffer(bytes.data() + at, n);
+                (*watch)(std::string_view(bytes.data() + at, std::size_t(n)));
+            }
+        }
     }
     TnuvBytesStream stream(bytes);
     if (!places) {

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -670,6 +671,18 @@ TEST_F(TableFileReload, ALoadOrAReloadIntoMemoryLeftByLoadsGivesWhatALoadIntoFre
     ASSERT_GT(fresh.bytes.size(), keptroom::KeptFrom);
     SpoilFreedMemory();
     EXPECT_TRUE(loadWhole() == fresh);
+    // Read in pieces passed on as they come: the file's bytes, in order.
+    std::string watched;
+    int pieces = 0;
+    format.WatchReadBytes([&](std::string_view piece) {
+        watched += piece;
+        ++pieces;
+    });
+    const Loaded whileWatched = loadWhole();
+    format.WatchReadBytes(nullptr);
+    EXPECT_TRUE(whileWatched == fresh);
+    EXPECT_EQ(watched, fresh.bytes);
+    EXPECT_GT(pieces, 1);
     // Into places that still hold an earlier load's, in their room: as many
     // as now, and fewer (the room grows past them as the rows come).
     for (const std::size_t held : {fresh.places.size(), fresh.places.size() * 3 / 4, std::size_t(10)}) {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -410,4 +411,156 @@ TEST(TnuvValuePool, BlocksGivenBackFromTheTopDownLowerTheTop)
             run.Add(block, n);
     }
     EXPECT_EQ(pool::BytesInUse(), 0u);
+}
+
+// Blocks taken in a run lie where blocks taken one by one would, zero-filled
+// where asked (also over bytes written and given back during the run); a
+// block given back right after it was taken serves the next one; the room not
+// handed out goes back when the run ends. Another thread taking blocks
+// meanwhile leaves the room's rest on the free lists, where it serves again.
+TEST(TnuvValuePool, BlocksTakenInARunLieWhereBlocksTakenOneByOneDo)
+{
+    ASSERT_EQ(pool::BytesInUse(), 0u);
+    const auto zeros = [](const std::uint8_t* b, std::size_t n) {
+        return std::all_of(b, b + n, [](std::uint8_t c) { return c == 0; });
+    };
+    // Each step takes a block of n bytes (zero-filled when asked), or gives
+    // back the block taken last (n == 0).
+    struct Step {
+        std::size_t n;
+        bool zeroed;
+    };
+    std::vector<Step> steps;
+    for (int i = 0; i < 6000; ++i) {
+        steps.push_back({i % 997 == 5 ? std::size_t(100000) : i % 50 == 7 ? std::size_t(2000 + i % 300)
+                                                                          : std::size_t(1 + i * 37 % 700),
+                         i % 3 != 0});
+        if (i % 11 == 4)
+            steps.push_back({0, false});
+    }
+    std::vector<std::uint8_t*> places[2];
+    std::size_t held[2] = {};
+    for (const bool inRun : {false, true}) {
+        std::uint8_t* keep = pool::Allocate(16); // the pool does not start over below
+        // Bytes written and given back from the top: not zero any more.
+        std::uint8_t* written = pool::Allocate(200000);
+        std::memset(written, 0x44, 200000);
+        pool::Release(written, 200000);
+        std::vector<std::pair<std::uint8_t*, std::size_t>> blocks;
+        {
+            std::optional<pool::TakeRun> run;
+            if (inRun)
+                run.emplace();
+            for (const Step& s : steps) {
+                if (s.n == 0) {
+                    pool::Release(blocks.back().first, blocks.back().second);
+                    blocks.pop_back();
+                    continue;
+                }
+                std::uint8_t* b = s.zeroed ? pool::AllocateZeroed(s.n) : pool::Allocate(s.n);
+                if (s.zeroed)
+                    EXPECT_TRUE(zeros(b, s.n)) << inRun << " " << places[inRun].size();
+                std::memset(b, 0x5A, s.n);
+                blocks.emplace_back(b, s.n);
+                places[inRun].push_back(b);
+            }
+        }
+        held[inRun] = pool::BytesHeld();
+        pool::ReleaseRun run;
+        for (auto b = blocks.rbegin(); b != blocks.rend(); ++b)
+            run.Add(b->first, b->second);
+        run.Add(keep, 16);
+    }
+    EXPECT_EQ(places[1], places[0]);
+    EXPECT_EQ(held[1], held[0]);
+    EXPECT_EQ(pool::BytesInUse(), 0u);
+
+    std::uint8_t* keep = pool::Allocate(16);
+    std::uint8_t* other = nullptr;
+    std::vector<std::uint8_t*> blocks;
+    {
+        pool::TakeRun run;
+        blocks.push_back(pool::Allocate(48));
+        std::thread([&] { other = pool::Allocate(48); }).join();
+        EXPECT_GT(other, blocks[0] + 48);
+    }
+    EXPECT_EQ(pool::BytesInUse(), 48u + 48u + 16u);
+    // The room below the other thread's block is handed out again.
+    std::uint8_t* again = pool::Allocate(1024);
+    EXPECT_GT(again, blocks[0]);
+    EXPECT_LT(again, other);
+    pool::Release(again, 1024);
+    pool::Release(other, 48);
+    pool::Release(blocks[0], 48);
+    pool::Release(keep, 16);
+    EXPECT_EQ(pool::BytesInUse(), 0u);
+}
+
+// A table file loaded into memory written before and given back from the
+// pool's top (a year loaded again), where its rows and values are carved many
+// at a time and its texts are not zero-filled first, holds what was saved:
+// texts of every length, short ones in longer room, written again the same.
+TEST(TnuvValuePool, ATableLoadedIntoWrittenMemoryHoldsWhatWasSaved)
+{
+    for (const TnuvPerformance performance : {TnuvPerformance::mtpfBalanced, TnuvPerformance::mtpfSmall}) {
+        ASSERT_EQ(pool::BytesInUse(), 0u);
+        TnuvBinaryStreamFormat format;
+        rtl::TMemoryStream saved;
+        std::string names, notes;
+        {
+            auto t = TextTable();
+            t->Close();
+            t->SetPerformance(performance);
+            t->Open();
+            Fill(*t, 3000, "A");
+            t->SaveToStreamViaFormat(saved, &format);
+            names = memtable::testing::Column(*t, "Nome");
+            notes = memtable::testing::Column(*t, "Note");
+        }
+        {
+            std::vector<std::uint8_t*> written;
+            for (int i = 0; i < 20000; ++i) {
+                written.push_back(pool::Allocate(1000));
+                std::memset(written.back(), 0x5A, 1000);
+            }
+            pool::ReleaseRun run;
+            for (auto b = written.rbegin(); b != written.rend(); ++b)
+                run.Add(*b, 1000);
+        }
+        auto t = TextTable();
+        t->Close();
+        t->SetPerformance(performance);
+        t->Open();
+        saved.SetPosition(0);
+        t->LoadFromStreamViaFormat(saved, &format);
+        EXPECT_EQ(memtable::testing::Column(*t, "Nome"), names) << int(performance);
+        EXPECT_EQ(memtable::testing::Column(*t, "Note"), notes) << int(performance);
+        EXPECT_EQ(t->SaveToStringViaFormat(&format),
+                  std::string(static_cast<const char*>(saved.Memory()), std::size_t(saved.Size())))
+            << int(performance);
+    }
+}
+
+// In a process of its own, where the pool's pages are as the system gave
+// them: a block given back into a run's room right after it was taken and
+// written leaves its bytes to the next block carved there, which comes
+// zero-filled when asked.
+TEST(TnuvValuePoolDeathTest, ABlockTakenBackIntoARunIsNotFreshAnyMore)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            bool zeros = true;
+            pool::TakeRun run;
+            for (const std::size_t n : {std::size_t(100), std::size_t(40), std::size_t(24)}) {
+                std::uint8_t* written = pool::Allocate(n);
+                std::memset(written, 0x5A, n);
+                pool::Release(written, n);
+                const std::uint8_t* again = pool::AllocateZeroed(200);
+                zeros = zeros && again == written &&
+                        std::all_of(again, again + 200, [](std::uint8_t c) { return c == 0; });
+            }
+            std::exit(zeros ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
