@@ -16,6 +16,7 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Edits.h"
 
+#include <QMargins>
 #include <QPointer>
 #include <QScrollArea>
 
@@ -130,12 +131,13 @@ TEST(CampiAggiuntiviCresciuti, LaFinestraRiapertaPiuGrandeRestaNelloSchermo)
         // fluxbox lets the program read its frame half drawn, the window a
         // border's width off and the title bar a pixel shorter, and moves the
         // frame after without a word: the window may end up off by the
-        // frame's border, one pixel, on either side.
+        // frame's border, one pixel, on either side, the border itself
+        // beyond the work area's edge then.
         const int bordo = BordoCornice(campi);
         QRect dopo;
         const auto alBordo = [&] {
             dopo = GeometriaCornice(campi);
-            return area.contains(dopo) &&
+            return area.marginsAdded(QMargins(bordo, bordo, bordo, bordo)).contains(dopo) &&
                    (caso.inBasso ? area.bottom() - dopo.bottom() <= bordo && std::abs(dopo.left() - lasciata.left()) <= bordo
                                  : area.right() - dopo.right() <= bordo && std::abs(dopo.top() - lasciata.top()) <= bordo);
         };
