@@ -426,8 +426,9 @@ void TakeRun::GiveBackRoomLocked() noexcept
     pool.InUse -= rest;
     if (end_ == detail::Base + pool.Top) {
         pool.Top = std::size_t(next_ - detail::Base);
-        // The bytes below the room's start may have been written.
-        pool.Written = std::max(pool.Written, pool.Top);
+        // The bytes below the room's rest were written, and so were those of
+        // blocks given back into it: not zero for the next block.
+        pool.Written = std::max({pool.Written, pool.Top, std::size_t(zeroFrom_ - detail::Base)});
     } else {
         // Blocks were taken above the room since: it goes on the free lists
         // in pieces of the largest small class, from the highest down (its

@@ -564,3 +564,29 @@ TEST(TnuvValuePoolDeathTest, ABlockTakenBackIntoARunIsNotFreshAnyMore)
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+// The same once the run has ended: its room goes back to the pool's top, and
+// a block taken from there after it comes zero-filled, with a block in use
+// below the run and with none.
+TEST(TnuvValuePoolDeathTest, ARunEndedAfterABlockWentBackIntoItsRoomLeavesItsBytesAsWritten)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool oneInUse : {true, false}) {
+        SCOPED_TRACE(oneInUse ? "a block in use below the run" : "no block in use");
+        EXPECT_EXIT(
+            {
+                [[maybe_unused]] std::uint8_t* below = oneInUse ? pool::Allocate(64) : nullptr;
+                std::uint8_t* written = nullptr;
+                {
+                    pool::TakeRun run;
+                    written = pool::Allocate(100);
+                    std::memset(written, 0x5A, 100);
+                    pool::Release(written, 100);
+                }
+                const std::uint8_t* after = pool::AllocateZeroed(200);
+                const bool zeros = std::all_of(after, after + 200, [](std::uint8_t c) { return c == 0; });
+                std::exit(zeros && (!oneInUse || after == written) ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
