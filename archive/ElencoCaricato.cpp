@@ -136,6 +136,19 @@ bool ElencoCaricato::RileggiRigheCambiate(int anno)
             ? std::optional(sommario_->impronta)
             : std::nullopt;
     memtable::TnuvKeptBytesChange cambio;
+    // Where the reading replaces too many bytes for the change to follow
+    // the CRC from them, it passes on the file's bytes as it reads them: the
+    // CRC is taken then, while each piece is at hand.
+    std::uint32_t improntaLetta = 0;
+    std::size_t letti = 0;
+    c_.dc.SaveFormat.WatchReadBytes([&](std::string_view byte) {
+        improntaLetta = ImprontaByte(byte, improntaLetta);
+        letti += byte.size();
+    });
+    struct FineLettura {
+        memtable::TnuvBinaryStreamFormat& formato;
+        ~FineLettura() { formato.WatchReadBytes(nullptr); }
+    } fineLettura{c_.dc.SaveFormat};
     try {
         if (!memtable::ReloadChangedRows(c_.dc.TabellaFatture, c_.dc.SaveFormat, percorso, stato_.posti, &cambio))
             return false;
@@ -150,14 +163,17 @@ bool ElencoCaricato::RileggiRigheCambiate(int anno)
     // describes the file as read; made from the rows when first needed
     // otherwise. The bytes just read, when they are the whole file, are not
     // read again for its check, and their CRC is followed from the bytes
-    // they replaced where it can be.
+    // they replaced where it can be, or taken as they were read where they
+    // are the bytes read.
     sommario_.reset();
     try {
-        const std::optional<std::uint32_t> impronta =
+        const bool tutti = posti.Known() && posti.bytes.size() == std::size_t(posti.end + 1);
+        std::optional<std::uint32_t> impronta =
             improntaPrima ? ImprontaDopoRilettura(*improntaPrima, cambio, posti.bytes.view()) : std::nullopt;
-        sommario_ = posti.Known() && posti.bytes.size() == std::size_t(posti.end + 1)
-                        ? SommarioValido(percorso, ByteLetti{posti.bytes.view(), file, presoElenco, impronta})
-                        : SommarioValido(percorso);
+        if (!impronta && tutti && letti == posti.bytes.size())
+            impronta = improntaLetta;
+        sommario_ = tutti ? SommarioValido(percorso, ByteLetti{posti.bytes.view(), file, presoElenco, impronta})
+                          : SommarioValido(percorso);
     } catch (const std::exception&) {
     }
     if (sommario_ && sommario_->fine != stato_.posti.end)
