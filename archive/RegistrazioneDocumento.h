@@ -84,11 +84,17 @@ private:
     // not begin as this program writes the index or holds no end tag there.
     std::optional<memtable::TnuvTableFileChange> ModificaInCoda(const std::string& indice, std::int64_t fine,
                                                                 const std::vector<memtable::TnuvRowRef>& cambiate);
-    // The same save with the change of the index made (none: the index is
+    // ScriviDocumento into the index file found at indice (the year's, as
+    // the save found it under its hold).
+    std::string ScriviNellElenco(const std::string& indice, const std::string& nuovoFile,
+                                 const std::vector<std::string>& sostituiti,
+                                 const std::vector<memtable::TnuvRowRef>& cambiate,
+                                 const std::vector<VoceSommario>& tolte, const std::vector<VoceSommario>& messe);
+    // The same save with the change of that index made (none: the index is
     // written whole).
     std::string ScriviConModificaElenco(const std::string& nuovoFile, const std::vector<std::string>& sostituiti,
-                                        std::optional<memtable::TnuvTableFileChange> modifica, int anno,
-                                        const std::vector<VoceSommario>& tolte = {},
+                                        std::optional<memtable::TnuvTableFileChange> modifica,
+                                        const std::string& indice, const std::vector<VoceSommario>& tolte = {},
                                         const std::vector<VoceSommario>& messe = {});
 
     ContestoArchivio& c_;
