@@ -132,8 +132,8 @@ void RegistrazioneDocumento::TogliRigaModificata(const CopiaLetta& modificata, T
     elenco.Delete();
 }
 
-void RegistrazioneDocumento::ScegliNumero(int& numero, bool nuovaChiave, bool modificata,
-                                          const std::optional<RigaNota>& confermata, Tentativo& t)
+std::string RegistrazioneDocumento::ScegliNumero(int& numero, bool nuovaChiave, bool modificata,
+                                                 const std::optional<RigaNota>& confermata, Tentativo& t)
 {
     const db::TDataSet& elenco = c_.dc.TabellaFatture;
     const std::string modificatore = c_.dc.TabellaClienteInFattura.FieldByName("Modificatore")->AsString();
@@ -160,8 +160,9 @@ void RegistrazioneDocumento::ScegliNumero(int& numero, bool nuovaChiave, bool mo
         return rtl::StampOf(file).exists &&
                std::find(t.sostituiti.begin(), t.sostituiti.end(), file) == t.sostituiti.end();
     };
-    while (nomePreso(PercorsoNuovo(numero))) {
-        const std::string preso = "Il file \"" + rtl::ExtractFileName(PercorsoNuovo(numero)) +
+    std::string percorso = PercorsoNuovo(numero);
+    while (nomePreso(percorso)) {
+        const std::string preso = "Il file \"" + rtl::ExtractFileName(percorso) +
                                   "\" c'era già, senza essere un documento dell'elenco, e resta com'è";
         if (modificata && !nuovaChiave)
             throw rtl::EWriteError(preso + ": la modifica non è stata salvata, perché il documento " +
@@ -172,7 +173,9 @@ void RegistrazioneDocumento::ScegliNumero(int& numero, bool nuovaChiave, bool mo
         if (t.avviso.empty())
             t.avviso = preso;
         numero = std::max(numero + 1, elenco_.NumeroDopoUltimo());
+        percorso = PercorsoNuovo(numero);
     }
+    return percorso;
 }
 
 std::function<void()> RegistrazioneDocumento::RegistraSottoBlocco(int vecchioNumero,
@@ -229,7 +232,7 @@ std::function<void()> RegistrazioneDocumento::RegistraSottoBlocco(int vecchioNum
         if (modificata)
             TogliRigaModificata(*modificata, t);
         const bool nuovaChiave = vecchioNumero != numero || vecchioModificatore != modificatore;
-        ScegliNumero(numero, nuovaChiave, modificata.has_value(), confermata, t);
+        const std::string nuovo = ScegliNumero(numero, nuovaChiave, modificata.has_value(), confermata, t);
         if (numero != testata.FieldByName("Numero")->AsInteger())
             NumeroInTestata(testata, numero);
         // The row stored over, when one holds the key.
@@ -248,7 +251,6 @@ std::function<void()> RegistrazioneDocumento::RegistraSottoBlocco(int vecchioNum
                 continue;
             }
         }
-        const std::string nuovo = PercorsoNuovo(numero);
         std::string avvisoDisco;
         try {
             avvisoDisco = inCoda ? ScriviConModificaElenco(nuovo, t.sostituiti, inCodaAlFile, indice)

@@ -73,9 +73,10 @@ private:
     void TogliRigaModificata(const CopiaLetta& modificata, Tentativo& t);
     // The number the document takes: its own, unless another document holds
     // it (not the row the user agreed to replace) or a file that is none of
-    // the index's holds its name; then the next free one.
-    void ScegliNumero(int& numero, bool nuovaChiave, bool modificata, const std::optional<RigaNota>& confermata,
-                      Tentativo& t);
+    // the index's holds its name; then the next free one. Gives the path of
+    // the document file under it.
+    std::string ScegliNumero(int& numero, bool nuovaChiave, bool modificata,
+                             const std::optional<RigaNota>& confermata, Tentativo& t);
     // The document file's path under a number, as spelled.
     std::string PercorsoNuovo(int numero) const;
     // The change that adds the rows named, which TabellaFatture alone holds,
