@@ -365,6 +365,9 @@ std::string RegistrazioneDocumento::ScriviConModificaElenco(const std::string& n
         c_.Passo("giornale");
         documents::ScriviDocumentoFile(FileNuovo(ditta), c_.dc.TabellaArticoliInFattura, c_.dc.TabellaClienteInFattura,
                                        c_.dc.SaveFormat);
+        // The journal's bytes, written meanwhile, are on disk before
+        // anything stored moves.
+        SincronizzaGiornale(ditta);
         c_.Passo("file documento");
         // The new document takes its name without ever writing over a file:
         // a name no replaced file holds is taken first, while nothing else
