@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -47,4 +48,15 @@ TEST(KeptBytes, FollowEveryChangeAsAStringWould)
     EXPECT_TRUE(copy.empty());
     copy = moved;
     EXPECT_TRUE(copy == moved);
+}
+
+// A room of a large page or more, new or kept from an earlier one, begins on a
+// large page: every whole large page of it can be one.
+TEST(KeptBytes, ALargeRoomBeginsOnALargePage)
+{
+    for (const std::size_t n : {memtable::LargePage, memtable::LargePage * 3 + 12345}) {
+        TnuvKeptBytes kept;
+        kept.resize_for_overwrite(n);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(kept.data()) % memtable::LargePage, 0u) << n;
+    }
 }
