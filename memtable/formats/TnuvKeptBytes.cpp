@@ -29,10 +29,10 @@ void Free::operator()(char* bytes) const noexcept
     std::free(bytes);
 }
 
-Room New(std::size_t n)
+Room New(std::size_t n, bool onLargePage)
 {
     void* bytes = nullptr;
-    if (n >= LargePage ? ::posix_memalign(&bytes, LargePage, n) != 0 : (bytes = std::malloc(n)) == nullptr && n > 0)
+    if (onLargePage && n >= LargePage ? ::posix_memalign(&bytes, LargePage, n) != 0 : (bytes = std::malloc(n)) == nullptr && n > 0)
         throw std::bad_alloc();
     return Room(static_cast<char*>(bytes));
 }

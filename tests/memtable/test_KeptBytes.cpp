@@ -50,13 +50,12 @@ TEST(KeptBytes, FollowEveryChangeAsAStringWould)
     EXPECT_TRUE(copy == moved);
 }
 
-// A room of a large page or more, new or kept from an earlier one, begins on a
-// large page: every whole large page of it can be one.
-TEST(KeptBytes, ALargeRoomBeginsOnALargePage)
+// A new room of a large page or more asked for on one begins on a large
+// page: every whole large page of it can be one.
+TEST(KeptBytes, ALargeRoomAskedForOnALargePageBeginsOnOne)
 {
     for (const std::size_t n : {memtable::LargePage, memtable::LargePage * 3 + 12345}) {
-        TnuvKeptBytes kept;
-        kept.resize_for_overwrite(n);
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(kept.data()) % memtable::LargePage, 0u) << n;
+        const memtable::keptroom::Room room = memtable::keptroom::New(n, true);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(room.get()) % memtable::LargePage, 0u) << n;
     }
 }
