@@ -711,15 +711,16 @@ bool TakeChangedRuns(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& fo
 }
 
 // Room for n bytes in all, the bytes held kept; room made anew is made for
-// the rows later saves add too (as a load makes it), and for a large file
-// has its pages made ready at once, not a fault at a time as the bytes
+// the rows later saves add too (as a load makes it), in large pages where it
+// can be (the first reading of a program's life makes it), and for a large
+// file has its pages made ready at once, not a fault at a time as the bytes
 // read fill it.
 void ReserveAtHand(TnuvKeptBytes& bytes, std::size_t n)
 {
     if (n <= bytes.capacity())
         return;
     const std::size_t held = bytes.size();
-    if (bytes.reserve(TnuvRowPlaces::BytesRoom(n)) && n - held >= LargeRoom)
+    if (bytes.reserve(TnuvRowPlaces::BytesRoom(n), true) && n - held >= LargeRoom)
         PrepareForWriting(bytes.data() + held, n - held);
 }
 
