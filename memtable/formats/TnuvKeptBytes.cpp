@@ -32,8 +32,12 @@ void Free::operator()(char* bytes) const noexcept
 Room New(std::size_t n, bool onLargePage)
 {
     void* bytes = nullptr;
-    if (onLargePage && n >= LargePage ? ::posix_memalign(&bytes, LargePage, n) != 0 : (bytes = std::malloc(n)) == nullptr && n > 0)
+    if (onLargePage && n >= LargePage) {
+        if (::posix_memalign(&bytes, LargePage, n) != 0)
+            throw std::bad_alloc();
+    } else if ((bytes = std::malloc(n)) == nullptr && n > 0) {
         throw std::bad_alloc();
+    }
     return Room(static_cast<char*>(bytes));
 }
 
