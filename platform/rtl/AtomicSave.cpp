@@ -1,7 +1,8 @@
 // Atomic save. The bytes go to a nameless temporary file in the target's folder
 // (O_TMPFILE), are flushed, and the file gets a name only at the end: linked
-// under a temporary name and renamed over the target at once. Where the file
-// system has no nameless files, a named temporary file is written instead.
+// at the target's name when no file holds it, else under a temporary name and
+// renamed over the target at once. Where the file system has no nameless
+// files, a named temporary file is written instead.
 // Temporary names are "." + target name + "." + writer's process id + "." +
 // six random characters. Each is recorded by its exact path before a file
 // takes it (AtomicSaveRecord_p.h), so that the next save, or a clearing of
@@ -216,9 +217,19 @@ void AtomicSave(const std::string& target, const std::function<void(TStream&)>& 
     else if (fsync(fd) != 0)
         fail(errno, true);
     Stage(AtomicSaveStage::Written);
-    if (temp.empty()) {
+    // A nameless file for a name no file holds takes that name at once: the
+    // link never writes over a file, and no temporary name is left to record
+    // or rename. A file put at the name meanwhile is replaced as any target.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    bool linked = false;
+    if (temp.empty() && !replaces) {
+        Stage(AtomicSaveStage::Named);
+        linked = ::linkat(AT_FDCWD, self.c_str(), at.dir, at.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        if (!linked && errno != EEXIST)
+            fail(errno, true);
+    }
+    if (!linked && temp.empty()) {
         // The nameless file gets its temporary name only now.
-        const std::string self = "/proc/self/fd/" + std::to_string(fd);
         int error = EEXIST;
         for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
             temp = TempName(tempFolder, name);
@@ -233,14 +244,21 @@ void AtomicSave(const std::string& target, const std::function<void(TStream&)>& 
         if (error != 0)
             fail(error, true);
     }
-    if (::close(fd) != 0)
-        fail(errno, false);
-    Stage(AtomicSaveStage::Named);
-    const AtPath atTemp = At(temp);
-    if (::renameat(atTemp.dir, atTemp.c_str(), at.dir, at.c_str()) != 0)
-        fail(errno, false);
-    atomicsaverecord::Done();
-    // The rename is durable once the folder entry is on disk too.
+    if (::close(fd) != 0) {
+        const int error = errno;
+        // A file that took the target's name goes with the failure.
+        if (linked)
+            ::unlinkat(at.dir, at.c_str(), 0);
+        fail(error, false);
+    }
+    if (!linked) {
+        Stage(AtomicSaveStage::Named);
+        const AtPath atTemp = At(temp);
+        if (::renameat(atTemp.dir, atTemp.c_str(), at.dir, at.c_str()) != 0)
+            fail(errno, false);
+        atomicsaverecord::Done();
+    }
+    // The new name is durable once the folder entry is on disk too.
     if (flush == FolderFlush::ByCaller)
         return;
     const int dir = ::openat(atFolder.dir, atFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -66,8 +66,9 @@ std::vector<std::string> AtomicSaveTemporaries();
 
 // The points a save passes, reported to a hook so that a test can stop a
 // writer process at a known moment: the temporary file is open, its bytes
-// are flushed (or started, when the caller flushes them), it has its
-// temporary name (right before the rename).
+// are flushed (or started, when the caller flushes them), it is about to
+// take the target's name (a nameless file for a name no file holds, right
+// before the link) or has its temporary name (right before the rename).
 enum class AtomicSaveStage { Opened, Written, Named };
 // Sets the hook of every save in the process (nullptr: none).
 void SetAtomicSaveHook(void (*hook)(AtomicSaveStage));

@@ -7,9 +7,13 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace rtl;
@@ -95,4 +99,43 @@ TEST(AtomicSave, BytesTheCallerFlushesAreNamedAtOnceAndFlushedByIt)
     EXPECT_EQ(errno, ENOENT);
     ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
     EXPECT_FALSE(FlushFile(dir.file("fifo")));
+}
+
+namespace {
+std::string nuovoBersaglio;
+std::vector<std::string> nomiAlNome;
+void AlNome(AtomicSaveStage stage)
+{
+    if (stage != AtomicSaveStage::Named || nuovoBersaglio.empty())
+        return;
+    // What the folder holds right before the file takes its name; then
+    // another program puts a file at that name.
+    for (const auto& e : fs::directory_iterator(fs::path(nuovoBersaglio).parent_path()))
+        nomiAlNome.push_back(e.path().filename().string());
+    std::ofstream(nuovoBersaglio) << "dell'altro";
+    nuovoBersaglio.clear();
+}
+} // namespace
+
+// A new file takes its name straight from its nameless one: no temporary name
+// is ever in the folder. A file another program put at the name meanwhile is
+// replaced, as an old file is, and nothing else stays behind.
+TEST(AtomicSave, ANewFileTakesItsNameWithoutATemporaryOne)
+{
+    testsupport::TempDir dir;
+    const std::string target = dir.file("nuovo.pnt");
+    nuovoBersaglio = target;
+    nomiAlNome.clear();
+    SetAtomicSaveHook(&AlNome);
+    AtomicSave(target, std::string("documento"));
+    SetAtomicSaveHook(nullptr);
+    EXPECT_TRUE(nomiAlNome.empty()) << nomiAlNome.front();
+    EXPECT_EQ(testsupport::TempDir::read(target), "documento");
+    EXPECT_EQ(EntryCount(dir.path()), 1u);
+    EXPECT_TRUE(AtomicSaveTemporaries().empty());
+
+    // Without the hook's file, straight to a name not there.
+    AtomicSave(dir.file("altro.pnt"), std::string("altro"), FolderFlush::ByCaller, FileFlush::ByCaller);
+    EXPECT_EQ(testsupport::TempDir::read(dir.file("altro.pnt")), "altro");
+    EXPECT_EQ(EntryCount(dir.path()), 2u);
 }

@@ -131,8 +131,9 @@ TEST(AtomicSaveInterrotto, GliAvanziDiChiNonCePiuOvunqueSiano)
     ASSERT_EQ(avanzi.size(), 1u);
     EXPECT_EQ(rtl::AtomicSaveTemporaries(), std::vector<std::string>{dir.path() + "Ditta/" + avanzi[0]});
 
+    // A file replaced: its save takes a temporary name (a new one takes none).
     rtl::SetAtomicSaveHook(&GuardaDurante);
-    rtl::AtomicSave(dir.file("Altro.DAT"), std::string("x"));
+    rtl::AtomicSave(dir.write("Altro.DAT", ""), std::string("x"));
     rtl::SetAtomicSaveHook(nullptr);
     ASSERT_EQ(durante.size(), 1u);
     EXPECT_EQ(fs::path(durante[0]).parent_path(), fs::path(dir.file("Altro.DAT")).parent_path());
