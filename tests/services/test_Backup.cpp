@@ -313,7 +313,9 @@ TEST(Backup, SoloCioCheIlProgrammaHaFattoRestaFuoriDaBackupERipristini)
     // recovery sets it aside, in the company's own folder too.
     a.dir.write("Utente/Shared/Data/Esempio/.salvataggio/giornale", "../../../../fuori.txt");
     a.dir.write("Utente/Shared/Data/Esempio/.salvataggio/nuovo.pnt", "documento a metà");
-    // Another program stopped right before the rename of a save in the company.
+    // Another program stopped right before the rename of a save replacing a
+    // company's file (a file saved under a free name takes no temporary one).
+    a.dir.write("Utente/Shared/Data/Esempio/Note.DAT", "nota di prima");
     testsupport::AltroProgramma altro([&](const std::function<void()>& fermati) {
         allaRinomina = fermati;
         rtl::SetAtomicSaveHook(&FermaAllaRinomina);
