@@ -6,6 +6,7 @@
 #include "memtable/TnuvIndex.h"
 
 #include "memtable/TnuvCommon.h"
+#include "memtable/TnuvRowMarks.h"
 #include "memtable/TnuvTableCore.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -196,13 +197,24 @@ void TnuvIndex::PlaceRows(const std::vector<TnuvRecord*>& rows)
 
 void TnuvIndex::EraseRows(const std::vector<const TnuvRecord*>& leaving)
 {
-    const auto leaves = [&](const TnuvRecord* r) {
+    EraseRowsWhere([&](TnuvValueHandle h) {
+        const TnuvRecord* r = RowOfHandle(h);
         const auto slot = std::size_t(r->RecordID);
         return slot < leaving.size() && leaving[slot] == r;
-    };
-    std::erase_if(pending_, leaves);
+    });
+}
+
+void TnuvIndex::EraseRows(const TnuvRowMarks& leaving)
+{
+    EraseRowsWhere([&](TnuvValueHandle h) { return leaving.Has(h); });
+}
+
+template <class Leaves>
+void TnuvIndex::EraseRowsWhere(Leaves leaves)
+{
+    std::erase_if(pending_, [&](const TnuvRecord* r) { return leaves(HandleOfRow(r)); });
     if (!keys_.Valid()) {
-        std::erase_if(refs_.Handles(), [&](TnuvValueHandle h) { return leaves(RowOfHandle(h)); });
+        std::erase_if(refs_.Handles(), leaves);
         return;
     }
     // The keys of the rows kept go with them; the others are freed.
@@ -210,7 +222,7 @@ void TnuvIndex::EraseRows(const std::vector<const TnuvRecord*>& leaving)
     keys.reserve(refs_.capacity());
     std::size_t to = 0;
     for (std::size_t from = 0; from < refs_.size(); ++from) {
-        if (leaves(refs_[from])) {
+        if (leaves(refs_.Handles()[from])) {
             FreeValueBlock(keys_.At(int(from)));
             continue;
         }
@@ -221,16 +233,23 @@ void TnuvIndex::EraseRows(const std::vector<const TnuvRecord*>& leaving)
     keys_.Rearrange(std::move(keys));
 }
 
-bool TnuvIndex::StillInOrder()
+bool TnuvIndex::StillInOrder(const TnuvRowMarks* changed)
 {
     MergePending();
     if (table_->OnCompareFields || table_->OnFilterIndex || table_->RecalcOnIndex())
         return false;
+    const std::vector<TnuvValueHandle>& handles = refs_.Handles();
+    const auto lookedAt = [&](std::size_t p) { return !changed || changed->Has(handles[p]); };
     // The rows lie in memory in another order than the index's: the ones a
     // few places on are fetched while these are compared.
+    bool beforeLookedAt = !refs_.empty() && lookedAt(0);
     for (std::size_t p = 1; p < refs_.size(); ++p) {
-        if (p + PrefetchAhead < refs_.size())
+        if (p + PrefetchAhead < refs_.size() && lookedAt(p + PrefetchAhead))
             PrefetchRow(refs_[p + PrefetchAhead]);
+        const bool afterLookedAt = lookedAt(p);
+        if (!beforeLookedAt && !afterLookedAt)
+            continue;
+        beforeLookedAt = afterLookedAt;
         TnuvRecord* before = refs_[p - 1];
         TnuvRecord* after = refs_[p];
         if (before->UniqueRecordID > after->UniqueRecordID &&

@@ -19,6 +19,8 @@
 
 namespace memtable {
 
+class TnuvRowMarks;
+
 class TnuvIndex {
 public:
     TnuvIndex(std::string name, TnuvTableCore* table, std::string fieldNames,
@@ -45,14 +47,17 @@ public:
     // hold, each put where the index's order (key, then the order the rows
     // were added) places it, as one insert each would (sorted among
     // themselves, then merged in); and rows of the store named by their slot
-    // (leaving[RecordID] is the row), taken out with their keys.
+    // (leaving[RecordID] is the row), or marked, taken out with their keys.
     void PlaceRows(const std::vector<TnuvRecord*>& rows);
     void EraseRows(const std::vector<const TnuvRecord*>& leaving);
+    void EraseRows(const TnuvRowMarks& leaving);
     // Whether the references, in the index's order before some of their rows
     // took other identifiers (every key as it was), still are: two rows side
     // by side are compared by key only where their identifiers now fall.
+    // With changed, the rows that took them (the others keep their order
+    // among themselves): only two rows one of which is marked are looked at.
     // False where a handler of the table's takes part in the order.
-    bool StillInOrder();
+    bool StillInOrder(const TnuvRowMarks* changed = nullptr);
     int Count()
     {
         MergePending();
@@ -117,6 +122,8 @@ public:
     bool IsLastPending(const TnuvRecord* row) const { return !pending_.empty() && pending_.back() == row; }
 
 private:
+    template <class Leaves>
+    void EraseRowsWhere(Leaves leaves);
     void MergePending()
     {
         if (rebuildDue_)

@@ -3,6 +3,7 @@
 #include "memtable/TnuvIndexes.h"
 
 #include "memtable/TnuvCommon.h"
+#include "memtable/TnuvRowMarks.h"
 #include "memtable/TnuvTableCore.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TextCompare.h"
@@ -381,8 +382,13 @@ void TnuvIndexes::PlaceAmongEquals(const std::vector<TnuvRecord*>& rows)
 
 void TnuvIndexes::PlaceMovedAmongEquals(const std::vector<TnuvRecord*>& moved, const std::vector<TnuvRecord*>& added)
 {
-    // The moved rows by slot, and with the new ones, made for the first
-    // index they leave and used by every other.
+    // The moved rows marked by their handles, where that takes few bits: an
+    // index is then checked, and they are taken out, without a visit to the
+    // other rows (which kept their order among themselves). Else by slot.
+    // With the new ones, made for the first index they leave and used by
+    // every other.
+    TnuvRowMarks marks;
+    const bool marked = marks.Mark(moved);
     std::vector<const TnuvRecord*> leaving;
     std::vector<TnuvRecord*> rows;
     for (TnuvIndex* i : list_) {
@@ -390,17 +396,21 @@ void TnuvIndexes::PlaceMovedAmongEquals(const std::vector<TnuvRecord*>& moved, c
             continue;
         if (!table_->EnableIndexes() || !i->Enabled() || i->IsRowOrder()) {
             i->SetUpToDate(false);
-        } else if (moved.empty() || i->StillInOrder()) {
+        } else if (moved.empty() || i->StillInOrder(marked ? &marks : nullptr)) {
             i->PlaceRows(Accepted(*i, added));
         } else {
             if (rows.empty()) {
-                leaving = BySlot(moved);
+                if (!marked)
+                    leaving = BySlot(moved);
                 rows = moved;
                 rows.insert(rows.end(), added.begin(), added.end());
             }
             // As TakeOut takes them out.
             table_->SettleCursor();
-            i->EraseRows(leaving);
+            if (marked)
+                i->EraseRows(marks);
+            else
+                i->EraseRows(leaving);
             if (table_->CurrentIndex() == i)
                 table_->SetRepositionTarget(-1);
             i->PlaceRows(Accepted(*i, rows));

@@ -1,9 +1,10 @@
 // The file's rows walked once, as its bytes come, beside a table of the
 // kept rows by the hash of their first bytes (all of their bytes where many of them begin alike):
 // a row that holds the bytes of the next kept one is that row, in its order;
-// else one that holds the bytes of the kept row after the last one moved
-// (moved rows often keep their order among themselves: 1001, 1002, ...
-// between the rows of five digits) is that one; else the kept row it holds
+// else one that holds the bytes of the kept row after the last one moved of
+// one of the last few runs of moved rows (moved rows often keep their order
+// among themselves: 1001, 1002, ... between the rows of five digits, 101,
+// 102, ... between those of four) is that one; else the kept row it holds
 // is found through the table (which the kept rows join in place order only
 // as far as a row looked for needs them), and it is in order
 // when it lies a few places on (the ones skipped went elsewhere, or away) or
@@ -33,6 +34,9 @@ using rtl::TValueType;
 constexpr std::size_t LookAhead = 8;
 // How many of a row's first bytes its hash is taken from, at most.
 constexpr std::size_t Prefix = 32;
+// How many kept rows on from the one joining the table have their hash
+// taken, and their slot asked of memory.
+constexpr std::size_t JoinAhead = 16;
 // Kept rows passed over in vain in the table, a row looked for: beyond this
 // many on the whole the kept rows begin alike, or the ones taken already
 // lie in the way, and the hash is taken of all of a row's bytes.
@@ -152,8 +156,9 @@ void TnuvMovedRowsWalk::Start(std::size_t prefix)
     prefix_ = prefix;
     next_ = first_;
     at_ = 0;
-    afterMoved_ = places_->rows.size();
+    afterMoved_.fill(places_->rows.size());
     hashed_ = 0;
+    ahead_ = 0;
     lookups_ = 0;
     vain_ = 0;
     walked_ = Walked::Pending;
@@ -212,19 +217,44 @@ TnuvMovedRowsWalk::Walked TnuvMovedRowsWalk::Step(std::string_view rest, bool la
     std::vector<std::uint32_t>& hashes = scratch.hashes;
     std::vector<std::uint8_t>& state = scratch.state;
     const std::size_t mask = table.size() - 1;
-    // The kept rows before it that were free then are in the table.
+    // The kept rows before it that were free then are in the table; the
+    // free ones from there to ahead have their hash taken already, and the
+    // table's slot for it asked of memory: a row joins without waiting for it.
     std::size_t& hashed = hashed_;
+    std::size_t& ahead = ahead_;
     const auto join = [&](std::size_t k) {
-        hashes[k] = hashOf(keptRow(first + k));
+        for (const std::size_t to = std::min(kept, k + JoinAhead); ahead < to; ++ahead)
+            if (state[ahead] == Free) {
+                hashes[ahead] = hashOf(keptRow(first + ahead));
+                __builtin_prefetch(&table[hashes[ahead] & mask]);
+            }
         std::size_t slot = hashes[k] & mask;
         while (table[slot] != 0)
             slot = (slot + 1) & mask;
         table[slot] = std::uint32_t(k + 1);
     };
+    // The runs of moved rows: the first whose next kept row holds the file's row.
+    const auto runHolding = [&](std::size_t at) {
+        for (std::size_t r = 0; r < MovedRuns; ++r) {
+            const std::size_t next = afterMoved_[r];
+            if (next < count && state[next - first] == Free && holds(next, at))
+                return next;
+        }
+        return TnuvMovedRows::NewRow;
+    };
+    // A row moved: its run goes on after it, first among the runs; or it
+    // begins one, which takes the place of the run followed least lately.
+    const auto moved = [&](std::size_t place) {
+        std::size_t r = 0;
+        while (r + 1 < MovedRuns && afterMoved_[r] != place)
+            ++r;
+        std::move_backward(afterMoved_.begin(), afterMoved_.begin() + std::ptrdiff_t(r),
+                           afterMoved_.begin() + std::ptrdiff_t(r) + 1);
+        afterMoved_[0] = place + 1;
+    };
 
     std::size_t& i = next_;
     std::size_t& at = at_;
-    std::size_t& afterMoved = afterMoved_;
     while (at < rest.size()) {
         // A kept row, and the one after it, lie whole among the bytes at hand.
         if (!last && rest.size() - at < 2 * longest_)
@@ -235,8 +265,8 @@ TnuvMovedRowsWalk::Walked TnuvMovedRowsWalk::Step(std::string_view rest, bool la
         std::size_t end = 0;
         if (i < count && state[i - first] == Free && holds(i, at)) {
             place = i;
-        } else if (afterMoved < count && state[afterMoved - first] == Free && holds(afterMoved, at)) {
-            place = afterMoved;
+        } else if (const std::size_t next = runHolding(at); next != TnuvMovedRows::NewRow) {
+            place = next;
         } else if (prefix == 0 || rest.size() - at >= prefix) {
             // A row anew may reach past the bytes at hand.
             if (!last || prefix == 0) {
@@ -292,7 +322,7 @@ TnuvMovedRowsWalk::Walked TnuvMovedRowsWalk::Step(std::string_view rest, bool la
             if (inOrder)
                 i = place + 1;
             else
-                afterMoved = place + 1;
+                moved(place);
         }
         found.places.push_back(place);
         found.offsets.push_back(std::int64_t(at));

@@ -7,6 +7,7 @@
 // are then read.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -78,9 +79,16 @@ private:
     // How many of a row's first bytes its hash is taken from (all of them
     // when 0), and the longest kept row's length.
     std::size_t prefix_ = 0, longest_ = 0;
-    // The next kept row in order, the file's next row, the kept row after
-    // the last one moved, the kept rows that joined the table.
-    std::size_t next_ = 0, at_ = 0, afterMoved_ = 0, hashed_ = 0;
+    // The next kept row in order, the file's next row, the kept rows that
+    // joined the table and the ones whose hash is taken ahead of joining.
+    std::size_t next_ = 0, at_ = 0, hashed_ = 0, ahead_ = 0;
+    // How many runs of moved rows are followed at once: a rebuild in the
+    // order of the documents' names moves the rows of four digits, of three,
+    // of two and of one each in a run of its own between the rows of five.
+    static constexpr std::size_t MovedRuns = 4;
+    // The kept row after the last one moved of each of the last runs of
+    // moved rows, the run followed last first.
+    std::array<std::size_t, MovedRuns> afterMoved_{};
     std::size_t lookups_ = 0, vain_ = 0;
     Walked walked_ = Walked::Pending;
 };

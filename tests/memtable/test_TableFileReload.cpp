@@ -362,16 +362,23 @@ TEST_F(TableFileReload, ALargeFileOfRowsAllAnewIsLeftToAWholeLoad)
     }
 }
 
-// The table's rows written again whole in another order, as a rebuild that
-// lists the documents by their files' names writes them: every fifth row
-// moved to the end, or the rows after the first fifth in reverse.
-std::vector<TnuvRowRef> WrittenReordered(TnuvMemTable& t, bool reverse)
+// The table's rows in file order.
+std::vector<Cliente> RowsInFileOrder(TnuvMemTable& t)
 {
     std::vector<Cliente> rows;
     t.SortOn("", 0);
     for (t.First(); !t.Eof(); t.Next())
         rows.push_back({t.FieldByName("Codice")->AsInteger(), t.FieldByName("Nome")->AsString(),
                         t.FieldByName("Importo")->AsFloat()});
+    return rows;
+}
+
+// The table's rows written again whole in another order, as a rebuild that
+// lists the documents by their files' names writes them: every fifth row
+// moved to the end, or the rows after the first fifth in reverse.
+std::vector<TnuvRowRef> WrittenReordered(TnuvMemTable& t, bool reverse)
+{
+    std::vector<Cliente> rows = RowsInFileOrder(t);
     if (reverse)
         std::reverse(rows.begin() + std::ptrdiff_t(rows.size() / 5), rows.end());
     else
@@ -497,11 +504,7 @@ TEST_F(TableFileReload, AfterARenumberingOrAMoveEveryIndexWalksAsAWholeLoads)
         // before 721 is looked for among rows not yet looked at.
         {"rows of the same bytes far apart, the first taken in order before the other is looked for",
          [](TnuvMemTable& t) {
-             std::vector<Cliente> rows;
-             t.SortOn("", 0);
-             for (t.First(); !t.Eof(); t.Next())
-                 rows.push_back({t.FieldByName("Codice")->AsInteger(), t.FieldByName("Nome")->AsString(),
-                                 t.FieldByName("Importo")->AsFloat()});
+             const std::vector<Cliente> rows = RowsInFileOrder(t);
              std::vector<int> order;
              const auto add = [&](int from, int to) {
                  for (int i = from; i < to; ++i)
@@ -514,6 +517,21 @@ TEST_F(TableFileReload, AfterARenumberingOrAMoveEveryIndexWalksAsAWholeLoads)
              return std::vector<TnuvRowRef>{};
          },
          4000, [](int i) { return i == 721 ? 700 : i; }},
+        // More runs of moved rows than are followed at once, taken in turns
+        // in changing orders: the run followed least lately is looked for again.
+        {"rows of five runs moved among the others in turns",
+         [](TnuvMemTable& t) {
+             const std::vector<Cliente> rows = RowsInFileOrder(t);
+             t.EmptyTable();
+             for (int k = 0; k < 400; ++k) {
+                 for (int i = 5 * k; i < 5 * k + 5; ++i)
+                     AppendCliente(t, rows[std::size_t(i)]);
+                 for (int j = 0; j < 5; ++j)
+                     AppendCliente(t, rows[std::size_t(2000 + 400 * (j * (k % 3 + 1) % 5) + k)]);
+             }
+             return std::vector<TnuvRowRef>{};
+         },
+         4000},
         {"a row removed in the middle, the rows after it renumbered with another amount",
          [](TnuvMemTable& t) {
              t.SetRecNo(41);

@@ -4,6 +4,7 @@
 #include "CoreFixture.h"
 
 #include "memtable/TnuvCompare.h"
+#include "memtable/TnuvRowMarks.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -182,52 +183,63 @@ TEST(TnuvIndex, RowsAmongManyEqualKeysAreFoundAndMovedByTheirPlace)
 // row new to the store: where no moved row shares its key with a row beside
 // it (a number) the index keeps its references and takes the new row; where
 // keys repeat (a kind) the moved rows go back among their equals by their
-// new identifiers. Either way the index holds what a rebuild gives.
+// new identifiers. Either way the index holds what a rebuild gives, whether
+// the moved rows lie near one another in memory (told by their handles) or
+// far apart (by their slots).
 TEST(TnuvIndex, RowsGivenOtherSlotsStayWhereTheirKeysDecideAndMoveAmongEqualKeys)
 {
-    std::unique_ptr<CoreTable> t(TextTable());
-    const auto setNumber = [&](TnuvRecord* r, int v) {
-        std::uint8_t* p = t->Common().GetFieldPointer(r, 2);
-        p[0] = FieldHasValue;
-        std::memcpy(p + 1, &v, 4);
-    };
-    std::vector<TnuvRecord*> rows;
-    for (int i = 0; i < 1200; ++i) {
-        rows.push_back(t->AddText(i < 300 ? "a" : i < 900 ? "b" : "c"));
-        setNumber(rows.back(), i);
-    }
-    TnuvIndex* byText = t->GetIndexes().Add("k", "Nome", 0);
-    TnuvIndex* byNumber = t->GetIndexes().Add("n", "Numero", 0);
-    byText->Rebuild();
-    byNumber->Rebuild();
+    for (const bool farApart : {false, true}) {
+        SCOPED_TRACE(farApart ? "rows far apart in memory" : "rows near one another in memory");
+        std::unique_ptr<CoreTable> t(TextTable());
+        const auto setNumber = [&](TnuvRecord* r, int v) {
+            std::uint8_t* p = t->Common().GetFieldPointer(r, 2);
+            p[0] = FieldHasValue;
+            std::memcpy(p + 1, &v, 4);
+        };
+        std::vector<TnuvRecord*> rows;
+        std::vector<TnuvValueBlock*> between;
+        for (int i = 0; i < 1200; ++i) {
+            for (int k = 0; farApart && i == 600 && k < 1024; ++k)
+                between.push_back(AllocValueBlock(4096));
+            rows.push_back(t->AddText(i < 300 ? "a" : i < 900 ? "b" : "c"));
+            setNumber(rows.back(), i);
+        }
+        TnuvIndex* byText = t->GetIndexes().Add("k", "Nome", 0);
+        TnuvIndex* byNumber = t->GetIndexes().Add("n", "Numero", 0);
+        byText->Rebuild();
+        byNumber->Rebuild();
 
-    TnuvRecord* added = t->Common()._InternalAllocRecord();
-    std::strcpy(reinterpret_cast<char*>(t->Common().GetFieldPointer(added, 1) + 1), "b");
-    t->Common().GetFieldPointer(added, 1)[0] = FieldHasValue;
-    setNumber(added, 600);
-    t->Common()._InternalAppendRecord(added);
-    std::vector<TnuvRecord*> moved;
-    for (int i = 5; i < 1200; i += 7)
-        moved.push_back(rows[std::size_t(i)]);
-    std::vector<TnuvRecord*> order(t->Common().Records().begin(), t->Common().Records().end());
-    std::stable_partition(order.begin(), order.end(),
-                          [&](TnuvRecord* r) { return std::find(moved.begin(), moved.end(), r) == moved.end(); });
-    t->Common()._InternalPlaceInOrder(order);
-    t->GetIndexes().PlaceMovedAmongEquals(moved, {added});
+        TnuvRecord* added = t->Common()._InternalAllocRecord();
+        std::strcpy(reinterpret_cast<char*>(t->Common().GetFieldPointer(added, 1) + 1), "b");
+        t->Common().GetFieldPointer(added, 1)[0] = FieldHasValue;
+        setNumber(added, 600);
+        t->Common()._InternalAppendRecord(added);
+        std::vector<TnuvRecord*> moved;
+        for (int i = 5; i < 1200; i += 7)
+            moved.push_back(rows[std::size_t(i)]);
+        EXPECT_EQ(TnuvRowMarks().Mark(moved), !farApart);
+        std::vector<TnuvRecord*> order(t->Common().Records().begin(), t->Common().Records().end());
+        std::stable_partition(order.begin(), order.end(),
+                              [&](TnuvRecord* r) { return std::find(moved.begin(), moved.end(), r) == moved.end(); });
+        t->Common()._InternalPlaceInOrder(order);
+        t->GetIndexes().PlaceMovedAmongEquals(moved, {added});
 
-    const auto refs = [](TnuvIndex* index) {
-        const TnuvRowRefs& r = index->References();
-        return std::vector<TnuvRecord*>(r.begin(), r.end());
-    };
-    const auto rebuilt = [&](TnuvIndex* index) {
-        index->Rebuild();
-        return refs(index);
-    };
-    for (TnuvIndex* index : {byText, byNumber}) {
-        SCOPED_TRACE(index->Name());
-        const std::vector<TnuvRecord*> held = refs(index);
-        EXPECT_EQ(held.size(), order.size());
-        EXPECT_EQ(held, rebuilt(index));
+        const auto refs = [](TnuvIndex* index) {
+            const TnuvRowRefs& r = index->References();
+            return std::vector<TnuvRecord*>(r.begin(), r.end());
+        };
+        const auto rebuilt = [&](TnuvIndex* index) {
+            index->Rebuild();
+            return refs(index);
+        };
+        for (TnuvIndex* index : {byText, byNumber}) {
+            SCOPED_TRACE(index->Name());
+            const std::vector<TnuvRecord*> held = refs(index);
+            EXPECT_EQ(held.size(), order.size());
+            EXPECT_EQ(held, rebuilt(index));
+        }
+        for (TnuvValueBlock* block : between)
+            FreeValueBlock(block);
     }
 }
 
