@@ -99,9 +99,12 @@ void TnuvCommon::LayoutRecord(const std::vector<TnuvFieldLayoutInput>& defs, int
     if (fixedBytes > MaxRecordDataSize)
         throw rtl::EMemTableError("Le righe della tabella richiederebbero " + std::to_string(fixedBytes) +
                                   " byte ciascuna: il massimo è " + std::to_string(MaxRecordDataSize) + ".");
-    int offset = 0;
+    // A record holds, in this order: the slots of the variable-length values,
+    // the calculated area, the fixed places, the bookmark slots. The first
+    // two lie at the same place in every row, whatever form its places take.
     fieldCount_ = 0;
     fieldFlags_.fill(0);
+    varCount_ = 0;
     for (const TnuvFieldLayoutInput& d : defs) {
         int i = fieldCount_;
         if (!IsSupportedType(d.DataType))
@@ -114,30 +117,42 @@ void TnuvCommon::LayoutRecord(const std::vector<TnuvFieldLayoutInput>& defs, int
                 owner_->DoSetupField(i, fieldFlags_[i]);
         }
         if (fieldFlags_[i] & 1) {
-            fieldOffsets_[i] = -1;
-        } else {
-            fieldOffsets_[i] = offset;
-            offset += fieldSizes_[i] + 1;
+            if (performance_ == TnuvPerformance::mtpfSmall)
+                fieldFlags_[i] |= 2;
+            fieldOffsets_[i] = VarSlotSize * varCount_;
+            ++varCount_;
         }
         ++fieldCount_;
     }
-    calcAreaOffset_ = offset;
-    calcAreaSize_ = calcFieldsSize;
-    varAreaOffset_ = calcAreaOffset_ + calcAreaSize_;
-    varCount_ = 0;
-    for (int i = 0; i < fieldCount_; ++i) {
-        if (!(fieldFlags_[i] & 1))
-            continue;
-        if (performance_ == TnuvPerformance::mtpfSmall)
-            fieldFlags_[i] |= 2;
-        fieldOffsets_[i] = varAreaOffset_ + VarSlotSize * varCount_;
-        ++varCount_;
-    }
+    varAreaOffset_ = 0;
     varAreaSize_ = VarSlotSize * varCount_;
-    fixedPartSize_ = varAreaOffset_;
+    calcAreaOffset_ = varAreaSize_;
+    calcAreaSize_ = calcFieldsSize;
+    fixedAreaOffset_ = calcAreaOffset_ + calcAreaSize_;
+    int offset = fixedAreaOffset_;
+    for (int i = 0; i < fieldCount_; ++i) {
+        if (fieldFlags_[i] & 1)
+            continue;
+        fieldOffsets_[i] = offset;
+        offset += fieldSizes_[i] + 1;
+    }
+    fixedAreaSize_ = offset - fixedAreaOffset_;
+    placeMaskBytes_ = (fieldCount_ + 7) / 8;
+    fixedPlaces_.clear();
+    placeSums_.assign(std::size_t(placeMaskBytes_) * 256, 0);
+    for (int i = 0; i < fieldCount_; ++i) {
+        if (fieldFlags_[i] & 1)
+            continue;
+        const int size = fieldSizes_[i] + 1;
+        fixedPlaces_.push_back({i, fieldOffsets_[i] - fixedAreaOffset_, size});
+        const unsigned bit = 1u << (i & 7);
+        for (unsigned m = 0; m < 256; ++m)
+            if (m & bit)
+                placeSums_[std::size_t(i >> 3) * 256 + m] += size;
+    }
     // The bookmark slots come last: only a table's record buffers use them,
     // and a stored row is made without them.
-    bookmarkAreaOffset_ = varAreaOffset_ + varAreaSize_;
+    bookmarkAreaOffset_ = offset;
     dataSize_ = bookmarkAreaOffset_ + bookmarkAreaSize_;
     isDataModified_ = false;
     ClearModifiedFlags();
@@ -147,8 +162,14 @@ std::uint8_t* TnuvCommon::GetFieldPointer(TnuvRecord* record, int fieldNo, int c
 {
     if (!record)
         return nullptr;
-    if (fieldNo > 0)
-        return fieldNo <= fieldCount_ ? record->Data() + fieldOffsets_[fieldNo - 1] : nullptr;
+    if (fieldNo > 0) {
+        if (fieldNo > fieldCount_)
+            return nullptr;
+        const int index = fieldNo - 1;
+        if ((record->Flags & RecordPlacesElsewhere) && !IsVarLength(index))
+            return PlaceElsewhere(record, index);
+        return record->Data() + fieldOffsets_[index];
+    }
     return record->Data() + calcAreaOffset_ + calcOffset;
 }
 
@@ -163,6 +184,197 @@ std::uint8_t* TnuvCommon::FixedFieldPointer(TnuvRecord* record, const db::TField
     if (field.FieldKind() != db::fkData || fieldNo <= 0 || fieldNo > fieldCount_ || IsVarLength(fieldNo - 1))
         return nullptr;
     return GetFieldPointer(record, fieldNo);
+}
+
+namespace {
+// The place of a field a packed row holds no place for: an empty one, in
+// memory no write may reach.
+alignas(8) const std::uint8_t NoPlace[db::MaxFieldSize + 1] = {};
+// Where a row's places are unpacked to for a copy.
+std::vector<std::uint8_t>& PlacesScratch()
+{
+    static thread_local std::vector<std::uint8_t> scratch;
+    return scratch;
+}
+// A place's bytes: the common sizes (a flag, a number, a float or a date,
+// each with its marker) copied without a call.
+inline void CopyPlace(std::uint8_t* to, const std::uint8_t* from, int size)
+{
+    switch (size) {
+    case 3: std::memcpy(to, from, 3); break;
+    case 5: std::memcpy(to, from, 5); break;
+    case 9: std::memcpy(to, from, 9); break;
+    default: std::memcpy(to, from, std::size_t(size)); break;
+    }
+}
+// The block of a row's places held apart, named where its places begin.
+std::uint8_t* ApartBlock(const std::uint8_t* area)
+{
+    TnuvValueHandle h;
+    std::memcpy(&h, area, sizeof h);
+    return valuepool::BlockOf(h);
+}
+} // namespace
+
+bool TnuvCommon::IsNoPlace(const std::uint8_t* place) { return place == NoPlace; }
+
+std::uint8_t* TnuvCommon::PlaceElsewhere(TnuvRecord* record, int index) const
+{
+    std::uint8_t* area = record->Data() + fixedAreaOffset_;
+    if (record->Flags & RecordPlacesApart)
+        return ApartBlock(area) + (fieldOffsets_[index] - fixedAreaOffset_);
+    const std::uint8_t* mask = area;
+    const int byte = index >> 3;
+    const unsigned bit = 1u << (index & 7);
+    if (!(mask[byte] & bit))
+        return const_cast<std::uint8_t*>(NoPlace);
+    // The places held before it, a byte of the mask at a time.
+    int at = placeMaskBytes_;
+    for (int b = 0; b < byte; ++b)
+        at += placeSums_[std::size_t(b) * 256 + mask[b]];
+    at += placeSums_[std::size_t(byte) * 256 + (mask[byte] & (bit - 1))];
+    return area + at;
+}
+
+int TnuvCommon::PackedPlacesSize(const std::uint8_t* places) const
+{
+    int size = placeMaskBytes_;
+    for (const FixedPlace& f : fixedPlaces_)
+        size += places[f.Offset] != 0 ? f.Size : 0;
+    // Room for a block's handle, should the row's values outgrow it.
+    return std::max(size, int(sizeof(TnuvValueHandle)));
+}
+
+void TnuvCommon::PackPlaces(const std::uint8_t* places, std::uint8_t* area) const
+{
+    std::memset(area, 0, std::size_t(placeMaskBytes_));
+    std::uint8_t* to = area + placeMaskBytes_;
+    for (const FixedPlace& f : fixedPlaces_) {
+        const std::uint8_t* place = places + f.Offset;
+        if (place[0] == 0)
+            continue;
+        area[f.Index >> 3] |= std::uint8_t(1u << (f.Index & 7));
+        CopyPlace(to, place, f.Size);
+        to += f.Size;
+    }
+}
+
+void TnuvCommon::ReadPlaces(const TnuvRecord* row, std::uint8_t* places) const
+{
+    const std::uint8_t* area = row->Data() + fixedAreaOffset_;
+    if (!(row->Flags & RecordPlacesElsewhere)) {
+        std::memcpy(places, area, std::size_t(fixedAreaSize_));
+        return;
+    }
+    if (row->Flags & RecordPlacesApart) {
+        std::memcpy(places, ApartBlock(area), std::size_t(fixedAreaSize_));
+        return;
+    }
+    std::memset(places, 0, std::size_t(fixedAreaSize_));
+    const std::uint8_t* from = area + placeMaskBytes_;
+    for (const FixedPlace& f : fixedPlaces_) {
+        if (!(area[f.Index >> 3] & (1u << (f.Index & 7))))
+            continue;
+        CopyPlace(places + f.Offset, from, f.Size);
+        from += f.Size;
+    }
+}
+
+void TnuvCommon::WritePlaces(TnuvRecord* row, const std::uint8_t* places)
+{
+    std::uint8_t* area = row->Data() + fixedAreaOffset_;
+    if (!(row->Flags & RecordPlacesElsewhere)) {
+        std::memmove(area, places, std::size_t(fixedAreaSize_));
+        return;
+    }
+    if (row->Flags & RecordPlacesApart) {
+        std::memmove(ApartBlock(area), places, std::size_t(fixedAreaSize_));
+        return;
+    }
+    const std::size_t room = std::size_t(row->PoolUnits) * 8 - sizeof(TnuvRecord) - std::size_t(fixedAreaOffset_);
+    if (std::size_t(PackedPlacesSize(places)) <= room) {
+        PackPlaces(places, area);
+        return;
+    }
+    // A field set where the row held no place: the row stays where indexes,
+    // the row list and the cursors know it, its places move to a block of
+    // their own.
+    std::uint8_t* block = valuepool::Allocate(std::size_t(fixedAreaSize_));
+    std::memcpy(block, places, std::size_t(fixedAreaSize_));
+    const TnuvValueHandle handle = valuepool::HandleOf(block);
+    std::memcpy(area, &handle, sizeof handle);
+    row->Flags = std::uint8_t((row->Flags & ~RecordPlacesPacked) | RecordPlacesApart);
+}
+
+const std::uint8_t* TnuvCommon::RecordLayoutData(const TnuvRecord* row, std::vector<std::uint8_t>& scratch) const
+{
+    if (!(row->Flags & RecordPlacesElsewhere))
+        return row->Data();
+    scratch.resize(std::size_t(StoredRowDataSize()));
+    std::memcpy(scratch.data(), row->Data(), std::size_t(fixedAreaOffset_));
+    ReadPlaces(row, scratch.data() + fixedAreaOffset_);
+    return scratch.data();
+}
+
+std::size_t TnuvCommon::PackedRowUnits(const std::uint8_t* places) const
+{
+    const std::size_t full = (sizeof(TnuvRecord) + std::size_t(StoredRowDataSize()) + 7) / 8;
+    if (full > 0xFFFF || fixedPlaces_.empty())
+        return 0;
+    // A row packs where that spares half its block or more: a row with a few
+    // empty places keeps them, read and loaded without a look at a mask.
+    const std::size_t packed =
+        (sizeof(TnuvRecord) + std::size_t(fixedAreaOffset_) + std::size_t(PackedPlacesSize(places)) + 7) / 8;
+    return packed * 2 <= full ? packed : 0;
+}
+
+TnuvRecord* TnuvCommon::AllocStoredRowFor(const std::uint8_t* places)
+{
+    const std::size_t units = PackedRowUnits(places);
+    if (!units)
+        return AllocRecord(false, true);
+    auto* r = new (valuepool::Allocate(units * 8)) TnuvRecord;
+    r->PoolUnits = std::uint16_t(units);
+    r->Flags = RecordPlacesPacked;
+    return r;
+}
+
+TnuvRecord* TnuvCommon::_InternalPackedCopy(TnuvRecord* row)
+{
+    if (row->Flags & RecordPlacesElsewhere)
+        return nullptr;
+    const std::uint8_t* places = row->Data() + fixedAreaOffset_;
+    const std::size_t units = PackedRowUnits(places);
+    if (!units)
+        return nullptr;
+    auto* packed = reinterpret_cast<TnuvRecord*>(valuepool::Allocate(units * 8));
+    std::memcpy(static_cast<void*>(packed), row, sizeof(TnuvRecord));
+    packed->PoolUnits = std::uint16_t(units);
+    packed->Flags |= RecordPlacesPacked;
+    std::memcpy(packed->Data(), row->Data(), std::size_t(fixedAreaOffset_));
+    PackPlaces(places, packed->Data() + fixedAreaOffset_);
+    // The values and older versions are the copy's now.
+    std::memset(row->Data() + varAreaOffset_, 0, std::size_t(varAreaSize_));
+    row->OlderVersion = nullptr;
+    return packed;
+}
+
+TnuvRecord* TnuvCommon::FitStoredRow(TnuvRecord* row)
+{
+    TnuvRecord* packed = _InternalPackedCopy(row);
+    if (!packed)
+        return row;
+    valuepool::ReleaseRun run;
+    FreeRowMemory(row, run);
+    return packed;
+}
+
+void TnuvCommon::_InternalClearStoredRow(TnuvRecord* row)
+{
+    const std::uint16_t units = row->PoolUnits;
+    *row = TnuvRecord{};
+    row->PoolUnits = units;
+    std::memset(row->Data(), 0, std::size_t(StoredRowDataSize()));
 }
 
 const std::uint8_t* TnuvCommon::CompressFieldBuffer(db::TFieldType dataType, const std::uint8_t* buffer, int& size)
@@ -203,8 +415,10 @@ TnuvRecord* TnuvCommon::AllocRecord(bool zeroed, bool storedRow)
     return r;
 }
 
-void TnuvCommon::FreeRowMemory(TnuvRecord* record, valuepool::ReleaseRun& run)
+void TnuvCommon::FreeRowMemory(TnuvRecord* record, valuepool::ReleaseRun& run) const
 {
+    if (record->Flags & RecordPlacesApart)
+        run.Add(ApartBlock(record->Data() + fixedAreaOffset_), std::size_t(fixedAreaSize_));
     auto* block = reinterpret_cast<std::uint8_t*>(record);
     if (record->PoolUnits) {
         run.Add(block, std::size_t(record->PoolUnits) * 8);
@@ -295,11 +509,19 @@ void TnuvCommon::_InternalMoveRecord(const TnuvRecord* source, TnuvRecord* desti
     destination->OlderVersion = source->OlderVersion;
     destination->TransactionLevel = source->TransactionLevel;
     destination->Tag = source->Tag;
-    std::memcpy(destination->Data(), source->Data(), std::size_t(fixedPartSize_));
+    std::memcpy(destination->Data() + calcAreaOffset_, source->Data() + calcAreaOffset_, std::size_t(calcAreaSize_));
     for (int v = 0; v < varCount_; ++v) {
         int off = varAreaOffset_ + VarSlotSize * v;
         destination->Data()[off] = source->Data()[off];
     }
+    if (!(source->Flags & RecordPlacesElsewhere)) {
+        WritePlaces(destination, source->Data() + fixedAreaOffset_);
+        return;
+    }
+    std::vector<std::uint8_t>& places = PlacesScratch();
+    places.resize(std::size_t(fixedAreaSize_));
+    ReadPlaces(source, places.data());
+    WritePlaces(destination, places.data());
 }
 
 void TnuvCommon::_InternalCopyVarLength(const TnuvRecord* source, TnuvRecord* destination, int fieldIndex)
@@ -322,9 +544,18 @@ void TnuvCommon::_InternalCopyVarLengths(const TnuvRecord* source, TnuvRecord* d
 
 TnuvRecord* TnuvCommon::_InternalCopyRecord(const TnuvRecord* record, bool withValues)
 {
-    // The move writes the whole fixed part: only the slots of the
+    // A row with empty places takes room for the others only. The move
+    // writes the places and the calculated area: only the slots of the
     // variable-length values need clearing first.
-    TnuvRecord* r = AllocRecord(false, true);
+    TnuvRecord* r = nullptr;
+    if (record->Flags & RecordPlacesElsewhere) {
+        std::vector<std::uint8_t>& places = PlacesScratch();
+        places.resize(std::size_t(fixedAreaSize_));
+        ReadPlaces(record, places.data());
+        r = AllocStoredRowFor(places.data());
+    } else {
+        r = AllocStoredRowFor(record->Data() + fixedAreaOffset_);
+    }
     std::memset(r->Data() + varAreaOffset_, 0, std::size_t(varAreaSize_));
     _InternalMoveRecord(record, r);
     if (withValues)

@@ -97,7 +97,11 @@ public:
     bool GetFieldIsVarLength(db::TFieldType dataType, int size) const;
     static bool IsSupportedType(db::TFieldType dataType);
     // The field's place in a record: fieldNo > 0 a data field, else a calculated
-    // field at calcOffset inside the calculated area. Null for no record.
+    // field at calcOffset inside the calculated area. Null for no record. Every
+    // read of a stored row's field goes through here or RecordLayoutData: a
+    // row may hold its fixed places packed (see RecordPlacesPacked), and for a
+    // field it holds no place for this gives an empty place no write may reach
+    // (IsNoPlace); a stored row's places are written by WritePlaces.
     std::uint8_t* GetFieldPointer(TnuvRecord* record, int fieldNo, int calcOffset = 0) const;
     const std::uint8_t* GetFieldPointer(const TnuvRecord* record, int fieldNo, int calcOffset = 0) const;
     // The place of a fixed-size data field of the store in a record (its
@@ -109,7 +113,30 @@ public:
     bool IsVarLength(int index) const { return (fieldFlags_[index] & 1) != 0; }
     bool IsCompressed(int index) const { return (fieldFlags_[index] & 2) != 0; }
     std::uint8_t& FieldFlags(int index) { return fieldFlags_[index]; }
-    int FixedPartSize() const { return fixedPartSize_; }
+    // The fixed places of a record, after the calculated area: all fields'
+    // places as a record lays them out take FixedAreaSize bytes.
+    int FixedAreaOffset() const { return fixedAreaOffset_; }
+    int FixedAreaSize() const { return fixedAreaSize_; }
+    static bool IsNoPlace(const std::uint8_t* place);
+    // The row's fixed places as a record lays them out (FixedAreaSize bytes).
+    void ReadPlaces(const TnuvRecord* row, std::uint8_t* places) const;
+    // Stores places laid out as in a record into a row, in the form the row
+    // holds them; a packed row short of room for them keeps them apart.
+    void WritePlaces(TnuvRecord* row, const std::uint8_t* places);
+    // A row's data laid out as a record's (without the bookmark slots), for
+    // reading: the row's own, or a copy in scratch where it packs its places.
+    const std::uint8_t* RecordLayoutData(const TnuvRecord* row, std::vector<std::uint8_t>& scratch) const;
+    // A row just filled in a record's layout, not yet in the store, as the
+    // store keeps it: where its empty places take a quarter of its block or
+    // more, a row packing them takes its place (header, areas and older
+    // versions the same) and the first is freed.
+    TnuvRecord* FitStoredRow(TnuvRecord* row);
+    // The same, the first row kept: null where the row keeps its layout;
+    // else the packed copy, which takes the row's values and older versions
+    // (the row, left without them, can be cleared and filled again).
+    TnuvRecord* _InternalPackedCopy(TnuvRecord* row);
+    // A stored row made as a fresh one: header, data zero-filled.
+    void _InternalClearStoredRow(TnuvRecord* row);
     int CalcAreaOffset() const { return calcAreaOffset_; }
     int CalcAreaSize() const { return calcAreaSize_; }
     int BookmarkAreaOffset() const { return bookmarkAreaOffset_; }
@@ -291,7 +318,17 @@ private:
     // allocator gave it; a stored row has no bookmark slots.
     TnuvRecord* AllocRecord(bool zeroed, bool storedRow);
     // Gives a row's block back to where it came from (values and versions aside).
-    static void FreeRowMemory(TnuvRecord* record, valuepool::ReleaseRun& run);
+    void FreeRowMemory(TnuvRecord* record, valuepool::ReleaseRun& run) const;
+    // The place of a data field in a row holding its places packed or apart.
+    std::uint8_t* PlaceElsewhere(TnuvRecord* record, int index) const;
+    // Bytes packed places take (a mask, then the places holding a value).
+    int PackedPlacesSize(const std::uint8_t* places) const;
+    void PackPlaces(const std::uint8_t* places, std::uint8_t* area) const;
+    // The 8-byte units of a row packing these places, or 0 where it would
+    // not be smaller than a row laying them out whole.
+    std::size_t PackedRowUnits(const std::uint8_t* places) const;
+    // A row with room for these places, packed where that takes less.
+    TnuvRecord* AllocStoredRowFor(const std::uint8_t* places);
     // Adds a row's value blocks to a run, the last slot first, and leaves its slots null.
     void ReleaseVarLengths(TnuvRecord* record, valuepool::ReleaseRun& run);
     void FreeVersionChain(TnuvRecord* record, bool freeValues, valuepool::ReleaseRun& run);
@@ -305,9 +342,17 @@ private:
     std::array<int, NUV_MAX_FIELDS> fieldOffsets_{};
     std::array<int, NUV_MAX_FIELDS> fieldSizes_{};
     std::array<std::uint8_t, NUV_MAX_FIELDS> fieldFlags_{};
+    // The fixed places in field order (offset inside the fixed area, bytes),
+    // and for each byte of a packed row's mask and each value of it the
+    // bytes of the places it names.
+    struct FixedPlace {
+        int Index, Offset, Size;
+    };
+    std::vector<FixedPlace> fixedPlaces_;
+    std::vector<std::int32_t> placeSums_;
     int languageID_ = 0, subLanguageID_ = 1, sortID_ = 0, localeID_ = 1024;
     std::int32_t dataID_ = 0;
-    int fixedPartSize_ = 0, calcAreaOffset_ = 0, calcAreaSize_ = 0, bookmarkAreaOffset_ = 0,
+    int fixedAreaOffset_ = 0, fixedAreaSize_ = 0, placeMaskBytes_ = 0, calcAreaOffset_ = 0, calcAreaSize_ = 0, bookmarkAreaOffset_ = 0,
         bookmarkAreaSize_ = 0, varAreaOffset_ = 0, varAreaSize_ = 0, varCount_ = 0, dataSize_ = 0;
     bool isDataModified_ = false;
     int autoIncMin_ = 0, autoIncMax_ = 0;

@@ -69,6 +69,7 @@ bool TnuvRowWalk::Next()
         PrefetchRow(rows[next_ + PrefetchAhead]);
     row_ = rows[next_++];
     rowData_ = row_->Data();
+    packed_ = (row_->Flags & RecordPlacesElsewhere) != 0;
     table_->SetForcedActiveRecord(row_);
     return true;
 }
@@ -91,10 +92,15 @@ const std::uint8_t* TnuvRowWalk::NewColumn(const db::TField& field, Read read) c
     // A store other tables share is read under its lock, through the field.
     int offset = -1;
     if (field.DataSet() == table_ && table_->Common().HoldsOneTable() && ReadsStoredPlace(field, read))
-        if (const std::uint8_t* place = table_->Common().FixedFieldPointer(row_, field))
-            offset = int(place - rowData_);
+        if (table_->Common().FixedFieldPointer(row_, field))
+            offset = table_->Common().FieldOffset(field.FieldNo() - 1);
     columns_.push_back({&field, read, offset});
-    return offset >= 0 ? rowData_ + offset : nullptr;
+    return offset < 0 ? nullptr : packed_ ? PackedPlace(field) : rowData_ + offset;
+}
+
+const std::uint8_t* TnuvRowWalk::PackedPlace(const db::TField& field) const
+{
+    return table_->Common().GetFieldPointer(row_, field.FieldNo());
 }
 
 double TnuvRowWalk::Float(const db::TField& field) const

@@ -71,11 +71,13 @@ private:
             return nullptr;
         for (const Column& c : columns_)
             if (c.field == &field && c.read == read)
-                return c.offset >= 0 ? rowData_ + c.offset : nullptr;
+                return c.offset < 0 ? nullptr : packed_ ? PackedPlace(field) : rowData_ + c.offset;
         return NewColumn(field, read);
     }
     // The same at the field's first read of the walk, its place worked out.
     const std::uint8_t* NewColumn(const db::TField& field, Read read) const;
+    // The field's place in a row packing its places.
+    const std::uint8_t* PackedPlace(const db::TField& field) const;
 
     db::TDataSet& data_;
     TnuvCustomMemTable* table_ = nullptr;
@@ -83,6 +85,7 @@ private:
     const TnuvRowRefs* rows_ = nullptr; // the current index's rows
     TnuvRecord* row_ = nullptr;                       // the stored row at hand
     const std::uint8_t* rowData_ = nullptr;           // its data
+    bool packed_ = false;                             // whether it holds its places otherwise than a record
     std::size_t next_ = 0;
     bool started_ = false;
     mutable std::vector<Column> columns_;

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <exception>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace memtable {
@@ -418,6 +419,12 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
     };
     if (planned)
         makePlan();
+    // A row read and then kept packed leaves the row it was read into for the next.
+    struct SpareRow {
+        TnuvCommon& store;
+        TnuvRecord* row = nullptr;
+        ~SpareRow() { FreeRowWithVersions(store, row); }
+    } spare{store};
     r.ReadListBegin();
     bool stoppedAtLimit = false;
     while (!r.EndOfList()) {
@@ -437,7 +444,11 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
             TnuvCommon& store;
             TnuvRecord* row;
             ~RowHolder() { FreeRowWithVersions(store, row); }
-        } holder{store, store._InternalAllocStoredRow()};
+        } holder{store, std::exchange(spare.row, nullptr)};
+        if (holder.row)
+            store._InternalClearStoredRow(holder.row);
+        else
+            holder.row = store._InternalAllocStoredRow();
         const std::int64_t rowStart = places ? r.Position() : 0;
         TnuvRecord* newest = holder.row;
         core.SetForcedActiveRecord(newest);
@@ -468,6 +479,13 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
                 places->Clear();
             places = nullptr;
             continue;
+        }
+        // A row with many empty places is kept packed; the row it was read
+        // into reads the next.
+        if (TnuvRecord* packed = store._InternalPackedCopy(newest)) {
+            spare.row = std::exchange(holder.row, packed);
+            newest = packed;
+            core.SetForcedActiveRecord(newest);
         }
         const db::TUpdateStatus status = newest->UpdateStatus;
         holder.row = nullptr;
