@@ -322,10 +322,17 @@ std::size_t TnuvCommon::PackedRowUnits(const std::uint8_t* places) const
     if (full > 0xFFFF || fixedPlaces_.empty())
         return 0;
     // A row packs where that spares half its block or more: a row with a few
-    // empty places keeps them, read and loaded without a look at a mask.
-    const std::size_t packed =
-        (sizeof(TnuvRecord) + std::size_t(fixedAreaOffset_) + std::size_t(PackedPlacesSize(places)) + 7) / 8;
-    return packed * 2 <= full ? packed : 0;
+    // empty places keeps them, read and loaded without a look at a mask. The
+    // count stops at the first place past that bound.
+    const int most = int(full / 2 * 8 - sizeof(TnuvRecord)) - fixedAreaOffset_;
+    int size = placeMaskBytes_;
+    for (const FixedPlace& f : fixedPlaces_) {
+        size += places[f.Offset] != 0 ? f.Size : 0;
+        if (size > most)
+            return 0;
+    }
+    size = std::max(size, int(sizeof(TnuvValueHandle)));
+    return size <= most ? (sizeof(TnuvRecord) + std::size_t(fixedAreaOffset_) + std::size_t(size) + 7) / 8 : 0;
 }
 
 TnuvRecord* TnuvCommon::AllocStoredRowFor(const std::uint8_t* places)
