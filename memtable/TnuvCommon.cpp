@@ -316,23 +316,34 @@ const std::uint8_t* TnuvCommon::RecordLayoutData(const TnuvRecord* row, std::vec
     return scratch.data();
 }
 
-std::size_t TnuvCommon::PackedRowUnits(const std::uint8_t* places) const
+int TnuvCommon::MostPackedBytes() const
 {
     const std::size_t full = (sizeof(TnuvRecord) + std::size_t(StoredRowDataSize()) + 7) / 8;
     if (full > 0xFFFF || fixedPlaces_.empty())
-        return 0;
+        return -1;
     // A row packs where that spares half its block or more: a row with a few
-    // empty places keeps them, read and loaded without a look at a mask. The
-    // count stops at the first place past that bound.
-    const int most = int(full / 2 * 8 - sizeof(TnuvRecord)) - fixedAreaOffset_;
+    // empty places keeps them, read and loaded without a look at a mask.
+    return int(full / 2 * 8 - sizeof(TnuvRecord)) - fixedAreaOffset_;
+}
+
+std::size_t TnuvCommon::PackedUnitsFor(int placesBytes) const
+{
+    const int size = std::max(placesBytes, int(sizeof(TnuvValueHandle)));
+    return size <= MostPackedBytes() ? (sizeof(TnuvRecord) + std::size_t(fixedAreaOffset_) + std::size_t(size) + 7) / 8
+                                     : 0;
+}
+
+std::size_t TnuvCommon::PackedRowUnits(const std::uint8_t* places) const
+{
+    // The count stops at the first place past the bound.
+    const int most = MostPackedBytes();
     int size = placeMaskBytes_;
     for (const FixedPlace& f : fixedPlaces_) {
         size += places[f.Offset] != 0 ? f.Size : 0;
         if (size > most)
             return 0;
     }
-    size = std::max(size, int(sizeof(TnuvValueHandle)));
-    return size <= most ? (sizeof(TnuvRecord) + std::size_t(fixedAreaOffset_) + std::size_t(size) + 7) / 8 : 0;
+    return PackedUnitsFor(size);
 }
 
 TnuvRecord* TnuvCommon::AllocStoredRowFor(const std::uint8_t* places)
@@ -376,12 +387,57 @@ TnuvRecord* TnuvCommon::FitStoredRow(TnuvRecord* row)
     return packed;
 }
 
-void TnuvCommon::_InternalClearStoredRow(TnuvRecord* row)
+std::size_t TnuvCommon::ReadingRowSize() const
 {
-    const std::uint16_t units = row->PoolUnits;
-    *row = TnuvRecord{};
-    row->PoolUnits = units;
-    std::memset(row->Data(), 0, std::size_t(StoredRowDataSize()));
+    // Room for every place behind the mask, whatever the row holds.
+    return sizeof(TnuvRecord) + std::size_t(fixedAreaOffset_ + placeMaskBytes_ + fixedAreaSize_);
+}
+
+TnuvRecord* TnuvCommon::_InternalStartReadingRow(void* room) const
+{
+    std::memset(room, 0, ReadingRowSize());
+    auto* r = new (room) TnuvRecord;
+    r->Flags = RecordPlacesPacked;
+    return r;
+}
+
+void TnuvCommon::_InternalEmptyReadingRow(TnuvRecord* reading)
+{
+    {
+        valuepool::ReleaseRun run;
+        ReleaseVarLengths(reading, run);
+        FreeVersionChain(reading, true, run);
+    }
+    *reading = TnuvRecord{};
+    reading->Flags = RecordPlacesPacked;
+    std::memset(reading->Data() + fixedAreaOffset_, 0, std::size_t(placeMaskBytes_));
+}
+
+TnuvRecord* TnuvCommon::_InternalTakeReadRow(TnuvRecord* reading, int placesBytes)
+{
+    TnuvRecord* row = nullptr;
+    if (const std::size_t units = PackedUnitsFor(placesBytes)) {
+        auto* block = valuepool::Allocate(units * 8);
+        const std::size_t used = sizeof(TnuvRecord) + std::size_t(fixedAreaOffset_ + placesBytes);
+        std::memcpy(block, static_cast<const void*>(reading), used);
+        std::memset(block + used, 0, units * 8 - used);
+        row = reinterpret_cast<TnuvRecord*>(block);
+        row->PoolUnits = std::uint16_t(units);
+    } else {
+        row = AllocRecord(true, true);
+        const std::uint16_t rowUnits = row->PoolUnits;
+        std::memcpy(static_cast<void*>(row), reading, sizeof(TnuvRecord) + std::size_t(fixedAreaOffset_));
+        row->PoolUnits = rowUnits;
+        row->Flags = std::uint8_t(reading->Flags & ~RecordPlacesPacked);
+        ReadPlaces(reading, row->Data() + fixedAreaOffset_);
+    }
+    // The values and older versions are the row's now; the reading row
+    // reads the next one.
+    *reading = TnuvRecord{};
+    reading->Flags = RecordPlacesPacked;
+    std::memset(reading->Data() + varAreaOffset_, 0, std::size_t(varAreaSize_));
+    std::memset(reading->Data() + fixedAreaOffset_, 0, std::size_t(placeMaskBytes_));
+    return row;
 }
 
 const std::uint8_t* TnuvCommon::CompressFieldBuffer(db::TFieldType dataType, const std::uint8_t* buffer, int& size)
@@ -494,6 +550,15 @@ void TnuvCommon::ReleaseRecord(TnuvRecord* record, bool freeValues, bool freeVer
 {
     if (!record)
         return;
+    // A row read packed was carved after its values: it goes back first, so
+    // that a table emptied from its last row gives its blocks back in the
+    // reverse of their making, and the pool's top comes down. Its slots are
+    // read while its block, added to the run, is not yet given back.
+    if ((record->Flags & RecordPlacesPacked) && freeValues && !record->OlderVersion && run.MakeRoom(1 + varCount_)) {
+        FreeRowMemory(record, run);
+        ReleaseVarLengths(record, run);
+        return;
+    }
     if (freeValues)
         ReleaseVarLengths(record, run);
     if (freeVersions && record->IsStoredRow())

@@ -135,8 +135,27 @@ public:
     // else the packed copy, which takes the row's values and older versions
     // (the row, left without them, can be cleared and filled again).
     TnuvRecord* _InternalPackedCopy(TnuvRecord* row);
-    // A stored row made as a fresh one: header, data zero-filled.
-    void _InternalClearStoredRow(TnuvRecord* row);
+    // A row to read stored rows into one after the other, their places
+    // packed as they come (a mask, then the places of the fields holding a
+    // value, in field order), made in room of the reader's of ReadingRowSize
+    // bytes, 8-aligned: room for every place. It is no block of the pool.
+    std::size_t ReadingRowSize() const;
+    TnuvRecord* _InternalStartReadingRow(void* room) const;
+    // Frees the values and older versions read into it, and leaves it empty.
+    void _InternalEmptyReadingRow(TnuvRecord* reading);
+    // The row read into it, whose mask and places take placesBytes, as the
+    // store keeps it: packed in a block of its size where that takes less,
+    // else laid out whole. Its values and older versions go with it; the
+    // reading row is left empty for the next.
+    TnuvRecord* _InternalTakeReadRow(TnuvRecord* reading, int placesBytes);
+    // The bytes of a packed row's mask, and of the fixed places.
+    int PlaceMaskBytes() const { return placeMaskBytes_; }
+    int FixedPlaceCount() const { return int(fixedPlaces_.size()); }
+    // The 8-byte units of a row whose mask and places take placesBytes,
+    // packed; 0 where it keeps its places laid out whole.
+    std::size_t PackedUnitsFor(int placesBytes) const;
+    // The most bytes a packed row's mask and places may take; -1 where no row packs.
+    int MostPackedBytes() const;
     int CalcAreaOffset() const { return calcAreaOffset_; }
     int CalcAreaSize() const { return calcAreaSize_; }
     int BookmarkAreaOffset() const { return bookmarkAreaOffset_; }

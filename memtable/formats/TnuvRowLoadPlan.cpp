@@ -121,6 +121,8 @@ TnuvFieldLoadStep StepOf(TnuvFormatTable& table, db::TField& f)
     default:
         break;
     }
+    if (s.Step != TnuvLoadStep::General && !s.VarLength)
+        s.PlaceSize = store.FieldStorageSize(s.Index) + 1;
     return s;
 }
 
@@ -173,24 +175,41 @@ void TnuvRowLoadPlan::Build(TnuvFormatTable& table)
     steps_.reserve(std::size_t(fields.Count()));
     for (int i = 0; i < fields.Count(); ++i)
         steps_.push_back(StepOf(table, *fields[i]));
+    writesPacked_ = store_->MostPackedBytes() >= 0;
+    int places = 0, lastIndex = -1;
+    for (const TnuvFieldLoadStep& s : steps_) {
+        if (s.Step == TnuvLoadStep::General || (s.PlaceSize > 0 && s.Index <= lastIndex))
+            writesPacked_ = false;
+        if (s.PlaceSize > 0) {
+            lastIndex = s.Index;
+            ++places;
+        }
+    }
+    writesPacked_ = writesPacked_ && places == store_->FixedPlaceCount();
 }
 
 // One version of a row read by the plan: what ReadVersion does for a table
-// without load events, field by field the same writes.
-void TnuvCustomBinaryStreamFormat::ReadPlannedVersion(TnuvFormatTable& table, TnuvRecord* record)
+// without load events, field by field the same writes. A row read packed
+// takes its fixed places one after the other behind the mask, the places of
+// null fields left out. The bytes the mask and places of the fields holding
+// a value take, whichever way the row holds them.
+int TnuvCustomBinaryStreamFormat::ReadPlannedVersion(TnuvFormatTable& table, TnuvRecord* record, bool packed)
 {
     using enum db::TFieldType;
     rtl::TReader& r = *reader_;
     ReadStatus(record);
     TnuvCommon& store = plan_.Store();
     std::uint8_t* data = record->Data();
+    std::uint8_t* const mask = data + store.FixedAreaOffset();
+    std::uint8_t* next = mask + store.PlaceMaskBytes();
     const bool nullFlags = fileVersion_ >= 249;
     // A field's modified flag is set by its first write and stays set for the
     // load: only the first version read sets them.
     const bool flags = !flagsSet_;
+    int placesBytes = store.PlaceMaskBytes();
     for (const TnuvFieldLoadStep& s : plan_.Steps()) {
         db::TField& f = *s.Field;
-        std::uint8_t* place = data + s.Offset;
+        std::uint8_t* place = packed && s.PlaceSize > 0 ? next : data + s.Offset;
         if (nullFlags && r.ReadBoolean()) {
             switch (s.Null) {
             case TnuvNullStep::Marker:
@@ -263,8 +282,14 @@ void TnuvCustomBinaryStreamFormat::ReadPlannedVersion(TnuvFormatTable& table, Tn
         place[0] = FieldHasValue;
         if (flags)
             store.SetModifiedFlag(s.Index, true);
+        placesBytes += s.PlaceSize;
+        if (packed && s.PlaceSize > 0) {
+            mask[s.Index >> 3] |= std::uint8_t(1u << (s.Index & 7));
+            next += s.PlaceSize;
+        }
     }
     flagsSet_ = true;
+    return placesBytes;
 }
 
 } // namespace memtable
