@@ -158,21 +158,6 @@ void TnuvCommon::LayoutRecord(const std::vector<TnuvFieldLayoutInput>& defs, int
     ClearModifiedFlags();
 }
 
-std::uint8_t* TnuvCommon::GetFieldPointer(TnuvRecord* record, int fieldNo, int calcOffset) const
-{
-    if (!record)
-        return nullptr;
-    if (fieldNo > 0) {
-        if (fieldNo > fieldCount_)
-            return nullptr;
-        const int index = fieldNo - 1;
-        if ((record->Flags & RecordPlacesElsewhere) && !IsVarLength(index))
-            return PlaceElsewhere(record, index);
-        return record->Data() + fieldOffsets_[index];
-    }
-    return record->Data() + calcAreaOffset_ + calcOffset;
-}
-
 const std::uint8_t* TnuvCommon::GetFieldPointer(const TnuvRecord* record, int fieldNo, int calcOffset) const
 {
     return GetFieldPointer(const_cast<TnuvRecord*>(record), fieldNo, calcOffset);
@@ -187,9 +172,6 @@ std::uint8_t* TnuvCommon::FixedFieldPointer(TnuvRecord* record, const db::TField
 }
 
 namespace {
-// The place of a field a packed row holds no place for: an empty one, in
-// memory no write may reach.
-alignas(8) const std::uint8_t NoPlace[db::MaxFieldSize + 1] = {};
 // Where a row's places are unpacked to for a copy.
 std::vector<std::uint8_t>& PlacesScratch()
 {
@@ -216,24 +198,13 @@ std::uint8_t* ApartBlock(const std::uint8_t* area)
 }
 } // namespace
 
-bool TnuvCommon::IsNoPlace(const std::uint8_t* place) { return place == NoPlace; }
+alignas(8) const std::uint8_t TnuvCommon::noPlace_[db::MaxFieldSize + 1] = {};
 
-std::uint8_t* TnuvCommon::PlaceElsewhere(TnuvRecord* record, int index) const
+bool TnuvCommon::IsNoPlace(const std::uint8_t* place) { return place == noPlace_; }
+
+std::uint8_t* TnuvCommon::PlaceApart(TnuvRecord* record, int index) const
 {
-    std::uint8_t* area = record->Data() + fixedAreaOffset_;
-    if (record->Flags & RecordPlacesApart)
-        return ApartBlock(area) + (fieldOffsets_[index] - fixedAreaOffset_);
-    const std::uint8_t* mask = area;
-    const int byte = index >> 3;
-    const unsigned bit = 1u << (index & 7);
-    if (!(mask[byte] & bit))
-        return const_cast<std::uint8_t*>(NoPlace);
-    // The places held before it, a byte of the mask at a time.
-    int at = placeMaskBytes_;
-    for (int b = 0; b < byte; ++b)
-        at += placeSums_[std::size_t(b) * 256 + mask[b]];
-    at += placeSums_[std::size_t(byte) * 256 + (mask[byte] & (bit - 1))];
-    return area + at;
+    return ApartBlock(record->Data() + fixedAreaOffset_) + (fieldOffsets_[index] - fixedAreaOffset_);
 }
 
 int TnuvCommon::PackedPlacesSize(const std::uint8_t* places) const

@@ -102,7 +102,19 @@ public:
     // row may hold its fixed places packed (see RecordPlacesPacked), and for a
     // field it holds no place for this gives an empty place no write may reach
     // (IsNoPlace); a stored row's places are written by WritePlaces.
-    std::uint8_t* GetFieldPointer(TnuvRecord* record, int fieldNo, int calcOffset = 0) const;
+    std::uint8_t* GetFieldPointer(TnuvRecord* record, int fieldNo, int calcOffset = 0) const
+    {
+        if (!record)
+            return nullptr;
+        if (fieldNo <= 0)
+            return record->Data() + calcAreaOffset_ + calcOffset;
+        if (fieldNo > fieldCount_)
+            return nullptr;
+        const int index = fieldNo - 1;
+        if (!(record->Flags & RecordPlacesElsewhere) || IsVarLength(index))
+            return record->Data() + fieldOffsets_[index];
+        return (record->Flags & RecordPlacesApart) ? PlaceApart(record, index) : PackedPlace(record, index);
+    }
     const std::uint8_t* GetFieldPointer(const TnuvRecord* record, int fieldNo, int calcOffset = 0) const;
     // The place of a fixed-size data field of the store in a record (its
     // marker, then the value); null for no record or any other field.
@@ -338,8 +350,27 @@ private:
     TnuvRecord* AllocRecord(bool zeroed, bool storedRow);
     // Gives a row's block back to where it came from (values and versions aside).
     void FreeRowMemory(TnuvRecord* record, valuepool::ReleaseRun& run) const;
-    // The place of a data field in a row holding its places packed or apart.
-    std::uint8_t* PlaceElsewhere(TnuvRecord* record, int index) const;
+    // The place of a data field in a row holding its places apart, and in a
+    // row packing them (an empty place where it holds none).
+    std::uint8_t* PlaceApart(TnuvRecord* record, int index) const;
+    std::uint8_t* PackedPlace(TnuvRecord* record, int index) const
+    {
+        std::uint8_t* area = record->Data() + fixedAreaOffset_;
+        const std::uint8_t* mask = area;
+        const int byte = index >> 3;
+        const unsigned bit = 1u << (index & 7);
+        if (!(mask[byte] & bit))
+            return const_cast<std::uint8_t*>(noPlace_);
+        // The places held before it, a byte of the mask at a time.
+        const std::int32_t* sums = placeSums_.data();
+        int at = placeMaskBytes_;
+        for (int b = 0; b < byte; ++b)
+            at += sums[std::size_t(b) * 256 + mask[b]];
+        return area + at + sums[std::size_t(byte) * 256 + (mask[byte] & (bit - 1))];
+    }
+    // The place of a field a packed row holds no place for: an empty one, in
+    // memory no write may reach.
+    alignas(8) static const std::uint8_t noPlace_[db::MaxFieldSize + 1];
     // Bytes packed places take (a mask, then the places holding a value).
     int PackedPlacesSize(const std::uint8_t* places) const;
     void PackPlaces(const std::uint8_t* places, std::uint8_t* area) const;

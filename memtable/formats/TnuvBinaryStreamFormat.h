@@ -151,6 +151,8 @@ private:
     // the plan writes them all, packing them; the bytes a packed row's mask
     // and places take.
     int ReadPlannedVersion(TnuvFormatTable& table, TnuvRecord* record, bool packed);
+    template <bool Packed>
+    int ReadPlannedVersionAs(TnuvFormatTable& table, TnuvRecord* record);
     void ReadValue(TnuvFormatTable& table, db::TField& field);
     // The place of a field in the row being read where a value may go
     // straight in, bypassing the field (FieldTakesValueInPlace); null otherwise.

@@ -195,6 +195,12 @@ void TnuvRowLoadPlan::Build(TnuvFormatTable& table)
 // a value take, whichever way the row holds them.
 int TnuvCustomBinaryStreamFormat::ReadPlannedVersion(TnuvFormatTable& table, TnuvRecord* record, bool packed)
 {
+    return packed ? ReadPlannedVersionAs<true>(table, record) : ReadPlannedVersionAs<false>(table, record);
+}
+
+template <bool Packed>
+int TnuvCustomBinaryStreamFormat::ReadPlannedVersionAs(TnuvFormatTable& table, TnuvRecord* record)
+{
     using enum db::TFieldType;
     rtl::TReader& r = *reader_;
     ReadStatus(record);
@@ -209,7 +215,7 @@ int TnuvCustomBinaryStreamFormat::ReadPlannedVersion(TnuvFormatTable& table, Tnu
     int placesBytes = store.PlaceMaskBytes();
     for (const TnuvFieldLoadStep& s : plan_.Steps()) {
         db::TField& f = *s.Field;
-        std::uint8_t* place = packed && s.PlaceSize > 0 ? next : data + s.Offset;
+        std::uint8_t* place = Packed && s.PlaceSize > 0 ? next : data + s.Offset;
         if (nullFlags && r.ReadBoolean()) {
             switch (s.Null) {
             case TnuvNullStep::Marker:
@@ -283,7 +289,7 @@ int TnuvCustomBinaryStreamFormat::ReadPlannedVersion(TnuvFormatTable& table, Tnu
         if (flags)
             store.SetModifiedFlag(s.Index, true);
         placesBytes += s.PlaceSize;
-        if (packed && s.PlaceSize > 0) {
+        if (Packed && s.PlaceSize > 0) {
             mask[s.Index >> 3] |= std::uint8_t(1u << (s.Index & 7));
             next += s.PlaceSize;
         }
