@@ -4,8 +4,10 @@
 // every field's room gives: the same values, index order and saved bytes.
 #include "memtable/TnuvMemTable.h"
 #include "memtable/TnuvRecord.h"
+#include "memtable/TnuvValuePool.h"
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
 #include "platform/db/Field.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 
 #include <gtest/gtest.h>
@@ -162,4 +164,29 @@ TEST(SparseRows, ATransactionRolledBackGivesTheRowsBackAsTheyWere)
     EXPECT_NE(Contents(*t), before);
     t->Rollback();
     EXPECT_EQ(Contents(*t), before);
+}
+
+TEST(SparseRows, ALoadOfRowsPackedAndWholeInTurnGivesTheirValuesAndFreesThemOnAFault)
+{
+    // Sparse rows, a run of rows holding every amount, sparse rows again.
+    auto t = Sparse(30);
+    for (int code = 10; code < 20; ++code)
+        EditRow(*t, code, [&] {
+            for (int i = 0; i < Amounts; ++i)
+                t->FieldByName("Importo" + std::to_string(i))->SetAsFloat(code + i / 10.0);
+        });
+    const std::string bytes = Saved(*t);
+    auto loaded = Loaded(bytes);
+    EXPECT_EQ(PackedRows(*loaded), 20);
+    EXPECT_EQ(Contents(*loaded), Contents(*t));
+    EXPECT_EQ(Saved(*loaded), bytes);
+
+    // A file cut among the rows, packed ones or whole ones: the load fails
+    // and the rows read so far go back.
+    const std::size_t inUse = valuepool::BytesInUse();
+    for (const std::size_t cut : {bytes.size() * 4 / 10, bytes.size() * 6 / 10, bytes.size() * 8 / 10}) {
+        SCOPED_TRACE(cut);
+        EXPECT_THROW(Loaded(bytes.substr(0, cut)), rtl::Exception);
+        EXPECT_EQ(valuepool::BytesInUse(), inUse);
+    }
 }
