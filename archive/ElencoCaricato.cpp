@@ -85,13 +85,25 @@ bool ElencoCaricato::DellAnno(int anno) const
            stato_.ditta == c_.DittaCorrente() && c_.dc.TabellaFatture.RecordCount() == stato_.righe;
 }
 
+ElencoCaricato::Sguardo ElencoCaricato::Guarda(int anno) const
+{
+    Sguardo visto;
+    visto.percorso = c_.PercorsoElenco(anno);
+    visto.preso = rtl::FileSystemNow(c_.CartellaDitta());
+    visto.file = rtl::StampOf(visto.percorso);
+    return visto;
+}
+
 bool ElencoCaricato::Allineato(int anno)
 {
-    if (!DellAnno(anno))
-        return false;
-    const std::string percorso = c_.PercorsoElenco(anno);
-    const std::int64_t preso = rtl::FileSystemNow(c_.CartellaDitta());
-    if (rtl::StampOf(percorso) != stato_.file)
+    return DellAnno(anno) && Allineato(Guarda(anno));
+}
+
+bool ElencoCaricato::Allineato(const Sguardo& visto)
+{
+    const std::string& percorso = visto.percorso;
+    const std::int64_t preso = visto.preso;
+    if (visto.file != stato_.file)
         return false;
     if (preso >= stato_.preso && rtl::StampSettled(stato_.file, stato_.preso))
         return true;
@@ -119,15 +131,18 @@ bool ElencoCaricato::TieneIByteNoti(const std::string& percorso) const
     }
 }
 
-bool ElencoCaricato::RileggiRigheCambiate(int anno)
+bool ElencoCaricato::RileggiRigheCambiate(int anno, const Sguardo& visto)
 {
     if (!DellAnno(anno))
         return false;
-    const std::string percorso = c_.PercorsoElenco(anno);
-    const std::int64_t preso = rtl::FileSystemNow(c_.CartellaDitta());
-    // The clock as the summary's check reads it, before the bytes are read.
-    const std::int64_t presoElenco = rtl::FileSystemNow(rtl::ExtractFilePath(percorso));
-    const rtl::FileStamp file = rtl::StampOf(percorso);
+    const std::string& percorso = visto.percorso;
+    const std::int64_t preso = visto.preso;
+    // The clock as the summary's check reads it, before the bytes are read:
+    // the one just read where the index lies in the company folder.
+    const std::string cartellaElenco = rtl::ExtractFilePath(percorso);
+    const std::int64_t presoElenco =
+        cartellaElenco == c_.CartellaDitta() ? preso : rtl::FileSystemNow(cartellaElenco);
+    const rtl::FileStamp& file = visto.file;
     // The CRC of the bytes held, when the summary held describes them: the
     // reading's change carries it over to the bytes read.
     const memtable::TnuvRowPlaces& posti = stato_.posti;
@@ -136,6 +151,19 @@ bool ElencoCaricato::RileggiRigheCambiate(int anno)
             ? std::optional(sommario_->impronta)
             : std::nullopt;
     memtable::TnuvKeptBytesChange cambio;
+    // Where the reading replaces too many bytes for the change to follow
+    // the CRC from them, it passes on the file's bytes as it reads them: the
+    // CRC is taken then, while each piece is at hand.
+    std::uint32_t improntaLetta = 0;
+    std::size_t letti = 0;
+    c_.dc.SaveFormat.WatchReadBytes([&](std::string_view byte) {
+        improntaLetta = ImprontaByte(byte, improntaLetta);
+        letti += byte.size();
+    });
+    struct FineLettura {
+        memtable::TnuvBinaryStreamFormat& formato;
+        ~FineLettura() { formato.WatchReadBytes(nullptr); }
+    } fineLettura{c_.dc.SaveFormat};
     try {
         if (!memtable::ReloadChangedRows(c_.dc.TabellaFatture, c_.dc.SaveFormat, percorso, stato_.posti, &cambio))
             return false;
@@ -150,14 +178,17 @@ bool ElencoCaricato::RileggiRigheCambiate(int anno)
     // describes the file as read; made from the rows when first needed
     // otherwise. The bytes just read, when they are the whole file, are not
     // read again for its check, and their CRC is followed from the bytes
-    // they replaced where it can be.
+    // they replaced where it can be, or taken as they were read where they
+    // are the bytes read.
     sommario_.reset();
     try {
-        const std::optional<std::uint32_t> impronta =
+        const bool tutti = posti.Known() && posti.bytes.size() == std::size_t(posti.end + 1);
+        std::optional<std::uint32_t> impronta =
             improntaPrima ? ImprontaDopoRilettura(*improntaPrima, cambio, posti.bytes.view()) : std::nullopt;
-        sommario_ = posti.Known() && posti.bytes.size() == std::size_t(posti.end + 1)
-                        ? SommarioValido(percorso, ByteLetti{posti.bytes.view(), file, presoElenco, impronta})
-                        : SommarioValido(percorso);
+        if (!impronta && tutti && letti == posti.bytes.size())
+            impronta = improntaLetta;
+        sommario_ = tutti ? SommarioValido(percorso, ByteLetti{posti.bytes.view(), file, presoElenco, impronta})
+                          : SommarioValido(percorso);
     } catch (const std::exception&) {
     }
     if (sommario_ && sommario_->fine != stato_.posti.end)
@@ -166,22 +197,30 @@ bool ElencoCaricato::RileggiRigheCambiate(int anno)
     return true;
 }
 
-bool ElencoCaricato::InvariatoSenzaGiornale(int anno)
+bool ElencoCaricato::AlPasso(int anno, bool recuperato)
 {
     // Without a journal no save was stopped half way: the index's stamp then
     // tells whether anything changed since this program read or wrote it.
-    return !GiornalePresente(c_.CartellaDitta()) && Allineato(anno);
+    // A journal is acted on before the index is looked at.
+    const bool giornale = !recuperato && GiornalePresente(c_.CartellaDitta());
+    if (giornale)
+        recupera_();
+    const std::optional<Sguardo> visto = DellAnno(anno) ? std::optional(Guarda(anno)) : std::nullopt;
+    if (visto && Allineato(*visto))
+        return true;
+    // What stopped writes left behind goes before the index is read. Without
+    // a journal nothing is finished or undone: the look above stands.
+    if (!recuperato && !giornale)
+        recupera_();
+    return visto && RileggiRigheCambiate(anno, *visto);
 }
 
-void ElencoCaricato::Prepara(int anno)
+void ElencoCaricato::Prepara(int anno, bool recuperato)
 {
     const BloccoDitta blocco = c_.Blocca(UsoDitta::Lettura);
-    if (!InvariatoSenzaGiornale(anno)) {
-        recupera_();
-        if (!Allineato(anno) && !RileggiRigheCambiate(anno)) {
-            Carica(anno);
-            return;
-        }
+    if (!AlPasso(anno, recuperato)) {
+        Carica(anno);
+        return;
     }
     if (sommarioRinviato_)
         Sommario();
@@ -190,10 +229,7 @@ void ElencoCaricato::Prepara(int anno)
 void ElencoCaricato::PreparaPerLeggere(int anno)
 {
     const BloccoDitta blocco = c_.Blocca(UsoDitta::Lettura);
-    if (InvariatoSenzaGiornale(anno))
-        return;
-    recupera_();
-    if (!Allineato(anno) && !RileggiRigheCambiate(anno))
+    if (!AlPasso(anno, false))
         Carica(anno, true);
 }
 

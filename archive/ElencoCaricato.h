@@ -65,10 +65,11 @@ public:
     // TabellaFatture holds the year's index as its file holds it now: read
     // whole only when it is not the index loaded, otherwise only the rows
     // another program changed since, and not at all when none. A save stopped
-    // half way is finished or undone first; the index loaded and unchanged,
-    // with no journal, costs two stats, and a read of its bytes within the
-    // tick of its last change.
-    void Prepara(int anno);
+    // half way is finished or undone first (recuperato: the caller did so
+    // under the hold of the company it still holds, and no journal can be
+    // there); the index loaded and unchanged, with no journal, costs two
+    // stats, and a read of its bytes within the tick of its last change.
+    void Prepara(int anno, bool recuperato = false);
     // The same for a reader of the index: a whole load leaves the summary to
     // the first write (see Carica).
     void PreparaPerLeggere(int anno);
@@ -105,15 +106,25 @@ public:
     void RegistraSommario();
 
 private:
-    // The year's index is loaded, its file unchanged since, and no save of
-    // the company was stopped half way: a stat of the journal and one of the
-    // index.
-    bool InvariatoSenzaGiornale(int anno);
+    // One look at the loaded year's index file: its path, the clock of its
+    // folder's file system (rtl::FileSystemNow), read first, and its stamp.
+    struct Sguardo {
+        std::string percorso;
+        std::int64_t preso = 0;
+        rtl::FileStamp file;
+    };
+    Sguardo Guarda(int anno) const;
+    // Allineato, from a look taken under the hold.
+    bool Allineato(const Sguardo& visto);
+    // Brings the table in step with the file as Prepara does, short of a
+    // whole load: false when the index is to be loaded whole.
+    bool AlPasso(int anno, bool recuperato);
     // The file holds the bytes the table was loaded from or last written as.
     bool TieneIByteNoti(const std::string& percorso) const;
-    // After another program wrote the year's index, reads again only the
-    // rows it changed; false when the index is to be loaded whole.
-    bool RileggiRigheCambiate(int anno);
+    // After another program wrote the year's index (as looked at since the
+    // last save stopped half way was finished or undone), reads again only
+    // the rows it changed; false when the index is to be loaded whole.
+    bool RileggiRigheCambiate(int anno, const Sguardo& visto);
 
     // The summary of the index loaded, as its file holds it; made when first
     // needed from the table and the file's bytes.

@@ -818,10 +818,21 @@ void ScriviGiornale(const std::string& cartellaDitta, const GiornaleSalvataggio&
     testo << "fine\n";
     // A save writes its new document into the save folder next and flushes the
     // folder before it touches anything stored: that flush makes the journal's
-    // name durable too. A delete's next step moves a stored file: the folder
-    // is flushed now, for the journal and the copies alike.
+    // name durable too, and the journal's bytes are flushed by then
+    // (SincronizzaGiornale), their write overlapping the document's. A
+    // delete's next step moves a stored file: the journal and the folder are
+    // flushed now, for the journal and the copies alike.
     rtl::AtomicSave(FileGiornale(cartellaDitta), testo.str(),
-                    g.eliminazione ? rtl::FolderFlush::Now : rtl::FolderFlush::ByCaller);
+                    g.eliminazione ? rtl::FolderFlush::Now : rtl::FolderFlush::ByCaller,
+                    g.eliminazione ? rtl::FileFlush::Now : rtl::FileFlush::ByCaller);
+}
+
+void SincronizzaGiornale(const std::string& cartellaDitta)
+{
+    const std::string giornale = FileGiornale(cartellaDitta);
+    if (!rtl::FlushFile(giornale))
+        throw rtl::EWriteError("Impossibile scrivere il file \"" + giornale + "\": " +
+                               rtl::FileErrorText(giornale, errno));
 }
 
 bool GiornalePresente(const std::string& cartellaDitta)

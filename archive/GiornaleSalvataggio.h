@@ -4,7 +4,9 @@
 // is finished or undone at the next opening of the archive and never leaves
 // two files for one number, or an index out of step with its files.
 //
-// A document save runs in this order, each step on disk before the next:
+// A document save runs in this order, each step on disk before the next
+// (the first two, in the save folder, only before the third: their flushes
+// overlap):
 //   1. the journal: the index file, its size and digest as it is now (its
 //      size alone when it is changed in place), the new document's place and
 //      the files it replaces;
@@ -133,9 +135,13 @@ std::string FileEliminato(const std::string& cartellaDitta);
 // Step 1: writes the journal atomically and flushed, with the imprints of the
 // files it names; for a delete, the copies of its table files first. A save's
 // journal leaves the save folder's flush to its step 2, which writes into the
-// same folder before anything stored changes. Raises when the save folder is
-// not a real folder.
+// same folder before anything stored changes, and the flush of its own bytes
+// to SincronizzaGiornale, called before that too. Raises when the save folder
+// is not a real folder.
 void ScriviGiornale(const std::string& cartellaDitta, const GiornaleSalvataggio& giornale);
+// Flushes the bytes of a save's journal to disk; raises rtl::EWriteError when
+// it cannot.
+void SincronizzaGiornale(const std::string& cartellaDitta);
 
 // Whether the company folder holds the journal of an operation stopped half
 // way (or of one at work in the program that holds the company).

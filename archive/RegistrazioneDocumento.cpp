@@ -132,8 +132,8 @@ void RegistrazioneDocumento::TogliRigaModificata(const CopiaLetta& modificata, T
     elenco.Delete();
 }
 
-void RegistrazioneDocumento::ScegliNumero(int& numero, bool nuovaChiave, bool modificata,
-                                          const std::optional<RigaNota>& confermata, Tentativo& t)
+std::string RegistrazioneDocumento::ScegliNumero(int& numero, bool nuovaChiave, bool modificata,
+                                                 const std::optional<RigaNota>& confermata, Tentativo& t)
 {
     const db::TDataSet& elenco = c_.dc.TabellaFatture;
     const std::string modificatore = c_.dc.TabellaClienteInFattura.FieldByName("Modificatore")->AsString();
@@ -160,8 +160,9 @@ void RegistrazioneDocumento::ScegliNumero(int& numero, bool nuovaChiave, bool mo
         return rtl::StampOf(file).exists &&
                std::find(t.sostituiti.begin(), t.sostituiti.end(), file) == t.sostituiti.end();
     };
-    while (nomePreso(PercorsoNuovo(numero))) {
-        const std::string preso = "Il file \"" + rtl::ExtractFileName(PercorsoNuovo(numero)) +
+    std::string percorso = PercorsoNuovo(numero);
+    while (nomePreso(percorso)) {
+        const std::string preso = "Il file \"" + rtl::ExtractFileName(percorso) +
                                   "\" c'era già, senza essere un documento dell'elenco, e resta com'è";
         if (modificata && !nuovaChiave)
             throw rtl::EWriteError(preso + ": la modifica non è stata salvata, perché il documento " +
@@ -172,7 +173,9 @@ void RegistrazioneDocumento::ScegliNumero(int& numero, bool nuovaChiave, bool mo
         if (t.avviso.empty())
             t.avviso = preso;
         numero = std::max(numero + 1, elenco_.NumeroDopoUltimo());
+        percorso = PercorsoNuovo(numero);
     }
+    return percorso;
 }
 
 std::function<void()> RegistrazioneDocumento::RegistraSottoBlocco(int vecchioNumero,
@@ -221,14 +224,15 @@ std::function<void()> RegistrazioneDocumento::RegistraSottoBlocco(int vecchioNum
         } else {
             // A stored document keeps its year (the composition refuses
             // another), so the replaced row lies in the index of the header's
-            // year, whichever index was loaded last.
-            elenco_.Prepara(anno);
+            // year, whichever index was loaded last. A new document's save
+            // finished or undone a stopped one above, under the hold it keeps.
+            elenco_.Prepara(anno, !modificata);
         }
         Tentativo t;
         if (modificata)
             TogliRigaModificata(*modificata, t);
         const bool nuovaChiave = vecchioNumero != numero || vecchioModificatore != modificatore;
-        ScegliNumero(numero, nuovaChiave, modificata.has_value(), confermata, t);
+        const std::string nuovo = ScegliNumero(numero, nuovaChiave, modificata.has_value(), confermata, t);
         if (numero != testata.FieldByName("Numero")->AsInteger())
             NumeroInTestata(testata, numero);
         // The row stored over, when one holds the key.
@@ -249,9 +253,8 @@ std::function<void()> RegistrazioneDocumento::RegistraSottoBlocco(int vecchioNum
         }
         std::string avvisoDisco;
         try {
-            avvisoDisco =
-                inCoda ? ScriviConModificaElenco(PercorsoNuovo(numero), t.sostituiti, inCodaAlFile, anno)
-                       : ScriviDocumento(PercorsoNuovo(numero), t.sostituiti, t.cambiate, anno, t.tolte, t.messe);
+            avvisoDisco = inCoda ? ScriviConModificaElenco(nuovo, t.sostituiti, inCodaAlFile, indice)
+                                 : ScriviNellElenco(indice, nuovo, t.sostituiti, t.cambiate, t.tolte, t.messe);
         } catch (const ENomePreso&) {
             if (prova++ == 3)
                 throw;
@@ -274,7 +277,7 @@ std::function<void()> RegistrazioneDocumento::RegistraSottoBlocco(int vecchioNum
         }
         // The in-document tables hold the document as it was stored.
         if (elenco_.Trova(numero, modificatore))
-            copie_.Mostrata(CopiaLetta{copie_.RigaCorrente(), CopieLette::Impronta(PercorsoNuovo(numero))});
+            copie_.Mostrata(CopiaLetta{copie_.RigaCorrente(), CopieLette::Impronta(nuovo)});
         std::string avviso = t.avviso;
         if (!avviso.empty())
             avviso += ": questo documento è stato salvato con il numero " + std::to_string(numero) + modificatore + ".";
@@ -293,7 +296,15 @@ std::string RegistrazioneDocumento::ScriviDocumento(const std::string& nuovoFile
                                                     const std::vector<VoceSommario>& tolte,
                                                     const std::vector<VoceSommario>& messe)
 {
-    const std::string indice = c_.PercorsoElenco(anno);
+    return ScriviNellElenco(c_.PercorsoElenco(anno), nuovoFile, sostituiti, cambiate, tolte, messe);
+}
+
+std::string RegistrazioneDocumento::ScriviNellElenco(const std::string& indice, const std::string& nuovoFile,
+                                                     const std::vector<std::string>& sostituiti,
+                                                     const std::vector<memtable::TnuvRowRef>& cambiate,
+                                                     const std::vector<VoceSommario>& tolte,
+                                                     const std::vector<VoceSommario>& messe)
+{
     const rtl::FileStamp elencoPrima = rtl::StampOf(indice);
     // The index file as the service read or wrote it last changes in place:
     // the row the save replaced, when its bytes keep their length, or moved
@@ -307,7 +318,7 @@ std::string RegistrazioneDocumento::ScriviDocumento(const std::string& nuovoFile
         // in the file does not count.
         modifica = memtable::TableFileChange(c_.dc.TabellaFatture, c_.dc.SaveFormat, indice, posti, cambiate,
                                              c_.massimaModifica, true);
-    return ScriviConModificaElenco(nuovoFile, sostituiti, std::move(modifica), anno, tolte, messe);
+    return ScriviConModificaElenco(nuovoFile, sostituiti, std::move(modifica), indice, tolte, messe);
 }
 
 std::optional<memtable::TnuvTableFileChange>
@@ -330,12 +341,12 @@ RegistrazioneDocumento::ModificaInCoda(const std::string& indice, std::int64_t f
 std::string RegistrazioneDocumento::ScriviConModificaElenco(const std::string& nuovoFile,
                                                             const std::vector<std::string>& sostituiti,
                                                             std::optional<memtable::TnuvTableFileChange> modifica,
-                                                            int anno, const std::vector<VoceSommario>& tolte,
+                                                            const std::string& indice,
+                                                            const std::vector<VoceSommario>& tolte,
                                                             const std::vector<VoceSommario>& messe)
 {
     std::string avviso;
     const std::string ditta = c_.CartellaDitta();
-    const std::string indice = c_.PercorsoElenco(anno);
     const std::string cartella = rtl::ExtractFilePath(nuovoFile);
     GiornaleSalvataggio giornale{c_.Relativo(indice), {}, c_.Relativo(nuovoFile), {}, -1, {}, {}};
     for (const std::string& file : sostituiti)
@@ -354,6 +365,9 @@ std::string RegistrazioneDocumento::ScriviConModificaElenco(const std::string& n
         c_.Passo("giornale");
         documents::ScriviDocumentoFile(FileNuovo(ditta), c_.dc.TabellaArticoliInFattura, c_.dc.TabellaClienteInFattura,
                                        c_.dc.SaveFormat);
+        // The journal's bytes, written meanwhile, are on disk before
+        // anything stored moves.
+        SincronizzaGiornale(ditta);
         c_.Passo("file documento");
         // The new document takes its name without ever writing over a file:
         // a name no replaced file holds is taken first, while nothing else

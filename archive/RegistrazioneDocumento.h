@@ -73,9 +73,10 @@ private:
     void TogliRigaModificata(const CopiaLetta& modificata, Tentativo& t);
     // The number the document takes: its own, unless another document holds
     // it (not the row the user agreed to replace) or a file that is none of
-    // the index's holds its name; then the next free one.
-    void ScegliNumero(int& numero, bool nuovaChiave, bool modificata, const std::optional<RigaNota>& confermata,
-                      Tentativo& t);
+    // the index's holds its name; then the next free one. Gives the path of
+    // the document file under it.
+    std::string ScegliNumero(int& numero, bool nuovaChiave, bool modificata,
+                             const std::optional<RigaNota>& confermata, Tentativo& t);
     // The document file's path under a number, as spelled.
     std::string PercorsoNuovo(int numero) const;
     // The change that adds the rows named, which TabellaFatture alone holds,
@@ -84,11 +85,17 @@ private:
     // not begin as this program writes the index or holds no end tag there.
     std::optional<memtable::TnuvTableFileChange> ModificaInCoda(const std::string& indice, std::int64_t fine,
                                                                 const std::vector<memtable::TnuvRowRef>& cambiate);
-    // The same save with the change of the index made (none: the index is
+    // ScriviDocumento into the index file found at indice (the year's, as
+    // the save found it under its hold).
+    std::string ScriviNellElenco(const std::string& indice, const std::string& nuovoFile,
+                                 const std::vector<std::string>& sostituiti,
+                                 const std::vector<memtable::TnuvRowRef>& cambiate,
+                                 const std::vector<VoceSommario>& tolte, const std::vector<VoceSommario>& messe);
+    // The same save with the change of that index made (none: the index is
     // written whole).
     std::string ScriviConModificaElenco(const std::string& nuovoFile, const std::vector<std::string>& sostituiti,
-                                        std::optional<memtable::TnuvTableFileChange> modifica, int anno,
-                                        const std::vector<VoceSommario>& tolte = {},
+                                        std::optional<memtable::TnuvTableFileChange> modifica,
+                                        const std::string& indice, const std::vector<VoceSommario>& tolte = {},
                                         const std::vector<VoceSommario>& messe = {});
 
     ContestoArchivio& c_;

@@ -1,7 +1,9 @@
 // The one room of a large table file kept between readings, for any thread.
 #include "memtable/formats/TnuvKeptBytes.h"
 
+#include <cstdlib>
 #include <mutex>
+#include <new>
 
 namespace memtable::keptroom {
 
@@ -9,7 +11,7 @@ namespace {
 
 struct Kept {
     std::mutex lock;
-    std::unique_ptr<char[]> bytes;
+    Room bytes;
     std::size_t room = 0;
 };
 
@@ -22,7 +24,24 @@ Kept& TheKept()
 
 } // namespace
 
-std::unique_ptr<char[]> Take(std::size_t n, std::size_t& room)
+void Free::operator()(char* bytes) const noexcept
+{
+    std::free(bytes);
+}
+
+Room New(std::size_t n, bool onLargePage)
+{
+    void* bytes = nullptr;
+    if (onLargePage && n >= LargePage) {
+        if (::posix_memalign(&bytes, LargePage, n) != 0)
+            throw std::bad_alloc();
+    } else if ((bytes = std::malloc(n)) == nullptr && n > 0) {
+        throw std::bad_alloc();
+    }
+    return Room(static_cast<char*>(bytes));
+}
+
+Room Take(std::size_t n, std::size_t& room)
 {
     Kept& kept = TheKept();
     const std::lock_guard<std::mutex> hold(kept.lock);
@@ -32,12 +51,12 @@ std::unique_ptr<char[]> Take(std::size_t n, std::size_t& room)
     return std::move(kept.bytes);
 }
 
-void GiveBack(std::unique_ptr<char[]> bytes, std::size_t room) noexcept
+void GiveBack(Room bytes, std::size_t room) noexcept
 {
     if (!bytes)
         return;
     Kept& kept = TheKept();
-    std::unique_ptr<char[]> smaller;
+    Room smaller;
     const std::lock_guard<std::mutex> hold(kept.lock);
     if (room > kept.room) {
         smaller = std::exchange(kept.bytes, std::move(bytes));

@@ -21,12 +21,22 @@
 namespace memtable {
 
 namespace keptroom {
+struct Free {
+    void operator()(char* bytes) const noexcept;
+};
+// A room's bytes, as New gives them.
+using Room = std::unique_ptr<char[], Free>;
 // Rooms of at least this many bytes are kept when let go.
 inline constexpr std::size_t KeptFrom = std::size_t(256) << 10;
+// A room of n bytes from the heap, not zero-filled; onLargePage, one of a
+// large page or more begins on a large page's boundary, so that all of it
+// but its last part can be large pages: at a random place up to two
+// megabytes at each end would be small pages, a fault each.
+Room New(std::size_t n, bool onLargePage);
 // The room kept, when it holds at least n bytes (its size in room); null otherwise.
-std::unique_ptr<char[]> Take(std::size_t n, std::size_t& room);
+Room Take(std::size_t n, std::size_t& room);
 // Keeps the room for the next Take (the larger of it and the one kept).
-void GiveBack(std::unique_ptr<char[]> bytes, std::size_t room) noexcept;
+void GiveBack(Room bytes, std::size_t room) noexcept;
 } // namespace keptroom
 
 class TnuvKeptBytes {
@@ -63,18 +73,19 @@ public:
     operator std::string_view() const { return view(); }
 
     void clear() { size_ = 0; }
-    // Room for n bytes in all, the bytes held kept. True when the room is
-    // new from the heap, whose pages the process may not hold yet (not the
-    // room it held, nor the one kept from an earlier reading).
-    bool reserve(std::size_t n)
+    // Room for n bytes in all, the bytes held kept; a new one onLargePage
+    // (keptroom::New). True when the room is new from the heap, whose pages
+    // the process may not hold yet (not the room it held, nor the one kept
+    // from an earlier reading).
+    bool reserve(std::size_t n, bool onLargePage = false)
     {
         if (n <= room_)
             return false;
         std::size_t room = n;
-        std::unique_ptr<char[]> bigger = n >= keptroom::KeptFrom ? keptroom::Take(n, room) : nullptr;
+        keptroom::Room bigger = n >= keptroom::KeptFrom ? keptroom::Take(n, room) : nullptr;
         const bool fresh = !bigger;
         if (fresh) {
-            bigger = std::make_unique_for_overwrite<char[]>(n);
+            bigger = keptroom::New(n, onLargePage);
             PreferLargePages(bigger.get(), n);
         }
         if (size_ > 0)
@@ -138,7 +149,7 @@ private:
         room_ = 0;
     }
 
-    std::unique_ptr<char[]> bytes_;
+    keptroom::Room bytes_;
     std::size_t size_ = 0, room_ = 0;
 };
 

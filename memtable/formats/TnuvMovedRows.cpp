@@ -1,5 +1,5 @@
-// The file's rows walked once, beside a table of the kept rows by the hash
-// of their first bytes (all of their bytes where many of them begin alike):
+// The file's rows walked once, as its bytes come, beside a table of the
+// kept rows by the hash of their first bytes (all of their bytes where many of them begin alike):
 // a row that holds the bytes of the next kept one is that row, in its order;
 // else one that holds the bytes of the kept row after the last one moved
 // (moved rows often keep their order among themselves: 1001, 1002, ...
@@ -8,7 +8,9 @@
 // as far as a row looked for needs them), and it is in order
 // when it lies a few places on (the ones skipped went elsewhere, or away) or
 // the row after it follows it there too, and has moved otherwise; a row that
-// is none of them is new. The kept rows no row holds are gone.
+// is none of them is new. The kept rows no row holds are gone. A row is
+// walked once it, and the next one's kept bytes, lie among the bytes at
+// hand: the pieces the bytes come in do not change what is found.
 #include "memtable/formats/TnuvMovedRows.h"
 
 #include "memtable/TnuvReadyRoom.h"
@@ -44,6 +46,14 @@ struct Scratch {
     std::vector<std::uint32_t> table;  // 1 + an index into hashes; 0 for none
     std::vector<std::uint8_t> state;   // of the kept rows from first on
 };
+
+// Its room serves the next reading: a year's rows fill megabytes, whose
+// fresh memory would be faulted in at every reading.
+Scratch& ScratchOfThread()
+{
+    static thread_local Scratch scratch;
+    return scratch;
+}
 
 std::uint64_t Mix(std::uint64_t h, std::uint64_t word)
 {
@@ -102,16 +112,89 @@ bool FirstRowsAnew(const TnuvRowPlaces& places, std::size_t first, std::string_v
     return true;
 }
 
-namespace {
-
-// One walk of rest, the kept rows found by the hash of their first prefix
-// bytes (of all their bytes when prefix is 0): Alike when the steps in vain
-// pass their bound (with all the bytes hashed, many rows of the same bytes:
-// the part is then read as it is), NoRows when rest is not a list of rows.
-enum class Walked { Found, Alike, NoRows };
-Walked Walk(const TnuvRowPlaces& places, std::size_t first, std::string_view rest, std::size_t prefix,
-            TnuvMovedRows& found, Scratch& scratch)
+bool TnuvMovedRowsWalk::Begin(const TnuvRowPlaces& places, std::size_t first, TnuvMovedRows& found)
 {
+    if (!KeptFrom(places, first))
+        return false;
+    places_ = &places;
+    first_ = first;
+    found_ = &found;
+    // The rows' lengths, from their offsets alone.
+    std::int64_t shortest = Prefix, longest = 0;
+    for (std::size_t i = first; i < places.rows.size(); ++i) {
+        const std::int64_t size = places.OffsetOf(i + 1) - places.rows[i].offset;
+        shortest = std::min(shortest, size);
+        longest = std::max(longest, size);
+    }
+    longest_ = std::size_t(longest);
+    Start(std::size_t(shortest));
+    return true;
+}
+
+// The kept rows join the table in place order, as far as a row looked for
+// needs them: a row put in later lies further along the probes, so that rows
+// of the same bytes are taken in place order, and the rows found in order
+// before they are needed (in a rebuild, most of them) are not hashed at all.
+void TnuvMovedRowsWalk::Start(std::size_t prefix)
+{
+    const std::size_t kept = places_->rows.size() - first_;
+    const std::size_t slots = std::bit_ceil(std::max<std::size_t>(2 * kept, 16));
+    Scratch& scratch = ScratchOfThread();
+    ReserveReady(scratch.table, slots);
+    ReserveReady(scratch.hashes, kept);
+    ReserveReady(scratch.state, kept);
+    scratch.table.assign(slots, 0);
+    scratch.hashes.resize(kept);
+    scratch.state.assign(kept, Free);
+    found_->Clear();
+    ReserveReady(found_->places, kept + kept / 8 + 16);
+    ReserveReady(found_->offsets, kept + kept / 8 + 16);
+    prefix_ = prefix;
+    next_ = first_;
+    at_ = 0;
+    afterMoved_ = places_->rows.size();
+    hashed_ = 0;
+    lookups_ = 0;
+    vain_ = 0;
+    walked_ = Walked::Pending;
+}
+
+void TnuvMovedRowsWalk::Walk(std::string_view atHand)
+{
+    if (walked_ == Walked::Pending)
+        walked_ = Step(atHand, false);
+}
+
+bool TnuvMovedRowsWalk::End(std::string_view rest)
+{
+    if (walked_ == Walked::Pending)
+        walked_ = Step(rest, true);
+    // Rows of the same bytes, many: all of a row's bytes are hashed.
+    if (walked_ == Walked::Alike) {
+        Start(0);
+        walked_ = Step(rest, true);
+    }
+    if (walked_ != Walked::Found)
+        return false;
+    const std::vector<std::uint8_t>& state = ScratchOfThread().state;
+    for (std::size_t k = 0; k < state.size(); ++k)
+        if (state[k] != InOrder)
+            (state[k] == Moved ? found_->moved : found_->removed).push_back(first_ + k);
+    return true;
+}
+
+// One walk of the rows of rest (the bytes at hand; all of them when last),
+// the kept rows found by the hash of their first prefix bytes (of all their
+// bytes when prefix is 0), from where the last one stopped: Pending where a
+// row (or, for the order it keeps, the next one's kept bytes) may reach past
+// the bytes at hand; Alike when the steps in vain pass their bound (with all
+// the bytes hashed, many rows of the same bytes: the part is then read as it
+// is), NoRows when rest is not a list of rows.
+TnuvMovedRowsWalk::Walked TnuvMovedRowsWalk::Step(std::string_view rest, bool last)
+{
+    const TnuvRowPlaces& places = *places_;
+    TnuvMovedRows& found = *found_;
+    const std::size_t first = first_, prefix = prefix_;
     const std::size_t count = places.rows.size();
     const std::size_t kept = count - first;
     const auto keptRow = [&](std::size_t i) { return KeptRow(places, i); };
@@ -124,24 +207,13 @@ Walked Walk(const TnuvRowPlaces& places, std::size_t first, std::string_view res
     const auto hashOf = [&](std::string_view row) {
         return std::uint32_t(Hash(row.data(), prefix > 0 ? prefix : row.size()) >> 32);
     };
-
-    // The kept rows join the table in place order, as far as a row looked
-    // for needs them: a row put in later lies further along the probes, so
-    // that rows of the same bytes are taken in place order, and the rows
-    // found in order before they are needed (in a rebuild, most of them)
-    // are not hashed at all.
-    const std::size_t slots = std::bit_ceil(std::max<std::size_t>(2 * kept, 16));
-    const std::size_t mask = slots - 1;
+    Scratch& scratch = ScratchOfThread();
     std::vector<std::uint32_t>& table = scratch.table;
     std::vector<std::uint32_t>& hashes = scratch.hashes;
     std::vector<std::uint8_t>& state = scratch.state;
-    ReserveReady(table, slots);
-    ReserveReady(hashes, kept);
-    ReserveReady(state, kept);
-    table.assign(slots, 0);
-    hashes.resize(kept);
-    state.assign(kept, Free);
-    std::size_t hashed = 0; // the kept rows before it that were free then are in the table
+    const std::size_t mask = table.size() - 1;
+    // The kept rows before it that were free then are in the table.
+    std::size_t& hashed = hashed_;
     const auto join = [&](std::size_t k) {
         hashes[k] = hashOf(keptRow(first + k));
         std::size_t slot = hashes[k] & mask;
@@ -150,13 +222,15 @@ Walked Walk(const TnuvRowPlaces& places, std::size_t first, std::string_view res
         table[slot] = std::uint32_t(k + 1);
     };
 
-    found.Clear();
-    ReserveReady(found.places, kept + kept / 8 + 16);
-    ReserveReady(found.offsets, kept + kept / 8 + 16);
-    std::size_t lookups = 0, vain = 0;
-    std::size_t i = first, at = 0; // the next kept row in order, and the file's
-    std::size_t afterMoved = count; // the kept row after the last one moved
-    while (at < rest.size() && EncodedTag(rest, at) != TValueType::vaNull) {
+    std::size_t& i = next_;
+    std::size_t& at = at_;
+    std::size_t& afterMoved = afterMoved_;
+    while (at < rest.size()) {
+        // A kept row, and the one after it, lie whole among the bytes at hand.
+        if (!last && rest.size() - at < 2 * longest_)
+            return Walked::Pending;
+        if (EncodedTag(rest, at) == TValueType::vaNull)
+            break;
         std::size_t place = TnuvMovedRows::NewRow;
         std::size_t end = 0;
         if (i < count && state[i - first] == Free && holds(i, at)) {
@@ -164,9 +238,14 @@ Walked Walk(const TnuvRowPlaces& places, std::size_t first, std::string_view res
         } else if (afterMoved < count && state[afterMoved - first] == Free && holds(afterMoved, at)) {
             place = afterMoved;
         } else if (prefix == 0 || rest.size() - at >= prefix) {
+            // A row anew may reach past the bytes at hand.
+            if (!last || prefix == 0) {
+                end = EncodedValueEnd(rest, at);
+                if (end == std::string_view::npos && !last)
+                    return Walked::Pending;
+            }
             std::string_view row = rest.substr(at, prefix);
             if (prefix == 0) {
-                end = EncodedValueEnd(rest, at);
                 if (EncodedTag(rest, at) != TValueType::vaList || end == std::string_view::npos)
                     return Walked::NoRows;
                 row = rest.substr(at, end - at);
@@ -178,7 +257,7 @@ Walked Walk(const TnuvRowPlaces& places, std::size_t first, std::string_view res
                     place = first + k;
                     break;
                 }
-                ++vain;
+                ++vain_;
             }
             // Not among the rows in the table: the free ones after them join
             // it until one holds the row (the first of its bytes in place order).
@@ -190,10 +269,10 @@ Walked Walk(const TnuvRowPlaces& places, std::size_t first, std::string_view res
                     if (holds(first + hashed, at))
                         place = first + hashed;
                     else
-                        ++vain;
+                        ++vain_;
                 }
-            ++lookups;
-            if (vain > VainSteps * lookups + 256)
+            ++lookups_;
+            if (vain_ > VainSteps * lookups_ + 256)
                 return Walked::Alike;
         }
         if (place == TnuvMovedRows::NewRow) {
@@ -219,31 +298,18 @@ Walked Walk(const TnuvRowPlaces& places, std::size_t first, std::string_view res
         found.offsets.push_back(std::int64_t(at));
         at = end;
     }
+    if (!last)
+        return Walked::Pending;
     if (at + 1 != rest.size())
         return Walked::NoRows;
     found.end = std::int64_t(at);
-    for (std::size_t k = 0; k < kept; ++k)
-        if (state[k] != InOrder)
-            (state[k] == Moved ? found.moved : found.removed).push_back(first + k);
     return Walked::Found;
 }
 
-} // namespace
-
 bool MovedRows(const TnuvRowPlaces& places, std::size_t first, std::string_view rest, TnuvMovedRows& found)
 {
-    if (!KeptFrom(places, first))
-        return false;
-    // Its room serves the next reading: a year's rows fill megabytes, whose
-    // fresh memory would be faulted in at every reading.
-    static thread_local Scratch scratch;
-    std::size_t shortest = Prefix;
-    for (std::size_t i = first; i < places.rows.size(); ++i)
-        shortest = std::min(shortest, KeptRow(places, i).size());
-    Walked walked = Walk(places, first, rest, shortest, found, scratch);
-    if (walked == Walked::Alike)
-        walked = Walk(places, first, rest, 0, found, scratch);
-    return walked == Walked::Found;
+    TnuvMovedRowsWalk walk;
+    return walk.Begin(places, first, found) && walk.End(rest);
 }
 
 } // namespace memtable

@@ -51,6 +51,40 @@ struct TnuvMovedRows {
 // file is then read as it is.
 bool MovedRows(const TnuvRowPlaces& places, std::size_t first, std::string_view rest, TnuvMovedRows& found);
 
+// The same as the bytes of rest come, a piece at a time: each row is matched
+// once it lies whole among the bytes at hand, so that the rows of a piece
+// are matched while the piece is in the processor's cache. Matches as
+// MovedRows does, whatever the pieces.
+class TnuvMovedRowsWalk {
+public:
+    // Into found (its room serving again); false when the places do not
+    // hold the bytes of their rows from first on.
+    bool Begin(const TnuvRowPlaces& places, std::size_t first, TnuvMovedRows& found);
+    // The rows among the bytes at hand, the first bytes of rest (the ones
+    // after them yet to come).
+    void Walk(std::string_view atHand);
+    // With all of rest at hand: as MovedRows.
+    bool End(std::string_view rest);
+
+private:
+    enum class Walked { Found, Pending, Alike, NoRows };
+    // The walk from the first row again, hashing prefix bytes of a row.
+    void Start(std::size_t prefix);
+    Walked Step(std::string_view rest, bool last);
+
+    const TnuvRowPlaces* places_ = nullptr;
+    TnuvMovedRows* found_ = nullptr;
+    std::size_t first_ = 0;
+    // How many of a row's first bytes its hash is taken from (all of them
+    // when 0), and the longest kept row's length.
+    std::size_t prefix_ = 0, longest_ = 0;
+    // The next kept row in order, the file's next row, the kept row after
+    // the last one moved, the kept rows that joined the table.
+    std::size_t next_ = 0, at_ = 0, afterMoved_ = 0, hashed_ = 0;
+    std::size_t lookups_ = 0, vain_ = 0;
+    Walked walked_ = Walked::Pending;
+};
+
 // Whether each of the first rows rows of rest (as above) is none of the rows
 // of the places from first on: a file written anew, as far as its first rows
 // tell. False too when rest does not begin with as many rows.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace memtable {
 
@@ -135,19 +136,48 @@ private:
     std::vector<Valore> old_;
 };
 
+// The bytes of row i of the places.
+std::string_view OldRow(const TnuvRowPlaces& places, std::size_t i)
+{
+    const std::int64_t from = places.OffsetOf(i);
+    const std::int64_t to = places.OffsetOf(i + 1);
+    return places.bytes.view().substr(std::size_t(from), std::size_t(to - from));
+}
+
+// Whether the places hold rows to match, of a file with null flags.
+bool Matchable(const TnuvRowPlaces& places, std::size_t first)
+{
+    return places.Known() && first < places.rows.size() && FileVersion(places.bytes.view()) >= 249;
+}
+
+// The rows of the places from first on matched along rest, into found, up
+// to the first one rest does not hold as it was (the count of places when
+// none): that one, and where it would begin in rest.
+std::pair<std::size_t, std::size_t> Match(const TnuvRowPlaces& places, std::size_t first, std::string_view rest,
+                                          const TnuvRowLoadPlan& plan, TnuvRenumberedRows& found)
+{
+    Confronto confronto(plan);
+    std::size_t at = 0;
+    std::size_t i = first;
+    for (; i < places.rows.size(); ++i) {
+        std::optional<std::int32_t> value;
+        const std::size_t end = confronto.Riga(OldRow(places, i), rest, at, found.step, value);
+        if (end == None)
+            break;
+        found.offsets.push_back(std::int64_t(at));
+        found.values.push_back(value);
+        at = end;
+    }
+    return {i, at};
+}
+
 } // namespace
 
 std::optional<TnuvRenumberedRows> RenumberedRows(const TnuvRowPlaces& places, std::size_t first,
                                                  std::string_view rest, const TnuvRowLoadPlan& plan)
 {
-    const std::string_view kept = places.bytes.view();
-    if (!places.Known() || first >= places.rows.size() || FileVersion(kept) < 249)
+    if (!Matchable(places, first))
         return std::nullopt;
-    const auto oldRow = [&](std::size_t i) {
-        const std::int64_t from = places.OffsetOf(i);
-        const std::int64_t to = places.OffsetOf(i + 1);
-        return kept.substr(std::size_t(from), std::size_t(to - from));
-    };
     // The rows from first on, or the ones after it (first taken out).
     for (const std::size_t skip : {std::size_t(0), std::size_t(1)}) {
         TnuvRenumberedRows found;
@@ -155,24 +185,34 @@ std::optional<TnuvRenumberedRows> RenumberedRows(const TnuvRowPlaces& places, st
         found.values.reserve(places.rows.size() - first);
         if (skip)
             found.removed = first;
-        Confronto confronto(plan);
-        std::size_t at = 0;
-        std::size_t i = first + skip;
-        for (; i < places.rows.size(); ++i) {
-            std::optional<std::int32_t> value;
-            const std::size_t end = confronto.Riga(oldRow(i), rest, at, found.step, value);
-            if (end == None)
-                break;
-            found.offsets.push_back(std::int64_t(at));
-            found.values.push_back(value);
-            at = end;
-        }
+        const auto [i, at] = Match(places, first + skip, rest, plan, found);
         if (i < places.rows.size() || at + 1 != rest.size() || EncodedTag(rest, at) != TValueType::vaNull)
             continue;
         found.end = std::int64_t(at);
         return found;
     }
     return std::nullopt;
+}
+
+bool NotRenumbered(const TnuvRowPlaces& places, std::size_t first, std::string_view atHand,
+                   const TnuvRowLoadPlan& plan)
+{
+    if (!Matchable(places, first))
+        return true;
+    for (const std::size_t skip : {std::size_t(0), std::size_t(1)}) {
+        TnuvRenumberedRows found;
+        const auto [i, at] = Match(places, first + skip, atHand, plan, found);
+        // A row is told from its kept one alike from the bytes at hand and
+        // from the whole rest where they hold it, grown by the longest value
+        // of a whole number over the shortest.
+        constexpr std::size_t Growth = 4;
+        const bool told = i < places.rows.size()
+                              ? atHand.size() - at >= OldRow(places, i).size() + Growth
+                              : at < atHand.size() && (EncodedTag(atHand, at) != TValueType::vaNull || at + 1 < atHand.size());
+        if (!told)
+            return false;
+    }
+    return true;
 }
 
 } // namespace memtable

@@ -39,4 +39,10 @@ struct TnuvRenumberedRows {
 std::optional<TnuvRenumberedRows> RenumberedRows(const TnuvRowPlaces& places, std::size_t first,
                                                  std::string_view rest, const TnuvRowLoadPlan& plan);
 
+// Whether the first bytes of rest (the bytes at hand, the ones after them
+// yet to come) tell already that RenumberedRows finds nothing in rest: a
+// row there that is not its kept one but for the field's value.
+bool NotRenumbered(const TnuvRowPlaces& places, std::size_t first, std::string_view atHand,
+                   const TnuvRowLoadPlan& plan);
+
 } // namespace memtable

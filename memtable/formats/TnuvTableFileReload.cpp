@@ -17,7 +17,8 @@
 // another (a rebuild, the rows after a row saved again): they take their new
 // slots, and only the rows the file holds anew are read (TnuvMovedRows.h). The bytes read are
 // read in place, not copied into a stream, and where they are most of the
-// file they become the kept bytes whole.
+// file they become the kept bytes whole. The changed part is read a piece at
+// a time, its rows matched with the kept ones as each piece comes.
 #include "memtable/formats/TnuvTableFileReload.h"
 
 #include "memtable/TnuvCommon.h"
@@ -44,6 +45,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -486,24 +488,73 @@ void TakeFoundRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& form
     FollowFile(table, adapter, places, part.first, part, found.offsets, found.end);
 }
 
+// The file's bytes from the changed part to its end, read a piece at a time
+// into room sized for them all, each piece passed on to the watch, when one,
+// as it comes: the rows of a piece are matched while it is in the
+// processor's cache.
+class RestReading {
+public:
+    RestReading(const std::string& file, std::int64_t offset, std::int64_t count, char* into,
+                const std::function<void(std::string_view)>* watch)
+        : file_(file, offset), into_(into), count_(std::size_t(count)), watch_(watch)
+    {
+    }
+    // The next piece; false once all are read.
+    bool Next()
+    {
+        if (read_ == count_)
+            return false;
+        const std::size_t n = std::min(Piece, count_ - read_);
+        file_.Read(into_ + read_, n);
+        if (watch_)
+            (*watch_)({into_ + read_, n});
+        read_ += n;
+        return true;
+    }
+    void All()
+    {
+        while (Next()) {
+        }
+    }
+    // The first bytes, the ones read so far.
+    std::string_view AtHand() const { return {into_, read_}; }
+
+private:
+    static constexpr std::size_t Piece = std::size_t(256) << 10;
+    TnuvFileReading file_;
+    char* into_;
+    std::size_t count_, read_ = 0;
+    const std::function<void(std::string_view)>* watch_;
+};
+
 // The changed part's rows, when they are a list of rows (some perhaps with
 // the bytes they had, in another order, among rows anew, or without some),
-// take their slots along the file (TakeFoundRows). NoRows, with nothing
-// changed, when the part is no list of rows; WholeLoad, with nothing
-// changed, when a whole load costs less.
+// take their slots along the file (TakeFoundRows), matched as the reading
+// (begun) brings them, which it ends. NoRows, with nothing changed, when the part is
+// no list of rows; WholeLoad, with nothing changed (and perhaps the part not
+// all read), when a whole load costs less.
 enum class Moved { Taken, NoRows, WholeLoad };
 Moved TakeMovedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format,
-                    TnuvMemTableFormatAdapter& adapter, TnuvRowPlaces& places, const ChangedPart& part)
+                    TnuvMemTableFormatAdapter& adapter, TnuvRowPlaces& places, const ChangedPart& part,
+                    RestReading& reading)
 {
     // A large file whose rows are nearly all anew (a rebuild that wrote every
     // row otherwise) is read at less cost whole: its rows replace the table's
     // in one run, and each index is sorted once. Its first rows tell it
     // before every row is walked; or the walk does.
     if (places.rows.size() - part.first >= WholeLoadRows &&
-        FirstRowsAnew(places, part.first, part.rest, FirstRowsToTell))
+        FirstRowsAnew(places, part.first, reading.AtHand(), FirstRowsToTell))
         return Moved::WholeLoad;
     TnuvMovedRows& found = FoundRows();
-    if (!MovedRows(places, part.first, part.rest, found))
+    TnuvMovedRowsWalk walk;
+    if (!walk.Begin(places, part.first, found)) {
+        reading.All();
+        return Moved::NoRows;
+    }
+    do
+        walk.Walk(reading.AtHand());
+    while (reading.Next());
+    if (!walk.End(part.rest))
         return Moved::NoRows;
     std::vector<std::string_view> fresh;
     const std::size_t freshRows = FreshPieces(places, part, found, fresh);
@@ -666,15 +717,16 @@ bool TakeChangedRuns(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& fo
 }
 
 // Room for n bytes in all, the bytes held kept; room made anew is made for
-// the rows later saves add too (as a load makes it), and for a large file
-// has its pages made ready at once, not a fault at a time as the bytes
+// the rows later saves add too (as a load makes it), in large pages where it
+// can be (the first reading of a program's life makes it), and for a large
+// file has its pages made ready at once, not a fault at a time as the bytes
 // read fill it.
 void ReserveAtHand(TnuvKeptBytes& bytes, std::size_t n)
 {
     if (n <= bytes.capacity())
         return;
     const std::size_t held = bytes.size();
-    if (bytes.reserve(TnuvRowPlaces::BytesRoom(n)) && n - held >= LargeRoom)
+    if (bytes.reserve(TnuvRowPlaces::BytesRoom(n), true) && n - held >= LargeRoom)
         PrepareForWriting(bytes.data() + held, n - held);
 }
 
@@ -737,20 +789,37 @@ bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& 
         ReserveAtHand(room, std::size_t(count));
         ReserveAtHand(places.bytes, std::size_t(shared.fileSize));
     }
-    AppendFileBytes(file, kept->offset, count, room);
-    const std::string_view rest = room.view().substr(whole ? std::size_t(kept->offset) : 0);
+    const std::size_t from = room.size();
+    room.resize_for_overwrite(from + std::size_t(count));
+    // Where the bytes replaced are too many for change to note them, the
+    // format's watch sees the file's bytes in order from the first: the kept
+    // ones before the changed part, then the rest as it is read.
+    const std::function<void(std::string_view)>* watch =
+        format.ReadBytesWatch() && std::int64_t(places.bytes.size()) - kept->offset > ChangedBytes
+            ? &format.ReadBytesWatch()
+            : nullptr;
+    if (watch)
+        (*watch)(places.bytes.view().substr(0, std::size_t(kept->offset)));
+    RestReading reading(file, kept->offset, count, room.data() + from, watch);
+    const std::string_view rest = room.view().substr(from);
     const std::int64_t head = kept->listTag + 1;
     const ChangedPart part{kept->rows, kept->offset, rest, head, whole ? &room : nullptr};
     if (inFileOrder) {
         TnuvRowLoadPlan plan;
         plan.Build(adapter);
-        if (const std::optional<TnuvRenumberedRows> found = RenumberedRows(places, part.first, part.rest, plan)) {
-            if (!PlacesNameTheirRows(store, places, kept->rows))
-                return false;
-            TakeRenumberedRows(table, adapter, places, part, plan, *found);
-            return true;
+        // A rebuild's first rows tell it renumbered nothing: the rest is
+        // then matched as it comes.
+        reading.Next();
+        if (!NotRenumbered(places, part.first, reading.AtHand(), plan)) {
+            reading.All();
+            if (const std::optional<TnuvRenumberedRows> found = RenumberedRows(places, part.first, part.rest, plan)) {
+                if (!PlacesNameTheirRows(store, places, kept->rows))
+                    return false;
+                TakeRenumberedRows(table, adapter, places, part, plan, *found);
+                return true;
+            }
         }
-        switch (TakeMovedRows(table, format, adapter, places, part)) {
+        switch (TakeMovedRows(table, format, adapter, places, part, reading)) {
         case Moved::Taken: return true;
         case Moved::WholeLoad: return false;
         case Moved::NoRows: break;
@@ -758,6 +827,7 @@ bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& 
         if (!PlacesNameTheirRows(store, places, kept->rows))
             return false;
     }
+    reading.All();
 
     // The file without the rows it kept: its head, then the rest.
     TnuvRowPlaces read;

@@ -53,7 +53,11 @@ struct TnuvKeptBytesChange {
 // Raises when the file cannot be read or its changed part is damaged; the
 // table may then have lost rows (or all of them), and is to be loaded whole.
 // With change, notes how the kept bytes changed, when they did as it
-// describes.
+// describes. Where the bytes it replaces are too many for that, and the
+// format watches the bytes it reads (WatchReadBytes), the watch sees the
+// file's bytes in order from its first, piece after piece as they are read:
+// when the reading then ends true with the places known, the kept bytes are
+// exactly the bytes watched.
 bool ReloadChangedRows(TnuvCustomMemTable& table, TnuvCustomBinaryStreamFormat& format, const std::string& file,
                        TnuvRowPlaces& places, TnuvKeptBytesChange* change = nullptr);
 

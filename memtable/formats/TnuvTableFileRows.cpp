@@ -322,39 +322,37 @@ std::optional<TnuvTableFileChange> TableFileChange(TnuvCustomMemTable& table, Tn
     return change;
 }
 
-namespace {
-
-// count bytes of the file from offset into to.
-void ReadFileBytesTo(const std::string& file, std::int64_t offset, std::size_t count, char* to)
+TnuvFileReading::TnuvFileReading(const std::string& file, std::int64_t offset)
+    : file_(file), fd_(rtl::OpenRegular(file, O_RDONLY)), offset_(offset)
 {
-    Descriptor d{rtl::OpenRegular(file, O_RDONLY)};
-    if (d.fd < 0)
+    if (fd_ < 0)
         throw rtl::EReadError("Impossibile leggere il file \"" + file + "\": " + rtl::FileErrorText(file, errno));
+}
+
+TnuvFileReading::~TnuvFileReading()
+{
+    ::close(fd_);
+}
+
+void TnuvFileReading::Read(char* to, std::size_t count)
+{
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::pread(d.fd, to + done, count - done, offset + std::int64_t(done));
+        const ssize_t n = ::pread(fd_, to + done, count - done, offset_ + std::int64_t(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            throw rtl::EReadError("Il file \"" + file + "\" è più corto del previsto.");
+            throw rtl::EReadError("Il file \"" + file_ + "\" è più corto del previsto.");
         done += std::size_t(n);
     }
+    offset_ += std::int64_t(count);
 }
-
-} // namespace
 
 std::string ReadFileBytes(const std::string& file, std::int64_t offset, std::int64_t count)
 {
     std::string bytes(std::size_t(count), '\0');
-    ReadFileBytesTo(file, offset, bytes.size(), bytes.data());
+    TnuvFileReading(file, offset).Read(bytes.data(), bytes.size());
     return bytes;
-}
-
-void AppendFileBytes(const std::string& file, std::int64_t offset, std::int64_t count, TnuvKeptBytes& into)
-{
-    const std::size_t at = into.size();
-    into.resize_for_overwrite(at + std::size_t(count));
-    ReadFileBytesTo(file, offset, std::size_t(count), into.data() + at);
 }
 
 bool FileHoldsBytes(const std::string& file, const std::string& bytes)

@@ -156,9 +156,25 @@ TnuvRowRef CurrentRow(TnuvCustomMemTable& table);
 // operation keeps open, and only a regular file (EFOpenError else).
 // count bytes of a file from offset; EReadError when the file holds fewer.
 std::string ReadFileBytes(const std::string& file, std::int64_t offset, std::int64_t count);
-// The same after the bytes into holds, into room that is not filled first
-// (and stays for the next read).
-void AppendFileBytes(const std::string& file, std::int64_t offset, std::int64_t count, TnuvKeptBytes& into);
+// A file's bytes from offset on, read a piece at a time through one opening
+// of the file, each piece into room the caller holds (not filled first).
+// Raises EReadError when the file cannot be read, or holds fewer bytes than
+// a piece asks for.
+class TnuvFileReading {
+public:
+    TnuvFileReading(const std::string& file, std::int64_t offset);
+    ~TnuvFileReading();
+    TnuvFileReading(const TnuvFileReading&) = delete;
+    TnuvFileReading& operator=(const TnuvFileReading&) = delete;
+
+    // The next count bytes into to.
+    void Read(char* to, std::size_t count);
+
+private:
+    std::string file_;
+    int fd_;
+    std::int64_t offset_;
+};
 // Whether the file holds exactly these bytes, read a block at a time and
 // compared as they come: the first block that differs ends the reading.
 // False too when the file cannot be read.

@@ -104,14 +104,21 @@ std::optional<TnuvByteRanges> FileDifferences(const std::string& file, std::stri
 {
     // Bytes alike between two that differ, fewer than this, join their ranges.
     constexpr std::int64_t gap = 256;
+    // From this many bytes in the ranges on, ranges that hold more than half
+    // the bytes compared so far end the comparison: the bytes differ
+    // throughout (rows written anew or renumbered), not in a few runs. The
+    // first blocks are small, for that to cost little.
+    constexpr std::int64_t denseFrom = 4096;
     const OpenFile open(file);
     if (to > std::int64_t(bytes.size()))
         return std::nullopt;
     TnuvByteRanges ranges;
     std::int64_t held = 0;
     char block[1 << 16];
+    std::int64_t blockSize = denseFrom;
     for (std::int64_t at = from; at < to;) {
-        const std::int64_t want = std::min<std::int64_t>(sizeof block, to - at);
+        const std::int64_t want = std::min(blockSize, to - at);
+        blockSize = std::min<std::int64_t>(blockSize * 2, sizeof block);
         if (open.ReadAt(block, std::size_t(want), at) != std::size_t(want))
             return std::nullopt;
         const char* kept = bytes.data() + at;
@@ -131,7 +138,7 @@ std::optional<TnuvByteRanges> FileDifferences(const std::string& file, std::stri
                 ranges.emplace_back(differs, at + std::int64_t(i));
                 held += at + std::int64_t(i) - differs;
             }
-            if (held > mostBytes)
+            if (held > mostBytes || (held >= denseFrom && held * 2 > at + std::int64_t(i) - from))
                 return std::nullopt;
         }
         at += want;

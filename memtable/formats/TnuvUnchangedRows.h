@@ -40,7 +40,9 @@ std::int64_t FileSharedSuffix(const std::string& file, std::string_view bytes, s
 // from bytes at the same offsets (both holding them), in order, ranges less
 // than a few bytes apart taken as one: read a block at a time. Nothing when
 // more than most ranges differ, or they hold more than mostBytes, or the file
-// holds fewer bytes. Raises as FileSharedPrefix.
+// holds fewer bytes; nor, without reading on, once the ranges hold a few
+// kilobytes and more than half of the bytes compared so far (differences
+// throughout). Raises as FileSharedPrefix.
 using TnuvByteRanges = std::vector<std::pair<std::int64_t, std::int64_t>>;
 std::optional<TnuvByteRanges> FileDifferences(const std::string& file, std::string_view bytes, std::int64_t from,
                                               std::int64_t to, std::size_t most, std::int64_t mostBytes);

@@ -117,15 +117,16 @@ void SetAtomicSaveHook(void (*hook)(AtomicSaveStage))
     stageHook.store(hook);
 }
 
-void AtomicSave(const std::string& target, std::string_view bytes, FolderFlush flush)
+void AtomicSave(const std::string& target, std::string_view bytes, FolderFlush flush, FileFlush fileFlush)
 {
     AtomicSave(
         target,
         [bytes](TStream& stream) { stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size())); },
-        flush);
+        flush, fileFlush);
 }
 
-void AtomicSave(const std::string& target, const std::function<void(TStream&)>& writer, FolderFlush flush)
+void AtomicSave(const std::string& target, const std::function<void(TStream&)>& writer, FolderFlush flush,
+                FileFlush fileFlush)
 {
     // A target there as spelled is the one ResolvePathCase would find, and
     // its status gives the mode; only a name not there is looked for in
@@ -207,7 +208,12 @@ void AtomicSave(const std::string& target, const std::function<void(TStream&)>& 
         dropTemp();
         throw;
     }
-    if (fsync(fd) != 0)
+    // Bytes the caller flushes are only started (a failure to write them
+    // comes out in that flush); a file replaced gets them flushed all the
+    // same, never fewer bytes than it had.
+    if (fileFlush == FileFlush::ByCaller && !replaces)
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    else if (fsync(fd) != 0)
         fail(errno, true);
     Stage(AtomicSaveStage::Written);
     if (temp.empty()) {
@@ -244,17 +250,34 @@ void AtomicSave(const std::string& target, const std::function<void(TStream&)>& 
     }
 }
 
-bool FlushFolder(const std::string& folder)
+namespace {
+
+// Opens the path with the flags and flushes what it opened; false, with errno,
+// when either fails.
+bool OpenAndFlush(const std::string& path, int flags)
 {
-    const AtPath at = At(folder);
-    const int dir = ::openat(at.dir, at.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
+    const AtPath at = At(path);
+    const int fd = ::openat(at.dir, at.c_str(), flags | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    const bool flushed = ::fsync(dir) == 0;
+    const bool flushed = ::fsync(fd) == 0;
     const int error = errno;
-    ::close(dir);
+    ::close(fd);
     errno = error;
     return flushed;
+}
+
+} // namespace
+
+bool FlushFolder(const std::string& folder)
+{
+    return OpenAndFlush(folder, O_RDONLY | O_DIRECTORY);
+}
+
+bool FlushFile(const std::string& file)
+{
+    // Never through a link, nor waiting on a special file put at the name.
+    return OpenAndFlush(file, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
 }
 
 } // namespace rtl

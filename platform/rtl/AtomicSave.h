@@ -22,13 +22,24 @@ class TStream;
 // ByCaller leaves the folder's flush, which makes the new name durable, to a
 // caller that flushes that folder itself before anything depends on the file.
 enum class FolderFlush { Now, ByCaller };
-void AtomicSave(const std::string& target, std::string_view bytes, FolderFlush flush = FolderFlush::Now);
+// FileFlush::ByCaller leaves the flush of the file's own bytes to a caller
+// that flushes the file (FlushFile) before anything depends on them, so that
+// its work meanwhile overlaps their write: the bytes are only sent on their
+// way to the disk before the rename. Until that flush a power cut may leave
+// the new name with fewer bytes; a target that was there is flushed now all
+// the same.
+enum class FileFlush { Now, ByCaller };
+void AtomicSave(const std::string& target, std::string_view bytes, FolderFlush flush = FolderFlush::Now,
+                FileFlush fileFlush = FileFlush::Now);
 void AtomicSave(const std::string& target, const std::function<void(TStream&)>& writer,
-                FolderFlush flush = FolderFlush::Now);
+                FolderFlush flush = FolderFlush::Now, FileFlush fileFlush = FileFlush::Now);
 
 // Makes what changed among the folder's entries (a rename, a removal)
 // durable: the folder flushed to disk. False, with errno, when it could not be.
 bool FlushFolder(const std::string& folder);
+// Makes a file's bytes durable: the file flushed to disk. False, with errno,
+// when it could not be.
+bool FlushFile(const std::string& file);
 
 // Removes the temporary files that saves of processes no longer running left
 // behind, wherever they are, as the records of those saves name them; those of
@@ -55,7 +66,8 @@ std::vector<std::string> AtomicSaveTemporaries();
 
 // The points a save passes, reported to a hook so that a test can stop a
 // writer process at a known moment: the temporary file is open, its bytes
-// are flushed, it has its temporary name (right before the rename).
+// are flushed (or started, when the caller flushes them), it has its
+// temporary name (right before the rename).
 enum class AtomicSaveStage { Opened, Written, Named };
 // Sets the hook of every save in the process (nullptr: none).
 void SetAtomicSaveHook(void (*hook)(AtomicSaveStage));

@@ -359,6 +359,38 @@ TEST_F(Salvataggio, UnSalvataggioUccisoDopoOgniPassoLasciaUnoStatoCoerente)
     }
 }
 
+// A program that holds the year stores a new document right after another
+// program's save of one was killed at one of its steps: the stopped save is
+// finished or undone first, the index is read again as that left it, and the
+// new document takes the number after its last row.
+TEST_F(Salvataggio, UnNuovoDocumentoDopoUnSalvataggioAltruiUccisoSegueLIndiceRimesso)
+{
+    const Caso altrui{"nuovo", 3, -1, "Neri", 6};
+    SalvaPrimiDue();
+    const auto prima = tree.Istantanea();
+    const std::vector<std::string> righePrima = Righe(2012);
+    const auto prepara = [&] {
+        tree.Ripristina(prima);
+        tree.archivio->CaricaElencoDocumenti(2012);
+    };
+    prepara();
+    const int passi = ContaPassi([&] { SalvaCaso(altrui); });
+    std::vector<std::string> conIlNuovo = righePrima, conEntrambi = Righe(2012);
+    conIlNuovo.push_back("3 Bianchi 100");
+    conEntrambi.push_back("4 Bianchi 100");
+    ASSERT_GE(passi, 3);
+    for (int p = 0; p < passi; ++p) {
+        SCOPED_TRACE("passo " + std::to_string(p));
+        prepara();
+        ASSERT_TRUE(FermaInUnFiglio(*tree.archivio, {p, -1, false}, [&] { SalvaCaso(altrui); }));
+        Componi(3, "Bianchi", Giorno(2012, 5, 7));
+        Salva();
+        const std::vector<std::string> righe = Righe(2012);
+        EXPECT_TRUE(righe == conIlNuovo || righe == conEntrambi) << ::testing::PrintToString(righe);
+        ControllaFileEAvanzi();
+    }
+}
+
 // A copy of the company folder put back at its path while an edit is being
 // stored (as a sync tool puts back the copy it holds): every step of the save
 // goes through the folder the save keeps open, so the copy stays whole as it

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -47,4 +48,14 @@ TEST(KeptBytes, FollowEveryChangeAsAStringWould)
     EXPECT_TRUE(copy.empty());
     copy = moved;
     EXPECT_TRUE(copy == moved);
+}
+
+// A new room of a large page or more asked for on one begins on a large
+// page: every whole large page of it can be one.
+TEST(KeptBytes, ALargeRoomAskedForOnALargePageBeginsOnOne)
+{
+    for (const std::size_t n : {memtable::LargePage, memtable::LargePage * 3 + 12345}) {
+        const memtable::keptroom::Room room = memtable::keptroom::New(n, true);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(room.get()) % memtable::LargePage, 0u) << n;
+    }
 }

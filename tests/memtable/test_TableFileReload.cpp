@@ -10,18 +10,22 @@
 #include "memtable/TnuvRecord.h"
 #include "memtable/TnuvValuePool.h"
 #include "memtable/formats/TnuvBinaryStreamFormat.h"
+#include "memtable/formats/TnuvMovedRows.h"
 #include "memtable/formats/TnuvTableFileReload.h"
 #include "memtable/formats/TnuvTableFileRows.h"
+#include "platform/rtl/Exceptions.h"
 #include "tests/helpers/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace memtable;
@@ -71,6 +75,17 @@ struct TableFileReload : ::testing::Test {
         format.NoteRowPlaces(nullptr);
         t->SortOn("Codice", 0);
         return t;
+    }
+    // A year of n rows, numbered along the file, indexed on the name and the
+    // amount too.
+    void WriteYear(int n)
+    {
+        auto year = Clienti();
+        year->AddIndex("PerNome", "Nome", {db::ixCaseInsensitive});
+        year->AddIndex("PerImporto", "Importo", {});
+        for (int i = 0; i < n; ++i)
+            AppendCliente(*year, {i, "Cliente " + std::to_string(i % 301), (i % 7) * 1.5});
+        year->SaveToFileViaFormat(file, &format);
     }
     // Another writer: reads the file, changes its table and writes the rows
     // it named in place, or the whole file when it named none.
@@ -718,12 +733,7 @@ TEST_F(TableFileReload, ALoadOrAReloadIntoMemoryLeftByLoadsGivesWhatALoadIntoFre
 // table holds what a whole load gives.
 TEST_F(TableFileReload, TheFirstReadingOfAThreadAndTheNextOnesGiveWhatAWholeLoadGives)
 {
-    auto year = Clienti();
-    year->AddIndex("PerNome", "Nome", {db::ixCaseInsensitive});
-    year->AddIndex("PerImporto", "Importo", {});
-    for (int i = 0; i < 8000; ++i)
-        AppendCliente(*year, {i, "Cliente " + std::to_string(i % 301), (i % 7) * 1.5});
-    year->SaveToFileViaFormat(file, &format);
+    WriteYear(8000);
     // A row of the file removed at two fifths and the numbers of the rows
     // after it lowered: too many rows changed to be read alone, the kept
     // part smaller than the rest but not by much.
@@ -1013,5 +1023,154 @@ TEST_F(TableFileReload, RowsHoldingFewOfTheirFieldsReadAgainHoldWhatAWholeLoadGi
         for (const TnuvRowPlace& p : wholePlaces.rows)
             wholeOffsets.push_back(p.offset);
         EXPECT_EQ(offsets, wholeOffsets);
+    }
+}
+
+// The rows of a file matched with the ones held as the file's bytes come, in
+// pieces of any size (a piece ending inside a row, or inside its first
+// bytes), are matched as a walk of the whole file matches them: rows in the
+// order of their names, a row changed and one left out, rows beginning
+// alike, rows twice with the same bytes, a file that is no list of rows.
+TEST_F(TableFileReload, RowsMatchedAsTheFileComesInPiecesAreMatchedAsWhenItIsWhole)
+{
+    struct Case {
+        const char* name;
+        std::function<Cliente(int)> row;
+        std::function<void(std::vector<Cliente>&)> reorder;
+        bool cut = false;
+    };
+    const auto byName = [](std::vector<Cliente>& rows) {
+        std::stable_sort(rows.begin(), rows.end(), [](const Cliente& a, const Cliente& b) { return a.Nome < b.Nome; });
+    };
+    const auto plain = [](int i) { return Cliente{i, "Cliente " + std::to_string(i), i * 1.5}; };
+    const Case cases[] = {
+        {"rows in the order of their names", plain, byName},
+        {"a row changed and one left out", plain,
+         [&](std::vector<Cliente>& rows) {
+             byName(rows);
+             rows[40].Importo += 0.5;
+             rows.erase(rows.begin() + 70);
+         }},
+        {"rows beginning alike",
+         [](int i) { return Cliente{7, "Cliente della ditta numero " + std::to_string(i), i * 1.5}; }, byName},
+        {"rows twice with the same bytes",
+         [](int i) { return Cliente{i / 2, "Cliente " + std::to_string(i / 2), (i / 2) * 1.5}; }, byName},
+        {"a file cut short", plain, byName, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Cliente> rows;
+        for (int i = 0; i < 300; ++i)
+            rows.push_back(c.row(i));
+        Clienti(rows)->SaveToFileViaFormat(file, &format);
+        TnuvRowPlaces places;
+        Load(&places);
+        c.reorder(rows);
+        Clienti(rows)->SaveToFileViaFormat(file, &format);
+        std::string rest = testsupport::TempDir::read(file).substr(std::size_t(places.OffsetOf(0)));
+        if (c.cut)
+            rest.resize(rest.size() - 20);
+
+        TnuvMovedRows whole;
+        const bool found = MovedRows(places, 0, rest, whole);
+        EXPECT_EQ(found, !c.cut);
+        for (const std::size_t piece : {std::size_t(1), std::size_t(5), std::size_t(97), std::size_t(1000)}) {
+            SCOPED_TRACE(piece);
+            TnuvMovedRows pieces;
+            TnuvMovedRowsWalk walk;
+            ASSERT_TRUE(walk.Begin(places, 0, pieces));
+            for (std::size_t atHand = piece; atHand < rest.size(); atHand += piece)
+                walk.Walk(std::string_view(rest).substr(0, atHand));
+            ASSERT_EQ(walk.End(rest), found);
+            if (!found)
+                continue;
+            EXPECT_EQ(pieces.places, whole.places);
+            EXPECT_EQ(pieces.offsets, whole.offsets);
+            EXPECT_EQ(pieces.moved, whole.moved);
+            EXPECT_EQ(pieces.removed, whole.removed);
+            EXPECT_EQ(pieces.end, whole.end);
+        }
+    }
+}
+
+// A year's index read again in pieces after another writer rewrote most of
+// it (a rebuild, a delete that renumbers the rows after the first): the
+// watch of the format sees the file's bytes in order, and they are the bytes
+// kept; a file written over in place between two pieces (the bytes after
+// the piece changed) gives what a whole load of the file as it is then
+// gives, and one cut short between them raises. A change of a few rows is
+// not watched: the bytes replaced are noted instead.
+TEST_F(TableFileReload, AReadingInPiecesWatchesTheBytesItKeepsWhateverTheFileDoesBetweenThem)
+{
+    const auto renumber = [](TnuvMemTable& t) {
+        t.SortOn("", 0);
+        t.First();
+        std::vector<TnuvRowRef> changed{CurrentRow(t)};
+        t.Delete();
+        for (int recNo = 1; recNo <= t.RecordCount(); ++recNo)
+            changed.push_back(Edit(t, recNo, [&] {
+                t.FieldByName("Codice")->SetAsInteger(t.FieldByName("Codice")->AsInteger() - 1);
+            }));
+        return changed;
+    };
+    // Between the pieces: nothing, a name in the file's last rows written
+    // over with another of its length, or the file cut after its first half.
+    enum Between { Nothing, WrittenOver, Cut };
+    struct Case {
+        const char* name;
+        std::function<std::vector<TnuvRowRef>(TnuvMemTable&)> write;
+        Between between = Nothing;
+        bool watched = true;
+    };
+    const Case cases[] = {
+        {"a rebuild", [](TnuvMemTable& t) { return WrittenReordered(t, true); }},
+        {"a delete that renumbers", renumber},
+        {"a rebuild, the file written over between pieces", [](TnuvMemTable& t) { return WrittenReordered(t, true); },
+         WrittenOver},
+        {"a rebuild, the file cut between pieces", [](TnuvMemTable& t) { return WrittenReordered(t, true); }, Cut},
+        {"a row written over", [](TnuvMemTable& t) {
+             return std::vector{Edit(t, 9000, [&] { t.FieldByName("Nome")->SetAsString("Cliente 99"); })};
+         }, Nothing, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteYear(24000);
+        TnuvRowPlaces places;
+        auto ours = Load(&places);
+        OtherWriter(c.write);
+        const std::string written = testsupport::TempDir::read(file);
+        ASSERT_GT(written.size(), std::size_t(3) << 18);
+        std::string watched;
+        int pieces = 0;
+        format.WatchReadBytes([&](std::string_view piece) {
+            watched += piece;
+            // The kept bytes before the changed part, then the first piece read.
+            if (++pieces != 2 || c.between == Nothing)
+                return;
+            const int fd = ::open(file.c_str(), O_WRONLY);
+            ASSERT_GE(fd, 0);
+            if (c.between == Cut) {
+                ASSERT_EQ(::ftruncate(fd, off_t(written.size() / 2)), 0);
+            } else {
+                ASSERT_EQ(::pwrite(fd, "2", 1, off_t(written.rfind("Cliente 1") + 8)), 1);
+            }
+            ::close(fd);
+        });
+        if (c.between == Cut) {
+            EXPECT_THROW(ReloadChangedRows(*ours, format, file, places), rtl::EReadError);
+            format.WatchReadBytes(nullptr);
+            continue;
+        }
+        ASSERT_TRUE(ReloadChangedRows(*ours, format, file, places));
+        format.WatchReadBytes(nullptr);
+        EXPECT_EQ(places.bytes.view(), testsupport::TempDir::read(file));
+        EXPECT_EQ(places.bytes.view() != written, c.between == WrittenOver);
+        if (c.watched)
+            EXPECT_EQ(watched, places.bytes.view());
+        else
+            EXPECT_EQ(pieces, 0);
+        TnuvRowPlaces wholePlaces;
+        auto whole = Load(&wholePlaces);
+        EXPECT_TRUE(What(*ours, places) == What(*whole, wholePlaces));
     }
 }

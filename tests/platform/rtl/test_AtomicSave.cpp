@@ -5,6 +5,7 @@
 #include "platform/rtl/Streams.h"
 #include "tests/helpers/TempDir.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -72,4 +73,26 @@ TEST(AtomicSave, AFolderThatCannotTakeTheFileIsReported)
     chmod(dir.file("ro").c_str(), 0500);
     EXPECT_THROW(AtomicSave(target, std::string("new")), EFCreateError);
     EXPECT_EQ(testsupport::TempDir::read(target), "old");
+}
+
+// Bytes whose flush the caller takes over are in the file under its name at
+// once; the caller's flush reports a file it cannot flush, and never waits on
+// a special file put at the name.
+TEST(AtomicSave, BytesTheCallerFlushesAreNamedAtOnceAndFlushedByIt)
+{
+    testsupport::TempDir dir;
+    const std::string target = dir.file("giornale");
+    AtomicSave(target, std::string("righe"), FolderFlush::ByCaller, FileFlush::ByCaller);
+    EXPECT_EQ(testsupport::TempDir::read(target), "righe");
+    EXPECT_TRUE(FlushFile(target));
+    // A file replaced keeps no fewer bytes than it had: it is flushed as usual.
+    AtomicSave(target, std::string("altre righe"), FolderFlush::Now, FileFlush::ByCaller);
+    EXPECT_EQ(testsupport::TempDir::read(target), "altre righe");
+    EXPECT_EQ(EntryCount(dir.path()), 1u);
+
+    errno = 0;
+    EXPECT_FALSE(FlushFile(dir.file("manca")));
+    EXPECT_EQ(errno, ENOENT);
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(FlushFile(dir.file("fifo")));
 }
