@@ -154,6 +154,8 @@ void TnuvCommon::LayoutRecord(const std::vector<TnuvFieldLayoutInput>& defs, int
     // and a stored row is made without them.
     bookmarkAreaOffset_ = offset;
     dataSize_ = bookmarkAreaOffset_ + bookmarkAreaSize_;
+    mostPackedBytes_ = MostPackedBytesOfLayout();
+    maskBits_ = placeMaskBytes_ >= 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * placeMaskBytes_)) - 1;
     isDataModified_ = false;
     ClearModifiedFlags();
 }
@@ -212,8 +214,7 @@ int TnuvCommon::PackedPlacesSize(const std::uint8_t* places) const
     int size = placeMaskBytes_;
     for (const FixedPlace& f : fixedPlaces_)
         size += places[f.Offset] != 0 ? f.Size : 0;
-    // Room for a block's handle, should the row's values outgrow it.
-    return std::max(size, int(sizeof(TnuvValueHandle)));
+    return std::max(size, LeastPackedBytes);
 }
 
 void TnuvCommon::PackPlaces(const std::uint8_t* places, std::uint8_t* area) const
@@ -267,14 +268,32 @@ void TnuvCommon::WritePlaces(TnuvRecord* row, const std::uint8_t* places)
         PackPlaces(places, area);
         return;
     }
+    MovePlacesApart(row, places);
+}
+
+void TnuvCommon::MovePlacesApart(TnuvRecord* row, const std::uint8_t* places)
+{
     // A field set where the row held no place: the row stays where indexes,
     // the row list and the cursors know it, its places move to a block of
     // their own.
+    std::uint8_t* area = row->Data() + fixedAreaOffset_;
     std::uint8_t* block = valuepool::Allocate(std::size_t(fixedAreaSize_));
     std::memcpy(block, places, std::size_t(fixedAreaSize_));
     const TnuvValueHandle handle = valuepool::HandleOf(block);
     std::memcpy(area, &handle, sizeof handle);
     row->Flags = std::uint8_t((row->Flags & ~RecordPlacesPacked) | RecordPlacesApart);
+}
+
+std::uint8_t* TnuvCommon::PlaceToWrite(TnuvRecord* record, int fieldNo, int calcOffset)
+{
+    std::uint8_t* place = GetFieldPointer(record, fieldNo, calcOffset);
+    if (!IsNoPlace(place))
+        return place;
+    std::vector<std::uint8_t>& places = PlacesScratch();
+    places.resize(std::size_t(fixedAreaSize_));
+    ReadPlaces(record, places.data());
+    MovePlacesApart(record, places.data());
+    return PlaceApart(record, fieldNo - 1);
 }
 
 const std::uint8_t* TnuvCommon::RecordLayoutData(const TnuvRecord* row, std::vector<std::uint8_t>& scratch) const
@@ -287,7 +306,7 @@ const std::uint8_t* TnuvCommon::RecordLayoutData(const TnuvRecord* row, std::vec
     return scratch.data();
 }
 
-int TnuvCommon::MostPackedBytes() const
+int TnuvCommon::MostPackedBytesOfLayout() const
 {
     const std::size_t full = (sizeof(TnuvRecord) + std::size_t(StoredRowDataSize()) + 7) / 8;
     if (full > 0xFFFF || fixedPlaces_.empty())
@@ -295,13 +314,6 @@ int TnuvCommon::MostPackedBytes() const
     // A row packs where that spares half its block or more: a row with a few
     // empty places keeps them, read and loaded without a look at a mask.
     return int(full / 2 * 8 - sizeof(TnuvRecord)) - fixedAreaOffset_;
-}
-
-std::size_t TnuvCommon::PackedUnitsFor(int placesBytes) const
-{
-    const int size = std::max(placesBytes, int(sizeof(TnuvValueHandle)));
-    return size <= MostPackedBytes() ? (sizeof(TnuvRecord) + std::size_t(fixedAreaOffset_) + std::size_t(size) + 7) / 8
-                                     : 0;
 }
 
 std::size_t TnuvCommon::PackedRowUnits(const std::uint8_t* places) const
@@ -361,7 +373,7 @@ TnuvRecord* TnuvCommon::FitStoredRow(TnuvRecord* row)
 std::size_t TnuvCommon::ReadingRowSize() const
 {
     // Room for every place behind the mask, whatever the row holds.
-    return sizeof(TnuvRecord) + std::size_t(fixedAreaOffset_ + placeMaskBytes_ + fixedAreaSize_);
+    return sizeof(TnuvRecord) + std::size_t(fixedAreaOffset_ + std::max(placeMaskBytes_ + fixedAreaSize_, LeastPackedBytes));
 }
 
 TnuvRecord* TnuvCommon::_InternalStartReadingRow(void* room) const

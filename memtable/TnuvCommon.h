@@ -11,9 +11,11 @@
 
 #include "memtable/TnuvCollation.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -101,7 +103,8 @@ public:
     // read of a stored row's field goes through here or RecordLayoutData: a
     // row may hold its fixed places packed (see RecordPlacesPacked), and for a
     // field it holds no place for this gives an empty place no write may reach
-    // (IsNoPlace); a stored row's places are written by WritePlaces.
+    // (IsNoPlace); a stored row's places are written by WritePlaces, or a
+    // field at a time through PlaceToWrite.
     std::uint8_t* GetFieldPointer(TnuvRecord* record, int fieldNo, int calcOffset = 0) const
     {
         if (!record)
@@ -116,6 +119,9 @@ public:
         return (record->Flags & RecordPlacesApart) ? PlaceApart(record, index) : PackedPlace(record, index);
     }
     const std::uint8_t* GetFieldPointer(const TnuvRecord* record, int fieldNo, int calcOffset = 0) const;
+    // The same, for a write: a stored row packing its places that holds none
+    // for the field first moves them apart, whole.
+    std::uint8_t* PlaceToWrite(TnuvRecord* record, int fieldNo, int calcOffset = 0);
     // The place of a fixed-size data field of the store in a record (its
     // marker, then the value); null for no record or any other field.
     std::uint8_t* FixedFieldPointer(TnuvRecord* record, const db::TField& field) const;
@@ -165,9 +171,41 @@ public:
     int FixedPlaceCount() const { return int(fixedPlaces_.size()); }
     // The 8-byte units of a row whose mask and places take placesBytes,
     // packed; 0 where it keeps its places laid out whole.
-    std::size_t PackedUnitsFor(int placesBytes) const;
+    std::size_t PackedUnitsFor(int placesBytes) const
+    {
+        const int size = std::max(placesBytes, LeastPackedBytes);
+        return size <= mostPackedBytes_ ? (sizeof(TnuvRecord) + std::size_t(fixedAreaOffset_) + std::size_t(size) + 7) / 8
+                                        : 0;
+    }
     // The most bytes a packed row's mask and places may take; -1 where no row packs.
-    int MostPackedBytes() const;
+    int MostPackedBytes() const { return mostPackedBytes_; }
+    // A fixed field's place in stored rows read one after another: a row
+    // packing its places behind the same mask as the last one the cache saw
+    // holds it where that one did. Where the row holds no place, the empty
+    // one (IsNoPlace).
+    struct PlaceCache {
+        std::uint64_t mask = 0;
+        int offset = Unknown; // from the row's data; NoPlaceOffset: none
+        static constexpr int Unknown = -2, NoPlaceOffset = -1;
+    };
+    const std::uint8_t* FixedPlaceOf(const TnuvRecord* row, int index, PlaceCache& cache) const
+    {
+        const std::uint8_t* data = row->Data();
+        if (!(row->Flags & RecordPlacesElsewhere))
+            return data + fieldOffsets_[index];
+        if (!(row->Flags & RecordPlacesPacked) || placeMaskBytes_ > 8)
+            return GetFieldPointer(const_cast<TnuvRecord*>(row), index + 1);
+        // A packed row's mask and places take 8 bytes at least.
+        std::uint64_t mask;
+        std::memcpy(&mask, data + fixedAreaOffset_, sizeof mask);
+        mask &= maskBits_;
+        if (cache.offset != PlaceCache::Unknown && cache.mask == mask)
+            return cache.offset == PlaceCache::NoPlaceOffset ? noPlace_ : data + cache.offset;
+        const std::uint8_t* place = PackedPlace(const_cast<TnuvRecord*>(row), index);
+        cache.mask = mask;
+        cache.offset = place == noPlace_ ? PlaceCache::NoPlaceOffset : int(place - data);
+        return place;
+    }
     int CalcAreaOffset() const { return calcAreaOffset_; }
     int CalcAreaSize() const { return calcAreaSize_; }
     int BookmarkAreaOffset() const { return bookmarkAreaOffset_; }
@@ -353,6 +391,8 @@ private:
     // The place of a data field in a row holding its places apart, and in a
     // row packing them (an empty place where it holds none).
     std::uint8_t* PlaceApart(TnuvRecord* record, int index) const;
+    // Moves a packed row's places, as a record lays them out, to a block of their own.
+    void MovePlacesApart(TnuvRecord* row, const std::uint8_t* places);
     std::uint8_t* PackedPlace(TnuvRecord* record, int index) const
     {
         std::uint8_t* area = record->Data() + fixedAreaOffset_;
@@ -368,6 +408,11 @@ private:
             at += sums[std::size_t(b) * 256 + mask[b]];
         return area + at + sums[std::size_t(byte) * 256 + (mask[byte] & (bit - 1))];
     }
+    // The least bytes a packed row's mask and places take: room for a
+    // block's handle, should the row's values outgrow it, and for the mask
+    // read as one number.
+    static constexpr int LeastPackedBytes = 8;
+    int MostPackedBytesOfLayout() const;
     // The place of a field a packed row holds no place for: an empty one, in
     // memory no write may reach.
     alignas(8) static const std::uint8_t noPlace_[db::MaxFieldSize + 1];
@@ -402,6 +447,8 @@ private:
     std::vector<std::int32_t> placeSums_;
     int languageID_ = 0, subLanguageID_ = 1, sortID_ = 0, localeID_ = 1024;
     std::int32_t dataID_ = 0;
+    std::uint64_t maskBits_ = 0; // the bits of a mask read as one number
+    int mostPackedBytes_ = -1;
     int fixedAreaOffset_ = 0, fixedAreaSize_ = 0, placeMaskBytes_ = 0, calcAreaOffset_ = 0, calcAreaSize_ = 0, bookmarkAreaOffset_ = 0,
         bookmarkAreaSize_ = 0, varAreaOffset_ = 0, varAreaSize_ = 0, varCount_ = 0, dataSize_ = 0;
     bool isDataModified_ = false;

@@ -542,11 +542,12 @@ bool TnuvIndex::SortByNumbers(int first, int last)
         return false;
     const std::ptrdiff_t offset =
         slot.FieldNo > 0 ? store.FieldOffset(slot.FieldNo - 1) : store.CalcAreaOffset() + slot.CalcOffset;
+    TnuvCommon::PlaceCache packed;
     const auto itemOf = [&](int p) {
         TnuvRecord* row = refs_[std::size_t(p)];
-        const std::uint8_t* place = (row->Flags & RecordPlacesElsewhere)
-                                        ? store.GetFieldPointer(row, slot.FieldNo, slot.CalcOffset)
-                                        : row->Data() + offset;
+        const std::uint8_t* place = !(row->Flags & RecordPlacesElsewhere) ? row->Data() + offset
+                                    : slot.FieldNo > 0 ? store.FixedPlaceOf(row, slot.FieldNo - 1, packed)
+                                                       : store.GetFieldPointer(row, slot.FieldNo, slot.CalcOffset);
         const std::optional<std::int32_t> n = WholeNumberAtPlace(place);
         const std::int64_t number = !n ? 0 : descending ? -std::int64_t(*n) : *n;
         return Item{n.has_value(), number, row->UniqueRecordID, row};

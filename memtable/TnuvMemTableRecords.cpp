@@ -537,7 +537,7 @@ void TnuvCustomMemTable::WriteFieldBytes(TnuvRecord* record, db::TField* field, 
     TnuvFieldSlot slot = FieldSlot(field);
     if (!slot.Calculated)
         CopyViewedRow(record);
-    std::uint8_t* place = Common().GetFieldPointer(record, slot.FieldNo, slot.CalcOffset);
+    std::uint8_t* place = Common().PlaceToWrite(record, slot.FieldNo, slot.CalcOffset);
     if (!place)
         return;
     int index = slot.FieldNo - 1;

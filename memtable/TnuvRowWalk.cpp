@@ -36,6 +36,7 @@ TnuvRowWalk::TnuvRowWalk(db::TDataSet& data) : data_(data)
     auto* table = dynamic_cast<TnuvCustomMemTable*>(&data);
     if (table && CanReadStore(*table)) {
         table_ = table;
+        store_ = &table_->Common();
         previous_ = table_->ForcedActiveRecord();
     }
 }
@@ -94,13 +95,8 @@ const std::uint8_t* TnuvRowWalk::NewColumn(const db::TField& field, Read read) c
     if (field.DataSet() == table_ && table_->Common().HoldsOneTable() && ReadsStoredPlace(field, read))
         if (table_->Common().FixedFieldPointer(row_, field))
             offset = table_->Common().FieldOffset(field.FieldNo() - 1);
-    columns_.push_back({&field, read, offset});
-    return offset < 0 ? nullptr : packed_ ? PackedPlace(field) : rowData_ + offset;
-}
-
-const std::uint8_t* TnuvRowWalk::PackedPlace(const db::TField& field) const
-{
-    return table_->Common().GetFieldPointer(row_, field.FieldNo());
+    columns_.push_back({&field, read, offset, field.FieldNo() - 1, {}});
+    return offset < 0 ? nullptr : packed_ ? PackedPlace(columns_.back()) : rowData_ + offset;
 }
 
 double TnuvRowWalk::Float(const db::TField& field) const

@@ -6,6 +6,8 @@
 // walked with First and Next. The table must not change during the walk.
 #pragma once
 
+#include "memtable/TnuvCommon.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -59,6 +61,8 @@ private:
         const db::TField* field;
         Read read;
         int offset;
+        int index;                     // the field's in the store
+        TnuvCommon::PlaceCache packed; // its place in rows packing their places
     };
 
     static bool CanReadStore(TnuvCustomMemTable& table);
@@ -71,16 +75,20 @@ private:
             return nullptr;
         for (const Column& c : columns_)
             if (c.field == &field && c.read == read)
-                return c.offset < 0 ? nullptr : packed_ ? PackedPlace(field) : rowData_ + c.offset;
+                return c.offset < 0 ? nullptr : packed_ ? PackedPlace(c) : rowData_ + c.offset;
         return NewColumn(field, read);
     }
     // The same at the field's first read of the walk, its place worked out.
     const std::uint8_t* NewColumn(const db::TField& field, Read read) const;
-    // The field's place in a row packing its places.
-    const std::uint8_t* PackedPlace(const db::TField& field) const;
+    // The column's place in a row holding its places otherwise than a record.
+    const std::uint8_t* PackedPlace(const Column& c) const
+    {
+        return store_->FixedPlaceOf(row_, c.index, const_cast<Column&>(c).packed);
+    }
 
     db::TDataSet& data_;
     TnuvCustomMemTable* table_ = nullptr;
+    const TnuvCommon* store_ = nullptr; // the table's store
     TnuvRecord* previous_ = nullptr;                  // the row the table's fields read before the walk
     const TnuvRowRefs* rows_ = nullptr; // the current index's rows
     TnuvRecord* row_ = nullptr;                       // the stored row at hand

@@ -121,8 +121,10 @@ TnuvFieldLoadStep StepOf(TnuvFormatTable& table, db::TField& f)
     default:
         break;
     }
-    if (s.Step != TnuvLoadStep::General && !s.VarLength)
+    if (s.Step != TnuvLoadStep::General && !s.VarLength) {
         s.PlaceSize = store.FieldStorageSize(s.Index) + 1;
+        s.MaskBit = s.Index < 64 ? std::uint64_t(1) << s.Index : 0;
+    }
     return s;
 }
 
@@ -175,7 +177,7 @@ void TnuvRowLoadPlan::Build(TnuvFormatTable& table)
     steps_.reserve(std::size_t(fields.Count()));
     for (int i = 0; i < fields.Count(); ++i)
         steps_.push_back(StepOf(table, *fields[i]));
-    writesPacked_ = store_->MostPackedBytes() >= 0;
+    writesPacked_ = store_->MostPackedBytes() >= 0 && store_->PlaceMaskBytes() <= 8;
     int places = 0, lastIndex = -1;
     for (const TnuvFieldLoadStep& s : steps_) {
         if (s.Step == TnuvLoadStep::General || (s.PlaceSize > 0 && s.Index <= lastIndex))
@@ -208,6 +210,7 @@ int TnuvCustomBinaryStreamFormat::ReadPlannedVersionAs(TnuvFormatTable& table, T
     std::uint8_t* data = record->Data();
     std::uint8_t* const mask = data + store.FixedAreaOffset();
     std::uint8_t* next = mask + store.PlaceMaskBytes();
+    std::uint64_t held = 0; // the mask of a row read packed
     const bool nullFlags = fileVersion_ >= 249;
     // A field's modified flag is set by its first write and stays set for the
     // load: only the first version read sets them.
@@ -219,7 +222,9 @@ int TnuvCustomBinaryStreamFormat::ReadPlannedVersionAs(TnuvFormatTable& table, T
         if (nullFlags && r.ReadBoolean()) {
             switch (s.Null) {
             case TnuvNullStep::Marker:
-                place[0] = 0;
+                // A row read packed holds no place for a null.
+                if (!Packed || s.PlaceSize == 0)
+                    place[0] = 0;
                 break;
             case TnuvNullStep::VarSlot:
                 ClearVarSlot(place);
@@ -265,7 +270,8 @@ int TnuvCustomBinaryStreamFormat::ReadPlannedVersionAs(TnuvFormatTable& table, T
             // As ReadValue: a date of 0 (and in older files a time of 0) is empty.
             const double value = r.ReadFloat();
             if (value == 0 && (fileVersion_ < 249 || s.Type != std::uint8_t(ftTime))) {
-                place[0] = 0;
+                if (!Packed || s.PlaceSize == 0)
+                    place[0] = 0;
                 if (flags)
                     store.SetModifiedFlag(s.Index, true);
                 continue;
@@ -288,13 +294,19 @@ int TnuvCustomBinaryStreamFormat::ReadPlannedVersionAs(TnuvFormatTable& table, T
         place[0] = FieldHasValue;
         if (flags)
             store.SetModifiedFlag(s.Index, true);
-        placesBytes += s.PlaceSize;
-        if (Packed && s.PlaceSize > 0) {
-            mask[s.Index >> 3] |= std::uint8_t(1u << (s.Index & 7));
+        if constexpr (Packed) {
+            held |= s.MaskBit;
             next += s.PlaceSize;
+        } else {
+            placesBytes += s.PlaceSize;
         }
     }
     flagsSet_ = true;
+    if constexpr (Packed) {
+        for (int b = 0; b < store.PlaceMaskBytes(); ++b)
+            mask[b] = std::uint8_t(held >> (8 * b));
+        return int(next - mask);
+    }
     return placesBytes;
 }
 

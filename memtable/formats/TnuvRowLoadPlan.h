@@ -49,6 +49,7 @@ struct TnuvFieldLoadStep {
     int Offset = 0;        // its place in the row data
     int Size = 0;          // its native size
     int PlaceSize = 0;     // its fixed place's bytes where the plan writes it; 0 otherwise
+    std::uint64_t MaskBit = 0; // its bit in a packed row's mask, read as one number, where it has a place
     std::int32_t Lowest = 0, Highest = 0; // the integers the field takes
 };
 

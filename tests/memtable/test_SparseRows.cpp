@@ -190,3 +190,36 @@ TEST(SparseRows, ALoadOfRowsPackedAndWholeInTurnGivesTheirValuesAndFreesThemOnAF
         EXPECT_EQ(valuepool::BytesInUse(), inUse);
     }
 }
+
+// A field written straight into a stored row (a filter's handler writing
+// fields, the table in no edit): where the row holds no place for the field
+// it makes one, and the row reads and saves as one laid out whole.
+TEST(SparseRows, AFieldWrittenStraightIntoARowHoldingNoPlaceForItIsKept)
+{
+    auto t = Sparse(12);
+    auto whole = Sparse(12, true);
+    ASSERT_EQ(PackedRows(*t), 12);
+    for (TnuvMemTable* table : {t.get(), whole.get()}) {
+        TnuvMemTable& u = *table;
+        u.OnFilterRecord = [&u](db::TDataSet&, bool& accept) {
+            const int code = u.FieldByName("Codice")->AsInteger();
+            accept = code % 3 == 0;
+            if (accept) {
+                u.FieldByName("Importo6")->SetAsFloat(code * 2.5);
+                u.FieldByName("Pagato")->Clear();
+            }
+        };
+        u.SetFiltered(true);
+        int shown = 0;
+        for (u.First(); !u.Eof(); u.Next())
+            ++shown;
+        EXPECT_EQ(shown, 4);
+        u.SetFiltered(false);
+        u.OnFilterRecord = nullptr;
+    }
+    EXPECT_EQ(Contents(*t), Contents(*whole));
+    t->SetIndexName("");
+    ASSERT_TRUE(t->Locate("Codice", db::Variant(9), {}));
+    EXPECT_EQ(t->FieldByName("Importo6")->AsFloat(), 22.5);
+    EXPECT_EQ(Contents(*Loaded(Saved(*t))), Contents(*t));
+}
