@@ -415,11 +415,10 @@ TnuvRecord* TnuvCommon::_InternalTakeReadRow(TnuvRecord* reading, int placesByte
         ReadPlaces(reading, row->Data() + fixedAreaOffset_);
     }
     // The values and older versions are the row's now; the reading row
-    // reads the next one.
+    // reads the next one (its mask written whole by the read).
     *reading = TnuvRecord{};
     reading->Flags = RecordPlacesPacked;
     std::memset(reading->Data() + varAreaOffset_, 0, std::size_t(varAreaSize_));
-    std::memset(reading->Data() + fixedAreaOffset_, 0, std::size_t(placeMaskBytes_));
     return row;
 }
 

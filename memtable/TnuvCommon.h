@@ -183,6 +183,17 @@ public:
     // packing its places behind the same mask as the last one the cache saw
     // holds it where that one did. Where the row holds no place, the empty
     // one (IsNoPlace).
+    // A row packing its places behind a mask of 8 bytes at most: the mask,
+    // read as one number.
+    bool PackedMask(const TnuvRecord* row, std::uint64_t& mask) const
+    {
+        if (!(row->Flags & RecordPlacesPacked) || placeMaskBytes_ > 8)
+            return false;
+        // A packed row's mask and places take 8 bytes at least.
+        std::memcpy(&mask, row->Data() + fixedAreaOffset_, sizeof mask);
+        mask &= maskBits_;
+        return true;
+    }
     struct PlaceCache {
         std::uint64_t mask = 0;
         int offset = Unknown; // from the row's data; NoPlaceOffset: none
@@ -193,12 +204,9 @@ public:
         const std::uint8_t* data = row->Data();
         if (!(row->Flags & RecordPlacesElsewhere))
             return data + fieldOffsets_[index];
-        if (!(row->Flags & RecordPlacesPacked) || placeMaskBytes_ > 8)
-            return GetFieldPointer(const_cast<TnuvRecord*>(row), index + 1);
-        // A packed row's mask and places take 8 bytes at least.
         std::uint64_t mask;
-        std::memcpy(&mask, data + fixedAreaOffset_, sizeof mask);
-        mask &= maskBits_;
+        if (!PackedMask(row, mask))
+            return GetFieldPointer(const_cast<TnuvRecord*>(row), index + 1);
         if (cache.offset != PlaceCache::Unknown && cache.mask == mask)
             return cache.offset == PlaceCache::NoPlaceOffset ? noPlace_ : data + cache.offset;
         const std::uint8_t* place = PackedPlace(const_cast<TnuvRecord*>(row), index);
