@@ -74,7 +74,7 @@ void TnuvBulkAppend::Append()
     TnuvCommon& store = table_.Common();
     table_.SetLoadingRecords(false);
     table_.SetForcedActiveRecord(nullptr);
-    TnuvRecord* row = row_;
+    TnuvRecord* row = store.FitStoredRow(row_);
     row_ = nullptr;
     try {
         store._InternalAppendRecord(row);
@@ -214,7 +214,7 @@ void TnuvBulkAppend::PlanStoredCopy()
         else
             runs_.push_back(f);
     }
-    kept_.assign(std::size_t(b.CalcAreaOffset()), 0);
+    kept_.assign(std::size_t(b.StoredRowDataSize()), 0);
 }
 
 void TnuvBulkAppend::CopyStored()
@@ -228,7 +228,7 @@ void TnuvBulkAppend::CopyStored()
     TnuvRecord* holder = sourceTable_->ValueHolder(sourceTable_->GetActiveRecord(), stored_.front().from);
     if (!holder)
         return;
-    const std::uint8_t* source = holder->Data();
+    const std::uint8_t* source = from.RecordLayoutData(holder, sourceData_);
     std::uint8_t* target = row_->Data();
     if (!runs_.empty()) {
         // A field null in the source keeps what the new row held.

@@ -101,6 +101,7 @@ private:
     std::vector<FieldPair> fields_;
     std::vector<std::uint8_t> native_;
     std::vector<std::uint8_t> scratch_;
+    std::vector<std::uint8_t> sourceData_; // a source row's data unpacked
     bool direct_ = false;
     bool finished_ = false;
 };

@@ -99,9 +99,12 @@ void TnuvCommon::LayoutRecord(const std::vector<TnuvFieldLayoutInput>& defs, int
     if (fixedBytes > MaxRecordDataSize)
         throw rtl::EMemTableError("Le righe della tabella richiederebbero " + std::to_string(fixedBytes) +
                                   " byte ciascuna: il massimo è " + std::to_string(MaxRecordDataSize) + ".");
-    int offset = 0;
+    // A record holds, in this order: the slots of the variable-length values,
+    // the calculated area, the fixed places, the bookmark slots. The first
+    // two lie at the same place in every row, whatever form its places take.
     fieldCount_ = 0;
     fieldFlags_.fill(0);
+    varCount_ = 0;
     for (const TnuvFieldLayoutInput& d : defs) {
         int i = fieldCount_;
         if (!IsSupportedType(d.DataType))
@@ -114,42 +117,47 @@ void TnuvCommon::LayoutRecord(const std::vector<TnuvFieldLayoutInput>& defs, int
                 owner_->DoSetupField(i, fieldFlags_[i]);
         }
         if (fieldFlags_[i] & 1) {
-            fieldOffsets_[i] = -1;
-        } else {
-            fieldOffsets_[i] = offset;
-            offset += fieldSizes_[i] + 1;
+            if (performance_ == TnuvPerformance::mtpfSmall)
+                fieldFlags_[i] |= 2;
+            fieldOffsets_[i] = VarSlotSize * varCount_;
+            ++varCount_;
         }
         ++fieldCount_;
     }
-    calcAreaOffset_ = offset;
-    calcAreaSize_ = calcFieldsSize;
-    varAreaOffset_ = calcAreaOffset_ + calcAreaSize_;
-    varCount_ = 0;
-    for (int i = 0; i < fieldCount_; ++i) {
-        if (!(fieldFlags_[i] & 1))
-            continue;
-        if (performance_ == TnuvPerformance::mtpfSmall)
-            fieldFlags_[i] |= 2;
-        fieldOffsets_[i] = varAreaOffset_ + VarSlotSize * varCount_;
-        ++varCount_;
-    }
+    varAreaOffset_ = 0;
     varAreaSize_ = VarSlotSize * varCount_;
-    fixedPartSize_ = varAreaOffset_;
+    calcAreaOffset_ = varAreaSize_;
+    calcAreaSize_ = calcFieldsSize;
+    fixedAreaOffset_ = calcAreaOffset_ + calcAreaSize_;
+    int offset = fixedAreaOffset_;
+    for (int i = 0; i < fieldCount_; ++i) {
+        if (fieldFlags_[i] & 1)
+            continue;
+        fieldOffsets_[i] = offset;
+        offset += fieldSizes_[i] + 1;
+    }
+    fixedAreaSize_ = offset - fixedAreaOffset_;
+    placeMaskBytes_ = (fieldCount_ + 7) / 8;
+    fixedPlaces_.clear();
+    placeSums_.assign(std::size_t(placeMaskBytes_) * 256, 0);
+    for (int i = 0; i < fieldCount_; ++i) {
+        if (fieldFlags_[i] & 1)
+            continue;
+        const int size = fieldSizes_[i] + 1;
+        fixedPlaces_.push_back({i, fieldOffsets_[i] - fixedAreaOffset_, size});
+        const unsigned bit = 1u << (i & 7);
+        for (unsigned m = 0; m < 256; ++m)
+            if (m & bit)
+                placeSums_[std::size_t(i >> 3) * 256 + m] += size;
+    }
     // The bookmark slots come last: only a table's record buffers use them,
     // and a stored row is made without them.
-    bookmarkAreaOffset_ = varAreaOffset_ + varAreaSize_;
+    bookmarkAreaOffset_ = offset;
     dataSize_ = bookmarkAreaOffset_ + bookmarkAreaSize_;
+    mostPackedBytes_ = MostPackedBytesOfLayout();
+    maskBits_ = placeMaskBytes_ >= 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * placeMaskBytes_)) - 1;
     isDataModified_ = false;
     ClearModifiedFlags();
-}
-
-std::uint8_t* TnuvCommon::GetFieldPointer(TnuvRecord* record, int fieldNo, int calcOffset) const
-{
-    if (!record)
-        return nullptr;
-    if (fieldNo > 0)
-        return fieldNo <= fieldCount_ ? record->Data() + fieldOffsets_[fieldNo - 1] : nullptr;
-    return record->Data() + calcAreaOffset_ + calcOffset;
 }
 
 const std::uint8_t* TnuvCommon::GetFieldPointer(const TnuvRecord* record, int fieldNo, int calcOffset) const
@@ -163,6 +171,255 @@ std::uint8_t* TnuvCommon::FixedFieldPointer(TnuvRecord* record, const db::TField
     if (field.FieldKind() != db::fkData || fieldNo <= 0 || fieldNo > fieldCount_ || IsVarLength(fieldNo - 1))
         return nullptr;
     return GetFieldPointer(record, fieldNo);
+}
+
+namespace {
+// Where a row's places are unpacked to for a copy.
+std::vector<std::uint8_t>& PlacesScratch()
+{
+    static thread_local std::vector<std::uint8_t> scratch;
+    return scratch;
+}
+// A place's bytes: the common sizes (a flag, a number, a float or a date,
+// each with its marker) copied without a call.
+inline void CopyPlace(std::uint8_t* to, const std::uint8_t* from, int size)
+{
+    switch (size) {
+    case 3: std::memcpy(to, from, 3); break;
+    case 5: std::memcpy(to, from, 5); break;
+    case 9: std::memcpy(to, from, 9); break;
+    default: std::memcpy(to, from, std::size_t(size)); break;
+    }
+}
+// The block of a row's places held apart, named where its places begin.
+std::uint8_t* ApartBlock(const std::uint8_t* area)
+{
+    TnuvValueHandle h;
+    std::memcpy(&h, area, sizeof h);
+    return valuepool::BlockOf(h);
+}
+} // namespace
+
+alignas(8) const std::uint8_t TnuvCommon::noPlace_[db::MaxFieldSize + 1] = {};
+
+bool TnuvCommon::IsNoPlace(const std::uint8_t* place) { return place == noPlace_; }
+
+std::uint8_t* TnuvCommon::PlaceApart(TnuvRecord* record, int index) const
+{
+    return ApartBlock(record->Data() + fixedAreaOffset_) + (fieldOffsets_[index] - fixedAreaOffset_);
+}
+
+int TnuvCommon::PackedPlacesSize(const std::uint8_t* places) const
+{
+    int size = placeMaskBytes_;
+    for (const FixedPlace& f : fixedPlaces_)
+        size += places[f.Offset] != 0 ? f.Size : 0;
+    return std::max(size, LeastPackedBytes);
+}
+
+void TnuvCommon::PackPlaces(const std::uint8_t* places, std::uint8_t* area) const
+{
+    std::memset(area, 0, std::size_t(placeMaskBytes_));
+    std::uint8_t* to = area + placeMaskBytes_;
+    for (const FixedPlace& f : fixedPlaces_) {
+        const std::uint8_t* place = places + f.Offset;
+        if (place[0] == 0)
+            continue;
+        area[f.Index >> 3] |= std::uint8_t(1u << (f.Index & 7));
+        CopyPlace(to, place, f.Size);
+        to += f.Size;
+    }
+}
+
+void TnuvCommon::ReadPlaces(const TnuvRecord* row, std::uint8_t* places) const
+{
+    const std::uint8_t* area = row->Data() + fixedAreaOffset_;
+    if (!(row->Flags & RecordPlacesElsewhere)) {
+        std::memcpy(places, area, std::size_t(fixedAreaSize_));
+        return;
+    }
+    if (row->Flags & RecordPlacesApart) {
+        std::memcpy(places, ApartBlock(area), std::size_t(fixedAreaSize_));
+        return;
+    }
+    std::memset(places, 0, std::size_t(fixedAreaSize_));
+    const std::uint8_t* from = area + placeMaskBytes_;
+    for (const FixedPlace& f : fixedPlaces_) {
+        if (!(area[f.Index >> 3] & (1u << (f.Index & 7))))
+            continue;
+        CopyPlace(places + f.Offset, from, f.Size);
+        from += f.Size;
+    }
+}
+
+void TnuvCommon::WritePlaces(TnuvRecord* row, const std::uint8_t* places)
+{
+    std::uint8_t* area = row->Data() + fixedAreaOffset_;
+    if (!(row->Flags & RecordPlacesElsewhere)) {
+        std::memmove(area, places, std::size_t(fixedAreaSize_));
+        return;
+    }
+    if (row->Flags & RecordPlacesApart) {
+        std::memmove(ApartBlock(area), places, std::size_t(fixedAreaSize_));
+        return;
+    }
+    const std::size_t room = std::size_t(row->PoolUnits) * 8 - sizeof(TnuvRecord) - std::size_t(fixedAreaOffset_);
+    if (std::size_t(PackedPlacesSize(places)) <= room) {
+        PackPlaces(places, area);
+        return;
+    }
+    MovePlacesApart(row, places);
+}
+
+void TnuvCommon::MovePlacesApart(TnuvRecord* row, const std::uint8_t* places)
+{
+    // A field set where the row held no place: the row stays where indexes,
+    // the row list and the cursors know it, its places move to a block of
+    // their own.
+    std::uint8_t* area = row->Data() + fixedAreaOffset_;
+    std::uint8_t* block = valuepool::Allocate(std::size_t(fixedAreaSize_));
+    std::memcpy(block, places, std::size_t(fixedAreaSize_));
+    const TnuvValueHandle handle = valuepool::HandleOf(block);
+    std::memcpy(area, &handle, sizeof handle);
+    row->Flags = std::uint8_t((row->Flags & ~RecordPlacesPacked) | RecordPlacesApart);
+}
+
+std::uint8_t* TnuvCommon::PlaceToWrite(TnuvRecord* record, int fieldNo, int calcOffset)
+{
+    std::uint8_t* place = GetFieldPointer(record, fieldNo, calcOffset);
+    if (!IsNoPlace(place))
+        return place;
+    std::vector<std::uint8_t>& places = PlacesScratch();
+    places.resize(std::size_t(fixedAreaSize_));
+    ReadPlaces(record, places.data());
+    MovePlacesApart(record, places.data());
+    return PlaceApart(record, fieldNo - 1);
+}
+
+const std::uint8_t* TnuvCommon::RecordLayoutData(const TnuvRecord* row, std::vector<std::uint8_t>& scratch) const
+{
+    if (!(row->Flags & RecordPlacesElsewhere))
+        return row->Data();
+    scratch.resize(std::size_t(StoredRowDataSize()));
+    std::memcpy(scratch.data(), row->Data(), std::size_t(fixedAreaOffset_));
+    ReadPlaces(row, scratch.data() + fixedAreaOffset_);
+    return scratch.data();
+}
+
+int TnuvCommon::MostPackedBytesOfLayout() const
+{
+    const std::size_t full = (sizeof(TnuvRecord) + std::size_t(StoredRowDataSize()) + 7) / 8;
+    if (full > 0xFFFF || fixedPlaces_.empty())
+        return -1;
+    // A row packs where that spares half its block or more: a row with a few
+    // empty places keeps them, read and loaded without a look at a mask.
+    return int(full / 2 * 8 - sizeof(TnuvRecord)) - fixedAreaOffset_;
+}
+
+std::size_t TnuvCommon::PackedRowUnits(const std::uint8_t* places) const
+{
+    // The count stops at the first place past the bound.
+    const int most = MostPackedBytes();
+    int size = placeMaskBytes_;
+    for (const FixedPlace& f : fixedPlaces_) {
+        size += places[f.Offset] != 0 ? f.Size : 0;
+        if (size > most)
+            return 0;
+    }
+    return PackedUnitsFor(size);
+}
+
+TnuvRecord* TnuvCommon::AllocStoredRowFor(const std::uint8_t* places)
+{
+    const std::size_t units = PackedRowUnits(places);
+    if (!units)
+        return AllocRecord(false, true);
+    auto* r = new (valuepool::Allocate(units * 8)) TnuvRecord;
+    r->PoolUnits = std::uint16_t(units);
+    r->Flags = RecordPlacesPacked;
+    return r;
+}
+
+TnuvRecord* TnuvCommon::_InternalPackedCopy(TnuvRecord* row)
+{
+    if (row->Flags & RecordPlacesElsewhere)
+        return nullptr;
+    const std::uint8_t* places = row->Data() + fixedAreaOffset_;
+    const std::size_t units = PackedRowUnits(places);
+    if (!units)
+        return nullptr;
+    auto* packed = reinterpret_cast<TnuvRecord*>(valuepool::Allocate(units * 8));
+    std::memcpy(static_cast<void*>(packed), row, sizeof(TnuvRecord));
+    packed->PoolUnits = std::uint16_t(units);
+    packed->Flags |= RecordPlacesPacked;
+    std::memcpy(packed->Data(), row->Data(), std::size_t(fixedAreaOffset_));
+    PackPlaces(places, packed->Data() + fixedAreaOffset_);
+    // The values and older versions are the copy's now.
+    std::memset(row->Data() + varAreaOffset_, 0, std::size_t(varAreaSize_));
+    row->OlderVersion = nullptr;
+    return packed;
+}
+
+TnuvRecord* TnuvCommon::FitStoredRow(TnuvRecord* row)
+{
+    TnuvRecord* packed = _InternalPackedCopy(row);
+    if (!packed)
+        return row;
+    valuepool::ReleaseRun run;
+    FreeRowMemory(row, run);
+    return packed;
+}
+
+std::size_t TnuvCommon::ReadingRowSize() const
+{
+    // Room for every place behind the mask, whatever the row holds.
+    return sizeof(TnuvRecord) + std::size_t(fixedAreaOffset_ + std::max(placeMaskBytes_ + fixedAreaSize_, LeastPackedBytes));
+}
+
+TnuvRecord* TnuvCommon::_InternalStartReadingRow(void* room) const
+{
+    std::memset(room, 0, ReadingRowSize());
+    auto* r = new (room) TnuvRecord;
+    r->Flags = RecordPlacesPacked;
+    return r;
+}
+
+void TnuvCommon::_InternalEmptyReadingRow(TnuvRecord* reading)
+{
+    {
+        valuepool::ReleaseRun run;
+        ReleaseVarLengths(reading, run);
+        FreeVersionChain(reading, true, run);
+    }
+    *reading = TnuvRecord{};
+    reading->Flags = RecordPlacesPacked;
+    std::memset(reading->Data() + fixedAreaOffset_, 0, std::size_t(placeMaskBytes_));
+}
+
+TnuvRecord* TnuvCommon::_InternalTakeReadRow(TnuvRecord* reading, int placesBytes)
+{
+    TnuvRecord* row = nullptr;
+    if (const std::size_t units = PackedUnitsFor(placesBytes)) {
+        auto* block = valuepool::Allocate(units * 8);
+        const std::size_t used = sizeof(TnuvRecord) + std::size_t(fixedAreaOffset_ + placesBytes);
+        std::memcpy(block, static_cast<const void*>(reading), used);
+        std::memset(block + used, 0, units * 8 - used);
+        row = reinterpret_cast<TnuvRecord*>(block);
+        row->PoolUnits = std::uint16_t(units);
+    } else {
+        row = AllocRecord(true, true);
+        const std::uint16_t rowUnits = row->PoolUnits;
+        std::memcpy(static_cast<void*>(row), reading, sizeof(TnuvRecord) + std::size_t(fixedAreaOffset_));
+        row->PoolUnits = rowUnits;
+        row->Flags = std::uint8_t(reading->Flags & ~RecordPlacesPacked);
+        ReadPlaces(reading, row->Data() + fixedAreaOffset_);
+    }
+    // The values and older versions are the row's now; the reading row
+    // reads the next one (its mask written whole by the read).
+    *reading = TnuvRecord{};
+    reading->Flags = RecordPlacesPacked;
+    std::memset(reading->Data() + varAreaOffset_, 0, std::size_t(varAreaSize_));
+    return row;
 }
 
 const std::uint8_t* TnuvCommon::CompressFieldBuffer(db::TFieldType dataType, const std::uint8_t* buffer, int& size)
@@ -203,8 +460,10 @@ TnuvRecord* TnuvCommon::AllocRecord(bool zeroed, bool storedRow)
     return r;
 }
 
-void TnuvCommon::FreeRowMemory(TnuvRecord* record, valuepool::ReleaseRun& run)
+void TnuvCommon::FreeRowMemory(TnuvRecord* record, valuepool::ReleaseRun& run) const
 {
+    if (record->Flags & RecordPlacesApart)
+        run.Add(ApartBlock(record->Data() + fixedAreaOffset_), std::size_t(fixedAreaSize_));
     auto* block = reinterpret_cast<std::uint8_t*>(record);
     if (record->PoolUnits) {
         run.Add(block, std::size_t(record->PoolUnits) * 8);
@@ -273,6 +532,15 @@ void TnuvCommon::ReleaseRecord(TnuvRecord* record, bool freeValues, bool freeVer
 {
     if (!record)
         return;
+    // A row read packed was carved after its values: it goes back first, so
+    // that a table emptied from its last row gives its blocks back in the
+    // reverse of their making, and the pool's top comes down. Its slots are
+    // read while its block, added to the run, is not yet given back.
+    if ((record->Flags & RecordPlacesPacked) && freeValues && !record->OlderVersion && run.MakeRoom(1 + varCount_)) {
+        FreeRowMemory(record, run);
+        ReleaseVarLengths(record, run);
+        return;
+    }
     if (freeValues)
         ReleaseVarLengths(record, run);
     if (freeVersions && record->IsStoredRow())
@@ -295,11 +563,19 @@ void TnuvCommon::_InternalMoveRecord(const TnuvRecord* source, TnuvRecord* desti
     destination->OlderVersion = source->OlderVersion;
     destination->TransactionLevel = source->TransactionLevel;
     destination->Tag = source->Tag;
-    std::memcpy(destination->Data(), source->Data(), std::size_t(fixedPartSize_));
+    std::memcpy(destination->Data() + calcAreaOffset_, source->Data() + calcAreaOffset_, std::size_t(calcAreaSize_));
     for (int v = 0; v < varCount_; ++v) {
         int off = varAreaOffset_ + VarSlotSize * v;
         destination->Data()[off] = source->Data()[off];
     }
+    if (!(source->Flags & RecordPlacesElsewhere)) {
+        WritePlaces(destination, source->Data() + fixedAreaOffset_);
+        return;
+    }
+    std::vector<std::uint8_t>& places = PlacesScratch();
+    places.resize(std::size_t(fixedAreaSize_));
+    ReadPlaces(source, places.data());
+    WritePlaces(destination, places.data());
 }
 
 void TnuvCommon::_InternalCopyVarLength(const TnuvRecord* source, TnuvRecord* destination, int fieldIndex)
@@ -322,9 +598,18 @@ void TnuvCommon::_InternalCopyVarLengths(const TnuvRecord* source, TnuvRecord* d
 
 TnuvRecord* TnuvCommon::_InternalCopyRecord(const TnuvRecord* record, bool withValues)
 {
-    // The move writes the whole fixed part: only the slots of the
+    // A row with empty places takes room for the others only. The move
+    // writes the places and the calculated area: only the slots of the
     // variable-length values need clearing first.
-    TnuvRecord* r = AllocRecord(false, true);
+    TnuvRecord* r = nullptr;
+    if (record->Flags & RecordPlacesElsewhere) {
+        std::vector<std::uint8_t>& places = PlacesScratch();
+        places.resize(std::size_t(fixedAreaSize_));
+        ReadPlaces(record, places.data());
+        r = AllocStoredRowFor(places.data());
+    } else {
+        r = AllocStoredRowFor(record->Data() + fixedAreaOffset_);
+    }
     std::memset(r->Data() + varAreaOffset_, 0, std::size_t(varAreaSize_));
     _InternalMoveRecord(record, r);
     if (withValues)

@@ -11,9 +11,11 @@
 
 #include "memtable/TnuvCollation.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -97,9 +99,29 @@ public:
     bool GetFieldIsVarLength(db::TFieldType dataType, int size) const;
     static bool IsSupportedType(db::TFieldType dataType);
     // The field's place in a record: fieldNo > 0 a data field, else a calculated
-    // field at calcOffset inside the calculated area. Null for no record.
-    std::uint8_t* GetFieldPointer(TnuvRecord* record, int fieldNo, int calcOffset = 0) const;
+    // field at calcOffset inside the calculated area. Null for no record. Every
+    // read of a stored row's field goes through here or RecordLayoutData: a
+    // row may hold its fixed places packed (see RecordPlacesPacked), and for a
+    // field it holds no place for this gives an empty place no write may reach
+    // (IsNoPlace); a stored row's places are written by WritePlaces, or a
+    // field at a time through PlaceToWrite.
+    std::uint8_t* GetFieldPointer(TnuvRecord* record, int fieldNo, int calcOffset = 0) const
+    {
+        if (!record)
+            return nullptr;
+        if (fieldNo <= 0)
+            return record->Data() + calcAreaOffset_ + calcOffset;
+        if (fieldNo > fieldCount_)
+            return nullptr;
+        const int index = fieldNo - 1;
+        if (!(record->Flags & RecordPlacesElsewhere) || IsVarLength(index))
+            return record->Data() + fieldOffsets_[index];
+        return (record->Flags & RecordPlacesApart) ? PlaceApart(record, index) : PackedPlace(record, index);
+    }
     const std::uint8_t* GetFieldPointer(const TnuvRecord* record, int fieldNo, int calcOffset = 0) const;
+    // The same, for a write: a stored row packing its places that holds none
+    // for the field first moves them apart, whole.
+    std::uint8_t* PlaceToWrite(TnuvRecord* record, int fieldNo, int calcOffset = 0);
     // The place of a fixed-size data field of the store in a record (its
     // marker, then the value); null for no record or any other field.
     std::uint8_t* FixedFieldPointer(TnuvRecord* record, const db::TField& field) const;
@@ -109,7 +131,89 @@ public:
     bool IsVarLength(int index) const { return (fieldFlags_[index] & 1) != 0; }
     bool IsCompressed(int index) const { return (fieldFlags_[index] & 2) != 0; }
     std::uint8_t& FieldFlags(int index) { return fieldFlags_[index]; }
-    int FixedPartSize() const { return fixedPartSize_; }
+    // The fixed places of a record, after the calculated area: all fields'
+    // places as a record lays them out take FixedAreaSize bytes.
+    int FixedAreaOffset() const { return fixedAreaOffset_; }
+    int FixedAreaSize() const { return fixedAreaSize_; }
+    static bool IsNoPlace(const std::uint8_t* place);
+    // The row's fixed places as a record lays them out (FixedAreaSize bytes).
+    void ReadPlaces(const TnuvRecord* row, std::uint8_t* places) const;
+    // Stores places laid out as in a record into a row, in the form the row
+    // holds them; a packed row short of room for them keeps them apart.
+    void WritePlaces(TnuvRecord* row, const std::uint8_t* places);
+    // A row's data laid out as a record's (without the bookmark slots), for
+    // reading: the row's own, or a copy in scratch where it packs its places.
+    const std::uint8_t* RecordLayoutData(const TnuvRecord* row, std::vector<std::uint8_t>& scratch) const;
+    // A row just filled in a record's layout, not yet in the store, as the
+    // store keeps it: where its empty places take a quarter of its block or
+    // more, a row packing them takes its place (header, areas and older
+    // versions the same) and the first is freed.
+    TnuvRecord* FitStoredRow(TnuvRecord* row);
+    // The same, the first row kept: null where the row keeps its layout;
+    // else the packed copy, which takes the row's values and older versions
+    // (the row, left without them, can be cleared and filled again).
+    TnuvRecord* _InternalPackedCopy(TnuvRecord* row);
+    // A row to read stored rows into one after the other, their places
+    // packed as they come (a mask, then the places of the fields holding a
+    // value, in field order), made in room of the reader's of ReadingRowSize
+    // bytes, 8-aligned: room for every place. It is no block of the pool.
+    std::size_t ReadingRowSize() const;
+    TnuvRecord* _InternalStartReadingRow(void* room) const;
+    // Frees the values and older versions read into it, and leaves it empty.
+    void _InternalEmptyReadingRow(TnuvRecord* reading);
+    // The row read into it, whose mask and places take placesBytes, as the
+    // store keeps it: packed in a block of its size where that takes less,
+    // else laid out whole. Its values and older versions go with it; the
+    // reading row is left empty for the next.
+    TnuvRecord* _InternalTakeReadRow(TnuvRecord* reading, int placesBytes);
+    // The bytes of a packed row's mask, and of the fixed places.
+    int PlaceMaskBytes() const { return placeMaskBytes_; }
+    int FixedPlaceCount() const { return int(fixedPlaces_.size()); }
+    // The 8-byte units of a row whose mask and places take placesBytes,
+    // packed; 0 where it keeps its places laid out whole.
+    std::size_t PackedUnitsFor(int placesBytes) const
+    {
+        const int size = std::max(placesBytes, LeastPackedBytes);
+        return size <= mostPackedBytes_ ? (sizeof(TnuvRecord) + std::size_t(fixedAreaOffset_) + std::size_t(size) + 7) / 8
+                                        : 0;
+    }
+    // The most bytes a packed row's mask and places may take; -1 where no row packs.
+    int MostPackedBytes() const { return mostPackedBytes_; }
+    // A fixed field's place in stored rows read one after another: a row
+    // packing its places behind the same mask as the last one the cache saw
+    // holds it where that one did. Where the row holds no place, the empty
+    // one (IsNoPlace).
+    // A row packing its places behind a mask of 8 bytes at most: the mask,
+    // read as one number.
+    bool PackedMask(const TnuvRecord* row, std::uint64_t& mask) const
+    {
+        if (!(row->Flags & RecordPlacesPacked) || placeMaskBytes_ > 8)
+            return false;
+        // A packed row's mask and places take 8 bytes at least.
+        std::memcpy(&mask, row->Data() + fixedAreaOffset_, sizeof mask);
+        mask &= maskBits_;
+        return true;
+    }
+    struct PlaceCache {
+        std::uint64_t mask = 0;
+        int offset = Unknown; // from the row's data; NoPlaceOffset: none
+        static constexpr int Unknown = -2, NoPlaceOffset = -1;
+    };
+    const std::uint8_t* FixedPlaceOf(const TnuvRecord* row, int index, PlaceCache& cache) const
+    {
+        const std::uint8_t* data = row->Data();
+        if (!(row->Flags & RecordPlacesElsewhere))
+            return data + fieldOffsets_[index];
+        std::uint64_t mask;
+        if (!PackedMask(row, mask))
+            return GetFieldPointer(const_cast<TnuvRecord*>(row), index + 1);
+        if (cache.offset != PlaceCache::Unknown && cache.mask == mask)
+            return cache.offset == PlaceCache::NoPlaceOffset ? noPlace_ : data + cache.offset;
+        const std::uint8_t* place = PackedPlace(const_cast<TnuvRecord*>(row), index);
+        cache.mask = mask;
+        cache.offset = place == noPlace_ ? PlaceCache::NoPlaceOffset : int(place - data);
+        return place;
+    }
     int CalcAreaOffset() const { return calcAreaOffset_; }
     int CalcAreaSize() const { return calcAreaSize_; }
     int BookmarkAreaOffset() const { return bookmarkAreaOffset_; }
@@ -291,7 +395,43 @@ private:
     // allocator gave it; a stored row has no bookmark slots.
     TnuvRecord* AllocRecord(bool zeroed, bool storedRow);
     // Gives a row's block back to where it came from (values and versions aside).
-    static void FreeRowMemory(TnuvRecord* record, valuepool::ReleaseRun& run);
+    void FreeRowMemory(TnuvRecord* record, valuepool::ReleaseRun& run) const;
+    // The place of a data field in a row holding its places apart, and in a
+    // row packing them (an empty place where it holds none).
+    std::uint8_t* PlaceApart(TnuvRecord* record, int index) const;
+    // Moves a packed row's places, as a record lays them out, to a block of their own.
+    void MovePlacesApart(TnuvRecord* row, const std::uint8_t* places);
+    std::uint8_t* PackedPlace(TnuvRecord* record, int index) const
+    {
+        std::uint8_t* area = record->Data() + fixedAreaOffset_;
+        const std::uint8_t* mask = area;
+        const int byte = index >> 3;
+        const unsigned bit = 1u << (index & 7);
+        if (!(mask[byte] & bit))
+            return const_cast<std::uint8_t*>(noPlace_);
+        // The places held before it, a byte of the mask at a time.
+        const std::int32_t* sums = placeSums_.data();
+        int at = placeMaskBytes_;
+        for (int b = 0; b < byte; ++b)
+            at += sums[std::size_t(b) * 256 + mask[b]];
+        return area + at + sums[std::size_t(byte) * 256 + (mask[byte] & (bit - 1))];
+    }
+    // The least bytes a packed row's mask and places take: room for a
+    // block's handle, should the row's values outgrow it, and for the mask
+    // read as one number.
+    static constexpr int LeastPackedBytes = 8;
+    int MostPackedBytesOfLayout() const;
+    // The place of a field a packed row holds no place for: an empty one, in
+    // memory no write may reach.
+    alignas(8) static const std::uint8_t noPlace_[db::MaxFieldSize + 1];
+    // Bytes packed places take (a mask, then the places holding a value).
+    int PackedPlacesSize(const std::uint8_t* places) const;
+    void PackPlaces(const std::uint8_t* places, std::uint8_t* area) const;
+    // The 8-byte units of a row packing these places, or 0 where it would
+    // not be smaller than a row laying them out whole.
+    std::size_t PackedRowUnits(const std::uint8_t* places) const;
+    // A row with room for these places, packed where that takes less.
+    TnuvRecord* AllocStoredRowFor(const std::uint8_t* places);
     // Adds a row's value blocks to a run, the last slot first, and leaves its slots null.
     void ReleaseVarLengths(TnuvRecord* record, valuepool::ReleaseRun& run);
     void FreeVersionChain(TnuvRecord* record, bool freeValues, valuepool::ReleaseRun& run);
@@ -305,9 +445,19 @@ private:
     std::array<int, NUV_MAX_FIELDS> fieldOffsets_{};
     std::array<int, NUV_MAX_FIELDS> fieldSizes_{};
     std::array<std::uint8_t, NUV_MAX_FIELDS> fieldFlags_{};
+    // The fixed places in field order (offset inside the fixed area, bytes),
+    // and for each byte of a packed row's mask and each value of it the
+    // bytes of the places it names.
+    struct FixedPlace {
+        int Index, Offset, Size;
+    };
+    std::vector<FixedPlace> fixedPlaces_;
+    std::vector<std::int32_t> placeSums_;
     int languageID_ = 0, subLanguageID_ = 1, sortID_ = 0, localeID_ = 1024;
     std::int32_t dataID_ = 0;
-    int fixedPartSize_ = 0, calcAreaOffset_ = 0, calcAreaSize_ = 0, bookmarkAreaOffset_ = 0,
+    std::uint64_t maskBits_ = 0; // the bits of a mask read as one number
+    int mostPackedBytes_ = -1;
+    int fixedAreaOffset_ = 0, fixedAreaSize_ = 0, placeMaskBytes_ = 0, calcAreaOffset_ = 0, calcAreaSize_ = 0, bookmarkAreaOffset_ = 0,
         bookmarkAreaSize_ = 0, varAreaOffset_ = 0, varAreaSize_ = 0, varCount_ = 0, dataSize_ = 0;
     bool isDataModified_ = false;
     int autoIncMin_ = 0, autoIncMax_ = 0;

@@ -553,15 +553,21 @@ bool TnuvIndex::SortByNumbers(int first, int last)
         TnuvRecord* Row;
     };
     const bool descending = (fieldList_.GetVal(0) & mtcoDescending) != 0;
-    // A number lies at the same place of every row: its marker, then its bytes.
+    // A number lies at the same place of every row laying its places out
+    // whole: its marker, then its bytes; a row packing them is read through
+    // the store.
     TnuvCommon& store = table_->Common();
-    const std::uint8_t* firstPlace = store.GetFieldPointer(refs_[std::size_t(first)], slot.FieldNo, slot.CalcOffset);
-    if (!firstPlace || (slot.FieldNo > 0 && store.IsVarLength(slot.FieldNo - 1)))
+    if (slot.FieldNo > store.FieldCount() || (slot.FieldNo > 0 && store.IsVarLength(slot.FieldNo - 1)))
         return false;
-    const std::ptrdiff_t offset = firstPlace - refs_[std::size_t(first)]->Data();
+    const std::ptrdiff_t offset =
+        slot.FieldNo > 0 ? store.FieldOffset(slot.FieldNo - 1) : store.CalcAreaOffset() + slot.CalcOffset;
+    TnuvCommon::PlaceCache packed;
     const auto itemOf = [&](int p) {
         TnuvRecord* row = refs_[std::size_t(p)];
-        const std::optional<std::int32_t> n = WholeNumberAtPlace(row->Data() + offset);
+        const std::uint8_t* place = !(row->Flags & RecordPlacesElsewhere) ? row->Data() + offset
+                                    : slot.FieldNo > 0 ? store.FixedPlaceOf(row, slot.FieldNo - 1, packed)
+                                                       : store.GetFieldPointer(row, slot.FieldNo, slot.CalcOffset);
+        const std::optional<std::int32_t> n = WholeNumberAtPlace(place);
         const std::int64_t number = !n ? 0 : descending ? -std::int64_t(*n) : *n;
         return Item{n.has_value(), number, row->UniqueRecordID, row};
     };

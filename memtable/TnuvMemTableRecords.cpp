@@ -140,18 +140,18 @@ void TnuvCustomMemTable::CopyViewedRow(TnuvRecord* buffer)
     TnuvCommon& store = Common();
     TnuvCommon::Guard g(store);
     buffer->Flags &= std::uint8_t(~RecordViewsStoredRow);
-    // The data fields come before the calculated area; the markers of the
-    // variable-length values follow the bookmarks (their blocks stay with the row).
+    // The fixed places, as the buffer lays them out, and the markers of the
+    // variable-length values (their blocks stay with the row).
     const TnuvRecord* row = StoredRowOf(buffer->RecordID, buffer->UniqueRecordID);
     std::uint8_t* data = buffer->Data();
     const int varArea = store.VarLengthAreaOffset();
     if (!row) {
-        std::memset(data, 0, std::size_t(store.CalcAreaOffset()));
+        std::memset(data + store.FixedAreaOffset(), 0, std::size_t(store.FixedAreaSize()));
         for (int v = 0; v < store.VarLengthFieldCount(); ++v)
             data[varArea + VarSlotSize * v] = 0;
         return;
     }
-    std::memcpy(data, row->Data(), std::size_t(store.CalcAreaOffset()));
+    store.ReadPlaces(row, data + store.FixedAreaOffset());
     for (int v = 0; v < store.VarLengthFieldCount(); ++v)
         data[varArea + VarSlotSize * v] = row->Data()[varArea + VarSlotSize * v];
 }
@@ -537,7 +537,7 @@ void TnuvCustomMemTable::WriteFieldBytes(TnuvRecord* record, db::TField* field, 
     TnuvFieldSlot slot = FieldSlot(field);
     if (!slot.Calculated)
         CopyViewedRow(record);
-    std::uint8_t* place = Common().GetFieldPointer(record, slot.FieldNo, slot.CalcOffset);
+    std::uint8_t* place = Common().PlaceToWrite(record, slot.FieldNo, slot.CalcOffset);
     if (!place)
         return;
     int index = slot.FieldNo - 1;

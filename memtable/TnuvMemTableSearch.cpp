@@ -114,7 +114,7 @@ void TnuvCustomMemTable::PopulateField(TnuvRecord* record, db::TField* field, co
 {
     TnuvCommon::Guard g(Common());
     TnuvFieldSlot slot = FieldSlot(field);
-    std::uint8_t* place = Common().GetFieldPointer(record, slot.FieldNo, slot.CalcOffset);
+    std::uint8_t* place = Common().PlaceToWrite(record, slot.FieldNo, slot.CalcOffset);
     if (!place)
         return;
     if (value.IsNullOrEmpty()) {

@@ -1,6 +1,6 @@
 // A row of the record store: a 28-byte header followed in the same block
-// by the row's data (fixed places, calculated area, bookmark slots, slots of
-// variable-length values). Value blocks hold variable-length values: a 32-bit
+// by the row's data (slots of variable-length values, calculated area, fixed
+// places, bookmark slots). Value blocks hold variable-length values: a 32-bit
 // length followed by that many bytes. Rows and value blocks come from the
 // memory tables' pool; a slot names its value block by the pool's 32-bit handle.
 #pragma once
@@ -36,7 +36,7 @@ struct TnuvRecord {
     std::int32_t RecordNo = -1;       // position in the index it was fetched from
     std::int32_t RecordID = -1;       // slot in the store's row list
     std::int32_t UniqueRecordID = -1; // never given to another row of the store
-    std::uint8_t Flags = 0;           // RecordIsStoredRow, RecordViewsStoredRow
+    std::uint8_t Flags = 0;           // RecordIsStoredRow, RecordViewsStoredRow, RecordPlacesPacked, RecordPlacesApart
     TUpdateStatus UpdateStatus = TUpdateStatus::usUnmodified;
     std::uint16_t PoolUnits = 0;      // the row's size in 8-byte units; 0: above 512 KB, its size in the 8 bytes before it
     std::int32_t TransactionLevel = -1;
@@ -68,6 +68,13 @@ inline constexpr std::size_t PrefetchAhead = 6;
 // name (its own data area holds only the calculated values and bookmarks).
 inline constexpr std::uint8_t RecordIsStoredRow = 1;
 inline constexpr std::uint8_t RecordViewsStoredRow = 2;
+// A stored row's fixed places, held otherwise than a record lays them out (see
+// TnuvCommon): only the places of fields holding a value, behind a mask of
+// them; or, for a row whose values outgrew its room, all of them in a block of
+// their own, which the row names where its places begin.
+inline constexpr std::uint8_t RecordPlacesPacked = 4;
+inline constexpr std::uint8_t RecordPlacesApart = 8;
+inline constexpr std::uint8_t RecordPlacesElsewhere = RecordPlacesPacked | RecordPlacesApart;
 
 inline constexpr std::uint8_t FieldHasValue = 2; // marker byte written for a value
 

@@ -36,6 +36,7 @@ TnuvRowWalk::TnuvRowWalk(db::TDataSet& data) : data_(data)
     auto* table = dynamic_cast<TnuvCustomMemTable*>(&data);
     if (table && CanReadStore(*table)) {
         table_ = table;
+        store_ = &table_->Common();
         previous_ = table_->ForcedActiveRecord();
     }
 }
@@ -69,6 +70,11 @@ bool TnuvRowWalk::Next()
         PrefetchRow(rows[next_ + PrefetchAhead]);
     row_ = rows[next_++];
     rowData_ = row_->Data();
+    packed_ = (row_->Flags & RecordPlacesElsewhere) != 0;
+    std::uint64_t mask = 0;
+    shaped_ = packed_ && store_->PackedMask(row_, mask);
+    if (shaped_ && (mask != mask_ || !maskKnown_))
+        TakeMask(mask);
     table_->SetForcedActiveRecord(row_);
     return true;
 }
@@ -91,10 +97,26 @@ const std::uint8_t* TnuvRowWalk::NewColumn(const db::TField& field, Read read) c
     // A store other tables share is read under its lock, through the field.
     int offset = -1;
     if (field.DataSet() == table_ && table_->Common().HoldsOneTable() && ReadsStoredPlace(field, read))
-        if (const std::uint8_t* place = table_->Common().FixedFieldPointer(row_, field))
-            offset = int(place - rowData_);
-    columns_.push_back({&field, read, offset});
-    return offset >= 0 ? rowData_ + offset : nullptr;
+        if (table_->Common().FixedFieldPointer(row_, field))
+            offset = table_->Common().FieldOffset(field.FieldNo() - 1);
+    columns_.push_back({&field, read, offset, field.FieldNo() - 1, -1});
+    return offset < 0 ? nullptr : packed_ ? PackedPlace(columns_.back()) : rowData_ + offset;
+}
+
+const std::uint8_t* TnuvRowWalk::PackedPlace(Column& c) const
+{
+    const std::uint8_t* place = store_->GetFieldPointer(row_, c.index + 1);
+    if (shaped_ && !TnuvCommon::IsNoPlace(place))
+        c.packedOffset = int(place - rowData_);
+    return place;
+}
+
+void TnuvRowWalk::TakeMask(std::uint64_t mask)
+{
+    mask_ = mask;
+    maskKnown_ = true;
+    for (Column& c : columns_)
+        c.packedOffset = -1;
 }
 
 double TnuvRowWalk::Float(const db::TField& field) const

@@ -47,6 +47,14 @@ public:
     }
     // Gives back the blocks added so far.
     void Flush() noexcept;
+    // Whether n blocks more can be added without giving back any added before
+    // (the blocks added so far go back first where needed).
+    bool MakeRoom(int n)
+    {
+        if (count_ + n > Capacity)
+            Flush();
+        return count_ + n <= Capacity;
+    }
 
 private:
     struct Item {

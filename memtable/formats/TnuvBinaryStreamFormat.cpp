@@ -27,6 +27,7 @@
 #include <cstring>
 #include <exception>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace memtable {
@@ -418,6 +419,21 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
     };
     if (planned)
         makePlan();
+    // Where the plan writes every fixed place, a row is read with its places
+    // packed into a row kept for reading, then takes a block of its own size
+    // (packed, or laid out whole where packing spares too little). A row that
+    // does not pack is read straight into a block laid out whole, and so is
+    // the next one, until a row packs again: the rows of a file are alike.
+    struct ReadingRow {
+        TnuvCommon& store;
+        TnuvRecord* row = nullptr;
+        ~ReadingRow()
+        {
+            if (row)
+                store._InternalEmptyReadingRow(row);
+        }
+    } reading{store};
+    bool readPacked = true;
     r.ReadListBegin();
     bool stoppedAtLimit = false;
     while (!r.EndOfList()) {
@@ -432,19 +448,25 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
             stoppedAtLimit = true;
             break;
         }
+        const bool packing = planned && readPacked && plan_.WritesPacked();
+        if (packing && !reading.row) {
+            readingRoom_.resize((store.ReadingRowSize() + 7) / 8);
+            reading.row = store._InternalStartReadingRow(readingRoom_.data());
+        }
         // The row and its older versions belong to this step until the store takes them.
         struct RowHolder {
             TnuvCommon& store;
             TnuvRecord* row;
             ~RowHolder() { FreeRowWithVersions(store, row); }
-        } holder{store, store._InternalAllocStoredRow()};
+        } holder{store, packing ? nullptr : store._InternalAllocStoredRow()};
         const std::int64_t rowStart = places ? r.Position() : 0;
-        TnuvRecord* newest = holder.row;
+        TnuvRecord* newest = packing ? reading.row : holder.row;
         core.SetForcedActiveRecord(newest);
         if (fileVersion_ >= 230)
             r.ReadListBegin();
+        int placesBytes = 0;
         if (planned)
-            ReadPlannedVersion(table, newest);
+            placesBytes = ReadPlannedVersion(table, newest, packing);
         else
             ReadVersion(table, newest, true);
         if (fileVersion_ >= 230) {
@@ -455,7 +477,7 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
                 last = older;
                 core.SetForcedActiveRecord(older);
                 if (planned)
-                    ReadPlannedVersion(table, older);
+                    ReadPlannedVersion(table, older, false);
                 else
                     ReadVersion(table, older, false);
             }
@@ -463,11 +485,23 @@ void TnuvCustomBinaryStreamFormat::LoadData(TnuvFormatTable& table)
         }
         core.SetForcedActiveRecord(newest);
         if (!table.DoLoadRecord()) {
+            if (packing)
+                store._InternalEmptyReadingRow(newest);
             // A row left out of the table would be lost by a change in place.
             if (places)
                 places->Clear();
             places = nullptr;
             continue;
+        }
+        if (packing) {
+            newest = store._InternalTakeReadRow(newest, placesBytes);
+            readPacked = (newest->Flags & RecordPlacesPacked) != 0;
+            core.SetForcedActiveRecord(newest);
+        } else if (!planned || !plan_.WritesPacked() || store.PackedUnitsFor(placesBytes) != 0) {
+            // A row read whole that packs is kept packed.
+            newest = holder.row = store.FitStoredRow(newest);
+            readPacked = (newest->Flags & RecordPlacesPacked) != 0;
+            core.SetForcedActiveRecord(newest);
         }
         const db::TUpdateStatus status = newest->UpdateStatus;
         holder.row = nullptr;

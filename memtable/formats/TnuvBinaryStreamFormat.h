@@ -147,8 +147,12 @@ private:
     void ReadStatus(TnuvRecord* record);
     void ReadVersion(TnuvFormatTable& table, TnuvRecord* record, bool newest);
     // The same for a table without load events, by the plan of the load
-    // (TnuvRowLoadPlan.cpp).
-    void ReadPlannedVersion(TnuvFormatTable& table, TnuvRecord* record);
+    // (TnuvRowLoadPlan.cpp), into a row laying its places out whole or, where
+    // the plan writes them all, packing them; the bytes a packed row's mask
+    // and places take.
+    int ReadPlannedVersion(TnuvFormatTable& table, TnuvRecord* record, bool packed);
+    template <bool Packed>
+    int ReadPlannedVersionAs(TnuvFormatTable& table, TnuvRecord* record);
     void ReadValue(TnuvFormatTable& table, db::TField& field);
     // The place of a field in the row being read where a value may go
     // straight in, bypassing the field (FieldTakesValueInPlace); null otherwise.
@@ -172,6 +176,7 @@ private:
     std::unique_ptr<rtl::TReader> reader_;
     std::string text_; // the last text read
     TnuvRowLoadPlan plan_;
+    std::vector<std::uint64_t> readingRoom_; // the row a load reads packed rows into
     bool flagsSet_ = false; // the planned load has set the fields' modified flags
     TnuvFormatTable* offeredRows_ = nullptr;
     TnuvRowPlaces* rowPlaces_ = nullptr;

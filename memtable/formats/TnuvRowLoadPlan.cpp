@@ -121,6 +121,10 @@ TnuvFieldLoadStep StepOf(TnuvFormatTable& table, db::TField& f)
     default:
         break;
     }
+    if (s.Step != TnuvLoadStep::General && !s.VarLength) {
+        s.PlaceSize = store.FieldStorageSize(s.Index) + 1;
+        s.MaskBit = s.Index < 64 ? std::uint64_t(1) << s.Index : 0;
+    }
     return s;
 }
 
@@ -173,28 +177,54 @@ void TnuvRowLoadPlan::Build(TnuvFormatTable& table)
     steps_.reserve(std::size_t(fields.Count()));
     for (int i = 0; i < fields.Count(); ++i)
         steps_.push_back(StepOf(table, *fields[i]));
+    writesPacked_ = store_->MostPackedBytes() >= 0 && store_->PlaceMaskBytes() <= 8;
+    int places = 0, lastIndex = -1;
+    for (const TnuvFieldLoadStep& s : steps_) {
+        if (s.Step == TnuvLoadStep::General || (s.PlaceSize > 0 && s.Index <= lastIndex))
+            writesPacked_ = false;
+        if (s.PlaceSize > 0) {
+            lastIndex = s.Index;
+            ++places;
+        }
+    }
+    writesPacked_ = writesPacked_ && places == store_->FixedPlaceCount();
 }
 
 // One version of a row read by the plan: what ReadVersion does for a table
-// without load events, field by field the same writes.
-void TnuvCustomBinaryStreamFormat::ReadPlannedVersion(TnuvFormatTable& table, TnuvRecord* record)
+// without load events, field by field the same writes. A row read packed
+// takes its fixed places one after the other behind the mask, the places of
+// null fields left out. The bytes the mask and places of the fields holding
+// a value take, whichever way the row holds them.
+int TnuvCustomBinaryStreamFormat::ReadPlannedVersion(TnuvFormatTable& table, TnuvRecord* record, bool packed)
+{
+    return packed ? ReadPlannedVersionAs<true>(table, record) : ReadPlannedVersionAs<false>(table, record);
+}
+
+template <bool Packed>
+int TnuvCustomBinaryStreamFormat::ReadPlannedVersionAs(TnuvFormatTable& table, TnuvRecord* record)
 {
     using enum db::TFieldType;
     rtl::TReader& r = *reader_;
     ReadStatus(record);
     TnuvCommon& store = plan_.Store();
     std::uint8_t* data = record->Data();
+    std::uint8_t* const mask = data + store.FixedAreaOffset();
+    std::uint8_t* next = mask + store.PlaceMaskBytes();
+    std::uint64_t held = 0; // the mask of a row read packed
     const bool nullFlags = fileVersion_ >= 249;
     // A field's modified flag is set by its first write and stays set for the
     // load: only the first version read sets them.
     const bool flags = !flagsSet_;
+    int placesBytes = store.PlaceMaskBytes();
     for (const TnuvFieldLoadStep& s : plan_.Steps()) {
         db::TField& f = *s.Field;
-        std::uint8_t* place = data + s.Offset;
+        std::uint8_t* place = Packed && s.PlaceSize > 0 ? next : data + s.Offset;
         if (nullFlags && r.ReadBoolean()) {
             switch (s.Null) {
             case TnuvNullStep::Marker:
-                place[0] = 0;
+                // A row read packed holds no place for a null.
+                if (!Packed || s.PlaceSize == 0)
+                    place[0] = 0;
                 break;
             case TnuvNullStep::VarSlot:
                 ClearVarSlot(place);
@@ -240,7 +270,8 @@ void TnuvCustomBinaryStreamFormat::ReadPlannedVersion(TnuvFormatTable& table, Tn
             // As ReadValue: a date of 0 (and in older files a time of 0) is empty.
             const double value = r.ReadFloat();
             if (value == 0 && (fileVersion_ < 249 || s.Type != std::uint8_t(ftTime))) {
-                place[0] = 0;
+                if (!Packed || s.PlaceSize == 0)
+                    place[0] = 0;
                 if (flags)
                     store.SetModifiedFlag(s.Index, true);
                 continue;
@@ -263,8 +294,20 @@ void TnuvCustomBinaryStreamFormat::ReadPlannedVersion(TnuvFormatTable& table, Tn
         place[0] = FieldHasValue;
         if (flags)
             store.SetModifiedFlag(s.Index, true);
+        if constexpr (Packed) {
+            held |= s.MaskBit;
+            next += s.PlaceSize;
+        } else {
+            placesBytes += s.PlaceSize;
+        }
     }
     flagsSet_ = true;
+    if constexpr (Packed) {
+        for (int b = 0; b < store.PlaceMaskBytes(); ++b)
+            mask[b] = std::uint8_t(held >> (8 * b));
+        return int(next - mask);
+    }
+    return placesBytes;
 }
 
 } // namespace memtable

@@ -48,6 +48,8 @@ struct TnuvFieldLoadStep {
     int Index = 0;         // the field's index in the store
     int Offset = 0;        // its place in the row data
     int Size = 0;          // its native size
+    int PlaceSize = 0;     // its fixed place's bytes where the plan writes it; 0 otherwise
+    std::uint64_t MaskBit = 0; // its bit in a packed row's mask, read as one number, where it has a place
     std::int32_t Lowest = 0, Highest = 0; // the integers the field takes
 };
 
@@ -56,10 +58,14 @@ public:
     void Build(TnuvFormatTable& table);
     const std::vector<TnuvFieldLoadStep>& Steps() const { return steps_; }
     TnuvCommon& Store() const { return *store_; }
+    // Whether the plan writes every fixed place of the store itself, in field
+    // order: a row may then be read with its places packed as they come.
+    bool WritesPacked() const { return writesPacked_; }
 
 private:
     std::vector<TnuvFieldLoadStep> steps_;
     TnuvCommon* store_ = nullptr;
+    bool writesPacked_ = false;
 };
 
 // Whether a value of the field may go straight into its fixed place in the

@@ -129,9 +129,12 @@ std::vector<TnuvRecord*> RowsAtPlaces(TnuvCommon& store, const TnuvRowPlaces& pl
 }
 
 // The value of a four-byte whole-number field in a row; none when null.
-std::optional<std::int32_t> WholeNumberAt(const TnuvRecord* row, const TnuvFieldLoadStep& step)
+std::optional<std::int32_t> WholeNumberAt(const TnuvCommon& store, const TnuvRecord* row,
+                                          const TnuvFieldLoadStep& step)
 {
-    return WholeNumberAtPlace(row->Data() + step.Offset);
+    return WholeNumberAtPlace(row->Flags & RecordPlacesElsewhere
+                                  ? store.GetFieldPointer(row, step.Index + 1)
+                                  : row->Data() + step.Offset);
 }
 
 // How many of the store's rows (rows, every one) hold a value of the step's
@@ -166,7 +169,7 @@ std::optional<std::size_t> RowsWithin(TnuvCommon& store, const std::vector<TnuvR
                 std::size_t first = 0, last = refs.size();
                 while (first < last) {
                     const std::size_t middle = (first + last) / 2;
-                    const std::optional<std::int32_t> v = WholeNumberAt(refs[middle], step);
+                    const std::optional<std::int32_t> v = WholeNumberAt(store, refs[middle], step);
                     if (!v || *v < bound)
                         first = middle + 1;
                     else
@@ -198,7 +201,7 @@ bool KeepsOrder(TnuvCommon& store, const std::vector<TnuvRecord*>& rows, std::si
         if (t->OnCompareFields || t->OnFilterIndex || t->RecalcOnIndex())
             return false;
     }
-    const auto oldValue = [&](const TnuvRecord* row) { return WholeNumberAt(row, step); };
+    const auto oldValue = [&](const TnuvRecord* row) { return WholeNumberAt(store, row, step); };
     std::optional<std::int64_t> shift;
     std::int64_t low = 0, high = 0;
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -318,7 +321,10 @@ void TakeRenumberedRows(TnuvCustomMemTable& table, TnuvMemTableFormatAdapter& ad
         for (std::size_t i = 0; i < found.values.size(); ++i) {
             if (!found.values[i])
                 continue;
-            std::uint8_t* place = rows[part.first + i]->Data() + step.Offset;
+            // A row holding no place for the field holds no number to change.
+            std::uint8_t* place = store.GetFieldPointer(rows[part.first + i], step.Index + 1);
+            if (TnuvCommon::IsNoPlace(place))
+                continue;
             const std::int32_t value = *found.values[i];
             if (step.Size == 2) {
                 const auto v = std::uint16_t(value);

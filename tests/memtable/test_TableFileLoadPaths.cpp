@@ -117,9 +117,8 @@ std::string StoreDump(TnuvMemTable& t)
     std::ostringstream out;
     auto dumpRow = [&](const TnuvRecord* row) {
         out << int(row->UpdateStatus) << ':';
-        const std::uint8_t* data = row->Data();
         for (int i = 0; i < store.FieldCount(); ++i) {
-            const std::uint8_t* place = data + store.FieldOffset(i);
+            const std::uint8_t* place = store.GetFieldPointer(row, i + 1);
             if (store.IsVarLength(i)) {
                 out << int(place[0]) << '[';
                 if (const TnuvValueBlock* block = VarSlotBlock(place))

@@ -930,6 +930,120 @@ TEST_F(TableFileReload, AFewRowsChangedAmongRowsLeftInTheirPlacesAreReadAlone)
     }
 }
 
+// A year whose rows hold values in few of many fields (the store keeps them
+// packed), read again after another writer filled fields of some rows,
+// emptied others, renumbered the rows after a removed one (too many to be
+// read alone: their numbers are changed in place) and wrote the rows in
+// another order: each time
+// the table holds what a whole load gives, and its places and kept bytes
+// are a whole load's.
+TEST_F(TableFileReload, RowsHoldingFewOfTheirFieldsReadAgainHoldWhatAWholeLoadGives)
+{
+    constexpr int Amounts = 8;
+    {
+        TnuvMemTable year;
+        year.FieldDefs().Add("Codice", db::ftInteger);
+        year.FieldDefs().Add("Nome", db::ftString, 30);
+        year.FieldDefs().Add("Pagato", db::ftBoolean);
+        for (int i = 0; i < Amounts; ++i)
+            year.FieldDefs().Add("Importo" + std::to_string(i), db::ftFloat);
+        year.Open();
+        for (int i = 0; i < 4000; ++i) {
+            year.Append();
+            year.FieldByName("Codice")->SetAsInteger(i);
+            year.FieldByName("Nome")->SetAsString("Cliente " + std::to_string(i));
+            if (i % 10 == 0)
+                year.FieldByName("Importo1")->SetAsFloat(i);
+            year.Post();
+        }
+        year.SaveToFileViaFormat(file, &format);
+    }
+    const auto packed = [](TnuvMemTable& t) {
+        int n = 0;
+        for (const TnuvRecord* row : t.Common().Records())
+            n += row && (row->Flags & RecordPlacesElsewhere) ? 1 : 0;
+        return n;
+    };
+    const auto filled = [](int from, int to) {
+        return [from, to](TnuvMemTable& t) {
+            std::vector<TnuvRowRef> changed;
+            for (int recNo = from; recNo <= to; ++recNo)
+                changed.push_back(Edit(t, recNo, [&] {
+                    t.FieldByName("Pagato")->SetAsBoolean(true);
+                    for (int i = 0; i < Amounts; ++i)
+                        t.FieldByName("Importo" + std::to_string(i))->SetAsFloat(recNo + i);
+                }));
+            return changed;
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<std::vector<TnuvRowRef>(TnuvMemTable&)> change;
+    };
+    const Case cases[] = {
+        {"fields filled in", filled(20, 40)},
+        {"fields emptied",
+         [](TnuvMemTable& t) {
+             std::vector<TnuvRowRef> changed;
+             for (int recNo : {25, 31, 101})
+                 changed.push_back(Edit(t, recNo, [&] {
+                     t.FieldByName("Importo1")->Clear();
+                     t.FieldByName("Importo4")->Clear();
+                 }));
+             return changed;
+         }},
+        {"the rows after a removed one renumbered",
+         [](TnuvMemTable& t) {
+             t.SetRecNo(41);
+             std::vector<TnuvRowRef> changed{CurrentRow(t)};
+             t.Delete();
+             const std::vector<TnuvRowRef> renumbered = AddToCodes(t, 41, -1);
+             changed.insert(changed.end(), renumbered.begin(), renumbered.end());
+             return changed;
+         }},
+        {"the rows written whole in another order",
+         [](TnuvMemTable& t) {
+             std::vector<std::vector<db::Variant>> rows;
+             t.SortOn("", 0);
+             for (t.First(); !t.Eof(); t.Next()) {
+                 rows.emplace_back();
+                 for (int i = 0; i < t.Fields().Count(); ++i)
+                     rows.back().push_back(t.Fields()[i]->IsNull() ? db::Variant::Null() : t.Fields()[i]->AsVariant());
+             }
+             std::reverse(rows.begin() + std::ptrdiff_t(rows.size() / 5), rows.end());
+             t.EmptyTable();
+             for (const std::vector<db::Variant>& row : rows) {
+                 t.Append();
+                 for (int i = 0; i < t.Fields().Count(); ++i)
+                     if (!row[std::size_t(i)].IsNull())
+                         t.Fields()[i]->SetAsVariant(row[std::size_t(i)]);
+                 t.Post();
+             }
+             return std::vector<TnuvRowRef>{};
+         }},
+    };
+    TnuvRowPlaces places;
+    auto ours = Load(&places);
+    ASSERT_GT(packed(*ours), 3500);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OtherWriter(c.change);
+        ASSERT_TRUE(ReloadChangedRows(*ours, format, file, places));
+        TnuvRowPlaces wholePlaces;
+        auto whole = Load(&wholePlaces);
+        EXPECT_EQ(Contents(*ours), Contents(*whole));
+        EXPECT_EQ(packed(*ours), packed(*whole));
+        EXPECT_EQ(places.bytes.view(), wholePlaces.bytes.view());
+        EXPECT_EQ(places.end, wholePlaces.end);
+        std::vector<std::int64_t> offsets, wholeOffsets;
+        for (const TnuvRowPlace& p : places.rows)
+            offsets.push_back(p.offset);
+        for (const TnuvRowPlace& p : wholePlaces.rows)
+            wholeOffsets.push_back(p.offset);
+        EXPECT_EQ(offsets, wholeOffsets);
+    }
+}
+
 // The rows of a file matched with the ones held as the file's bytes come, in
 // pieces of any size (a piece ending inside a row, or inside its first
 // bytes), are matched as a walk of the whole file matches them: rows in the

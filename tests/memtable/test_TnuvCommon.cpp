@@ -43,8 +43,8 @@ TEST(TnuvCommon, LongTextsLeaveTheFixedPartUnlessFast)
         EXPECT_EQ(s.IsCompressed(0), c.perf == TnuvPerformance::mtpfSmall && c.var);
         if (c.var) {
             EXPECT_EQ(s.FieldOffset(0), s.VarLengthAreaOffset());
-            EXPECT_EQ(s.BookmarkAreaOffset(), s.VarLengthAreaOffset() + VarSlotSize); // the bookmarks come last
-            EXPECT_EQ(s.FieldOffset(1), 0); // the integer moves to the front
+            EXPECT_EQ(s.FieldOffset(1), s.VarLengthAreaOffset() + VarSlotSize); // the fixed places follow the slot
+            EXPECT_EQ(s.BookmarkAreaOffset(), s.FieldOffset(2) + 3);            // the bookmarks come last
         }
     }
 }
