@@ -71,10 +71,6 @@ bool TnuvRowWalk::Next()
     row_ = rows[next_++];
     rowData_ = row_->Data();
     packed_ = (row_->Flags & RecordPlacesElsewhere) != 0;
-    std::uint64_t mask = 0;
-    shaped_ = packed_ && store_->PackedMask(row_, mask);
-    if (shaped_ && (mask != mask_ || !maskKnown_))
-        TakeMask(mask);
     table_->SetForcedActiveRecord(row_);
     return true;
 }
@@ -99,24 +95,8 @@ const std::uint8_t* TnuvRowWalk::NewColumn(const db::TField& field, Read read) c
     if (field.DataSet() == table_ && table_->Common().HoldsOneTable() && ReadsStoredPlace(field, read))
         if (table_->Common().FixedFieldPointer(row_, field))
             offset = table_->Common().FieldOffset(field.FieldNo() - 1);
-    columns_.push_back({&field, read, offset, field.FieldNo() - 1, -1});
+    columns_.push_back({&field, read, offset, field.FieldNo() - 1, {}});
     return offset < 0 ? nullptr : packed_ ? PackedPlace(columns_.back()) : rowData_ + offset;
-}
-
-const std::uint8_t* TnuvRowWalk::PackedPlace(Column& c) const
-{
-    const std::uint8_t* place = store_->GetFieldPointer(row_, c.index + 1);
-    if (shaped_ && !TnuvCommon::IsNoPlace(place))
-        c.packedOffset = int(place - rowData_);
-    return place;
-}
-
-void TnuvRowWalk::TakeMask(std::uint64_t mask)
-{
-    mask_ = mask;
-    maskKnown_ = true;
-    for (Column& c : columns_)
-        c.packedOffset = -1;
 }
 
 double TnuvRowWalk::Float(const db::TField& field) const

@@ -6,6 +6,8 @@
 // walked with First and Next. The table must not change during the walk.
 #pragma once
 
+#include "memtable/TnuvCommon.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,7 +21,6 @@ class TField;
 
 namespace memtable {
 
-class TnuvCommon;
 class TnuvCustomMemTable;
 class TnuvRowRefs;
 struct TnuvRecord;
@@ -60,8 +61,8 @@ private:
         const db::TField* field;
         Read read;
         int offset;
-        int index;        // the field's in the store
-        int packedOffset; // in rows packing their places behind the walk's mask, where known and held
+        int index;                     // the field's in the store
+        TnuvCommon::PlaceCache packed; // its place in rows packing their places
     };
 
     static bool CanReadStore(TnuvCustomMemTable& table);
@@ -74,20 +75,16 @@ private:
             return nullptr;
         for (const Column& c : columns_)
             if (c.field == &field && c.read == read)
-                return c.offset < 0 ? nullptr
-                       : !packed_   ? rowData_ + c.offset
-                       : shaped_ && c.packedOffset >= 0 ? rowData_ + c.packedOffset
-                                                        : PackedPlace(const_cast<Column&>(c));
+                return c.offset < 0 ? nullptr : packed_ ? PackedPlace(c) : rowData_ + c.offset;
         return NewColumn(field, read);
     }
     // The same at the field's first read of the walk, its place worked out.
     const std::uint8_t* NewColumn(const db::TField& field, Read read) const;
-    // The column's place in a row holding its places otherwise than a
-    // record, noted for the rows packing them behind the walk's mask.
-    const std::uint8_t* PackedPlace(Column& c) const;
-    // A row packing its places behind another mask than the walk's: the
-    // walk's mask becomes its, the columns' places there unknown.
-    void TakeMask(std::uint64_t mask);
+    // The column's place in a row holding its places otherwise than a record.
+    const std::uint8_t* PackedPlace(const Column& c) const
+    {
+        return store_->FixedPlaceOf(row_, c.index, const_cast<Column&>(c).packed);
+    }
 
     db::TDataSet& data_;
     TnuvCustomMemTable* table_ = nullptr;
@@ -97,9 +94,6 @@ private:
     TnuvRecord* row_ = nullptr;                       // the stored row at hand
     const std::uint8_t* rowData_ = nullptr;           // its data
     bool packed_ = false;                             // whether it holds its places otherwise than a record
-    bool shaped_ = false;                             // whether it packs them behind the walk's mask
-    std::uint64_t mask_ = 0;                          // the walk's mask, read as one number
-    bool maskKnown_ = false;
     std::size_t next_ = 0;
     bool started_ = false;
     mutable std::vector<Column> columns_;
