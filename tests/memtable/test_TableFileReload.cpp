@@ -128,6 +128,18 @@ std::vector<TnuvRowRef> AddToCodes(TnuvMemTable& t, int recNo, int delta)
     return changed;
 }
 
+// The row at place recNo removed and the codes of the rows after it taken
+// down by one, as a delete with renumbering leaves them: the rows changed.
+std::vector<TnuvRowRef> RemovedAndRenumbered(TnuvMemTable& t, int recNo)
+{
+    t.SetRecNo(recNo);
+    std::vector<TnuvRowRef> changed{CurrentRow(t)};
+    t.Delete();
+    const std::vector<TnuvRowRef> renumbered = AddToCodes(t, recNo, -1);
+    changed.insert(changed.end(), renumbered.begin(), renumbered.end());
+    return changed;
+}
+
 // The table's rows written again in file order but for the one at place
 // from, which goes before the one at place to (or last), as a writer that
 // lists them in another order writes them: the file whole.
@@ -196,14 +208,7 @@ TEST_F(TableFileReload, TheTableReadAgainFromTheFirstChangeHoldsWhatAWholeLoadGi
              return std::vector{row};
          }},
         {"the rows after a removed one renumbered",
-         [](TnuvMemTable& t) {
-             t.SetRecNo(6);
-             std::vector<TnuvRowRef> changed{CurrentRow(t)};
-             t.Delete();
-             const std::vector<TnuvRowRef> renumbered = AddToCodes(t, 6, -1);
-             changed.insert(changed.end(), renumbered.begin(), renumbered.end());
-             return changed;
-         }},
+         [](TnuvMemTable& t) { return RemovedAndRenumbered(t, 6); }},
         {"the numbers of the last rows grown past a byte",
          [](TnuvMemTable& t) { return AddToCodes(t, 7, 40000); }},
         {"a number and an amount of the last rows changed",
@@ -993,14 +998,7 @@ TEST_F(TableFileReload, RowsHoldingFewOfTheirFieldsReadAgainHoldWhatAWholeLoadGi
              return changed;
          }},
         {"the rows after a removed one renumbered",
-         [](TnuvMemTable& t) {
-             t.SetRecNo(41);
-             std::vector<TnuvRowRef> changed{CurrentRow(t)};
-             t.Delete();
-             const std::vector<TnuvRowRef> renumbered = AddToCodes(t, 41, -1);
-             changed.insert(changed.end(), renumbered.begin(), renumbered.end());
-             return changed;
-         }},
+         [](TnuvMemTable& t) { return RemovedAndRenumbered(t, 41); }},
         {"the rows written whole in another order",
          [](TnuvMemTable& t) {
              std::vector<std::vector<db::Variant>> rows;
